@@ -1,0 +1,25 @@
+// Locale-free conversion between numbers and text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovex::core {
+
+enum class NonFinite { Reject, Accept };
+
+// Reads a decimal floating-point text only when the whole text is a number: no surrounding
+// blanks, an optional leading "+" or "-", "." as the decimal point. "inf", "infinity" and
+// "nan" (any case) are numbers only with NonFinite::Accept.
+std::optional<double> parse_number(std::string_view text, NonFinite non_finite = NonFinite::Reject);
+
+// The value with exactly `decimals` decimals, rounded from its exact binary value with ties
+// to even; "-" for every negative value (negative zero too); "inf", "-inf", "NaN".
+std::string format_fixed(double value, unsigned decimals);
+
+// The shortest decimal text that reads back as the same number, never with an exponent
+// (150 -> "150", 2.5 -> "2.5", 0.1 -> "0.1").
+std::string format_shortest(double value);
+
+} // namespace kovex::core

@@ -1,0 +1,72 @@
+// Number texts by std::from_chars and std::to_chars, which ignore the locale.
+#include <kovex/core/number_text.h>
+
+#include <array>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+#include <system_error>
+
+namespace kovex::core {
+
+std::optional<double> parse_number(std::string_view text, NonFinite non_finite)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars would take a second sign ("+-1") or a hexadecimal-looking text otherwise.
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone here; strtod in the C locale gives what a decimal
+        // reader gives: zero (or a subnormal) for tiny magnitudes, infinity for huge ones.
+        static locale_t const c_locale = newlocale(LC_ALL_MASK, "C", locale_t {});
+        std::string copy(text);
+        value = strtod_l(copy.c_str(), nullptr, c_locale);
+    } else if (error != std::errc {}) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value) && non_finite == NonFinite::Reject)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string format_fixed(double value, unsigned decimals)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    // 309 integer digits at most, plus the decimals asked for.
+    std::string text(330 + decimals, '\0');
+    auto [end, error] = std::to_chars(
+        text.data(), text.data() + text.size(), value, std::chars_format::fixed, static_cast<int>(decimals));
+    if (error != std::errc {})
+        return "NaN";
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return text;
+}
+
+std::string format_shortest(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    std::array<char, 400> buffer {};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (error != std::errc {})
+        return "NaN";
+    return std::string(buffer.data(), end);
+}
+
+} // namespace kovex::core
