@@ -6,8 +6,42 @@
 
 namespace kovex::core {
 
+namespace {
+
+// Copying, comparing and dumping a value recurse once per level, so a document nested without
+// bound would exhaust the stack long after it was read.
+constexpr int max_nesting = 127;
+
+std::optional<std::size_t> first_byte_nested_too_deep(std::string_view text)
+{
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char const c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_nesting)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Result<Json> json_parse(std::string_view text)
 {
+    if (auto byte = first_byte_nested_too_deep(text))
+        return fail("json: nesting deeper than " + std::to_string(max_nesting) + " levels at byte "
+            + std::to_string(*byte + 1));
     try {
         return Json::parse(text.begin(), text.end());
     } catch (Json::exception const& error) {

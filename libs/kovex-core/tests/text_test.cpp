@@ -1,1 +1,100 @@
-// placeholder
+// Unicode trimming, ASCII case handling and UTF-8 character boundaries.
+#include <kovex/core/text.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
+
+using namespace kovex::core;
+
+TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view expected;
+    };
+    for (auto [text, expected] : std::array<Case, 11> { {
+             { " a ", "a" },
+             { "\t\r\n a b \n", "a b" },
+             { "\u00A0a\u00A0", "a" },
+             { "\u3000AAPL\u3000", "AAPL" },
+             { "\u2028\u0085x\u2029\u202F", "x" },
+             { "\u00A0 \u3000", "" },
+             { "", "" },
+             { "a\u00A0b", "a\u00A0b" },
+             { "\u200Ba\u200B", "\u200Ba\u200B" },
+             { "\uFEFFa", "\uFEFFa" },
+             { "\u00E9 ", "\u00E9" },
+         } })
+        EXPECT_EQ(trim(text), expected) << '"' << text << '"';
+}
+
+TEST(Trim, LeavesInvalidUtf8Alone)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view expected;
+    };
+    for (auto [text, expected] : std::array<Case, 7> { {
+             { "\xFF", "\xFF" },
+             { " \xFF ", "\xFF" },
+             { "a\xA0", "a\xA0" },
+             { "\xA0 ", "\xA0" },
+             { " \xC2", "\xC2" },
+             { "\xC2\xA0\xC2", "\xC2" },
+             { "a\x80\x80\x80\xE3\x80\x80", "a\x80\x80\x80" },
+         } })
+        EXPECT_EQ(trim(text), expected) << testing::PrintToString(std::string(text));
+}
+
+TEST(AsciiCase, UpperCasesOnlyAsciiLetters)
+{
+    EXPECT_EQ(ascii_upper("abc-xyz_09"), "ABC-XYZ_09");
+    EXPECT_EQ(ascii_upper("stp lmt"), "STP LMT");
+    EXPECT_EQ(ascii_upper("\u00E9t\u00E9"), "\u00E9T\u00E9");
+    EXPECT_EQ(ascii_upper("`{@["), "`{@[");
+    EXPECT_EQ(ascii_upper(""), "");
+}
+
+TEST(AsciiCase, ComparesIgnoringAsciiCaseOnly)
+{
+    struct Case {
+        std::string_view a;
+        std::string_view b;
+        bool expected;
+    };
+    for (auto [a, b, expected] : std::array<Case, 8> { {
+             { "opt", "OPT", true },
+             { "Option", "oPTION", true },
+             { "", "", true },
+             { "ab", "abc", false },
+             { "[", "{", false },
+             { "@", "`", false },
+             { "\u00E9", "\u00C9", false },
+             { "a ", "a", false },
+         } })
+        EXPECT_EQ(equals_ignore_ascii_case(a, b), expected) << '"' << a << "\" / \"" << b << '"';
+}
+
+TEST(CharBoundary, IsTrueAtCharacterStartsAndAtTheEnd)
+{
+    std::string_view const text = "a\u00E9\u20AC"; // 1, 2 and 3 bytes
+    struct Case {
+        std::size_t index;
+        bool expected;
+    };
+    for (auto [index, expected] : std::array<Case, 8> { {
+             { 0, true },
+             { 1, true },
+             { 2, false },
+             { 3, true },
+             { 4, false },
+             { 5, false },
+             { 6, true },
+             { 7, false },
+         } })
+        EXPECT_EQ(is_char_boundary(text, index), expected) << index;
+    EXPECT_TRUE(is_char_boundary("", 0));
+    EXPECT_FALSE(is_char_boundary("", 1));
+}

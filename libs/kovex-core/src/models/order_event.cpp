@@ -1,6 +1,7 @@
 // Reading order events and folding them into the orders list.
 #include <kovex/core/models/order_event.h>
 
+#include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
@@ -226,6 +227,8 @@ std::vector<OrderEventRecord> read_order_event_list(Json const& value)
     for (auto const& element : *list) {
         if (auto event = read_order_event(element))
             events.push_back(std::move(*event));
+        else
+            logger("kovex::core::orders")->warn("order events: dropped an order without an id");
     }
     return events;
 }

@@ -17,7 +17,8 @@ using Json = nlohmann::ordered_json;
 
 namespace kovex::core {
 
-// Parses JSON text; a syntax error becomes an Error naming the byte where it was found.
+// Parses JSON text; a syntax error, or nesting deeper than 127 levels, becomes an Error
+// naming the byte where it was found.
 Result<Json> json_parse(std::string_view text);
 
 // Compact text; invalid UTF-8 in strings is replaced by U+FFFD rather than failing.
