@@ -185,10 +185,7 @@ public:
     {
         logger("kovex::core::orders")->set_level(spdlog::level::off);
     }
-    ~QuietOrderLog()
-    {
-        logger("kovex::core::orders")->set_level(m_level);
-    }
+    ~QuietOrderLog() { logger("kovex::core::orders")->set_level(m_level); }
     QuietOrderLog(QuietOrderLog const&) = delete;
     QuietOrderLog& operator=(QuietOrderLog const&) = delete;
 
