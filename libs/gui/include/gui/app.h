@@ -1,0 +1,598 @@
+// The application: it owns every entity, global and window, runs the UI thread's executor,
+// and flushes effects (notifications, events, deferred calls, releases) after each update.
+#pragma once
+
+#include <gui/entity_id.h>
+#include <gui/executor.h>
+#include <gui/geometry.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace gui {
+
+class App;
+class Window;
+template<typename T>
+class Context;
+template<typename T>
+class Entity;
+template<typename T>
+class WeakEntity;
+
+namespace detail {
+
+struct AnyBox {
+    virtual ~AnyBox() = default;
+};
+
+template<typename T>
+struct TypedBox final : AnyBox {
+    template<typename... Args>
+    explicit TypedBox(Args&&... args)
+        : value(std::forward<Args>(args)...)
+    {
+    }
+    T value;
+};
+
+struct Handler {
+    EntityId emitter;
+    std::optional<std::type_index> event_type; // none: an observer of notifications
+    std::function<void(App&, void const* event)> call;
+};
+
+// What outlives the App for handles and tokens that are dropped after it: they check it
+// through weak pointers and do nothing once it is gone.
+struct AppShared {
+    std::vector<EntityId> dropped;
+    std::unordered_map<std::uint64_t, Handler> handlers;
+    std::uint64_t next_handler { 1 };
+};
+
+struct EntityCore {
+    EntityId id;
+    std::weak_ptr<AppShared> shared;
+
+    EntityCore(EntityId entity, std::weak_ptr<AppShared> app)
+        : id(entity)
+        , shared(std::move(app))
+    {
+    }
+    EntityCore(EntityCore const&) = delete;
+    EntityCore& operator=(EntityCore const&) = delete;
+    ~EntityCore()
+    {
+        if (auto app = shared.lock())
+            app->dropped.push_back(id);
+    }
+};
+
+[[noreturn]] void fatal(char const* message);
+
+} // namespace detail
+
+// An RAII token: the observation or subscription ends when it is dropped.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::AppShared> shared, std::uint64_t handler)
+        : m_shared(std::move(shared))
+        , m_handler(handler)
+    {
+    }
+    Subscription(Subscription&& other) noexcept
+        : m_shared(std::move(other.m_shared))
+        , m_handler(std::exchange(other.m_handler, 0))
+    {
+    }
+    Subscription& operator=(Subscription&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_shared = std::move(other.m_shared);
+            m_handler = std::exchange(other.m_handler, 0);
+        }
+        return *this;
+    }
+    Subscription(Subscription const&) = delete;
+    Subscription& operator=(Subscription const&) = delete;
+    ~Subscription() { reset(); }
+
+    // Keeps the handler registered for as long as the App lives.
+    void detach() && { m_handler = 0; }
+    void reset()
+    {
+        if (m_handler == 0)
+            return;
+        if (auto shared = m_shared.lock())
+            shared->handlers.erase(m_handler);
+        m_handler = 0;
+    }
+
+private:
+    std::weak_ptr<detail::AppShared> m_shared;
+    std::uint64_t m_handler { 0 };
+};
+
+// A strong handle: the entity lives while a strong handle to it exists.
+template<typename T>
+class Entity {
+public:
+    Entity() = default;
+
+    EntityId id() const { return m_core ? m_core->id : EntityId {}; }
+    explicit operator bool() const { return m_core != nullptr; }
+    WeakEntity<T> downgrade() const;
+
+    T const& read(App& app) const;
+    template<typename F>
+    decltype(auto) update(App& app, F&& fn) const;
+
+    bool operator==(Entity const& other) const { return id() == other.id(); }
+
+private:
+    friend class App;
+    template<typename>
+    friend class WeakEntity;
+    explicit Entity(std::shared_ptr<detail::EntityCore> core)
+        : m_core(std::move(core))
+    {
+    }
+    std::shared_ptr<detail::EntityCore> m_core;
+};
+
+// A weak handle: upgrades to an Entity while the entity lives.
+template<typename T>
+class WeakEntity {
+public:
+    WeakEntity() = default;
+
+    EntityId id() const { return m_id; }
+    std::optional<Entity<T>> upgrade() const
+    {
+        if (auto core = m_core.lock())
+            return Entity<T>(std::move(core));
+        return std::nullopt;
+    }
+    bool is_alive() const { return !m_core.expired(); }
+
+    // Runs `fn` in an update when the entity still lives; returns whether it ran.
+    template<typename F>
+    bool update(App& app, F&& fn) const;
+
+    bool operator==(WeakEntity const& other) const { return m_id == other.m_id; }
+
+private:
+    template<typename>
+    friend class Entity;
+    WeakEntity(EntityId id, std::weak_ptr<detail::EntityCore> core)
+        : m_id(id)
+        , m_core(std::move(core))
+    {
+    }
+    EntityId m_id;
+    std::weak_ptr<detail::EntityCore> m_core;
+};
+
+template<typename T>
+WeakEntity<T> Entity<T>::downgrade() const
+{
+    return WeakEntity<T>(id(), m_core);
+}
+
+// The event type an entity emits, when it declares one with `using Event = ...;`.
+template<typename T>
+concept EmitsEvents = requires
+{
+    typename T::Event;
+};
+
+class App {
+public:
+    App();
+    explicit App(std::shared_ptr<Clock const> clock);
+    ~App();
+    App(App const&) = delete;
+    App& operator=(App const&) = delete;
+
+    // Entities. The builder receives the new entity's context and returns its state.
+    template<typename T, typename F>
+    requires std::is_invocable_r_v < T, F, Context<T>
+    & > Entity<T> new_entity(F&& build);
+    template<typename T>
+    Entity<std::decay_t<T>> new_entity(T&& state)
+    {
+        using V = std::decay_t<T>;
+        return new_entity<V>([&](Context<V>&) -> V { return std::forward<T>(state); });
+    }
+    template<typename T>
+    T const& read(Entity<T> const& entity);
+    template<typename T, typename F>
+    decltype(auto) update(Entity<T> const& entity, F&& fn);
+    std::size_t entity_count() const;
+
+    // Marks the entity changed: its observers run once when effects flush, and windows that
+    // showed it are drawn again.
+    void notify(EntityId id);
+    template<typename E>
+    void emit(EntityId emitter, E event);
+
+    // Observers receive the observed entity; subscribers also receive each event, in order.
+    template<typename U, typename F>
+    Subscription observe(Entity<U> const& target, F&& fn);
+    template<typename E, typename U, typename F>
+    Subscription subscribe(Entity<U> const& emitter, F&& fn);
+    template<typename U, typename F>
+    requires EmitsEvents<U> Subscription subscribe(Entity<U> const& emitter, F&& fn)
+    {
+        return subscribe<typename U::Event>(emitter, std::forward<F>(fn));
+    }
+
+    // Runs after the current update (or at once when no update is running).
+    void defer(std::function<void(App&)> fn);
+
+    // Globals: one value per type, observable like entities.
+    template<typename G>
+    void set_global(G value);
+    template<typename G>
+    bool has_global() const;
+    template<typename G>
+    G& global();
+    template<typename G>
+    G* try_global();
+    // The global is taken out while `fn` runs, so `fn` may reach the App freely; a global that
+    // is missing makes this do nothing and return false.
+    template<typename G, typename F>
+    bool update_global(F&& fn);
+    template<typename G>
+    void remove_global();
+    template<typename G, typename F>
+    Subscription observe_global(F&& fn);
+
+    // The UI thread's executor, the background pool and the clock.
+    ForegroundExecutor& foreground() { return *m_foreground; }
+    BackgroundExecutor& background() { return *m_background; }
+    Clock const& clock() const { return *m_clock; }
+    // Starts a task: `fn(App&)` returns a Task.
+    template<typename F>
+    auto spawn(F&& fn);
+
+    // Windows.
+    Window& open_window(Size<float> size);
+    std::vector<Window*> windows() const;
+    void close_window(Window& window);
+    // Draws every window that asked for a frame; returns whether any was drawn.
+    bool draw_windows();
+
+    // Runs pending effects and releases entities whose last handle is gone; the event loop
+    // calls it after each event it handles outside an update.
+    void flush() { flush_if_outermost(); }
+
+    // Effects are held while a batch runs (a frame is one batch) and flushed at its end.
+    void begin_batch() { ++m_update_depth; }
+    void end_batch();
+
+    // The window whose frame is being built, if any.
+    Window* drawing_window() const { return m_drawing_window; }
+
+private:
+    friend class Window;
+    template<typename>
+    friend class Context;
+
+    struct Slot {
+        std::uint32_t generation { 1 };
+        bool occupied { false };
+        std::unique_ptr<detail::AnyBox> state; // null while leased to an update
+        std::weak_ptr<detail::EntityCore> core;
+        std::type_index type { typeid(void) };
+    };
+    struct Effect {
+        enum class Kind : std::uint8_t { Notify, Emit, Defer, NotifyGlobal };
+        Kind kind;
+        EntityId id;
+        std::optional<std::type_index> type;
+        std::shared_ptr<void const> event;
+        std::function<void(App&)> deferred;
+    };
+
+    std::shared_ptr<detail::EntityCore> reserve_slot(std::type_index type);
+    Slot& slot_of(EntityId id);
+    void record_access(EntityId id);
+    void flush_if_outermost();
+    void flush_effects();
+    void release_dropped();
+    void run_handlers(EntityId emitter, std::optional<std::type_index> type, void const* event);
+    std::uint64_t add_handler(detail::Handler handler);
+    template<typename T>
+    Entity<T> strong_handle(EntityId id);
+    EntityId global_key(std::type_index type);
+
+    std::shared_ptr<Clock const> m_clock;
+    std::unique_ptr<ForegroundExecutor> m_foreground;
+    std::unique_ptr<BackgroundExecutor> m_background;
+    std::shared_ptr<detail::AppShared> m_shared;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_free_slots;
+    std::deque<Effect> m_effects;
+    std::unordered_set<EntityId> m_pending_notifies;
+    std::unordered_map<EntityId, std::vector<std::uint64_t>> m_handlers_by_emitter;
+    std::unordered_map<std::type_index, std::unique_ptr<detail::AnyBox>> m_globals;
+    std::unordered_map<std::type_index, EntityId> m_global_keys;
+    std::vector<std::unique_ptr<Window>> m_windows;
+    Window* m_drawing_window { nullptr };
+    int m_update_depth { 0 };
+    bool m_flushing { false };
+};
+
+// The context of the entity being built or updated.
+template<typename T>
+class Context {
+public:
+    Context(App& app, Entity<T> entity)
+        : m_app(app)
+        , m_entity(std::move(entity))
+    {
+    }
+
+    App& app() { return m_app; }
+    EntityId entity_id() const { return m_entity.id(); }
+    Entity<T> const& entity() const { return m_entity; }
+    WeakEntity<T> weak_entity() const { return m_entity.downgrade(); }
+
+    void notify() { m_app.notify(m_entity.id()); }
+    template<typename E>
+    void emit(E event)
+    {
+        m_app.emit(m_entity.id(), std::move(event));
+    }
+
+    // `fn(T&, Entity<U>, Context<T>&)`, skipped once this entity or the observed one is gone.
+    template<typename U, typename F>
+    Subscription observe(Entity<U> const& target, F&& fn)
+    {
+        auto self = weak_entity();
+        return m_app.observe(target, [self, fn = std::forward<F>(fn)](Entity<U> observed, App& app) mutable {
+            self.update(app, [&](T& state, Context<T>& cx) { fn(state, observed, cx); });
+        });
+    }
+    // `fn(T&, Entity<U>, E const&, Context<T>&)`, skipped once either side is gone.
+    template<typename E, typename U, typename F>
+    Subscription subscribe(Entity<U> const& emitter, F&& fn)
+    {
+        auto self = weak_entity();
+        return m_app.subscribe<E>(
+            emitter, [self, fn = std::forward<F>(fn)](Entity<U> source, E const& event, App& app) mutable {
+                self.update(app, [&](T& state, Context<T>& cx) { fn(state, source, event, cx); });
+            });
+    }
+    template<typename U, typename F>
+    requires EmitsEvents<U> Subscription subscribe(Entity<U> const& emitter, F&& fn)
+    {
+        return subscribe<typename U::Event>(emitter, std::forward<F>(fn));
+    }
+
+    // `fn(T&, Context<T>&)` after the current update, when the entity still lives.
+    template<typename F>
+    void defer(F&& fn)
+    {
+        auto self = weak_entity();
+        m_app.defer([self, fn = std::forward<F>(fn)](App& app) mutable { self.update(app, fn); });
+    }
+
+    // Starts a task: `fn(WeakEntity<T>, App&)` returns a Task. The task reaches the entity only
+    // through the weak handle.
+    template<typename F>
+    auto spawn(F&& fn)
+    {
+        return m_app.foreground().spawn(std::forward<F>(fn)(weak_entity(), m_app));
+    }
+
+    template<typename U, typename F>
+    requires std::is_invocable_r_v < U, F, Context<U>
+    & > Entity<U> new_entity(F&& build) { return m_app.new_entity<U>(std::forward<F>(build)); }
+
+private:
+    App& m_app;
+    Entity<T> m_entity;
+};
+
+// --- implementation ---
+
+template<typename T>
+T const& Entity<T>::read(App& app) const
+{
+    return app.read(*this);
+}
+
+template<typename T>
+template<typename F>
+decltype(auto) Entity<T>::update(App& app, F&& fn) const
+{
+    return app.update(*this, std::forward<F>(fn));
+}
+
+template<typename T>
+template<typename F>
+bool WeakEntity<T>::update(App& app, F&& fn) const
+{
+    auto entity = upgrade();
+    if (!entity)
+        return false;
+    app.update(*entity, std::forward<F>(fn));
+    return true;
+}
+
+template<typename T, typename F>
+requires std::is_invocable_r_v < T, F, Context<T>
+& > Entity<T> App::new_entity(F&& build)
+{
+    Entity<T> entity(reserve_slot(typeid(T)));
+    ++m_update_depth;
+    {
+        Context<T> cx(*this, entity);
+        auto box = std::make_unique<detail::TypedBox<T>>(std::forward<F>(build)(cx));
+        slot_of(entity.id()).state = std::move(box);
+    }
+    --m_update_depth;
+    flush_if_outermost();
+    return entity;
+}
+
+template<typename T>
+T const& App::read(Entity<T> const& entity)
+{
+    auto& slot = slot_of(entity.id());
+    if (!slot.state)
+        detail::fatal("gui: an entity was read while it is being updated");
+    record_access(entity.id());
+    return static_cast<detail::TypedBox<T>&>(*slot.state).value;
+}
+
+template<typename T, typename F>
+decltype(auto) App::update(Entity<T> const& entity, F&& fn)
+{
+    auto const id = entity.id();
+    auto leased = std::move(slot_of(id).state);
+    if (!leased)
+        detail::fatal("gui: an entity was updated while it is already being updated");
+    record_access(id);
+    ++m_update_depth;
+    // Returns the state to its slot and flushes, also when `fn` returns a value.
+    struct Restore {
+        App& app;
+        EntityId id;
+        std::unique_ptr<detail::AnyBox>& box;
+        ~Restore()
+        {
+            app.slot_of(id).state = std::move(box);
+            --app.m_update_depth;
+            app.flush_if_outermost();
+        }
+    } restore { *this, id, leased };
+    Context<T> cx(*this, entity);
+    return std::forward<F>(fn)(static_cast<detail::TypedBox<T>&>(*leased).value, cx);
+}
+
+template<typename E>
+void App::emit(EntityId emitter, E event)
+{
+    Effect effect { Effect::Kind::Emit, emitter, std::type_index(typeid(E)),
+        std::make_shared<E const>(std::move(event)), {} };
+    m_effects.push_back(std::move(effect));
+    flush_if_outermost();
+}
+
+template<typename T>
+Entity<T> App::strong_handle(EntityId id)
+{
+    auto& slot = slot_of(id);
+    return Entity<T>(slot.core.lock());
+}
+
+template<typename U, typename F>
+Subscription App::observe(Entity<U> const& target, F&& fn)
+{
+    auto weak = target.downgrade();
+    detail::Handler handler { target.id(), std::nullopt,
+        [weak, fn = std::forward<F>(fn)](App& app, void const*) mutable {
+            if (auto observed = weak.upgrade())
+                fn(*observed, app);
+        } };
+    return Subscription(m_shared, add_handler(std::move(handler)));
+}
+
+template<typename E, typename U, typename F>
+Subscription App::subscribe(Entity<U> const& emitter, F&& fn)
+{
+    auto weak = emitter.downgrade();
+    detail::Handler handler { emitter.id(), std::type_index(typeid(E)),
+        [weak, fn = std::forward<F>(fn)](App& app, void const* event) mutable {
+            if (auto source = weak.upgrade())
+                fn(*source, *static_cast<E const*>(event), app);
+        } };
+    return Subscription(m_shared, add_handler(std::move(handler)));
+}
+
+template<typename G>
+void App::set_global(G value)
+{
+    m_globals[typeid(G)] = std::make_unique<detail::TypedBox<G>>(std::move(value));
+    m_effects.push_back({ Effect::Kind::NotifyGlobal, global_key(typeid(G)), std::nullopt, {}, {} });
+    flush_if_outermost();
+}
+
+template<typename G>
+bool App::has_global() const
+{
+    auto it = m_globals.find(typeid(G));
+    return it != m_globals.end() && it->second;
+}
+
+template<typename G>
+G* App::try_global()
+{
+    auto it = m_globals.find(typeid(G));
+    if (it == m_globals.end() || !it->second)
+        return nullptr;
+    return &static_cast<detail::TypedBox<G>&>(*it->second).value;
+}
+
+template<typename G>
+G& App::global()
+{
+    auto* value = try_global<G>();
+    if (!value)
+        detail::fatal("gui: a global was read that is not set");
+    return *value;
+}
+
+template<typename G, typename F>
+bool App::update_global(F&& fn)
+{
+    auto it = m_globals.find(typeid(G));
+    if (it == m_globals.end() || !it->second)
+        return false;
+    auto taken = std::move(it->second);
+    ++m_update_depth;
+    std::forward<F>(fn)(static_cast<detail::TypedBox<G>&>(*taken).value, *this);
+    auto& slot = m_globals[typeid(G)];
+    if (!slot)
+        slot = std::move(taken);
+    m_effects.push_back({ Effect::Kind::NotifyGlobal, global_key(typeid(G)), std::nullopt, {}, {} });
+    --m_update_depth;
+    flush_if_outermost();
+    return true;
+}
+
+template<typename G>
+void App::remove_global()
+{
+    m_globals.erase(typeid(G));
+}
+
+template<typename G, typename F>
+Subscription App::observe_global(F&& fn)
+{
+    detail::Handler handler { global_key(typeid(G)), std::nullopt,
+        [fn = std::forward<F>(fn)](App& app, void const*) mutable { fn(app); } };
+    return Subscription(m_shared, add_handler(std::move(handler)));
+}
+
+template<typename F>
+auto App::spawn(F&& fn)
+{
+    return m_foreground->spawn(std::forward<F>(fn)(*this));
+}
+
+} // namespace gui

@@ -1,0 +1,44 @@
+// Views: entities that render themselves into an element tree every frame.
+#pragma once
+
+#include <gui/app.h>
+#include <gui/element.h>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+
+namespace gui {
+
+template<typename V>
+concept Render = requires(V& view, Window& window, Context<V>& cx)
+{
+    {
+        view.render(window, cx)
+        } -> std::convertible_to<AnyElement>;
+};
+
+// A view of any type; as an element it renders the view when the frame asks for layout.
+class AnyView {
+public:
+    AnyView() = default;
+    template<Render V>
+    AnyView(Entity<V> view)
+        : m_id(view.id())
+        , m_render([view](Window& window, App& app) -> AnyElement {
+            return app.update(view, [&](V& state, Context<V>& cx) -> AnyElement { return state.render(window, cx); });
+        })
+    {
+    }
+
+    EntityId entity_id() const { return m_id; }
+    explicit operator bool() const { return static_cast<bool>(m_render); }
+    AnyElement render(Window& window, App& app) const { return m_render(window, app); }
+    AnyElement into_element() const;
+
+private:
+    EntityId m_id;
+    std::function<AnyElement(Window&, App&)> m_render;
+};
+
+} // namespace gui

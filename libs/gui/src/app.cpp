@@ -1,0 +1,248 @@
+// Entity storage, effect flushing, globals and windows of the App.
+#include <gui/app.h>
+
+#include <gui/window.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gui {
+
+namespace detail {
+
+void fatal(char const* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    std::abort();
+}
+
+} // namespace detail
+
+App::App()
+    : App(std::make_shared<SystemClock>())
+{
+}
+
+App::App(std::shared_ptr<Clock const> clock)
+    : m_clock(std::move(clock))
+    , m_foreground(std::make_unique<ForegroundExecutor>(*m_clock))
+    , m_background(std::make_unique<BackgroundExecutor>())
+    , m_shared(std::make_shared<detail::AppShared>())
+{
+}
+
+App::~App()
+{
+    // Tasks go first (their frames may hold entity handles), then windows, then entities, so
+    // that nothing released late reaches a half-destroyed App.
+    m_foreground.reset();
+    m_background.reset();
+    m_windows.clear();
+    m_shared->handlers.clear();
+    m_globals.clear();
+    for (auto& slot : m_slots)
+        slot.state.reset();
+    m_shared.reset();
+}
+
+std::shared_ptr<detail::EntityCore> App::reserve_slot(std::type_index type)
+{
+    std::uint32_t index;
+    if (!m_free_slots.empty()) {
+        index = m_free_slots.back();
+        m_free_slots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    auto& slot = m_slots[index];
+    slot.occupied = true;
+    slot.type = type;
+    auto core = std::make_shared<detail::EntityCore>(EntityId::from_halves(index, slot.generation), m_shared);
+    slot.core = core;
+    return core;
+}
+
+App::Slot& App::slot_of(EntityId id)
+{
+    if (id.lower() >= m_slots.size())
+        detail::fatal("gui: an entity id that was never handed out");
+    auto& slot = m_slots[id.lower()];
+    if (!slot.occupied || slot.generation != id.upper())
+        detail::fatal("gui: an entity was used after it was released");
+    return slot;
+}
+
+std::size_t App::entity_count() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](Slot const& slot) { return slot.occupied; }));
+}
+
+void App::record_access(EntityId id)
+{
+    if (m_drawing_window)
+        m_drawing_window->record_access(id);
+}
+
+void App::notify(EntityId id)
+{
+    if (m_pending_notifies.insert(id).second)
+        m_effects.push_back({ Effect::Kind::Notify, id, std::nullopt, {}, {} });
+    flush_if_outermost();
+}
+
+void App::defer(std::function<void(App&)> fn)
+{
+    m_effects.push_back({ Effect::Kind::Defer, EntityId {}, std::nullopt, {}, std::move(fn) });
+    flush_if_outermost();
+}
+
+void App::end_batch()
+{
+    --m_update_depth;
+    flush_if_outermost();
+}
+
+void App::flush_if_outermost()
+{
+    if (m_update_depth == 0)
+        flush_effects();
+}
+
+std::uint64_t App::add_handler(detail::Handler handler)
+{
+    auto const id = m_shared->next_handler++;
+    m_handlers_by_emitter[handler.emitter].push_back(id);
+    m_shared->handlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void App::run_handlers(EntityId emitter, std::optional<std::type_index> type, void const* event)
+{
+    auto it = m_handlers_by_emitter.find(emitter);
+    if (it == m_handlers_by_emitter.end())
+        return;
+    // A handler may add or drop handlers: walk a copy and look each one up before calling it.
+    auto ids = it->second;
+    std::vector<std::uint64_t> live;
+    live.reserve(ids.size());
+    for (auto id : ids) {
+        auto handler = m_shared->handlers.find(id);
+        if (handler == m_shared->handlers.end())
+            continue;
+        live.push_back(id);
+        if (handler->second.event_type != type)
+            continue;
+        auto call = handler->second.call;
+        call(*this, event);
+    }
+    // Forget the ids of dropped handlers, keeping any added while the handlers ran.
+    auto& current = m_handlers_by_emitter[emitter];
+    std::erase_if(current, [&](std::uint64_t id) { return !m_shared->handlers.contains(id); });
+    if (current.empty())
+        m_handlers_by_emitter.erase(emitter);
+}
+
+void App::release_dropped()
+{
+    while (!m_shared->dropped.empty()) {
+        auto dropped = std::move(m_shared->dropped);
+        m_shared->dropped.clear();
+        for (auto id : dropped) {
+            if (id.lower() >= m_slots.size())
+                continue;
+            auto& slot = m_slots[id.lower()];
+            if (!slot.occupied || slot.generation != id.upper() || !slot.core.expired())
+                continue;
+            // Destroying the state may drop further handles; they join the next round.
+            auto state = std::move(slot.state);
+            slot.occupied = false;
+            ++slot.generation;
+            m_free_slots.push_back(id.lower());
+            m_pending_notifies.erase(id);
+            if (auto handlers = m_handlers_by_emitter.find(id); handlers != m_handlers_by_emitter.end()) {
+                for (auto handler : handlers->second)
+                    m_shared->handlers.erase(handler);
+                m_handlers_by_emitter.erase(handlers);
+            }
+            state.reset();
+        }
+    }
+}
+
+void App::flush_effects()
+{
+    if (m_flushing || !m_shared)
+        return;
+    m_flushing = true;
+    for (;;) {
+        if (m_effects.empty()) {
+            release_dropped();
+            if (m_effects.empty())
+                break;
+        }
+        auto effect = std::move(m_effects.front());
+        m_effects.pop_front();
+        switch (effect.kind) {
+        case Effect::Kind::Notify:
+            m_pending_notifies.erase(effect.id);
+            for (auto& window : m_windows) {
+                if (window->has_accessed(effect.id))
+                    window->refresh();
+            }
+            run_handlers(effect.id, std::nullopt, nullptr);
+            break;
+        case Effect::Kind::Emit: run_handlers(effect.id, effect.type, effect.event.get()); break;
+        case Effect::Kind::Defer: effect.deferred(*this); break;
+        case Effect::Kind::NotifyGlobal: run_handlers(effect.id, std::nullopt, nullptr); break;
+        }
+    }
+    m_flushing = false;
+}
+
+EntityId App::global_key(std::type_index type)
+{
+    // Globals are observed through the same handler lists as entities, under ids from a range
+    // that entity slots never reach.
+    auto it = m_global_keys.find(type);
+    if (it == m_global_keys.end()) {
+        auto const key = EntityId::from_halves(static_cast<std::uint32_t>(m_global_keys.size()), 0xFFFFFFFFu);
+        it = m_global_keys.emplace(type, key).first;
+    }
+    return it->second;
+}
+
+Window& App::open_window(Size<float> size)
+{
+    m_windows.push_back(std::make_unique<Window>(*this, size));
+    return *m_windows.back();
+}
+
+std::vector<Window*> App::windows() const
+{
+    std::vector<Window*> windows;
+    for (auto const& window : m_windows)
+        windows.push_back(window.get());
+    return windows;
+}
+
+void App::close_window(Window& window)
+{
+    std::erase_if(m_windows, [&](auto const& owned) { return owned.get() == &window; });
+}
+
+bool App::draw_windows()
+{
+    bool drew = false;
+    for (std::size_t i = 0; i < m_windows.size(); ++i) {
+        if (m_windows[i]->needs_draw()) {
+            m_windows[i]->draw();
+            drew = true;
+        }
+    }
+    return drew;
+}
+
+} // namespace gui

@@ -1,0 +1,144 @@
+// Element ids, the owned element wrapper and the element that renders a view.
+#include <gui/element.h>
+
+#include <gui/view.h>
+#include <gui/window.h>
+
+namespace gui {
+
+ElementId::ElementId(char const* name)
+    : m_name(name ? name : "")
+{
+}
+
+ElementId::ElementId(std::string name)
+    : m_name(std::move(name))
+{
+}
+
+ElementId::ElementId(std::string name, std::uint64_t integer)
+    : m_kind(Kind::Integer)
+    , m_name(std::move(name))
+    , m_number(integer)
+{
+}
+
+ElementId::ElementId(std::string name, EntityId entity)
+    : m_kind(Kind::Entity)
+    , m_name(std::move(name))
+    , m_number(entity.as_u64())
+{
+}
+
+ElementId::ElementId(Kind kind, std::string name, std::uint64_t number, std::shared_ptr<ElementId const> parent)
+    : m_kind(kind)
+    , m_name(std::move(name))
+    , m_number(number)
+    , m_parent(std::move(parent))
+{
+}
+
+ElementId ElementId::with_suffix(std::string suffix) const
+{
+    return ElementId(Kind::Path, std::move(suffix), 0, std::make_shared<ElementId const>(*this));
+}
+
+std::string ElementId::to_string() const
+{
+    switch (m_kind) {
+    case Kind::Name: return m_name;
+    case Kind::Integer: return m_name + "-" + std::to_string(m_number);
+    case Kind::Entity: return m_name + "-e" + std::to_string(m_number);
+    case Kind::Path: return m_parent->to_string() + "/" + m_name;
+    }
+    return m_name;
+}
+
+bool ElementId::operator==(ElementId const& other) const
+{
+    if (m_kind != other.m_kind || m_number != other.m_number || m_name != other.m_name)
+        return false;
+    if (m_kind != Kind::Path)
+        return true;
+    return *m_parent == *other.m_parent;
+}
+
+std::size_t ElementId::hash() const
+{
+    std::size_t seed = std::hash<std::string> {}(m_name) ^ (static_cast<std::size_t>(m_kind) << 1);
+    seed ^= std::hash<std::uint64_t> {}(m_number) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    if (m_parent)
+        seed ^= m_parent->hash() + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+std::string GlobalElementId::to_string() const
+{
+    std::string text;
+    for (auto const& part : path) {
+        if (!text.empty())
+            text += " > ";
+        text += part.to_string();
+    }
+    return text;
+}
+
+LayoutId AnyElement::request_layout(Window& window, App& app)
+{
+    if (!m_element) {
+        Style nothing;
+        nothing.display = Display::None;
+        m_layout = window.request_layout(nothing, {});
+        return m_layout;
+    }
+    m_layout = window.with_element_id(m_element->element_id(), [&] { return m_element->request_layout(window, app); });
+    return m_layout;
+}
+
+void AnyElement::prepaint(Window& window, App& app)
+{
+    if (!m_element)
+        return;
+    auto const bounds = window.layout_bounds(m_layout);
+    window.with_element_id(m_element->element_id(), [&] { m_element->prepaint(bounds, window, app); });
+}
+
+void AnyElement::paint(Window& window, App& app)
+{
+    if (!m_element)
+        return;
+    auto const bounds = window.layout_bounds(m_layout);
+    window.with_element_id(m_element->element_id(), [&] { m_element->paint(bounds, window, app); });
+}
+
+namespace {
+
+// Renders its view when the frame requests layout, then lays out what the view returned.
+class ViewElement final : public Element {
+public:
+    explicit ViewElement(AnyView view)
+        : m_view(std::move(view))
+    {
+    }
+
+    LayoutId request_layout(Window& window, App& app) override
+    {
+        m_child = m_view.render(window, app);
+        return m_child.request_layout(window, app);
+    }
+    void prepaint(Bounds, Window& window, App& app) override { m_child.prepaint(window, app); }
+    void paint(Bounds, Window& window, App& app) override { m_child.paint(window, app); }
+
+private:
+    AnyView m_view;
+    AnyElement m_child;
+};
+
+} // namespace
+
+AnyElement AnyView::into_element() const
+{
+    return AnyElement(std::make_unique<ViewElement>(*this));
+}
+
+} // namespace gui

@@ -1,0 +1,1435 @@
+// The flexbox engine: flex and block formatting, absolute and relative positioning, measured leaves.
+#include <gui/layout.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace gui {
+
+namespace {
+
+using OptionalSize = Size<std::optional<float>>;
+
+// Every length is kept within these bounds so that sums over thousands of nodes stay finite.
+constexpr float kLargest = 1e9f;
+constexpr float kLargestFraction = 1e4f;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// A flex line breaks only when an item overshoots by more than float noise.
+constexpr float kLineTolerance = 1e-3f;
+// Deeper nodes are given their own size but no layout of their children, which bounds the stack.
+constexpr int kMaxDepth = 256;
+constexpr std::size_t kCacheSlots = 6;
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+float finite(float value)
+{
+    return std::isnan(value) ? 0 : std::clamp(value, -kLargest, kLargest);
+}
+
+float non_negative(float value)
+{
+    return std::max(0.0f, finite(value));
+}
+
+float clamp_between(float value, float min, float max)
+{
+    // The minimum wins over the maximum.
+    return std::max(min, std::min(value, max));
+}
+
+std::optional<float> minus(std::optional<float> value, float amount)
+{
+    if (!value)
+        return std::nullopt;
+    return std::max(0.0f, *value - amount);
+}
+
+LayoutLength sanitized(LayoutLength length, LayoutLength if_invalid)
+{
+    switch (length.kind) {
+    case LayoutLength::Kind::Pixels:
+        if (std::isnan(length.value))
+            return if_invalid;
+        return LayoutLength::pixels(std::clamp(length.value, -kLargest, kLargest));
+    case LayoutLength::Kind::Fraction:
+        if (std::isnan(length.value))
+            return if_invalid;
+        return LayoutLength::fraction(std::clamp(length.value, -kLargestFraction, kLargestFraction));
+    default: return LayoutLength::automatic();
+    }
+}
+
+Edges<LayoutLength> sanitized(Edges<LayoutLength> edges, LayoutLength if_invalid)
+{
+    return { sanitized(edges.top, if_invalid), sanitized(edges.right, if_invalid), sanitized(edges.bottom, if_invalid),
+        sanitized(edges.left, if_invalid) };
+}
+
+Size<LayoutLength> sanitized(Size<LayoutLength> size, LayoutLength if_invalid)
+{
+    return { sanitized(size.width, if_invalid), sanitized(size.height, if_invalid) };
+}
+
+bool uses_parent_size(LayoutStyle const& style)
+{
+    auto fraction = [](LayoutLength length) { return length.kind == LayoutLength::Kind::Fraction; };
+    auto any = [&](auto const&... lengths) { return (fraction(lengths) || ...); };
+    return any(style.size.width, style.size.height, style.min_size.width, style.min_size.height, style.max_size.width,
+        style.max_size.height, style.padding.top, style.padding.right, style.padding.bottom, style.padding.left);
+}
+
+void sanitize(LayoutStyle& style)
+{
+    auto const zero = LayoutLength::pixels(0);
+    auto const automatic = LayoutLength::automatic();
+    style.inset = sanitized(style.inset, automatic);
+    style.size = sanitized(style.size, automatic);
+    style.min_size = sanitized(style.min_size, automatic);
+    style.max_size = sanitized(style.max_size, automatic);
+    style.margin = sanitized(style.margin, zero);
+    style.padding = sanitized(style.padding, zero);
+    style.gap = sanitized(style.gap, zero);
+    style.flex_basis = sanitized(style.flex_basis, automatic);
+    style.border = { non_negative(style.border.top), non_negative(style.border.right),
+        non_negative(style.border.bottom), non_negative(style.border.left) };
+    if (style.aspect_ratio && !(std::isfinite(*style.aspect_ratio) && *style.aspect_ratio > 0))
+        style.aspect_ratio.reset();
+    if (style.aspect_ratio)
+        style.aspect_ratio = std::clamp(*style.aspect_ratio, 1e-4f, 1e4f);
+    style.flex_grow = std::min(non_negative(style.flex_grow), 1e6f);
+    style.flex_shrink = std::min(non_negative(style.flex_shrink), 1e6f);
+}
+
+AvailableSpace sanitized(AvailableSpace space)
+{
+    switch (space.kind) {
+    case AvailableSpace::Kind::Definite:
+        if (std::isnan(space.value))
+            return AvailableSpace::max_content();
+        return AvailableSpace::definite(non_negative(space.value));
+    case AvailableSpace::Kind::MinContent: return AvailableSpace::min_content();
+    default: return AvailableSpace::max_content();
+    }
+}
+
+AvailableSpace shrunk(AvailableSpace space, float amount)
+{
+    if (space.kind != AvailableSpace::Kind::Definite)
+        return space;
+    return AvailableSpace::definite(std::max(0.0f, space.value - amount));
+}
+
+std::optional<float> resolve(LayoutLength length, std::optional<float> base)
+{
+    switch (length.kind) {
+    case LayoutLength::Kind::Pixels: return length.value;
+    case LayoutLength::Kind::Fraction:
+        if (!base)
+            return std::nullopt;
+        return finite(length.value * *base);
+    default: return std::nullopt;
+    }
+}
+
+// Auto margins count as zero wherever they do not absorb free space.
+float resolve_margin(LayoutLength length, std::optional<float> base)
+{
+    return resolve(length, base).value_or(0);
+}
+
+Edges<float> resolve_margins(Edges<LayoutLength> const& margin, std::optional<float> base)
+{
+    return { resolve_margin(margin.top, base), resolve_margin(margin.right, base), resolve_margin(margin.bottom, base),
+        resolve_margin(margin.left, base) };
+}
+
+// A node's box as resolved against its parent. Sizes are border-box sizes: padding and border
+// take space from the content box, never add to the size.
+struct Box {
+    Edges<float> padding;
+    Edges<float> border;
+    Size<float> padding_border;
+    OptionalSize size; // definite border-box size: known from the parent, else from the style
+    Size<float> min; // never below padding + border
+    Size<float> max;
+    Size<bool> min_explicit;
+};
+
+// Everything of the box but the known sizes; nodes without fractions keep this from the start.
+Box resolve_style_box(LayoutStyle const& style, OptionalSize parent)
+{
+    Box box;
+    // Percent padding resolves against the parent's width on both axes.
+    auto padding = [&](LayoutLength length) { return std::max(0.0f, resolve(length, parent.width).value_or(0)); };
+    box.padding = { padding(style.padding.top), padding(style.padding.right), padding(style.padding.bottom),
+        padding(style.padding.left) };
+    box.border = style.border;
+    box.padding_border = { box.padding.left + box.padding.right + box.border.left + box.border.right,
+        box.padding.top + box.padding.bottom + box.border.top + box.border.bottom };
+
+    auto const min_width = resolve(style.min_size.width, parent.width);
+    auto const min_height = resolve(style.min_size.height, parent.height);
+    box.min_explicit = { min_width.has_value(), min_height.has_value() };
+    box.min = { std::max(min_width.value_or(0), box.padding_border.width),
+        std::max(min_height.value_or(0), box.padding_border.height) };
+    box.max = { resolve(style.max_size.width, parent.width).value_or(kInfinity),
+        resolve(style.max_size.height, parent.height).value_or(kInfinity) };
+
+    auto from_style = [](std::optional<float> value, float min, float max) -> std::optional<float> {
+        if (!value)
+            return std::nullopt;
+        return clamp_between(*value, min, max);
+    };
+    box.size.width = from_style(resolve(style.size.width, parent.width), box.min.width, box.max.width);
+    box.size.height = from_style(resolve(style.size.height, parent.height), box.min.height, box.max.height);
+    return box;
+}
+
+Box with_known_size(Box box, std::optional<float> aspect_ratio, OptionalSize known)
+{
+    if (known.width)
+        box.size.width = known.width;
+    if (known.height)
+        box.size.height = known.height;
+    if (aspect_ratio) {
+        if (box.size.width && !box.size.height)
+            box.size.height = clamp_between(*box.size.width / *aspect_ratio, box.min.height, box.max.height);
+        else if (box.size.height && !box.size.width)
+            box.size.width = clamp_between(*box.size.height * *aspect_ratio, box.min.width, box.max.width);
+    }
+    if (box.size.width)
+        box.size.width
+            = std::clamp(*box.size.width, box.padding_border.width, std::max(kLargest, box.padding_border.width));
+    if (box.size.height)
+        box.size.height
+            = std::clamp(*box.size.height, box.padding_border.height, std::max(kLargest, box.padding_border.height));
+    return box;
+}
+
+// Maps physical sides and sizes to the flex container's main and cross axes. Reversed
+// directions are laid out as if forward from the other side, then mirrored.
+struct Flow {
+    bool row { true };
+    bool reverse { false };
+    bool wrap_reverse { false };
+
+    template<typename T>
+    T main(Size<T> const& size) const
+    {
+        return row ? size.width : size.height;
+    }
+    template<typename T>
+    T cross(Size<T> const& size) const
+    {
+        return row ? size.height : size.width;
+    }
+    template<typename T>
+    Size<T> size(T main, T cross) const
+    {
+        return row ? Size<T> { main, cross } : Size<T> { cross, main };
+    }
+    template<typename T>
+    T main_start(Edges<T> const& edges) const
+    {
+        return row ? (reverse ? edges.right : edges.left) : (reverse ? edges.bottom : edges.top);
+    }
+    template<typename T>
+    T main_end(Edges<T> const& edges) const
+    {
+        return row ? (reverse ? edges.left : edges.right) : (reverse ? edges.top : edges.bottom);
+    }
+    template<typename T>
+    T cross_start(Edges<T> const& edges) const
+    {
+        return row ? (wrap_reverse ? edges.bottom : edges.top) : (wrap_reverse ? edges.right : edges.left);
+    }
+    template<typename T>
+    T cross_end(Edges<T> const& edges) const
+    {
+        return row ? (wrap_reverse ? edges.top : edges.bottom) : (wrap_reverse ? edges.left : edges.right);
+    }
+};
+
+struct Output {
+    Size<float> size;
+    std::optional<float> baseline;
+};
+
+struct FlexItem {
+    std::uint32_t id { 0 };
+    AlignItems align { AlignItems::Stretch };
+    float margin_main_start { 0 };
+    float margin_main_end { 0 };
+    float margin_cross_start { 0 };
+    float margin_cross_end { 0 };
+    bool auto_main_start { false };
+    bool auto_main_end { false };
+    bool auto_cross_start { false };
+    bool auto_cross_end { false };
+    bool stretches { false };
+    std::optional<float> size_main;
+    std::optional<float> definite_cross; // the cross size to measure with, when known before line sizing
+    AvailableSpace available_cross;
+    float padding_border_main { 0 };
+    float min_main { 0 };
+    bool min_main_known { false };
+    float min_main_bound { 0 }; // the automatic minimum is known to be at most this
+    float max_main { kInfinity };
+    float min_cross { 0 };
+    float max_cross { kInfinity };
+    float grow { 0 };
+    float shrink { 0 };
+    float base { 0 };
+    float target { 0 };
+    float violation { 0 };
+    bool frozen { false };
+    float cross { 0 };
+    std::optional<float> baseline;
+    bool fixed { false }; // a childless box whose style fixes both sizes: nothing to measure
+    bool content_based { false }; // the base is the item's max-content size, measured as below
+    Output content;
+    float main_position { 0 };
+    float cross_position { 0 };
+
+    float outer_main() const { return target + margin_main_start + margin_main_end; }
+    float outer_cross() const { return cross + margin_cross_start + margin_cross_end; }
+    bool has_auto_cross_margin() const { return auto_cross_start || auto_cross_end; }
+    // The distance from the item's outer cross start to its baseline.
+    float baseline_offset() const { return margin_cross_start + baseline.value_or(cross); }
+};
+
+struct FlexLine {
+    std::size_t begin { 0 };
+    std::size_t end { 0 };
+    float cross { 0 };
+    float baseline { 0 };
+    float position { 0 };
+};
+
+enum class Mode : std::uint8_t {
+    Size, // only the node's size and baseline are wanted
+    Layout, // also place the children and store every result
+};
+
+Point<float> relative_offset(LayoutStyle const& style, OptionalSize inner)
+{
+    if (style.position != Position::Relative)
+        return {};
+    auto const left = resolve(style.inset.left, inner.width);
+    auto const right = resolve(style.inset.right, inner.width);
+    auto const top = resolve(style.inset.top, inner.height);
+    auto const bottom = resolve(style.inset.bottom, inner.height);
+    return { left ? *left : (right ? -*right : 0), top ? *top : (bottom ? -*bottom : 0) };
+}
+
+} // namespace
+
+struct LayoutEngine::Impl {
+    struct CacheEntry {
+        OptionalSize known;
+        Size<AvailableSpace> available;
+        OptionalSize parent;
+        Output output;
+    };
+
+    using CacheBlock = std::array<CacheEntry, kCacheSlots>;
+
+    // What a parent reads of every child on every pass, kept small; the full style, the results
+    // and the cache live in arrays of their own.
+    struct Node {
+        Display display { Display::Block };
+        Position position { Position::Relative };
+        Point<Overflow> overflow;
+        std::optional<AlignItems> align_self;
+        Edges<bool> auto_margin;
+        bool measured { false };
+        bool uses_parent_size { false }; // the style has fractions the node resolves itself
+        bool margins_use_parent_size { false };
+        bool offset { false }; // relatively positioned with an inset
+        std::uint8_t cache_used { 0 };
+        std::uint8_t cache_next { 0 };
+        std::uint32_t first_child { 0 };
+        std::uint32_t child_count { 0 };
+        std::uint32_t cache { kNone }; // index into `caches`, given on first use
+        std::uint64_t cache_generation { 0 };
+        float flex_grow { 0 };
+        float flex_shrink { 1 };
+        LayoutLength flex_basis;
+        std::optional<float> aspect_ratio;
+        Box style_box; // when the parent's size does not matter
+        Edges<float> style_margin; // likewise
+    };
+
+    struct Detail {
+        LayoutStyle style;
+        MeasureFn measure;
+        std::uint32_t parent { kNone };
+    };
+
+    struct Result {
+        Point<float> location; // of the border box, relative to the parent's border box
+        Point<float> origin; // relative to the root
+        Size<float> size;
+        Size<float> content_size;
+        std::optional<float> baseline;
+    };
+
+    // Per recursion depth, so that a node's items stay put while its children lay out theirs.
+    struct Scratch {
+        std::vector<FlexItem> items;
+        std::vector<FlexLine> lines;
+    };
+
+    std::vector<Node> nodes;
+    std::vector<Detail> details;
+    std::vector<Result> results;
+    std::vector<CacheBlock> caches;
+    std::vector<std::uint32_t> children;
+    std::vector<Scratch> scratch { kMaxDepth + 1 };
+    std::vector<std::uint32_t> stack;
+    std::uint64_t generation { 1 };
+    int depth { 0 };
+    // The node whose main size is set aside while its content's minimum is measured.
+    std::uint32_t ignore_main_of { kNone };
+    bool ignore_main_row { true };
+
+    std::span<std::uint32_t const> children_of(Node const& node) const
+    {
+        return { children.data() + node.first_child, node.child_count };
+    }
+
+    Box box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
+    {
+        Box box = style_box_of(id, known, parent);
+        if (id == ignore_main_of)
+            (ignore_main_row ? box.size.width : box.size.height).reset();
+        return box;
+    }
+
+    Box style_box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
+    {
+        Node const& node = nodes[id];
+        if (node.uses_parent_size)
+            return with_known_size(resolve_style_box(details[id].style, parent), node.aspect_ratio, known);
+        // Style sizes are clamped and never below padding and border, so with nothing known from
+        // outside and no ratio to apply the style box is final.
+        if (!known.width && !known.height && !node.aspect_ratio)
+            return node.style_box;
+        return with_known_size(node.style_box, node.aspect_ratio, known);
+    }
+
+    Point<float> offset_of(std::uint32_t id, OptionalSize inner) const
+    {
+        return nodes[id].offset ? relative_offset(details[id].style, inner) : Point<float> {};
+    }
+
+    Edges<float> margins_of(std::uint32_t id, std::optional<float> base) const
+    {
+        Node const& node = nodes[id];
+        return node.margins_use_parent_size ? resolve_margins(details[id].style.margin, base) : node.style_margin;
+    }
+
+    Output compute(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
+    Output layout_leaf(std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
+    Output layout_block(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
+    Output layout_flex(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
+    void make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner, AvailableSpace cross_space,
+        AvailableSpace content_space, AlignItems align_items, bool single_line);
+    float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
+    void resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner);
+    void layout_absolute(std::uint32_t id, Size<float> parent_size, Edges<float> parent_border, Size<float>& extent);
+    void finish_container(std::uint32_t id, Size<float> size, Box const& box, Size<float>& extent);
+    void extend(Size<float>& extent, std::uint32_t child, std::optional<float> margin_base, Edges<float> border) const;
+    void append(LayoutStyle const& style, MeasureFn measure);
+    void hide_subtree(std::uint32_t id);
+    void store_leaf(std::uint32_t id, Output const& output);
+    void hide_children(std::uint32_t id);
+    void place_origins(std::uint32_t root);
+    std::optional<Output> cached(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
+    void remember(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Output output);
+};
+
+std::optional<Output> LayoutEngine::Impl::cached(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent)
+{
+    Node& node = nodes[id];
+    if (node.cache_generation != generation) {
+        node.cache_generation = generation;
+        node.cache_used = 0;
+        node.cache_next = 0;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < node.cache_used; ++i) {
+        auto const& entry = caches[node.cache][i];
+        if (entry.known == known && entry.available == available && entry.parent == parent)
+            return entry.output;
+    }
+    return std::nullopt;
+}
+
+void LayoutEngine::Impl::remember(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Output output)
+{
+    Node& node = nodes[id];
+    if (node.cache == kNone) {
+        node.cache = static_cast<std::uint32_t>(caches.size());
+        caches.emplace_back();
+    }
+    std::size_t slot = node.cache_used;
+    if (slot < kCacheSlots) {
+        ++node.cache_used;
+    } else {
+        slot = node.cache_next;
+        node.cache_next = static_cast<std::uint8_t>((node.cache_next + 1) % kCacheSlots);
+    }
+    caches[node.cache][slot] = { known, available, parent, output };
+}
+
+Output LayoutEngine::Impl::compute(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
+{
+    Node& node = nodes[id];
+    if (node.display == Display::None) {
+        if (mode == Mode::Layout)
+            hide_subtree(id);
+        return {};
+    }
+    // Inputs that cannot change the result are normalised away, so that the cache sees one key
+    // where the callers would otherwise pass many; without this nested containers remeasure
+    // exponentially. A height has no separate min-content size: at a given width the content is
+    // as tall as it is.
+    if (available.height.kind == AvailableSpace::Kind::MinContent)
+        available.height = AvailableSpace::max_content();
+    if (known.width)
+        available.width = AvailableSpace::definite(*known.width);
+    if (known.height)
+        available.height = AvailableSpace::definite(*known.height);
+    if (!node.uses_parent_size)
+        parent = {};
+    bool const ignoring_main = id == ignore_main_of;
+    if (node.child_count == 0 && !node.measured && !node.uses_parent_size && !ignoring_main) {
+        // A childless box whose style fixes both sizes needs no layout and no cache.
+        Box const box = box_of(id, known, {});
+        if (box.size.width && box.size.height) {
+            Output const output { { *box.size.width, *box.size.height }, *box.size.height };
+            if (mode == Mode::Layout)
+                store_leaf(id, output);
+            return output;
+        }
+    }
+    // A leaf's layout is its size, so both modes share its cache.
+    bool const use_cache = (mode == Mode::Size || node.child_count == 0) && !ignoring_main;
+    if (use_cache) {
+        if (auto hit = cached(id, known, available, parent)) {
+            if (mode == Mode::Layout)
+                store_leaf(id, *hit);
+            return *hit;
+        }
+    }
+
+    Output output;
+    bool const too_deep = depth >= kMaxDepth;
+    if (too_deep) {
+        Box const box = box_of(id, known, parent);
+        output.size = { box.size.width.value_or(box.min.width), box.size.height.value_or(box.min.height) };
+        if (mode == Mode::Layout)
+            hide_children(id);
+    } else {
+        ++depth;
+        if (node.measured)
+            output = layout_leaf(id, known, available, parent);
+        else if (node.display == Display::Flex)
+            output = layout_flex(id, known, available, parent, mode);
+        else
+            output = layout_block(id, known, available, parent, mode);
+        --depth;
+    }
+    output.size = { std::clamp(output.size.width, 0.0f, kLargest), std::clamp(output.size.height, 0.0f, kLargest) };
+
+    if (use_cache)
+        remember(id, known, available, parent, output);
+    if (mode == Mode::Layout) {
+        // Containers record their content size as they place their children.
+        if (node.child_count == 0 || too_deep)
+            store_leaf(id, output);
+        results[id].size = output.size;
+        results[id].baseline = output.baseline;
+    }
+    return output;
+}
+
+Output LayoutEngine::Impl::layout_leaf(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent)
+{
+    Box const box = box_of(id, known, parent);
+    Size<float> const pb = box.padding_border;
+    // The measure function sees the content box.
+    OptionalSize const known_content { minus(box.size.width, pb.width), minus(box.size.height, pb.height) };
+    Size<AvailableSpace> const available_content {
+        known_content.width ? AvailableSpace::definite(*known_content.width) : shrunk(available.width, pb.width),
+        known_content.height ? AvailableSpace::definite(*known_content.height) : shrunk(available.height, pb.height),
+    };
+    MeasuredSize const measured = details[id].measure(known_content, available_content);
+
+    Output output;
+    output.size = {
+        box.size.width ? *box.size.width
+                       : clamp_between(non_negative(measured.size.width) + pb.width, box.min.width, box.max.width),
+        box.size.height ? *box.size.height
+                        : clamp_between(non_negative(measured.size.height) + pb.height, box.min.height, box.max.height),
+    };
+    if (measured.first_baseline && !std::isnan(*measured.first_baseline))
+        output.baseline = finite(*measured.first_baseline) + box.border.top + box.padding.top;
+    return output;
+}
+
+// Block layout is deliberately small: children stack top to bottom, each as wide as the content
+// box unless it sets its own width (then auto side margins centre or push it). Vertical margins
+// do not collapse, and nothing flexes.
+Output LayoutEngine::Impl::layout_block(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
+{
+    Node& node = nodes[id];
+    Box const box = box_of(id, known, parent);
+    Size<float> const pb = box.padding_border;
+    Point<float> const content_origin { box.border.left + box.padding.left, box.border.top + box.padding.top };
+    auto const kids = children_of(node);
+    auto const in_flow = [&](std::uint32_t child) {
+        return nodes[child].display != Display::None && nodes[child].position != Position::Absolute;
+    };
+
+    std::optional<float> inner_width = minus(box.size.width, pb.width);
+    if (!inner_width && available.width.kind == AvailableSpace::Kind::Definite)
+        inner_width = std::max(0.0f, clamp_between(available.width.value, box.min.width, box.max.width) - pb.width);
+    if (!inner_width) {
+        // Sized under a content constraint: as wide as the widest child under the same constraint.
+        float widest = 0;
+        OptionalSize const inner { std::nullopt, minus(box.size.height, pb.height) };
+        for (auto child : kids) {
+            if (!in_flow(child))
+                continue;
+            auto const margin = margins_of(child, std::nullopt);
+            auto const measured
+                = compute(child, {}, { available.width, AvailableSpace::max_content() }, inner, Mode::Size);
+            widest = std::max(widest, measured.size.width + margin.left + margin.right);
+        }
+        inner_width = std::max(0.0f, clamp_between(widest + pb.width, box.min.width, box.max.width) - pb.width);
+    }
+
+    OptionalSize const inner { inner_width, minus(box.size.height, pb.height) };
+    AvailableSpace const child_height_space
+        = inner.height ? AvailableSpace::definite(*inner.height) : AvailableSpace::max_content();
+    float cursor = 0;
+    std::optional<float> baseline;
+    Size<float> extent {};
+    for (auto child : kids) {
+        Node const& child_node = nodes[child];
+        if (child_node.display == Display::None) {
+            if (mode == Mode::Layout)
+                hide_subtree(child);
+            continue;
+        }
+        if (child_node.position == Position::Absolute)
+            continue;
+        Box const child_box = box_of(child, {}, inner);
+        auto margin = margins_of(child, inner.width);
+        float const space = std::max(0.0f, *inner.width - margin.left - margin.right);
+        std::optional<float> width = child_box.size.width;
+        if (!width)
+            width = clamp_between(space, child_box.min.width, child_box.max.width);
+        auto const measured = compute(
+            child, { width, std::nullopt }, { AvailableSpace::definite(space), child_height_space }, inner, Mode::Size);
+        if (child_box.size.width) {
+            float const free = *inner.width - measured.size.width - margin.left - margin.right;
+            bool const auto_left = child_node.auto_margin.left;
+            bool const auto_right = child_node.auto_margin.right;
+            if (free > 0 && auto_left)
+                margin.left += auto_right ? free / 2 : free;
+        }
+        Point<float> const position { content_origin.x + margin.left, content_origin.y + cursor + margin.top };
+        cursor += margin.top + measured.size.height + margin.bottom;
+        std::optional<float> child_baseline = measured.baseline;
+        if (mode == Mode::Layout) {
+            auto const laid_out = compute(child, { width, std::nullopt },
+                { AvailableSpace::definite(space), child_height_space }, inner, Mode::Layout);
+            child_baseline = laid_out.baseline;
+            results[child].location = position + offset_of(child, inner);
+            extend(extent, child, inner.width, box.border);
+        }
+        if (!baseline)
+            baseline = position.y + child_baseline.value_or(measured.size.height);
+    }
+
+    Output output;
+    output.size = { box.size.width.value_or(*inner.width + pb.width),
+        box.size.height.value_or(clamp_between(cursor + pb.height, box.min.height, box.max.height)) };
+    output.baseline = baseline.value_or(output.size.height);
+    if (mode == Mode::Layout)
+        finish_container(id, output.size, box, extent);
+    return output;
+}
+
+// Fills a freshly made item: the child's limits, margins and flex base size.
+void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner,
+    AvailableSpace cross_space, AvailableSpace content_space, AlignItems align_items, bool single_line)
+{
+    Node const& node = nodes[id];
+    Box const box = box_of(id, {}, inner);
+    auto const margin = margins_of(id, inner.width);
+
+    item.id = id;
+    item.align = node.align_self.value_or(align_items);
+    if (item.align == AlignItems::Baseline && !flow.row)
+        item.align = AlignItems::Start;
+    item.margin_main_start = flow.main_start(margin);
+    item.margin_main_end = flow.main_end(margin);
+    item.margin_cross_start = flow.cross_start(margin);
+    item.margin_cross_end = flow.cross_end(margin);
+    item.auto_main_start = flow.main_start(node.auto_margin);
+    item.auto_main_end = flow.main_end(node.auto_margin);
+    item.auto_cross_start = flow.cross_start(node.auto_margin);
+    item.auto_cross_end = flow.cross_end(node.auto_margin);
+    item.size_main = flow.main(box.size);
+    std::optional<float> const size_cross = flow.cross(box.size);
+    item.padding_border_main = flow.main(box.padding_border);
+    item.max_main = flow.main(box.max);
+    item.min_cross = flow.cross(box.min);
+    item.max_cross = flow.cross(box.max);
+    item.grow = node.flex_grow;
+    item.shrink = node.flex_shrink;
+    item.stretches = item.align == AlignItems::Stretch && !size_cross && !item.has_auto_cross_margin();
+    item.fixed = node.child_count == 0 && !node.measured && item.size_main && size_cross;
+
+    float const cross_margins = item.margin_cross_start + item.margin_cross_end;
+    if (size_cross)
+        item.definite_cross = size_cross;
+    else if (item.stretches && single_line && flow.cross(inner))
+        item.definite_cross = clamp_between(*flow.cross(inner) - cross_margins, item.min_cross, item.max_cross);
+    item.available_cross = shrunk(cross_space, cross_margins);
+
+    Overflow const overflow = flow.row ? node.overflow.x : node.overflow.y;
+    if (flow.main(box.min_explicit)) {
+        item.min_main = flow.main(box.min);
+        item.min_main_known = true;
+    } else if (overflow != Overflow::Visible || item.fixed) {
+        // A box without content has no content size to keep it from shrinking.
+        item.min_main = item.padding_border_main;
+        item.min_main_known = true;
+    }
+
+    if (auto const basis = resolve(node.flex_basis, flow.main(inner))) {
+        item.base = *basis;
+    } else if (item.size_main) {
+        item.base = *item.size_main;
+    } else {
+        auto const measured = compute(id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
+            flow.size(content_space, item.available_cross), inner, Mode::Size);
+        item.base = flow.main(measured.size);
+        item.content_based = true;
+        item.content = measured;
+    }
+    item.base = std::max(item.base, item.padding_border_main);
+
+    float bound = item.max_main;
+    if (item.size_main)
+        bound = std::min(bound, *item.size_main);
+    if (item.content_based)
+        bound = std::min(bound, item.base);
+    item.min_main_bound = std::max(bound, item.padding_border_main);
+    item.target = clamp_main(item, item.base, flow, inner);
+}
+
+// Clamps a main size between the item's limits. The automatic minimum (the min-content size)
+// costs a measurement, so it is taken only when the value could fall below it.
+float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner)
+{
+    float const upper = std::min(value, item.max_main);
+    if (!item.min_main_known) {
+        if (upper >= item.min_main_bound)
+            return upper;
+        // The content's own minimum: the item's specified main size is set aside while measuring,
+        // and then caps the result.
+        auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
+        auto const ignored_row = std::exchange(ignore_main_row, flow.row);
+        auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
+            flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
+        ignore_main_of = ignored;
+        ignore_main_row = ignored_row;
+        float content = flow.main(measured.size);
+        if (item.size_main)
+            content = std::min(content, *item.size_main);
+        content = std::min(content, item.max_main);
+        item.min_main = std::max(content, item.padding_border_main);
+        item.min_main_known = true;
+    }
+    return std::max(item.min_main, upper);
+}
+
+void LayoutEngine::Impl::resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner)
+{
+    float hypothetical = 0;
+    for (auto const& item : items)
+        hypothetical += item.outer_main();
+    bool const growing = hypothetical < space;
+
+    bool any_flexible = false;
+    for (auto& item : items) {
+        float const factor = growing ? item.grow : item.shrink;
+        item.frozen = factor == 0 || (growing && item.base > item.target) || (!growing && item.base < item.target);
+        any_flexible = any_flexible || !item.frozen;
+    }
+    if (!any_flexible)
+        return;
+    auto const free_space = [&] {
+        float used = 0;
+        for (auto const& item : items)
+            used += (item.frozen ? item.target : item.base) + item.margin_main_start + item.margin_main_end;
+        return space - used;
+    };
+    float const initial_free = free_space();
+
+    // Every round freezes at least one item, so this ends; the bound is a guard only.
+    for (std::size_t round = 0; round <= items.size(); ++round) {
+        float factors = 0;
+        float scaled_shrink = 0;
+        bool any_unfrozen = false;
+        for (auto const& item : items) {
+            if (item.frozen)
+                continue;
+            any_unfrozen = true;
+            factors += growing ? item.grow : item.shrink;
+            scaled_shrink += item.shrink * std::max(0.0f, item.base - item.padding_border_main);
+        }
+        if (!any_unfrozen)
+            break;
+
+        float free = free_space();
+        if (factors < 1) {
+            float const limited = initial_free * factors;
+            if (std::abs(limited) < std::abs(free))
+                free = limited;
+        }
+        float total_violation = 0;
+        for (auto& item : items) {
+            if (item.frozen)
+                continue;
+            float target = item.base;
+            if (growing) {
+                if (factors > 0)
+                    target += free * (item.grow / factors);
+            } else if (scaled_shrink > 0) {
+                target += free * (item.shrink * std::max(0.0f, item.base - item.padding_border_main) / scaled_shrink);
+            }
+            target = finite(target);
+            float const clamped = clamp_main(item, target, flow, inner);
+            item.violation = clamped - target;
+            item.target = clamped;
+            total_violation += item.violation;
+        }
+        for (auto& item : items) {
+            if (item.frozen)
+                continue;
+            if (total_violation == 0 || (total_violation > 0 && item.violation > 0)
+                || (total_violation < 0 && item.violation < 0))
+                item.frozen = true;
+        }
+    }
+}
+
+Output LayoutEngine::Impl::layout_flex(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
+{
+    Node& node = nodes[id];
+    LayoutStyle const& style = details[id].style;
+    Box const box = box_of(id, known, parent);
+    Flow const flow {
+        .row = style.flex_direction != FlexDirection::Column && style.flex_direction != FlexDirection::ColumnReverse,
+        .reverse
+        = style.flex_direction == FlexDirection::RowReverse || style.flex_direction == FlexDirection::ColumnReverse,
+        .wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse,
+    };
+    bool const wraps = style.flex_wrap == FlexWrap::Wrap || style.flex_wrap == FlexWrap::WrapReverse;
+
+    Size<float> const pb = box.padding_border;
+    OptionalSize const inner { minus(box.size.width, pb.width), minus(box.size.height, pb.height) };
+    Size<float> const inner_min { std::max(0.0f, box.min.width - pb.width),
+        std::max(0.0f, box.min.height - pb.height) };
+    Size<float> const inner_max { std::max(0.0f, box.max.width - pb.width),
+        std::max(0.0f, box.max.height - pb.height) };
+    std::optional<float> const inner_main = flow.main(inner);
+    std::optional<float> const inner_cross = flow.cross(inner);
+    float const main_min = flow.main(inner_min);
+    float const main_max = flow.main(inner_max);
+    float const cross_min = flow.cross(inner_min);
+    float const cross_max = flow.cross(inner_max);
+    float const main_gap
+        = std::max(0.0f, resolve(flow.row ? style.gap.width : style.gap.height, inner_main).value_or(0));
+    float const cross_gap
+        = std::max(0.0f, resolve(flow.row ? style.gap.height : style.gap.width, inner_cross).value_or(0));
+
+    // An auto main size fits the content into the available width; an auto height is the
+    // content's height whatever the available height, as for blocks.
+    std::optional<float> main_limit = inner_main;
+    if (!main_limit && flow.row && available.width.kind == AvailableSpace::Kind::Definite)
+        main_limit = std::min(std::max(0.0f, available.width.value - pb.width), main_max);
+    if (!main_limit && std::isfinite(main_max))
+        main_limit = main_max;
+    bool const min_content_main = !inner_main && flow.main(available).kind == AvailableSpace::Kind::MinContent;
+    AvailableSpace const content_space
+        = min_content_main ? AvailableSpace::min_content() : AvailableSpace::max_content();
+
+    AvailableSpace cross_space = flow.cross(available);
+    if (inner_cross)
+        cross_space = AvailableSpace::definite(*inner_cross);
+    else if (cross_space.kind == AvailableSpace::Kind::Definite)
+        cross_space = AvailableSpace::definite(std::min(std::max(0.0f, cross_space.value - flow.cross(pb)), cross_max));
+
+    auto& items = scratch[depth].items;
+    auto& lines = scratch[depth].lines;
+    items.clear();
+    lines.clear();
+    AlignItems const align_items = style.align_items.value_or(AlignItems::Stretch);
+    for (auto child : children_of(node)) {
+        if (nodes[child].display == Display::None) {
+            if (mode == Mode::Layout)
+                hide_subtree(child);
+            continue;
+        }
+        if (nodes[child].position == Position::Absolute)
+            continue;
+        // Deeper calls use deeper scratch, so the new item stays put while it is measured.
+        make_flex_item(items.emplace_back(), child, flow, inner, cross_space, content_space, align_items, !wraps);
+    }
+
+    // Lines.
+    if (!wraps || items.empty() || (!min_content_main && !main_limit)) {
+        lines.push_back({ 0, items.size() });
+    } else if (min_content_main) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            lines.push_back({ i, i + 1 });
+    } else {
+        std::size_t begin = 0;
+        float used = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            float const outer = items[i].outer_main();
+            // An item joins the line when it and the gap before it still fit.
+            if (i > begin && used + main_gap + outer > *main_limit + kLineTolerance) {
+                lines.push_back({ begin, i });
+                begin = i;
+                used = outer;
+            } else {
+                used += (i > begin ? main_gap : 0.0f) + outer;
+            }
+        }
+        lines.push_back({ begin, items.size() });
+    }
+    auto const line_items
+        = [&](FlexLine const& line) { return std::span<FlexItem>(items.data() + line.begin, line.end - line.begin); };
+    auto const line_gaps = [&](FlexLine const& line) {
+        return line.end > line.begin ? main_gap * static_cast<float>(line.end - line.begin - 1) : 0.0f;
+    };
+    auto const line_main = [&](FlexLine const& line) {
+        float sum = line_gaps(line);
+        for (auto const& item : line_items(line))
+            sum += item.outer_main();
+        return sum;
+    };
+
+    // Main sizes.
+    float used_main = 0;
+    if (inner_main) {
+        used_main = *inner_main;
+    } else {
+        float content = 0;
+        for (auto const& line : lines)
+            content = std::max(content, line_main(line));
+        used_main = clamp_between(main_limit ? std::min(content, *main_limit) : content, main_min, main_max);
+    }
+    for (auto const& line : lines)
+        resolve_flexible_lengths(line_items(line), used_main - line_gaps(line), flow, inner);
+    if (!inner_main) {
+        // Items that cannot shrink any further widen an auto-sized container.
+        float widest = 0;
+        for (auto const& line : lines)
+            widest = std::max(widest, line_main(line));
+        used_main = clamp_between(std::max(used_main, widest), main_min, main_max);
+    }
+
+    // Cross sizes. An item left at its max-content main size has the cross size it was measured
+    // with. Sized under a content constraint across, a single-line column is as wide as its widest
+    // item's contribution, whatever heights the items flex to.
+    bool const intrinsic_cross
+        = !wraps && !flow.row && !inner_cross && cross_space.kind != AvailableSpace::Kind::Definite;
+    for (auto& item : items) {
+        if (item.fixed) {
+            item.cross = *item.definite_cross;
+            item.baseline = flow.row ? item.cross : item.target;
+            continue;
+        }
+        if (item.content_based && (item.target == item.base || intrinsic_cross)) {
+            item.cross = flow.cross(item.content.size);
+            item.baseline = item.content.baseline;
+            continue;
+        }
+        if (intrinsic_cross) {
+            auto const contribution
+                = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
+                    flow.size(content_space, item.available_cross), inner, Mode::Size);
+            item.cross = flow.cross(contribution.size);
+            item.baseline = contribution.baseline;
+            continue;
+        }
+        auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, item.definite_cross),
+            flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
+        item.cross = flow.cross(measured.size);
+        item.baseline = measured.baseline;
+    }
+    float lines_cross = 0;
+    for (auto& line : lines) {
+        float tallest = 0;
+        float above = 0;
+        float below = 0;
+        for (auto const& item : line_items(line)) {
+            if (item.align == AlignItems::Baseline && !item.has_auto_cross_margin()) {
+                above = std::max(above, item.baseline_offset());
+                below = std::max(below, item.outer_cross() - item.baseline_offset());
+            } else {
+                tallest = std::max(tallest, item.outer_cross());
+            }
+        }
+        line.baseline = above;
+        line.cross = std::max(tallest, above + below);
+        if (!wraps)
+            line.cross = inner_cross ? *inner_cross : clamp_between(line.cross, cross_min, cross_max);
+        lines_cross += line.cross;
+    }
+    lines_cross += cross_gap * static_cast<float>(lines.size() - 1);
+    float const used_cross = inner_cross ? *inner_cross : clamp_between(lines_cross, cross_min, cross_max);
+
+    // Lines along the cross axis.
+    float const line_count = static_cast<float>(lines.size());
+    float const cross_free = used_cross - lines_cross;
+    float line_start = 0;
+    float line_between = 0;
+    if (wraps) {
+        switch (style.align_content.value_or(AlignContent::Stretch)) {
+        case AlignContent::Start: break;
+        case AlignContent::End: line_start = cross_free; break;
+        case AlignContent::Center: line_start = cross_free / 2; break;
+        case AlignContent::SpaceBetween:
+            if (cross_free > 0 && lines.size() > 1)
+                line_between = cross_free / (line_count - 1);
+            break;
+        case AlignContent::SpaceAround:
+            if (cross_free > 0) {
+                line_between = cross_free / line_count;
+                line_start = line_between / 2;
+            } else {
+                line_start = cross_free / 2;
+            }
+            break;
+        case AlignContent::SpaceEvenly:
+            if (cross_free > 0) {
+                line_between = cross_free / (line_count + 1);
+                line_start = line_between;
+            } else {
+                line_start = cross_free / 2;
+            }
+            break;
+        default:
+            if (cross_free > 0)
+                for (auto& line : lines)
+                    line.cross += cross_free / line_count;
+            break;
+        }
+    }
+    float line_position = line_start;
+    for (auto& line : lines) {
+        line.position = line_position;
+        line_position += line.cross + cross_gap + line_between;
+    }
+
+    // Items along both axes. Sizing needs only the first item's place, for the baseline.
+    JustifyContent const justify = style.justify_content.value_or(JustifyContent::Start);
+    std::size_t const placed_lines = mode == Mode::Size ? 1 : lines.size();
+    for (std::size_t line_index = 0; line_index < placed_lines; ++line_index) {
+        auto const& line = lines[line_index];
+        auto const line_span = line_items(line);
+        if (line_span.empty())
+            continue;
+        auto const placed = mode == Mode::Size ? line_span.first(1) : line_span;
+        for (auto& item : placed) {
+            if (item.stretches)
+                item.cross = clamp_between(
+                    line.cross - item.margin_cross_start - item.margin_cross_end, item.min_cross, item.max_cross);
+            float const free = line.cross - item.outer_cross();
+            float offset = 0;
+            if (item.has_auto_cross_margin()) {
+                if (free > 0)
+                    offset = item.auto_cross_start ? (item.auto_cross_end ? free / 2 : free) : 0;
+            } else {
+                switch (item.align) {
+                case AlignItems::End: offset = free; break;
+                case AlignItems::Center: offset = free / 2; break;
+                case AlignItems::Baseline: offset = line.baseline - item.baseline_offset(); break;
+                default: break;
+                }
+            }
+            item.cross_position = line.position + item.margin_cross_start + offset;
+        }
+
+        float const count = static_cast<float>(line_span.size());
+        float free = used_main - line_main(line);
+        int auto_margins = 0;
+        for (auto const& item : line_span)
+            auto_margins += int(item.auto_main_start) + int(item.auto_main_end);
+        float auto_share = 0;
+        if (auto_margins > 0 && free > 0) {
+            auto_share = free / static_cast<float>(auto_margins);
+            free = 0;
+        }
+        float start = 0;
+        float between = 0;
+        switch (justify) {
+        case JustifyContent::End: start = free; break;
+        case JustifyContent::Center: start = free / 2; break;
+        case JustifyContent::SpaceBetween:
+            if (free > 0 && line_span.size() > 1)
+                between = free / (count - 1);
+            break;
+        case JustifyContent::SpaceAround:
+            if (free > 0) {
+                between = free / count;
+                start = between / 2;
+            } else {
+                start = free / 2;
+            }
+            break;
+        case JustifyContent::SpaceEvenly:
+            if (free > 0) {
+                between = free / (count + 1);
+                start = between;
+            } else {
+                start = free / 2;
+            }
+            break;
+        default: break;
+        }
+        float position = start;
+        for (auto& item : placed) {
+            position += item.margin_main_start + (item.auto_main_start ? auto_share : 0);
+            item.main_position = position;
+            position += item.target + item.margin_main_end + (item.auto_main_end ? auto_share : 0) + main_gap + between;
+        }
+    }
+
+    Output output;
+    output.size = flow.size(used_main + flow.main(pb), used_cross + flow.cross(pb));
+    output.size = { box.size.width.value_or(output.size.width), box.size.height.value_or(output.size.height) };
+
+    Point<float> const content_origin { box.border.left + box.padding.left, box.border.top + box.padding.top };
+    auto const location_of = [&](FlexItem const& item) {
+        float const main = flow.reverse ? used_main - item.main_position - item.target : item.main_position;
+        float const cross = flow.wrap_reverse ? used_cross - item.cross_position - item.cross : item.cross_position;
+        Size<float> const physical = flow.size(main, cross);
+        return content_origin + Point<float> { physical.width, physical.height };
+    };
+    auto const baseline_of = [&](FlexItem const& item, std::optional<float> item_baseline) {
+        return location_of(item).y + item_baseline.value_or(flow.row ? item.cross : item.target);
+    };
+
+    if (mode == Mode::Size) {
+        output.baseline = items.empty() ? output.size.height : baseline_of(items.front(), items.front().baseline);
+        return output;
+    }
+
+    Size<float> extent {};
+    output.baseline = output.size.height;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto const& item = items[i];
+        // The inputs of the sizing call above plus the stretched cross size, so that the item
+        // reaches the same size and a size it took from its content stays indefinite inside it.
+        std::optional<float> const cross
+            = item.stretches || intrinsic_cross ? std::optional<float>(item.cross) : item.definite_cross;
+        Output laid_out { flow.size(item.target, item.cross), flow.row ? item.cross : item.target };
+        if (item.fixed)
+            store_leaf(item.id, laid_out);
+        else
+            laid_out = compute(item.id, flow.size<std::optional<float>>(item.target, cross),
+                flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Layout);
+        if (i == 0)
+            output.baseline = baseline_of(item, laid_out.baseline);
+        results[item.id].location = location_of(item) + offset_of(item.id, inner);
+        extend(extent, item.id, inner.width, box.border);
+    }
+    finish_container(id, output.size, box, extent);
+    return output;
+}
+
+// Lays out the absolutely positioned children and records the scrollable extent.
+void LayoutEngine::Impl::finish_container(std::uint32_t id, Size<float> size, Box const& box, Size<float>& extent)
+{
+    for (auto child : children_of(nodes[id])) {
+        if (nodes[child].display != Display::None && nodes[child].position == Position::Absolute)
+            layout_absolute(child, size, box.border, extent);
+    }
+    Size<float> const padding_box { std::max(0.0f, size.width - box.border.left - box.border.right),
+        std::max(0.0f, size.height - box.border.top - box.border.bottom) };
+    results[id].content_size = { std::min(std::max(padding_box.width, extent.width), kLargest),
+        std::min(std::max(padding_box.height, extent.height), kLargest) };
+}
+
+void LayoutEngine::Impl::extend(
+    Size<float>& extent, std::uint32_t child, std::optional<float> margin_base, Edges<float> border) const
+{
+    Result const& result = results[child];
+    auto const margin = margins_of(child, margin_base);
+    float const right = result.location.x + result.size.width + margin.right;
+    float const bottom = result.location.y + result.size.height + margin.bottom;
+    extent.width = std::max(extent.width, right - border.left);
+    extent.height = std::max(extent.height, bottom - border.top);
+}
+
+// The containing block is the parent's padding box.
+void LayoutEngine::Impl::layout_absolute(
+    std::uint32_t id, Size<float> parent_size, Edges<float> parent_border, Size<float>& extent)
+{
+    LayoutStyle const& style = details[id].style;
+    Size<float> const area { std::max(0.0f, parent_size.width - parent_border.left - parent_border.right),
+        std::max(0.0f, parent_size.height - parent_border.top - parent_border.bottom) };
+    OptionalSize const containing { area.width, area.height };
+    Box const box = box_of(id, {}, containing);
+    auto const margin = margins_of(id, area.width);
+    auto const left = resolve(style.inset.left, area.width);
+    auto const right = resolve(style.inset.right, area.width);
+    auto const top = resolve(style.inset.top, area.height);
+    auto const bottom = resolve(style.inset.bottom, area.height);
+
+    OptionalSize size = box.size;
+    if (!size.width && left && right)
+        size.width
+            = clamp_between(area.width - *left - *right - margin.left - margin.right, box.min.width, box.max.width);
+    if (!size.height && top && bottom)
+        size.height
+            = clamp_between(area.height - *top - *bottom - margin.top - margin.bottom, box.min.height, box.max.height);
+    if (style.aspect_ratio) {
+        if (size.width && !size.height)
+            size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
+        else if (size.height && !size.width)
+            size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
+    }
+    float const space_width
+        = std::max(0.0f, area.width - left.value_or(0) - right.value_or(0) - margin.left - margin.right);
+    float const space_height
+        = std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0) - margin.top - margin.bottom);
+    if (!size.width) {
+        // Shrink to fit: the max-content width, but no wider than the room left and no narrower
+        // than the min-content width.
+        AvailableSpace const height_space
+            = size.height ? AvailableSpace::definite(*size.height) : AvailableSpace::definite(space_height);
+        float const widest = compute(
+            id, { std::nullopt, size.height }, { AvailableSpace::max_content(), height_space }, containing, Mode::Size)
+                                 .size.width;
+        float const narrowest = compute(
+            id, { std::nullopt, size.height }, { AvailableSpace::min_content(), height_space }, containing, Mode::Size)
+                                    .size.width;
+        size.width = std::max(narrowest, std::min(widest, space_width));
+    }
+    // A height taken from the content stays indefinite for the node's children.
+    auto const laid_out = compute(id, size,
+        { AvailableSpace::definite(*size.width),
+            size.height ? AvailableSpace::definite(*size.height) : AvailableSpace::definite(space_height) },
+        containing, Mode::Layout);
+
+    float x = margin.left;
+    if (left)
+        x = *left + margin.left;
+    else if (right)
+        x = area.width - *right - margin.right - laid_out.size.width;
+    float y = margin.top;
+    if (top)
+        y = *top + margin.top;
+    else if (bottom)
+        y = area.height - *bottom - margin.bottom - laid_out.size.height;
+    results[id].location = { parent_border.left + x, parent_border.top + y };
+    extend(extent, id, area.width, parent_border);
+}
+
+void LayoutEngine::Impl::store_leaf(std::uint32_t id, Output const& output)
+{
+    auto const& border = nodes[id].style_box.border;
+    Result& result = results[id];
+    result.size = output.size;
+    result.baseline = output.baseline;
+    result.content_size = { std::max(0.0f, output.size.width - border.left - border.right),
+        std::max(0.0f, output.size.height - border.top - border.bottom) };
+}
+
+void LayoutEngine::Impl::hide_subtree(std::uint32_t id)
+{
+    stack.clear();
+    stack.push_back(id);
+    while (!stack.empty()) {
+        auto const current = stack.back();
+        stack.pop_back();
+        results[current] = {};
+        for (auto child : children_of(nodes[current]))
+            stack.push_back(child);
+    }
+}
+
+void LayoutEngine::Impl::hide_children(std::uint32_t id)
+{
+    for (auto child : children_of(nodes[id]))
+        hide_subtree(child);
+}
+
+void LayoutEngine::Impl::place_origins(std::uint32_t root)
+{
+    results[root].location = {};
+    results[root].origin = {};
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        auto const current = stack.back();
+        stack.pop_back();
+        for (auto child : children_of(nodes[current])) {
+            if (nodes[child].display == Display::None)
+                continue;
+            results[child].origin = results[current].origin + results[child].location;
+            stack.push_back(child);
+        }
+    }
+}
+
+LayoutEngine::LayoutEngine()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+LayoutEngine::~LayoutEngine() = default;
+
+void LayoutEngine::Impl::append(LayoutStyle const& style, MeasureFn measure)
+{
+    Node& node = nodes.emplace_back();
+    Detail& detail = details.emplace_back();
+    results.emplace_back();
+    detail.style = style;
+    sanitize(detail.style);
+    LayoutStyle const& clean = detail.style;
+    node.display = clean.display;
+    node.position = clean.position;
+    node.overflow = clean.overflow;
+    node.align_self = clean.align_self;
+    node.auto_margin = { clean.margin.top.is_auto(), clean.margin.right.is_auto(), clean.margin.bottom.is_auto(),
+        clean.margin.left.is_auto() };
+    node.measured = static_cast<bool>(measure);
+    node.uses_parent_size = uses_parent_size(clean);
+    auto const fraction = [](LayoutLength length) { return length.kind == LayoutLength::Kind::Fraction; };
+    node.margins_use_parent_size = fraction(clean.margin.top) || fraction(clean.margin.right)
+        || fraction(clean.margin.bottom) || fraction(clean.margin.left);
+    node.offset = clean.position == Position::Relative
+        && !(clean.inset.top.is_auto() && clean.inset.right.is_auto() && clean.inset.bottom.is_auto()
+            && clean.inset.left.is_auto());
+    node.flex_grow = clean.flex_grow;
+    node.flex_shrink = clean.flex_shrink;
+    node.flex_basis = clean.flex_basis;
+    node.aspect_ratio = clean.aspect_ratio;
+    node.style_box = resolve_style_box(clean, {});
+    node.style_margin = resolve_margins(clean.margin, std::nullopt);
+    node.first_child = static_cast<std::uint32_t>(children.size());
+    detail.measure = std::move(measure);
+}
+
+LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<LayoutId const> children)
+{
+    auto& impl = *m_impl;
+    auto const index = static_cast<std::uint32_t>(impl.nodes.size());
+    auto const first_child = static_cast<std::uint32_t>(impl.children.size());
+    // A node has one parent: unknown ids and children claimed before are left out, which keeps
+    // the nodes a forest and every layout walk finite.
+    for (auto child : children) {
+        if (child.index >= index || impl.details[child.index].parent != kNone)
+            continue;
+        impl.details[child.index].parent = index;
+        impl.children.push_back(child.index);
+    }
+    impl.append(style, {});
+    impl.nodes.back().first_child = first_child;
+    impl.nodes.back().child_count = static_cast<std::uint32_t>(impl.children.size()) - first_child;
+    return { index };
+}
+
+LayoutId LayoutEngine::request_measured_layout(LayoutStyle const& style, MeasureFn measure)
+{
+    auto& impl = *m_impl;
+    auto const index = static_cast<std::uint32_t>(impl.nodes.size());
+    impl.append(style, std::move(measure));
+    return { index };
+}
+
+void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available)
+{
+    auto& impl = *m_impl;
+    if (root.index >= impl.nodes.size())
+        return;
+    ++impl.generation;
+    impl.depth = 0;
+    available = { sanitized(available.width), sanitized(available.height) };
+    // The root resolves its own fractions against the space it is given.
+    OptionalSize parent;
+    if (available.width.kind == AvailableSpace::Kind::Definite)
+        parent.width = available.width.value;
+    if (available.height.kind == AvailableSpace::Kind::Definite)
+        parent.height = available.height.value;
+    impl.compute(root.index, {}, available, parent, Mode::Layout);
+    impl.place_origins(root.index);
+}
+
+Bounds LayoutEngine::layout_bounds(LayoutId id) const
+{
+    if (id.index >= m_impl->results.size())
+        return {};
+    auto const& result = m_impl->results[id.index];
+    return { result.origin, result.size };
+}
+
+Size<float> LayoutEngine::content_size(LayoutId id) const
+{
+    if (id.index >= m_impl->results.size())
+        return {};
+    return m_impl->results[id.index].content_size;
+}
+
+std::optional<float> LayoutEngine::first_baseline(LayoutId id) const
+{
+    if (id.index >= m_impl->results.size())
+        return std::nullopt;
+    return m_impl->results[id.index].baseline;
+}
+
+void LayoutEngine::clear()
+{
+    m_impl->nodes.clear();
+    m_impl->details.clear();
+    m_impl->results.clear();
+    m_impl->caches.clear();
+    m_impl->children.clear();
+    ++m_impl->generation;
+}
+
+std::size_t LayoutEngine::node_count() const
+{
+    return m_impl->nodes.size();
+}
+
+} // namespace gui
