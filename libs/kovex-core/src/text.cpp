@@ -57,6 +57,21 @@ std::string_view trim(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
+std::string remove_white_space(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        std::size_t next = offset;
+        UChar32 c = char_at(text, offset, next);
+        if (!is_white_space(c))
+            kept.append(text.substr(offset, next - offset));
+        offset = next;
+    }
+    return kept;
+}
+
 std::string ascii_upper(std::string_view text)
 {
     std::string upper(text);

@@ -1,12 +1,184 @@
-// Trimmed decimals and prices on their grid.
+// Number texts: grouping, signs, trimmed decimals, prices on their grid and abbreviations.
 #include <kovex/core/format.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 using namespace kovex::core;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct DecimalsCase {
+    double value;
+    unsigned decimals;
+    std::string_view expected;
+};
+
+struct ValueCase {
+    double value;
+    std::string_view expected;
+};
+
+} // namespace
+
+TEST(FormatGrouped, SeparatesThousandsAfterRounding)
+{
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 17> { {
+             { 1234567.891, 2, "1,234,567.89" },
+             { -1234.5, 0, "-1,234" },
+             { 1235.5, 0, "1,236" },
+             { 0.5, 3, "0.500" },
+             { -0.001, 2, "-0.00" },
+             { -0.0, 2, "0.00" },
+             { 0, 0, "0" },
+             { 123, 0, "123" },
+             { 1234, 0, "1,234" },
+             { 123456, 1, "123,456.0" },
+             { 999.996, 2, "1,000.00" },
+             { 1e15, 2, "1,000,000,000,000,000.00" },
+             { -1e21, 0, "-1,000,000,000,000,000,000,000" },
+             { nan, 2, "NaN" },
+             { -nan, 2, "NaN" },
+             { inf, 2, "inf" },
+             { -inf, 0, "-inf" },
+         } })
+        EXPECT_EQ(format_grouped(value, decimals), expected) << value << " with " << decimals;
+}
+
+TEST(FormatGrouped, KeepsEveryDigitOfHugeValuesAndLongFractions)
+{
+    auto whole = format_grouped(1e308, 0);
+    EXPECT_EQ(whole.size(), 309u + 102u);
+    EXPECT_TRUE(whole.starts_with("100,000,000,000,000,00")) << whole;
+    EXPECT_EQ(format_grouped(1e308, 100), whole + "." + std::string(100, '0'));
+    EXPECT_EQ(format_grouped(1e20, 500), "100,000,000,000,000,000,000." + std::string(500, '0'));
+    EXPECT_EQ(format_grouped(-1.5, 600), "-1.5" + std::string(599, '0'));
+}
+
+TEST(AutoDecimals, CountsTheSignificantOfSixDecimalsButAtLeastTwo)
+{
+    struct Case {
+        double value;
+        unsigned expected;
+    };
+    for (auto [value, expected] : std::array<Case, 10> { {
+             { 12, 2 },
+             { 12.5, 2 },
+             { 0.125, 3 },
+             { -0.125, 3 },
+             { 0.00012345, 6 },
+             { 0.0000004, 2 },
+             { 0.0000006, 6 },
+             { 1.0000001, 2 },
+             { nan, 2 },
+             { -inf, 2 },
+         } })
+        EXPECT_EQ(auto_decimals(value), expected) << value;
+}
+
+TEST(FormatGroupedAuto, GroupsWithTheAutomaticDecimals)
+{
+    for (auto [value, expected] : std::array<ValueCase, 5> { {
+             { 1234.5678, "1,234.5678" },
+             { 1234, "1,234.00" },
+             { -0.00012345, "-0.000123" },
+             { 0.125, "0.125" },
+             { nan, "NaN" },
+         } }) {
+        EXPECT_EQ(format_grouped_auto(value), expected) << value;
+        EXPECT_EQ(format_opt_grouped_auto(value), expected) << value;
+    }
+}
+
+TEST(FormatOptFixed, WritesTheDecimalsWithoutGrouping)
+{
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 7> { {
+             { 1234.5, 1, "1234.5" },
+             { 2.5, 0, "2" },
+             { 1.005, 2, "1.00" },
+             { -0.001, 2, "-0.00" },
+             { 0.05, 4, "0.0500" },
+             { nan, 2, "NaN" },
+             { -inf, 2, "-inf" },
+         } })
+        EXPECT_EQ(format_opt_fixed(value, decimals), expected) << value << " with " << decimals;
+}
+
+TEST(FormatOptSigned, WritesAPlusForValuesThatAreNotNegative)
+{
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 9> { {
+             { 1.25, 2, "+1.25" },
+             { -0.4, 2, "-0.40" },
+             { 0, 2, "+0.00" },
+             { -0.001, 2, "-0.00" },
+             { 0.001, 2, "+0.00" },
+             { 1234.5, 1, "+1234.5" },
+             { nan, 2, "NaN" },
+             { inf, 2, "+inf" },
+             { -inf, 2, "-inf" },
+         } })
+        EXPECT_EQ(format_opt_signed(value, decimals), expected) << value << " with " << decimals;
+}
+
+TEST(FormatOptGrouped, GroupsThePresentValue)
+{
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 3> { {
+             { 1234.5, 1, "1,234.5" },
+             { -1234567, 0, "-1,234,567" },
+             { 0.5, 3, "0.500" },
+         } })
+        EXPECT_EQ(format_opt_grouped(value, decimals), expected) << value << " with " << decimals;
+}
+
+TEST(FormatOptGroupedSigned, PutsAPlusBeforeZeroAndPositiveValues)
+{
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 7> { {
+             { 0, 2, "+0.00" },
+             { -0.0, 2, "+0.00" },
+             { -1234.5, 1, "-1,234.5" },
+             { 1234.5, 2, "+1,234.50" },
+             { -0.001, 2, "-0.00" },
+             { nan, 2, "NaN" },
+             { inf, 0, "+inf" },
+         } })
+        EXPECT_EQ(format_opt_grouped_signed(value, decimals), expected) << value << " with " << decimals;
+}
+
+TEST(FormatOptGroupedSignedAuto, SignsWithTheAutomaticDecimals)
+{
+    for (auto [value, expected] : std::array<ValueCase, 4> { {
+             { 0.125, "+0.125" },
+             { -12, "-12.00" },
+             { 1234.5678, "+1,234.5678" },
+             { 0, "+0.00" },
+         } })
+        EXPECT_EQ(format_opt_grouped_signed_auto(value), expected) << value;
+}
+
+TEST(FormatOptInt, DropsTheFractionAndSaturates)
+{
+    for (auto [value, expected] : std::array<ValueCase, 10> { {
+             { 1234.9, "1234" },
+             { -1234.9, "-1234" },
+             { -0.5, "0" },
+             { 1e15, "1000000000000000" },
+             { 9223372036854775807.0, "9223372036854775807" },
+             { 1e30, "9223372036854775807" },
+             { -1e30, "-9223372036854775808" },
+             { inf, "9223372036854775807" },
+             { -inf, "-9223372036854775808" },
+             { nan, "0" },
+         } })
+        EXPECT_EQ(format_opt_int(value), expected) << value;
+}
 
 TEST(FormatDecimalTrimmed, KeepsAtMostFourDecimalsWithoutTrailingZeros)
 {
@@ -50,4 +222,79 @@ TEST(FormatPrice, ChoosesDecimalsByKindAndSizeThenRoundsHalfAway)
              { -1, false, "-1.00" },
          } })
         EXPECT_EQ(format_price(value, is_option), expected) << value << (is_option ? " option" : " stock");
+}
+
+TEST(FormatOptTrimmed, GroupsTheTrimmedDecimals)
+{
+    for (auto [value, expected] : std::array<ValueCase, 9> { {
+             { 1234.5, "1,234.5" },
+             { 1234567, "1,234,567" },
+             { 0.00004, "0" },
+             { -0.00001, "0" },
+             { 0.12345, "0.1235" },
+             { -1234.56789, "-1,234.5679" },
+             { 1e20, "100,000,000,000,000,000,000" },
+             { nan, "NaN" },
+             { -inf, "-inf" },
+         } })
+        EXPECT_EQ(format_opt_trimmed(value), expected) << value;
+}
+
+TEST(FormatOptTrimmed8, GroupsUpToEightTrimmedDecimals)
+{
+    for (auto [value, expected] : std::array<ValueCase, 7> { {
+             { 0.00004, "0.00004" },
+             { 1234.123456789, "1,234.12345679" },
+             { 1234567, "1,234,567" },
+             { -2.5, "-2.5" },
+             { 0.000000001, "0" },
+             { -0.000000001, "0" },
+             { nan, "NaN" },
+         } })
+        EXPECT_EQ(format_opt_trimmed8(value), expected) << value;
+}
+
+TEST(FormatAbbrev, PicksTheStepBeforeRounding)
+{
+    for (auto [value, expected] : std::array<ValueCase, 15> { {
+             { 1234, "1.23K" },
+             { 12345, "12.3K" },
+             { 123456, "123K" },
+             { 1000, "1.00K" },
+             { 999999, "1000K" },
+             { -2500, "-2.50K" },
+             { 999, "999" },
+             { 999.4, "999" },
+             { 0, "0" },
+             { 45'600'000, "45.6M" },
+             { 2'500'000'000, "2.50B" },
+             { -987'654'321'000, "-988B" },
+             { 1'500'000'000'000, "1.50T" },
+             { 1e15, "1000T" },
+             { nan, "NaN" },
+         } })
+        EXPECT_EQ(format_abbrev(value), expected) << value;
+}
+
+TEST(OptionalFormatters, WriteTheAbsentMarkForAnAbsentValue)
+{
+    EXPECT_EQ(absent_mark, "\u2014");
+    std::optional<double> const absent;
+    struct Case {
+        std::string_view formatter;
+        std::string text;
+    };
+    for (auto const& [formatter, text] : std::array<Case, 10> { {
+             { "format_opt_fixed", format_opt_fixed(absent, 2) },
+             { "format_opt_signed", format_opt_signed(absent, 0) },
+             { "format_opt_grouped", format_opt_grouped(absent, 2) },
+             { "format_opt_grouped_auto", format_opt_grouped_auto(absent) },
+             { "format_opt_grouped_signed", format_opt_grouped_signed(absent, 2) },
+             { "format_opt_grouped_signed_auto", format_opt_grouped_signed_auto(absent) },
+             { "format_opt_int", format_opt_int(absent) },
+             { "format_opt_trimmed", format_opt_trimmed(absent) },
+             { "format_opt_trimmed8", format_opt_trimmed8(absent) },
+             { "format_opt_fixed, many decimals", format_opt_fixed(absent, 65535) },
+         } })
+        EXPECT_EQ(text, absent_mark) << formatter;
 }

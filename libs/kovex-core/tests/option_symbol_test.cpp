@@ -75,6 +75,106 @@ TEST(OptionSymbolText, DisplayAndUnderlyingFallBackToTheTextAsGiven)
     }
 }
 
+TEST(IsOptionSymbol, AcceptsTheCompactFormWithACheckedRootAndDate)
+{
+    struct Case {
+        std::string_view text;
+        bool expected;
+    };
+    for (auto [text, expected] : std::array<Case, 20> { {
+             { "AAPL240315C00150000", true },
+             { "SPY240621P50000", true },
+             { "SPY240621P5000", false },
+             { "SPY240621P", false },
+             { "SPY240621P123456789", false },
+             { "AAPL 240315 C 00150000", true },
+             { " SPY240621P50000 ", true },
+             { "SPY\t240621P50000", false },
+             { "aapl240315c00150000", false },
+             { "AAPL240315c00150000", false },
+             { "AAPL241315C00150000", false },
+             { "AAPL240300C00150000", false },
+             { "AAPL240332C00150000", false },
+             { "ABCDEF240315C12345", true },
+             { "ABCDEFG240315C00150000", false },
+             { "1ABC240315C00150000", false },
+             { "BRK.B240315C00150000", false },
+             { "X9240315P12345", true },
+             { "\u00C4APL240315C00150000", false },
+             { "", false },
+         } })
+        EXPECT_EQ(is_option_symbol(text), expected) << '"' << text << '"';
+}
+
+TEST(UnderlyingRoot, IgnoresBlanksAndOnePrefixOfAnOptionSymbol)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view expected;
+    };
+    for (auto [text, expected] : std::array<Case, 15> { {
+             { "O:AAPL240315C00150000", "AAPL" },
+             { ".SPX240315C04500000", "SPX" },
+             { "SPY240621P50000", "SPY" },
+             { "O:SPY240621P50000", "SPY" },
+             { " O: AAPL 240315 C 00150000 ", "AAPL" },
+             { "AAPL\u00A0240315C00150000", "AAPL" },
+             { "ABCDEF240315C12345", "ABCDEF" },
+             { "o:AAPL240315C00150000", "o:AAPL" },
+             { "O:.AAPL240315C00150000", ".AAPL" },
+             { " msft ", "msft" },
+             { "O:MSFT", "O:MSFT" },
+             { " BRK B ", "BRK B" },
+             { "\u00C4pfel", "\u00C4pfel" },
+             { "  ", "" },
+             { "", "" },
+         } })
+        EXPECT_EQ(underlying_root(text), expected) << '"' << text << '"';
+}
+
+TEST(FormatOptionParts, WritesRightExpiryAndStrikeWithoutTheRoot)
+{
+    struct Case {
+        std::string_view symbol;
+        std::string_view expected;
+    };
+    for (auto [symbol, expected] : std::array<Case, 3> { {
+             { "AAPL240315C00150000", "Call 15/03/24 $150" },
+             { "QQQ240119P00402500", "Put 19/01/24 $402.5" },
+             { "SPY240621P00000500", "Put 21/06/24 $0.5" },
+         } }) {
+        auto parts = parse_occ_symbol(symbol);
+        ASSERT_TRUE(parts) << symbol;
+        EXPECT_EQ(format_option_parts(*parts), expected) << symbol;
+    }
+}
+
+TEST(SplitContractSymbol, GivesTheOptionPartOnlyForAnOccSymbol)
+{
+    auto stock = split_contract_symbol("MSFT");
+    EXPECT_EQ(stock.symbol, "MSFT");
+    EXPECT_EQ(stock.underlying, "MSFT");
+    EXPECT_FALSE(stock.option);
+
+    auto compact = split_contract_symbol("SPY240621P50000");
+    EXPECT_EQ(compact.underlying, "SPY240621P50000");
+    EXPECT_FALSE(compact.option);
+
+    auto put = split_contract_symbol(" SPY240621P00402500 ");
+    EXPECT_EQ(put.symbol, " SPY240621P00402500 ");
+    EXPECT_EQ(put.underlying, "SPY");
+    ASSERT_TRUE(put.option);
+    EXPECT_EQ(put.option->expiry, "2024-06-21");
+    EXPECT_EQ(put.option->strike, 402.5);
+    EXPECT_EQ(put.option->put_call, PutCall::Put);
+    EXPECT_EQ(put.option->position_effect, PositionEffect::Close);
+
+    auto call = split_contract_symbol("AAPL240315C00150000");
+    ASSERT_TRUE(call.option);
+    EXPECT_EQ(call.option->put_call, PutCall::Call);
+    EXPECT_EQ(call.option->strike, 150);
+}
+
 TEST(BuildOccSymbol, WritesRootDateRightAndStrikeInThousandths)
 {
     struct Case {

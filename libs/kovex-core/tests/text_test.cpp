@@ -98,3 +98,10 @@ TEST(CharBoundary, IsTrueAtCharacterStartsAndAtTheEnd)
     EXPECT_TRUE(is_char_boundary("", 0));
     EXPECT_FALSE(is_char_boundary("", 1));
 }
+
+TEST(RemoveWhiteSpace, DropsEveryWhiteSpaceCharacterAndKeepsTheRest)
+{
+    EXPECT_EQ(remove_white_space(" A\tB\u00A0C\u3000D "), "ABCD");
+    EXPECT_EQ(remove_white_space("\xC3\xA9 \xFF"), "\xC3\xA9\xFF");
+    EXPECT_EQ(remove_white_space(""), "");
+}

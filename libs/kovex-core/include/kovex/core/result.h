@@ -24,7 +24,7 @@ inline tl::unexpected<Error> fail(std::string message)
 // Evaluates a Result; on failure returns the error from the enclosing function, otherwise
 // yields the value (GCC/Clang statement expression).
 #define KX_TRY(expression)                                                                                             \
-    ({                                                                                                                 \
+    __extension__({                                                                                                    \
         auto _kx_result = (expression);                                                                                \
         if (!_kx_result)                                                                                               \
             return ::tl::unexpected<::kovex::Error>(std::move(_kx_result).error());                                    \

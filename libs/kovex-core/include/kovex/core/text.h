@@ -9,6 +9,9 @@ namespace kovex::core {
 // Removes leading and trailing characters with the Unicode White_Space property.
 std::string_view trim(std::string_view text);
 
+// The text without any character that has the Unicode White_Space property.
+std::string remove_white_space(std::string_view text);
+
 std::string ascii_upper(std::string_view text);
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
 

@@ -1,0 +1,40 @@
+// Black–Scholes prices, sensitivities and implied volatility of a European option.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kovex::core {
+
+enum class OptionRight : std::uint8_t { Call, Put };
+
+// Every figure below is absent when an input is not finite, the spot, strike, years or
+// volatility is not above 0, or the figure itself would not be finite.
+struct EuropeanOption {
+    OptionRight right { OptionRight::Call };
+    double spot { 0 };
+    double strike { 0 };
+    double years { 0 }; // time to expiry in years of 365 days
+    double volatility { 0 }; // annual, as a fraction: 0.25 for 25 %
+    double rate { 0 }; // risk-free rate, continuously compounded, as a fraction
+    double dividend_yield { 0 }; // continuous, as a fraction
+};
+
+std::optional<double> option_price(EuropeanOption const& option);
+std::optional<double> option_delta(EuropeanOption const& option);
+std::optional<double> option_gamma(EuropeanOption const& option);
+// Change of the price over one calendar day (1/365 of a year).
+std::optional<double> option_theta(EuropeanOption const& option);
+// Change of the price for one volatility point (0.01).
+std::optional<double> option_vega(EuropeanOption const& option);
+// Change of the price for one basis point of the rate (0.0001).
+std::optional<double> option_rho(EuropeanOption const& option);
+
+// The volatility at which the option (its `volatility` ignored) is worth `price`: a Newton
+// search from `initial_volatility`, kept inside a shrinking bracket, that stops after
+// `max_iterations` steps with the volatility reached. Absent when the inputs are unusable or
+// no volatility can give the price (at or outside the no-arbitrage bounds).
+std::optional<double> implied_volatility(
+    EuropeanOption const& option, double price, int max_iterations, double initial_volatility = 1.0);
+
+} // namespace kovex::core

@@ -1,0 +1,26 @@
+// Saving per-user files so that a crash never leaves half of one, and keeping a dated copy of a
+// file that can no longer be read.
+#pragma once
+
+#include <filesystem>
+#include <kovex/core/clock.h>
+#include <kovex/core/result.h>
+#include <string_view>
+
+namespace kovex::core {
+
+// The temporary file a save goes through: the target with its last extension replaced by
+// "json.tmp" (layout.json.tmp, data.txt gives data.json.tmp, README gives README.json.tmp).
+std::filesystem::path atomic_temp_path(std::filesystem::path const& target);
+
+// Writes `bytes` to the temporary file, flushes it to disk, renames it over `target` and
+// flushes the folder, so that after a crash the target holds either its old or its new
+// content. Saves that share a temporary file are serialised within the process. On failure
+// the target is untouched and the temporary file is removed.
+Result<void> write_file_atomic(std::filesystem::path const& target, std::string_view bytes);
+
+// Copies `path` beside itself as "<name>.bad-<local YYYYmmdd-HHMMSS>" (then "-2", "-3", ...
+// when that name is taken); `path` stays in place. The outcome is only logged.
+void set_aside_unreadable_file(std::filesystem::path const& path, Clock const& clock = system_clock());
+
+} // namespace kovex::core
