@@ -1,8 +1,12 @@
 // Unicode-aware trimming and ASCII case routines.
 #include <kovex/core/text.h>
 
+#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include <climits>
+#include <cstdint>
 
 namespace kovex::core {
 
@@ -70,6 +74,35 @@ std::string remove_white_space(std::string_view text)
         offset = next;
     }
     return kept;
+}
+
+std::string unicode_upper(std::string_view text)
+{
+    if (text.size() > static_cast<std::size_t>(INT32_MAX))
+        return ascii_upper(text);
+    UErrorCode status = U_ZERO_ERROR;
+    UCaseMap* map = ucasemap_open("", 0, &status);
+    if (U_FAILURE(status))
+        return ascii_upper(text);
+    auto const length = static_cast<std::int32_t>(text.size());
+    std::string upper(text.size(), '\0');
+    // Upper-casing can lengthen the text ("ß" -> "SS"); the first pass reports the length needed.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        status = U_ZERO_ERROR;
+        auto const needed = ucasemap_utf8ToUpper(
+            map, upper.data(), static_cast<std::int32_t>(upper.size()), text.data(), length, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && needed > 0) {
+            upper.assign(static_cast<std::size_t>(needed), '\0');
+            continue;
+        }
+        if (U_FAILURE(status))
+            break;
+        upper.resize(static_cast<std::size_t>(needed));
+        ucasemap_close(map);
+        return upper;
+    }
+    ucasemap_close(map);
+    return ascii_upper(text);
 }
 
 std::string ascii_upper(std::string_view text)

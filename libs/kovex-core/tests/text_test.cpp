@@ -105,3 +105,13 @@ TEST(RemoveWhiteSpace, DropsEveryWhiteSpaceCharacterAndKeepsTheRest)
     EXPECT_EQ(remove_white_space("\xC3\xA9 \xFF"), "\xC3\xA9\xFF");
     EXPECT_EQ(remove_white_space(""), "");
 }
+
+TEST(UnicodeUpper, MapsFullUnicodeCaseAndMayLengthen)
+{
+    EXPECT_EQ(unicode_upper("aapl"), "AAPL");
+    EXPECT_EQ(unicode_upper("stra\xC3\x9F"
+                            "e"),
+        "STRASSE");
+    EXPECT_EQ(unicode_upper("\xC3\xA9t\xC3\xA9"), "\xC3\x89T\xC3\x89");
+    EXPECT_EQ(unicode_upper(""), "");
+}
