@@ -1,6 +1,7 @@
 // The atomic write and the dated copies of unreadable files, each test in a fresh temporary folder.
 #include <kovex/core/fs_atomic.h>
 
+#include "temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,28 +30,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
+// Each test folder is named after this file.
+struct TempFolder : kovex::testing::TempFolder {
     TempFolder()
+        : kovex::testing::TempFolder("kovex-fs-atomic")
     {
-        static std::atomic<unsigned> made { 0 };
-        m_path = fs::temp_directory_path()
-            / ("kovex-fs-atomic-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + "-"
-                + std::to_string(std::random_device {}()));
-        fs::create_directory(m_path);
     }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-
-    fs::path const& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 // Local time follows TZ; restored afterwards so later tests see the machine's zone.

@@ -1,6 +1,7 @@
 // Watchlist CSV export, formula escaping, file names, line splitting and the symbol import.
 #include <kovex/core/models/watchlist_csv.h>
 
+#include "../temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,37 +24,12 @@ namespace {
 
 using Symbols = std::vector<std::string>;
 
-class TempFolder {
-public:
+// Each test folder is named after this file.
+struct TempFolder : kovex::testing::TempFolder {
     TempFolder()
+        : kovex::testing::TempFolder("kovex-watchlist-csv")
     {
-        static std::atomic<unsigned> made { 0 };
-        m_path = fs::temp_directory_path()
-            / ("kovex-watchlist-csv-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + "-"
-                + std::to_string(std::random_device {}()));
-        fs::create_directory(m_path);
     }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-
-    fs::path write(std::string_view name, std::string_view content) const
-    {
-        auto const path = m_path / name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        EXPECT_TRUE(out.good()) << path;
-        return path;
-    }
-
-    fs::path const& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 std::string shown(std::string_view text)
