@@ -27,13 +27,9 @@ public:
     FixedText(double value, unsigned decimals)
     {
         decimals = std::min(decimals, max_decimals);
-        if (std::isfinite(value)) {
-            auto [end, error] = std::to_chars(m_buffer.data(), m_buffer.data() + m_buffer.size(), value,
-                std::chars_format::fixed, static_cast<int>(decimals));
-            if (error == std::errc {}) {
-                m_text = std::string_view(m_buffer.data(), static_cast<std::size_t>(end - m_buffer.data()));
-                return;
-            }
+        if (auto text = write_fixed(m_buffer, value, decimals)) {
+            m_text = *text;
+            return;
         }
         m_spilled = format_fixed(value, decimals);
         m_text = m_spilled;

@@ -40,19 +40,30 @@ std::optional<double> parse_number(std::string_view text, NonFinite non_finite)
     return negative ? -value : value;
 }
 
+std::optional<std::string_view> write_fixed(std::span<char> buffer, double value, unsigned decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    auto [end, error] = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, static_cast<int>(decimals));
+    if (error != std::errc {})
+        return std::nullopt;
+    return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
 std::string format_fixed(double value, unsigned decimals)
 {
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
+    std::array<char, 400> stack;
+    if (auto text = write_fixed(stack, value, decimals))
+        return std::string(*text);
     // 309 integer digits at most, plus the decimals asked for.
-    std::string text(330 + decimals, '\0');
-    auto [end, error] = std::to_chars(
-        text.data(), text.data() + text.size(), value, std::chars_format::fixed, static_cast<int>(decimals));
-    if (error != std::errc {})
-        return "NaN";
-    text.resize(static_cast<std::size_t>(end - text.data()));
+    std::string text(330 + static_cast<std::size_t>(decimals), '\0');
+    auto written = write_fixed(text, value, decimals);
+    text.resize(written ? written->size() : 0);
     return text;
 }
 

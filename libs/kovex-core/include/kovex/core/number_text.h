@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::optional<double> parse_number(std::string_view text, NonFinite non_finite =
 // The value with exactly `decimals` decimals, rounded from its exact binary value with ties
 // to even; "-" for every negative value (negative zero too); "inf", "-inf", "NaN".
 std::string format_fixed(double value, unsigned decimals);
+
+// format_fixed into `buffer`, for callers that must not allocate: nothing when the value is
+// not finite or the text does not fit.
+std::optional<std::string_view> write_fixed(std::span<char> buffer, double value, unsigned decimals);
 
 // The shortest decimal text that reads back as the same number, never with an exponent
 // (150 -> "150", 2.5 -> "2.5", 0.1 -> "0.1").
