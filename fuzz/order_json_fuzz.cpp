@@ -1,87 +1,15 @@
 // Fuzz target: any bytes through the JSON parser, the order readers and every step that
 // consumes what they read, up to the request bodies.
+#include "../libs/kovex-core/tests/order_document_steps.h"
+
 #include <kovex/core/json.h>
 #include <kovex/core/log.h>
-#include <kovex/core/models/order_event.h>
-#include <kovex/core/models/order_label.h>
-#include <kovex/core/models/order_record.h>
-#include <kovex/core/models/order_reply.h>
-#include <kovex/core/models/order_request.h>
-#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 using namespace kovex::core;
-using kovex::Json;
-
-namespace {
-
-void write_update_requests(UpdateDraft const& update)
-{
-    ReplaceDraft replace;
-    replace.limit_price = update.limit_price;
-    replace.stop_price = update.stop_price;
-    replace.symbol = update.symbol;
-    replace.legs = update.legs;
-    replace.quantity = update.quantity;
-    replace.side = update.side;
-    replace.order_type = update.order_type;
-    replace.time_in_force = update.time_in_force;
-    replace.orig_cl_ord_id = update.cl_ord_id;
-    write_json(to_replace_request(replace, "A1"));
-}
-
-void use_leg(std::string const& underlying, OrderLeg const& leg)
-{
-    leg_short_label(leg);
-    leg_description(leg);
-    leg_draft_from_order_leg(underlying, leg);
-}
-
-void use_order(OrderRecord const& order)
-{
-    order_symbol_label(order);
-    multi_leg_label(order);
-    same_instrument(order, order);
-    write_json(to_cancel_request(order, "A1"));
-    for (auto const& leg : order.legs)
-        use_leg(order.symbol, leg);
-    if (auto update = order_update_draft(order))
-        write_update_requests(*update);
-}
-
-// The document is never copied: a copy of a deeply nested value recurses once per level.
-void run_every_step(Json const& document)
-{
-    read_place_reply(document);
-    read_cancel_reply(document);
-    read_replace_reply(document);
-    read_preview_reply(document);
-    message_text(document);
-    use_leg("SPY", read_order_leg(document));
-
-    auto orders = read_order_list(document);
-    auto events = read_order_event_list(document);
-    if (auto record = read_order_record(document))
-        orders.push_back(std::move(*record));
-    if (auto event = read_order_event(document)) {
-        events.push_back(*event);
-        events.push_back(std::move(*event));
-    }
-    auto snapshot = orders_from_events(events);
-    for (auto const& event : events)
-        merge_order_event(orders, event);
-    for (auto const& order : orders)
-        use_order(order);
-    for (auto const& order : snapshot)
-        use_order(order);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
@@ -93,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)quiet;
     auto document = json_parse(std::string_view(reinterpret_cast<char const*>(data), size));
     if (document)
-        run_every_step(*document);
+        kovex::testing::run_every_step(*document);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <kovex/core/number_text.h>
 
 #include <gtest/gtest.h>
+
+#include "order_document_steps.h"
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -193,75 +195,12 @@ private:
     spdlog::level::level_enum m_level { spdlog::level::info };
 };
 
-void write_update_requests(UpdateDraft const& update)
-{
-    ReplaceDraft replace;
-    replace.limit_price = update.limit_price;
-    replace.stop_price = update.stop_price;
-    replace.symbol = update.symbol;
-    replace.legs = update.legs;
-    replace.quantity = update.quantity;
-    replace.side = update.side;
-    replace.order_type = update.order_type;
-    replace.time_in_force = update.time_in_force;
-    replace.orig_cl_ord_id = update.cl_ord_id;
-    write_json(to_replace_request(replace, "A1"));
-}
-
-void use_leg(std::string const& underlying, OrderLeg const& leg)
-{
-    leg_short_label(leg);
-    leg_description(leg);
-    leg_draft_from_order_leg(underlying, leg);
-}
-
-void use_order(OrderRecord const& order)
-{
-    order_symbol_label(order);
-    multi_leg_label(order);
-    same_instrument(order, order);
-    write_json(to_cancel_request(order, "A1"));
-    for (auto const& leg : order.legs)
-        use_leg(order.symbol, leg);
-    if (auto update = order_update_draft(order))
-        write_update_requests(*update);
-}
-
-// What the program does with one document from the broker, from the readers to the request
-// bodies built from what they read; the event is merged twice, the second time into the order
-// the first made. The fuzz target runs the same steps.
-void run_every_step(Json const& document)
-{
-    read_place_reply(document);
-    read_cancel_reply(document);
-    read_replace_reply(document);
-    read_preview_reply(document);
-    message_text(document);
-    use_leg("SPY", read_order_leg(document));
-
-    auto orders = read_order_list(document);
-    auto events = read_order_event_list(document);
-    if (auto record = read_order_record(document))
-        orders.push_back(std::move(*record));
-    if (auto event = read_order_event(document)) {
-        events.push_back(*event);
-        events.push_back(std::move(*event));
-    }
-    auto snapshot = orders_from_events(events);
-    for (auto const& event : events)
-        merge_order_event(orders, event);
-    for (auto const& order : orders)
-        use_order(order);
-    for (auto const& order : snapshot)
-        use_order(order);
-}
-
 // The document alone and inside both list forms, the event after a valid order, so that the
 // merge also folds it into an order it already knows.
 void run_every_step_after(Json const& earlier, Json const& document)
 {
-    run_every_step(document);
-    run_every_step(
+    kovex::testing::run_every_step(document);
+    kovex::testing::run_every_step(
         Json::object({ { "orders", Json::array({ document }) }, { "ordersV2", Json::array({ earlier, document }) } }));
 }
 
@@ -314,21 +253,22 @@ TEST(ReaderRobustness, EveryKeyTakesEveryWrongValueWithoutThrowing)
             for (auto key : target.keys) {
                 Json document = sample;
                 document[std::string(key)] = wrong.value;
-                EXPECT_NO_THROW(run_every_step(document)) << target.name << ": " << key << " = " << wrong.name;
+                EXPECT_NO_THROW(kovex::testing::run_every_step(document))
+                    << target.name << ": " << key << " = " << wrong.name;
             }
             for (auto const& list : target.lists) {
                 auto const list_key = std::string(list.key);
                 for (std::size_t index = 0; index < sample[list_key].size(); ++index) {
                     Json document = sample;
                     document[list_key][index] = wrong.value;
-                    EXPECT_NO_THROW(run_every_step(document))
+                    EXPECT_NO_THROW(kovex::testing::run_every_step(document))
                         << target.name << ": " << list_key << "[" << index << "] = " << wrong.name;
                     if (!sample[list_key][index].is_object())
                         continue;
                     for (auto key : list.element_keys) {
                         Json element_document = sample;
                         element_document[list_key][index][std::string(key)] = wrong.value;
-                        EXPECT_NO_THROW(run_every_step(element_document))
+                        EXPECT_NO_THROW(kovex::testing::run_every_step(element_document))
                             << target.name << ": " << list_key << "[" << index << "]." << key << " = " << wrong.name;
                     }
                 }

@@ -235,8 +235,9 @@ AdvancedOrderOutcome advanced_order_outcome(AdvancedOrderReply const& reply, Lin
     auto sent = group_orders_with_roles(group);
     AdvancedOrderOutcome outcome;
     outcome.orders.reserve(reply.orders.size());
-    for (auto const& [line_role, result] : reply.orders) {
-        auto match = std::ranges::find_if(sent, [&](auto const& roled) { return roled.first == line_role; });
+    for (auto const& line : reply.orders) {
+        auto const& [line_role, result] = line;
+        auto match = std::ranges::find_if(sent, [&](auto const& roled) { return roled.first == line.first; });
         outcome.orders.push_back(OutcomeLine {
             .role = line_role,
             .symbol = match == sent.end() ? std::string {} : match->second.get().symbol,
