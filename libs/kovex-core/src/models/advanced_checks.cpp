@@ -30,16 +30,6 @@ bool is_ioc_fok_or_ext(TimeInForce time_in_force)
     return time_in_force == TimeInForce::Ioc || time_in_force == TimeInForce::Fok || time_in_force == TimeInForce::Ext;
 }
 
-bool has_limit_price(OrderType type)
-{
-    return type == OrderType::Limit || type == OrderType::StopLimit;
-}
-
-bool has_stop_price(OrderType type)
-{
-    return type == OrderType::Stop || type == OrderType::StopLimit;
-}
-
 OrderSide opposite(OrderSide side)
 {
     return side == OrderSide::Buy ? OrderSide::Sell : OrderSide::Buy;
@@ -101,7 +91,7 @@ void check_child_exits(StagedOrder const& parent, std::vector<StagedOrder const*
         if (!equals_ignore_ascii_case(child.symbol, reference.symbol) || child.side != reference.closing_side)
             continue;
         GroupRole const role { GroupRoleTag::Child, static_cast<std::uint32_t>(i) };
-        if (has_stop_price(child.order_type))
+        if (order_type_has_stop_price(child.order_type))
             check_exit_order(role, ExitTest::Stop, child, reference, issues);
         else if (child.order_type == OrderType::Limit)
             check_exit_order(role, ExitTest::Limit, child, reference, issues);
@@ -296,9 +286,9 @@ void check_staged_order(GroupRole role, StagedOrder const& order, AdvancedOrderI
     else if (is_option && quantity != std::trunc(quantity))
         issues.push_back({ Issue::FractionalContracts { role } });
 
-    if (has_limit_price(order.order_type) && !usable_price(order.limit_price, is_option))
+    if (order_type_has_limit_price(order.order_type) && !usable_price(order.limit_price, is_option))
         issues.push_back({ Issue::MissingLimitPrice { role } });
-    if (has_stop_price(order.order_type) && !usable_price(order.stop_price, is_option))
+    if (order_type_has_stop_price(order.order_type) && !usable_price(order.stop_price, is_option))
         issues.push_back({ Issue::MissingStopPrice { role } });
     if (is_option && is_ioc_fok_or_ext(order.time_in_force))
         issues.push_back({ Issue::OptionNotDayOrGtc { role } });
@@ -360,7 +350,7 @@ void check_exit_order(GroupRole role, ExitTest which, StagedOrder const& exit, E
     check_exit_basics(role, exit, reference, issues);
 
     bool const is_stop = which == ExitTest::Stop;
-    if (is_stop && !has_stop_price(exit.order_type)) {
+    if (is_stop && !order_type_has_stop_price(exit.order_type)) {
         issues.push_back({ Issue::NotStop { role } });
         return;
     }
@@ -400,7 +390,7 @@ AdvancedOrderIssues validate_advanced_order_with_position(LinkedGroup const& gro
             GroupRole const role { GroupRoleTag::OcoOrder, index++ };
             if (member->order_type == OrderType::Market)
                 issues.push_back({ Issue::MarketExit { role } });
-            else if (has_stop_price(member->order_type))
+            else if (order_type_has_stop_price(member->order_type))
                 check_exit_order(role, ExitTest::Stop, *member, *reference, issues);
             else if (member->order_type == OrderType::Limit)
                 check_exit_order(role, ExitTest::Limit, *member, *reference, issues);
@@ -451,7 +441,7 @@ AdvancedOrderIssues validate_exit_group(LinkedGroup const& group, GroupRole fall
         if (role.index >= exits.size())
             return fallback;
         auto const type = exits[role.index]->order_type;
-        if (has_stop_price(type))
+        if (order_type_has_stop_price(type))
             return GroupRole { GroupRoleTag::StopLoss };
         if (type == OrderType::Limit)
             return GroupRole { GroupRoleTag::TakeProfit };

@@ -2,34 +2,13 @@
 #include <kovex/core/models/advanced_order.h>
 
 #include <kovex/core/format.h>
-#include <kovex/core/overloaded.h>
 #include <kovex/core/number_text.h>
+#include <kovex/core/overloaded.h>
 #include <nlohmann/json.hpp>
 
 namespace kovex::core {
 
 namespace {
-
-bool takes_limit_price(OrderType type)
-{
-    return type == OrderType::Limit || type == OrderType::StopLimit;
-}
-
-bool takes_stop_price(OrderType type)
-{
-    return type == OrderType::Stop || type == OrderType::StopLimit;
-}
-
-void put(Json& object, char const* key, std::string const& value)
-{
-    object[key] = value;
-}
-
-void put(Json& object, char const* key, std::optional<std::string> const& value)
-{
-    if (value)
-        object[key] = *value;
-}
 
 template<class Legs>
 Json leg_array(Legs const& legs)
@@ -43,8 +22,8 @@ Json leg_array(Legs const& legs)
 Json payload_value(BracketWire const& wire)
 {
     Json object = Json::object();
-    put(object, "accountId", wire.account_id);
-    put(object, "clientId", wire.client_id);
+    json_put(object, "accountId", wire.account_id);
+    json_put(object, "clientId", wire.client_id);
     object["entry"] = to_json_value(wire.entry);
     object["profitTarget"] = to_json_value(wire.profit_target);
     object["stopLoss"] = to_json_value(wire.stop_loss);
@@ -54,8 +33,8 @@ Json payload_value(BracketWire const& wire)
 Json payload_value(OtoWire const& wire)
 {
     Json object = Json::object();
-    put(object, "accountId", wire.account_id);
-    put(object, "clientId", wire.client_id);
+    json_put(object, "accountId", wire.account_id);
+    json_put(object, "clientId", wire.client_id);
     object["parent"] = to_json_value(wire.parent);
     object["children"] = leg_array(wire.children);
     return object;
@@ -64,8 +43,8 @@ Json payload_value(OtoWire const& wire)
 Json payload_value(OcoWire const& wire)
 {
     Json object = Json::object();
-    put(object, "accountId", wire.account_id);
-    put(object, "clientId", wire.client_id);
+    json_put(object, "accountId", wire.account_id);
+    json_put(object, "clientId", wire.client_id);
     object["orders"] = leg_array(wire.orders);
     return object;
 }
@@ -80,9 +59,9 @@ AdvancedLegWire to_advanced_leg(StagedOrder const& order)
     leg.side = std::string(wire_text(order.side));
     leg.type = std::string(wire_text(order.order_type));
     leg.qty = format_decimal_trimmed(order.quantity);
-    if (takes_limit_price(order.order_type) && order.limit_price)
+    if (order_type_has_limit_price(order.order_type) && order.limit_price)
         leg.price = format_price(*order.limit_price, is_option);
-    if (takes_stop_price(order.order_type) && order.stop_price)
+    if (order_type_has_stop_price(order.order_type) && order.stop_price)
         leg.stop_price = format_price(*order.stop_price, is_option);
     leg.time_in_force = std::string(wire_text(order.time_in_force));
     leg.security_type = std::string(security_type_text(is_option));
@@ -128,25 +107,25 @@ AdvancedOrderWire build_advanced_order_wire(
 Json to_json_value(AdvancedLegWire const& leg)
 {
     Json object = Json::object();
-    put(object, "symbol", leg.symbol);
-    put(object, "side", leg.side);
-    put(object, "type", leg.type);
-    put(object, "qty", leg.qty);
-    put(object, "price", leg.price);
-    put(object, "stopPrice", leg.stop_price);
-    put(object, "timeInForce", leg.time_in_force);
-    put(object, "securityType", leg.security_type);
-    put(object, "putCall", leg.put_call);
-    put(object, "strikePrice", leg.strike_price);
-    put(object, "maturity", leg.maturity);
-    put(object, "positionEffect", leg.position_effect);
+    json_put(object, "symbol", leg.symbol);
+    json_put(object, "side", leg.side);
+    json_put(object, "type", leg.type);
+    json_put(object, "qty", leg.qty);
+    json_put(object, "price", leg.price);
+    json_put(object, "stopPrice", leg.stop_price);
+    json_put(object, "timeInForce", leg.time_in_force);
+    json_put(object, "securityType", leg.security_type);
+    json_put(object, "putCall", leg.put_call);
+    json_put(object, "strikePrice", leg.strike_price);
+    json_put(object, "maturity", leg.maturity);
+    json_put(object, "positionEffect", leg.position_effect);
     return object;
 }
 
 Json to_json_value(AdvancedOrderWire const& wire)
 {
     Json object = Json::object();
-    put(object, "type", wire.type);
+    json_put(object, "type", wire.type);
     object["payload"] = std::visit([](auto const& payload) { return payload_value(payload); }, wire.payload);
     return object;
 }
@@ -164,9 +143,9 @@ OrderDraft request_draft_for(StagedOrder const& order)
 OrderDraft request_draft_from_parts(SymbolParts const& parts, StagedOrder const& order)
 {
     OrderDraft draft;
-    if (takes_limit_price(order.order_type))
+    if (order_type_has_limit_price(order.order_type))
         draft.limit_price = order.limit_price;
-    if (takes_stop_price(order.order_type))
+    if (order_type_has_stop_price(order.order_type))
         draft.stop_price = order.stop_price;
     draft.symbol = parts.underlying;
 

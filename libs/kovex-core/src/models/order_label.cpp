@@ -184,9 +184,9 @@ std::optional<UpdateDraft> order_update_draft(OrderRecord const& record)
             return std::nullopt;
         draft.legs.push_back(std::move(*leg_draft));
     }
-    if (type == OrderType::Limit || type == OrderType::StopLimit)
+    if (order_type_has_limit_price(type))
         draft.limit_price = absolute_price(record.limit_price);
-    if (type == OrderType::Stop || type == OrderType::StopLimit)
+    if (order_type_has_stop_price(type))
         draft.stop_price = absolute_price(record.stop_price);
     draft.id = record.id;
     draft.cl_ord_id = *record.cl_ord_id;

@@ -11,17 +11,6 @@ namespace kovex::core {
 
 namespace {
 
-void put(Json& object, char const* key, std::string const& value)
-{
-    object[key] = value;
-}
-
-void put(Json& object, char const* key, std::optional<std::string> const& value)
-{
-    if (value)
-        object[key] = *value;
-}
-
 void put_legs(Json& object, std::vector<OrdLegWire> const& legs)
 {
     if (legs.empty())
@@ -123,11 +112,9 @@ ReplaceOrdRequest to_replace_request(ReplaceDraft const& draft, std::string cons
             magnitude = -magnitude;
         return order_price_text(magnitude, has_legs);
     };
-    bool const takes_limit = draft.order_type == OrderType::Limit || draft.order_type == OrderType::StopLimit;
-    bool const takes_stop = draft.order_type == OrderType::Stop || draft.order_type == OrderType::StopLimit;
-    if (takes_limit && draft.limit_price)
+    if (order_type_has_limit_price(draft.order_type) && draft.limit_price)
         request.price = signed_price(*draft.limit_price);
-    if (takes_stop && draft.stop_price)
+    if (order_type_has_stop_price(draft.order_type) && draft.stop_price)
         request.stop_price = signed_price(*draft.stop_price);
     request.time_in_force = std::string(wire_text(draft.time_in_force));
     request.legs = legs_wire(draft.legs);
@@ -137,30 +124,30 @@ ReplaceOrdRequest to_replace_request(ReplaceDraft const& draft, std::string cons
 Json to_json_value(OrdLegWire const& leg)
 {
     Json object = Json::object();
-    put(object, "symbol", leg.symbol);
-    put(object, "side", leg.side);
-    put(object, "ratioQty", leg.ratio_qty);
-    put(object, "securityType", leg.security_type);
-    put(object, "maturity", leg.maturity);
-    put(object, "strikePrice", leg.strike_price);
-    put(object, "positionEffect", leg.position_effect);
-    put(object, "putCall", leg.put_call);
+    json_put(object, "symbol", leg.symbol);
+    json_put(object, "side", leg.side);
+    json_put(object, "ratioQty", leg.ratio_qty);
+    json_put(object, "securityType", leg.security_type);
+    json_put(object, "maturity", leg.maturity);
+    json_put(object, "strikePrice", leg.strike_price);
+    json_put(object, "positionEffect", leg.position_effect);
+    json_put(object, "putCall", leg.put_call);
     return object;
 }
 
 Json to_json_value(PlaceOrdRequest const& request)
 {
     Json object = Json::object();
-    put(object, "accountId", request.account_id);
-    put(object, "clientId", request.client_id);
-    put(object, "symbol", request.symbol);
-    put(object, "side", request.side);
-    put(object, "type", request.type);
-    put(object, "qty", request.qty);
-    put(object, "price", request.price);
-    put(object, "stopPrice", request.stop_price);
-    put(object, "timeInForce", request.time_in_force);
-    put(object, "exDestination", request.ex_destination);
+    json_put(object, "accountId", request.account_id);
+    json_put(object, "clientId", request.client_id);
+    json_put(object, "symbol", request.symbol);
+    json_put(object, "side", request.side);
+    json_put(object, "type", request.type);
+    json_put(object, "qty", request.qty);
+    json_put(object, "price", request.price);
+    json_put(object, "stopPrice", request.stop_price);
+    json_put(object, "timeInForce", request.time_in_force);
+    json_put(object, "exDestination", request.ex_destination);
     put_legs(object, request.legs);
     return object;
 }
@@ -168,29 +155,29 @@ Json to_json_value(PlaceOrdRequest const& request)
 Json to_json_value(CancelOrdRequest const& request)
 {
     Json object = Json::object();
-    put(object, "origClOrdId", request.orig_cl_ord_id);
-    put(object, "accountId", request.account_id);
-    put(object, "symbol", request.symbol);
-    put(object, "side", request.side);
-    put(object, "securityType", request.security_type);
-    put(object, "putCall", request.put_call);
-    put(object, "strikePrice", request.strike_price);
-    put(object, "maturity", request.maturity);
+    json_put(object, "origClOrdId", request.orig_cl_ord_id);
+    json_put(object, "accountId", request.account_id);
+    json_put(object, "symbol", request.symbol);
+    json_put(object, "side", request.side);
+    json_put(object, "securityType", request.security_type);
+    json_put(object, "putCall", request.put_call);
+    json_put(object, "strikePrice", request.strike_price);
+    json_put(object, "maturity", request.maturity);
     return object;
 }
 
 Json to_json_value(ReplaceOrdRequest const& request)
 {
     Json object = Json::object();
-    put(object, "origClOrdId", request.orig_cl_ord_id);
-    put(object, "accountId", request.account_id);
-    put(object, "symbol", request.symbol);
-    put(object, "side", request.side);
-    put(object, "type", request.type);
-    put(object, "qty", request.qty);
-    put(object, "price", request.price);
-    put(object, "stopPrice", request.stop_price);
-    put(object, "timeInForce", request.time_in_force);
+    json_put(object, "origClOrdId", request.orig_cl_ord_id);
+    json_put(object, "accountId", request.account_id);
+    json_put(object, "symbol", request.symbol);
+    json_put(object, "side", request.side);
+    json_put(object, "type", request.type);
+    json_put(object, "qty", request.qty);
+    json_put(object, "price", request.price);
+    json_put(object, "stopPrice", request.stop_price);
+    json_put(object, "timeInForce", request.time_in_force);
     put_legs(object, request.legs);
     return object;
 }

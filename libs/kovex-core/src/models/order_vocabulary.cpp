@@ -250,6 +250,16 @@ bool is_option_security_type_text(std::string_view security_type)
     return equals_ignore_ascii_case(security_type, "opt") || equals_ignore_ascii_case(security_type, "option");
 }
 
+bool order_type_has_limit_price(OrderType type)
+{
+    return type == OrderType::Limit || type == OrderType::StopLimit;
+}
+
+bool order_type_has_stop_price(OrderType type)
+{
+    return type == OrderType::Stop || type == OrderType::StopLimit;
+}
+
 std::vector<OrderType> allowed_ticket_choices(OrderType working_type)
 {
     if (working_type == OrderType::Limit)

@@ -46,6 +46,10 @@ std::optional<std::string> json_first_non_empty_string(Json const& value, std::i
 std::optional<std::string> json_first_string(Json const& value, std::initializer_list<std::string_view> keys);
 std::optional<double> json_first_number(Json const& value, std::initializer_list<std::string_view> keys);
 
+// Request bodies: a string value under `key`; an absent optional leaves the key out.
+void json_put(Json& object, char const* key, std::string const& value);
+void json_put(Json& object, char const* key, std::optional<std::string> const& value);
+
 // True only when `key` holds the JSON value true.
 bool json_get_true(Json const& value, std::string_view key);
 

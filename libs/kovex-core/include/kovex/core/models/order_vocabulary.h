@@ -93,6 +93,10 @@ PutCall put_call_of_text(std::string_view text);
 // True for "opt" and "option" in any case, untrimmed.
 bool is_option_security_type_text(std::string_view security_type);
 
+// Limit and StopLimit orders carry a limit price; Stop and StopLimit a stop price.
+bool order_type_has_limit_price(OrderType type);
+bool order_type_has_stop_price(OrderType type);
+
 // The order types a ticket that updates a working order of this type may switch to.
 std::vector<OrderType> allowed_ticket_choices(OrderType working_type);
 
