@@ -29,6 +29,7 @@ App::App(std::shared_ptr<Clock const> clock)
     , m_foreground(std::make_unique<ForegroundExecutor>(*m_clock))
     , m_background(std::make_unique<BackgroundExecutor>())
     , m_shared(std::make_shared<detail::AppShared>())
+    , m_text_system(std::make_unique<TextSystem>())
 {
 }
 
@@ -189,8 +190,7 @@ void App::flush_effects()
         case Effect::Kind::Notify:
             m_pending_notifies.erase(effect.id);
             for (auto& window : m_windows) {
-                if (window->has_accessed(effect.id))
-                    window->refresh();
+                window->invalidate(effect.id);
             }
             run_handlers(effect.id, std::nullopt, nullptr);
             break;
@@ -212,6 +212,26 @@ EntityId App::global_key(std::type_index type)
         it = m_global_keys.emplace(type, key).first;
     }
     return it->second;
+}
+
+void App::set_asset_source(std::shared_ptr<AssetSource> source)
+{
+    m_asset_source = std::move(source);
+    m_assets.clear();
+}
+
+std::shared_ptr<AssetData const> App::asset(std::string const& path)
+{
+    if (auto found = m_assets.find(path); found != m_assets.end())
+        return found->second;
+    std::shared_ptr<AssetData const> data;
+    if (m_asset_source) {
+        if (auto bytes = m_asset_source->load(path))
+            data = std::make_shared<AssetData const>(AssetData { path, std::move(*bytes) });
+    }
+    // Missing assets are remembered too, so a view asking every frame costs one lookup.
+    m_assets.emplace(path, data);
+    return data;
 }
 
 Window& App::open_window(Size<float> size)
@@ -242,6 +262,9 @@ bool App::draw_windows()
             drew = true;
         }
     }
+    // One frame of the shaped-line cache for all windows drawn together.
+    if (drew)
+        m_text_system->finish_frame();
     return drew;
 }
 

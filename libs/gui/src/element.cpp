@@ -4,6 +4,8 @@
 #include <gui/view.h>
 #include <gui/window.h>
 
+#include <chrono>
+
 namespace gui {
 
 ElementId::ElementId(char const* name)
@@ -113,7 +115,8 @@ void AnyElement::paint(Window& window, App& app)
 
 namespace {
 
-// Renders its view when the frame requests layout, then lays out what the view returned.
+// Renders its view when the frame requests layout, then lays out what the view returned. A
+// cached view whose cache is clean lays out last frame's tree again instead.
 class ViewElement final : public Element {
 public:
     explicit ViewElement(AnyView view)
@@ -123,15 +126,46 @@ public:
 
     LayoutId request_layout(Window& window, App& app) override
     {
-        m_child = m_view.render(window, app);
-        return m_child.request_layout(window, app);
+        if (m_view.is_cached())
+            m_cache = window.cached_view(m_view.entity_id());
+        auto* cache = m_cache.get();
+        window.push_view(m_view.entity_id(), cache);
+        detail::OnScopeExit pop { [&] { window.pop_view(); } };
+        if (cache && !cache->dirty && cache->tree)
+            return cache->tree.request_layout(window, app);
+
+        if (cache) {
+            cache->accessed.clear();
+            cache->states.clear();
+            // Cleared first: an animation frame asked for while rendering keeps it dirty.
+            cache->dirty = false;
+        }
+        auto const start = std::chrono::steady_clock::now();
+        auto tree = m_view.render(window, app);
+        window.note_render_time(std::chrono::steady_clock::now() - start);
+        AnyElement& child = cache ? cache->tree : m_child;
+        child = std::move(tree);
+        return child.request_layout(window, app);
     }
-    void prepaint(Bounds, Window& window, App& app) override { m_child.prepaint(window, app); }
-    void paint(Bounds, Window& window, App& app) override { m_child.paint(window, app); }
+    void prepaint(Bounds, Window& window, App& app) override
+    {
+        window.push_view(m_view.entity_id(), m_cache.get());
+        detail::OnScopeExit pop { [&] { window.pop_view(); } };
+        child().prepaint(window, app);
+    }
+    void paint(Bounds, Window& window, App& app) override
+    {
+        window.push_view(m_view.entity_id(), m_cache.get());
+        detail::OnScopeExit pop { [&] { window.pop_view(); } };
+        child().paint(window, app);
+    }
 
 private:
+    AnyElement& child() { return m_cache ? m_cache->tree : m_child; }
+
     AnyView m_view;
     AnyElement m_child;
+    std::shared_ptr<Window::CachedView> m_cache;
 };
 
 } // namespace

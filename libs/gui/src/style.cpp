@@ -110,4 +110,34 @@ LayoutStyle Style::to_layout_style(Pixels rem_size) const
     return layout;
 }
 
+Corners<Pixels> Style::corner_radii_in_pixels(Pixels rem_size) const
+{
+    return { corner_radii.top_left.to_pixels(rem_size), corner_radii.top_right.to_pixels(rem_size),
+        corner_radii.bottom_right.to_pixels(rem_size), corner_radii.bottom_left.to_pixels(rem_size) };
+}
+
+Font TextStyle::font() const
+{
+    return Font { font_family, font_weight, font_style, font_features };
+}
+
+TextRun TextStyle::to_run(std::size_t length) const
+{
+    TextRun run;
+    run.length = length;
+    run.font = font();
+    run.color = color;
+    if (underline)
+        run.underline = UnderlineStyle { 1, std::nullopt };
+    run.strikethrough = strikethrough;
+    return run;
+}
+
+Pixels TextStyle::line_height_in_pixels(Pixels rem_size) const
+{
+    if (line_height.kind == DefiniteLength::Kind::Fraction)
+        return line_height.fraction * font_size_in_pixels(rem_size);
+    return line_height.absolute.to_pixels(rem_size);
+}
+
 } // namespace gui

@@ -2,15 +2,19 @@
 // and flushes effects (notifications, events, deferred calls, releases) after each update.
 #pragma once
 
+#include <gui/assets.h>
 #include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/geometry.h>
+#include <gui/scene.h>
+#include <gui/text.h>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -267,6 +271,12 @@ public:
     template<typename F>
     auto spawn(F&& fn);
 
+    // The text system shared by every window, and the assets loaded by path through the
+    // asset source (null when the source has no such asset or no source was given).
+    TextSystem& text_system() { return *m_text_system; }
+    void set_asset_source(std::shared_ptr<AssetSource> source);
+    std::shared_ptr<AssetData const> asset(std::string const& path);
+
     // Windows.
     Window& open_window(Size<float> size);
     std::vector<Window*> windows() const;
@@ -329,6 +339,9 @@ private:
     std::unordered_map<EntityId, std::vector<std::uint64_t>> m_handlers_by_emitter;
     std::unordered_map<std::type_index, std::unique_ptr<detail::AnyBox>> m_globals;
     std::unordered_map<std::type_index, EntityId> m_global_keys;
+    std::unique_ptr<TextSystem> m_text_system;
+    std::shared_ptr<AssetSource> m_asset_source;
+    std::unordered_map<std::string, std::shared_ptr<AssetData const>> m_assets;
     std::vector<std::unique_ptr<Window>> m_windows;
     Window* m_drawing_window { nullptr };
     int m_update_depth { 0 };

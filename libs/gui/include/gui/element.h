@@ -96,6 +96,9 @@ public:
         : m_element(std::move(element))
     {
     }
+    // A text element in the inherited text style, so that strings are children too.
+    AnyElement(std::string text);
+    AnyElement(char const* text);
 
     explicit operator bool() const { return m_element != nullptr; }
     Element* get() const { return m_element.get(); }

@@ -6,6 +6,8 @@
 #include <gui/geometry.h>
 #include <gui/layout.h>
 #include <gui/length.h>
+#include <gui/scene.h>
+#include <gui/text.h>
 
 #include <cstdint>
 #include <optional>
@@ -15,11 +17,8 @@
 
 namespace gui {
 
-enum class BorderStyle : std::uint8_t { Solid, Dashed };
-enum class FontStyle : std::uint8_t { Normal, Italic };
 enum class WhiteSpace : std::uint8_t { Normal, Nowrap };
 enum class TextOverflow : std::uint8_t { Clip, Ellipsis };
-enum class TextAlign : std::uint8_t { Left, Center, Right };
 
 struct BoxShadow {
     Hsla color;
@@ -27,13 +26,6 @@ struct BoxShadow {
     Pixels blur_radius { 0 };
     Pixels spread_radius { 0 };
     bool operator==(BoxShadow const&) const = default;
-};
-
-// OpenType feature switches such as {"tnum", 1} for tabular digits.
-struct FontFeature {
-    std::string tag;
-    std::uint32_t value { 1 };
-    bool operator==(FontFeature const&) const = default;
 };
 
 struct TextStyle {
@@ -49,6 +41,13 @@ struct TextStyle {
     TextAlign text_align { TextAlign::Left };
     bool underline { false };
     bool strikethrough { false };
+
+    Font font() const;
+    // One run of `length` bytes in this style.
+    TextRun to_run(std::size_t length) const;
+    Pixels font_size_in_pixels(Pixels rem_size) const { return font_size.to_pixels(rem_size); }
+    // A fraction is a multiple of the font size.
+    Pixels line_height_in_pixels(Pixels rem_size) const;
     bool operator==(TextStyle const&) const = default;
 };
 
@@ -112,6 +111,7 @@ struct Style {
 
     // Lengths resolved against a rem size for the layout engine.
     LayoutStyle to_layout_style(Pixels rem_size) const;
+    Corners<Pixels> corner_radii_in_pixels(Pixels rem_size) const;
     bool operator==(Style const&) const = default;
 };
 

@@ -32,6 +32,15 @@ public:
     }
 
     EntityId entity_id() const { return m_id; }
+    // A cached view renders again only when an entity its last render read notifies (or it
+    // asked for an animation frame); otherwise the frame reuses its element tree.
+    AnyView cached(bool enabled = true) const
+    {
+        AnyView view = *this;
+        view.m_cached = enabled;
+        return view;
+    }
+    bool is_cached() const { return m_cached; }
     explicit operator bool() const { return static_cast<bool>(m_render); }
     AnyElement render(Window& window, App& app) const { return m_render(window, app); }
     AnyElement into_element() const;
@@ -39,6 +48,7 @@ public:
 private:
     EntityId m_id;
     std::function<AnyElement(Window&, App&)> m_render;
+    bool m_cached { false };
 };
 
 } // namespace gui

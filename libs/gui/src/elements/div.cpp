@@ -33,9 +33,15 @@ Bounds ScrollHandle::bounds() const
     return m_state->bounds;
 }
 
+Size<Pixels> ScrollHandle::content_size() const
+{
+    return m_state->content_size;
+}
+
 void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size)
 {
     m_state->bounds = bounds;
+    m_state->content_size = content_size;
     m_state->max_offset = { std::max(0.0f, content_size.width - bounds.size.width),
         std::max(0.0f, content_size.height - bounds.size.height) };
     set_offset(m_state->offset);
@@ -69,16 +75,36 @@ Div&& Div::track_scroll(ScrollHandle handle)
 LayoutId Div::request_layout(Window& window, App& app)
 {
     return window.with_rem_size(m_rem_size, [&] {
-        auto const style = refined(Style {}, m_style);
+        m_resolved = refined(Style {}, m_style);
         std::vector<LayoutId> children;
         children.reserve(m_children.size());
         window.with_text_style(m_style.text, [&] {
             for (auto& child : m_children)
                 children.push_back(child.request_layout(window, app));
         });
-        m_layout = window.request_layout(style, children);
+        m_layout = window.request_layout(m_resolved, children);
         return m_layout;
     });
+}
+
+std::optional<Bounds> Div::clip_for(Bounds bounds) const
+{
+    bool const clip_x = m_resolved.overflow.x != Overflow::Visible;
+    bool const clip_y = m_resolved.overflow.y != Overflow::Visible;
+    if (!clip_x && !clip_y)
+        return std::nullopt;
+    // An axis that does not clip keeps an unbounded extent.
+    constexpr float far = 1e9f;
+    Bounds clip = bounds;
+    if (!clip_x) {
+        clip.origin.x = -far;
+        clip.size.width = 2 * far;
+    }
+    if (!clip_y) {
+        clip.origin.y = -far;
+        clip.size.height = 2 * far;
+    }
+    return clip;
 }
 
 void Div::prepaint(Bounds bounds, Window& window, App& app)
@@ -86,33 +112,69 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     window.with_rem_size(m_rem_size, [&] {
         if (m_id) {
             window.record_element(
-                { window.global_id(), bounds, refined(Style {}, m_style), refined(window.text_style(), m_style.text) });
+                { window.global_id(), bounds, m_resolved, refined(window.text_style(), m_style.text) });
         }
         Point<Pixels> offset;
         if (m_scroll) {
             m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
             offset = m_scroll->offset();
         }
-        window.with_text_style(m_style.text, [&] {
-            window.with_element_offset(offset, [&] {
-                for (auto& child : m_children)
-                    child.prepaint(window, app);
+        window.with_opacity(m_resolved.opacity, [&] {
+            window.with_text_style(m_style.text, [&] {
+                window.with_content_mask(clip_for(bounds), [&] {
+                    window.with_element_offset(offset, [&] {
+                        for (auto& child : m_children)
+                            child.prepaint(window, app);
+                    });
+                });
             });
         });
     });
 }
 
-void Div::paint(Bounds, Window& window, App& app)
+void Div::paint(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
-        Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
-        window.with_text_style(m_style.text, [&] {
-            window.with_element_offset(offset, [&] {
-                for (auto& child : m_children)
-                    child.paint(window, app);
+        window.with_opacity(m_resolved.opacity, [&] {
+            paint_background(bounds, window);
+            Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
+            window.with_text_style(m_style.text, [&] {
+                window.with_content_mask(clip_for(bounds), [&] {
+                    window.with_element_offset(offset, [&] {
+                        for (auto& child : m_children)
+                            child.paint(window, app);
+                    });
+                });
             });
         });
     });
+}
+
+void Div::paint_background(Bounds bounds, Window& window) const
+{
+    Style const& style = m_resolved;
+    Pixels const rem = window.rem_size();
+    auto const radii = style.corner_radii_in_pixels(rem);
+    if (!style.box_shadow.empty())
+        window.paint_shadows(bounds, radii, style.box_shadow);
+    Edges<Pixels> const borders { style.border_widths.top.to_pixels(rem), style.border_widths.right.to_pixels(rem),
+        style.border_widths.bottom.to_pixels(rem), style.border_widths.left.to_pixels(rem) };
+    bool const has_border = style.border_color && style.border_color->a > 0
+        && (borders.top > 0 || borders.right > 0 || borders.bottom > 0 || borders.left > 0);
+    bool const has_background = style.background
+        && !(std::holds_alternative<Hsla>(*style.background) && std::get<Hsla>(*style.background).a <= 0);
+    if (!has_border && !has_background)
+        return;
+    Quad quad;
+    quad.bounds = bounds;
+    quad.corner_radii = radii;
+    quad.background = has_background ? *style.background : Fill { transparent_black() };
+    if (has_border) {
+        quad.border_widths = borders;
+        quad.border_color = *style.border_color;
+        quad.border_style = style.border_style;
+    }
+    window.paint_quad(std::move(quad));
 }
 
 Div div()

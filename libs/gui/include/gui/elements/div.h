@@ -20,7 +20,10 @@ public:
     // Clamped to what the last frame allowed (0 down to minus the overflowing extent).
     void set_offset(Point<Pixels> offset);
     Size<Pixels> max_offset() const;
+    // The scrolled box as last laid out, its size (the viewport) and the size of its content.
     Bounds bounds() const;
+    Size<Pixels> viewport_size() const { return bounds().size; }
+    Size<Pixels> content_size() const;
 
     void record_layout(Bounds bounds, Size<Pixels> content_size);
 
@@ -29,6 +32,7 @@ private:
         Point<Pixels> offset;
         Size<Pixels> max_offset;
         Bounds bounds;
+        Size<Pixels> content_size;
     };
     std::shared_ptr<State> m_state;
 };
@@ -57,7 +61,11 @@ public:
     void paint(Bounds bounds, Window& window, App& app) override;
 
 private:
+    std::optional<Bounds> clip_for(Bounds bounds) const;
+    void paint_background(Bounds bounds, Window& window) const;
+
     StyleRefinement m_style;
+    Style m_resolved;
     std::optional<ElementId> m_id;
     std::vector<AnyElement> m_children;
     std::optional<Pixels> m_rem_size;

@@ -1,0 +1,146 @@
+// Benchmarks of whole frames: a table of 500 rows × 12 text cells whose prices change every
+// frame in a 1600 × 900 window, and a uniform list of 100,000 rows. Each reports the time per
+// frame of the render, layout, prepaint and paint phases, and the backend's drawing of the
+// scene into an image.
+#include <gui/elements/div.h>
+#include <gui/elements/uniform_list.h>
+#include <gui/snapshot.h>
+#include <gui/test.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace gui;
+
+void add_inter(TestApp& t)
+{
+    for (char const* face : { "Regular", "Medium", "SemiBold", "Bold" })
+        (void)t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf");
+}
+
+std::string price_text(int row, int column, std::uint64_t frame)
+{
+    std::array<char, 32> buffer {};
+    auto const cents = 10'000 + (row * 131 + column * 17 + static_cast<int>(frame) * 7) % 90'000;
+    std::snprintf(buffer.data(), buffer.size(), "%d.%02d", cents / 100, cents % 100);
+    return buffer.data();
+}
+
+AnyElement table(std::uint64_t frame, int rows)
+{
+    auto body = div().flex().flex_col().size_full().overflow_hidden().text_size(px(12)).font_features(
+        { FontFeature { "tnum", 1 } });
+    for (int row = 0; row < rows; ++row) {
+        auto line = div().flex().flex_row().h(px(18)).flex_shrink_0().border_b(px(1)).border_color(rgb(0x2a2a2a));
+        for (int column = 0; column < 12; ++column)
+            line.child(div().w(px(120)).p_x(px(4)).child(price_text(row, column, frame)));
+        body.child(std::move(line));
+    }
+    return body;
+}
+
+struct PhaseTotals {
+    double render = 0, layout = 0, prepaint = 0, paint = 0;
+    void add(FrameTimings const& t)
+    {
+        auto ms = [](Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        render += ms(t.render);
+        layout += ms(t.layout);
+        prepaint += ms(t.prepaint);
+        paint += ms(t.paint);
+    }
+    void report(benchmark::State& state, std::int64_t frames) const
+    {
+        auto const n = static_cast<double>(frames);
+        state.counters["render_ms"] = render / n;
+        state.counters["layout_ms"] = layout / n;
+        state.counters["prepaint_ms"] = prepaint / n;
+        state.counters["paint_ms"] = paint / n;
+    }
+};
+
+void BM_PriceTableFrame(benchmark::State& state)
+{
+    TestApp t;
+    add_inter(t);
+    std::uint64_t frame = 0;
+    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500); });
+    PhaseTotals totals;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        ++frame;
+        window.refresh();
+        t.app().draw_windows();
+        totals.add(window.frame_timings());
+        ++frames;
+        benchmark::DoNotOptimize(window.scene().primitives.size());
+    }
+    totals.report(state, frames);
+    state.counters["primitives"] = static_cast<double>(window.scene().primitives.size());
+}
+BENCHMARK(BM_PriceTableFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PriceTableDrawScene(benchmark::State& state)
+{
+    TestApp t;
+    add_inter(t);
+    std::uint64_t frame = 0;
+    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500); });
+    for (auto _ : state) {
+        ++frame;
+        window.refresh();
+        t.app().draw_windows();
+        auto image = snapshot(window);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+BENCHMARK(BM_PriceTableDrawScene)->Unit(benchmark::kMillisecond);
+
+// Rows of the same list: the cost per frame should not depend on the row count.
+void BM_UniformListFrame(benchmark::State& state)
+{
+    TestApp t;
+    add_inter(t);
+    auto const count = static_cast<std::size_t>(state.range(0));
+    UniformListScrollHandle handle;
+    std::uint64_t frame = 0;
+    std::size_t rendered = 0;
+    auto& window = t.draw({ 1600, 900 }, [&] {
+        return div().size_full().flex().flex_col().child(uniform_list("rows", count,
+            [&](std::size_t first, std::size_t last, Window&, App&) {
+                std::vector<AnyElement> rows;
+                rendered += last - first;
+                for (auto i = first; i < last; ++i) {
+                    auto line = div().flex().flex_row().h(px(18)).text_size(px(12));
+                    for (int column = 0; column < 12; ++column)
+                        line.child(div().w(px(120)).child(price_text(static_cast<int>(i), column, frame)));
+                    rows.emplace_back(std::move(line));
+                }
+                return rows;
+            })
+                                                             .flex_1()
+                                                             .track_scroll(handle));
+    });
+    PhaseTotals totals;
+    std::int64_t frames = 0;
+    rendered = 0;
+    for (auto _ : state) {
+        ++frame;
+        handle.scroll().set_offset({ 0, -static_cast<float>((frame * 37) % (count * 18 / 2)) });
+        window.refresh();
+        t.app().draw_windows();
+        totals.add(window.frame_timings());
+        ++frames;
+    }
+    totals.report(state, frames);
+    state.counters["rows_rendered_per_frame"] = static_cast<double>(rendered) / static_cast<double>(frames);
+}
+BENCHMARK(BM_UniformListFrame)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace

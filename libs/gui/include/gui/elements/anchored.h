@@ -1,0 +1,59 @@
+// Anchored overlays: content laid out at its natural size and placed with one of its corners
+// at an anchor point (its own place in the layout unless a position is given), then kept
+// inside the window. Usually wrapped in `deferred` so that it draws above everything.
+#pragma once
+
+#include <gui/element.h>
+
+#include <optional>
+#include <vector>
+
+namespace gui {
+
+enum class Corner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
+
+enum class AnchoredFitMode : std::uint8_t {
+    // Flips to the opposite corner on an axis where the content would leave the window.
+    SwitchAnchor,
+    // Moves the content back inside the window, keeping the margin on every side.
+    SnapToWindowWithMargin,
+};
+
+class Anchored : public Element {
+public:
+    Anchored&& anchor(Corner corner);
+    // Window coordinates of the anchor point.
+    Anchored&& position(Point<Pixels> position);
+    Anchored&& offset(Point<Pixels> offset);
+    Anchored&& snap_to_window_with_margin(Pixels margin);
+    template<typename C>
+    Anchored&& child(C&& child)
+    {
+        m_children.emplace_back(std::forward<C>(child));
+        return std::move(*this);
+    }
+
+    LayoutId request_layout(Window& window, App& app) override;
+    void prepaint(Bounds bounds, Window& window, App& app) override;
+    void paint(Bounds bounds, Window& window, App& app) override;
+
+    // Where the content went this frame (window coordinates).
+    Bounds placed_bounds() const { return m_placed; }
+
+private:
+    Corner m_anchor { Corner::TopLeft };
+    std::optional<Point<Pixels>> m_position;
+    Point<Pixels> m_offset;
+    AnchoredFitMode m_fit { AnchoredFitMode::SwitchAnchor };
+    Pixels m_margin { 0 };
+    std::vector<AnyElement> m_children;
+    Bounds m_placed;
+};
+
+Anchored anchored();
+
+// Where content of `size` anchored by `corner` at `anchor` goes in a window of `window_size`.
+Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit, Pixels margin,
+    Size<Pixels> window_size);
+
+} // namespace gui

@@ -1,0 +1,41 @@
+// Scenes drawn into images by the Qt painter, without a display: window snapshots for tests,
+// PNG files of them, and pixel reads.
+#pragma once
+
+#include <gui/color.h>
+#include <gui/geometry.h>
+#include <gui/scene.h>
+#include <gui/text.h>
+
+#include <cstdint>
+#include <string>
+
+namespace gui {
+
+class Window;
+
+// The scene drawn over a transparent background into an image of `logical_size` times
+// `scale_factor` device pixels (rounded). Shadows and sprites are kept in caches shared by every
+// render in the process, so rendering the same scene again reuses them.
+Image render_scene(Scene const& scene, Size<int> logical_size, float scale_factor, TextSystem const& text_system);
+
+// The window's last finished frame at its size and scale factor.
+Image snapshot(Window& window);
+
+// Writes the image as a PNG file, creating the folders on the way; false when that fails.
+bool write_png(Image const& image, std::string const& path);
+
+// The colour of the device pixel at (x, y), channels 0..1, not premultiplied; transparent
+// outside the image.
+Rgba pixel_at(Image const& image, int x, int y);
+
+// What the caches behind render_scene did so far in this process.
+struct RenderCacheStats {
+    std::uint64_t shadow_blurs { 0 }; // shadow masks blurred
+    std::uint64_t shadow_hits { 0 }; // shadows drawn from a cached mask
+    std::uint64_t sprite_rasterisations { 0 }; // SVGs rasterised
+    std::uint64_t sprite_hits { 0 }; // sprites drawn from a cached raster or decoded picture
+};
+RenderCacheStats render_cache_stats();
+
+} // namespace gui

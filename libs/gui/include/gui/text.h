@@ -1,0 +1,208 @@
+// The text system: registered font faces, shaping with HarfBuzz (OpenType features such as
+// tabular digits), shaped lines with their measures and hit-testing, wrapping and truncation.
+#pragma once
+
+#include <gui/color.h>
+#include <gui/geometry.h>
+#include <gui/scene.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gui {
+
+class Window;
+
+enum class FontStyle : std::uint8_t { Normal, Italic };
+enum class TextAlign : std::uint8_t { Left, Center, Right };
+
+// OpenType feature switches such as {"tnum", 1} for tabular digits.
+struct FontFeature {
+    std::string tag;
+    std::uint32_t value { 1 };
+    bool operator==(FontFeature const&) const = default;
+};
+
+struct Font {
+    std::string family { "Inter" };
+    std::uint16_t weight { 400 };
+    FontStyle style { FontStyle::Normal };
+    std::vector<FontFeature> features;
+    bool operator==(Font const&) const = default;
+};
+
+struct UnderlineStyle {
+    Pixels thickness { 1 };
+    std::optional<Hsla> color; // the run's colour when absent
+    bool operator==(UnderlineStyle const&) const = default;
+};
+
+// A stretch of `length` bytes of the text drawn in one font and colour.
+struct TextRun {
+    std::size_t length { 0 };
+    Font font;
+    Hsla color { black() };
+    std::optional<Hsla> background;
+    std::optional<UnderlineStyle> underline;
+    bool strikethrough { false };
+    bool operator==(TextRun const&) const = default;
+};
+
+struct FontMetrics {
+    Pixels ascent { 0 }; // above the baseline, positive
+    Pixels descent { 0 }; // below the baseline, positive
+    Pixels underline_position { 0 }; // top of the underline below the baseline, positive
+    Pixels underline_thickness { 1 };
+    Pixels strikethrough_position { 0 }; // top of the stroke above the baseline, positive
+    Pixels strikethrough_thickness { 1 };
+};
+
+struct ShapedGlyph {
+    std::uint32_t id { 0 };
+    Point<Pixels> position; // from the line's origin on the baseline
+    std::size_t index { 0 }; // byte offset in the text of the cluster this glyph starts
+};
+
+struct ShapedRun {
+    FontId font;
+    std::vector<ShapedGlyph> glyphs;
+};
+
+// How one line of text was shaped: glyph runs per font, the width and the vertical metrics.
+struct LineLayout {
+    Pixels font_size { 0 };
+    Pixels width { 0 };
+    Pixels ascent { 0 };
+    Pixels descent { 0 };
+    std::size_t length { 0 }; // bytes of text
+    std::vector<ShapedRun> runs;
+};
+
+// A run's decoration needs once the line is shaped.
+struct DecorationRun {
+    std::size_t length { 0 };
+    Hsla color { black() };
+    std::optional<Hsla> background;
+    std::optional<UnderlineStyle> underline;
+    bool strikethrough { false };
+};
+
+// One shaped line of text with its colours; cheap to copy (the layout is shared).
+class ShapedLine {
+public:
+    ShapedLine() = default;
+    ShapedLine(std::string text, std::shared_ptr<LineLayout const> layout, std::vector<DecorationRun> decorations);
+
+    std::string const& text() const { return m_text; }
+    std::size_t length() const { return m_text.size(); }
+    Pixels width() const;
+    Pixels font_size() const;
+    LineLayout const& layout() const { return *m_layout; }
+
+    // The x of the caret position before byte `index` (the line's width at or past its end).
+    Pixels x_for_index(std::size_t index) const;
+    // The character edge closest to `x`: 0 before the start, the line's length past its end.
+    std::size_t index_for_x(Pixels x) const;
+    // The byte index of the character under `x`, if `x` lies on the line.
+    std::optional<std::size_t> index_at_x(Pixels x) const;
+
+    // Paints backgrounds, glyphs, underlines and strike-throughs with the line's top-left at
+    // `origin`, centred vertically in `line_height`.
+    void paint(Point<Pixels> origin, Pixels line_height, Window& window) const;
+    // Paints the bytes [start, end) only, the caret position `start` at `origin.x`; decorations
+    // stop at `decoration_end` (the end of the span when absent).
+    void paint_span(std::size_t start, std::size_t end, Point<Pixels> origin, Pixels line_height, Window& window,
+        std::optional<std::size_t> decoration_end = std::nullopt) const;
+
+private:
+    std::string m_text;
+    std::shared_ptr<LineLayout const> m_layout { std::make_shared<LineLayout>() };
+    std::vector<DecorationRun> m_decorations;
+};
+
+// A paragraph (text without line feeds) shaped once and broken into lines at a wrap width.
+class WrappedLine {
+public:
+    WrappedLine() = default;
+    WrappedLine(ShapedLine line, std::vector<std::size_t> wrap_boundaries);
+
+    ShapedLine const& unwrapped() const { return m_line; }
+    // Byte offsets where a new visual line starts, in order, 0 not included.
+    std::vector<std::size_t> const& wrap_boundaries() const { return m_boundaries; }
+    std::size_t line_count() const { return m_boundaries.size() + 1; }
+    // The widest visual line, and the height of all of them.
+    Size<Pixels> size(Pixels line_height) const;
+    void paint(Point<Pixels> origin, Pixels line_height, TextAlign align, Pixels align_width, Window& window) const;
+
+private:
+    ShapedLine m_line;
+    std::vector<std::size_t> m_boundaries;
+};
+
+// Where a shaped paragraph breaks at `width`: after spaces, and at character edges inside a
+// word that is wider than `width` on its own. Spaces at the end of a visual line do not count
+// toward its width.
+std::vector<std::size_t> wrap_boundaries(ShapedLine const& line, Pixels width);
+// The width of the visual line [start, end) of a paragraph, spaces before a break at `end`
+// left out.
+Pixels visual_line_width(ShapedLine const& line, std::size_t start, std::size_t end);
+// The widest piece of the paragraph that no wrap width breaks without cutting a word: its
+// min-content width.
+Pixels longest_word_width(ShapedLine const& line);
+
+struct FontError {
+    std::string message;
+};
+
+class TextSystem {
+public:
+    TextSystem();
+    ~TextSystem();
+    TextSystem(TextSystem const&) = delete;
+    TextSystem& operator=(TextSystem const&) = delete;
+
+    // Adds font faces given as views of font files that outlive the text system (embedded in
+    // the program image): nothing is copied. All faces are checked first; on an error none is
+    // added.
+    std::optional<FontError> add_fonts(std::vector<std::span<std::uint8_t const>> faces);
+    // Adds a face from a file, keeping its bytes.
+    std::optional<FontError> add_font_file(std::string const& path);
+    std::vector<std::string> family_names() const;
+
+    // The registered face that best matches: the family (the first registered face of any
+    // family when none matches), then the closest weight, then the style.
+    std::optional<FontId> font_id(Font const& font);
+    FontMetrics metrics(FontId font, Pixels font_size);
+    // The bytes of a face's font file, for painters that draw its glyphs.
+    std::span<std::uint8_t const> font_data(FontId font) const;
+
+    // Shapes one line (line feeds are shaped as they come: split paragraphs first). `runs`
+    // cover the text; a text not covered takes the last run's font. Layouts are cached by
+    // text, size and the runs' fonts (colours and decorations do not change the shape) until
+    // two frames pass without a use.
+    ShapedLine shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs);
+    // Splits at line feeds (a carriage return before one is dropped) and wraps each paragraph
+    // at `wrap_width` (none: no wrapping), breaking after spaces, and inside a word only when
+    // the word alone is wider. The runs follow their bytes into the paragraphs.
+    std::vector<WrappedLine> shape_text(
+        std::string_view text, Pixels font_size, std::span<TextRun const> runs, std::optional<Pixels> wrap_width);
+    // The text cut at a character edge so that it and `ellipsis` fit into `width`, followed by
+    // the ellipsis; the text itself when it fits, the ellipsis alone when nothing else does.
+    std::string truncate_line(std::string_view text, Pixels font_size, TextRun const& run, Pixels width,
+        std::string_view ellipsis = "\u2026");
+
+    // Ends a frame of the line cache: lines not used in this frame or the last are dropped.
+    void finish_frame();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace gui

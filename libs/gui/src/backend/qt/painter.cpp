@@ -1,0 +1,512 @@
+// The Qt painter: quads, shadows, paths, glyph runs and sprites of a scene drawn with QPainter.
+#include "painter.h"
+
+#include <QGlyphRun>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace gui {
+
+namespace {
+
+template<typename... F>
+struct overloaded : F... {
+    using F::operator()...;
+};
+template<typename... F>
+overloaded(F...) -> overloaded<F...>;
+
+QRectF to_qrect(Bounds const& bounds)
+{
+    return { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
+}
+
+QPointF to_qpoint(Point<Pixels> point)
+{
+    return { point.x, point.y };
+}
+
+// Horizontal and vertical radius of each corner.
+struct Radii {
+    QPointF top_left;
+    QPointF top_right;
+    QPointF bottom_right;
+    QPointF bottom_left;
+};
+
+// Radii no larger than their sides allow: when two adjacent radii overrun a side, all of them
+// shrink by the same factor, as CSS does.
+Corners<Pixels> fitted_radii(Corners<Pixels> radii, QSizeF size)
+{
+    auto positive = [](Pixels r) { return std::isfinite(r) ? std::max(0.0f, r) : 0.0f; };
+    radii = { positive(radii.top_left), positive(radii.top_right), positive(radii.bottom_right),
+        positive(radii.bottom_left) };
+    double factor = 1;
+    auto fit = [&](double side, double sum) {
+        if (sum > 0)
+            factor = std::min(factor, side / sum);
+    };
+    fit(size.width(), radii.top_left + radii.top_right);
+    fit(size.width(), radii.bottom_left + radii.bottom_right);
+    fit(size.height(), radii.top_left + radii.bottom_left);
+    fit(size.height(), radii.top_right + radii.bottom_right);
+    if (factor >= 1)
+        return radii;
+    auto const f = static_cast<float>(std::max(0.0, factor));
+    return { radii.top_left * f, radii.top_right * f, radii.bottom_right * f, radii.bottom_left * f };
+}
+
+Radii circular(Corners<Pixels> const& r)
+{
+    return { { r.top_left, r.top_left }, { r.top_right, r.top_right }, { r.bottom_right, r.bottom_right },
+        { r.bottom_left, r.bottom_left } };
+}
+
+bool is_square(QPointF radius)
+{
+    return radius.x() <= 0 || radius.y() <= 0;
+}
+
+// A rectangle with elliptical corners, clockwise from the top-left corner.
+QPainterPath rounded_rect(QRectF const& rect, Radii const& r)
+{
+    QPainterPath path;
+    double const left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    if (is_square(r.top_left))
+        path.moveTo(left, top);
+    else
+        path.moveTo(left, top + r.top_left.y());
+    if (!is_square(r.top_left))
+        path.arcTo(QRectF(left, top, 2 * r.top_left.x(), 2 * r.top_left.y()), 180, -90);
+    if (is_square(r.top_right)) {
+        path.lineTo(right, top);
+    } else {
+        path.lineTo(right - r.top_right.x(), top);
+        path.arcTo(QRectF(right - 2 * r.top_right.x(), top, 2 * r.top_right.x(), 2 * r.top_right.y()), 90, -90);
+    }
+    if (is_square(r.bottom_right)) {
+        path.lineTo(right, bottom);
+    } else {
+        path.lineTo(right, bottom - r.bottom_right.y());
+        path.arcTo(QRectF(right - 2 * r.bottom_right.x(), bottom - 2 * r.bottom_right.y(), 2 * r.bottom_right.x(),
+                       2 * r.bottom_right.y()),
+            0, -90);
+    }
+    if (is_square(r.bottom_left)) {
+        path.lineTo(left, bottom);
+    } else {
+        path.lineTo(left + r.bottom_left.x(), bottom);
+        path.arcTo(
+            QRectF(left, bottom - 2 * r.bottom_left.y(), 2 * r.bottom_left.x(), 2 * r.bottom_left.y()), 270, -90);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Dash and gap lengths of a dashed border side `width` wide: dashes twice the width, gaps the
+// width, neither under two device pixels so that the gaps stay visible.
+std::pair<double, double> border_dash(double width, double scale_factor)
+{
+    double const minimum = 2 / std::max(scale_factor, 0.01);
+    return { std::max(2 * width, minimum), std::max(width, minimum) };
+}
+
+// The dashes along a side of `length`, as spans from its start. A rounded corner is drawn as
+// one solid piece the length of its radius (`start_corner`, `end_corner`; 0 for a square
+// corner), followed by a gap; a square corner gets a dash. The gaps widen evenly so that the
+// pattern fits; a side too short for a gap is solid.
+std::vector<std::pair<double, double>> dash_spans(
+    double length, double start_corner, double end_corner, double dash, double gap)
+{
+    double const straight = length - start_corner - end_corner;
+    int const gapped_ends = (start_corner > 0) + (end_corner > 0);
+    // straight = count * dash + (count - 1 + gapped_ends) * gap
+    int const count = static_cast<int>(std::floor((straight + gap - gapped_ends * gap) / (dash + gap)));
+    int const gaps = count - 1 + gapped_ends;
+    if (straight <= 0 || count < 0 || gaps < 1 || (gapped_ends == 0 && count < 2))
+        return { { 0, length } };
+    double const widened_gap = (straight - count * dash) / gaps;
+    std::vector<std::pair<double, double>> spans;
+    spans.reserve(static_cast<std::size_t>(count) + 2);
+    if (start_corner > 0)
+        spans.emplace_back(0, start_corner);
+    double position = start_corner + (start_corner > 0 ? widened_gap : 0);
+    for (int i = 0; i < count; ++i) {
+        spans.emplace_back(position, position + dash);
+        position += dash + widened_gap;
+    }
+    if (end_corner > 0)
+        spans.emplace_back(length - end_corner, length);
+    return spans;
+}
+
+// The dashes of a dashed border: each side's share of the border ring (split from the others
+// along the lines from the outer corners towards the inner ones) cut into stripes across it,
+// rounded corners kept whole.
+QPainterPath dashed_border(QPainterPath const& ring, QRectF const& rect, Corners<Pixels> const& radii,
+    Edges<Pixels> const& widths, double scale)
+{
+    double const left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    double const w = rect.width(), h = rect.height();
+    // A corner rounder than the side is wide is drawn solid; a tighter one counts as square.
+    auto corner = [](Pixels radius, Pixels width) { return radius > width ? static_cast<double>(radius) : 0.0; };
+    QPainterPath dashes;
+    auto add_side = [&](QPolygonF const& sector, double length, double width, double start_corner, double end_corner,
+                        bool horizontal, double across_start, double across_end) {
+        auto const [dash, gap] = border_dash(width, scale);
+        QPainterPath stripes;
+        for (auto [from, to] : dash_spans(length, start_corner, end_corner, dash, gap)) {
+            if (horizontal)
+                stripes.addRect(
+                    QRectF(QPointF(left + from, across_start), QPointF(left + to, across_end)).normalized());
+            else
+                stripes.addRect(QRectF(QPointF(across_start, top + from), QPointF(across_end, top + to)).normalized());
+        }
+        QPainterPath sector_path;
+        sector_path.addPolygon(sector);
+        sector_path.closeSubpath();
+        dashes.addPath(ring.intersected(sector_path.intersected(stripes)));
+    };
+    // How far each sector reaches into the box before it meets the sector across from it.
+    auto reach = [](double half, double extent, double a, double b) {
+        return a + b > 0 ? std::min(half, extent / (a + b)) : half;
+    };
+    if (widths.top > 0) {
+        double const a = widths.left / widths.top, b = widths.right / widths.top;
+        double const t = reach(h / 2, w, a, b);
+        add_side(QPolygonF({ { left, top }, { right, top }, { right - b * t, top + t }, { left + a * t, top + t } }), w,
+            widths.top, corner(radii.top_left, widths.top), corner(radii.top_right, widths.top), true, top, top + t);
+    }
+    if (widths.bottom > 0) {
+        double const a = widths.left / widths.bottom, b = widths.right / widths.bottom;
+        double const t = reach(h / 2, w, a, b);
+        add_side(QPolygonF({ { left, bottom }, { right, bottom }, { right - b * t, bottom - t },
+                     { left + a * t, bottom - t } }),
+            w, widths.bottom, corner(radii.bottom_left, widths.bottom), corner(radii.bottom_right, widths.bottom), true,
+            bottom - t, bottom);
+    }
+    if (widths.left > 0) {
+        double const a = widths.top / widths.left, b = widths.bottom / widths.left;
+        double const t = reach(w / 2, h, a, b);
+        add_side(
+            QPolygonF({ { left, top }, { left, bottom }, { left + t, bottom - b * t }, { left + t, top + a * t } }), h,
+            widths.left, corner(radii.top_left, widths.left), corner(radii.bottom_left, widths.left), false, left,
+            left + t);
+    }
+    if (widths.right > 0) {
+        double const a = widths.top / widths.right, b = widths.bottom / widths.right;
+        double const t = reach(w / 2, h, a, b);
+        add_side(
+            QPolygonF({ { right, top }, { right, bottom }, { right - t, bottom - b * t }, { right - t, top + a * t } }),
+            h, widths.right, corner(radii.top_right, widths.right), corner(radii.bottom_right, widths.right), false,
+            right - t, right);
+    }
+    return dashes;
+}
+
+Pixels finite_width(Pixels width)
+{
+    return std::isfinite(width) ? std::max(0.0f, width) : 0.0f;
+}
+
+void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
+{
+    QRectF const rect = to_qrect(quad.bounds);
+    if (!(rect.width() > 0 && rect.height() > 0))
+        return;
+    auto const radii = fitted_radii(quad.corner_radii, rect.size());
+    QPainterPath const outer = rounded_rect(rect, circular(radii));
+    painter.setPen(Qt::NoPen);
+
+    auto const background = fill_brush(quad.background, rect);
+    if (background.color().alpha() > 0 || background.gradient())
+        painter.fillPath(outer, background);
+
+    Edges<Pixels> const widths { finite_width(quad.border_widths.top), finite_width(quad.border_widths.right),
+        finite_width(quad.border_widths.bottom), finite_width(quad.border_widths.left) };
+    bool const any_border = widths.top > 0 || widths.right > 0 || widths.bottom > 0 || widths.left > 0;
+    QColor const border = to_qcolor(quad.border_color);
+    if (!any_border || border.alpha() == 0)
+        return;
+
+    QRectF const inner_rect = rect.adjusted(
+        widths.left, widths.top, -static_cast<double>(widths.right), -static_cast<double>(widths.bottom));
+    // The ring between the outer shape and the inner one; the whole box when the borders meet.
+    QPainterPath ring = outer;
+    if (inner_rect.width() > 0 && inner_rect.height() > 0) {
+        auto const less = [](Pixels r, Pixels w) { return std::max(0.0, static_cast<double>(r) - w); };
+        Radii const inner_radii {
+            { less(radii.top_left, widths.left), less(radii.top_left, widths.top) },
+            { less(radii.top_right, widths.right), less(radii.top_right, widths.top) },
+            { less(radii.bottom_right, widths.right), less(radii.bottom_right, widths.bottom) },
+            { less(radii.bottom_left, widths.left), less(radii.bottom_left, widths.bottom) },
+        };
+        ring.addPath(rounded_rect(inner_rect, inner_radii));
+        ring.setFillRule(Qt::OddEvenFill);
+    }
+    if (quad.border_style == BorderStyle::Dashed)
+        painter.fillPath(dashed_border(ring, rect, radii, widths, scale_factor), border);
+    else
+        painter.fillPath(ring, border);
+}
+
+void paint_shadow(QPainter& painter, Shadow const& shadow, ShadowCache& cache, float scale_factor)
+{
+    auto const raster = cache.raster(shadow, scale_factor);
+    if (raster.image.isNull())
+        return;
+    painter.drawImage(raster.target, raster.image);
+}
+
+QPainterPath to_qpath(Path const& path)
+{
+    QPainterPath result;
+    for (auto const& command : path.commands()) {
+        std::visit(overloaded {
+                       [&](PathMoveTo const& c) { result.moveTo(to_qpoint(c.to)); },
+                       [&](PathLineTo const& c) { result.lineTo(to_qpoint(c.to)); },
+                       [&](PathCurveTo const& c) {
+                           result.cubicTo(to_qpoint(c.control_a), to_qpoint(c.control_b), to_qpoint(c.to));
+                       },
+                       [&](PathClose const&) { result.closeSubpath(); },
+                   },
+            command);
+    }
+    return result;
+}
+
+void paint_path(QPainter& painter, PathPrimitive const& primitive)
+{
+    if (primitive.path.empty())
+        return;
+    QPainterPath const path = to_qpath(primitive.path);
+    QBrush const brush = fill_brush(primitive.paint, to_qrect(primitive.path.bounds()));
+    if (!primitive.stroke) {
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(path, brush);
+        return;
+    }
+    double const width = primitive.stroke->width;
+    // A zero-width QPen would draw a one-pixel cosmetic line.
+    if (!(width > 0) || !std::isfinite(width))
+        return;
+    QPen pen(brush, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    auto const& pattern = primitive.stroke->dash_pattern;
+    bool const has_dash = std::any_of(pattern.begin(), pattern.end(), [](Pixels v) { return v > 0; });
+    if (has_dash) {
+        // QPen counts dashes in pen widths; an odd list repeats to make on/off pairs.
+        QList<qreal> dashes;
+        for (int round = 0; round < (pattern.size() % 2 == 1 ? 2 : 1); ++round) {
+            for (Pixels length : pattern)
+                dashes.append(std::max(0.0, static_cast<double>(length)) / width);
+        }
+        pen.setDashPattern(dashes);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.strokePath(path, pen);
+}
+
+void paint_glyph_run(QPainter& painter, GlyphRun const& run, TextSystem const& text_system, FontCache& fonts)
+{
+    if (run.glyphs.empty() || !(run.font_size > 0))
+        return;
+    QRawFont const* font = fonts.font(text_system, run.font, run.font_size);
+    if (!font)
+        return;
+    auto const count = std::min(run.glyphs.size(), run.positions.size());
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(static_cast<qsizetype>(count));
+    positions.reserve(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        indexes.append(run.glyphs[i]);
+        positions.append(to_qpoint(run.positions[i]));
+    }
+    QGlyphRun glyphs;
+    glyphs.setRawFont(*font);
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
+    painter.setPen(to_qcolor(run.color));
+    painter.drawGlyphRun(QPointF(0, 0), glyphs);
+}
+
+QSize device_size(QRectF const& rect, float scale_factor)
+{
+    return { std::max(1, static_cast<int>(std::lround(rect.width() * scale_factor))),
+        std::max(1, static_cast<int>(std::lround(rect.height() * scale_factor))) };
+}
+
+void paint_monochrome(QPainter& painter, MonochromeSprite const& sprite, SpriteCache& sprites, float scale_factor)
+{
+    QRectF const rect = to_qrect(sprite.bounds);
+    if (!sprite.svg || !(rect.width() > 0 && rect.height() > 0))
+        return;
+    QColor const color = to_qcolor(sprite.color);
+    if (color.alpha() == 0)
+        return;
+    QImage const& image = sprites.monochrome(sprite.svg, device_size(rect, scale_factor), color);
+    if (image.isNull())
+        return;
+    if (sprite.rotation != 0 && std::isfinite(sprite.rotation)) {
+        QPointF const centre = rect.center();
+        painter.translate(centre);
+        painter.rotate(sprite.rotation * 180.0 / std::numbers::pi);
+        painter.translate(-centre);
+    }
+    painter.drawImage(rect, image);
+}
+
+void paint_polychrome(QPainter& painter, PolychromeSprite const& sprite, SpriteCache& sprites, float scale_factor)
+{
+    QRectF const rect = to_qrect(sprite.bounds);
+    if (!(rect.width() > 0 && rect.height() > 0) || !(sprite.opacity > 0))
+        return;
+    QImage image = std::visit(
+        overloaded {
+            [&](std::shared_ptr<AssetData const> const& asset) { return asset ? sprites.decoded(asset) : QImage(); },
+            [](std::shared_ptr<Image const> const& decoded) {
+                if (!decoded || decoded->size.width <= 0 || decoded->size.height <= 0)
+                    return QImage();
+                auto const bytes = static_cast<std::size_t>(decoded->size.width)
+                    * static_cast<std::size_t>(decoded->size.height) * 4;
+                if (decoded->rgba.size() < bytes)
+                    return QImage();
+                // Wraps the pixels without copying; drawn before the scene
+                // that owns them goes away.
+                return QImage(decoded->rgba.data(), decoded->size.width, decoded->size.height, decoded->size.width * 4,
+                    QImage::Format_RGBA8888);
+            },
+        },
+        sprite.image);
+    if (image.isNull())
+        return;
+    painter.setOpacity(painter.opacity() * std::min(1.0f, sprite.opacity));
+    auto const radii = fitted_radii(sprite.corner_radii, rect.size());
+    if (radii == Corners<Pixels> {}) {
+        painter.drawImage(rect, image);
+        return;
+    }
+    // The picture goes through a layer of device pixels cut to the rounded shape: an
+    // antialiased edge, which a clip path would not give, and no wrapping at the picture's
+    // edges, which a textured brush would give.
+    QSize const size = device_size(rect, scale_factor);
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layer_painter(&layer);
+        layer_painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QRectF const area(QPointF(0, 0), QSizeF(size));
+        double const sx = size.width() / rect.width(), sy = size.height() / rect.height();
+        Radii const scaled { { radii.top_left * sx, radii.top_left * sy },
+            { radii.top_right * sx, radii.top_right * sy }, { radii.bottom_right * sx, radii.bottom_right * sy },
+            { radii.bottom_left * sx, radii.bottom_left * sy } };
+        layer_painter.setPen(Qt::NoPen);
+        layer_painter.fillPath(rounded_rect(area, scaled), Qt::black);
+        layer_painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        layer_painter.drawImage(area, image);
+    }
+    painter.drawImage(rect, layer);
+}
+
+} // namespace
+
+QPainterPath rounded_rect_path(QRectF const& rect, Corners<Pixels> radii)
+{
+    return rounded_rect(rect, circular(fitted_radii(radii, rect.size())));
+}
+
+QColor to_qcolor(Hsla color)
+{
+    auto const rgba = color.to_rgba();
+    auto channel = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    return QColor::fromRgbF(channel(rgba.r), channel(rgba.g), channel(rgba.b), channel(rgba.a));
+}
+
+QBrush fill_brush(Fill const& fill, QRectF const& bounds)
+{
+    if (auto const* color = std::get_if<Hsla>(&fill))
+        return QBrush(to_qcolor(*color));
+    auto const& gradient = std::get<LinearGradient>(fill);
+    // 0 degrees points up and the angle turns clockwise; the line through the centre is as long
+    // as the box's extent along it, so the end colours reach the far corners.
+    double const angle = (std::isfinite(gradient.angle) ? gradient.angle : 180.0) * std::numbers::pi / 180.0;
+    QPointF const direction(std::sin(angle), -std::cos(angle));
+    double const length = std::abs(bounds.width() * direction.x()) + std::abs(bounds.height() * direction.y());
+    QPointF const centre = bounds.center();
+    QLinearGradient qt_gradient(centre - direction * (length / 2), centre + direction * (length / 2));
+    auto stop = [](float p) { return std::isfinite(p) ? std::clamp(static_cast<double>(p), 0.0, 1.0) : 0.0; };
+    double const from = stop(gradient.from.percentage);
+    double const to = std::max(from, stop(gradient.to.percentage));
+    qt_gradient.setColorAt(from, to_qcolor(gradient.from.color));
+    qt_gradient.setColorAt(to, to_qcolor(gradient.to.color));
+    qt_gradient.setSpread(QGradient::PadSpread);
+    return QBrush(qt_gradient);
+}
+
+QRawFont const* FontCache::font(TextSystem const& text_system, FontId font, Pixels pixel_size)
+{
+    auto const data = text_system.font_data(font);
+    if (data.empty())
+        return nullptr;
+    auto const key = std::make_pair(font.index, static_cast<std::int64_t>(std::llround(pixel_size * 64.0)));
+    auto found = m_fonts.find(key);
+    if (found != m_fonts.end() && found->second.data == data.data() && found->second.size == data.size())
+        return found->second.font.isValid() ? &found->second.font : nullptr;
+    // The bytes stay with the text system; QRawFont reads them in place.
+    auto const bytes
+        = QByteArray::fromRawData(reinterpret_cast<char const*>(data.data()), static_cast<qsizetype>(data.size()));
+    Entry entry { data.data(), data.size(), QRawFont(bytes, pixel_size, QFont::PreferNoHinting) };
+    auto& slot = m_fonts.insert_or_assign(key, std::move(entry)).first->second;
+    return slot.font.isValid() ? &slot.font : nullptr;
+}
+
+void PainterCaches::finish_frame()
+{
+    shadows.finish_frame();
+    sprites.finish_frame();
+}
+
+void paint_scene(
+    QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor)
+{
+    if (!(scale_factor > 0) || !std::isfinite(scale_factor))
+        scale_factor = 1;
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    double const device_ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.scale(scale_factor / device_ratio, scale_factor / device_ratio);
+
+    for (auto const& primitive : scene.primitives) {
+        if (primitive.clip && !(primitive.clip->size.width > 0 && primitive.clip->size.height > 0))
+            continue;
+        painter.save();
+        if (primitive.clip)
+            painter.setClipRect(to_qrect(*primitive.clip), Qt::IntersectClip);
+        std::visit(overloaded {
+                       [&](Quad const& quad) { paint_quad(painter, quad, scale_factor); },
+                       [&](Shadow const& shadow) { paint_shadow(painter, shadow, caches.shadows, scale_factor); },
+                       [&](PathPrimitive const& path) { paint_path(painter, path); },
+                       [&](GlyphRun const& run) { paint_glyph_run(painter, run, text_system, caches.fonts); },
+                       [&](MonochromeSprite const& sprite) {
+                           paint_monochrome(painter, sprite, caches.sprites, scale_factor);
+                       },
+                       [&](PolychromeSprite const& sprite) {
+                           paint_polychrome(painter, sprite, caches.sprites, scale_factor);
+                       },
+                   },
+            primitive.kind);
+        painter.restore();
+    }
+
+    painter.restore();
+    caches.finish_frame();
+}
+
+} // namespace gui

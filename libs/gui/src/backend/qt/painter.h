@@ -1,0 +1,87 @@
+// The Qt painter: draws a gui::Scene with QPainter onto any surface (a window's backing store,
+// a QImage), with the caches that keep its rasters between frames.
+//
+// Use from a QRasterWindow:
+//
+//     // members, living as long as the window (and no longer than the App's text system)
+//     gui::PainterCaches m_caches;
+//
+//     void paintEvent(QPaintEvent*) override
+//     {
+//         QPainter painter(this);
+//         painter.setCompositionMode(QPainter::CompositionMode_Source);
+//         painter.fillRect(QRect(QPoint(), size()), Qt::transparent); // or the window colour
+//         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+//         gui::paint_scene(painter, window.scene(), app.text_system(), m_caches, window.scale_factor());
+//     }
+//
+// The painter's coordinates are taken as logical pixels of the scene: `scale_factor` is the
+// number of device pixels per logical pixel, and the device's own pixel ratio (which QPainter
+// applies already on a QRasterWindow) is allowed for, so the same call is right for a window
+// and for a QImage of device pixels. Shadows and sprites are rasterised at `scale_factor`.
+#pragma once
+
+#include "shadow_cache.h"
+#include "sprite_cache.h"
+
+#include <gui/color.h>
+#include <gui/scene.h>
+#include <gui/text.h>
+
+#include <QBrush>
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QRectF>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+namespace gui {
+
+// QRawFonts made from the text system's font files, per font and pixel size. The fonts refer
+// to the text system's bytes without copying them, so the cache must not outlive the text
+// system it was used with.
+class FontCache {
+public:
+    // The font at `pixel_size`, or null when its bytes cannot be loaded.
+    QRawFont const* font(TextSystem const& text_system, FontId font, Pixels pixel_size);
+    void clear() { m_fonts.clear(); }
+
+private:
+    struct Entry {
+        std::uint8_t const* data { nullptr };
+        std::size_t size { 0 };
+        QRawFont font;
+    };
+    // The font index and the pixel size in 1/64 pixels.
+    std::map<std::pair<std::uint32_t, std::int64_t>, Entry> m_fonts;
+};
+
+// Everything the painter keeps between frames; one per surface (or per window) is usual.
+struct PainterCaches {
+    ShadowCache shadows;
+    SpriteCache sprites;
+    FontCache fonts;
+
+    // Ends a frame of the shadow and sprite caches (paint_scene calls it after drawing).
+    void finish_frame();
+};
+
+// Draws the scene's primitives in order, each cut to its clip rectangle (and to any clip the
+// painter already has), antialiased. The painter's state is the same afterwards. Each call is
+// one frame of the caches: rasters unused in this frame and the one before are dropped.
+void paint_scene(
+    QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor);
+
+// The colour as Qt's, channels clamped to 0..1.
+QColor to_qcolor(Hsla color);
+// The rectangle with its corners rounded, the radii shrunk as CSS does when adjacent ones
+// overrun a side.
+QPainterPath rounded_rect_path(QRectF const& rect, Corners<Pixels> radii);
+// A brush for a fill over `bounds`; a gradient's line spans the bounds as CSS draws it.
+QBrush fill_brush(Fill const& fill, QRectF const& bounds);
+
+} // namespace gui

@@ -1,0 +1,301 @@
+// The Qt platform: runs the App's UI executor inside the Qt event loop and owns the native
+// windows.
+#include <gui/platform.h>
+
+#include "backend/qt/qt_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace gui {
+
+namespace {
+
+// The Qt application object outlives every platform: Qt allows one per process.
+QGuiApplication& qt_application()
+{
+    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return *existing;
+    static int argc = 1;
+    static char name[] = "kovex";
+    static char* argv[] = { name, nullptr };
+    static auto* application = new QGuiApplication(argc, argv);
+    return *application;
+}
+
+// Receives the posted event that asks the platform to run the executor's ready work.
+class PumpObject final : public QObject {
+public:
+    explicit PumpObject(std::function<void()> pump)
+        : m_pump(std::move(pump))
+    {
+    }
+
+    static QEvent::Type type()
+    {
+        static auto const registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != type())
+            return QObject::event(event);
+        m_pump();
+        return true;
+    }
+
+private:
+    std::function<void()> m_pump;
+};
+
+class QtPlatform final : public Platform, public qt::WindowHost {
+public:
+    explicit QtPlatform(App& app)
+        : m_app(app)
+        , m_qt(qt_application())
+        , m_pump_object([this] { pump(); })
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_pump_object, [this] { pump(); });
+        // Work queued on the UI thread outside a pump (from an input handler, a paint) runs
+        // before the loop waits again.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance(m_qt.thread()))
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_pump_object, [this] {
+                if (m_app.foreground().has_ready_work())
+                    request_pump();
+                else
+                    arm_timer();
+            });
+        // Posts from other threads wake the loop; the posted event coalesces until it runs.
+        m_app.foreground().set_wake_callback([this] { request_pump(); });
+    }
+
+    ~QtPlatform() override
+    {
+        // Once replaced the wake callback is never called again, so nothing posts to us after this.
+        m_app.foreground().set_wake_callback({});
+        m_timer.stop();
+        m_windows.clear();
+        m_closed.clear();
+        QCoreApplication::removePostedEvents(&m_pump_object);
+    }
+
+    int run(std::function<void(App&)> on_launch) override
+    {
+        if (std::exchange(m_quit_requested, false))
+            return 0;
+        m_launch = std::move(on_launch);
+        request_pump();
+        m_running = true;
+        int const code = QGuiApplication::exec();
+        m_running = false;
+        m_quit_requested = false;
+        return code;
+    }
+
+    void quit() override
+    {
+        m_quit_requested = true;
+        if (m_running)
+            QCoreApplication::exit(0);
+    }
+
+    void open_native_window(Window& window, WindowOptions const& options) override
+    {
+        auto& record = m_windows[&window];
+        // A window opened again keeps its native window and takes the new options.
+        if (!record.native)
+            record.native = std::make_unique<qt::QtWindow>(window, *this);
+        auto& native = *record.native;
+        native.setTitle(QString::fromStdString(options.title));
+        native.resize(static_cast<int>(options.size.width), static_cast<int>(options.size.height));
+        window.resize(options.size);
+        native.show();
+        native.request_frame();
+    }
+
+    void resize_native_window(Window& window, Size<Pixels> size) override
+    {
+        if (auto found = m_windows.find(&window); found != m_windows.end())
+            found->second.native->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+    }
+
+    void close_window(Window& window) override
+    {
+        // The native window follows when the App's window goes (window_gone).
+        m_app.close_window(window);
+        m_app.flush();
+    }
+
+    void on_window_presented(Window& window, std::function<void(Window&)> callback) override
+    {
+        if (auto found = m_windows.find(&window); found != m_windows.end())
+            found->second.presented = std::move(callback);
+    }
+
+    std::optional<Image> capture_window(Window const& window) override
+    {
+        auto found = m_windows.find(const_cast<Window*>(&window));
+        if (found == m_windows.end())
+            return std::nullopt;
+        auto& native = *found->second.native;
+        auto* screen = native.screen();
+        if (!screen || !native.isExposed())
+            return std::nullopt;
+        auto const picture = screen->grabWindow(native.winId()).toImage().convertToFormat(QImage::Format_RGBA8888);
+        if (picture.isNull())
+            return std::nullopt;
+        Image image { { picture.width(), picture.height() }, {} };
+        auto const row_bytes = static_cast<std::size_t>(picture.width()) * 4;
+        image.rgba.resize(row_bytes * static_cast<std::size_t>(picture.height()));
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(
+                image.rgba.data() + row_bytes * static_cast<std::size_t>(y), picture.constScanLine(y), row_bytes);
+        return image;
+    }
+
+    bool write_png(Image const& image, std::string const& path) override
+    {
+        if (image.size.width <= 0 || image.size.height <= 0
+            || image.rgba.size() < static_cast<std::size_t>(image.size.width) * image.size.height * 4)
+            return false;
+        QImage const view(
+            image.rgba.data(), image.size.width, image.size.height, image.size.width * 4, QImage::Format_RGBA8888);
+        return view.save(QString::fromStdString(path), "PNG");
+    }
+
+private:
+    struct NativeWindow {
+        std::unique_ptr<qt::QtWindow> native;
+        std::function<void(Window&)> presented;
+    };
+    using Windows = std::unordered_map<Window*, NativeWindow>;
+
+    void window_presented(qt::QtWindow& native) override
+    {
+        auto* window = native.window();
+        if (!window)
+            return;
+        if (auto found = m_windows.find(window); found != m_windows.end() && found->second.presented) {
+            // A copy: the callback may replace itself or close the window.
+            auto callback = found->second.presented;
+            callback(*window);
+            m_app.flush();
+        }
+    }
+
+    void window_closed(qt::QtWindow& native) override
+    {
+        if (auto* window = native.window()) {
+            m_app.close_window(*window);
+            m_app.flush();
+        }
+    }
+
+    void window_gone(qt::QtWindow& native) override
+    {
+        auto found = std::find_if(m_windows.begin(), m_windows.end(),
+            [&](auto const& entry) { return entry.second.native.get() == &native; });
+        if (found == m_windows.end())
+            return;
+        // The native window may be in the middle of handling an event: close and destroy it
+        // from the next pump.
+        m_closed.push_back(std::move(found->second.native));
+        m_windows.erase(found);
+        request_pump();
+    }
+
+    void request_pump()
+    {
+        if (!m_pump_posted.exchange(true))
+            QCoreApplication::postEvent(&m_pump_object, new QEvent(PumpObject::type()));
+    }
+
+    // Runs the launch callback once, then the executor's ready work and due timers, flushes
+    // effects and asks for frames of the windows that need one.
+    void pump()
+    {
+        m_pump_posted.store(false);
+        if (auto launch = std::exchange(m_launch, {})) {
+            launch(m_app);
+            m_app.flush();
+        }
+        auto& executor = m_app.foreground();
+        executor.run_ready();
+        m_app.flush();
+        close_retired();
+        for (auto& [window, record] : m_windows) {
+            if (window->needs_draw())
+                record.native->request_frame();
+        }
+        // Work that flushing queued runs in the next pump, so that input and paints get a turn.
+        if (executor.has_ready_work())
+            request_pump();
+        arm_timer();
+    }
+
+    void close_retired()
+    {
+        auto closed = std::exchange(m_closed, {});
+        for (auto& native : closed) {
+            // A close, not only a destruction, so that Qt quits after the last window.
+            if (native->isVisible())
+                native->close();
+        }
+    }
+
+    // A single-shot timer for the earliest timer of the executor.
+    void arm_timer()
+    {
+        auto const due = m_app.foreground().next_timer_due();
+        if (!due) {
+            m_timer.stop();
+            m_armed_for.reset();
+            return;
+        }
+        if (m_timer.isActive() && m_armed_for == due)
+            return;
+        auto const wait = std::chrono::ceil<std::chrono::milliseconds>(*due - m_app.clock().now());
+        m_timer.start(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, 1 << 30)));
+        m_armed_for = due;
+    }
+
+    App& m_app;
+    QGuiApplication& m_qt;
+    PumpObject m_pump_object;
+    QTimer m_timer;
+    std::optional<Instant> m_armed_for;
+    std::atomic<bool> m_pump_posted { false };
+    std::function<void(App&)> m_launch;
+    Windows m_windows;
+    std::vector<std::unique_ptr<qt::QtWindow>> m_closed;
+    bool m_running { false };
+    bool m_quit_requested { false };
+};
+
+} // namespace
+
+std::unique_ptr<Platform> make_qt_platform(App& app)
+{
+    return std::make_unique<QtPlatform>(app);
+}
+
+} // namespace gui

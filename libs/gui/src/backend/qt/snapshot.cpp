@@ -1,0 +1,131 @@
+// Scenes drawn into images by the Qt painter for tests and tools: no display is needed, a
+// QGuiApplication on the offscreen platform is made on first use when the process has none.
+#include <gui/snapshot.h>
+// Before any Qt header: Qt's `emit` macro would rewrite the App's `emit`.
+#include <gui/window.h>
+
+#include "painter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace gui {
+
+namespace {
+
+// QRawFont and QSvgRenderer need a QGuiApplication. One made here lives for the rest of the
+// process; QT_QPA_PLATFORM picks another platform when it is set.
+void ensure_gui_application()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QCoreApplication::instance())
+            return;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "kovex";
+        static char* argv[] = { name, nullptr };
+        new QGuiApplication(argc, argv); // never destroyed: Qt's statics may outlive main
+    });
+}
+
+struct SharedCaches {
+    std::mutex mutex;
+    PainterCaches caches;
+};
+
+SharedCaches& shared_caches()
+{
+    static SharedCaches shared;
+    return shared;
+}
+
+} // namespace
+
+Image render_scene(Scene const& scene, Size<int> logical_size, float scale_factor, TextSystem const& text_system)
+{
+    if (!(scale_factor > 0) || !std::isfinite(scale_factor))
+        scale_factor = 1;
+    int const width = static_cast<int>(std::lround(std::max(0, logical_size.width) * scale_factor));
+    int const height = static_cast<int>(std::lround(std::max(0, logical_size.height) * scale_factor));
+    if (width <= 0 || height <= 0)
+        return {};
+    ensure_gui_application();
+
+    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    {
+        auto& shared = shared_caches();
+        std::lock_guard lock(shared.mutex);
+        QPainter painter(&target);
+        paint_scene(painter, scene, text_system, shared.caches, scale_factor);
+        // Fonts refer to the text system's bytes, which may not outlive this call.
+        shared.caches.fonts.clear();
+    }
+
+    QImage const straight = target.convertToFormat(QImage::Format_RGBA8888);
+    Image image;
+    image.size = { width, height };
+    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    auto const row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(straight.constScanLine(y), row, image.rgba.data() + static_cast<std::size_t>(y) * row);
+    return image;
+}
+
+Image snapshot(Window& window)
+{
+    auto const size = window.viewport_size();
+    return render_scene(window.scene(),
+        { static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)) },
+        window.scale_factor(), window.text_system());
+}
+
+bool write_png(Image const& image, std::string const& path)
+{
+    int const width = image.size.width, height = image.size.height;
+    if (width <= 0 || height <= 0
+        || image.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    std::error_code error;
+    auto const parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, error);
+    if (error)
+        return false;
+    QImage const wrapped(image.rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
+    return wrapped.save(QString::fromStdString(path), "PNG");
+}
+
+Rgba pixel_at(Image const& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.size.width || y >= image.size.height)
+        return { 0, 0, 0, 0 };
+    auto const offset
+        = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.size.width) + static_cast<std::size_t>(x)) * 4;
+    if (offset + 4 > image.rgba.size())
+        return { 0, 0, 0, 0 };
+    auto channel = [&](std::size_t i) { return static_cast<float>(image.rgba[offset + i]) / 255.0f; };
+    return { channel(0), channel(1), channel(2), channel(3) };
+}
+
+RenderCacheStats render_cache_stats()
+{
+    auto& shared = shared_caches();
+    std::lock_guard lock(shared.mutex);
+    auto const& caches = shared.caches;
+    return { caches.shadows.blur_count(), caches.shadows.hit_count(), caches.sprites.rasterise_count(),
+        caches.sprites.hit_count() };
+}
+
+} // namespace gui

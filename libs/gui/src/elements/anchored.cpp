@@ -1,0 +1,119 @@
+// Anchored overlays. The element takes no room in its parent's layout; its children are laid
+// out on their own at their natural size once the anchor is known.
+#include <gui/elements/anchored.h>
+
+#include <gui/window.h>
+
+#include <algorithm>
+
+namespace gui {
+
+Anchored&& Anchored::anchor(Corner corner)
+{
+    m_anchor = corner;
+    return std::move(*this);
+}
+
+Anchored&& Anchored::position(Point<Pixels> position)
+{
+    m_position = position;
+    return std::move(*this);
+}
+
+Anchored&& Anchored::offset(Point<Pixels> offset)
+{
+    m_offset = offset;
+    return std::move(*this);
+}
+
+Anchored&& Anchored::snap_to_window_with_margin(Pixels margin)
+{
+    m_fit = AnchoredFitMode::SnapToWindowWithMargin;
+    m_margin = margin;
+    return std::move(*this);
+}
+
+LayoutId Anchored::request_layout(Window& window, App&)
+{
+    // A point in the flow: its origin is the natural anchor.
+    Style style;
+    style.size = { Length(px(0)), Length(px(0)) };
+    style.flex_shrink = 0;
+    return window.request_layout(style, {});
+}
+
+namespace {
+
+bool is_right(Corner corner)
+{
+    return corner == Corner::TopRight || corner == Corner::BottomRight;
+}
+
+bool is_bottom(Corner corner)
+{
+    return corner == Corner::BottomLeft || corner == Corner::BottomRight;
+}
+
+Point<Pixels> top_left_for(Point<Pixels> anchor, Size<Pixels> size, bool right, bool bottom)
+{
+    return { right ? anchor.x - size.width : anchor.x, bottom ? anchor.y - size.height : anchor.y };
+}
+
+} // namespace
+
+Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit, Pixels margin,
+    Size<Pixels> window_size)
+{
+    bool right = is_right(corner);
+    bool bottom = is_bottom(corner);
+    Bounds placed { top_left_for(anchor, size, right, bottom), size };
+    if (fit == AnchoredFitMode::SwitchAnchor) {
+        if ((!right && placed.right() > window_size.width) || (right && placed.left() < 0))
+            right = !right;
+        if ((!bottom && placed.bottom() > window_size.height) || (bottom && placed.top() < 0))
+            bottom = !bottom;
+        placed.origin = top_left_for(anchor, size, right, bottom);
+        return placed;
+    }
+    // Past the far edge it moves back; the near edge wins when the content is too big for both.
+    if (placed.right() > window_size.width - margin)
+        placed.origin.x = window_size.width - margin - size.width;
+    if (placed.left() < margin)
+        placed.origin.x = margin;
+    if (placed.bottom() > window_size.height - margin)
+        placed.origin.y = window_size.height - margin - size.height;
+    if (placed.top() < margin)
+        placed.origin.y = margin;
+    return placed;
+}
+
+void Anchored::prepaint(Bounds bounds, Window& window, App& app)
+{
+    Size<Pixels> size;
+    for (auto& child : m_children) {
+        auto const child_size
+            = window.layout_as_root(child, { AvailableSpace::max_content(), AvailableSpace::max_content() });
+        size = { std::max(size.width, child_size.width), std::max(size.height, child_size.height) };
+    }
+    auto const anchor = m_position.value_or(bounds.origin) + m_offset;
+    m_placed = place_anchored(anchor, size, m_anchor, m_fit, m_margin, window.viewport_size());
+    window.with_absolute_element_offset(m_placed.origin, [&] {
+        for (auto& child : m_children)
+            child.prepaint(window, app);
+    });
+}
+
+void Anchored::paint(Bounds, Window& window, App& app)
+{
+    window.with_absolute_element_offset(m_placed.origin, [&] {
+        for (auto& child : m_children)
+            child.paint(window, app);
+    });
+}
+
+Anchored anchored()
+{
+    return Anchored {};
+}
+
+} // namespace gui

@@ -1,0 +1,38 @@
+// The canvas element: a styled box whose contents its callbacks paint.
+#include <gui/elements/canvas.h>
+
+#include <gui/window.h>
+
+namespace gui {
+
+Canvas::Canvas(PrepaintFn prepaint, PaintFn paint)
+    : m_prepaint(std::move(prepaint))
+    , m_paint(std::move(paint))
+{
+}
+
+Canvas&& Canvas::id(ElementId id)
+{
+    m_id = std::move(id);
+    return std::move(*this);
+}
+
+LayoutId Canvas::request_layout(Window& window, App&)
+{
+    return window.request_layout(refined(Style {}, m_style), {});
+}
+
+void Canvas::prepaint(Bounds bounds, Window& window, App& app)
+{
+    if (m_id)
+        window.record_element({ window.global_id(), bounds, refined(Style {}, m_style), window.text_style() });
+    m_prepainted = m_prepaint ? m_prepaint(bounds, window, app) : std::any {};
+}
+
+void Canvas::paint(Bounds bounds, Window& window, App& app)
+{
+    if (m_paint)
+        m_paint(bounds, m_prepainted, window, app);
+}
+
+} // namespace gui

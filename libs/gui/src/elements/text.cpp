@@ -1,0 +1,174 @@
+// The text element: measures its text for the layout, truncates and wraps it to its bounds,
+// and paints the lines; also turns strings into elements.
+#include <gui/elements/text.h>
+
+#include <gui/style.h>
+#include <gui/window.h>
+
+#include <algorithm>
+
+namespace gui {
+
+namespace {
+
+constexpr Pixels kWidthTolerance = 0.001f;
+
+// How a frame's measures see the text: captured when layout is requested.
+struct Capture {
+    TextSystem* text_system { nullptr };
+    TextStyle style;
+    Pixels rem_size { 16 };
+    Pixels font_size { 16 };
+    Pixels line_height { 20 };
+};
+
+} // namespace
+
+struct Text::State {
+    std::string text;
+    Capture capture;
+    // The lines to paint, decided at prepaint.
+    std::vector<WrappedLine> lines;
+
+    TextRun run(std::size_t length) const { return capture.style.to_run(length); }
+
+    // The paragraphs shaped once per frame: the layout measures a text several times, at
+    // several widths, and only the wrapping differs between them.
+    mutable std::optional<std::vector<WrappedLine>> unwrapped;
+
+    std::vector<WrappedLine> shape(std::optional<Pixels> wrap_width) const
+    {
+        if (!unwrapped) {
+            TextRun const whole = run(text.size());
+            unwrapped = capture.text_system->shape_text(text, capture.font_size, std::span(&whole, 1), std::nullopt);
+        }
+        if (!wrap_width)
+            return *unwrapped;
+        std::vector<WrappedLine> wrapped;
+        wrapped.reserve(unwrapped->size());
+        for (auto const& line : *unwrapped)
+            wrapped.emplace_back(line.unwrapped(), wrap_boundaries(line.unwrapped(), *wrap_width));
+        return wrapped;
+    }
+
+    bool nowrap() const { return capture.style.white_space == WhiteSpace::Nowrap; }
+    bool ellipsis() const { return capture.style.text_overflow == TextOverflow::Ellipsis; }
+
+    MeasuredSize measure(Size<std::optional<float>> known, Size<AvailableSpace> available) const
+    {
+        std::vector<WrappedLine> measured;
+        bool min_content = false;
+        if (nowrap()) {
+            measured = shape(std::nullopt);
+            min_content = available.width.kind == AvailableSpace::Kind::MinContent && !known.width;
+        } else if (known.width) {
+            measured = shape(*known.width);
+        } else if (available.width.kind == AvailableSpace::Kind::Definite) {
+            measured = shape(available.width.value);
+        } else if (available.width.kind == AvailableSpace::Kind::MinContent) {
+            // As narrow as the longest word, each word on a line of its own.
+            measured = shape(std::nullopt);
+            Pixels narrowest = 0;
+            for (auto const& line : measured)
+                narrowest = std::max(narrowest, longest_word_width(line.unwrapped()));
+            for (auto& line : measured)
+                line = WrappedLine(line.unwrapped(), wrap_boundaries(line.unwrapped(), narrowest));
+        } else {
+            measured = shape(std::nullopt);
+        }
+
+        MeasuredSize result;
+        for (auto const& line : measured) {
+            Size<Pixels> const size = line.size(capture.line_height);
+            result.size.width = std::max(result.size.width, size.width);
+            result.size.height += size.height;
+        }
+        // Text that ends in an ellipsis can shrink to nothing.
+        if (min_content && ellipsis())
+            result.size.width = 0;
+        if (!measured.empty()) {
+            LineLayout const& first = measured.front().unwrapped().layout();
+            result.first_baseline = (capture.line_height - (first.ascent + first.descent)) / 2 + first.ascent;
+        }
+        return result;
+    }
+};
+
+Text::Text(std::string text)
+    : m_state(std::make_shared<State>())
+{
+    m_state->text = std::move(text);
+}
+
+std::string const& Text::text() const
+{
+    return m_state->text;
+}
+
+LayoutId Text::request_layout(Window& window, App&)
+{
+    m_state->capture = Capture {
+        &window.text_system(),
+        window.text_style(),
+        window.rem_size(),
+        window.font_size(),
+        window.line_height(),
+    };
+    m_state->lines.clear();
+    m_state->unwrapped.reset();
+    return window.request_measured_layout(
+        Style {}, [state = m_state](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+            return state->measure(known, available);
+        });
+}
+
+void Text::prepaint(Bounds bounds, Window&, App&)
+{
+    State& state = *m_state;
+    if (!state.capture.text_system)
+        return;
+    if (!state.nowrap()) {
+        state.lines = state.shape(bounds.size.width);
+        return;
+    }
+    state.lines = state.shape(std::nullopt);
+    if (!state.ellipsis())
+        return;
+    TextSystem& text_system = *state.capture.text_system;
+    for (auto& line : state.lines) {
+        if (line.unwrapped().width() <= bounds.size.width + kWidthTolerance)
+            continue;
+        TextRun const whole = state.run(line.unwrapped().length());
+        std::string const cut
+            = text_system.truncate_line(line.unwrapped().text(), state.capture.font_size, whole, bounds.size.width);
+        TextRun const run = state.run(cut.size());
+        line = WrappedLine(text_system.shape_line(cut, state.capture.font_size, std::span(&run, 1)), {});
+    }
+}
+
+void Text::paint(Bounds bounds, Window& window, App&)
+{
+    State const& state = *m_state;
+    Point<Pixels> origin = bounds.origin;
+    for (auto const& line : state.lines) {
+        line.paint(origin, state.capture.line_height, state.capture.style.text_align, bounds.size.width, window);
+        origin.y += line.size(state.capture.line_height).height;
+    }
+}
+
+Text text(std::string text)
+{
+    return Text(std::move(text));
+}
+
+AnyElement::AnyElement(std::string text)
+    : AnyElement(gui::text(std::move(text)))
+{
+}
+
+AnyElement::AnyElement(char const* text)
+    : AnyElement(gui::text(text ? std::string(text) : std::string()))
+{
+}
+
+} // namespace gui

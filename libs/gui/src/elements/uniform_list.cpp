@@ -1,0 +1,142 @@
+// The uniform list: the first row is measured once per frame; the rows in view are rendered
+// and laid out on their own at that height.
+#include <gui/elements/uniform_list.h>
+
+#include <gui/window.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+UniformListScrollHandle::UniformListScrollHandle()
+    : m_shared(std::make_shared<Shared>())
+{
+}
+
+void UniformListScrollHandle::scroll_to_item(std::size_t index, ScrollStrategy strategy)
+{
+    m_shared->pending_scroll = std::pair { index, strategy };
+}
+
+std::pair<std::size_t, std::size_t> UniformListScrollHandle::visible_range() const
+{
+    return m_shared->visible;
+}
+
+Pixels UniformListScrollHandle::row_height() const
+{
+    return m_shared->row_height;
+}
+
+UniformList::UniformList(ElementId id, std::size_t item_count, RenderItems render_items)
+    : m_id(std::move(id))
+    , m_count(item_count)
+    , m_render_items(std::move(render_items))
+{
+}
+
+UniformList&& UniformList::track_scroll(UniformListScrollHandle handle)
+{
+    m_handle = std::move(handle);
+    return std::move(*this);
+}
+
+LayoutId UniformList::request_layout(Window& window, App& app)
+{
+    m_item_size = {};
+    if (m_count > 0 && m_render_items) {
+        auto first = m_render_items(0, 1, window, app);
+        if (!first.empty())
+            m_item_size = window.layout_as_root(
+                first.front(), { AvailableSpace::max_content(), AvailableSpace::max_content() });
+    }
+    auto const item_size = m_item_size;
+    auto const count = m_count;
+    auto style = refined(Style {}, m_style);
+    // A scroll container: its rows never make it taller than the room it is given.
+    if (!m_style.overflow_y)
+        style.overflow.y = Overflow::Scroll;
+    return window.request_measured_layout(
+        style, [item_size, count](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+            Size<float> size;
+            if (known.width)
+                size.width = *known.width;
+            else if (available.width.kind == AvailableSpace::Kind::Definite)
+                size.width = available.width.value;
+            else
+                size.width = item_size.width;
+            size.height = known.height.value_or(item_size.height * static_cast<float>(count));
+            return MeasuredSize { size, std::nullopt };
+        });
+}
+
+void UniformList::prepaint(Bounds bounds, Window& window, App& app)
+{
+    window.record_element({ window.global_id(), bounds, refined(Style {}, m_style), window.text_style() });
+    m_items.clear();
+    m_origins.clear();
+    auto& shared = *m_handle.shared();
+    Pixels const row = m_item_size.height;
+    shared.row_height = row;
+    Size<Pixels> const content { bounds.size.width, row * static_cast<float>(m_count) };
+    m_handle.scroll().record_layout(bounds, content);
+
+    if (shared.pending_scroll && row > 0) {
+        auto const [index, strategy] = *shared.pending_scroll;
+        Pixels const top = row * static_cast<float>(std::min(index, m_count ? m_count - 1 : 0));
+        Pixels const viewport = bounds.size.height;
+        Pixels scrolled = -m_handle.scroll().offset().y;
+        switch (strategy) {
+        case ScrollStrategy::Top: scrolled = top; break;
+        case ScrollStrategy::Center: scrolled = top - (viewport - row) / 2; break;
+        case ScrollStrategy::Nearest:
+            if (top < scrolled)
+                scrolled = top;
+            else if (top + row > scrolled + viewport)
+                scrolled = top + row - viewport;
+            break;
+        }
+        m_handle.scroll().set_offset({ m_handle.scroll().offset().x, -scrolled });
+        shared.pending_scroll.reset();
+    }
+
+    if (m_count == 0 || row <= 0 || !m_render_items) {
+        shared.visible = { 0, 0 };
+        return;
+    }
+    Pixels const scrolled = -m_handle.scroll().offset().y;
+    auto const first = std::min(m_count, static_cast<std::size_t>(std::max(0.0f, std::floor(scrolled / row))));
+    auto const last
+        = std::min(m_count, static_cast<std::size_t>(std::max(0.0f, std::ceil((scrolled + bounds.size.height) / row))));
+    shared.visible = { first, last };
+    m_first = first;
+    if (first >= last)
+        return;
+    m_items = m_render_items(first, last, window, app);
+    window.with_content_mask(bounds, [&] {
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            window.layout_as_root(
+                m_items[i], { AvailableSpace::definite(bounds.size.width), AvailableSpace::definite(row) });
+            Point<Pixels> const origin { bounds.origin.x + m_handle.scroll().offset().x,
+                bounds.origin.y + row * static_cast<float>(first + i) - scrolled };
+            m_origins.push_back(origin);
+            window.with_absolute_element_offset(origin, [&] { m_items[i].prepaint(window, app); });
+        }
+    });
+}
+
+void UniformList::paint(Bounds bounds, Window& window, App& app)
+{
+    window.with_content_mask(bounds, [&] {
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            window.with_absolute_element_offset(m_origins[i], [&] { m_items[i].paint(window, app); });
+    });
+}
+
+UniformList uniform_list(ElementId id, std::size_t item_count, UniformList::RenderItems render_items)
+{
+    return UniformList(std::move(id), item_count, std::move(render_items));
+}
+
+} // namespace gui

@@ -1,0 +1,493 @@
+// The text system: font faces read with HarfBuzz, face matching, shaping with OpenType
+// features, the shaped-line cache, paragraph wrapping and truncation.
+#include <gui/text.h>
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
+
+namespace gui {
+
+namespace {
+
+char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+std::string name_entry(hb_face_t* face, hb_ot_name_id_t id)
+{
+    unsigned int length = hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, nullptr, nullptr);
+    if (length == 0)
+        return {};
+    std::string name(length + 1, '\0');
+    unsigned int capacity = length + 1;
+    hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, &capacity, name.data());
+    name.resize(capacity);
+    return name;
+}
+
+// A blob over bytes that outlive it; HarfBuzz neither copies nor frees them.
+hb_blob_t* blob_over(std::span<std::uint8_t const> bytes)
+{
+    return hb_blob_create(reinterpret_cast<char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
+        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+}
+
+// Whether the bytes hold an OpenType (or TrueType) font with glyphs.
+bool parses_as_font(std::span<std::uint8_t const> bytes)
+{
+    if (bytes.empty())
+        return false;
+    hb_blob_t* blob = blob_over(bytes);
+    bool valid = hb_face_count(blob) > 0;
+    if (valid) {
+        hb_face_t* face = hb_face_create(blob, 0);
+        valid = hb_face_get_glyph_count(face) > 0;
+        hb_face_destroy(face);
+    }
+    hb_blob_destroy(blob);
+    return valid;
+}
+
+void combine(std::size_t& seed, std::size_t value)
+{
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+// The part of a run that shaping depends on.
+struct ShapingRun {
+    std::size_t length { 0 };
+    Font font;
+    bool operator==(ShapingRun const&) const = default;
+};
+
+struct LineKey {
+    std::string text;
+    Pixels font_size { 0 };
+    std::vector<ShapingRun> runs;
+    bool operator==(LineKey const&) const = default;
+};
+
+struct LineKeyHash {
+    std::size_t operator()(LineKey const& key) const
+    {
+        std::size_t seed = std::hash<std::string> {}(key.text);
+        combine(seed, std::hash<float> {}(key.font_size));
+        for (auto const& run : key.runs) {
+            combine(seed, run.length);
+            combine(seed, std::hash<std::string> {}(run.font.family));
+            combine(seed, (std::size_t { run.font.weight } << 1) | static_cast<std::size_t>(run.font.style));
+            for (auto const& feature : run.font.features) {
+                combine(seed, std::hash<std::string> {}(feature.tag));
+                combine(seed, feature.value);
+            }
+        }
+        return seed;
+    }
+};
+
+// The runs clamped to the text, the last run's font carried to the end, and neighbours with
+// the same font merged so that shaping sees across colour changes.
+std::vector<ShapingRun> shaping_runs(std::size_t length, std::span<TextRun const> runs)
+{
+    std::vector<ShapingRun> result;
+    // An empty line keeps its font, which gives it its height.
+    if (length == 0) {
+        result.push_back({ 0, runs.empty() ? Font {} : runs.front().font });
+        return result;
+    }
+    std::size_t covered = 0;
+    for (auto const& run : runs) {
+        std::size_t const take = std::min(run.length, length - covered);
+        if (take == 0)
+            continue;
+        if (!result.empty() && result.back().font == run.font)
+            result.back().length += take;
+        else
+            result.push_back({ take, run.font });
+        covered += take;
+    }
+    if (covered < length) {
+        if (result.empty())
+            result.push_back({ length - covered, runs.empty() ? Font {} : runs.back().font });
+        else
+            result.back().length += length - covered;
+    }
+    return result;
+}
+
+std::vector<DecorationRun> decoration_runs(std::size_t length, std::span<TextRun const> runs)
+{
+    std::vector<DecorationRun> result;
+    std::size_t covered = 0;
+    for (auto const& run : runs) {
+        std::size_t const take = std::min(run.length, length - covered);
+        if (take == 0)
+            continue;
+        result.push_back({ take, run.color, run.background, run.underline, run.strikethrough });
+        covered += take;
+    }
+    if (covered < length) {
+        if (result.empty()) {
+            TextRun const fallback = runs.empty() ? TextRun {} : runs.back();
+            result.push_back(
+                { length - covered, fallback.color, fallback.background, fallback.underline, fallback.strikethrough });
+        } else {
+            result.back().length += length - covered;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+struct TextSystem::Impl {
+    struct Face {
+        std::vector<std::uint8_t> owned; // the file's bytes when the face came from a file
+        std::span<std::uint8_t const> bytes;
+        hb_blob_t* blob { nullptr };
+        hb_face_t* face { nullptr };
+        hb_font_t* font { nullptr };
+        std::string family;
+        std::uint16_t weight { 400 };
+        FontStyle style { FontStyle::Normal };
+        float units_per_em { 1000 };
+
+        Face() = default;
+        Face(Face const&) = delete;
+        Face& operator=(Face const&) = delete;
+        ~Face()
+        {
+            hb_font_destroy(font);
+            hb_face_destroy(face);
+            hb_blob_destroy(blob);
+        }
+    };
+
+    struct CachedLine {
+        std::shared_ptr<LineLayout const> layout;
+        std::uint64_t last_used { 0 };
+    };
+
+    std::vector<std::unique_ptr<Face>> faces;
+    std::unordered_map<LineKey, CachedLine, LineKeyHash> lines;
+    std::uint64_t frame { 0 };
+    hb_buffer_t* buffer { hb_buffer_create() };
+
+    ~Impl() { hb_buffer_destroy(buffer); }
+
+    // Reads a face that has been checked to parse.
+    void add_face(std::span<std::uint8_t const> bytes, std::vector<std::uint8_t> owned)
+    {
+        auto face = std::make_unique<Face>();
+        face->owned = std::move(owned);
+        face->bytes = face->owned.empty() ? bytes : std::span<std::uint8_t const>(face->owned);
+        face->blob = blob_over(face->bytes);
+        face->face = hb_face_create(face->blob, 0);
+        face->font = hb_font_create(face->face);
+        hb_ot_font_set_funcs(face->font);
+        face->units_per_em = static_cast<float>(std::max(1u, hb_face_get_upem(face->face)));
+        face->family = name_entry(face->face, HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY);
+        if (face->family.empty())
+            face->family = name_entry(face->face, HB_OT_NAME_ID_FONT_FAMILY);
+        float const weight = hb_style_get_value(face->font, HB_STYLE_TAG_WEIGHT);
+        face->weight = static_cast<std::uint16_t>(std::clamp(std::lround(weight), 1L, 1000L));
+        face->style
+            = hb_style_get_value(face->font, HB_STYLE_TAG_ITALIC) > 0.5f ? FontStyle::Italic : FontStyle::Normal;
+        faces.push_back(std::move(face));
+    }
+
+    Face const* face_of(FontId id) const { return id.index < faces.size() ? faces[id.index].get() : nullptr; }
+
+    std::optional<FontId> match(Font const& font) const
+    {
+        if (faces.empty())
+            return std::nullopt;
+        std::string_view family = font.family;
+        bool const known = std::any_of(faces.begin(), faces.end(),
+            [&](auto const& face) { return equal_ignoring_ascii_case(face->family, family); });
+        if (!known)
+            family = faces.front()->family;
+        std::optional<std::uint32_t> best;
+        auto const rank = [&](Face const& face) {
+            int const distance = std::abs(int { face.weight } - int { font.weight });
+            return std::pair { distance, face.style == font.style ? 0 : 1 };
+        };
+        for (std::uint32_t i = 0; i < faces.size(); ++i) {
+            if (!equal_ignoring_ascii_case(faces[i]->family, family))
+                continue;
+            if (!best || rank(*faces[i]) < rank(*faces[*best]))
+                best = i;
+        }
+        return FontId { *best };
+    }
+
+    FontMetrics metrics(FontId id, Pixels font_size) const
+    {
+        Face const* face = face_of(id);
+        if (!face)
+            return {};
+        float const scale = font_size / face->units_per_em;
+        hb_font_extents_t extents {};
+        hb_font_get_h_extents(face->font, &extents);
+        auto const position = [&](hb_ot_metrics_tag_t tag) {
+            hb_position_t value = 0;
+            hb_ot_metrics_get_position_with_fallback(face->font, tag, &value);
+            return static_cast<Pixels>(value) * scale;
+        };
+        FontMetrics metrics;
+        metrics.ascent = static_cast<Pixels>(extents.ascender) * scale;
+        metrics.descent = -static_cast<Pixels>(extents.descender) * scale;
+        metrics.underline_position = -position(HB_OT_METRICS_TAG_UNDERLINE_OFFSET);
+        metrics.underline_thickness = std::max(position(HB_OT_METRICS_TAG_UNDERLINE_SIZE), 1.0f);
+        metrics.strikethrough_position = position(HB_OT_METRICS_TAG_STRIKEOUT_OFFSET);
+        metrics.strikethrough_thickness = std::max(position(HB_OT_METRICS_TAG_STRIKEOUT_SIZE), 1.0f);
+        return metrics;
+    }
+
+    std::shared_ptr<LineLayout const> layout_line(LineKey const& key)
+    {
+        auto layout = std::make_shared<LineLayout>();
+        layout->font_size = key.font_size;
+        layout->length = key.text.size();
+        Pixels pen = 0;
+        std::size_t offset = 0;
+        for (auto const& run : key.runs) {
+            auto const id = match(run.font);
+            if (!id) {
+                offset += run.length;
+                continue;
+            }
+            Face const& face = *faces[id->index];
+            FontMetrics const measures = metrics(*id, key.font_size);
+            layout->ascent = std::max(layout->ascent, measures.ascent);
+            layout->descent = std::max(layout->descent, measures.descent);
+
+            std::vector<hb_feature_t> features;
+            for (auto const& feature : run.font.features) {
+                features.push_back({ hb_tag_from_string(feature.tag.data(), static_cast<int>(feature.tag.size())),
+                    feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
+            }
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+            // The whole text goes in as context, so clusters are byte offsets into it.
+            hb_buffer_add_utf8(buffer, key.text.data(), static_cast<int>(key.text.size()),
+                static_cast<unsigned int>(offset), static_cast<int>(run.length));
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(face.font, buffer, features.data(), static_cast<unsigned int>(features.size()));
+
+            unsigned int count = 0;
+            hb_glyph_info_t const* infos = hb_buffer_get_glyph_infos(buffer, &count);
+            hb_glyph_position_t const* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            float const scale = key.font_size / face.units_per_em;
+            ShapedRun shaped { *id, {} };
+            shaped.glyphs.reserve(count);
+            for (unsigned int i = 0; i < count; ++i) {
+                Point<Pixels> const position { pen + static_cast<Pixels>(positions[i].x_offset) * scale,
+                    -static_cast<Pixels>(positions[i].y_offset) * scale };
+                shaped.glyphs.push_back({ infos[i].codepoint, position, infos[i].cluster });
+                pen += static_cast<Pixels>(positions[i].x_advance) * scale;
+            }
+            layout->runs.push_back(std::move(shaped));
+            offset += run.length;
+        }
+        layout->width = pen;
+        return layout;
+    }
+};
+
+TextSystem::TextSystem()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+TextSystem::~TextSystem() = default;
+
+std::optional<FontError> TextSystem::add_fonts(std::vector<std::span<std::uint8_t const>> faces)
+{
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (!parses_as_font(faces[i])) {
+            return FontError { "font face " + std::to_string(i + 1) + " of " + std::to_string(faces.size())
+                + " is not an OpenType font" };
+        }
+    }
+    for (auto const& face : faces)
+        m_impl->add_face(face, {});
+    return std::nullopt;
+}
+
+std::optional<FontError> TextSystem::add_font_file(std::string const& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return FontError { "cannot open font file " + path };
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return FontError { "cannot open font file " + path };
+    std::vector<std::uint8_t> bytes;
+    // Stream errors surface as exceptions from the iterators; they end here as an error.
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (std::exception const&) {
+        return FontError { "cannot read font file " + path };
+    }
+    if (file.bad())
+        return FontError { "cannot read font file " + path };
+    if (!parses_as_font(bytes))
+        return FontError { "font file " + path + " is not an OpenType font" };
+    m_impl->add_face({}, std::move(bytes));
+    return std::nullopt;
+}
+
+std::vector<std::string> TextSystem::family_names() const
+{
+    std::vector<std::string> names;
+    for (auto const& face : m_impl->faces) {
+        bool const listed
+            = std::any_of(names.begin(), names.end(), [&](std::string const& name) { return name == face->family; });
+        if (!listed)
+            names.push_back(face->family);
+    }
+    return names;
+}
+
+std::optional<FontId> TextSystem::font_id(Font const& font)
+{
+    return m_impl->match(font);
+}
+
+FontMetrics TextSystem::metrics(FontId font, Pixels font_size)
+{
+    return m_impl->metrics(font, font_size);
+}
+
+std::span<std::uint8_t const> TextSystem::font_data(FontId font) const
+{
+    auto const* face = m_impl->face_of(font);
+    return face ? face->bytes : std::span<std::uint8_t const> {};
+}
+
+ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs)
+{
+    LineKey key { std::string(text), font_size, shaping_runs(text.size(), runs) };
+    auto decorations = decoration_runs(text.size(), runs);
+    auto found = m_impl->lines.find(key);
+    if (found == m_impl->lines.end()) {
+        auto layout = m_impl->layout_line(key);
+        found = m_impl->lines.emplace(std::move(key), Impl::CachedLine { std::move(layout), 0 }).first;
+    }
+    found->second.last_used = m_impl->frame;
+    return ShapedLine(std::string(text), found->second.layout, std::move(decorations));
+}
+
+std::vector<WrappedLine> TextSystem::shape_text(
+    std::string_view text, Pixels font_size, std::span<TextRun const> runs, std::optional<Pixels> wrap_width)
+{
+    std::vector<WrappedLine> lines;
+    std::size_t run_index = 0;
+    std::size_t run_used = 0; // bytes of runs[run_index] already given to earlier paragraphs
+    // The runs of the next `length` bytes, moving through `runs`.
+    auto const take_runs = [&](std::size_t length) {
+        std::vector<TextRun> taken;
+        while (length > 0 && run_index < runs.size()) {
+            std::size_t const available = runs[run_index].length - run_used;
+            std::size_t const take = std::min(available, length);
+            if (take > 0) {
+                taken.push_back(runs[run_index]);
+                taken.back().length = take;
+            }
+            length -= take;
+            run_used += take;
+            if (run_used == runs[run_index].length) {
+                ++run_index;
+                run_used = 0;
+            }
+        }
+        // Past the runs: the last run's style carries on. An empty paragraph keeps the style
+        // of the run it sits in.
+        if ((length > 0 || taken.empty()) && !runs.empty()) {
+            taken.push_back(run_index < runs.size() ? runs[run_index] : runs.back());
+            taken.back().length = length;
+        }
+        return taken;
+    };
+
+    std::size_t start = 0;
+    while (true) {
+        std::size_t const feed = text.find('\n', start);
+        std::size_t const end = feed == std::string_view::npos ? text.size() : feed;
+        std::string_view paragraph = text.substr(start, end - start);
+        auto paragraph_runs = take_runs(paragraph.size());
+        take_runs(end < text.size() ? 1 : 0);
+        // A carriage return before the line feed is part of the break, not of the text.
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        ShapedLine line = shape_line(paragraph, font_size, paragraph_runs);
+        std::vector<std::size_t> boundaries;
+        if (wrap_width)
+            boundaries = wrap_boundaries(line, *wrap_width);
+        lines.emplace_back(std::move(line), std::move(boundaries));
+        if (feed == std::string_view::npos)
+            break;
+        start = feed + 1;
+    }
+    return lines;
+}
+
+std::string TextSystem::truncate_line(
+    std::string_view text, Pixels font_size, TextRun const& run, Pixels width, std::string_view ellipsis)
+{
+    TextRun line_run = run;
+    line_run.length = text.size();
+    ShapedLine const line = shape_line(text, font_size, std::span(&line_run, 1));
+    if (line.width() <= width + 0.001f)
+        return std::string(text);
+    TextRun ellipsis_run = run;
+    ellipsis_run.length = ellipsis.size();
+    Pixels const ellipsis_width = shape_line(ellipsis, font_size, std::span(&ellipsis_run, 1)).width();
+    if (ellipsis_width > width)
+        return std::string(ellipsis);
+
+    // The last character edge (a code point boundary where a cluster starts) that leaves room.
+    std::size_t cut = 0;
+    std::vector<bool> cluster_start(text.size(), false);
+    for (auto const& shaped : line.layout().runs) {
+        for (auto const& glyph : shaped.glyphs) {
+            if (glyph.index < text.size())
+                cluster_start[glyph.index] = true;
+        }
+    }
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (!cluster_start[i] || (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (line.x_for_index(i) + ellipsis_width > width + 0.001f)
+            break;
+        cut = i;
+    }
+    return std::string(text.substr(0, cut)) + std::string(ellipsis);
+}
+
+void TextSystem::finish_frame()
+{
+    std::uint64_t const frame = m_impl->frame;
+    std::erase_if(m_impl->lines, [&](auto const& entry) { return entry.second.last_used + 1 < frame; });
+    ++m_impl->frame;
+}
+
+} // namespace gui

@@ -1,0 +1,438 @@
+// The frame pipeline: keyed element state, deferred and anchored overlays, the view cache,
+// hitboxes, painting of divs, scrolling and the uniform list.
+#include <gui/elements/anchored.h>
+#include <gui/elements/canvas.h>
+#include <gui/elements/deferred.h>
+#include <gui/elements/div.h>
+#include <gui/elements/uniform_list.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace gui {
+namespace {
+
+std::vector<Quad> quads_of(Window const& window)
+{
+    std::vector<Quad> quads;
+    for (auto const& primitive : window.scene().primitives) {
+        if (auto const* quad = std::get_if<Quad>(&primitive.kind))
+            quads.push_back(*quad);
+    }
+    return quads;
+}
+
+Hsla background_of(Quad const& quad)
+{
+    return std::get<Hsla>(quad.background);
+}
+
+struct Counter {
+    int made { 0 };
+    int value { 0 };
+};
+
+TEST(FrameElementState, LivesWhileRenderedInConsecutiveFrames)
+{
+    TestApp t;
+    bool shown = true;
+    int made = 0;
+    int last_value = 0;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto probe = canvas(
+            [&](Bounds, Window& w, App&) {
+                auto state = w.element_state<Counter>(w.global_id(), [&] {
+                    ++made;
+                    return Counter {};
+                });
+                last_value = ++state->value;
+            },
+            [](Bounds, Window&, App&) {});
+        auto root = div().id("root");
+        if (shown)
+            return AnyElement(std::move(root).child(std::move(probe).id("probe")));
+        return AnyElement(std::move(root));
+    });
+    EXPECT_EQ(made, 1);
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(made, 1) << "kept over consecutive frames";
+    EXPECT_EQ(last_value, 2);
+
+    shown = false;
+    window.refresh();
+    t.run_until_parked();
+    shown = true;
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(made, 2) << "one frame without the id drops the state";
+    EXPECT_EQ(last_value, 1);
+}
+
+TEST(FrameElementState, SameIdUnderDifferentParentsIsApart)
+{
+    TestApp t;
+    std::vector<int> values;
+    auto probe = [&] {
+        return canvas(
+            [&](Bounds, Window& w, App&) {
+                values.push_back(++w.element_state<Counter>(w.global_id(), [] { return Counter {}; })->value);
+            },
+            [](Bounds, Window&, App&) {})
+            .id("probe");
+    };
+    t.draw({ 200, 100 }, [&] { return div().child(div().id("a").child(probe())).child(div().id("b").child(probe())); });
+    EXPECT_EQ(values, (std::vector<int> { 1, 1 }));
+}
+
+TEST(FrameAnchored, SnapsInsideTheWindowWithItsMargin)
+{
+    struct Case {
+        Point<Pixels> anchor;
+        Corner corner;
+        Point<Pixels> expected;
+    };
+    for (auto const& [anchor, corner, expected] : std::array<Case, 5> { {
+             { { 350, 10 }, Corner::TopLeft, { 292, 10 } }, // runs past the right edge
+             { { 20, 280 }, Corner::TopLeft, { 20, 242 } }, // past the bottom
+             { { 2, 2 }, Corner::TopLeft, { 8, 8 } }, // past the top-left corner
+             { { 50, 100 }, Corner::TopRight, { 8, 100 } }, // right corner at 50: left would be -50
+             { { 200, 100 }, Corner::BottomLeft, { 200, 50 } }, // fits: left as anchored
+         } }) {
+        TestApp t;
+        auto& window = t.draw({ 400, 300 }, [&] {
+            return div().size_full().child(
+                deferred(anchored().position(anchor).anchor(corner).snap_to_window_with_margin(8).child(
+                    div().id("popover").w(px(100)).h(px(50)))));
+        });
+        auto const bounds = t.bounds(window, "popover");
+        ASSERT_TRUE(bounds);
+        EXPECT_EQ(bounds->origin, expected) << anchor.x << "," << anchor.y;
+        EXPECT_EQ(bounds->size, (Size<Pixels> { 100, 50 }));
+    }
+}
+
+TEST(FrameAnchored, WithoutPositionAnchorsAtItsPlaceInTheLayout)
+{
+    TestApp t;
+    auto& window = t.draw({ 400, 300 }, [] {
+        return div()
+            .p(px(10))
+            .child(div().h(px(30)))
+            .child(anchored().snap_to_window_with_margin(8).child(div().id("list").w(px(120)).h(px(40))));
+    });
+    auto const bounds = t.bounds(window, "list");
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->origin, (Point<Pixels> { 10, 40 })) << "right under the block before it";
+}
+
+TEST(FrameDeferred, HigherPriorityPaintsAbove)
+{
+    TestApp t;
+    auto const red = rgb(0xff0000);
+    auto const green = rgb(0x00ff00);
+    auto const blue = rgb(0x0000ff);
+    auto& window = t.draw({ 200, 200 }, [&] {
+        // The priority-2 overlay comes first in the tree and still paints last.
+        return div()
+            .size_full()
+            .child(deferred(div().size(px(50)).bg(green)).with_priority(2))
+            .child(deferred(div().size(px(50)).bg(blue)).with_priority(1))
+            .child(div().size(px(50)).bg(red));
+    });
+    auto const quads = quads_of(window);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(background_of(quads[0]), red);
+    EXPECT_EQ(background_of(quads[1]), blue);
+    EXPECT_EQ(background_of(quads[2]), green);
+    EXPECT_EQ(quads[2].bounds.origin, (Point<Pixels> { 0, 0 })) << "laid out in place";
+    EXPECT_EQ(quads[0].bounds.origin, (Point<Pixels> { 0, 100 }));
+}
+
+TEST(FrameDeferred, OverlayHitboxesAreInFront)
+{
+    TestApp t;
+    std::optional<HitboxId> under;
+    std::optional<HitboxId> over;
+    auto hitbox = [](std::optional<HitboxId>& out, HitboxBehavior behavior) {
+        return canvas([&out, behavior](Bounds b, Window& w, App&) { out = w.insert_hitbox(b, behavior).id; },
+            [](Bounds, Window&, App&) {})
+            .size(px(50));
+    };
+    auto& window = t.draw({ 200, 200 }, [&] {
+        return div()
+            .child(deferred(AnyElement(hitbox(over, HitboxBehavior::BlockMouse))))
+            .child(div().absolute().top(px(0)).left(px(0)).child(hitbox(under, HitboxBehavior::Normal)));
+    });
+    ASSERT_TRUE(under && over);
+    EXPECT_EQ(window.hitboxes_at({ 10, 10 }), (std::vector<HitboxId> { *over })) << "the overlay blocks the mouse";
+    EXPECT_TRUE(window.hitboxes_at({ 100, 100 }).empty());
+}
+
+TEST(FrameHitboxes, FrontToBackAndCutByTheClip)
+{
+    TestApp t;
+    std::vector<HitboxId> ids;
+    auto hitbox = [&](Pixels size) {
+        return canvas(
+            [&ids](Bounds b, Window& w, App&) { ids.push_back(w.insert_hitbox(b).id); }, [](Bounds, Window&, App&) {})
+            .absolute()
+            .size(px(size));
+    };
+    auto& window = t.draw(
+        { 200, 200 }, [&] { return div().size(px(40)).overflow_hidden().child(hitbox(100)).child(hitbox(20)); });
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(window.hitboxes_at({ 10, 10 }), (std::vector<HitboxId> { ids[1], ids[0] }));
+    EXPECT_EQ(window.hitboxes_at({ 30, 30 }), (std::vector<HitboxId> { ids[0] }));
+    EXPECT_TRUE(window.hitboxes_at({ 60, 60 }).empty()) << "outside the clip";
+    window.set_mouse_position({ 10, 10 });
+    EXPECT_TRUE(window.is_hovered(ids[1]));
+}
+
+struct Model {
+    int value { 0 };
+};
+
+struct CountingView {
+    Entity<Model> model;
+    int* renders;
+    int* probe_value;
+
+    AnyElement render(Window&, Context<CountingView>& cx)
+    {
+        ++*renders;
+        auto const value = cx.app().read(model).value;
+        auto probe_value = this->probe_value;
+        return div()
+            .id("body")
+            .w(px(static_cast<float>(10 + value)))
+            .child(canvas(
+                [probe_value](Bounds, Window& w, App&) {
+                    *probe_value = ++w.element_state<Counter>(w.global_id(), [] { return Counter {}; })->value;
+                },
+                [](Bounds, Window&, App&) {
+                }).id("probe"));
+    }
+};
+
+struct Shell {
+    AnyView child;
+    int* renders;
+    AnyElement render(Window&, Context<Shell>&)
+    {
+        ++*renders;
+        return div().size_full().child(child);
+    }
+};
+
+TEST(FrameViewCache, ACachedViewRendersAgainOnlyWhenWhatItReadNotifies)
+{
+    for (bool cached : { true, false }) {
+        TestApp t;
+        int child_renders = 0;
+        int shell_renders = 0;
+        int probe = 0;
+        auto model = t.app().new_entity(Model {});
+        auto child = t.app().new_entity(CountingView { model, &child_renders, &probe });
+        auto shell = t.app().new_entity(Shell { AnyView(child).cached(cached), &shell_renders });
+        auto& window = t.open_window({ 200, 100 }, AnyView(shell));
+        EXPECT_EQ(child_renders, 1);
+
+        // The shell renders again; the cached child reuses its tree.
+        t.app().update(shell, [](Shell&, Context<Shell>& cx) { cx.notify(); });
+        t.run_until_parked();
+        EXPECT_EQ(shell_renders, 2);
+        EXPECT_EQ(child_renders, cached ? 1 : 2) << "cached " << cached;
+        EXPECT_EQ(t.bounds(window, "body")->size.width, 10);
+
+        t.app().update(model, [](Model& m, Context<Model>& cx) {
+            m.value = 5;
+            cx.notify();
+        });
+        t.run_until_parked();
+        EXPECT_EQ(child_renders, cached ? 2 : 3) << "cached " << cached;
+        EXPECT_EQ(t.bounds(window, "body")->size.width, 15);
+    }
+}
+
+TEST(FrameViewCache, StateOfAReusedTreeSurvives)
+{
+    TestApp t;
+    int renders = 0;
+    int probe = 0;
+    auto model = t.app().new_entity(Model {});
+    auto child = t.app().new_entity(CountingView { model, &renders, &probe });
+    int shell_renders = 0;
+    auto shell = t.app().new_entity(Shell { AnyView(child).cached(), &shell_renders });
+    auto& window = t.open_window({ 200, 100 }, AnyView(shell));
+    for (int i = 0; i < 3; ++i) {
+        window.refresh();
+        t.run_until_parked();
+    }
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(probe, 4) << "the reused tree's element state was kept in every frame";
+}
+
+TEST(FrameDiv, PaintsShadowsBackgroundBorderAndAppliesOpacity)
+{
+    TestApp t;
+    auto& window = t.draw({ 200, 200 }, [] {
+        return div().p(px(10)).child(div()
+                                         .size(px(50))
+                                         .bg(rgb(0x336699))
+                                         .border(px(1))
+                                         .border_color(rgb(0x000000))
+                                         .rounded(px(6))
+                                         .opacity(0.5f)
+                                         .shadow({ BoxShadow { hsla(0, 0, 0, 0.1f), { 0, 4 }, 6, -1 },
+                                             BoxShadow { hsla(0, 0, 0, 0.1f), { 0, 2 }, 4, -2 } }));
+    });
+    auto const& primitives = window.scene().primitives;
+    ASSERT_EQ(primitives.size(), 3u);
+    auto const& lower = std::get<Shadow>(primitives[0].kind);
+    auto const& upper = std::get<Shadow>(primitives[1].kind);
+    // The first shadow of the list is on top; spread and offset move the bounds.
+    EXPECT_EQ(upper.bounds, (Bounds { { 11, 15 }, { 48, 48 } }));
+    EXPECT_EQ(upper.blur_radius, 6);
+    EXPECT_EQ(upper.corner_radii.top_left, 5);
+    EXPECT_EQ(lower.bounds, (Bounds { { 12, 14 }, { 46, 46 } }));
+    EXPECT_FLOAT_EQ(upper.color.a, 0.1f * 0.5f);
+    auto const& quad = std::get<Quad>(primitives[2].kind);
+    EXPECT_EQ(quad.bounds, (Bounds { { 10, 10 }, { 50, 50 } }));
+    EXPECT_EQ(quad.border_widths, Edges<Pixels>::all(1));
+    EXPECT_EQ(quad.corner_radii, Corners<Pixels>::all(6));
+    EXPECT_FLOAT_EQ(std::get<Hsla>(quad.background).a, 0.5f);
+    EXPECT_FLOAT_EQ(quad.border_color.a, 0.5f);
+}
+
+TEST(FrameDiv, OverflowHiddenClipsChildrenAndClipsNest)
+{
+    TestApp t;
+    auto& window = t.draw({ 200, 200 }, [] {
+        return div().size(px(100)).overflow_hidden().child(
+            div().ml(px(50)).size(px(100)).overflow_hidden().child(div().size(px(200)).bg(rgb(0xff0000))));
+    });
+    auto const& primitives = window.scene().primitives;
+    ASSERT_EQ(primitives.size(), 1u);
+    ASSERT_TRUE(primitives[0].clip);
+    EXPECT_EQ(*primitives[0].clip, (Bounds { { 50, 0 }, { 50, 100 } }));
+}
+
+TEST(FrameScroll, HandleReportsOffsetsAndSizes)
+{
+    TestApp t;
+    ScrollHandle handle;
+    auto& window = t.draw({ 200, 200 }, [&] {
+        return div()
+            .id("viewport")
+            .flex()
+            .flex_col()
+            .h(px(100))
+            .w(px(80))
+            .overflow_y_scroll()
+            .track_scroll(handle)
+            .child(div().id("content").flex_shrink_0().h(px(300)).w_full());
+    });
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, 0 }));
+    EXPECT_EQ(handle.max_offset(), (Size<Pixels> { 0, 200 }));
+    EXPECT_EQ(handle.viewport_size(), (Size<Pixels> { 80, 100 }));
+    EXPECT_EQ(handle.content_size(), (Size<Pixels> { 80, 300 }));
+
+    handle.set_offset({ 0, -500 });
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, -200 })) << "clamped to the overflow";
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(t.bounds(window, "content")->origin.y, -200);
+}
+
+TEST(FrameUniformList, RendersOnlyTheVisibleRows)
+{
+    TestApp t;
+    UniformListScrollHandle handle;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    auto& window = t.draw({ 300, 200 }, [&] {
+        return div().size_full().flex().flex_col().child(uniform_list("rows", 100'000,
+            [&](std::size_t first, std::size_t last, Window&, App&) {
+                ranges.emplace_back(first, last);
+                std::vector<AnyElement> rows;
+                for (auto i = first; i < last; ++i)
+                    rows.emplace_back(div().id(ElementId("row", i)).h(px(20)).w_full().bg(rgb(0x202020)));
+                return rows;
+            })
+                                                             .flex_1()
+                                                             .track_scroll(handle));
+    });
+    EXPECT_EQ(handle.visible_range(), (std::pair<std::size_t, std::size_t> { 0, 10 }));
+    EXPECT_EQ(handle.scroll().content_size().height, 2'000'000);
+    EXPECT_EQ(quads_of(window).size(), 10u);
+    for (auto [first, last] : ranges)
+        EXPECT_LE(last - first, 10u);
+
+    handle.scroll_to_item(50'000, ScrollStrategy::Top);
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(handle.visible_range(), (std::pair<std::size_t, std::size_t> { 50'000, 50'010 }));
+    EXPECT_EQ(handle.scroll().offset().y, -1'000'000);
+    auto const row = t.bounds(window, ElementId("row", 50'000));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->origin.y, 0);
+
+    handle.scroll().set_offset({ 0, -1'000'010 });
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(handle.visible_range(), (std::pair<std::size_t, std::size_t> { 50'000, 50'011 }))
+        << "a partial row at each end";
+}
+
+TEST(FrameCanvas, PrepaintGetsBoundsAndHandsItsValueToPaint)
+{
+    TestApp t;
+    std::optional<Bounds> painted;
+    t.draw({ 200, 200 }, [&] {
+        return div().p(px(5)).child(canvas([](Bounds bounds, Window&, App&) { return bounds.size.width * 2; },
+            [&](Bounds bounds, float& doubled, Window& w, App&) {
+                painted = bounds;
+                Path path;
+                path.move_to(bounds.origin).line_to({ bounds.origin.x + doubled, bounds.origin.y });
+                w.paint_path({ path, rgb(0x00ff00), StrokeStyle { 1, { 4, 4 } } });
+            })
+                                        .w(px(30))
+                                        .h(px(10)));
+    });
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(*painted, (Bounds { { 5, 5 }, { 30, 10 } }));
+}
+
+TEST(FrameCanvas, BoundsProbeAsksForTheNextFrameOnlyWhenItMoves)
+{
+    TestApp t;
+    auto recorded = std::make_shared<std::optional<Bounds>>();
+    int width = 40;
+    auto& window = t.draw({ 200, 200 }, [&] {
+        return div().child(canvas(
+            [recorded](Bounds bounds, Window& w, App&) {
+                if (*recorded != bounds) {
+                    *recorded = bounds;
+                    w.on_next_frame([](Window&, App&) {});
+                }
+            },
+            [](Bounds, Window&, App&) {})
+                               .w(px(static_cast<float>(width)))
+                               .h(px(10)));
+    });
+    auto const frames = window.frame_count();
+    EXPECT_EQ(frames, 2u) << "one frame to record, one that the record asked for";
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(window.frame_count(), frames + 1) << "unchanged bounds ask for nothing";
+    width = 60;
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(window.frame_count(), frames + 3);
+    EXPECT_EQ((*recorded)->size.width, 60);
+}
+
+} // namespace
+} // namespace gui

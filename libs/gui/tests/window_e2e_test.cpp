@@ -1,0 +1,429 @@
+// The real window under a virtual display: it shows its root view on screen, repaints when the
+// view's entity notifies, follows the native window's size and ends the loop when closed; the
+// executor's timers and cross-thread posts run inside the Qt loop.
+#include <gui/elements/div.h>
+#include <gui/elements/text.h>
+#include <gui/platform.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<std::string> find_on_path(std::string const& program)
+{
+    char const* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        auto candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+// An Xvfb server on a display number nobody uses, stopped when this goes.
+class VirtualDisplay {
+public:
+    // Starts Xvfb on the first free display number; an empty text, or why there is no server.
+    // A number taken by someone else meanwhile makes Xvfb exit without reporting ready, and the
+    // next number is tried.
+    std::string start(std::string const& xvfb, std::filesystem::path const& log_folder)
+    {
+        // Test processes started together take turns: two servers racing for one number can
+        // leave the winner without its socket.
+        int const turn = ::open("/tmp/.kovex-e2e-xvfb.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (turn >= 0)
+            ::flock(turn, LOCK_EX);
+        struct EndTurn {
+            int fd;
+            ~EndTurn()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } end_turn { turn };
+
+        std::string error = "no free display number";
+        for (int number = 90, attempts = 0; number < 400 && attempts < 20; ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
+                || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            ++attempts;
+            error = start_on(xvfb, number, log_folder / ("xvfb-" + std::to_string(number) + ".log"));
+            if (error.empty())
+                return error;
+            stop();
+        }
+        return error;
+    }
+
+    std::string const& display() const { return m_display; }
+
+    ~VirtualDisplay() { stop(); }
+
+private:
+    std::string start_on(std::string const& xvfb, int number, std::filesystem::path const& log)
+    {
+        m_display = ":" + std::to_string(number);
+        // Xvfb writes the display number to -displayfd once it accepts connections.
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return "pipe failed";
+        auto const ready_fd = std::to_string(ready[1]);
+        std::vector<std::string> args { xvfb, m_display, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            "-displayfd", ready_fd };
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int const log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        auto const parent = ::getpid();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // The server goes with this process, even when the test dies without cleaning up.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+            ::close(ready[0]);
+            if (log_fd >= 0) {
+                ::dup2(log_fd, 1);
+                ::dup2(log_fd, 2);
+            }
+            ::execv(xvfb.c_str(), argv.data());
+            ::_exit(127);
+        }
+        if (log_fd >= 0)
+            ::close(log_fd);
+        ::close(ready[1]);
+        if (m_pid < 0) {
+            ::close(ready[0]);
+            m_pid = -1;
+            return "could not start " + xvfb;
+        }
+
+        pollfd waiting { ready[0], POLLIN, 0 };
+        int const polled = ::poll(&waiting, 1, 10'000);
+        char buffer[16] {};
+        auto const got = polled == 1 ? ::read(ready[0], buffer, sizeof buffer - 1) : -1;
+        ::close(ready[0]);
+        if (got <= 0)
+            return "Xvfb did not report ready on " + m_display + " (see " + log.string() + ")";
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return "Xvfb is ready but its socket is missing for " + m_display;
+        return {};
+    }
+
+    void stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+        }
+        m_pid = -1;
+    }
+
+    pid_t m_pid { -1 };
+    std::string m_display;
+};
+
+std::filesystem::path artefact_folder()
+{
+    auto folder = std::filesystem::current_path() / "test-artefacts";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A coloured panel with the word "Kovex" on it, on a white window.
+struct Swatch {
+    gui::Hsla color;
+
+    gui::AnyElement render(gui::Window&, gui::Context<Swatch>&)
+    {
+        return gui::div()
+            .size_full()
+            .bg(gui::white())
+            .p(gui::px(20))
+            .child(gui::div()
+                       .id("swatch")
+                       .w(gui::px(200))
+                       .h(gui::px(100))
+                       .p(gui::px(10))
+                       .bg(color)
+                       .text_color(gui::white())
+                       .text_size(gui::px(20))
+                       .child(gui::text("Kovex")));
+    }
+};
+
+struct Rgb8 {
+    int r;
+    int g;
+    int b;
+};
+
+Rgb8 rgb8(gui::Hsla color)
+{
+    auto const rgba = color.to_rgba();
+    return { static_cast<int>(rgba.r * 255 + 0.5f), static_cast<int>(rgba.g * 255 + 0.5f),
+        static_cast<int>(rgba.b * 255 + 0.5f) };
+}
+
+Rgb8 pixel(gui::Image const& image, int x, int y)
+{
+    auto const* p = &image.rgba[(static_cast<std::size_t>(y) * image.size.width + x) * 4];
+    return { p[0], p[1], p[2] };
+}
+
+bool close_to(Rgb8 a, Rgb8 b)
+{
+    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+
+// What a screenshot shows: how many pixels have the colour, inside the rectangle and in all.
+struct ColourCount {
+    std::size_t total { 0 };
+    std::size_t inside { 0 };
+    std::size_t other_inside { 0 }; // pixels of another colour inside the rectangle
+    bool single_colour { true };
+};
+
+ColourCount count_colour(gui::Image const& image, Rgb8 colour, gui::Bounds rect, float scale)
+{
+    ColourCount count;
+    auto const first = pixel(image, 0, 0);
+    for (int y = 0; y < image.size.height; ++y) {
+        for (int x = 0; x < image.size.width; ++x) {
+            auto const here = pixel(image, x, y);
+            bool const same = close_to(here, colour);
+            bool const in_rect = rect.contains({ (x + 0.5f) / scale, (y + 0.5f) / scale });
+            count.total += same;
+            count.inside += same && in_rect;
+            count.other_inside += !same && in_rect;
+            count.single_colour = count.single_colour && close_to(here, first);
+        }
+    }
+    return count;
+}
+
+class WindowOnScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        auto xvfb = find_on_path("Xvfb");
+        if (!xvfb) {
+            s_skip = "Xvfb is not on PATH";
+            return;
+        }
+        s_display = new VirtualDisplay;
+        s_error = s_display->start(*xvfb, artefact_folder());
+        if (!s_error.empty())
+            return;
+        ::setenv("DISPLAY", s_display->display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+
+    // Qt's application object stays connected to the display until the process ends, so the
+    // display goes with the last test of the process.
+    static void TearDownTestSuite()
+    {
+        delete s_display;
+        s_display = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!s_skip.empty())
+            GTEST_SKIP() << s_skip;
+        ASSERT_EQ(s_error, "");
+        auto const font = app.text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf");
+        ASSERT_FALSE(font.has_value()) << font->message;
+        platform = gui::make_qt_platform(app);
+        // Nothing here may hang: the loop ends after ten seconds whatever happens.
+        app.foreground().schedule_at(app.clock().now() + 10s, [this] {
+            timed_out = true;
+            platform->quit();
+        });
+    }
+
+    void TearDown() override { platform.reset(); }
+
+    inline static std::string s_skip;
+    inline static std::string s_error;
+    inline static VirtualDisplay* s_display { nullptr };
+
+    gui::App app;
+    std::unique_ptr<gui::Platform> platform;
+    bool timed_out { false };
+};
+
+// Waits on the executor's clock, then hands the rest of the work to another thread, which
+// reaches the UI thread again only through a cross-thread post.
+gui::Task<> wait_then_post_from_a_thread(gui::App& app, std::thread& worker, std::function<void()> on_posted)
+{
+    co_await gui::timer(20ms);
+    worker
+        = std::thread([&app, on_posted = std::move(on_posted)] { app.foreground().post_from_any_thread(on_posted); });
+}
+
+gui::Bounds const swatch_bounds { { 20, 20 }, { 200, 100 } };
+
+TEST_F(WindowOnScreen, ShowsTheRootViewAndRepaintsWhenItsEntityNotifies)
+{
+    auto const blue = gui::rgb(0x1e64c8);
+    auto const red = gui::rgb(0xc8321e);
+    auto swatch = app.new_entity(Swatch { blue });
+    std::optional<gui::Image> first;
+    std::optional<gui::Image> repainted;
+    std::uint64_t changed_at_frame = 0;
+
+    platform->run([&](gui::App&) {
+        auto& window = gui::open_window(*platform, app, { "Kovex e2e", { 320, 200 } }, gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            if (!first) {
+                first = platform->capture_window(shown);
+                if (!first) {
+                    platform->quit();
+                    return;
+                }
+                changed_at_frame = shown.frame_count();
+                swatch.update(app, [&](Swatch& state, gui::Context<Swatch>& cx) {
+                    state.color = red;
+                    cx.notify();
+                });
+                return;
+            }
+            // Only a paint of a frame built after the change shows it.
+            if (shown.frame_count() > changed_at_frame) {
+                repainted = platform->capture_window(shown);
+                platform->quit();
+            }
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window was not painted twice within ten seconds";
+    ASSERT_TRUE(first.has_value()) << "the screen could not be read";
+    ASSERT_TRUE(repainted.has_value()) << "the screen could not be read after the repaint";
+    auto const folder = artefact_folder();
+    EXPECT_TRUE(platform->write_png(*first, (folder / "window_e2e_first.png").string()));
+    EXPECT_TRUE(platform->write_png(*repainted, (folder / "window_e2e_repainted.png").string()));
+
+    ASSERT_GE(first->size.width, 320);
+    ASSERT_GE(first->size.height, 200);
+    float const scale = first->size.width / 320.0f;
+    auto const before = count_colour(*first, rgb8(blue), swatch_bounds, scale);
+    EXPECT_FALSE(before.single_colour) << "the window shows one colour only";
+    // The panel shows its colour except where the word is written on it.
+    EXPECT_GT(before.inside, 200 * 100 * scale * scale / 2) << "the panel's colour is missing";
+    EXPECT_EQ(before.total, before.inside) << "the panel's colour appears outside the panel";
+    EXPECT_GT(before.other_inside, 0u) << "no text was drawn on the panel";
+
+    auto const after_red = count_colour(*repainted, rgb8(red), swatch_bounds, scale);
+    auto const after_blue = count_colour(*repainted, rgb8(blue), swatch_bounds, scale);
+    EXPECT_GT(after_red.inside, 200 * 100 * scale * scale / 2) << "the new colour is missing after the notify";
+    EXPECT_EQ(after_blue.total, 0u) << "the old colour is still on screen after the notify";
+}
+
+TEST_F(WindowOnScreen, FollowsTheNativeWindowSize)
+{
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    gui::Window* opened = nullptr;
+    std::optional<gui::Image> resized;
+    bool asked = false;
+    gui::Size<gui::Pixels> const larger { 480, 300 };
+
+    platform->run([&](gui::App&) {
+        auto& window = gui::open_window(*platform, app, { "Kovex e2e", { 320, 200 } }, gui::AnyView(swatch));
+        opened = &window;
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            if (!asked) {
+                asked = true;
+                platform->resize_native_window(shown, larger);
+                return;
+            }
+            if (shown.viewport_size() == larger) {
+                resized = platform->capture_window(shown);
+                platform->quit();
+            }
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window was not painted at its new size within ten seconds";
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->viewport_size(), larger);
+    ASSERT_TRUE(resized.has_value()) << "the screen could not be read";
+    EXPECT_TRUE(platform->write_png(*resized, (artefact_folder() / "window_e2e_resized.png").string()));
+    float const scale = opened->scale_factor();
+    EXPECT_EQ(resized->size.width, static_cast<int>(larger.width * scale));
+    EXPECT_EQ(resized->size.height, static_cast<int>(larger.height * scale));
+}
+
+TEST_F(WindowOnScreen, RunsTimersAndCrossThreadPostsInsideTheLoop)
+{
+    std::thread worker;
+    bool launched_when_post_ran = false;
+    bool posted_ran = false;
+    bool launched = false;
+    app.foreground().post([&] { launched_when_post_ran = launched; });
+
+    platform->run([&](gui::App&) {
+        launched = true;
+        app.spawn([&](gui::App& app) {
+               return wait_then_post_from_a_thread(app, worker, [&] {
+                   posted_ran = true;
+                   platform->quit();
+               });
+           })
+            .detach();
+    });
+    if (worker.joinable())
+        worker.join();
+
+    EXPECT_TRUE(launched_when_post_ran) << "work queued before the loop ran ahead of the launch callback";
+    ASSERT_FALSE(timed_out) << "the timer or the cross-thread post did not run within ten seconds";
+    EXPECT_TRUE(posted_ran);
+}
+
+TEST_F(WindowOnScreen, ClosingTheLastWindowClosesTheAppsWindowAndEndsTheLoop)
+{
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    bool closed = false;
+
+    platform->run([&](gui::App&) {
+        auto& window = gui::open_window(*platform, app, { "Kovex e2e", { 320, 200 } }, gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            if (!closed) {
+                closed = true;
+                platform->close_window(shown);
+            }
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the loop went on after its last window closed";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(app.windows().empty());
+}
+
+} // namespace
