@@ -1,21 +1,12 @@
 // Paths and rectangle helpers of the scene.
 #include <gui/scene.h>
 
+#include "overloaded.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace gui {
-
-namespace {
-
-template<typename... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
-template<typename... F>
-overloaded(F...) -> overloaded<F...>;
-
-} // namespace
 
 Path& Path::move_to(Point<Pixels> to)
 {

@@ -4,6 +4,7 @@
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
 #include <gui/platform.h>
+#include <gui/snapshot.h>
 
 #include <gtest/gtest.h>
 
@@ -327,8 +328,8 @@ TEST_F(WindowOnScreen, ShowsTheRootViewAndRepaintsWhenItsEntityNotifies)
     ASSERT_TRUE(first.has_value()) << "the screen could not be read";
     ASSERT_TRUE(repainted.has_value()) << "the screen could not be read after the repaint";
     auto const folder = artefact_folder();
-    EXPECT_TRUE(platform->write_png(*first, (folder / "window_e2e_first.png").string()));
-    EXPECT_TRUE(platform->write_png(*repainted, (folder / "window_e2e_repainted.png").string()));
+    EXPECT_TRUE(write_png(*first, (folder / "window_e2e_first.png").string()));
+    EXPECT_TRUE(write_png(*repainted, (folder / "window_e2e_repainted.png").string()));
 
     ASSERT_GE(first->size.width, 320);
     ASSERT_GE(first->size.height, 200);
@@ -374,7 +375,7 @@ TEST_F(WindowOnScreen, FollowsTheNativeWindowSize)
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->viewport_size(), larger);
     ASSERT_TRUE(resized.has_value()) << "the screen could not be read";
-    EXPECT_TRUE(platform->write_png(*resized, (artefact_folder() / "window_e2e_resized.png").string()));
+    EXPECT_TRUE(write_png(*resized, (artefact_folder() / "window_e2e_resized.png").string()));
     float const scale = opened->scale_factor();
     EXPECT_EQ(resized->size.width, static_cast<int>(larger.width * scale));
     EXPECT_EQ(resized->size.height, static_cast<int>(larger.height * scale));

@@ -46,8 +46,6 @@ public:
     // What the screen shows of the window, in device pixels; none when the window has no native
     // window or the screen cannot be read.
     virtual std::optional<Image> capture_window(Window const& window) = 0;
-    // Encodes the image as PNG at `path`; false when it could not be written.
-    virtual bool write_png(Image const& image, std::string const& path) = 0;
 };
 
 // The Qt backend. Makes the Qt application object on first use; QT_QPA_PLATFORM and DISPLAY

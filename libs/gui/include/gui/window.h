@@ -158,7 +158,7 @@ public:
     static constexpr Duration animation_frame_interval { std::chrono::nanoseconds(1'000'000'000 / 60) };
     Instant now() const;
 
-    // Logical pixels per device pixel; backends paint at this scale.
+    // Device pixels per logical pixel; backends paint at this scale.
     float scale_factor() const { return m_scale_factor; }
     void set_scale_factor(float factor);
     FrameTimings const& frame_timings() const { return m_timings; }

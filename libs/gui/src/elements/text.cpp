@@ -36,17 +36,28 @@ struct Text::State {
     // several widths, and only the wrapping differs between them.
     mutable std::optional<std::vector<WrappedLine>> unwrapped;
 
-    std::vector<WrappedLine> shape(std::optional<Pixels> wrap_width) const
+    std::vector<WrappedLine> const& paragraphs() const
     {
         if (!unwrapped) {
             TextRun const whole = run(text.size());
             unwrapped = capture.text_system->shape_text(text, capture.font_size, std::span(&whole, 1), std::nullopt);
         }
-        if (!wrap_width)
-            return *unwrapped;
+        return *unwrapped;
+    }
+
+    bool fits(Pixels width) const
+    {
+        return std::all_of(paragraphs().begin(), paragraphs().end(),
+            [&](WrappedLine const& line) { return line.unwrapped().width() <= width + kWidthTolerance; });
+    }
+
+    std::vector<WrappedLine> shape(std::optional<Pixels> wrap_width) const
+    {
+        if (!wrap_width || fits(*wrap_width))
+            return paragraphs();
         std::vector<WrappedLine> wrapped;
-        wrapped.reserve(unwrapped->size());
-        for (auto const& line : *unwrapped)
+        wrapped.reserve(paragraphs().size());
+        for (auto const& line : paragraphs())
             wrapped.emplace_back(line.unwrapped(), wrap_boundaries(line.unwrapped(), *wrap_width));
         return wrapped;
     }
@@ -54,43 +65,45 @@ struct Text::State {
     bool nowrap() const { return capture.style.white_space == WhiteSpace::Nowrap; }
     bool ellipsis() const { return capture.style.text_overflow == TextOverflow::Ellipsis; }
 
-    MeasuredSize measure(Size<std::optional<float>> known, Size<AvailableSpace> available) const
+    MeasuredSize size_of(std::vector<WrappedLine> const& lines) const
     {
-        std::vector<WrappedLine> measured;
-        bool min_content = false;
-        if (nowrap()) {
-            measured = shape(std::nullopt);
-            min_content = available.width.kind == AvailableSpace::Kind::MinContent && !known.width;
-        } else if (known.width) {
-            measured = shape(*known.width);
-        } else if (available.width.kind == AvailableSpace::Kind::Definite) {
-            measured = shape(available.width.value);
-        } else if (available.width.kind == AvailableSpace::Kind::MinContent) {
-            // As narrow as the longest word, each word on a line of its own.
-            measured = shape(std::nullopt);
-            Pixels narrowest = 0;
-            for (auto const& line : measured)
-                narrowest = std::max(narrowest, longest_word_width(line.unwrapped()));
-            for (auto& line : measured)
-                line = WrappedLine(line.unwrapped(), wrap_boundaries(line.unwrapped(), narrowest));
-        } else {
-            measured = shape(std::nullopt);
-        }
-
         MeasuredSize result;
-        for (auto const& line : measured) {
+        for (auto const& line : lines) {
             Size<Pixels> const size = line.size(capture.line_height);
             result.size.width = std::max(result.size.width, size.width);
             result.size.height += size.height;
         }
-        // Text that ends in an ellipsis can shrink to nothing.
-        if (min_content && ellipsis())
-            result.size.width = 0;
-        if (!measured.empty()) {
-            LineLayout const& first = measured.front().unwrapped().layout();
+        if (!lines.empty()) {
+            LineLayout const& first = lines.front().unwrapped().layout();
             result.first_baseline = (capture.line_height - (first.ascent + first.descent)) / 2 + first.ascent;
         }
         return result;
+    }
+
+    // Measured often, at several widths: the common cases read the shaped paragraphs without
+    // copying them.
+    MeasuredSize measure(Size<std::optional<float>> known, Size<AvailableSpace> available) const
+    {
+        if (nowrap()) {
+            auto result = size_of(paragraphs());
+            // Text that ends in an ellipsis can shrink to nothing.
+            if (available.width.kind == AvailableSpace::Kind::MinContent && !known.width && ellipsis())
+                result.size.width = 0;
+            return result;
+        }
+        std::optional<Pixels> width = known.width;
+        if (!width && available.width.kind == AvailableSpace::Kind::Definite)
+            width = available.width.value;
+        if (!width && available.width.kind == AvailableSpace::Kind::MinContent) {
+            // As narrow as the longest word, each word on a line of its own.
+            Pixels narrowest = 0;
+            for (auto const& line : paragraphs())
+                narrowest = std::max(narrowest, longest_word_width(line.unwrapped()));
+            width = narrowest;
+        }
+        if (!width || fits(*width))
+            return size_of(paragraphs());
+        return size_of(shape(*width));
     }
 };
 

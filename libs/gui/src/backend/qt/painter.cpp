@@ -1,6 +1,8 @@
 // The Qt painter: quads, shadows, paths, glyph runs and sprites of a scene drawn with QPainter.
 #include "painter.h"
 
+#include "overloaded.h"
+
 #include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -15,13 +17,6 @@
 namespace gui {
 
 namespace {
-
-template<typename... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
-template<typename... F>
-overloaded(F...) -> overloaded<F...>;
 
 QRectF to_qrect(Bounds const& bounds)
 {

@@ -172,16 +172,6 @@ public:
         return image;
     }
 
-    bool write_png(Image const& image, std::string const& path) override
-    {
-        if (image.size.width <= 0 || image.size.height <= 0
-            || image.rgba.size() < static_cast<std::size_t>(image.size.width) * image.size.height * 4)
-            return false;
-        QImage const view(
-            image.rgba.data(), image.size.width, image.size.height, image.size.width * 4, QImage::Format_RGBA8888);
-        return view.save(QString::fromStdString(path), "PNG");
-    }
-
 private:
     struct NativeWindow {
         std::unique_ptr<qt::QtWindow> native;
