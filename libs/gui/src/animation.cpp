@@ -15,7 +15,7 @@ struct AnimationState {
 // The longest step a spring takes in one frame: after a long idle time it moves on from where
 // it was instead of jumping to the end.
 constexpr Duration kLongestSpringStep = std::chrono::milliseconds(50);
-constexpr float kSubstepSeconds = 0.001f;
+constexpr double kSubstepSeconds = 0.001;
 
 // The eased progress of an animation whose state lives under the global id in scope.
 float progress_in_scope(Window& window, Animation const& animation)
@@ -95,18 +95,19 @@ void step_spring(SpringState& state, Spring const& spring, Instant now)
     state.last = now;
     if (state.at_rest || step <= Duration::zero())
         return;
-    float remaining = std::chrono::duration<float>(step).count();
-    float const mass = spring.mass > 0 ? spring.mass : 1;
+    double remaining = std::chrono::duration<double>(step).count();
+    double const mass = spring.mass > 0 ? spring.mass : 1;
     while (remaining > 0) {
-        float const dt = std::min(remaining, kSubstepSeconds);
-        float const force = -spring.stiffness * (state.value - state.target) - spring.damping * state.velocity;
+        double const dt = std::min(remaining, kSubstepSeconds);
+        double const force = -spring.stiffness * (state.value - state.target) - spring.damping * state.velocity;
         // Semi-implicit Euler: stable for the stiff springs controls use at this step size.
         state.velocity += force / mass * dt;
         state.value += state.velocity * dt;
         remaining -= dt;
     }
+    double const frame = std::chrono::duration<double>(Window::animation_frame_interval).count();
     if (std::abs(state.value - state.target) < spring.rest_threshold
-        && std::abs(state.velocity) < spring.rest_threshold) {
+        && std::abs(state.velocity) * frame < spring.rest_threshold) {
         state.value = state.target;
         state.velocity = 0;
         state.at_rest = true;
@@ -132,7 +133,7 @@ float spring_value(Window& window, ElementId const& id, float target, Spring con
         }
         if (!state->at_rest)
             window.request_animation_frame();
-        return state->value;
+        return static_cast<float>(state->value);
     });
 }
 

@@ -196,7 +196,11 @@ void App::flush_effects()
             break;
         case Effect::Kind::Emit: run_handlers(effect.id, effect.type, effect.event.get()); break;
         case Effect::Kind::Defer: effect.deferred(*this); break;
-        case Effect::Kind::NotifyGlobal: run_handlers(effect.id, std::nullopt, nullptr); break;
+        case Effect::Kind::NotifyGlobal:
+            for (auto& window : m_windows)
+                window->invalidate(effect.id);
+            run_handlers(effect.id, std::nullopt, nullptr);
+            break;
         }
     }
     m_flushing = false;

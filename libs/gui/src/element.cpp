@@ -126,10 +126,14 @@ public:
 
     LayoutId request_layout(Window& window, App& app) override
     {
-        if (m_view.is_cached())
-            m_cache = window.cached_view(m_view.entity_id());
+        // A view shown twice in one frame draws its second copy from a tree of its own.
+        auto const id = m_view.entity_id();
+        if (m_view.is_cached() && !window.view_laid_out(id)) {
+            m_cache = window.cached_view(id);
+            window.mark_view_laid_out(id);
+        }
         auto* cache = m_cache.get();
-        window.push_view(m_view.entity_id(), cache);
+        window.push_view(id, cache);
         detail::OnScopeExit pop { [&] { window.pop_view(); } };
         if (cache && !cache->dirty && cache->tree)
             return cache->tree.request_layout(window, app);
@@ -140,6 +144,11 @@ public:
             // Cleared first: an animation frame asked for while rendering keeps it dirty.
             cache->dirty = false;
         }
+        // What the render and the layout request read is remembered with a cached tree; an
+        // uncached view renders again anyway whenever its parent's tree is laid out.
+        auto* recording = window.recording_view();
+        window.set_recording_view(cache);
+        detail::OnScopeExit restore { [&] { window.set_recording_view(recording); } };
         auto const start = std::chrono::steady_clock::now();
         auto tree = m_view.render(window, app);
         window.note_render_time(std::chrono::steady_clock::now() - start);

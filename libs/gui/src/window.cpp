@@ -37,6 +37,15 @@ void Window::resize(Size<Pixels> size)
     if (size == m_size)
         return;
     m_size = size;
+    invalidate_views();
+}
+
+// Views may read the window's size, rem size or scale while they render: a change of any of
+// them renders cached views again.
+void Window::invalidate_views()
+{
+    for (auto& [view, cache] : m_view_cache)
+        cache->dirty = true;
     refresh();
 }
 
@@ -64,7 +73,7 @@ void Window::set_scale_factor(float factor)
     if (factor == m_scale_factor || !(factor > 0))
         return;
     m_scale_factor = factor;
-    refresh();
+    invalidate_views();
 }
 
 Pixels Window::rem_size() const
@@ -77,7 +86,7 @@ void Window::set_rem_size(Pixels size)
     if (size == m_rem_size)
         return;
     m_rem_size = size;
-    refresh();
+    invalidate_views();
 }
 
 LayoutId Window::request_layout(Style const& style, std::span<LayoutId const> children)
@@ -259,8 +268,8 @@ void Window::set_mouse_position(Point<Pixels> position)
 
 void Window::defer_draw(AnyElement& element, std::size_t priority)
 {
-    m_deferred.push_back({ &element, priority, element_offset(), m_id_stack, text_style(), rem_size(), content_mask(),
-        opacity(), m_view_stack });
+    m_deferred.push_back(
+        { &element, priority, element_offset(), m_id_stack, text_style(), rem_size(), opacity(), m_view_stack });
 }
 
 void Window::request_animation_frame()
@@ -303,15 +312,15 @@ void Window::pop_view()
 void Window::record_access(EntityId id)
 {
     m_accessed.insert(id);
-    if (!m_view_stack.empty() && m_view_stack.back().second)
-        m_view_stack.back().second->accessed.insert(id);
+    if (m_recording)
+        m_recording->accessed.insert(id);
 }
 
 void Window::note_state_used(StateKey const& key)
 {
     m_states_used.insert(key);
-    if (!m_view_stack.empty() && m_view_stack.back().second)
-        m_view_stack.back().second->states.insert(key);
+    if (m_recording)
+        m_recording->states.insert(key);
 }
 
 void Window::invalidate(EntityId id)
@@ -334,14 +343,14 @@ void Window::on_next_frame(std::function<void(Window&, App&)> callback)
 }
 
 // Runs `fn` in the context an element was deferred from: its ids, views, text style, rem
-// size, clip, opacity and offset.
+// size, opacity and offset. Not its clip: an overlay escapes the containers it is declared in.
 void Window::in_deferred_context(DeferredDraw const& draw, std::function<void()> const& fn)
 {
     auto saved_ids = std::exchange(m_id_stack, draw.id);
     auto saved_views = std::exchange(m_view_stack, draw.views);
     m_text_styles.push_back(draw.text_style);
     m_rem_overrides.push_back(draw.rem_size);
-    m_masks.push_back(draw.mask);
+    m_masks.push_back(std::nullopt);
     m_opacities.push_back(draw.opacity);
     with_absolute_element_offset(draw.offset, fn);
     m_opacities.pop_back();
@@ -374,12 +383,13 @@ void Window::draw()
     if (m_drawing)
         return;
     m_drawing = true;
-    m_needs_draw = false;
 
     auto callbacks = std::move(m_next_frame);
     m_next_frame.clear();
     for (auto& callback : callbacks)
         callback(*this, m_app);
+    // After the callbacks: what they change is in this frame, not a reason for another one.
+    m_needs_draw = false;
 
     m_app.begin_batch();
     auto* previous = m_app.m_drawing_window;
@@ -389,6 +399,8 @@ void Window::draw()
     m_rendered.clear();
     m_states_used.clear();
     m_views_used.clear();
+    m_views_laid_out.clear();
+    m_recording = nullptr;
     m_next_scene.clear();
     m_next_hitboxes.clear();
     m_next_hitbox = 1;

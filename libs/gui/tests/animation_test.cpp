@@ -108,6 +108,23 @@ TEST(AnimationSpring, MovesToItsTargetAndRests)
     EXPECT_EQ(window.frame_count(), frames) << "at rest it asks for no frames";
 }
 
+TEST(AnimationSpring, RestsWhateverTheSizeOfItsTarget)
+{
+    for (double target : { 1.0, 100.0, 1000.0, 100000.0 }) {
+        SpringState state { 0, 0, target, Instant {}, false };
+        Instant now {};
+        int frames = 0;
+        while (!state.at_rest && frames < 600) {
+            now += Window::animation_frame_interval;
+            step_spring(state, Spring {}, now);
+            ++frames;
+        }
+        EXPECT_TRUE(state.at_rest) << target;
+        EXPECT_EQ(state.value, target) << target;
+        EXPECT_LT(frames, 120) << target;
+    }
+}
+
 TEST(AnimationSpring, StepsAreBoundedAfterIdleTime)
 {
     SpringState state { 0, 0, 1, Instant {}, false };

@@ -114,6 +114,24 @@ TEST(FrameAnchored, SnapsInsideTheWindowWithItsMargin)
     }
 }
 
+TEST(FrameAnchored, SwitchesCornerOnlyWhenThatFitsBetter)
+{
+    struct Case {
+        Point<Pixels> anchor;
+        Size<Pixels> size;
+        Point<Pixels> expected;
+    };
+    for (auto const& [anchor, size, expected] : std::array<Case, 3> { {
+             { { 180, 50 }, { 50, 40 }, { 130, 50 } }, // past the right edge: opens leftwards
+             { { 10, 250 }, { 50, 100 }, { 10, 150 } }, // past the bottom: opens upwards
+             { { 10, 50 }, { 50, 280 }, { 10, 50 } }, // flipping would lose more above than below
+         } }) {
+        auto const placed
+            = place_anchored(anchor, size, Corner::TopLeft, AnchoredFitMode::SwitchAnchor, 0, { 200, 300 });
+        EXPECT_EQ(placed.origin, expected) << anchor.x << "," << anchor.y;
+    }
+}
+
 TEST(FrameAnchored, WithoutPositionAnchorsAtItsPlaceInTheLayout)
 {
     TestApp t;
@@ -149,6 +167,18 @@ TEST(FrameDeferred, HigherPriorityPaintsAbove)
     EXPECT_EQ(background_of(quads[2]), green);
     EXPECT_EQ(quads[2].bounds.origin, (Point<Pixels> { 0, 0 })) << "laid out in place";
     EXPECT_EQ(quads[0].bounds.origin, (Point<Pixels> { 0, 100 }));
+}
+
+TEST(FrameDeferred, EscapesTheClipOfItsContainers)
+{
+    TestApp t;
+    auto& window = t.draw({ 300, 300 }, [] {
+        return div().size(px(50)).overflow_hidden().child(
+            deferred(anchored().child(div().size(px(200)).bg(rgb(0xff0000)))));
+    });
+    auto const& primitives = window.scene().primitives;
+    ASSERT_EQ(primitives.size(), 1u);
+    EXPECT_FALSE(primitives[0].clip) << "a menu opened from a clipped cell shows whole";
 }
 
 TEST(FrameDeferred, OverlayHitboxesAreInFront)
@@ -275,6 +305,102 @@ TEST(FrameViewCache, StateOfAReusedTreeSurvives)
     EXPECT_EQ(probe, 4) << "the reused tree's element state was kept in every frame";
 }
 
+struct Theme {
+    float width { 10 };
+};
+
+struct Leaf {
+    int renders { 0 };
+    AnyElement render(Window& window, Context<Leaf>& cx)
+    {
+        ++renders;
+        float const width = cx.app().template has_global<Theme>() ? cx.app().template global<Theme>().width
+                                                                  : window.viewport_size().width / 2;
+        return div().id("leaf").w(px(width)).h(px(10)).bg(rgb(0x00ff00));
+    }
+};
+
+TEST(FrameViewCache, RendersAgainWhenAGlobalItReadChanges)
+{
+    TestApp t;
+    t.app().set_global(Theme {});
+    auto leaf = t.app().new_entity(Leaf {});
+    auto& window = t.draw({ 200, 100 }, [&] { return div().child(AnyView(leaf).cached()); });
+    t.app().update_global<Theme>([](Theme& theme, App&) { theme.width = 70; });
+    t.run_until_parked();
+    EXPECT_EQ(t.bounds(window, "leaf")->size.width, 70);
+    EXPECT_EQ(leaf.read(t.app()).renders, 2);
+}
+
+TEST(FrameViewCache, RendersAgainWhenTheWindowResizes)
+{
+    TestApp t;
+    auto leaf = t.app().new_entity(Leaf {});
+    auto& window = t.draw({ 200, 100 }, [&] { return div().child(AnyView(leaf).cached()); });
+    window.resize({ 400, 100 });
+    t.run_until_parked();
+    EXPECT_EQ(t.bounds(window, "leaf")->size.width, 200) << "views may read the window's size";
+}
+
+TEST(FrameViewCache, AViewShownTwiceDrawsBothCopies)
+{
+    TestApp t;
+    auto leaf = t.app().new_entity(Leaf {});
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().flex().flex_col().gap_y(px(5)).child(AnyView(leaf).cached()).child(AnyView(leaf).cached());
+    });
+    auto const quads = quads_of(window);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].bounds.origin.y, 0);
+    EXPECT_EQ(quads[1].bounds.origin.y, 15);
+}
+
+struct RowList {
+    UniformListScrollHandle handle;
+    int* row_zero_states;
+    AnyElement render(Window&, Context<RowList>&)
+    {
+        auto made = row_zero_states;
+        return div().size_full().flex().flex_col().child(uniform_list("rows", 100'000,
+            [made](std::size_t first, std::size_t last, Window&, App&) {
+                std::vector<AnyElement> rows;
+                for (auto i = first; i < last; ++i) {
+                    rows.emplace_back(canvas(
+                        [made, i](Bounds, Window& w, App&) {
+                            w.element_state<Counter>(w.global_id(), [&] {
+                                if (i == 0)
+                                    ++*made;
+                                return Counter {};
+                            });
+                        },
+                        [](Bounds, Window&, App&) {})
+                                          .id(ElementId("row", i))
+                                          .h(px(20))
+                                          .w_full());
+                }
+                return rows;
+            })
+                                                             .flex_1()
+                                                             .track_scroll(handle));
+    }
+};
+
+TEST(FrameViewCache, StateOfRowsScrolledAwayIsDropped)
+{
+    TestApp t;
+    int row_zero_states = 0;
+    auto list = t.app().new_entity(RowList { {}, &row_zero_states });
+    auto& window = t.draw({ 200, 100 }, [&] { return div().size_full().child(AnyView(list).cached()); });
+    auto handle = list.read(t.app()).handle;
+    handle.scroll().set_offset({ 0, -10'000 });
+    window.refresh();
+    t.run_until_parked();
+    handle.scroll().set_offset({ 0, 0 });
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(row_zero_states, 2) << "row 0 left the view for a frame: its state went with it";
+}
+
 TEST(FrameDiv, PaintsShadowsBackgroundBorderAndAppliesOpacity)
 {
     TestApp t;
@@ -384,6 +510,28 @@ TEST(FrameUniformList, RendersOnlyTheVisibleRows)
     t.run_until_parked();
     EXPECT_EQ(handle.visible_range(), (std::pair<std::size_t, std::size_t> { 50'000, 50'011 }))
         << "a partial row at each end";
+}
+
+TEST(FrameUniformList, RowsSitInsideItsPaddingOverItsBackground)
+{
+    TestApp t;
+    auto& window = t.draw({ 300, 200 }, [&] {
+        return div().size_full().flex().flex_col().child(uniform_list("rows", 3,
+            [&](std::size_t first, std::size_t last, Window&, App&) {
+                std::vector<AnyElement> rows;
+                for (auto i = first; i < last; ++i)
+                    rows.emplace_back(div().id(ElementId("row", i)).h(px(20)).w_full().bg(rgb(0x202020)));
+                return rows;
+            })
+                                                             .flex_1()
+                                                             .p(px(10))
+                                                             .bg(rgb(0x0000ff)));
+    });
+    auto const quads = quads_of(window);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(background_of(quads[0]), rgb(0x0000ff));
+    EXPECT_EQ(quads[1].bounds, (Bounds { { 10, 10 }, { 280, 20 } }));
+    EXPECT_EQ(t.bounds(window, ElementId("row", 2))->origin.y, 50);
 }
 
 TEST(FrameCanvas, PrepaintGetsBoundsAndHandsItsValueToPaint)

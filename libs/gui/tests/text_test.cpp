@@ -674,13 +674,16 @@ TEST(TextElement, CachedTreeLaysOutAgainAtANewWidth)
     ASSERT_NO_FATAL_FAILURE(load_inter(t.app().text_system()));
     TextSystem& text_system = t.app().text_system();
     auto view = t.app().new_entity(Blotter {});
-    auto& window = t.open_window({ 400, 400 }, AnyView(view).cached());
+    // The cached view sits in a box whose width the test changes; the view does not notify.
+    Pixels width = 400;
+    auto& window = t.draw({ 400, 400 }, [&] { return div().w(px(width)).child(AnyView(view).cached()); });
     Pixels const line_height = kSize * 1.3f;
     EXPECT_FLOAT_EQ(t.bounds(window, "paragraph")->size.height, line_height);
     EXPECT_EQ(glyph_runs(window).size(), 2u);
 
     // The same element instances, measured and truncated again at the new width.
-    window.resize({ 120, 400 });
+    width = 120;
+    window.refresh();
     t.run_until_parked();
     EXPECT_EQ(view.read(t.app()).renders, 1);
     std::string const paragraph = "Working order pending at the exchange";
@@ -694,7 +697,8 @@ TEST(TextElement, CachedTreeLaysOutAgainAtANewWidth)
     EXPECT_EQ(runs.back().glyphs.size(), shape(text_system, cut).layout().runs[0].glyphs.size());
 
     // And back: one line each, the label whole.
-    window.resize({ 400, 400 });
+    width = 400;
+    window.refresh();
     t.run_until_parked();
     EXPECT_EQ(view.read(t.app()).renders, 1);
     EXPECT_FLOAT_EQ(t.bounds(window, "paragraph")->size.height, line_height);

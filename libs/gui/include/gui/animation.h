@@ -99,8 +99,8 @@ AnimationElement<E, F> with_animation(E element, ElementId id, Animation animati
     return AnimationElement<E, F>(std::move(element), std::move(id), std::move(animation), std::move(animator));
 }
 
-// A damped spring: stiffness, damping and mass of the oscillator, and the distance and speed
-// under which it counts as at rest.
+// A damped spring: stiffness, damping and mass of the oscillator, and the distance under which
+// it counts as at rest (when it would also move less than that in one frame).
 struct Spring {
     float stiffness { 170 };
     float damping { 26 };
@@ -108,10 +108,12 @@ struct Spring {
     float rest_threshold { 0.001f };
 };
 
+// Kept in doubles: a float position near a target of a few hundred pixels stops moving by
+// less than its precision and would never come to rest.
 struct SpringState {
-    float value { 0 };
-    float velocity { 0 };
-    float target { 0 };
+    double value { 0 };
+    double velocity { 0 };
+    double target { 0 };
     Instant last {};
     bool at_rest { true };
 };

@@ -555,6 +555,8 @@ bool App::has_global() const
 template<typename G>
 G* App::try_global()
 {
+    // A frame that reads a global is drawn again when the global changes.
+    record_access(global_key(typeid(G)));
     auto it = m_globals.find(typeid(G));
     if (it == m_globals.end() || !it->second)
         return nullptr;

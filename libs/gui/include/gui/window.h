@@ -171,6 +171,12 @@ public:
     void push_view(EntityId view, CachedView* cache);
     void pop_view();
     void note_render_time(Duration duration) { m_timings.render += duration; }
+    // The cached view whose render is running: what it reads is remembered with its tree.
+    CachedView* recording_view() const { return m_recording; }
+    void set_recording_view(CachedView* view) { m_recording = view; }
+    // Whether a cached view's tree was already laid out in this frame (a view shown twice).
+    bool view_laid_out(EntityId view) const { return m_views_laid_out.contains(view); }
+    void mark_view_laid_out(EntityId view) { m_views_laid_out.insert(view); }
 
     // State kept under an element's global id for as long as an element with that id is
     // rendered in consecutive frames; `make` creates it on the first frame.
@@ -212,7 +218,6 @@ private:
         GlobalElementId id;
         TextStyle text_style;
         Pixels rem_size;
-        std::optional<Bounds> mask;
         float opacity;
         std::vector<std::pair<EntityId, CachedView*>> views;
     };
@@ -226,6 +231,7 @@ private:
     bool is_visible(Bounds bounds) const;
     void note_state_used(StateKey const& key);
     void prepaint_deferred();
+    void invalidate_views();
     void in_deferred_context(DeferredDraw const& draw, std::function<void()> const& fn);
 
     App& m_app;
@@ -253,6 +259,8 @@ private:
     std::vector<DeferredDraw> m_deferred;
     std::unordered_map<EntityId, std::shared_ptr<CachedView>> m_view_cache;
     std::unordered_set<EntityId> m_views_used;
+    std::unordered_set<EntityId> m_views_laid_out;
+    CachedView* m_recording { nullptr };
     std::vector<std::pair<EntityId, CachedView*>> m_view_stack;
     std::function<void()> m_frame_requested;
     FrameTimings m_timings;

@@ -64,15 +64,20 @@ Point<Pixels> top_left_for(Point<Pixels> anchor, Size<Pixels> size, bool right, 
 Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit, Pixels margin,
     Size<Pixels> window_size)
 {
-    bool right = is_right(corner);
-    bool bottom = is_bottom(corner);
+    bool const right = is_right(corner);
+    bool const bottom = is_bottom(corner);
     Bounds placed { top_left_for(anchor, size, right, bottom), size };
     if (fit == AnchoredFitMode::SwitchAnchor) {
-        if ((!right && placed.right() > window_size.width) || (right && placed.left() < 0))
-            right = !right;
-        if ((!bottom && placed.bottom() > window_size.height) || (bottom && placed.top() < 0))
-            bottom = !bottom;
-        placed.origin = top_left_for(anchor, size, right, bottom);
+        // An axis flips only when the other side overflows the window less.
+        auto const overflow
+            = [](Pixels low, Pixels high, Pixels limit) { return std::max(0.0f, -low) + std::max(0.0f, high - limit); };
+        Bounds const flipped { top_left_for(anchor, size, !right, !bottom), size };
+        if (overflow(flipped.left(), flipped.right(), window_size.width)
+            < overflow(placed.left(), placed.right(), window_size.width))
+            placed.origin.x = flipped.origin.x;
+        if (overflow(flipped.top(), flipped.bottom(), window_size.height)
+            < overflow(placed.top(), placed.bottom(), window_size.height))
+            placed.origin.y = flipped.origin.y;
         return placed;
     }
     // Past the far edge it moves back; the near edge wins when the content is too big for both.

@@ -136,7 +136,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
         window.with_opacity(m_resolved.opacity, [&] {
-            paint_background(bounds, window);
+            paint_box(m_resolved, bounds, window);
             Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
             window.with_text_style(m_style.text, [&] {
                 window.with_content_mask(clip_for(bounds), [&] {
@@ -150,9 +150,8 @@ void Div::paint(Bounds bounds, Window& window, App& app)
     });
 }
 
-void Div::paint_background(Bounds bounds, Window& window) const
+void paint_box(Style const& style, Bounds bounds, Window& window)
 {
-    Style const& style = m_resolved;
     Pixels const rem = window.rem_size();
     auto const radii = style.corner_radii_in_pixels(rem);
     if (!style.box_shadow.empty())
@@ -175,6 +174,24 @@ void Div::paint_background(Bounds bounds, Window& window) const
         quad.border_style = style.border_style;
     }
     window.paint_quad(std::move(quad));
+}
+
+// A padding given as a fraction is taken of the box's own width here (the layout takes it of
+// the parent's); lists and other leaf boxes use lengths.
+Bounds content_box(Style const& style, Bounds bounds, Pixels rem_size)
+{
+    auto const side = [&](DefiniteLength padding, AbsoluteLength border, Pixels basis) {
+        Pixels const inner = padding.kind == DefiniteLength::Kind::Fraction ? padding.fraction * basis
+                                                                            : padding.absolute.to_pixels(rem_size);
+        return inner + border.to_pixels(rem_size);
+    };
+    Pixels const width = bounds.size.width;
+    Pixels const left = side(style.padding.left, style.border_widths.left, width);
+    Pixels const right = side(style.padding.right, style.border_widths.right, width);
+    Pixels const top = side(style.padding.top, style.border_widths.top, width);
+    Pixels const bottom = side(style.padding.bottom, style.border_widths.bottom, width);
+    return { { bounds.origin.x + left, bounds.origin.y + top },
+        { std::max(0.0f, bounds.size.width - left - right), std::max(0.0f, bounds.size.height - top - bottom) } };
 }
 
 Div div()

@@ -46,10 +46,12 @@ LayoutId UniformList::request_layout(Window& window, App& app)
 {
     m_item_size = {};
     if (m_count > 0 && m_render_items) {
-        auto first = m_render_items(0, 1, window, app);
-        if (!first.empty())
-            m_item_size = window.layout_as_root(
-                first.front(), { AvailableSpace::max_content(), AvailableSpace::max_content() });
+        window.with_text_style(m_style.text, [&] {
+            auto first = m_render_items(0, 1, window, app);
+            if (!first.empty())
+                m_item_size = window.layout_as_root(
+                    first.front(), { AvailableSpace::max_content(), AvailableSpace::max_content() });
+        });
     }
     auto const item_size = m_item_size;
     auto const count = m_count;
@@ -71,9 +73,12 @@ LayoutId UniformList::request_layout(Window& window, App& app)
         });
 }
 
-void UniformList::prepaint(Bounds bounds, Window& window, App& app)
+void UniformList::prepaint(Bounds outer, Window& window, App& app)
 {
-    window.record_element({ window.global_id(), bounds, refined(Style {}, m_style), window.text_style() });
+    auto const style = refined(Style {}, m_style);
+    window.record_element({ window.global_id(), outer, style, refined(window.text_style(), m_style.text) });
+    // Rows go inside the list's padding and border.
+    Bounds const bounds = content_box(style, outer, window.rem_size());
     m_items.clear();
     m_origins.clear();
     auto& shared = *m_handle.shared();
@@ -113,24 +118,40 @@ void UniformList::prepaint(Bounds bounds, Window& window, App& app)
     m_first = first;
     if (first >= last)
         return;
-    m_items = m_render_items(first, last, window, app);
+    window.with_text_style(m_style.text, [&] {
+        m_items = m_render_items(first, last, window, app);
+        prepaint_rows(bounds, window, app);
+    });
+}
+
+void UniformList::prepaint_rows(Bounds bounds, Window& window, App& app)
+{
+    Pixels const row = m_item_size.height;
+    Pixels const scrolled = -m_handle.scroll().offset().y;
     window.with_content_mask(bounds, [&] {
         for (std::size_t i = 0; i < m_items.size(); ++i) {
             window.layout_as_root(
                 m_items[i], { AvailableSpace::definite(bounds.size.width), AvailableSpace::definite(row) });
             Point<Pixels> const origin { bounds.origin.x + m_handle.scroll().offset().x,
-                bounds.origin.y + row * static_cast<float>(first + i) - scrolled };
+                bounds.origin.y + row * static_cast<float>(m_first + i) - scrolled };
             m_origins.push_back(origin);
             window.with_absolute_element_offset(origin, [&] { m_items[i].prepaint(window, app); });
         }
     });
 }
 
-void UniformList::paint(Bounds bounds, Window& window, App& app)
+void UniformList::paint(Bounds outer, Window& window, App& app)
 {
-    window.with_content_mask(bounds, [&] {
-        for (std::size_t i = 0; i < m_items.size(); ++i)
-            window.with_absolute_element_offset(m_origins[i], [&] { m_items[i].paint(window, app); });
+    auto const style = refined(Style {}, m_style);
+    window.with_opacity(style.opacity, [&] {
+        paint_box(style, outer, window);
+        Bounds const bounds = content_box(style, outer, window.rem_size());
+        window.with_text_style(m_style.text, [&] {
+            window.with_content_mask(bounds, [&] {
+                for (std::size_t i = 0; i < m_items.size(); ++i)
+                    window.with_absolute_element_offset(m_origins[i], [&] { m_items[i].paint(window, app); });
+            });
+        });
     });
 }
 

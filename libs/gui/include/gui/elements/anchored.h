@@ -13,7 +13,8 @@ namespace gui {
 enum class Corner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
 
 enum class AnchoredFitMode : std::uint8_t {
-    // Flips to the opposite corner on an axis where the content would leave the window.
+    // Flips to the opposite corner on an axis where that leaves less of the content outside
+    // the window.
     SwitchAnchor,
     // Moves the content back inside the window, keeping the margin on every side.
     SnapToWindowWithMargin,

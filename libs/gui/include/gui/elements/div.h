@@ -37,6 +37,11 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Paints what a box's style draws behind its children: shadows, then background and border.
+void paint_box(Style const& style, Bounds bounds, Window& window);
+// The bounds inside a box's border and padding.
+Bounds content_box(Style const& style, Bounds bounds, Pixels rem_size);
+
 class Div : public Element, public Styled<Div> {
 public:
     StyleRefinement& style() { return m_style; }
@@ -62,7 +67,6 @@ public:
 
 private:
     std::optional<Bounds> clip_for(Bounds bounds) const;
-    void paint_background(Bounds bounds, Window& window) const;
 
     StyleRefinement m_style;
     Style m_resolved;

@@ -63,6 +63,8 @@ public:
     void paint(Bounds bounds, Window& window, App& app) override;
 
 private:
+    void prepaint_rows(Bounds bounds, Window& window, App& app);
+
     ElementId m_id;
     std::size_t m_count;
     RenderItems m_render_items;
