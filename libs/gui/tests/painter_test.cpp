@@ -359,6 +359,60 @@ TEST(ShadowCache, SecondRenderOfTheSameShadowReusesItsBlurredMask)
     EXPECT_FLOAT_EQ(pixel_at(first, 20, 20).a, pixel_at(second, 22, 24).a);
 }
 
+TEST(PaintShadow, HugeBoxDrawsTheCornerItShowsLikeASmallBox)
+{
+    // A 35 px box is drawn from one whole mask; a 100,000 px box from its corners with its
+    // edges and middle stretched, which begin less than 18 px into the box.
+    struct Case {
+        Point<Pixels> origin;
+        float scale;
+    };
+    for (auto c : std::array<Case, 2> { {
+             { { 20.25f, 19.5f }, 1 },
+             { { 20.3f, 19.6f }, 1.5f },
+         } }) {
+        SCOPED_TRACE(testing::Message() << "origin " << c.origin.x << ", " << c.origin.y << " at scale " << c.scale);
+        Shadow shadow;
+        shadow.bounds = { c.origin, { 35, 35 } };
+        shadow.corner_radii = Corners<Pixels>::all(6);
+        shadow.color = rgba(0x204080c0);
+        shadow.blur_radius = 8;
+        auto const small = render({ { shadow, std::nullopt } }, { 60, 60 }, c.scale);
+        shadow.bounds.size = { 100'000, 100'000 };
+        auto const huge = render({ { shadow, std::nullopt } }, { 60, 60 }, c.scale);
+
+        // Up to 18 px into the box the small box's far corners do not reach through the blur.
+        int const end_x = static_cast<int>((c.origin.x + 18) * c.scale);
+        int const end_y = static_cast<int>((c.origin.y + 18) * c.scale);
+        for (int y = 0; y < end_y; ++y) {
+            for (int x = 0; x < end_x; ++x)
+                ASSERT_NEAR(pixel_at(huge, x, y).a, pixel_at(small, x, y).a, 0.005f) << "at " << x << ", " << y;
+        }
+        expect_pixels(huge,
+            { { "inside", static_cast<int>(50 * c.scale), static_cast<int>(50 * c.scale),
+                rgba(0x204080c0).to_rgba() } });
+    }
+}
+
+TEST(ShadowCache, BoxesLongerThanTheirCornersNeedShareOneMask)
+{
+    Shadow shadow;
+    shadow.bounds = { { 5, 5 }, { 200, 50 } };
+    shadow.corner_radii = Corners<Pixels>::all(5);
+    shadow.color = rgba(0x30507090);
+    shadow.blur_radius = 9;
+    auto const before = render_cache_stats();
+    render({ { shadow, std::nullopt } });
+    auto const between = render_cache_stats();
+    shadow.bounds.size = { 5000, 80 };
+    render({ { shadow, std::nullopt } });
+    auto const after = render_cache_stats();
+
+    EXPECT_EQ(between.shadow_blurs - before.shadow_blurs, 1u);
+    EXPECT_EQ(after.shadow_blurs, between.shadow_blurs);
+    EXPECT_EQ(after.shadow_hits - between.shadow_hits, 1u);
+}
+
 TEST(SpriteMonochrome, TintsPaintedPixelsAndRotatesAboutTheCentre)
 {
     struct Case {

@@ -1,5 +1,5 @@
-// The text system with the Inter faces: face matching, shaping with features, caret positions,
-// wrapping, truncation and the line cache; and the text element in headless frames.
+// The text system with the Inter faces: face matching, fallback faces, shaping with features,
+// caret positions, wrapping, truncation and the line cache; and the text element in headless frames.
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
 #include <gui/test.h>
@@ -439,6 +439,73 @@ TEST(TextTruncation, CutsAtTheLastCharacterThatLeavesRoomForTheEllipsis)
          }) {
         TextRun const run = run_of(text);
         EXPECT_EQ(text_system.truncate_line(text, kSize, run, width, mark), expected) << text << " at " << width;
+    }
+}
+
+TEST(TextTruncation, LongLineIsCutAtTheLastCharacterThatLeavesRoom)
+{
+    TextSystem text_system;
+    ASSERT_NO_FATAL_FAILURE(load_inter(text_system));
+    std::string_view const piece = "Bid \u20ac 12.5 ";
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += piece;
+    auto const line = shape(text_system, text);
+    Pixels const ellipsis = width_of(text_system, "\u2026");
+    for (std::size_t const cut : { 1500 * piece.size(), 1700 * piece.size() + 4 }) {
+        // Half a pixel to spare, less than any character's advance.
+        Pixels const width = line.x_for_index(cut) + ellipsis + 0.5f;
+        EXPECT_EQ(text_system.truncate_line(text, kSize, run_of(text), width), text.substr(0, cut) + "\u2026")
+            << "cut at " << cut;
+    }
+}
+
+TEST(FallbackFonts, AreAddedTheFirstTimeAFontIsNeededWithoutFaces)
+{
+    TextSystem text_system;
+    EXPECT_EQ(width_of(text_system, "abc"), 0);
+    int calls = 0;
+    text_system.set_fallback_fonts([&] {
+        ++calls;
+        return std::vector<std::string> { "/nonexistent/font.otf", inter_path("Inter-Regular.otf") };
+    });
+    EXPECT_EQ(calls, 0);
+    // The line shaped without faces is shaped again with the fallback face.
+    EXPECT_GT(width_of(text_system, "abc"), 0);
+    EXPECT_EQ(text_system.font_id(Font {}), FontId { 0 });
+    EXPECT_EQ(text_system.family_names(), std::vector<std::string> { "Inter" });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(FallbackFonts, AreNotAskedForBesideRegisteredFacesNorAskedTwice)
+{
+    struct Case {
+        char const* name;
+        bool registered;
+        std::vector<std::string> files;
+        int expected_calls;
+        bool expect_font;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "a face is registered", true, { inter_path("Inter-Bold.otf") }, 0, true },
+             { "the fallback gives no usable face", false, { "/nonexistent/font.otf" }, 1, false },
+         }) {
+        SCOPED_TRACE(c.name);
+        TextSystem text_system;
+        if (c.registered) {
+            ASSERT_FALSE(text_system.add_font_file(inter_path("Inter-Regular.otf")));
+        }
+        int calls = 0;
+        text_system.set_fallback_fonts([&] {
+            ++calls;
+            return c.files;
+        });
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(text_system.font_id(Font {}).has_value(), c.expect_font);
+            EXPECT_EQ(width_of(text_system, "abc") > 0, c.expect_font);
+        }
+        EXPECT_EQ(calls, c.expected_calls);
+        EXPECT_EQ(text_system.family_names().size(), c.expect_font ? 1u : 0u);
     }
 }
 

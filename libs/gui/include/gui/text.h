@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -174,6 +175,11 @@ public:
     // Adds a face from a file, keeping its bytes.
     std::optional<FontError> add_font_file(std::string const& path);
     std::vector<std::string> family_names() const;
+    // Where faces come from when none is registered (the embedded ones were refused, say): the
+    // first time a font is needed (font_id, shaping) and no face is registered, `font_files` is
+    // called and each path it returns is added with add_font_file, errors ignored. It is called
+    // at most once in the text system's life, even when it gives no usable face.
+    void set_fallback_fonts(std::function<std::vector<std::string>()> font_files);
 
     // The registered face that best matches: the family (the first registered face of any
     // family when none matches), then the closest weight, then the style.
@@ -185,7 +191,7 @@ public:
     // Shapes one line (line feeds are shaped as they come: split paragraphs first). `runs`
     // cover the text; a text not covered takes the last run's font. Layouts are cached by
     // text, size and the runs' fonts (colours and decorations do not change the shape) until
-    // two frames pass without a use.
+    // two frames pass without a use, or until a face is added.
     ShapedLine shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs);
     // Splits at line feeds (a carriage return before one is dropped) and wraps each paragraph
     // at `wrap_width` (none: no wrapping), breaking after spaces, and inside a word only when
@@ -201,6 +207,9 @@ public:
     void finish_frame();
 
 private:
+    // Adds the fallback faces when no face is registered and they were not asked for yet.
+    void add_fallback_fonts_if_needed();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -189,6 +189,8 @@ struct TextSystem::Impl {
     std::unordered_map<LineKey, CachedLine, LineKeyHash> lines;
     std::uint64_t frame { 0 };
     hb_buffer_t* buffer { hb_buffer_create() };
+    std::function<std::vector<std::string>()> fallback_fonts;
+    bool fallback_consulted { false };
 
     ~Impl() { hb_buffer_destroy(buffer); }
 
@@ -211,6 +213,8 @@ struct TextSystem::Impl {
         face->style
             = hb_style_get_value(face->font, HB_STYLE_TAG_ITALIC) > 0.5f ? FontStyle::Italic : FontStyle::Normal;
         faces.push_back(std::move(face));
+        // Lines shaped before may match another face now.
+        lines.clear();
     }
 
     Face const* face_of(FontId id) const { return id.index < faces.size() ? faces[id.index].get() : nullptr; }
@@ -367,8 +371,24 @@ std::vector<std::string> TextSystem::family_names() const
     return names;
 }
 
+void TextSystem::set_fallback_fonts(std::function<std::vector<std::string>()> font_files)
+{
+    m_impl->fallback_fonts = std::move(font_files);
+}
+
+void TextSystem::add_fallback_fonts_if_needed()
+{
+    if (!m_impl->faces.empty() || m_impl->fallback_consulted || !m_impl->fallback_fonts)
+        return;
+    // Marked first, so that a provider asking for fonts itself does not come back here.
+    m_impl->fallback_consulted = true;
+    for (auto const& path : m_impl->fallback_fonts())
+        static_cast<void>(add_font_file(path)); // a file that cannot be used is skipped
+}
+
 std::optional<FontId> TextSystem::font_id(Font const& font)
 {
+    add_fallback_fonts_if_needed();
     return m_impl->match(font);
 }
 
@@ -385,6 +405,7 @@ std::span<std::uint8_t const> TextSystem::font_data(FontId font) const
 
 ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs)
 {
+    add_fallback_fonts_if_needed();
     LineKey key { std::string(text), font_size, shaping_runs(text.size(), runs) };
     auto decorations = decoration_runs(text.size(), runs);
     auto found = m_impl->lines.find(key);
@@ -464,19 +485,20 @@ std::string TextSystem::truncate_line(
     if (ellipsis_width > width)
         return std::string(ellipsis);
 
-    // The last character edge (a code point boundary where a cluster starts) that leaves room.
-    std::size_t cut = 0;
-    std::vector<bool> cluster_start(text.size(), false);
+    // The caret x before each cluster: its first glyph in visual order, as x_for_index gives.
+    std::vector<std::optional<Pixels>> cluster_x(text.size());
     for (auto const& shaped : line.layout().runs) {
         for (auto const& glyph : shaped.glyphs) {
-            if (glyph.index < text.size())
-                cluster_start[glyph.index] = true;
+            if (glyph.index < text.size() && !cluster_x[glyph.index])
+                cluster_x[glyph.index] = glyph.position.x;
         }
     }
+    // The last character edge (a code point boundary where a cluster starts) that leaves room.
+    std::size_t cut = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (!cluster_start[i] || (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+        if (!cluster_x[i] || (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
             continue;
-        if (line.x_for_index(i) + ellipsis_width > width + 0.001f)
+        if (*cluster_x[i] + ellipsis_width > width + 0.001f)
             break;
         cut = i;
     }

@@ -9,10 +9,13 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace gui {
 
@@ -35,28 +38,6 @@ struct Radii {
     QPointF bottom_right;
     QPointF bottom_left;
 };
-
-// Radii no larger than their sides allow: when two adjacent radii overrun a side, all of them
-// shrink by the same factor, as CSS does.
-Corners<Pixels> fitted_radii(Corners<Pixels> radii, QSizeF size)
-{
-    auto positive = [](Pixels r) { return std::isfinite(r) ? std::max(0.0f, r) : 0.0f; };
-    radii = { positive(radii.top_left), positive(radii.top_right), positive(radii.bottom_right),
-        positive(radii.bottom_left) };
-    double factor = 1;
-    auto fit = [&](double side, double sum) {
-        if (sum > 0)
-            factor = std::min(factor, side / sum);
-    };
-    fit(size.width(), radii.top_left + radii.top_right);
-    fit(size.width(), radii.bottom_left + radii.bottom_right);
-    fit(size.height(), radii.top_left + radii.bottom_left);
-    fit(size.height(), radii.top_right + radii.bottom_right);
-    if (factor >= 1)
-        return radii;
-    auto const f = static_cast<float>(std::max(0.0, factor));
-    return { radii.top_left * f, radii.top_right * f, radii.bottom_right * f, radii.bottom_left * f };
-}
 
 Radii circular(Corners<Pixels> const& r)
 {
@@ -252,12 +233,64 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
         painter.fillPath(ring, border);
 }
 
+// One piece of a shadow raster along one axis: image pixels and the device pixels they cover.
+struct Slice {
+    int source_start { 0 };
+    int source_length { 0 };
+    double target_start { 0 };
+    double target_end { 0 };
+};
+
+// The image's `pixels` along one axis laid over the device pixels [start, end): all of them
+// at once, or, around a stretched pixel, those before it from the start and those after it at
+// the end, `scale` device pixels per image pixel. Every edge falls on a whole device pixel.
+std::vector<Slice> slices(double start, double end, int pixels, std::optional<int> stretch, double scale)
+{
+    if (!stretch)
+        return { { 0, pixels, start, end } };
+    int const before = *stretch;
+    int const after = pixels - before - 1;
+    double const middle_start = std::min(end, start + std::round(before * scale));
+    double const middle_end = std::max(middle_start, end - std::round(after * scale));
+    return { { 0, before, start, middle_start }, { before, 1, middle_start, middle_end },
+        { before + 1, after, middle_end, end } };
+}
+
 void paint_shadow(QPainter& painter, Shadow const& shadow, ShadowCache& cache, float scale_factor)
 {
     auto const raster = cache.raster(shadow, scale_factor);
     if (raster.image.isNull())
         return;
-    painter.drawImage(raster.target, raster.image);
+    // The pieces go to whole device pixels: Qt draws an unscaled piece at the nearest pixel but
+    // resamples a stretched one, so at fractions of a pixel their edges would not line up. Under
+    // a rotation they go to whole pixels of the scene's own grid instead.
+    QTransform to_device = painter.deviceTransform();
+    if (to_device.type() > QTransform::TxScale || !to_device.isInvertible())
+        to_device = QTransform::fromScale(scale_factor, scale_factor);
+    QTransform const to_logical = to_device.inverted();
+    QRectF const device = to_device.mapRect(raster.target);
+    double const left = std::round(device.left()), top = std::round(device.top());
+    double const right = left + std::max(1.0, std::round(device.width()));
+    double const bottom = top + std::max(1.0, std::round(device.height()));
+    // Device pixels per image pixel: 1 unless the painter came with a scale of its own.
+    double const scale_x = device.width() / raster.target.width() / scale_factor;
+    double const scale_y = device.height() / raster.target.height() / scale_factor;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // An image pixel to a device pixel needs no filtering, and the stretched middle is exact
+    // without it.
+    if (std::abs(scale_x - 1) < 1e-6 && std::abs(scale_y - 1) < 1e-6)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (auto const& row : slices(top, bottom, raster.image.height(), raster.stretch_row, scale_y)) {
+        for (auto const& column : slices(left, right, raster.image.width(), raster.stretch_column, scale_x)) {
+            if (row.source_length <= 0 || column.source_length <= 0 || row.target_end <= row.target_start
+                || column.target_end <= column.target_start)
+                continue;
+            QRectF const piece = to_logical.mapRect(
+                QRectF(QPointF(column.target_start, row.target_start), QPointF(column.target_end, row.target_end)));
+            painter.drawImage(piece, raster.image,
+                QRectF(column.source_start, row.source_start, column.source_length, row.source_length));
+        }
+    }
 }
 
 QPainterPath to_qpath(Path const& path)
@@ -412,6 +445,26 @@ void paint_polychrome(QPainter& painter, PolychromeSprite const& sprite, SpriteC
 
 } // namespace
 
+Corners<Pixels> fitted_radii(Corners<Pixels> radii, QSizeF size)
+{
+    auto positive = [](Pixels r) { return std::isfinite(r) ? std::max(0.0f, r) : 0.0f; };
+    radii = { positive(radii.top_left), positive(radii.top_right), positive(radii.bottom_right),
+        positive(radii.bottom_left) };
+    double factor = 1;
+    auto fit = [&](double side, double sum) {
+        if (sum > 0)
+            factor = std::min(factor, side / sum);
+    };
+    fit(size.width(), radii.top_left + radii.top_right);
+    fit(size.width(), radii.bottom_left + radii.bottom_right);
+    fit(size.height(), radii.top_left + radii.bottom_left);
+    fit(size.height(), radii.top_right + radii.bottom_right);
+    if (factor >= 1)
+        return radii;
+    auto const f = static_cast<float>(std::max(0.0, factor));
+    return { radii.top_left * f, radii.top_right * f, radii.bottom_right * f, radii.bottom_left * f };
+}
+
 QPainterPath rounded_rect_path(QRectF const& rect, Corners<Pixels> radii)
 {
     return rounded_rect(rect, circular(fitted_radii(radii, rect.size())));
@@ -452,20 +505,29 @@ QRawFont const* FontCache::font(TextSystem const& text_system, FontId font, Pixe
         return nullptr;
     auto const key = std::make_pair(font.index, static_cast<std::int64_t>(std::llround(pixel_size * 64.0)));
     auto found = m_fonts.find(key);
-    if (found != m_fonts.end() && found->second.data == data.data() && found->second.size == data.size())
+    if (found != m_fonts.end() && found->second.data == data.data() && found->second.size == data.size()) {
+        found->second.last_used = m_frame;
         return found->second.font.isValid() ? &found->second.font : nullptr;
+    }
     // The bytes stay with the text system; QRawFont reads them in place.
     auto const bytes
         = QByteArray::fromRawData(reinterpret_cast<char const*>(data.data()), static_cast<qsizetype>(data.size()));
-    Entry entry { data.data(), data.size(), QRawFont(bytes, pixel_size, QFont::PreferNoHinting) };
+    Entry entry { data.data(), data.size(), QRawFont(bytes, pixel_size, QFont::PreferNoHinting), m_frame };
     auto& slot = m_fonts.insert_or_assign(key, std::move(entry)).first->second;
     return slot.font.isValid() ? &slot.font : nullptr;
+}
+
+void FontCache::finish_frame()
+{
+    std::erase_if(m_fonts, [this](auto const& entry) { return entry.second.last_used + 1 < m_frame; });
+    ++m_frame;
 }
 
 void PainterCaches::finish_frame()
 {
     shadows.finish_frame();
     sprites.finish_frame();
+    fonts.finish_frame();
 }
 
 void paint_scene(

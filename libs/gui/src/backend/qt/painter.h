@@ -34,6 +34,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QRectF>
+#include <QSizeF>
 
 #include <cstdint>
 #include <map>
@@ -50,14 +51,19 @@ public:
     QRawFont const* font(TextSystem const& text_system, FontId font, Pixels pixel_size);
     void clear() { m_fonts.clear(); }
 
+    // Ends a frame: fonts not used in this frame or the one before are dropped.
+    void finish_frame();
+
 private:
     struct Entry {
         std::uint8_t const* data { nullptr };
         std::size_t size { 0 };
         QRawFont font;
+        std::uint64_t last_used { 0 };
     };
     // The font index and the pixel size in 1/64 pixels.
     std::map<std::pair<std::uint32_t, std::int64_t>, Entry> m_fonts;
+    std::uint64_t m_frame { 0 };
 };
 
 // Everything the painter keeps between frames; one per surface (or per window) is usual.
@@ -66,7 +72,7 @@ struct PainterCaches {
     SpriteCache sprites;
     FontCache fonts;
 
-    // Ends a frame of the shadow and sprite caches (paint_scene calls it after drawing).
+    // Ends a frame of every cache (paint_scene calls it after drawing).
     void finish_frame();
 };
 
@@ -78,6 +84,9 @@ void paint_scene(
 
 // The colour as Qt's, channels clamped to 0..1.
 QColor to_qcolor(Hsla color);
+// Radii no larger than their sides allow: when two adjacent radii overrun a side, all of them
+// shrink by the same factor, as CSS does. Negative and non-finite radii count as 0.
+Corners<Pixels> fitted_radii(Corners<Pixels> radii, QSizeF size);
 // The rectangle with its corners rounded, the radii shrunk as CSS does when adjacent ones
 // overrun a side.
 QPainterPath rounded_rect_path(QRectF const& rect, Corners<Pixels> radii);

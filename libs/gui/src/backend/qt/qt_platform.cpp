@@ -3,6 +3,7 @@
 #include <gui/platform.h>
 
 #include "backend/qt/qt_window.h"
+#include "backend/qt/system_fonts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -285,6 +286,8 @@ private:
 
 std::unique_ptr<Platform> make_qt_platform(App& app)
 {
+    // Text still shows when the program's own faces could not be registered.
+    app.text_system().set_fallback_fonts(system_sans_serif_files);
     return std::make_unique<QtPlatform>(app);
 }
 

@@ -1,6 +1,7 @@
 // Box shadows for the Qt painter: the rounded shape drawn into an alpha mask, blurred with three
 // box passes each way (close to the Gaussian of sigma = blur / 2 that CSS asks for), tinted,
-// and kept by shape, blur and colour.
+// and kept by shape, blur and colour. A long side keeps only its corners and one column of its
+// middle, so a mask stays small however large the box.
 #include "shadow_cache.h"
 
 #include "painter.h"
@@ -104,7 +105,7 @@ void blur_alpha(QImage& alpha, float sigma)
     }
 }
 
-ShadowCache::Mask const& ShadowCache::mask(MaskKey const& key, Shadow const& shadow, float scale_factor)
+ShadowCache::Mask const& ShadowCache::mask(MaskKey const& key, MaskShape const& shape)
 {
     auto found = m_masks.find(key);
     if (found != m_masks.end()) {
@@ -113,30 +114,41 @@ ShadowCache::Mask const& ShadowCache::mask(MaskKey const& key, Shadow const& sha
         return found->second;
     }
     ++m_blurs;
-    float const sigma = shadow.blur_radius * scale_factor / 2;
-    int const padding = reach_of(sigma);
-    double const shape_width = shadow.bounds.size.width * scale_factor;
-    double const shape_height = shadow.bounds.size.height * scale_factor;
-    int const width = static_cast<int>(std::ceil(shape_width)) + 2 * padding;
-    int const height = static_cast<int>(std::ceil(shape_height)) + 2 * padding;
+    int const padding = shape.padding;
+    int const width = static_cast<int>(std::ceil(shape.size.width())) + 2 * padding;
+    int const height = static_cast<int>(std::ceil(shape.size.height())) + 2 * padding;
 
-    QImage shape(width, height, QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
+    QImage drawn(width, height, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
     {
-        QPainter painter(&shape);
+        QPainter painter(&drawn);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        Corners<Pixels> const radii { shadow.corner_radii.top_left * scale_factor,
-            shadow.corner_radii.top_right * scale_factor, shadow.corner_radii.bottom_right * scale_factor,
-            shadow.corner_radii.bottom_left * scale_factor };
-        painter.fillPath(rounded_rect_path(QRectF(padding, padding, shape_width, shape_height), radii), Qt::black);
+        painter.fillPath(rounded_rect_path(QRectF(QPointF(padding, padding), shape.size), shape.radii), Qt::black);
     }
-    QImage alpha = shape.convertToFormat(QImage::Format_Alpha8);
-    blur_alpha(alpha, sigma);
+    QImage alpha = drawn.convertToFormat(QImage::Format_Alpha8);
+    blur_alpha(alpha, shape.sigma);
     auto& mask = m_masks[key];
-    mask = { std::move(alpha), padding, m_frame };
+    mask = { std::move(alpha), m_frame };
     return mask;
 }
+
+namespace {
+
+// How much of a box side `length` device pixels long goes into its mask, and the mask's column
+// (or row) that is stretched when it is drawn. `before` and `after` are the corners' extents at
+// the two ends. A side with room to spare is shortened by whole pixels (so its far edge keeps
+// its place within a pixel) until three columns are left in the middle beyond the reach of the
+// corners through the blur: those are alike, and the middle one stands for the box's middle.
+std::pair<double, std::optional<int>> mask_side(double length, int before, int after, int padding)
+{
+    double const needed = before + after + 2.0 * padding + 3;
+    if (!(length >= needed + 1))
+        return { length, std::nullopt };
+    return { length - std::floor(length - needed), before + 2 * padding + 1 };
+}
+
+} // namespace
 
 ShadowCache::Raster ShadowCache::raster(Shadow const& shadow, float scale_factor)
 {
@@ -147,19 +159,31 @@ ShadowCache::Raster ShadowCache::raster(Shadow const& shadow, float scale_factor
     if (color.alpha() == 0)
         return {};
     Pixels const blur = std::isfinite(shadow.blur_radius) ? std::max(0.0f, shadow.blur_radius) : 0.0f;
-    Shadow shape = shadow;
-    shape.blur_radius = blur;
-    MaskKey const key { fixed(bounds.size.width * scale_factor), fixed(bounds.size.height * scale_factor),
-        fixed(shadow.corner_radii.top_left * scale_factor), fixed(shadow.corner_radii.top_right * scale_factor),
-        fixed(shadow.corner_radii.bottom_right * scale_factor), fixed(shadow.corner_radii.bottom_left * scale_factor),
-        fixed(blur * scale_factor) };
+    double const width = static_cast<double>(bounds.size.width) * scale_factor;
+    double const height = static_cast<double>(bounds.size.height) * scale_factor;
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return {};
+    auto const& r = shadow.corner_radii;
+    Corners<Pixels> const radii = fitted_radii({ r.top_left * scale_factor, r.top_right * scale_factor,
+                                                   r.bottom_right * scale_factor, r.bottom_left * scale_factor },
+        QSizeF(width, height));
+    auto const extent = [](Pixels a, Pixels b) { return static_cast<int>(std::ceil(std::max(a, b))); };
+    float const sigma = blur * scale_factor / 2;
+    int const padding = reach_of(sigma);
+    auto const [mask_width, stretch_column] = mask_side(
+        width, extent(radii.top_left, radii.bottom_left), extent(radii.top_right, radii.bottom_right), padding);
+    auto const [mask_height, stretch_row] = mask_side(
+        height, extent(radii.top_left, radii.top_right), extent(radii.bottom_left, radii.bottom_right), padding);
+    MaskShape const shape { QSizeF(mask_width, mask_height), radii, sigma, padding };
+    MaskKey const key { fixed(mask_width), fixed(mask_height), fixed(radii.top_left), fixed(radii.top_right),
+        fixed(radii.bottom_right), fixed(radii.bottom_left), fixed(blur * scale_factor) };
     TintKey tint_key {};
     std::copy(key.begin(), key.end(), tint_key.begin());
     tint_key.back() = static_cast<std::int64_t>(color.rgba());
 
     auto found = m_tinted.find(tint_key);
     if (found == m_tinted.end()) {
-        auto const& alpha = mask(key, shape, scale_factor);
+        auto const& alpha = mask(key, shape);
         QImage tinted(alpha.alpha.size(), QImage::Format_ARGB32_Premultiplied);
         QRgb const premultiplied = qPremultiply(color.rgba());
         for (int y = 0; y < tinted.height(); ++y) {
@@ -173,7 +197,7 @@ ShadowCache::Raster ShadowCache::raster(Shadow const& shadow, float scale_factor
                     static_cast<int>(scaled(qAlpha(premultiplied))));
             }
         }
-        found = m_tinted.insert_or_assign(tint_key, Tinted { std::move(tinted), alpha.padding, m_frame }).first;
+        found = m_tinted.insert_or_assign(tint_key, Tinted { std::move(tinted), m_frame }).first;
     } else {
         ++m_hits;
         // The mask stays alive alongside the tinted shadow made from it.
@@ -182,11 +206,11 @@ ShadowCache::Raster ShadowCache::raster(Shadow const& shadow, float scale_factor
     }
     found->second.last_used = m_frame;
 
-    double const padding = found->second.padding / static_cast<double>(scale_factor);
-    QRectF const target(bounds.origin.x - padding, bounds.origin.y - padding,
-        found->second.image.width() / static_cast<double>(scale_factor),
-        found->second.image.height() / static_cast<double>(scale_factor));
-    return { found->second.image, target };
+    // The whole box's extent, as its unshortened mask would cover.
+    double const reach = padding / static_cast<double>(scale_factor);
+    QRectF const target(bounds.origin.x - reach, bounds.origin.y - reach,
+        (std::ceil(width) + 2 * padding) / scale_factor, (std::ceil(height) + 2 * padding) / scale_factor);
+    return { found->second.image, target, stretch_column, stretch_row };
 }
 
 void ShadowCache::finish_frame()
