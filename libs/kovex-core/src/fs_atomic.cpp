@@ -2,6 +2,8 @@
 // unreadable files.
 #include <kovex/core/fs_atomic.h>
 
+#include <kovex/core/text.h>
+
 #include <kovex/core/log.h>
 
 #include <algorithm>
@@ -207,27 +209,6 @@ std::string local_stamp(std::chrono::system_clock::time_point when)
     return std::string(text, length);
 }
 
-// Ill-formed UTF-8 becomes U+FFFD, one per maximal ill-formed part.
-std::string valid_text(std::string_view bytes)
-{
-    bytes = bytes.substr(0, std::min<std::size_t>(bytes.size(), INT32_MAX));
-    auto const* data = reinterpret_cast<std::uint8_t const*>(bytes.data());
-    auto const length = static_cast<std::int32_t>(bytes.size());
-    std::string text;
-    text.reserve(bytes.size());
-    std::int32_t index = 0;
-    while (index < length) {
-        auto const start = index;
-        UChar32 c;
-        U8_NEXT(data, index, length, c);
-        if (c < 0)
-            text += "\xEF\xBF\xBD";
-        else
-            text.append(bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(index - start)));
-    }
-    return text;
-}
-
 fs::path backup_path(fs::path const& path, std::string const& name, std::string const& stamp, unsigned counter)
 {
     auto file_name = name + ".bad-" + stamp;
@@ -255,7 +236,7 @@ int copy_to_free_backup(fs::path const& from, std::string const& stamp, fs::path
         ::close(source);
         return refusal;
     }
-    auto const name = valid_text(from.filename().native());
+    auto const name = repair_utf8(from.filename().native());
     int target = -1;
     // O_EXCL refuses any name already taken (file, folder or link), also one taken meanwhile.
     for (unsigned counter = 1; target < 0; ++counter) {

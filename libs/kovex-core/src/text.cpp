@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -76,43 +77,118 @@ std::string remove_white_space(std::string_view text)
     return kept;
 }
 
-std::string unicode_upper(std::string_view text)
+namespace {
+
+std::string ascii_mapped(std::string_view text, char from, char to)
+{
+    std::string mapped(text);
+    for (auto& c : mapped) {
+        if (c >= from && c <= static_cast<char>(from + 25))
+            c = static_cast<char>(c - from + to);
+    }
+    return mapped;
+}
+
+using CaseMapping = int32_t (*)(UCaseMap const*, char*, int32_t, char const*, int32_t, UErrorCode*);
+
+// Full Unicode case mapping; the ASCII mapping when ICU cannot map the text.
+std::string case_mapped(std::string_view text, CaseMapping mapping, char ascii_from, char ascii_to)
 {
     if (text.size() > static_cast<std::size_t>(INT32_MAX))
-        return ascii_upper(text);
+        return ascii_mapped(text, ascii_from, ascii_to);
     UErrorCode status = U_ZERO_ERROR;
     UCaseMap* map = ucasemap_open("", 0, &status);
     if (U_FAILURE(status))
-        return ascii_upper(text);
+        return ascii_mapped(text, ascii_from, ascii_to);
     auto const length = static_cast<std::int32_t>(text.size());
-    std::string upper(text.size(), '\0');
-    // Upper-casing can lengthen the text ("ß" -> "SS"); the first pass reports the length needed.
+    std::string mapped(text.size(), '\0');
+    // Mapping can lengthen the text ("ß" -> "SS", "İ" gains a combining dot); the first pass
+    // reports the length needed.
     for (int attempt = 0; attempt < 2; ++attempt) {
         status = U_ZERO_ERROR;
-        auto const needed = ucasemap_utf8ToUpper(
-            map, upper.data(), static_cast<std::int32_t>(upper.size()), text.data(), length, &status);
+        auto const needed
+            = mapping(map, mapped.data(), static_cast<std::int32_t>(mapped.size()), text.data(), length, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR && needed > 0) {
-            upper.assign(static_cast<std::size_t>(needed), '\0');
+            mapped.assign(static_cast<std::size_t>(needed), '\0');
             continue;
         }
         if (U_FAILURE(status))
             break;
-        upper.resize(static_cast<std::size_t>(needed));
+        mapped.resize(static_cast<std::size_t>(needed));
         ucasemap_close(map);
-        return upper;
+        return mapped;
     }
     ucasemap_close(map);
-    return ascii_upper(text);
+    return ascii_mapped(text, ascii_from, ascii_to);
+}
+
+} // namespace
+
+std::string unicode_upper(std::string_view text)
+{
+    return case_mapped(text, ucasemap_utf8ToUpper, 'a', 'A');
+}
+
+std::string unicode_lower(std::string_view text)
+{
+    return case_mapped(text, ucasemap_utf8ToLower, 'A', 'a');
+}
+
+std::string ascii_lower(std::string_view text)
+{
+    return ascii_mapped(text, 'A', 'a');
+}
+
+std::vector<std::string_view> split_at_white_space(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t word_start = std::string_view::npos;
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t next = offset;
+        UChar32 const c = char_at(text, offset, next);
+        bool const white = is_white_space(c);
+        if (white && word_start != std::string_view::npos) {
+            words.push_back(text.substr(word_start, offset - word_start));
+            word_start = std::string_view::npos;
+        } else if (!white && word_start == std::string_view::npos) {
+            word_start = offset;
+        }
+        offset = next;
+    }
+    if (word_start != std::string_view::npos)
+        words.push_back(text.substr(word_start));
+    return words;
+}
+
+std::string repair_utf8(std::string_view bytes)
+{
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            text += bytes[at++];
+            continue;
+        }
+        // A character has at most four bytes, so a short window keeps the index within int32.
+        auto const window = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - at, 8));
+        auto const* data = reinterpret_cast<std::uint8_t const*>(bytes.data() + at);
+        std::int32_t length = 0;
+        UChar32 c;
+        U8_NEXT(data, length, window, c);
+        if (c < 0)
+            text += replacement;
+        else
+            text.append(bytes.substr(at, static_cast<std::size_t>(length)));
+        at += static_cast<std::size_t>(length);
+    }
+    return text;
 }
 
 std::string ascii_upper(std::string_view text)
 {
-    std::string upper(text);
-    for (auto& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
+    return ascii_mapped(text, 'a', 'A');
 }
 
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b)

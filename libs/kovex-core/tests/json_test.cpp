@@ -19,6 +19,52 @@ Json json_of(std::string_view text)
     return json_parse(text).value();
 }
 
+TEST(JsonInteger, TakesIntegersThatFitIn64SignedBits)
+{
+    struct Case {
+        std::string_view json;
+        std::optional<std::int64_t> expected;
+    };
+    for (auto [text, expected] : std::array<Case, 6> { {
+             { "42", 42 },
+             { "-7", -7 },
+             { "9223372036854775807", INT64_MAX },
+             { "9223372036854775808", std::nullopt },
+             { "42.0", std::nullopt },
+             { "\"42\"", std::nullopt },
+         } })
+        EXPECT_EQ(json_integer_value(*json_parse(text)), expected) << text;
+}
+
+TEST(JsonParse, DuplicateKeysAreRefusedOrTheLastWins)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<std::string> refusing;
+        std::optional<std::string> last_wins;
+    };
+    std::string const deepest = std::string(127, '[') + std::string(127, ']');
+    std::string const too_deep = std::string(128, '[') + std::string(128, ']');
+    for (auto const& [text, refusing, last_wins] : std::array<Case, 9> { {
+             { R"( {"b":1,"a":[true,null,-2,18446744073709551615,1.5,"x"]} )",
+                 R"({"b":1,"a":[true,null,-2,18446744073709551615,1.5,"x"]})",
+                 R"({"b":1,"a":[true,null,-2,18446744073709551615,1.5,"x"]})" },
+             { R"({"a":1,"b":2,"a":{"c":3}})", std::nullopt, R"({"a":{"c":3},"b":2})" },
+             { R"([{"a":1},{"a":2}])", R"([{"a":1},{"a":2}])", R"([{"a":1},{"a":2}])" },
+             { R"({"o":{"a":1,"a":2}})", std::nullopt, R"({"o":{"a":2}})" },
+             { deepest, deepest, deepest },
+             { too_deep, std::nullopt, std::nullopt },
+             { R"({"a":1} x)", std::nullopt, std::nullopt },
+             { R"({"a":1e999})", std::nullopt, std::nullopt },
+             { "", std::nullopt, std::nullopt },
+         } }) {
+        auto const refused = json_parse(text, DuplicateKeys::Refuse);
+        EXPECT_EQ(refused ? std::optional<std::string>(json_dump(*refused)) : std::nullopt, refusing) << text;
+        auto const kept = json_parse(text, DuplicateKeys::LastWins);
+        EXPECT_EQ(kept ? std::optional<std::string>(json_dump(*kept)) : std::nullopt, last_wins) << text;
+    }
+}
+
 } // namespace
 
 TEST(JsonParse, BadTextIsAnErrorNamingWhereItFailed)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 using namespace kovex::core;
 
@@ -114,4 +115,38 @@ TEST(UnicodeUpper, MapsFullUnicodeCaseAndMayLengthen)
         "STRASSE");
     EXPECT_EQ(unicode_upper("\xC3\xA9t\xC3\xA9"), "\xC3\x89T\xC3\x89");
     EXPECT_EQ(unicode_upper(""), "");
+}
+
+TEST(UnicodeLower, MapsFullUnicodeCaseAndMayLengthen)
+{
+    EXPECT_EQ(unicode_lower("AAPL Q3"), "aapl q3");
+    EXPECT_EQ(unicode_lower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(unicode_lower("\xC4\xB0"), "i\xCC\x87") << "a dotted capital I gains a combining dot";
+    EXPECT_EQ(ascii_lower("\xC3\x89T"), "\xC3\x89t");
+}
+
+TEST(SplitAtWhiteSpace, GivesTheWordsBetweenRunsOfWhiteSpace)
+{
+    EXPECT_EQ(
+        split_at_white_space("  Fed\u00A0holds\t rates "), (std::vector<std::string_view> { "Fed", "holds", "rates" }));
+    EXPECT_TRUE(split_at_white_space(" \u3000 ").empty());
+    EXPECT_EQ(split_at_white_space("\xFF x"), (std::vector<std::string_view> { "\xFF", "x" }));
+}
+
+TEST(RepairUtf8, ReplacesEachIllFormedPartOnce)
+{
+    struct Case {
+        std::string_view bytes;
+        std::string_view expected;
+    };
+    for (auto [bytes, expected] : std::array<Case, 5> { {
+             { "plain", "plain" }, { "\xC3\xA9", "\xC3\xA9" },
+             { "a\xFF"
+               "b",
+                 "a\xEF\xBF\xBD"
+                 "b" },
+             { "\xC0\xBC", "\xEF\xBF\xBD\xEF\xBF\xBD" }, // an overlong "<" is never a "<"
+             { "\xE2\x82", "\xEF\xBF\xBD" }, // a cut character is one replacement
+         } })
+        EXPECT_EQ(repair_utf8(bytes), expected) << bytes;
 }

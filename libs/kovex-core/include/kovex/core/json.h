@@ -2,6 +2,7 @@
 // insertion order. Readers of server records use only these to look at values.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <kovex/core/result.h>
 #include <nlohmann/json_fwd.hpp>
@@ -17,9 +18,13 @@ using Json = nlohmann::ordered_json;
 
 namespace kovex::core {
 
-// Parses JSON text; a syntax error, or nesting deeper than 127 levels, becomes an Error
-// naming the byte where it was found.
-Result<Json> json_parse(std::string_view text);
+// What a key given twice in one object means: the later value replaces the earlier one (the
+// member keeps its first place), or the text is refused.
+enum class DuplicateKeys { LastWins, Refuse };
+
+// Parses JSON text in time linear in its size; a syntax error, a refused duplicate key, or
+// nesting deeper than 127 levels becomes an Error naming where it was found.
+Result<Json> json_parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::LastWins);
 
 // Compact text; invalid UTF-8 in strings is replaced by U+FFFD rather than failing.
 std::string json_dump(Json const& value);
@@ -35,6 +40,9 @@ std::optional<std::string> json_get_string(Json const& value, std::string_view k
 
 // The string under `key` when it is not empty, else nothing.
 std::optional<std::string> json_get_non_empty_string(Json const& value, std::string_view key);
+
+// A JSON integer (not a float) that fits in 64 signed bits.
+std::optional<std::int64_t> json_integer_value(Json const& value);
 
 // A JSON number, or a string that reads completely as a number (see parse_number).
 std::optional<double> json_number_value(Json const& value);

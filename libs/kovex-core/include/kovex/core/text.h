@@ -1,8 +1,10 @@
-// Small text routines used by the readers: Unicode trimming and ASCII case handling.
+// Small text routines used by the readers: Unicode trimming, splitting, case mapping and
+// UTF-8 repair.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::core {
 
@@ -15,8 +17,19 @@ std::string remove_white_space(std::string_view text);
 // Full Unicode upper-casing ("ß" becomes "SS"); ASCII upper-casing when ICU cannot map it.
 std::string unicode_upper(std::string_view text);
 
+// Full Unicode lower-casing ("İ" gains a combining dot); ASCII lower-casing when ICU cannot.
+std::string unicode_lower(std::string_view text);
+
 std::string ascii_upper(std::string_view text);
+std::string ascii_lower(std::string_view text);
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
+
+// The runs of characters between runs of Unicode White_Space, in order.
+std::vector<std::string_view> split_at_white_space(std::string_view text);
+
+// The bytes with every ill-formed UTF-8 part replaced by U+FFFD (one per maximal ill-formed
+// part), so that text from outside is valid UTF-8 before anything reads it.
+std::string repair_utf8(std::string_view bytes);
 
 // True when byte `index` of `text` starts a UTF-8 character or is the end of the text.
 bool is_char_boundary(std::string_view text, std::size_t index);

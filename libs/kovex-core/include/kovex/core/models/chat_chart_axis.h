@@ -1,0 +1,22 @@
+// Axis ticks and compact number texts for the charts inside assistant answers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kovex::core {
+
+inline constexpr std::size_t max_axis_ticks = 20;
+
+// Round tick values (steps of 1, 2, 2.5 or 5 times a power of ten) from the minimum to the
+// maximum, at most max_axis_ticks.
+std::vector<double> nice_axis_ticks(double minimum, double maximum, int wanted_count);
+
+// "1.2T", "-2.5M", "12.3K", "250", "12.5", "0.1235".
+std::string format_abbrev_amount(double value);
+
+// "$12.50" below 1000, "$1,235" from 1000.
+std::string format_chat_chart_value(double value);
+
+} // namespace kovex::core
