@@ -1,0 +1,321 @@
+// The preference accessors and setters: one read or one change of the store each, with the
+// stored texts of the choices, the clamps and the fallbacks.
+#include <kovex/storage/prefs_accessors.h>
+
+#include <kovex/core/models/option_chain_columns.h>
+#include <kovex/storage/prefs_record.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kovex::storage {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> number_font_texts { "inter", "system-ui", "system-mono", "menlo" };
+constexpr std::array<std::string_view, 3> table_density_texts { "compact", "standard", "comfortable" };
+
+float clamped_font_scale(float scale)
+{
+    if (!std::isfinite(scale))
+        return 1.0f;
+    return std::clamp(scale, min_font_scale, max_font_scale);
+}
+
+} // namespace
+
+std::string_view number_font_text(NumberFont font)
+{
+    return number_font_texts[static_cast<std::size_t>(font)];
+}
+
+std::string_view table_density_text(TableDensity density)
+{
+    return table_density_texts[static_cast<std::size_t>(density)];
+}
+
+float prefs_font_scale(PrefsStore& store)
+{
+    return clamped_font_scale(store.read([](Prefs const& prefs) { return prefs.appearance.font_scale; }));
+}
+
+NumberFont prefs_number_font(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) {
+        for (std::size_t i = 0; i < number_font_texts.size(); ++i)
+            if (prefs.appearance.number_font == number_font_texts[i])
+                return static_cast<NumberFont>(i);
+        return NumberFont::Inter;
+    });
+}
+
+TableDensity prefs_table_density(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) {
+        auto const& density = prefs.appearance.table_density;
+        if (density == "compact")
+            return TableDensity::Compact;
+        if (density == "comfortable")
+            return TableDensity::Comfortable;
+        return TableDensity::Standard;
+    });
+}
+
+bool prefs_web_chart_selected(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.appearance.chart_renderer == "zazo-pro"; });
+}
+
+bool prefs_dock_on_right(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.appearance.dock_side == "right"; });
+}
+
+bool prefs_ticket_floating(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.ticket.host != "sidebar"; });
+}
+
+bool prefs_ticket_pinned(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.ticket.pinned; });
+}
+
+OrderDefaults prefs_order_defaults(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.orders; });
+}
+
+WatchlistSort prefs_watchlist_sort(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.watchlist_sort; });
+}
+
+WatchlistViewMode prefs_watchlist_view(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.watchlist_view; });
+}
+
+bool prefs_watchlist_flash(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return !prefs.watchlist_flash_off; });
+}
+
+WatchlistColumnList prefs_watchlist_columns(PrefsStore& store)
+{
+    return normalize_watchlist_columns(store.read([](Prefs const& prefs) { return prefs.watchlist_columns; }));
+}
+
+std::vector<ColumnSet> prefs_watchlist_column_sets(PrefsStore& store)
+{
+    return normalize_column_sets(store.read([](Prefs const& prefs) { return prefs.watchlist_column_sets; }));
+}
+
+PositionColumnList prefs_position_columns(PrefsStore& store)
+{
+    return normalize_position_columns(store.read([](Prefs const& prefs) { return prefs.positions_columns; }));
+}
+
+OrderColumnList prefs_order_columns(PrefsStore& store)
+{
+    return normalize_order_columns(store.read([](Prefs const& prefs) { return prefs.orders_columns; }));
+}
+
+TapeColumnList prefs_tape_columns(PrefsStore& store)
+{
+    return normalize_tape_columns(store.read([](Prefs const& prefs) { return prefs.tape_columns; }));
+}
+
+ChainColumns prefs_chain_columns(PrefsStore& store)
+{
+    return core::normalise_item_orders(store.read([](Prefs const& prefs) { return prefs.chain_columns; }));
+}
+
+std::optional<std::int64_t> prefs_selected_watchlist(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.selected_watchlist_id; });
+}
+
+std::map<std::string, std::string> prefs_shortcuts(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.shortcuts; });
+}
+
+std::vector<std::string> prefs_chart_timeframes(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.chart_timeframes; });
+}
+
+std::optional<std::vector<std::string>> prefs_news_symbols(std::string_view view_key, PrefsStore& store)
+{
+    return store.read([&](Prefs const& prefs) -> std::optional<std::vector<std::string>> {
+        auto const found = prefs.news_symbols.find(std::string(view_key));
+        if (found == prefs.news_symbols.end())
+            return std::nullopt;
+        return found->second;
+    });
+}
+
+TvPrefs prefs_tv(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.tv; });
+}
+
+AiChatPrefs prefs_ai_chat(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return prefs.ai_chat; });
+}
+
+bool prefs_keep_running_in_background(PrefsStore& store)
+{
+    return store.read([](Prefs const& prefs) { return !prefs.quit_on_close; });
+}
+
+void set_font_scale(float scale, PrefsStore& store)
+{
+    // A NaN would also never compare equal, so every later update would rewrite the file.
+    store.update([&](Prefs& prefs) { prefs.appearance.font_scale = clamped_font_scale(scale); });
+}
+
+void set_number_font(NumberFont font, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.appearance.number_font = number_font_text(font); });
+}
+
+void set_table_density(TableDensity density, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.appearance.table_density = std::string(table_density_text(density)); });
+}
+
+void set_chart_renderer(bool web_chart, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.appearance.chart_renderer = web_chart ? "zazo-pro" : "native"; });
+}
+
+void set_dock_side(bool right, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.appearance.dock_side = right ? "right" : "left"; });
+}
+
+void set_ticket_floating(bool floating, PrefsStore& store)
+{
+    set_ticket_host(floating ? "floating" : "sidebar", store);
+}
+
+void set_ticket_host(std::string host, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.ticket.host = std::move(host); });
+}
+
+void set_ticket_pinned(bool pinned, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.ticket.pinned = pinned; });
+}
+
+void set_order_defaults(OrderDefaults defaults, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.orders = std::move(defaults); });
+}
+
+void set_watchlist_sort(WatchlistSort sort, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.watchlist_sort = sort; });
+}
+
+void set_watchlist_view(WatchlistViewMode mode, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) {
+        prefs.watchlist_view = mode;
+        prefs.watchlist_view_v2 = true;
+    });
+}
+
+void set_watchlist_flash(bool flash, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.watchlist_flash_off = !flash; });
+}
+
+void set_watchlist_columns(WatchlistColumnList columns, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.watchlist_columns = std::move(columns); });
+}
+
+void set_watchlist_column_sets(std::vector<ColumnSet> sets, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.watchlist_column_sets = std::move(sets); });
+}
+
+void set_position_columns(PositionColumnList columns, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.positions_columns = std::move(columns); });
+}
+
+void set_order_columns(OrderColumnList columns, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.orders_columns = std::move(columns); });
+}
+
+void set_tape_columns(TapeColumnList columns, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.tape_columns = std::move(columns); });
+}
+
+void set_chain_columns(ChainColumns columns, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.chain_columns = columns; });
+}
+
+void set_selected_watchlist(std::optional<std::int64_t> id, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.selected_watchlist_id = id; });
+}
+
+void set_prefs_shortcuts(std::map<std::string, std::string> shortcuts, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.shortcuts = std::move(shortcuts); });
+}
+
+void add_chart_timeframe(std::string_view timeframe, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) {
+        auto& timeframes = prefs.chart_timeframes;
+        if (std::find(timeframes.begin(), timeframes.end(), timeframe) == timeframes.end())
+            timeframes.emplace_back(timeframe);
+    });
+}
+
+void remove_chart_timeframe(std::string_view timeframe, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { std::erase(prefs.chart_timeframes, timeframe); });
+}
+
+void set_news_symbols(std::string_view view_key, std::vector<std::string> symbols, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.news_symbols.insert_or_assign(std::string(view_key), std::move(symbols)); });
+}
+
+void set_tv(TvPrefs tv, PrefsStore& store)
+{
+    tv.volume = std::min(tv.volume, max_tv_volume);
+    store.update([&](Prefs& prefs) { prefs.tv = tv; });
+}
+
+void set_ai_chat_open(bool open, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.ai_chat.open = open; });
+}
+
+void set_ai_chat_width(float width, PrefsStore& store)
+{
+    // A NaN could not be written and would make every later update look like a change.
+    store.update(
+        [&](Prefs& prefs) { prefs.ai_chat.width = std::isfinite(width) ? std::optional(width) : std::nullopt; });
+}
+
+void set_keep_running_in_background(bool keep_running, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.quit_on_close = !keep_running; });
+}
+
+} // namespace kovex::storage
