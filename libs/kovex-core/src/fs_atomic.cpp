@@ -262,6 +262,9 @@ int copy_to_free_backup(fs::path const& from, std::string const& stamp, fs::path
             error = write_all(target, std::string_view(buffer, static_cast<std::size_t>(count)));
     }
     ::close(source);
+    // The copy is on disk before anything replaces the original.
+    if (error == 0 && ::fsync(target) != 0)
+        error = errno;
     if (::close(target) != 0 && errno != EINTR && error == 0)
         error = errno;
     if (error != 0)
@@ -290,14 +293,16 @@ Result<void> write_file_atomic(fs::path const& target, std::string_view bytes)
     return flush_folder(target);
 }
 
-void set_aside_unreadable_file(fs::path const& path, Clock const& clock)
+bool set_aside_unreadable_file(fs::path const& path, Clock const& clock)
 {
     auto const log = logger("kovex_core::fs_atomic");
     fs::path backup;
-    if (int const error = copy_to_free_backup(path, local_stamp(clock.now()), backup); error != 0)
+    if (int const error = copy_to_free_backup(path, local_stamp(clock.now()), backup); error != 0) {
         log->warn("failed to back up {}: {}", path.string(), errno_text(error));
-    else
-        log->warn("kept the unreadable file as {}", backup.string());
+        return false;
+    }
+    log->warn("kept the unreadable file as {}", backup.string());
+    return true;
 }
 
 } // namespace kovex::core

@@ -182,7 +182,7 @@ TEST(PrefsSubRecords, StoredOrderDefaultsGiveTheirWorkingValues)
     }
 }
 
-TEST(PrefsSubRecords, FloatMembersReadAsTheNearest32BitValue)
+TEST(PrefsSubRecords, FloatMembersReadAsTheNearestFiniteFloat)
 {
     struct Case {
         std::string_view text;
@@ -192,12 +192,33 @@ TEST(PrefsSubRecords, FloatMembersReadAsTheNearest32BitValue)
              { R"({"font_scale": 1.1})", 1.1f },
              { R"({"font_scale": 2})", 2.0f },
              { R"({"font_scale": 18446744073709551615})", 18446744073709551615.0f },
-             { R"({"font_scale": 1e300})", std::numeric_limits<float>::infinity() },
+             { R"({"font_scale": 1e300})", std::numeric_limits<float>::max() },
          } }) {
         auto const read = read_record_text(text, read_appearance);
         ASSERT_TRUE(read) << text << ": " << display_text(read.error());
         EXPECT_EQ(read->font_scale, font_scale) << text;
     }
+}
+
+TEST(PrefsSubRecords, MembersThatAreNotFiniteAreWrittenSoThatTheyReadBack)
+{
+    Appearance appearance = default_appearance();
+    appearance.font_scale = std::numeric_limits<float>::infinity();
+    auto const read_appearance_back = read_record_text(write_compact(appearance_value(appearance)), read_appearance);
+    ASSERT_TRUE(read_appearance_back) << display_text(read_appearance_back.error());
+    EXPECT_EQ(read_appearance_back->font_scale, 1.0f);
+
+    auto defaults = default_order_defaults();
+    defaults.quantity = std::numeric_limits<double>::quiet_NaN();
+    defaults.review_above = std::numeric_limits<double>::infinity();
+    auto const read_orders_back = read_record_text(write_compact(order_defaults_value(defaults)), read_order_defaults);
+    ASSERT_TRUE(read_orders_back) << display_text(read_orders_back.error());
+    EXPECT_EQ(read_orders_back->quantity, default_order_defaults().quantity);
+    EXPECT_FALSE(read_orders_back->review_above);
+
+    AiChatPrefs chat;
+    chat.width = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(write_compact(ai_chat_prefs_value(chat)), "{}");
 }
 
 TEST(PrefsSubRecords, FloatsWriteTheirShortestText)

@@ -215,6 +215,11 @@ void set_ticket_pinned(bool pinned, PrefsStore& store)
 
 void set_order_defaults(OrderDefaults defaults, PrefsStore& store)
 {
+    // NaN never compares equal: it would make every later update rewrite the file.
+    if (!std::isfinite(defaults.quantity))
+        defaults.quantity = default_order_defaults().quantity;
+    if (defaults.review_above && !std::isfinite(*defaults.review_above))
+        defaults.review_above.reset();
     store.update([&](Prefs& prefs) { prefs.orders = std::move(defaults); });
 }
 

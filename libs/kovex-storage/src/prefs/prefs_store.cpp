@@ -279,14 +279,21 @@ void PrefsStore::save_locked()
         serialised = false;
     }
     if (serialised) {
-        // The file that failed to load is copied aside before anything replaces it.
-        if (m_unreadable_file) {
-            if (*m_unreadable_file == *path)
-                core::set_aside_unreadable_file(*path, m_options.clock ? *m_options.clock : core::system_clock());
-            m_unreadable_file.reset();
+        // The file that failed to load is copied aside before anything replaces it; when the
+        // copy cannot be made the file is left as it is and the change lives in memory only
+        // (the next save tries again).
+        bool may_replace = true;
+        if (m_unreadable_file && *m_unreadable_file == *path) {
+            may_replace
+                = core::set_aside_unreadable_file(*path, m_options.clock ? *m_options.clock : core::system_clock());
+            if (!may_replace)
+                log()->warn("prefs.json is not replaced: its unreadable content could not be kept aside");
         }
-        if (auto written = core::write_file_atomic(*path, text); !written)
-            log()->warn("failed to write prefs.json: {}", written.error().message);
+        if (may_replace) {
+            m_unreadable_file.reset();
+            if (auto written = core::write_file_atomic(*path, text); !written)
+                log()->warn("failed to write prefs.json: {}", written.error().message);
+        }
     }
     if (m_options.local_edit)
         m_options.local_edit();

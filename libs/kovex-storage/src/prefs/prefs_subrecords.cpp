@@ -22,17 +22,16 @@ constexpr std::array<std::string_view, 5> appearance_keys { "font_scale", "numbe
 constexpr std::array<std::string_view, 6> order_defaults_keys { "order_type", "time_in_force", "quantity",
     "skip_preview", "follow_live_price", "review_above" };
 
-// The nearest 32-bit value of a double, as IEEE rounding gives it: beyond the largest float by
-// half a unit or more is infinite (a plain cast of such a value is undefined).
+// The nearest 32-bit value of a double; beyond the largest float it is the largest float (a
+// plain cast of such a value is undefined).
 float nearest_float(double value)
 {
     constexpr double largest = std::numeric_limits<float>::max();
-    constexpr double overflow = 0x1.ffffffp127;
     if (std::isnan(value) || std::fabs(value) <= largest)
         return static_cast<float>(value);
-    if (std::fabs(value) < overflow)
-        return static_cast<float>(std::copysign(largest, value));
-    return static_cast<float>(std::copysign(std::numeric_limits<double>::infinity(), value));
+    // Beyond the float range the value saturates rather than turning infinite: an infinite
+    // member could not be written back (JSON has no infinity) and the file would stop reading.
+    return static_cast<float>(std::copysign(largest, value));
 }
 
 ReadResult<float> read_float32(Node node)
@@ -126,7 +125,7 @@ Value ai_chat_prefs_value(AiChatPrefs const& prefs)
     auto value = Value::object();
     if (prefs.open)
         value["open"] = true;
-    if (prefs.width)
+    if (prefs.width && std::isfinite(*prefs.width))
         value["width"] = float32_value(*prefs.width);
     return value;
 }
@@ -151,7 +150,8 @@ Value ticket_prefs_value(TicketPrefs const& prefs)
 Value appearance_value(Appearance const& appearance)
 {
     auto value = Value::object();
-    value["font_scale"] = float32_value(appearance.font_scale);
+    // A value that is not finite would be written as null and refused at the next load.
+    value["font_scale"] = float32_value(std::isfinite(appearance.font_scale) ? appearance.font_scale : 1.0f);
     value["number_font"] = appearance.number_font;
     value["chart_renderer"] = appearance.chart_renderer;
     if (appearance.dock_side)
@@ -166,10 +166,11 @@ Value order_defaults_value(OrderDefaults const& defaults)
     auto value = Value::object();
     value["order_type"] = defaults.order_type;
     value["time_in_force"] = defaults.time_in_force;
-    value["quantity"] = float_value(defaults.quantity);
+    value["quantity"]
+        = float_value(std::isfinite(defaults.quantity) ? defaults.quantity : default_order_defaults().quantity);
     value["skip_preview"] = defaults.skip_preview;
     value["follow_live_price"] = defaults.follow_live_price;
-    if (defaults.review_above)
+    if (defaults.review_above && std::isfinite(*defaults.review_above))
         value["review_above"] = float_value(*defaults.review_above);
     return value;
 }

@@ -20,7 +20,8 @@ std::filesystem::path atomic_temp_path(std::filesystem::path const& target);
 Result<void> write_file_atomic(std::filesystem::path const& target, std::string_view bytes);
 
 // Copies `path` beside itself as "<name>.bad-<local YYYYmmdd-HHMMSS>" (then "-2", "-3", ...
-// when that name is taken); `path` stays in place. The outcome is only logged.
-void set_aside_unreadable_file(std::filesystem::path const& path, Clock const& clock = system_clock());
+// when that name is taken) and syncs the copy; `path` stays in place. The outcome is logged;
+// true when the copy was made, so that a caller about to replace `path` can hold back.
+bool set_aside_unreadable_file(std::filesystem::path const& path, Clock const& clock = system_clock());
 
 } // namespace kovex::core
