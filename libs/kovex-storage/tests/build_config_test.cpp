@@ -155,7 +155,7 @@ TEST(BuildConfig, ChatAddressRule)
         std::string_view api_url;
         std::optional<std::string_view> expected;
     };
-    for (auto [chat, api, expected] : std::array<Case, 14> { {
+    for (auto [chat, api, expected] : std::array<Case, 15> { {
              { "  https://chat.example//  ", "", "https://chat.example" },
              { "https://chat.example/v2/", "https://api.prod.example", "https://chat.example/v2" },
              { "HTTPS://chat.example", "", std::nullopt },
@@ -170,6 +170,7 @@ TEST(BuildConfig, ChatAddressRule)
              { "http://[::1]:9000/chat", "", "http://[::1]:9000/chat" },
              { "http://chat.example", "https://api.prod.example", "https://chat.prod.example" },
              { "http://127.0.0.1.evil.example", "", std::nullopt },
+             { "http://evil\\@127.0.0.1", "", std::nullopt }, // the host is "evil"
          } }) {
         auto const resolved
             = resolve_chat_api_url(Config { .api_url = std::string(api), .chat_api_url = std::string(chat) }, pairs);

@@ -88,7 +88,9 @@ std::string_view trimmed_address(std::string_view text)
 std::string_view http_host(std::string_view address)
 {
     address.remove_prefix(std::string_view("http://").size());
-    address = address.substr(0, address.find_first_of("/?#"));
+    // A backslash ends the authority as a slash does (URL parsers of http treat it so), so
+    // "http://evil\\@127.0.0.1" names the host "evil".
+    address = address.substr(0, address.find_first_of("/?#\\"));
     if (auto const at = address.rfind('@'); at != std::string_view::npos)
         address.remove_prefix(at + 1);
     if (address.starts_with('['))
