@@ -1,6 +1,8 @@
 // Cloud-sync vocabulary, the cloud_sync.json bookkeeping file and the sync signal channel.
 #include <kovex/storage/cloud_sync.h>
 
+#include <kovex/core/fs_read.h>
+
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
@@ -132,17 +134,6 @@ ReadResult<SyncState> read_sync_state(Node node)
     return state;
 }
 
-std::optional<std::string> read_file_bytes(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 } // namespace
 
 // ---- Categories and unit keys ---------------------------------------------------------------
@@ -267,7 +258,7 @@ SyncState load_sync_state()
     auto const folder = sync_config_dir();
     if (!folder)
         return {};
-    auto const bytes = read_file_bytes(*folder / sync_file);
+    auto const bytes = core::read_regular_file(*folder / sync_file);
     if (!bytes)
         return {};
     // An unreadable file is ignored as a whole and left in place until the next save.

@@ -2,6 +2,8 @@
 // file, the change check, and the atomic save that tells cloud sync of the edit.
 #include <kovex/storage/prefs_store.h>
 
+#include <kovex/core/fs_read.h>
+
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
@@ -27,41 +29,6 @@ namespace {
 auto log()
 {
     return core::logger("kovex_storage::prefs");
-}
-
-enum class FileText { Missing, Unreadable, Read };
-
-// The whole file, or why there is none. Opened without blocking so that a FIFO under the name
-// cannot stall the caller.
-FileText read_file_text(fs::path const& path, std::string& text)
-{
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno == ENOENT ? FileText::Missing : FileText::Unreadable;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FileText::Unreadable;
-    }
-    text.clear();
-    char buffer[64 * 1024];
-    for (;;) {
-        auto const count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            ::close(fd);
-            return FileText::Unreadable;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return FileText::Read;
 }
 
 // An "auto" view stored before the flag existed meant something else and becomes the columns
@@ -120,10 +87,10 @@ LoadedFile load_checked(std::optional<fs::path> const& path)
     if (!path)
         return { default_prefs() };
     std::string text;
-    switch (read_file_text(*path, text)) {
-    case FileText::Missing: return { default_prefs() };
-    case FileText::Unreadable: return { default_prefs(), true };
-    case FileText::Read: break;
+    switch (core::read_regular_file(*path, text)) {
+    case core::FileRead::Missing: return { default_prefs() };
+    case core::FileRead::Unreadable: return { default_prefs(), true };
+    case core::FileRead::Read: break;
     }
     if (core::repair_utf8(text) != text)
         return { default_prefs(), true };

@@ -1,0 +1,339 @@
+// The dock presets store: the file life cycle, the list operations with their rules and
+// messages, identifiers, list order and the cloud-sync entry points.
+#include <kovex/storage/dock_presets_store.h>
+
+#include <kovex/core/fs_read.h>
+
+#include <kovex/core/fs_atomic.h>
+#include <kovex/core/log.h>
+#include <kovex/core/text.h>
+#include <kovex/storage/cloud_sync.h>
+#include <kovex/storage/paths.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kovex::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view file_name = "dock_presets.json";
+constexpr std::string_view sync_key_prefix = "preset-";
+
+auto log()
+{
+    return core::logger("kovex_storage::dock_presets");
+}
+
+std::optional<fs::path> presets_path()
+{
+    auto dir = config_dir();
+    if (!dir)
+        return std::nullopt;
+    return *dir / file_name;
+}
+
+struct LoadedPresets {
+    std::vector<DockPreset> presets;
+    // The file holds something a save would lose: it did not read, or presets were dropped.
+    bool keep_copy { false };
+};
+
+LoadedPresets load_checked(fs::path const& path, bool warn)
+{
+    std::string text;
+    switch (core::read_regular_file(path, text)) {
+    case core::FileRead::Missing: return {};
+    case core::FileRead::Unreadable: return { {}, true };
+    case core::FileRead::Read: break;
+    }
+    if (core::repair_utf8(text) != text)
+        return { {}, true };
+    auto file = read_presets_file(text);
+    if (!file)
+        return { {}, !text.empty() };
+    LoadedPresets loaded;
+    for (std::size_t i = 0; i < file->presets.size(); ++i) {
+        auto preset = read_dock_preset(file->presets[i]);
+        if (!preset) {
+            if (warn)
+                log()->warn("{}: dropped unreadable preset {} ({})", file_name, i, display_text(preset.error()));
+            loaded.keep_copy = true;
+            continue;
+        }
+        loaded.presets.push_back(std::move(*preset));
+    }
+    sort_dock_presets(loaded.presets);
+    // Of several presets with one identifier, the first in list order stays.
+    std::vector<DockPreset> unique;
+    unique.reserve(loaded.presets.size());
+    for (auto& preset : loaded.presets) {
+        bool const seen
+            = std::any_of(unique.begin(), unique.end(), [&](DockPreset const& kept) { return kept.id == preset.id; });
+        if (!seen)
+            unique.push_back(std::move(preset));
+    }
+    loaded.presets = std::move(unique);
+    return loaded;
+}
+
+std::size_t scalar_count(std::string_view text)
+{
+    // Continuation bytes of UTF-8 do not start a character.
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+}
+
+bool equal_ascii_folded(std::string_view left, std::string_view right)
+{
+    if (left.size() != right.size())
+        return false;
+    auto fold = [](char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; };
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (fold(left[i]) != fold(right[i]))
+            return false;
+    return true;
+}
+
+DockPreset* find_preset(std::vector<DockPreset>& presets, std::string_view id)
+{
+    auto it = std::find_if(presets.begin(), presets.end(), [&](DockPreset const& preset) { return preset.id == id; });
+    return it == presets.end() ? nullptr : &*it;
+}
+
+std::uint64_t random_bits()
+{
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed { device(), device(), device(), device(), device(), device(), device(), device() };
+        return std::mt19937_64(seed);
+    }();
+    return generator();
+}
+
+} // namespace
+
+std::string fmt_preset_error(PresetError const& error)
+{
+    switch (error.kind) {
+    case PresetErrorKind::EmptyName: return "Give the preset a name.";
+    case PresetErrorKind::NameTooLong:
+        return "Preset names can be up to " + std::to_string(max_preset_name_chars) + " characters.";
+    case PresetErrorKind::DuplicateName:
+        return "There's already a preset named \u201C" + error.name + "\u201D. Overwrite it or pick another name.";
+    case PresetErrorKind::TooManyPresets:
+        return "You already have " + std::to_string(max_dock_presets)
+            + " presets, the most you can save. Delete one, or overwrite one with this layout.";
+    case PresetErrorKind::PresetGone: return "That preset is gone (deleted on another device?).";
+    case PresetErrorKind::NewerVersion: return "This preset was saved by a newer version of Kovex. Update to load it.";
+    }
+    return {};
+}
+
+std::vector<DockPreset> load_dock_presets()
+{
+    auto path = presets_path();
+    if (!path)
+        return {};
+    return load_checked(*path, true).presets;
+}
+
+tl::expected<void, std::string> write_dock_presets_file(std::vector<DockPreset> const& presets)
+{
+    auto path = presets_path();
+    if (!path)
+        return tl::unexpected<std::string>("no data dir");
+    std::error_code error;
+    fs::create_directories(path->parent_path(), error);
+    if (error)
+        return tl::unexpected<std::string>(error.message());
+    std::string text;
+    try {
+        std::vector<Value> written;
+        written.reserve(presets.size());
+        for (auto const& preset : presets)
+            written.push_back(dock_preset_to_json(preset));
+        text = write_presets_file(written);
+    } catch (std::exception const&) {
+        return tl::unexpected<std::string>("couldn't serialize the presets");
+    }
+    // The store keeps no state, so the file on disk is looked at again: what does not read
+    // (or lost presets on reading) is copied aside before it is replaced, and left in place
+    // when the copy cannot be made.
+    if (load_checked(*path, false).keep_copy && !core::set_aside_unreadable_file(*path))
+        return tl::unexpected<std::string>("its unreadable content could not be kept aside");
+    if (auto written = core::write_file_atomic(*path, text); !written)
+        return tl::unexpected<std::string>(written.error().message);
+    return {};
+}
+
+void save_dock_presets(std::vector<DockPreset> const& presets)
+{
+    if (auto written = write_dock_presets_file(presets); !written) {
+        log()->warn("failed to write {}: {}", file_name, written.error());
+        return;
+    }
+    note_local_edit(SyncFile::DockPresetsJson);
+}
+
+PresetResult<std::string> validate_preset_name(
+    std::vector<DockPreset> const& presets, std::string_view name, std::optional<std::string_view> own_id)
+{
+    auto const trimmed = core::trim(name);
+    if (trimmed.empty())
+        return tl::unexpected(PresetError { PresetErrorKind::EmptyName });
+    if (scalar_count(trimmed) > max_preset_name_chars)
+        return tl::unexpected(PresetError { PresetErrorKind::NameTooLong });
+    for (auto const& preset : presets) {
+        if (own_id && preset.id == *own_id)
+            continue;
+        if (equal_ascii_folded(core::trim(preset.name), trimmed))
+            return tl::unexpected(PresetError { PresetErrorKind::DuplicateName, preset.name });
+    }
+    return std::string(trimmed);
+}
+
+PresetResult<std::string> create_preset(
+    std::vector<DockPreset>& presets, std::string_view name, PresetContent content, std::int64_t now)
+{
+    auto trimmed = validate_preset_name(presets, name);
+    if (!trimmed)
+        return tl::unexpected(std::move(trimmed).error());
+    if (presets.size() >= max_dock_presets)
+        return tl::unexpected(PresetError { PresetErrorKind::TooManyPresets });
+    auto id = new_preset_id();
+    while (find_preset(presets, id))
+        id = new_preset_id();
+    presets.push_back(DockPreset { id, std::move(*trimmed), std::move(content), now, now });
+    return id;
+}
+
+PresetResult<void> rename_preset(
+    std::vector<DockPreset>& presets, std::string_view id, std::string_view name, std::int64_t now)
+{
+    auto trimmed = validate_preset_name(presets, name, id);
+    if (!trimmed)
+        return tl::unexpected(std::move(trimmed).error());
+    auto* preset = find_preset(presets, id);
+    if (!preset)
+        return tl::unexpected(PresetError { PresetErrorKind::PresetGone });
+    if (preset->name != *trimmed) {
+        preset->name = std::move(*trimmed);
+        preset->updated = now;
+    }
+    return {};
+}
+
+PresetResult<void> overwrite_preset_content(
+    std::vector<DockPreset>& presets, std::string_view id, PresetContent content, std::int64_t now)
+{
+    auto* preset = find_preset(presets, id);
+    if (!preset)
+        return tl::unexpected(PresetError { PresetErrorKind::PresetGone });
+    preset->content = std::move(content);
+    preset->updated = now;
+    return {};
+}
+
+bool delete_preset(std::vector<DockPreset>& presets, std::string_view id)
+{
+    return std::erase_if(presets, [&](DockPreset const& preset) { return preset.id == id; }) > 0;
+}
+
+std::string preset_id_from_bits(std::uint64_t bits)
+{
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string id(12, '0');
+    for (std::size_t i = 0; i < id.size(); ++i)
+        id[id.size() - 1 - i] = digits[(bits >> (4 * i)) & 0xF];
+    return id;
+}
+
+std::string new_preset_id()
+{
+    return preset_id_from_bits(random_bits() & ((std::uint64_t { 1 } << 48) - 1));
+}
+
+void sort_dock_presets(std::vector<DockPreset>& presets)
+{
+    std::stable_sort(presets.begin(), presets.end(), [](DockPreset const& left, DockPreset const& right) {
+        if (left.created != right.created)
+            return left.created < right.created;
+        return left.id < right.id;
+    });
+}
+
+std::string news_view_key(std::uint64_t instance)
+{
+    return instance == 0 ? std::string("dock") : "dock:" + std::to_string(instance);
+}
+
+bool is_preset_sync_key(std::string_view key)
+{
+    if (key.size() < 8 || key.size() > 39 || !key.starts_with(sync_key_prefix))
+        return false;
+    return std::all_of(key.begin() + sync_key_prefix.size(), key.end(), [](char byte) {
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+            || byte == '-' || byte == '_';
+    });
+}
+
+std::optional<PresetError> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader)
+{
+    if (reader && reader(write_compact(preset.content.layout)))
+        return std::nullopt;
+    return PresetError { PresetErrorKind::NewerVersion };
+}
+
+std::map<std::string, Value> presets_sync_entries()
+{
+    std::map<std::string, Value> entries;
+    for (auto const& preset : load_dock_presets())
+        entries.insert_or_assign(std::string(sync_key_prefix) + preset.id, dock_preset_to_json(preset));
+    return entries;
+}
+
+tl::expected<void, std::string> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
+{
+    auto presets = load_dock_presets();
+    struct Pending {
+        std::string id;
+        std::optional<DockPreset> preset;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(entries.size());
+    for (auto const& entry : entries) {
+        if (!std::string_view(entry.key).starts_with(sync_key_prefix))
+            return tl::unexpected<std::string>("not a preset key");
+        auto id = entry.key.substr(sync_key_prefix.size());
+        if (!entry.value) {
+            pending.push_back({ std::move(id), std::nullopt });
+            continue;
+        }
+        auto preset = read_dock_preset(*entry.value);
+        if (!preset)
+            return tl::unexpected(display_text(preset.error()));
+        preset->id = id;
+        pending.push_back({ std::move(id), std::move(*preset) });
+    }
+    for (auto& change : pending) {
+        delete_preset(presets, change.id);
+        if (change.preset)
+            presets.push_back(std::move(*change.preset));
+    }
+    sort_dock_presets(presets);
+    return write_dock_presets_file(presets);
+}
+
+} // namespace kovex::storage
