@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -43,6 +44,20 @@ std::optional<std::string> find_on_path(std::string const& program)
     return std::nullopt;
 }
 
+// Whether any socket, the abstract one included, still carries the display's name: a server
+// that is shutting down may keep its abstract socket after its files are gone, and a client
+// would reach it instead of the new server.
+bool socket_in_use(int number)
+{
+    std::ifstream table("/proc/net/unix");
+    std::string const name = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (std::string line; std::getline(table, line);) {
+        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
 // An Xvfb server on a display number nobody uses, stopped when this goes.
 class VirtualDisplay {
 public:
@@ -66,9 +81,12 @@ public:
         } end_turn { turn };
 
         std::string error = "no free display number";
-        for (int number = 90, attempts = 0; number < 400 && attempts < 20; ++number) {
+        // Processes start at different numbers, so that one never takes the number of a server
+        // that another has just stopped.
+        int const first = 90 + static_cast<int>(::getpid() % 200);
+        for (int number = first, attempts = 0; number < first + 300 && attempts < 20; ++number) {
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
-                || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") || socket_in_use(number))
                 continue;
             ++attempts;
             error = start_on(xvfb, number, log_folder / ("xvfb-" + std::to_string(number) + ".log"));
@@ -123,12 +141,23 @@ private:
             return "could not start " + xvfb;
         }
 
-        pollfd waiting { ready[0], POLLIN, 0 };
-        int const polled = ::poll(&waiting, 1, 10'000);
-        char buffer[16] {};
-        auto const got = polled == 1 ? ::read(ready[0], buffer, sizeof buffer - 1) : -1;
+        // Xvfb writes the number and then a line feed in a second write: the pipe stays open
+        // until the line feed came, or the server dies of the broken pipe.
+        std::string reported;
+        while (reported.find('\n') == std::string::npos) {
+            pollfd waiting { ready[0], POLLIN, 0 };
+            if (::poll(&waiting, 1, 10'000) != 1)
+                break;
+            char buffer[16] {};
+            auto const got = ::read(ready[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            reported.append(buffer, static_cast<std::size_t>(got));
+        }
         ::close(ready[0]);
-        if (got <= 0)
+        if (reported.find('\n') == std::string::npos)
             return "Xvfb did not report ready on " + m_display + " (see " + log.string() + ")";
         if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
             return "Xvfb is ready but its socket is missing for " + m_display;
