@@ -3,7 +3,7 @@
 
 #include <kovex/core/gzip.h>
 
-#include "temp_folder.h"
+#include "config_home.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,48 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kovex::storage::testing::ConfigHome;
+using kovex::storage::testing::read_file;
+using kovex::storage::testing::write_file;
+
 Value json(std::string_view text)
 {
     return *read_value_text(text);
 }
-
-std::string read_bytes(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Points the per-user folders at a temporary folder for one test, restoring them afterwards.
-class ConfigHome {
-public:
-    ConfigHome()
-    {
-        for (auto const* name : { "XDG_CONFIG_HOME", "HOME" })
-            if (auto const* value = std::getenv(name))
-                m_saved.emplace_back(name, value);
-        ::setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
-        fs::create_directories(folder());
-    }
-    ~ConfigHome()
-    {
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("HOME");
-        for (auto const& [name, value] : m_saved)
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    fs::path folder() const { return m_folder.path() / "kovex-terminal"; }
-    void write(std::string_view name, std::string_view content) const
-    {
-        std::ofstream out(folder() / name, std::ios::binary);
-        out << content;
-    }
-
-private:
-    kovex::testing::TempFolder m_folder { "kovex-cloud-sync-payloads" };
-    std::vector<std::pair<std::string, std::string>> m_saved;
-};
 
 // A JSON string whose compact text is `size` bytes (the two quotes included).
 Value text_of_compact_size(std::size_t size)
@@ -373,11 +339,11 @@ TEST(CloudSyncPayloadCollect, PrefsUnitJoinsPrefsWithoutShortcutsAndTheTrimmedTh
              { "prefs not an object", "[1]", " light ", R"({"prefs":{},"theme":"light"})" },
              { "unparsable prefs", "{oops", std::nullopt, std::nullopt },
          } }) {
-        ConfigHome home;
+        ConfigHome home { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
         if (c.prefs)
-            home.write("prefs.json", *c.prefs);
+            write_file(home.file("prefs.json"), *c.prefs);
         if (c.theme)
-            home.write("theme.txt", *c.theme);
+            write_file(home.file("theme.txt"), *c.theme);
         auto const payload = collect_category_payload(SyncCategory::DesktopPrefs);
         if (!c.unit) {
             EXPECT_TRUE(payload.empty()) << c.name;
@@ -396,32 +362,32 @@ TEST(CloudSyncPayloadCollect, HotkeysUnitHoldsOnlyAnObjectOfShortcuts)
              { R"({"shortcuts":{"b":"B","a":"A"}})", R"({"shortcuts":{"b":"B","a":"A"}})" },
              { "7", R"({"shortcuts":{}})" },
          } }) {
-        ConfigHome home;
-        home.write("prefs.json", prefs);
+        ConfigHome home { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
+        write_file(home.file("prefs.json"), prefs);
         auto const payload = collect_category_payload(SyncCategory::DesktopHotkeys);
         ASSERT_EQ(payload.size(), 1u) << prefs;
         EXPECT_EQ(write_compact(payload.at("state")), unit) << prefs;
     }
-    ConfigHome empty;
+    ConfigHome empty { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
     EXPECT_TRUE(collect_category_payload(SyncCategory::DesktopHotkeys).empty());
 }
 
 TEST(CloudSyncPayloadCollect, CanvasAndDockTakeTheWholeFileOfAnyKind)
 {
-    ConfigHome home;
-    home.write("canvas.json", R"([1,"two"])");
-    home.write("layout.json", "\xff\xfe");
+    ConfigHome home { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
+    write_file(home.file("canvas.json"), R"([1,"two"])");
+    write_file(home.file("layout.json"), "\xff\xfe");
     auto const canvas = collect_category_payload(SyncCategory::DesktopCanvas);
     ASSERT_EQ(canvas.size(), 1u);
     EXPECT_EQ(canvas.at("state"), json(R"([1,"two"])"));
     EXPECT_TRUE(collect_category_payload(SyncCategory::DesktopDock).empty()) << "not UTF-8";
-    home.write("layout.json", "null");
+    write_file(home.file("layout.json"), "null");
     EXPECT_EQ(collect_category_payload(SyncCategory::DesktopDock).at("state"), Value(nullptr));
 }
 
 TEST(CloudSyncPayloadCollect, ChartsAreTheMembersOfTheSyncEntries)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
     PayloadSources sources;
     std::optional<Value> seen;
     sources.chart_sync_entries = [&](Value const& state) -> std::optional<Value> {
@@ -432,14 +398,14 @@ TEST(CloudSyncPayloadCollect, ChartsAreTheMembersOfTheSyncEntries)
     };
     EXPECT_TRUE(collect_category_payload(SyncCategory::DesktopCharts, sources).empty()) << "no file";
 
-    home.write("chart_state.json", "[]");
+    write_file(home.file("chart_state.json"), "[]");
     EXPECT_TRUE(collect_category_payload(SyncCategory::DesktopCharts, sources).empty()) << "not an object";
     EXPECT_FALSE(seen.has_value());
 
-    home.write("chart_state.json", R"({"other":1})");
+    write_file(home.file("chart_state.json"), R"({"other":1})");
     EXPECT_TRUE(collect_category_payload(SyncCategory::DesktopCharts, sources).empty()) << "not a chart state";
 
-    home.write("chart_state.json", R"({"charts":{}})");
+    write_file(home.file("chart_state.json"), R"({"charts":{}})");
     auto const payload = collect_category_payload(SyncCategory::DesktopCharts, sources);
     ASSERT_EQ(payload.size(), 2u);
     EXPECT_EQ(payload.begin()->first, "slot10");
@@ -468,17 +434,17 @@ TEST(CloudSyncPayloadCollect, DockPresetsKeyedByIdLaterWinsFailuresLeftOut)
 
 TEST(CloudSyncPayloadBackup, CopiesEachFileOnceAndNeverOverwrites)
 {
-    ConfigHome home;
-    home.write("prefs.json", R"({"new":true})");
-    home.write("prefs.json.before-sync", R"({"old":true})");
-    home.write("theme.txt", "dark\r\n");
+    ConfigHome home { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
+    write_file(home.file("prefs.json"), R"({"new":true})");
+    write_file(home.file("prefs.json.before-sync"), R"({"old":true})");
+    write_file(home.file("theme.txt"), "dark\r\n");
     backup_category_files(SyncCategory::DesktopPrefs);
-    EXPECT_EQ(read_bytes(home.folder() / "prefs.json.before-sync"), R"({"old":true})");
-    EXPECT_EQ(read_bytes(home.folder() / "theme.txt.before-sync"), "dark\r\n");
+    EXPECT_EQ(read_file(home.folder() / "prefs.json.before-sync"), R"({"old":true})");
+    EXPECT_EQ(read_file(home.folder() / "theme.txt.before-sync"), "dark\r\n");
 
-    home.write("theme.txt", "light");
+    write_file(home.file("theme.txt"), "light");
     backup_category_files(SyncCategory::DesktopPrefs);
-    EXPECT_EQ(read_bytes(home.folder() / "theme.txt.before-sync"), "dark\r\n");
+    EXPECT_EQ(read_file(home.folder() / "theme.txt.before-sync"), "dark\r\n");
 
     backup_category_files(SyncCategory::DesktopCanvas);
     EXPECT_FALSE(fs::exists(home.folder() / "canvas.json.before-sync")) << "missing files are skipped";

@@ -4,7 +4,7 @@
 #include <kovex/storage/prefs_record.h>
 #include <kovex/storage/prefs_store.h>
 
-#include "temp_folder.h"
+#include "config_home.h"
 
 #include <gtest/gtest.h>
 
@@ -18,39 +18,10 @@
 namespace kovex::storage {
 namespace {
 
+using kovex::storage::testing::ConfigHome;
+using kovex::storage::testing::read_file;
+
 namespace fs = std::filesystem;
-
-std::string read_whole(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Points the per-user folders at a temporary folder for one test, restoring them afterwards.
-class ConfigHome {
-public:
-    ConfigHome()
-    {
-        for (auto const* name : { "XDG_CONFIG_HOME", "HOME" })
-            if (auto const* value = std::getenv(name))
-                m_saved.emplace_back(name, value);
-        ::setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
-    }
-    ~ConfigHome()
-    {
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("HOME");
-        for (auto const& [name, value] : m_saved)
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    fs::path file() const { return m_folder.path() / "kovex-terminal" / "cloud_sync.json"; }
-
-private:
-    testing::TempFolder m_folder { "kovex-cloud-sync" };
-    std::vector<std::pair<std::string, std::string>> m_saved;
-};
 
 TEST(CloudSync, CategoriesCsvNamesTheSixCategories)
 {
@@ -225,45 +196,45 @@ TEST(CloudSync, RefusesUnreadableFiles)
 
 TEST(CloudSync, SavesAndLoadsInTheConfigFolder)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-cloud-sync" };
     EXPECT_EQ(load_sync_state(), SyncState {});
     SyncState state;
     state.user = "acct";
     state.units["desktop-prefs/state"] = { .synced = "74234e98afe7498fb5daf1f3" };
     save_sync_state(state);
-    EXPECT_EQ(read_whole(home.file()), encode_sync_state(state));
-    EXPECT_FALSE(fs::exists(home.file().parent_path() / "cloud_sync.json.tmp"));
+    EXPECT_EQ(read_file(home.file("cloud_sync.json")), encode_sync_state(state));
+    EXPECT_FALSE(fs::exists(home.file("cloud_sync.json").parent_path() / "cloud_sync.json.tmp"));
     EXPECT_EQ(load_sync_state(), state);
-    EXPECT_EQ(sync_config_dir(), home.file().parent_path());
+    EXPECT_EQ(sync_config_dir(), home.file("cloud_sync.json").parent_path());
 }
 
 TEST(CloudSync, UnreadableFileGivesTheEmptyStateAndStays)
 {
-    ConfigHome home;
-    fs::create_directories(home.file().parent_path());
+    ConfigHome home { "kovex-cloud-sync" };
+    fs::create_directories(home.file("cloud_sync.json").parent_path());
     std::string const damaged = R"({"units": {"desktop-prefs/state": {"edited_at": 1.5}}})";
-    std::ofstream(home.file(), std::ios::binary) << damaged;
+    std::ofstream(home.file("cloud_sync.json"), std::ios::binary) << damaged;
     EXPECT_EQ(load_sync_state(), SyncState {});
-    EXPECT_EQ(read_whole(home.file()), damaged);
+    EXPECT_EQ(read_file(home.file("cloud_sync.json")), damaged);
 }
 
 TEST(CloudSync, UnknownConfigFolderWritesNothing)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-cloud-sync" };
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
     EXPECT_EQ(sync_config_dir(), std::nullopt);
     save_sync_state(SyncState { .user = "acct" });
     EXPECT_EQ(load_sync_state(), SyncState {});
-    EXPECT_FALSE(fs::exists(home.file()));
+    EXPECT_FALSE(fs::exists(home.file("cloud_sync.json")));
 }
 
 TEST(CloudSync, FailedWriteKeepsThePreviousFile)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-cloud-sync" };
     save_sync_state(SyncState { .user = "before" });
     // A folder in the temporary file's place makes the write fail.
-    fs::create_directory(home.file().parent_path() / "cloud_sync.json.tmp");
+    fs::create_directory(home.file("cloud_sync.json").parent_path() / "cloud_sync.json.tmp");
     save_sync_state(SyncState { .user = "after" });
     EXPECT_EQ(load_sync_state().user, "before");
 }
@@ -368,7 +339,7 @@ TEST(CloudSyncProcessDeathTest, PrefsEditSendsLocalEditOnceRegistered)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            testing::TempFolder folder("kovex-cloud-sync-prefs");
+            kovex::testing::TempFolder folder("kovex-cloud-sync-prefs");
             auto const path = folder.path() / "prefs.json";
             PrefsStore store(PrefsStoreOptions { .file_path = [&] { return std::optional(path); } });
 

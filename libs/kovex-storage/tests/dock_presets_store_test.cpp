@@ -2,7 +2,7 @@
 // order, loading and saving dock_presets.json, and the cloud-sync entry points.
 #include <kovex/storage/dock_presets_store.h>
 
-#include "temp_folder.h"
+#include "config_home.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,47 +18,11 @@
 namespace kovex::storage {
 namespace {
 
+using kovex::storage::testing::ConfigHome;
+using kovex::storage::testing::read_file;
+using kovex::storage::testing::write_file;
+
 namespace fs = std::filesystem;
-
-std::string file_text(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(fs::path const& path, std::string_view text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-// Points the per-user folders at a temporary folder for one test, restoring them afterwards.
-class ConfigHome {
-public:
-    ConfigHome()
-    {
-        for (auto const* name : { "XDG_CONFIG_HOME", "HOME" })
-            if (auto const* value = std::getenv(name))
-                m_saved.emplace_back(name, value);
-        ::setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
-    }
-    ~ConfigHome()
-    {
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("HOME");
-        for (auto const& [name, value] : m_saved)
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    fs::path folder() const { return m_folder.path() / "kovex-terminal"; }
-    fs::path file() const { return folder() / "dock_presets.json"; }
-
-private:
-    testing::TempFolder m_folder { "kovex-dock-presets" };
-    std::vector<std::pair<std::string, std::string>> m_saved;
-};
 
 DockPreset preset(std::string id, std::string name, std::int64_t created = 0)
 {
@@ -217,8 +181,8 @@ TEST(DockPresetOrder, SortsByCreationThenIdentifier)
 
 TEST(DockPresetStore, LoadOrdersByCreationThenIdAndDropsDuplicatesAndBadElements)
 {
-    ConfigHome home;
-    write_text(home.file(), R"({"presets": [
+    ConfigHome home { "kovex-dock-presets" };
+    write_file(home.file("dock_presets.json"), R"({"presets": [
         {"id": "zz", "name": "Z", "createdAt": 5, "layout": null},
         {"id": "yy", "name": "Y", "createdAt": 3, "layout": null},
         {"id": "xx", "name": "X", "createdAt": 3, "layout": null},
@@ -232,17 +196,17 @@ TEST(DockPresetStore, LoadOrdersByCreationThenIdAndDropsDuplicatesAndBadElements
 
 TEST(DockPresetStore, MissingOrMalformedFileLoadsEmpty)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-dock-presets" };
     EXPECT_TRUE(load_dock_presets().empty());
-    write_text(home.file(), "{\"presets\": ");
+    write_file(home.file("dock_presets.json"), "{\"presets\": ");
     EXPECT_TRUE(load_dock_presets().empty());
-    EXPECT_EQ(file_text(home.file()), "{\"presets\": ");
+    EXPECT_EQ(read_file(home.file("dock_presets.json")), "{\"presets\": ");
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
 }
 
 TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBack)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-dock-presets" };
     std::vector<DockPreset> presets;
     PresetContent content;
     content.layout = Value::parse(R"({"b": 1, "a": 2})");
@@ -251,7 +215,7 @@ TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBack)
     ASSERT_TRUE(id);
     save_dock_presets(presets);
     EXPECT_FALSE(fs::exists(home.folder() / "dock_presets.json.tmp"));
-    auto text = file_text(home.file());
+    auto text = read_file(home.file("dock_presets.json"));
     EXPECT_TRUE(text.starts_with("{\n  \"presets\": [\n")) << text;
     EXPECT_FALSE(text.ends_with("\n")) << text;
 
@@ -266,8 +230,8 @@ TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBack)
 
 TEST(DockPresetStore, UnreadableFileIsSetAsideBeforeTheFirstSave)
 {
-    ConfigHome home;
-    write_text(home.file(), "not json at all");
+    ConfigHome home { "kovex-dock-presets" };
+    write_file(home.file("dock_presets.json"), "not json at all");
     auto presets = load_dock_presets();
     EXPECT_TRUE(presets.empty());
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
@@ -276,7 +240,7 @@ TEST(DockPresetStore, UnreadableFileIsSetAsideBeforeTheFirstSave)
     save_dock_presets(presets);
     auto copies = set_aside_copies(home.folder());
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(file_text(copies[0]), "not json at all");
+    EXPECT_EQ(read_file(copies[0]), "not json at all");
     EXPECT_EQ(load_dock_presets().size(), 1u);
 
     // The file now reads, so a later save copies nothing more.
@@ -286,8 +250,9 @@ TEST(DockPresetStore, UnreadableFileIsSetAsideBeforeTheFirstSave)
 
 TEST(DockPresetStore, FileWithABadPresetIsSetAsideBeforeTheSave)
 {
-    ConfigHome home;
-    write_text(home.file(), R"({"presets": [{"id": "a", "name": "A", "layout": null}, {"id": "b"}]})");
+    ConfigHome home { "kovex-dock-presets" };
+    write_file(
+        home.file("dock_presets.json"), R"({"presets": [{"id": "a", "name": "A", "layout": null}, {"id": "b"}]})");
     auto presets = load_dock_presets();
     ASSERT_EQ(presets.size(), 1u);
     save_dock_presets(presets);
@@ -296,7 +261,7 @@ TEST(DockPresetStore, FileWithABadPresetIsSetAsideBeforeTheSave)
 
 TEST(DockPresetStore, NoFolderIsReported)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-dock-presets" };
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
     auto written = write_dock_presets_file({});
@@ -307,7 +272,7 @@ TEST(DockPresetStore, NoFolderIsReported)
 
 TEST(DockPresetSync, EntriesAreKeyedByPresetId)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-dock-presets" };
     ASSERT_TRUE(write_dock_presets_file({ preset("b", "B", 1), preset("a", "A", 2) }));
     auto entries = presets_sync_entries();
     ASSERT_EQ(entries.size(), 2u);
@@ -317,13 +282,13 @@ TEST(DockPresetSync, EntriesAreKeyedByPresetId)
 
 TEST(DockPresetSync, BadKeyFailsTheWholeApply)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-dock-presets" };
     ASSERT_TRUE(write_dock_presets_file({ preset("a", "A", 1) }));
-    auto const before = file_text(home.file());
+    auto const before = read_file(home.file("dock_presets.json"));
     auto applied = apply_remote_presets({ { "preset-a", std::nullopt }, { "layout", Value::object() } });
     ASSERT_FALSE(applied);
     EXPECT_EQ(applied.error(), "not a preset key");
-    EXPECT_EQ(file_text(home.file()), before);
+    EXPECT_EQ(read_file(home.file("dock_presets.json")), before);
 
     ASSERT_TRUE(apply_remote_presets({ { "preset-a", std::nullopt } }));
     EXPECT_TRUE(load_dock_presets().empty());
@@ -331,7 +296,7 @@ TEST(DockPresetSync, BadKeyFailsTheWholeApply)
 
 TEST(DockPresetSync, PulledPresetIsStoredUnderItsKey)
 {
-    ConfigHome home;
+    ConfigHome home { "kovex-dock-presets" };
     auto value = Value::parse(R"({"id": "other", "name": "Pulled", "createdAt": 4, "layout": {"x": 1}})");
     ASSERT_TRUE(apply_remote_presets({ { "preset-k1", value } }));
     auto presets = load_dock_presets();
