@@ -298,6 +298,9 @@ bool set_aside_unreadable_file(fs::path const& path, Clock const& clock)
     auto const log = logger("kovex_core::fs_atomic");
     fs::path backup;
     if (int const error = copy_to_free_backup(path, local_stamp(clock.now()), backup); error != 0) {
+        // A file removed since it failed to load has nothing left to lose.
+        if (error == ENOENT)
+            return true;
         log->warn("failed to back up {}: {}", path.string(), errno_text(error));
         return false;
     }

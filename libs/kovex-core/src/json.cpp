@@ -168,6 +168,14 @@ std::string json_dump(Json const& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+void json_append_new_member(Json& object, std::string key, Json value)
+{
+    if (!object.is_object())
+        object = Json::object();
+    static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+        .emplace_back(std::move(key), std::move(value));
+}
+
 Json const* json_find(Json const& value, std::string_view key)
 {
     if (!value.is_object())

@@ -333,7 +333,9 @@ TEST_F(SetAside, WhatCannotBeCopiedLeavesNoBackup)
 {
     fs::create_directory(folder.path() / "settings");
     ASSERT_EQ(::mkfifo((folder.path() / "pipe.json").c_str(), 0600), 0);
-    for (auto const& path : { folder.path() / "missing.json", folder.path() / "settings", folder.path() / "pipe.json" })
-        set_aside_unreadable_file(path);
+    for (auto const& path : { folder.path() / "settings", folder.path() / "pipe.json" })
+        EXPECT_FALSE(set_aside_unreadable_file(path)) << path;
+    // A file that is gone has nothing to keep: the caller may go on and save.
+    EXPECT_TRUE(set_aside_unreadable_file(folder.path() / "missing.json"));
     EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "settings", "pipe.json" }));
 }

@@ -2,6 +2,7 @@
 #include <kovex/storage/cloud_sync_payloads.h>
 
 #include <kovex/core/gzip.h>
+#include <kovex/storage/dock_presets_store.h>
 
 #include "config_home.h"
 #include <gtest/gtest.h>
@@ -410,7 +411,9 @@ TEST(CloudSyncPayloadCollect, ChartsAreTheMembersOfTheSyncEntries)
     ASSERT_EQ(payload.size(), 2u);
     EXPECT_EQ(payload.begin()->first, "slot10");
     EXPECT_EQ(payload.at("slot2"), json(R"({"chart":"dock","prefs":{}})"));
-    EXPECT_TRUE(collect_category_payload(SyncCategory::DesktopCharts).empty()) << "no source";
+    // The program's source reads the file as a chart state: its dock chart takes number 1.
+    EXPECT_EQ(collect_category_payload(SyncCategory::DesktopCharts),
+        (CategoryPayload { { "slot1", json(R"({"chart":"dock","prefs":{}})") } }));
 }
 
 TEST(CloudSyncPayloadCollect, DockPresetsKeyedByIdLaterWinsFailuresLeftOut)
@@ -428,6 +431,19 @@ TEST(CloudSyncPayloadCollect, DockPresetsKeyedByIdLaterWinsFailuresLeftOut)
     ASSERT_EQ(payload.size(), 2u);
     EXPECT_EQ(payload.at("preset-b"), json(R"({"id":"b","n":2})"));
     EXPECT_EQ(payload.at("preset-c"), json(R"({"id":"c"})"));
+}
+
+TEST(CloudSyncPayloadCollect, ThePresetsSourceIsThePresetsFile)
+{
+    ConfigHome home { "kovex-cloud-sync-payloads", kovex::storage::testing::CreateFolder::Yes };
+    std::vector<DockPreset> presets;
+    ASSERT_TRUE(create_preset(presets, "Morning", PresetContent {}, 1000));
+    ASSERT_TRUE(write_dock_presets_file(presets));
+
+    auto const payload = collect_category_payload(SyncCategory::DesktopDockPresets);
+    ASSERT_EQ(payload.size(), 1u);
+    EXPECT_EQ(payload.begin()->first, "preset-" + presets[0].id);
+    EXPECT_EQ(payload.begin()->second, dock_preset_to_json(presets[0]));
 }
 
 // ---- Backups ---------------------------------------------------------------------------------

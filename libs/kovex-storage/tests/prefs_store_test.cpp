@@ -8,9 +8,10 @@
 
 #include "temp_folder.h"
 
+#include "captured_log.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <algorithm>
 #include <array>
@@ -25,31 +26,7 @@ namespace kovex::storage {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Collects the messages of the store's log target while it lives.
-class CapturedLog {
-public:
-    CapturedLog()
-        : m_logger(core::logger("kovex_storage::prefs"))
-        , m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64))
-    {
-        m_logger->sinks().push_back(m_sink);
-    }
-    ~CapturedLog() { std::erase(m_logger->sinks(), m_sink); }
-
-    std::vector<std::string> warnings() const
-    {
-        std::vector<std::string> lines;
-        for (auto const& message : m_sink->last_raw())
-            if (message.level == spdlog::level::warn)
-                lines.emplace_back(message.payload.data(), message.payload.size());
-        return lines;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> m_logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
+using testing::CapturedLog;
 
 std::string file_text(fs::path const& path)
 {
@@ -70,7 +47,7 @@ std::vector<fs::path> set_aside_copies(fs::path const& folder)
 
 // A store on <temp>/cfg/prefs.json that counts its local-edit notices.
 struct StoreFixture {
-    testing::TempFolder temp { "kovex-prefs-store" };
+    kovex::testing::TempFolder temp { "kovex-prefs-store" };
     fs::path folder { temp.path() / "cfg" };
     fs::path file { folder / "prefs.json" };
     int notices { 0 };
@@ -95,7 +72,7 @@ struct StoreFixture {
 TEST(PrefsStore, WithoutAFileAnswersDefaultsAndCreatesNothing)
 {
     StoreFixture fixture;
-    CapturedLog const log;
+    CapturedLog const log("kovex_storage::prefs");
     EXPECT_TRUE(prefs_equal(fixture.record(), default_prefs()));
     fixture.store.update([](Prefs&) {});
     EXPECT_FALSE(fs::exists(fixture.folder));
@@ -119,7 +96,7 @@ TEST(PrefsStore, TextThatIsNoJsonObjectLogsOnceAndGivesDefaults)
     for (std::string_view text : { "", "{\"tv\":", "[1,2]", "null" }) {
         StoreFixture fixture;
         fixture.write_file(text);
-        CapturedLog const log;
+        CapturedLog const log("kovex_storage::prefs");
         EXPECT_TRUE(prefs_equal(fixture.record(), default_prefs())) << text;
         auto const warnings = log.warnings();
         ASSERT_EQ(warnings.size(), 1u) << text;
@@ -134,7 +111,7 @@ TEST(PrefsStore, UnreadableMemberIsDroppedAndEverythingElseKept)
     StoreFixture fixture;
     fixture.write_file(R"({"zeta": {"b": 1, "a": [true]}, "appearance": "large", "tv": {"volume": 42},)"
                        R"( "quit_on_close": true})");
-    CapturedLog const log;
+    CapturedLog const log("kovex_storage::prefs");
     auto const prefs = fixture.record();
     auto const warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 1u);
@@ -154,7 +131,7 @@ TEST(PrefsStore, EachUnreadableMemberWarnsInFileOrderQuotingTheWholeTextError)
 {
     StoreFixture fixture;
     fixture.write_file(R"({"tv": null, "orders": {}, "quit_on_close": 1})");
-    CapturedLog const log;
+    CapturedLog const log("kovex_storage::prefs");
     fixture.record();
     auto const warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 2u);
@@ -240,7 +217,7 @@ TEST(PrefsStore, FailedWriteKeepsTheOldFileLogsAndStillNotifies)
     fixture.write_file(R"({"tv": {"volume": 5}})");
     // A folder in the way of the temporary file makes the save fail.
     fs::create_directories(fixture.folder / "prefs.json.tmp" / "blocker");
-    CapturedLog const log;
+    CapturedLog const log("kovex_storage::prefs");
     fixture.store.update([](Prefs& prefs) { prefs.tv.volume = 6; });
     EXPECT_EQ(file_text(fixture.file), R"({"tv": {"volume": 5}})");
     auto const warnings = log.warnings();

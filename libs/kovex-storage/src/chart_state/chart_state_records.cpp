@@ -1,6 +1,7 @@
 // Readers and writers of the chart-state records, the cell accessor and the chart slot keys.
 #include <kovex/storage/chart_state_records.h>
 
+#include <kovex/core/json.h>
 #include <kovex/core/log.h>
 
 #include <array>
@@ -207,19 +208,11 @@ auto read_with_drops(std::string_view context, DroppedChartItems* dropped, Read 
     return result;
 }
 
-Value value_map_json(ChartValueMap const& map)
-{
-    Value object = Value::object();
-    for (auto const& [key, value] : map)
-        object[key] = value;
-    return object;
-}
-
 Value chart_map_json(std::map<std::uint64_t, ChartPrefs> const& charts)
 {
     Value object = Value::object();
     for (auto const& [number, prefs] : charts)
-        object[std::to_string(number)] = chart_prefs_to_json(prefs);
+        core::json_append_new_member(object, std::to_string(number), chart_prefs_to_json(prefs));
     return object;
 }
 
@@ -283,7 +276,7 @@ Value chart_indicator_to_json(ChartIndicator const& indicator)
     Value object = Value::object();
     object["kind"] = indicator.kind;
     if (!indicator.inputs.empty())
-        object["inputs"] = value_map_json(indicator.inputs);
+        object["inputs"] = ordered_map_to_json_object(indicator.inputs);
     if (indicator.color)
         object["color"] = *indicator.color;
     if (indicator.hidden)
@@ -297,11 +290,19 @@ Value chart_script_to_json(ChartScript const& script)
     object["name"] = script.name;
     object["script"] = script.script;
     if (!script.inputs.empty())
-        object["inputs"] = value_map_json(script.inputs);
+        object["inputs"] = ordered_map_to_json_object(script.inputs);
     if (!script.props.empty())
-        object["props"] = value_map_json(script.props);
+        object["props"] = ordered_map_to_json_object(script.props);
     if (script.hidden)
         object["hidden"] = true;
+    return object;
+}
+
+Value ordered_map_to_json_object(ChartValueMap const& map)
+{
+    Value object = Value::object();
+    for (auto const& [key, value] : map)
+        core::json_append_new_member(object, key, value);
     return object;
 }
 
@@ -315,7 +316,7 @@ Value chart_prefs_to_json(ChartPrefs const& prefs)
     if (prefs.style)
         object["style"] = *prefs.style;
     if (!prefs.appearance.empty())
-        object["appearance"] = value_map_json(prefs.appearance);
+        object["appearance"] = ordered_map_to_json_object(prefs.appearance);
     if (!prefs.scripts.empty())
         object["scripts"] = list_json(prefs.scripts, chart_script_to_json);
     if (!prefs.indicators.empty())

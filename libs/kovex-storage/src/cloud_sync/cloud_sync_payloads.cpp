@@ -2,6 +2,9 @@
 // the per-unit decision and the ".before-sync" copies.
 #include <kovex/storage/cloud_sync_payloads.h>
 
+#include <kovex/storage/chart_sync_entries.h>
+#include <kovex/storage/dock_presets_store.h>
+
 #include <kovex/core/base64.h>
 #include <kovex/core/fs_read.h>
 
@@ -166,6 +169,24 @@ CategoryPayload collect_dock_presets(PayloadSources const& sources)
 }
 
 } // namespace
+
+std::optional<Value> chart_sync_entries_of_file(Value const& chart_state)
+{
+    // Entries dropped while reading are not reported here: the store reports them when it loads.
+    DroppedChartItems dropped;
+    auto state = chart_state_from_json(chart_state, &dropped);
+    if (!state)
+        return std::nullopt;
+    return build_chart_sync_entries(*state);
+}
+
+std::vector<DockPresetUnit> stored_dock_preset_units()
+{
+    std::vector<DockPresetUnit> units;
+    for (auto const& preset : load_dock_presets())
+        units.push_back({ preset.id, dock_preset_to_json(preset) });
+    return units;
+}
 
 Value payload_entry_value(PayloadEntry const& entry)
 {

@@ -21,7 +21,8 @@ Result<void> write_file_atomic(std::filesystem::path const& target, std::string_
 
 // Copies `path` beside itself as "<name>.bad-<local YYYYmmdd-HHMMSS>" (then "-2", "-3", ...
 // when that name is taken) and syncs the copy; `path` stays in place. The outcome is logged;
-// true when the copy was made, so that a caller about to replace `path` can hold back.
+// true when the copy was made or there is no file any more, so that a caller about to replace
+// `path` can hold back.
 bool set_aside_unreadable_file(std::filesystem::path const& path, Clock const& clock = system_clock());
 
 } // namespace kovex::core

@@ -29,6 +29,10 @@ Result<Json> json_parse(std::string_view text, DuplicateKeys duplicates = Duplic
 // Compact text; invalid UTF-8 in strings is replaced by U+FFFD rather than failing.
 std::string json_dump(Json const& value);
 
+// Appends a member to an object without looking for `key` among its members, so that building
+// an object from unique keys (a map's) stays linear; the caller makes sure the key is new.
+void json_append_new_member(Json& object, std::string key, Json value);
+
 // The member under `key` when `value` is an object that holds it, else nullptr.
 Json const* json_find(Json const& value, std::string_view key);
 

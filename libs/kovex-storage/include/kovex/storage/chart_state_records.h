@@ -88,6 +88,9 @@ ReadResult<ChartScript> chart_script_from_json(Value const& value);
 // The reader of a ChartPrefs held as a member of another stored record; drops go to `dropped`.
 ReadResult<ChartPrefs> read_chart_prefs(Node node, DroppedChartItems& dropped);
 
+// An object with every entry, in ascending key order.
+Value ordered_map_to_json_object(ChartValueMap const& map);
+
 // JSON objects with the keys, order and omissions of the written form.
 Value chart_prefs_to_json(ChartPrefs const& prefs);
 Value chart_indicator_to_json(ChartIndicator const& indicator);

@@ -34,14 +34,20 @@ struct DockPresetUnit {
     std::optional<Value> json;
 };
 
-// The stores whose records feed the charts and dock-presets categories. Left empty, those
-// categories collect nothing.
+// The chart sync entries of a parsed chart_state.json (build_chart_sync_entries), or nothing
+// when it is not a readable chart state.
+std::optional<Value> chart_sync_entries_of_file(Value const& chart_state);
+
+// The presets of dock_presets.json in file order with their JSON forms.
+std::vector<DockPresetUnit> stored_dock_preset_units();
+
+// The stores whose records feed the charts and dock-presets categories; tests give their own.
 struct PayloadSources {
-    // The chart sync entries object ("1": {"chart", "prefs"}, ...) built from the parsed
+    // The chart sync entries object ("slot1": {"chart", "prefs"}, ...) built from the parsed
     // chart_state.json, or nothing when it is not a readable chart state.
-    std::function<std::optional<Value>(Value const& chart_state)> chart_sync_entries;
+    std::function<std::optional<Value>(Value const& chart_state)> chart_sync_entries { chart_sync_entries_of_file };
     // The stored dock presets in file order; none when the file is missing or unreadable.
-    std::function<std::vector<DockPresetUnit>()> dock_presets;
+    std::function<std::vector<DockPresetUnit>()> dock_presets { stored_dock_preset_units };
 };
 
 // The wire record of one unit.
