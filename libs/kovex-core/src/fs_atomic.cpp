@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
@@ -272,6 +273,33 @@ int copy_to_free_backup(fs::path const& from, std::string const& stamp, fs::path
     return error;
 }
 
+// 0 when `from` (anything but a folder) is renamed to the first free backup name (stored in
+// `backup`), else an errno. For a file that cannot be read, so not copied: the rename needs only
+// the folder's permission and keeps every byte.
+int move_to_free_backup(fs::path const& from, std::string const& stamp, fs::path& backup)
+{
+    struct stat info { };
+    if (::lstat(from.c_str(), &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    auto const name = repair_utf8(from.filename().native());
+    for (unsigned counter = 1;; ++counter) {
+        backup = backup_path(from, name, stamp, counter);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0)
+            break;
+        if (errno != EEXIST)
+            return errno;
+    }
+    if (auto const folder
+        = ::open(from.parent_path().empty() ? "." : from.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        fsync_retrying(folder);
+        ::close(folder);
+    }
+    return 0;
+}
+
 } // namespace
 
 fs::path atomic_temp_path(fs::path const& target)
@@ -297,12 +325,18 @@ bool set_aside_unreadable_file(fs::path const& path, Clock const& clock)
 {
     auto const log = logger("kovex_core::fs_atomic");
     fs::path backup;
-    if (int const error = copy_to_free_backup(path, local_stamp(clock.now()), backup); error != 0) {
+    auto const stamp = local_stamp(clock.now());
+    if (int const error = copy_to_free_backup(path, stamp, backup); error != 0) {
         // A file removed since it failed to load has nothing left to lose.
         if (error == ENOENT)
             return true;
-        log->warn("failed to back up {}: {}", path.string(), errno_text(error));
-        return false;
+        // What cannot be read cannot be copied, but it can be moved out of the way whole.
+        if (int const moved = move_to_free_backup(path, stamp, backup); moved != 0) {
+            log->warn("failed to back up {}: {}", path.string(), errno_text(error));
+            return moved == ENOENT;
+        }
+        log->warn("moved the unreadable file to {} ({}: it could not be copied)", backup.string(), errno_text(error));
+        return true;
     }
     log->warn("kept the unreadable file as {}", backup.string());
     return true;

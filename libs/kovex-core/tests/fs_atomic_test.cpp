@@ -1,6 +1,7 @@
 // The atomic write and the dated copies of unreadable files, each test in a fresh temporary folder.
 #include <kovex/core/fs_atomic.h>
 
+#include "scoped_time_zone.h"
 #include "temp_folder.h"
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 using namespace kovex::core;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using kovex::testing::ScopedTimeZone;
 
 namespace {
 
@@ -36,31 +38,6 @@ struct TempFolder : kovex::testing::TempFolder {
         : kovex::testing::TempFolder("kovex-fs-atomic")
     {
     }
-};
-
-// Local time follows TZ; restored afterwards so later tests see the machine's zone.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(char const* zone)
-    {
-        if (char const* old = std::getenv("TZ"))
-            m_old = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_old)
-            ::setenv("TZ", m_old->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    ScopedTimeZone(ScopedTimeZone const&) = delete;
-    ScopedTimeZone& operator=(ScopedTimeZone const&) = delete;
-
-private:
-    std::optional<std::string> m_old;
 };
 
 std::optional<std::string> read_file(fs::path const& path)
@@ -329,13 +306,17 @@ TEST_F(SetAside, ANameThatIsNotValidTextGetsReplacementCharacters)
     EXPECT_EQ(read_file(file), "broken");
 }
 
-TEST_F(SetAside, WhatCannotBeCopiedLeavesNoBackup)
+TEST_F(SetAside, WhatCannotBeCopiedIsMovedAsideExceptAFolder)
 {
+    ScopedTimeZone const zone("UTC0");
+    ManualClock const clock(1'710'495'005'000);
     fs::create_directory(folder.path() / "settings");
     ASSERT_EQ(::mkfifo((folder.path() / "pipe.json").c_str(), 0600), 0);
-    for (auto const& path : { folder.path() / "settings", folder.path() / "pipe.json" })
-        EXPECT_FALSE(set_aside_unreadable_file(path)) << path;
+
+    EXPECT_FALSE(set_aside_unreadable_file(folder.path() / "settings", clock));
+    // A pipe cannot be copied; moved out of the way, the name is free for a save.
+    EXPECT_TRUE(set_aside_unreadable_file(folder.path() / "pipe.json", clock));
     // A file that is gone has nothing to keep: the caller may go on and save.
-    EXPECT_TRUE(set_aside_unreadable_file(folder.path() / "missing.json"));
-    EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "settings", "pipe.json" }));
+    EXPECT_TRUE(set_aside_unreadable_file(folder.path() / "missing.json", clock));
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "settings", "pipe.json.bad-20240315-093005" }));
 }

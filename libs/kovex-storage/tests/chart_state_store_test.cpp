@@ -8,6 +8,7 @@
 #include <kovex/storage/chart_state_records.h>
 
 #include "config_home.h"
+#include "scoped_time_zone.h"
 
 #include "captured_log.h"
 
@@ -164,6 +165,8 @@ TEST(ChartStateStoreLoad, UnparsableFileWarnsOnceAndGivesTheDefaultState)
 
 TEST(ChartStateStoreLoad, UnparsableFileIsSetAsideByTheFirstSaveOnly)
 {
+    // The copy is named in local time.
+    kovex::testing::ScopedTimeZone const zone("UTC0");
     for (std::string_view text : { "{", "[]", R"({"dock": 5})" }) {
         StoreFixture fixture(text);
         fixture.store.switch_chart_state_account("A1");

@@ -4,7 +4,11 @@
 
 #include "temp_folder.h"
 
+#include <kovex/storage/chart_state_writer.h>
+
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kovex::storage {
@@ -497,6 +502,45 @@ TEST(ChartSyncEntriesStore, FailureChangesAndWritesNothing)
     ASSERT_FALSE(apply_synced_chart_slots(entries, empty.store));
     EXPECT_FALSE(std::filesystem::exists(empty.path));
     EXPECT_EQ(empty.local_edits, 0);
+}
+
+TEST(ChartSyncEntriesStore, AppliesWhileTheWriterThreadSavesLeaveTheNewestStateWhole)
+{
+    kovex::testing::TempFolder const folder { "kovex-chart-sync" };
+    auto const path = folder.path() / "chart_state.json";
+    std::atomic<int> local_edits { 0 };
+    ChartStateWriter* writer = nullptr;
+    ChartStateStore store { ChartStateStoreOptions {
+        .file_path = [&]() -> std::optional<std::filesystem::path> { return path; },
+        .request_save = [&] { writer->submit(); },
+        .local_edit = [&] { ++local_edits; },
+    } };
+    // Every request written at once, so the thread's writes meet the applies' writes.
+    ChartStateWriter thread_writer(ChartStateWriterOptions {
+        .save = [&] { store.save_now(); },
+        .timing = { std::chrono::nanoseconds(0), std::chrono::nanoseconds(0) },
+    });
+    writer = &thread_writer;
+
+    std::thread editing([&] {
+        for (int i = 0; i < 100; ++i)
+            store.update_chart_prefs(
+                canvas_chart_slot(7), [&](ChartPrefs& prefs) { prefs.symbol = "W" + std::to_string(i); });
+    });
+    for (int i = 0; i < 100; ++i) {
+        auto const text = R"({"chart":"dock","prefs":{"symbol":"S)" + std::to_string(i) + R"("}})";
+        auto const entries = std::array { entry(1, text) };
+        ASSERT_TRUE(apply_synced_chart_slots(entries, store));
+    }
+    editing.join();
+    thread_writer.flush();
+
+    auto const on_disk = parse_chart_state(file_text(path));
+    ASSERT_TRUE(on_disk) << display_text(on_disk.error());
+    EXPECT_EQ(*on_disk, store.copy_if_loaded());
+    EXPECT_EQ(on_disk->dock.symbol, std::optional<std::string>("S99"));
+    EXPECT_EQ(on_disk->canvas.at(7).symbol, std::optional<std::string>("W99"));
+    EXPECT_GE(local_edits, 100);
 }
 
 } // namespace

@@ -415,6 +415,12 @@ std::optional<ChartState> ChartStateStore::copy_if_loaded()
 
 void ChartStateStore::save_now()
 {
+    if (write_current_state() && m_options.local_edit)
+        m_options.local_edit();
+}
+
+bool ChartStateStore::write_current_state()
+{
     // The copy is taken inside the write lock, so writes from several threads land in the order
     // of their copies and the last one on disk is the newest state.
     std::lock_guard const writing(m_write_lock);
@@ -426,26 +432,25 @@ void ChartStateStore::save_now()
         unreadable_file = m_unreadable_file;
     }
     if (!copy)
-        return;
+        return false;
     auto const path = m_options.file_path ? m_options.file_path() : std::nullopt;
     if (!path)
-        return;
-    // The file that failed to load is copied aside before anything replaces it; when the copy
-    // cannot be made the file is left as it is and the state lives in memory only.
+        return false;
+    // The file that failed to load is kept aside before anything replaces it; when that cannot
+    // be done the file is left as it is and the state lives in memory only.
     if (unreadable_file && *unreadable_file == *path) {
         if (!core::set_aside_unreadable_file(*path, m_options.clock ? *m_options.clock : core::system_clock())) {
             log()->warn("chart_state.json is not replaced: its unreadable content could not be kept aside");
-            return;
+            return false;
         }
         std::lock_guard const hold(m_lock);
         m_unreadable_file.reset();
     }
     if (auto written = write_chart_state_file(*path, *copy); !written) {
         log()->warn("failed to write chart_state.json: {}", written.error().message);
-        return;
+        return false;
     }
-    if (m_options.local_edit)
-        m_options.local_edit();
+    return true;
 }
 
 ChartStateStore& chart_state_store()

@@ -384,8 +384,9 @@ void SyncChannel::emit(SyncSignal signal)
 
 SyncChannel& process_sync_channel()
 {
-    static SyncChannel channel;
-    return channel;
+    // Never destroyed, so that a save finishing on another thread at exit still finds it.
+    static auto* const channel = new SyncChannel;
+    return *channel;
 }
 
 std::optional<SyncReceiver> register_sync_listener()

@@ -147,6 +147,8 @@ public:
 private:
     using ChartMap = std::map<std::uint64_t, ChartPrefs>;
     void retain_charts(ChartMap ChartState::*charts, std::span<std::uint64_t const> open);
+    // The write of save_now; true when the file was written.
+    bool write_current_state();
     void with_state_locked(std::function<void(ChartState&)> const& operation);
     ChartState& loaded_locked();
     void request_save();
