@@ -14,6 +14,15 @@ namespace {
 constexpr int gzip_window_bits = 15 + 16;
 constexpr std::size_t chunk_size = 32768;
 
+// zlib counts input in unsigned int: hands it the next piece of `rest` that fits.
+void feed_next_piece(z_stream& stream, std::string_view& rest)
+{
+    auto const piece = std::min<std::size_t>(rest.size(), UINT_MAX);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
+    stream.avail_in = static_cast<uInt>(piece);
+    rest.remove_prefix(piece);
+}
+
 } // namespace
 
 Result<std::string> gzip_compress(std::string_view data, int level)
@@ -35,12 +44,8 @@ Result<std::string> gzip_compress(std::string_view data, int level)
     std::string_view rest = data;
     int status = Z_OK;
     do {
-        // zlib counts input in unsigned int; feed larger inputs in pieces.
         if (stream.avail_in == 0 && !rest.empty()) {
-            auto const piece = std::min<std::size_t>(rest.size(), UINT_MAX);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
-            stream.avail_in = static_cast<uInt>(piece);
-            rest.remove_prefix(piece);
+            feed_next_piece(stream, rest);
         }
         stream.next_out = buffer.data();
         stream.avail_out = static_cast<uInt>(buffer.size());
@@ -72,10 +77,7 @@ Result<std::string> gzip_decompress(std::string_view compressed, std::size_t max
                 inflateEnd(&stream);
                 return fail("gzip: the data ends inside the member");
             }
-            auto const piece = std::min<std::size_t>(rest.size(), UINT_MAX);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
-            stream.avail_in = static_cast<uInt>(piece);
-            rest.remove_prefix(piece);
+            feed_next_piece(stream, rest);
         }
         stream.next_out = buffer.data();
         stream.avail_out = static_cast<uInt>(buffer.size());

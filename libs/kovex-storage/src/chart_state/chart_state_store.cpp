@@ -95,14 +95,11 @@ ChartValueMap page_map(Value const* value, Keep keep)
     ChartValueMap map;
     if (!value || !value->is_object())
         return map;
-    std::size_t taken = 0;
     for (auto const& [key, member] : value->items()) {
-        if (taken == max_page_map_entries)
+        if (map.size() == max_page_map_entries)
             break;
-        if (key.empty() || !keep(member))
-            continue;
-        map.emplace(key, member);
-        ++taken;
+        if (!key.empty() && keep(member))
+            map.emplace(key, member);
     }
     return map;
 }

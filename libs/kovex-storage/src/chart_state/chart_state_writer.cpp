@@ -134,12 +134,12 @@ void ChartStateWriter::submit(std::optional<std::promise<void>> acknowledgement)
     if (!m_sender) {
         auto channel = core::make_channel<ChartStateSaveRequest>();
         auto receiver = std::make_shared<core::ChannelReceiver<ChartStateSaveRequest>>(std::move(channel.receiver));
-        auto started = m_options.start_thread
-            ? m_options.start_thread([receiver, timing = m_options.timing, save = m_options.save] {
-                  ChannelRequestSource source(*receiver);
-                  run_chart_state_writer(source, timing, core::system_clock(), save);
-              })
-            : fail("no way to start a thread");
+        auto body = [receiver, timing = m_options.timing, save = m_options.save] {
+            ChannelRequestSource source(*receiver);
+            run_chart_state_writer(source, timing, core::system_clock(), save);
+        };
+        auto started
+            = m_options.start_thread ? m_options.start_thread(std::move(body)) : fail("no way to start a thread");
         if (!started) {
             log()->warn("chart_state writer thread failed to start ({}); saving inline", started.error().message);
             hold.unlock();
@@ -148,8 +148,7 @@ void ChartStateWriter::submit(std::optional<std::promise<void>> acknowledgement)
             acknowledge(inline_request);
             return;
         }
-        if (started->joinable())
-            m_thread = std::move(*started);
+        m_thread = std::move(*started);
         m_sender.emplace(std::move(channel.sender));
     }
     // A thread that is gone drops the request and its acknowledgement, which ends a flush's wait.

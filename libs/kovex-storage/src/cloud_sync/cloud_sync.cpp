@@ -1,6 +1,8 @@
 // Cloud-sync vocabulary, the cloud_sync.json bookkeeping file and the sync signal channel.
 #include <kovex/storage/cloud_sync.h>
 
+#include <kovex/core/channel.h>
+
 #include <kovex/core/fs_read.h>
 
 #include <kovex/core/fs_atomic.h>
@@ -13,8 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -301,14 +301,19 @@ std::span<SyncCategory const> sync_file_categories(SyncFile file)
 
 namespace detail {
 
-// The queue between the senders and the one listener. Senders hold the mutex only to append,
-// so a send never waits for the listener's work.
+// The channel between the senders and the one listener, and the listener's waker. A send only
+// appends, so it never waits for the listener's work.
 struct SyncQueue {
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<SyncSignal> signals;
+    explicit SyncQueue(core::Channel<SyncSignal> channel)
+        : sender(std::move(channel.sender))
+        , receiver(std::move(channel.receiver))
+    {
+    }
+    core::ChannelSender<SyncSignal> sender;
+    // Used by the listener only; it goes with the listener and takes the queued signals along.
+    std::optional<core::ChannelReceiver<SyncSignal>> receiver;
+    std::mutex waker_mutex;
     std::function<void()> waker;
-    bool closed { false };
 };
 
 } // namespace detail
@@ -322,36 +327,26 @@ SyncReceiver::~SyncReceiver()
 {
     if (!m_queue)
         return;
-    std::deque<SyncSignal> dropped;
-    std::lock_guard lock(m_queue->mutex);
-    m_queue->closed = true;
-    m_queue->waker = nullptr;
-    dropped.swap(m_queue->signals);
+    {
+        std::lock_guard lock(m_queue->waker_mutex);
+        m_queue->waker = nullptr;
+    }
+    m_queue->receiver.reset();
 }
 
 std::optional<SyncSignal> SyncReceiver::try_receive()
 {
-    std::lock_guard lock(m_queue->mutex);
-    if (m_queue->signals.empty())
-        return std::nullopt;
-    auto signal = std::move(m_queue->signals.front());
-    m_queue->signals.pop_front();
-    return signal;
+    return m_queue->receiver->receive_for(std::chrono::nanoseconds(0)).value;
 }
 
 std::optional<SyncSignal> SyncReceiver::receive_for(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(m_queue->mutex);
-    if (!m_queue->ready.wait_for(lock, timeout, [&] { return !m_queue->signals.empty(); }))
-        return std::nullopt;
-    auto signal = std::move(m_queue->signals.front());
-    m_queue->signals.pop_front();
-    return signal;
+    return m_queue->receiver->receive_for(timeout).value;
 }
 
 void SyncReceiver::set_waker(std::function<void()> waker)
 {
-    std::lock_guard lock(m_queue->mutex);
+    std::lock_guard lock(m_queue->waker_mutex);
     m_queue->waker = std::move(waker);
 }
 
@@ -360,7 +355,7 @@ std::optional<SyncReceiver> SyncChannel::register_listener()
     std::lock_guard lock(m_register);
     if (m_filled.load(std::memory_order_acquire))
         return std::nullopt;
-    m_queue = std::make_shared<detail::SyncQueue>();
+    m_queue = std::make_shared<detail::SyncQueue>(core::make_channel<SyncSignal>());
     m_filled.store(true, std::memory_order_release);
     return SyncReceiver(m_queue);
 }
@@ -369,15 +364,13 @@ void SyncChannel::emit(SyncSignal signal)
 {
     if (!m_filled.load(std::memory_order_acquire))
         return;
+    if (!m_queue->sender.send(std::move(signal)))
+        return;
     std::function<void()> waker;
     {
-        std::lock_guard lock(m_queue->mutex);
-        if (m_queue->closed)
-            return;
-        m_queue->signals.push_back(std::move(signal));
+        std::lock_guard lock(m_queue->waker_mutex);
         waker = m_queue->waker;
     }
-    m_queue->ready.notify_one();
     if (waker)
         waker();
 }

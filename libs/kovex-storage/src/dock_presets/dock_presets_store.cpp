@@ -8,6 +8,7 @@
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/cloud_sync.h>
+#include <kovex/storage/cloud_sync_payloads.h>
 #include <kovex/storage/paths.h>
 
 #include <algorithm>
@@ -298,10 +299,7 @@ std::optional<PresetError> check_preset_layout(DockPreset const& preset, DockLay
 
 std::map<std::string, Value> presets_sync_entries()
 {
-    std::map<std::string, Value> entries;
-    for (auto const& preset : load_dock_presets())
-        entries.insert_or_assign(std::string(sync_key_prefix) + preset.id, dock_preset_to_json(preset));
-    return entries;
+    return collect_category_payload(SyncCategory::DesktopDockPresets);
 }
 
 tl::expected<void, std::string> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
