@@ -1,7 +1,7 @@
 // Benchmarks of the hot model routines: reading order records, writing prices, parsing JSON.
 #include <kovex/core/format.h>
 #include <kovex/core/json.h>
-#include <kovex/core/models/order_record.h>
+#include <kovex/core/orders/order_record.h>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 // Fuzz target: any bytes as the assistant's answer stream, framed in one read and again in reads
 // cut at fuzzer-chosen points (the two must give the same objects), read into turn events, and the
 // answer texts through the panel's text functions.
+#include <kovex/core/assistant/chat_records.h>
+#include <kovex/core/assistant/chat_stream.h>
 #include <kovex/core/json.h>
-#include <kovex/core/models/chat_records.h>
-#include <kovex/core/models/chat_stream.h>
 
 #include <nlohmann/json.hpp>
 

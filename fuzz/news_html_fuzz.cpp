@@ -1,7 +1,7 @@
 // Fuzz target: any bytes through the news body reduction and its helpers, checking that what
 // comes out is the safe subset: valid UTF-8, bare tags or links to http(s) addresses only,
 // no removed element, an http(s) picture and a short excerpt.
-#include <kovex/core/models/news_body.h>
+#include <kovex/core/news/news_body.h>
 
 #include <algorithm>
 #include <array>

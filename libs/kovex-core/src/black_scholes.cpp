@@ -1,5 +1,5 @@
 // Black–Scholes–Merton formulas for European options and the implied-volatility search.
-#include "kovex/core/black_scholes.h"
+#include <kovex/core/black_scholes.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // New York local time through the system's IANA time-zone database.
-#include "kovex/core/new_york_time.h"
+#include <kovex/core/new_york_time.h>
 
 #include <date/tz.h>
 

@@ -1,9 +1,10 @@
 // The atomic write and the dated copies of unreadable files, each test in a fresh temporary folder.
 #include <kovex/core/fs_atomic.h>
 
-#include "scoped_time_zone.h"
-#include "temp_folder.h"
 #include <gtest/gtest.h>
+#include <kovex/testing/file_io.h>
+#include <kovex/testing/scoped_time_zone.h>
+#include <kovex/testing/temp_folder.h>
 
 #include <algorithm>
 #include <array>
@@ -42,15 +43,12 @@ struct TempFolder : kovex::testing::TempFolder {
 
 std::optional<std::string> read_file(fs::path const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return kovex::testing::read_file_if_present(path);
 }
 
 void write_text(fs::path const& path, std::string_view text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    kovex::testing::write_file(path, text);
 }
 
 std::set<std::string> names_in(fs::path const& folder)

@@ -1,7 +1,7 @@
 // Reading stored files whole: missing, unreadable and regular files.
 #include <kovex/core/fs_read.h>
 
-#include "temp_folder.h"
+#include <kovex/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
 

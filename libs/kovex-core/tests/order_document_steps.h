@@ -3,11 +3,11 @@
 #pragma once
 
 #include <kovex/core/json.h>
-#include <kovex/core/models/order_event.h>
-#include <kovex/core/models/order_label.h>
-#include <kovex/core/models/order_record.h>
-#include <kovex/core/models/order_reply.h>
-#include <kovex/core/models/order_request.h>
+#include <kovex/core/orders/order_event.h>
+#include <kovex/core/orders/order_label.h>
+#include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/order_reply.h>
+#include <kovex/core/orders/order_request.h>
 #include <nlohmann/json.hpp>
 
 #include <string>

@@ -1,12 +1,12 @@
 // The order JSON readers, and every step that consumes what they read, survive values of the wrong type.
 #include <kovex/core/json.h>
 #include <kovex/core/log.h>
-#include <kovex/core/models/order_event.h>
-#include <kovex/core/models/order_label.h>
-#include <kovex/core/models/order_record.h>
-#include <kovex/core/models/order_reply.h>
-#include <kovex/core/models/order_request.h>
 #include <kovex/core/number_text.h>
+#include <kovex/core/orders/order_event.h>
+#include <kovex/core/orders/order_label.h>
+#include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/order_reply.h>
+#include <kovex/core/orders/order_request.h>
 
 #include <gtest/gtest.h>
 

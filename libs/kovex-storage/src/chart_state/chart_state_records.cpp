@@ -1,5 +1,5 @@
 // Readers and writers of the chart-state records, the cell accessor and the chart slot keys.
-#include <kovex/storage/chart_state_records.h>
+#include <kovex/storage/chart_state/chart_state_records.h>
 
 #include <kovex/core/json.h>
 #include <kovex/core/log.h>

@@ -1,13 +1,13 @@
 // The chart-state store: lazy loading of chart_state.json, the slot operations, sync numbering,
 // the equality rule, the chart page's data readers and the save taken by the writer.
-#include <kovex/storage/chart_state_store.h>
+#include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/fs_read.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
-#include <kovex/storage/chart_state_writer.h>
-#include <kovex/storage/cloud_sync.h>
+#include <kovex/storage/chart_state/chart_state_writer.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/paths.h>
 
 #include <algorithm>

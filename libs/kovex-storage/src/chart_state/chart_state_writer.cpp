@@ -1,10 +1,10 @@
 // The chart-state writer thread: coalescing of save requests, flushes, the handle that starts
 // the thread on the first request, and the file write itself.
-#include <kovex/storage/chart_state_writer.h>
+#include <kovex/storage/chart_state/chart_state_writer.h>
 
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
-#include <kovex/storage/chart_state_store.h>
+#include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
 // The desktop-charts sync entries: built from the numbered charts of a state, applied to a state
 // or to the store all or nothing.
-#include <kovex/storage/chart_sync_entries.h>
+#include <kovex/storage/chart_state/chart_sync_entries.h>
 
 #include <kovex/core/json.h>
 #include <kovex/core/log.h>

@@ -1,5 +1,5 @@
 // Cloud-sync vocabulary, the cloud_sync.json bookkeeping file and the sync signal channel.
-#include <kovex/storage/cloud_sync.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
 
 #include <kovex/core/channel.h>
 

@@ -1,9 +1,9 @@
 // Cloud-sync category payloads: collecting local files into units, wire entries, digests,
 // the per-unit decision and the ".before-sync" copies.
-#include <kovex/storage/cloud_sync_payloads.h>
+#include <kovex/storage/cloud_sync/cloud_sync_payloads.h>
 
-#include <kovex/storage/chart_sync_entries.h>
-#include <kovex/storage/dock_presets_store.h>
+#include <kovex/storage/chart_state/chart_sync_entries.h>
+#include <kovex/storage/dock_presets/dock_presets_store.h>
 
 #include <kovex/core/base64.h>
 #include <kovex/core/fs_read.h>

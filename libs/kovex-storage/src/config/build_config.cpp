@@ -1,5 +1,5 @@
 // Unmasking and reading the embedded build configuration, and the chat address rule.
-#include <kovex/storage/build_config.h>
+#include <kovex/storage/config/build_config.h>
 
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>

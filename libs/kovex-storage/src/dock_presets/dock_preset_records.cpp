@@ -1,5 +1,5 @@
 // Reading and writing the records of dock_presets.json with the stored-record codec.
-#include <kovex/storage/dock_preset_records.h>
+#include <kovex/storage/dock_presets/dock_preset_records.h>
 
 #include <array>
 #include <nlohmann/json.hpp>

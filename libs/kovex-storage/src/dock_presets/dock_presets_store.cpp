@@ -1,14 +1,14 @@
 // The dock presets store: the file life cycle, the list operations with their rules and
 // messages, identifiers, list order and the cloud-sync entry points.
-#include <kovex/storage/dock_presets_store.h>
+#include <kovex/storage/dock_presets/dock_presets_store.h>
 
 #include <kovex/core/fs_read.h>
 
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
-#include <kovex/storage/cloud_sync.h>
-#include <kovex/storage/cloud_sync_payloads.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
+#include <kovex/storage/cloud_sync/cloud_sync_payloads.h>
 #include <kovex/storage/paths.h>
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The preference accessors and setters: one read or one change of the store each, with the
 // stored texts of the choices, the clamps and the fallbacks.
-#include <kovex/storage/prefs_accessors.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
-#include <kovex/core/models/option_chain_columns.h>
-#include <kovex/storage/prefs_record.h>
+#include <kovex/core/market/option_chain_columns.h>
+#include <kovex/storage/prefs/prefs_record.h>
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Stored names, default column lists and normalisation of the tables' column choices.
-#include <kovex/storage/prefs_enums.h>
+#include <kovex/storage/prefs/prefs_enums.h>
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // Reading and writing the preferences record of prefs.json.
-#include <kovex/storage/prefs_record.h>
+#include <kovex/storage/prefs/prefs_record.h>
 
 #include <algorithm>
 #include <array>

@@ -1,16 +1,16 @@
 // The preferences store: lazy loading of prefs.json, member-by-member recovery of a damaged
 // file, the change check, and the atomic save that tells cloud sync of the edit.
-#include <kovex/storage/prefs_store.h>
+#include <kovex/storage/prefs/prefs_store.h>
 
 #include <kovex/core/fs_read.h>
 
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
-#include <kovex/storage/cloud_sync.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/paths.h>
-#include <kovex/storage/prefs_record.h>
+#include <kovex/storage/prefs/prefs_record.h>
 
 #include <cerrno>
 #include <exception>

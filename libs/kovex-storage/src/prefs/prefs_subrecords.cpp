@@ -1,6 +1,6 @@
 // Readers and writers of the preferences' sub-records: assistant panel, live TV, order ticket,
 // appearance and order defaults.
-#include <kovex/storage/prefs_subrecords.h>
+#include <kovex/storage/prefs/prefs_subrecords.h>
 
 #include <array>
 #include <charconv>

@@ -1,8 +1,8 @@
 // Conversions between UTC instants and local date and time in the IANA zone America/New_York.
 #pragma once
 
-#include "kovex/core/clock.h"
-#include "kovex/core/result.h"
+#include <kovex/core/clock.h>
+#include <kovex/core/result.h>
 
 #include <chrono>
 

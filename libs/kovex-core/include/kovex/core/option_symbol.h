@@ -2,7 +2,7 @@
 // spelling out and building them, and the underlying of any symbol.
 #pragma once
 
-#include <kovex/core/models/order_vocabulary.h>
+#include <kovex/core/orders/order_vocabulary.h>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,0 +1,87 @@
+// Open positions of the selected account as the server reports them, the positions table's
+// columns and the day profit and loss of one position.
+#pragma once
+
+#include <kovex/core/json.h>
+#include <kovex/core/market/quote.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovex::core {
+
+struct PositionRecord {
+    std::string symbol; // for an option, its OCC symbol
+    bool is_option { false };
+    double quantity { 0 };
+    std::optional<double> average_price;
+    std::optional<double> unrealized_pl;
+    std::optional<double> daily_pl;
+    std::optional<double> today_realized_pnl;
+    std::optional<double> mtm_realized_pnl;
+    std::optional<std::string> created_at; // as sent; not parsed here
+};
+
+// None when the value has no string "symbol".
+std::optional<PositionRecord> read_position(Json const& value);
+
+// The value itself when it is an array, else its "positions" array; elements without a
+// symbol are skipped.
+std::vector<PositionRecord> positions_from_json(Json const& value);
+
+// Equal after removing all white space, ASCII letters compared without regard to case.
+bool same_symbol_loose(std::string_view a, std::string_view b);
+
+// In catalogue order, which is also the default column order.
+enum class PositionColumn : std::uint8_t {
+    Qty = 0,
+    Last = 1,
+    AvgCost = 2,
+    Tp = 3,
+    Sl = 4,
+    PlOpen = 5,
+    PlToday = 6,
+    DayRealized = 7,
+    MktValue = 8,
+    CostBasis = 9,
+    Close = 10,
+    NetChange = 11,
+    Open = 12,
+    High = 13,
+    Low = 14,
+    Bid = 15,
+    BidSize = 16,
+    BidExchange = 17,
+    Ask = 18,
+    AskSize = 19,
+    AskExchange = 20,
+    Mark = 21,
+    Spread = 22,
+    Tick = 23,
+    TradeTime = 24,
+    QuoteTime = 25,
+    AvgVolume = 26,
+    Dividend = 27,
+    MarketCap = 28,
+    Pe = 29,
+};
+
+inline constexpr std::size_t position_column_count = 30;
+
+std::string positions_column_title(PositionColumn column);
+
+// True for the columns before "Cost Basis" (column 9).
+bool positions_column_default_visible(std::size_t column);
+
+// Today's profit and loss of the position at the quote's price (the mid for an option with a
+// two-sided quote): against the average price when it was opened on `today` (New York date),
+// else against the previous close. Falls back to the server's `daily_pl` without a usable price.
+std::optional<double> position_day_pnl(
+    PositionRecord const& position, std::optional<Quote> const& quote, std::chrono::year_month_day today);
+
+} // namespace kovex::core

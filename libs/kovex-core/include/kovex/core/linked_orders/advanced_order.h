@@ -1,0 +1,88 @@
+// The advanced order body posted for a linked group, and the plain order draft of a single
+// staged order. Every body value is a JSON string; absent optionals are left out; keys keep
+// the declared order.
+#pragma once
+
+#include <kovex/core/json.h>
+#include <kovex/core/linked_orders/linked_group.h>
+#include <kovex/core/option_symbol.h>
+#include <kovex/core/orders/order_request.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kovex::core {
+
+struct AdvancedLegWire {
+    std::string symbol;
+    std::string side;
+    std::string type;
+    std::string qty;
+    std::optional<std::string> price;
+    std::optional<std::string> stop_price;
+    std::string time_in_force;
+    std::string security_type;
+    std::optional<std::string> put_call;
+    std::optional<std::string> strike_price;
+    std::optional<std::string> maturity;
+    std::optional<std::string> position_effect;
+
+    bool operator==(AdvancedLegWire const&) const = default;
+};
+
+struct BracketWire {
+    std::string account_id;
+    std::optional<std::string> client_id;
+    AdvancedLegWire entry;
+    AdvancedLegWire profit_target;
+    AdvancedLegWire stop_loss;
+
+    bool operator==(BracketWire const&) const = default;
+};
+
+// Also the payload of an OTOCO, with two or three children.
+struct OtoWire {
+    std::string account_id;
+    std::optional<std::string> client_id;
+    AdvancedLegWire parent;
+    std::vector<AdvancedLegWire> children;
+
+    bool operator==(OtoWire const&) const = default;
+};
+
+struct OcoWire {
+    std::string account_id;
+    std::optional<std::string> client_id;
+    std::array<AdvancedLegWire, 2> orders;
+
+    bool operator==(OcoWire const&) const = default;
+};
+
+struct AdvancedOrderWire {
+    std::string type; // "BRACKET", "OTO", "OCO" or "OTOCO"
+    std::variant<BracketWire, OtoWire, OcoWire> payload;
+
+    bool operator==(AdvancedOrderWire const&) const = default;
+};
+
+AdvancedLegWire to_advanced_leg(StagedOrder const& order);
+
+AdvancedOrderWire build_advanced_order_wire(
+    LinkedGroup const& group, std::string const& account_id, std::optional<std::string> const& client_id);
+
+Json to_json_value(AdvancedLegWire const& leg);
+// The payload is written as the object itself, without a wrapper or a tag of its own.
+Json to_json_value(AdvancedOrderWire const& wire);
+
+// Compact JSON text of the body.
+std::string write_json(AdvancedOrderWire const& wire);
+
+// The plain draft of a single order: an option goes out with its underlying as the symbol
+// and its contract as the one leg.
+OrderDraft request_draft_for(StagedOrder const& order);
+OrderDraft request_draft_from_parts(SymbolParts const& parts, StagedOrder const& order);
+
+} // namespace kovex::core

@@ -1,0 +1,110 @@
+// Linked groups of staged orders (bracket, OTO, OCO, OTOCO), the role of each order in its
+// group, and the error for staged orders that do not make the chosen kind.
+#pragma once
+
+#include <kovex/core/linked_orders/group_role.h>
+#include <kovex/core/orders/order_vocabulary.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kovex::core {
+
+enum class LinkKind : std::uint8_t { Single = 0, Bracket = 1, Oto = 2, Oco = 3, Otoco = 4 };
+
+struct ContractFields {
+    std::string expiry; // YYYY-MM-DD
+    double strike { 0 };
+    PutCall put_call { PutCall::Call };
+    PositionEffect position_effect { PositionEffect::Open };
+
+    bool operator==(ContractFields const&) const = default;
+};
+
+struct StagedOrder {
+    std::optional<double> limit_price;
+    std::optional<double> stop_price;
+    std::string symbol; // stock symbol or OCC option symbol
+    std::optional<ContractFields> contract;
+    double quantity { 0 };
+    OrderSide side { OrderSide::Buy };
+    OrderType order_type { OrderType::Limit };
+    TimeInForce time_in_force { TimeInForce::Day };
+
+    bool operator==(StagedOrder const&) const = default;
+};
+
+// Builders keep take_profit a LIMIT order and stop_loss a STOP order.
+struct Bracket {
+    StagedOrder entry;
+    StagedOrder take_profit;
+    StagedOrder stop_loss;
+
+    bool operator==(Bracket const&) const = default;
+};
+
+struct Oto {
+    StagedOrder parent;
+    StagedOrder child;
+
+    bool operator==(Oto const&) const = default;
+};
+
+struct Oco {
+    StagedOrder first;
+    StagedOrder second;
+
+    bool operator==(Oco const&) const = default;
+};
+
+// Builders keep two or three children.
+struct Otoco {
+    StagedOrder parent;
+    std::vector<StagedOrder> children;
+
+    bool operator==(Otoco const&) const = default;
+};
+
+using LinkedGroup = std::variant<Bracket, Oto, Oco, Otoco>;
+
+struct NotAGroup {
+    bool operator==(NotAGroup const&) const = default;
+};
+
+struct BracketIncomplete {
+    bool operator==(BracketIncomplete const&) const = default;
+};
+
+struct WrongChildCount {
+    LinkKind kind { LinkKind::Oto };
+    std::size_t count { 0 }; // children staged under the first order
+
+    bool operator==(WrongChildCount const&) const = default;
+};
+
+using LinkGroupError = std::variant<NotAGroup, BracketIncomplete, WrongChildCount>;
+
+using RoledOrder = std::pair<GroupRole, std::reference_wrapper<StagedOrder const>>;
+
+// In sending order: Entry, TakeProfit, StopLoss; Parent, Child 0..; OcoOrder 0, OcoOrder 1.
+// The references point into `group`, which must outlive the result.
+std::vector<RoledOrder> group_orders_with_roles(LinkedGroup const& group);
+std::vector<RoledOrder> group_orders_with_roles(LinkedGroup&& group) = delete;
+
+// role_name with its first character upper-cased ("Take profit", "Child order 2").
+std::string role_title(GroupRole role);
+
+std::string fmt_link_group_error(LinkGroupError const& error);
+
+StagedOrder with_option_contract(StagedOrder order, std::optional<ContractFields> contract);
+
+// Set contract fields, or else a symbol that parses as an OCC option symbol.
+bool is_option_leg(StagedOrder const& order);
+
+} // namespace kovex::core

@@ -1,0 +1,64 @@
+// Watchlist CSV files: the export text with its suggested file name, and the import of
+// symbols from a CSV file another program wrote.
+#pragma once
+
+#include <kovex/core/market/quote.h>
+#include <kovex/core/market/watchlist_columns.h>
+#include <kovex/core/result.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovex::core {
+
+struct WatchlistCsvRow {
+    std::string symbol;
+    std::string name; // the display name
+    Quote quote;
+};
+
+// A header line "Symbol,Name," and the long names of `columns`, then one line per row; every
+// line ends with CR LF. Text cells that a spreadsheet would take for a formula are escaped
+// (csv_escape_formula).
+std::string watchlist_csv_text(std::vector<WatchlistCsvRow> const& rows, std::vector<WatchlistColumn> const& columns);
+
+// The column's value as the export writes it: numbers with the column's decimals and no
+// trailing zeros, exchange codes as delivered, times in New York, "Y" or "N"; empty when absent.
+std::string csv_cell_text(WatchlistColumn column, Quote const& quote);
+
+// The field, or when it holds a ",", a double quote, CR or LF, the field in double quotes with
+// its double quotes doubled.
+std::string csv_quote(std::string_view field);
+
+// A text cell that starts with "=", "+", "-" or "@" after any apostrophes gets one more
+// apostrophe in front, so that a spreadsheet shows it as text.
+std::string csv_escape_formula(std::string_view cell);
+
+// Drops the apostrophe csv_escape_formula added; any other text stays as it is.
+std::string csv_unescape_formula(std::string_view field);
+
+// The trimmed list name with the characters a file name cannot hold replaced by "-", and
+// ".csv"; "Watchlist.csv" for a blank name.
+std::string csv_file_name(std::string_view list_name);
+
+// The fields of one line, trimmed and unescaped; never empty, never fails.
+std::vector<std::string> split_csv_line(std::string_view line);
+
+// The symbols of the "Symbol" or "Ticker" column (else the first column), cleaned, each once,
+// in the order of their first appearance.
+std::vector<std::string> parse_watchlist_csv(std::string_view text);
+
+// The upper-cased symbol after the last ":" ("NASDAQ:aapl" gives "AAPL") when it is an
+// option symbol or a stock symbol of at most 24 bytes (letters, digits, "-", ".", "/", "^").
+std::optional<std::string> normalize_import_symbol(std::string_view field);
+
+inline constexpr std::uintmax_t csv_import_max_bytes = std::uintmax_t { 1 } << 20;
+
+// Reads and parses a CSV file; a file larger than csv_import_max_bytes is refused unread.
+Result<std::vector<std::string>> import_watchlist_csv(std::filesystem::path const& path);
+
+} // namespace kovex::core

@@ -1,0 +1,250 @@
+// Position records from the server's alternative keys, the positions table's columns and the
+// day profit and loss of one position.
+#include <kovex/core/accounts/positions.h>
+
+#include <kovex/core/format.h>
+#include <kovex/core/new_york_time.h>
+#include <kovex/core/text.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace kovex::core {
+
+namespace {
+
+bool read_is_option(Json const& value)
+{
+    for (auto key : { "securityType", "instrument" }) {
+        if (auto text = json_get_string(value, key))
+            return ascii_upper(*text) == "OPTION";
+    }
+    return false;
+}
+
+std::optional<std::string> read_created_at(Json const& value)
+{
+    auto const* member = json_find(value, "createdAt");
+    if (!member)
+        return std::nullopt;
+    if (member->is_string())
+        return member->get_ref<std::string const&>();
+    if (member->is_number())
+        return format_opt_int(json_number_value(*member));
+    return std::nullopt;
+}
+
+// Reads exactly `count` decimal digits at `at`, moving past them.
+std::optional<int> read_digits(std::string_view text, std::size_t& at, std::size_t count)
+{
+    if (at > text.size() || text.size() - at < count)
+        return std::nullopt;
+    int number = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        char const c = text[at + i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    at += count;
+    return number;
+}
+
+bool read_char(std::string_view text, std::size_t& at, std::string_view accepted)
+{
+    if (at >= text.size() || accepted.find(text[at]) == std::string_view::npos)
+        return false;
+    ++at;
+    return true;
+}
+
+enum class Offset { Required, Absent };
+
+// "YYYY-MM-DD", a separator from `separators`, "HH:MM:SS", an optional fraction of any length,
+// then "Z" or "+HH:MM" when an offset is required, or nothing when it is absent (UTC).
+std::optional<UtcMs> read_date_time(std::string_view text, std::string_view separators, Offset offset)
+{
+    using namespace std::chrono;
+    std::size_t at = 0;
+    auto const y = read_digits(text, at, 4);
+    if (!y || !read_char(text, at, "-"))
+        return std::nullopt;
+    auto const mo = read_digits(text, at, 2);
+    if (!mo || !read_char(text, at, "-"))
+        return std::nullopt;
+    auto const d = read_digits(text, at, 2);
+    if (!d || !read_char(text, at, separators))
+        return std::nullopt;
+    auto const h = read_digits(text, at, 2);
+    if (!h || !read_char(text, at, ":"))
+        return std::nullopt;
+    auto const mi = read_digits(text, at, 2);
+    if (!mi || !read_char(text, at, ":"))
+        return std::nullopt;
+    auto const s = read_digits(text, at, 2);
+    if (!s)
+        return std::nullopt;
+    year_month_day const date { year { *y }, month { static_cast<unsigned>(*mo) }, day { static_cast<unsigned>(*d) } };
+    if (!date.ok() || *h > 23 || *mi > 59 || *s > 59)
+        return std::nullopt;
+    int millis = 0;
+    if (read_char(text, at, ".")) {
+        std::size_t const first = at;
+        int place = 100;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            millis += (text[at] - '0') * place;
+            place /= 10;
+            ++at;
+        }
+        if (at == first)
+            return std::nullopt;
+    }
+    int offset_minutes = 0;
+    if (offset == Offset::Required) {
+        if (!read_char(text, at, "Zz")) {
+            bool const negative = at < text.size() && text[at] == '-';
+            if (!read_char(text, at, "+-"))
+                return std::nullopt;
+            auto const oh = read_digits(text, at, 2);
+            if (!oh || !read_char(text, at, ":"))
+                return std::nullopt;
+            auto const om = read_digits(text, at, 2);
+            if (!om || *oh > 23 || *om > 59)
+                return std::nullopt;
+            offset_minutes = (negative ? -1 : 1) * (*oh * 60 + *om);
+        }
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return UtcMs { sys_days { date } } + hours { *h } + minutes { *mi - offset_minutes } + seconds { *s }
+    + milliseconds { millis };
+}
+
+// Whole seconds up to 10000000000, milliseconds above.
+std::optional<UtcMs> read_epoch_integer(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    std::int64_t number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc {} || end != text.data() + text.size())
+        return std::nullopt;
+    if (number > 10'000'000'000)
+        return UtcMs { std::chrono::milliseconds { number } };
+    // Far outside the years New York dates are known for; keeps the conversion to
+    // milliseconds from overflowing.
+    if (number < -1'000'000'000'000'000)
+        return std::nullopt;
+    return UtcMs { std::chrono::seconds { number } };
+}
+
+std::optional<UtcMs> read_created_instant(std::string_view text)
+{
+    if (auto instant = read_date_time(text, "Tt ", Offset::Required))
+        return instant;
+    if (auto instant = read_date_time(text, "T", Offset::Absent))
+        return instant;
+    if (auto instant = read_date_time(text, " ", Offset::Absent))
+        return instant;
+    return read_epoch_integer(text);
+}
+
+bool opened_on(std::optional<std::string> const& created_at, std::chrono::year_month_day today)
+{
+    if (!created_at)
+        return false;
+    auto const text = trim(*created_at);
+    if (text.empty())
+        return false;
+    auto const instant = read_created_instant(text);
+    if (!instant)
+        return false;
+    auto const date = new_york_date(*instant);
+    return date && *date == today;
+}
+
+} // namespace
+
+std::optional<PositionRecord> read_position(Json const& value)
+{
+    auto symbol = json_get_string(value, "symbol");
+    if (!symbol)
+        return std::nullopt;
+    PositionRecord record;
+    record.symbol = std::move(*symbol);
+    record.is_option = read_is_option(value);
+    record.quantity = json_first_number(value, { "quantity", "qty" }).value_or(0);
+    record.average_price = json_first_number(value, { "averagePrice", "avgPrice" });
+    record.unrealized_pl = json_first_number(value, { "unrealizedPl", "pnlUnrealized", "unRealizedPL" });
+    record.daily_pl = json_first_number(value, { "dailyPl", "pnlToday", "todayPL" });
+    record.today_realized_pnl = json_first_number(value, { "todayRealizedPnL", "pnlRealized" });
+    record.mtm_realized_pnl = json_first_number(value, { "mtmRealizedPnL", "pnlMtmRealized" });
+    record.created_at = read_created_at(value);
+    return record;
+}
+
+std::vector<PositionRecord> positions_from_json(Json const& value)
+{
+    Json const* list = &value;
+    if (!value.is_array()) {
+        list = json_find(value, "positions");
+        if (!list || !list->is_array())
+            return {};
+    }
+    std::vector<PositionRecord> records;
+    records.reserve(list->size());
+    for (auto const& element : *list) {
+        if (auto record = read_position(element))
+            records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+bool same_symbol_loose(std::string_view a, std::string_view b)
+{
+    return equals_ignore_ascii_case(remove_white_space(a), remove_white_space(b));
+}
+
+std::string positions_column_title(PositionColumn column)
+{
+    static constexpr std::array<std::string_view, position_column_count> titles { "Qty", "Last", "Avg Cost", "TP", "SL",
+        "P/L Open", "P/L Today", "Day Realized", "Mkt Value", "Cost Basis", "Close", "Net Chng", "Open", "High", "Low",
+        "Bid", "Bid Size", "Bid Exch", "Ask", "Ask Size", "Ask Exch", "Mark", "Spread", "Tick", "Trade Time",
+        "Quote Time", "Avg Vol (4W)", "Dividend", "Mkt Cap", "P/E" };
+    auto const index = static_cast<std::size_t>(column);
+    return index < titles.size() ? std::string(titles[index]) : std::string();
+}
+
+bool positions_column_default_visible(std::size_t column)
+{
+    return column < static_cast<std::size_t>(PositionColumn::CostBasis);
+}
+
+std::optional<double> position_day_pnl(
+    PositionRecord const& position, std::optional<Quote> const& quote, std::chrono::year_month_day today)
+{
+    if (!quote)
+        return position.daily_pl;
+    double const multiplier = position.is_option ? 100 : 1;
+    auto price = quote_price(*quote);
+    if (position.is_option && quote->bid && quote->ask && *quote->bid > 0 && *quote->ask > 0)
+        price = (*quote->bid + *quote->ask) * 0.5;
+    else if (!price || !(*price > 0))
+        return position.daily_pl;
+    if (opened_on(position.created_at, today)) {
+        if (!position.average_price)
+            return std::nullopt;
+        return (*price - *position.average_price) * position.quantity * multiplier;
+    }
+    if (quote->close && *quote->close > 0)
+        return (*price - *quote->close) * position.quantity * multiplier;
+    return std::nullopt;
+}
+
+} // namespace kovex::core

@@ -1,0 +1,303 @@
+// Price sources, typed prices and offsets of the order entry and the texts that show them.
+#include <kovex/core/order_entry/price_input.h>
+
+#include <kovex/core/number_text.h>
+#include <kovex/core/overloaded.h>
+#include <kovex/core/price_grid.h>
+#include <kovex/core/text.h>
+
+#include <cmath>
+#include <string>
+
+namespace kovex::core {
+
+namespace {
+
+std::optional<double> counted(std::optional<double> value)
+{
+    if (value && *value > 0 && std::isfinite(*value))
+        return value;
+    return std::nullopt;
+}
+
+// Cuts one trailing "%" and reports whether there was one.
+bool cut_percent(std::string_view& text)
+{
+    if (!text.empty() && text.back() == '%') {
+        text.remove_suffix(1);
+        return true;
+    }
+    return false;
+}
+
+bool all_ascii_digits(std::string_view text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// format_fixed of |value| with `decimals` decimals, trailing zeros dropped down to `keep`
+// decimals, and the point dropped when none remain.
+std::string trimmed_fixed(double value, unsigned decimals, unsigned keep)
+{
+    std::string text = format_fixed(std::fabs(value), decimals);
+    auto point = text.find('.');
+    if (point == std::string::npos)
+        return text;
+    while (text.size() > point + 1 + keep && text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string with_unicode_minus(std::string text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '-')
+            out += "\u2212";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string_view price_source_name(PriceSource source)
+{
+    switch (source) {
+    case PriceSource::Mark: return "MARK";
+    case PriceSource::Bid: return "BID";
+    case PriceSource::Ask: return "ASK";
+    case PriceSource::Last: return "LAST";
+    case PriceSource::Mid: return "MID";
+    case PriceSource::Trg: return "TRG";
+    case PriceSource::Nat: return "NAT";
+    }
+    return "";
+}
+
+std::uint8_t price_source_code(std::optional<PriceSource> source)
+{
+    return source ? static_cast<std::uint8_t>(*source) : no_price_source_code;
+}
+
+std::optional<PriceSource> price_source_from_code(std::uint8_t code)
+{
+    if (code <= static_cast<std::uint8_t>(PriceSource::Nat))
+        return static_cast<PriceSource>(code);
+    return std::nullopt;
+}
+
+std::optional<ParsedPriceInput> parse_price_input(PriceInput const& input)
+{
+    std::string_view const text = trim(input.text);
+    if (!input.source) {
+        auto value = parse_number(text);
+        if (value && *value > 0)
+            return AbsolutePrice { *value };
+        return std::nullopt;
+    }
+    auto offset = parse_offset_input(text);
+    if (!offset)
+        return std::nullopt;
+    return PriceOffset { offset->amount, offset->percent, *input.source };
+}
+
+std::optional<OffsetAmount> parse_offset_input(std::string_view text)
+{
+    text = trim(text);
+    if (text.empty())
+        return OffsetAmount {};
+    bool const percent = cut_percent(text);
+    auto value = parse_number(text);
+    if (!value)
+        return std::nullopt;
+    return OffsetAmount { *value, percent };
+}
+
+std::optional<double> source_quote_value(PriceSource source, PricingQuote const& quote, bool is_option)
+{
+    auto const bid = counted(quote.bid);
+    auto const ask = counted(quote.ask);
+    auto const mid = [&]() -> std::optional<double> {
+        if (bid && ask)
+            return counted((*bid + *ask) * 0.5);
+        return std::nullopt;
+    };
+    // A present last_trade wins even when it does not count.
+    auto const last = [&] { return quote.last_trade ? counted(quote.last_trade) : counted(quote.last); };
+    switch (source) {
+    case PriceSource::Bid: return bid;
+    case PriceSource::Ask: return ask;
+    case PriceSource::Last: return last();
+    case PriceSource::Mid: return mid();
+    case PriceSource::Mark:
+        if (!is_option)
+            if (auto value = last())
+                return value;
+        return mid();
+    case PriceSource::Trg:
+    case PriceSource::Nat: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+double round_entry_price(double price, bool is_option)
+{
+    return round_to_price_grid(price, is_option);
+}
+
+std::optional<double> resolve_price_input(
+    ParsedPriceInput const& parsed, PricingQuote const& quote, bool is_option, std::optional<double> parent_price)
+{
+    auto const price
+        = std::visit(Overloaded {
+                         [](AbsolutePrice const& absolute) -> std::optional<double> { return absolute.price; },
+                         [&](PriceOffset const& offset) -> std::optional<double> {
+                             auto const base = offset.source == PriceSource::Trg
+                                 ? counted(parent_price)
+                                 : source_quote_value(offset.source, quote, is_option);
+                             if (!base)
+                                 return std::nullopt;
+                             return offset.percent ? *base + offset.amount * *base / 100 : *base + offset.amount;
+                         },
+                     },
+            parsed);
+    if (!price)
+        return std::nullopt;
+    double const rounded = round_entry_price(*price, is_option);
+    if (rounded > 0 && std::isfinite(rounded))
+        return rounded;
+    return std::nullopt;
+}
+
+std::optional<double> net_price_value(PriceInput const& input, std::optional<NetPriceReference> reference)
+{
+    std::string_view text = trim(input.text);
+    std::optional<double> value;
+    if (!input.source) {
+        value = parse_number(text);
+    } else if (*input.source == PriceSource::Mark || *input.source == PriceSource::Nat) {
+        double offset = 0;
+        if (!text.empty()) {
+            if (cut_percent(text))
+                return std::nullopt;
+            auto parsed = parse_number(text);
+            if (!parsed)
+                return std::nullopt;
+            offset = *parsed;
+        }
+        if (!reference)
+            return std::nullopt;
+        value = offset + (*input.source == PriceSource::Mark ? reference->mark : reference->natural);
+    }
+    if (!value)
+        return std::nullopt;
+    double const rounded = round_half_away(*value, 2);
+    if (std::isfinite(rounded) && rounded != 0)
+        return rounded;
+    return std::nullopt;
+}
+
+bool price_text_allowed(std::string_view text)
+{
+    cut_percent(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    auto const point = text.find('.');
+    std::string_view const whole = text.substr(0, point);
+    std::string_view const fraction = point == std::string_view::npos ? std::string_view {} : text.substr(point + 1);
+    return whole.size() <= 7 && all_ascii_digits(whole) && fraction.size() <= 4 && all_ascii_digits(fraction);
+}
+
+std::string format_offset_input(bool percent, double amount)
+{
+    std::string const sign = amount < 0 ? "-" : "+";
+    if (percent)
+        return sign + trimmed_fixed(amount, 2, 0) + "%";
+    if (amount == 0)
+        return "0";
+    return sign + trimmed_fixed(amount, 4, 2);
+}
+
+std::string price_input_label(PriceInput const& input)
+{
+    std::string_view text = trim(input.text);
+    if (!input.source)
+        return std::string(text);
+    std::string label(price_source_name(*input.source));
+    if (text.empty())
+        return label;
+    std::string_view number = text;
+    bool const percent = cut_percent(number);
+    auto const value = parse_number(number);
+    if (!value)
+        return label + std::string(text);
+    if (*value == 0)
+        return label;
+    return label + with_unicode_minus(format_offset_input(percent, *value));
+}
+
+std::string format_cents_or_mils(double price)
+{
+    double const mils = round_half_away(price, 3);
+    if (std::isfinite(mils) && std::fmod(std::fabs(std::round(mils * 1000)), 10) != 0)
+        return format_fixed(mils, 3);
+    return format_fixed(round_half_away(price, 2), 2);
+}
+
+std::string format_debit_credit(double amount, bool credit_when_positive)
+{
+    std::string text = format_fixed(round_half_away(std::fabs(amount), 2), 2);
+    if (amount == 0)
+        return text;
+    bool const credit = (amount > 0) == credit_when_positive;
+    return text + (credit ? " cr" : " db");
+}
+
+std::string net_price_label(PriceInput const& input, double amount, bool credit_when_positive)
+{
+    std::string amount_text = format_debit_credit(amount, credit_when_positive);
+    if (!input.source)
+        return amount_text;
+    return price_input_label(input) + " \u00B7 " + amount_text;
+}
+
+std::optional<double> apply_price_offset(
+    std::optional<double> base, OffsetMode mode, double amount, bool exit_sells, bool is_stop_loss, bool is_option)
+{
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    double price = amount;
+    if (mode != OffsetMode::Price) {
+        if (!counted(base))
+            return std::nullopt;
+        double const move = mode == OffsetMode::Percent ? *base * std::fabs(amount) / 100 : std::fabs(amount);
+        price = exit_sells == is_stop_loss ? *base - move : *base + move;
+    }
+    double const rounded = round_entry_price(price, is_option);
+    if (rounded > 0 && std::isfinite(rounded))
+        return rounded;
+    return std::nullopt;
+}
+
+OffsetFromPrice offset_from_price(
+    std::optional<double> base, bool exit_sells, bool is_stop_loss, OffsetMode mode, double exit_price)
+{
+    if (mode == OffsetMode::Price)
+        return { exit_price, true };
+    if (!counted(base))
+        return { exit_price, false };
+    double const difference = exit_price - *base;
+    double const move = exit_sells != is_stop_loss ? difference : -difference;
+    if (mode == OffsetMode::Percent)
+        return { move / *base * 100, true };
+    return { move, true };
+}
+
+} // namespace kovex::core

@@ -1,0 +1,372 @@
+// Price inputs of the order entry: parsing, resolving against a quote, rounding and labels.
+#include <kovex/core/order_entry/price_input.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using namespace kovex::core;
+
+namespace {
+
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+PriceInput absolute(std::string text)
+{
+    return PriceInput { std::move(text), std::nullopt };
+}
+PriceInput from(PriceSource source, std::string text)
+{
+    return PriceInput { std::move(text), source };
+}
+
+std::string describe(PriceInput const& input)
+{
+    return "'" + input.text + "' from " + (input.source ? std::string(price_source_name(*input.source)) : "none");
+}
+
+} // namespace
+
+TEST(PriceSourceCode, AbsentSourceIsStoredAs255)
+{
+    EXPECT_EQ(price_source_code(std::nullopt), 255);
+    EXPECT_EQ(price_source_code(PriceSource::Nat), 6);
+    EXPECT_EQ(price_source_from_code(4), PriceSource::Mid);
+    EXPECT_EQ(price_source_from_code(7), std::nullopt);
+    EXPECT_EQ(price_source_from_code(255), std::nullopt);
+    EXPECT_EQ(price_source_name(PriceSource::Trg), "TRG");
+}
+
+TEST(ParsePriceInput, AbsolutePriceMustBePositiveAndFinite)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<double> price;
+    };
+    for (auto [text, price] : std::array<Case, 9> { {
+             { "12.50", 12.5 },
+             { " 1e2 ", 100 },
+             { "+3", 3 },
+             { "0", std::nullopt },
+             { "-1", std::nullopt },
+             { "abc", std::nullopt },
+             { "inf", std::nullopt },
+             { "1e400", std::nullopt },
+             { "", std::nullopt },
+         } }) {
+        auto parsed = parse_price_input(absolute(std::string(text)));
+        if (!price) {
+            EXPECT_FALSE(parsed) << text;
+            continue;
+        }
+        ASSERT_TRUE(parsed && std::holds_alternative<AbsolutePrice>(*parsed)) << text;
+        EXPECT_EQ(std::get<AbsolutePrice>(*parsed).price, *price) << text;
+    }
+}
+
+TEST(ParsePriceInput, OffsetTakesSignPercentAndEmptyText)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<PriceOffset> offset;
+    };
+    for (auto const& [text, offset] : std::array<Case, 8> { {
+             { "", PriceOffset { 0, false, PriceSource::Bid } },
+             { "  ", PriceOffset { 0, false, PriceSource::Bid } },
+             { "-2%", PriceOffset { -2, true, PriceSource::Bid } },
+             { "+0.05", PriceOffset { 0.05, false, PriceSource::Bid } },
+             { "0", PriceOffset { 0, false, PriceSource::Bid } },
+             { "2 %", std::nullopt },
+             { "%", std::nullopt },
+             { "not_a_number", std::nullopt },
+         } }) {
+        auto parsed = parse_price_input(from(PriceSource::Bid, std::string(text)));
+        if (!offset) {
+            EXPECT_FALSE(parsed) << text;
+            continue;
+        }
+        ASSERT_TRUE(parsed && std::holds_alternative<PriceOffset>(*parsed)) << text;
+        EXPECT_EQ(std::get<PriceOffset>(*parsed), *offset) << text;
+    }
+}
+
+TEST(ParseOffsetInput, ReadsAmountAndPercent)
+{
+    EXPECT_EQ(parse_offset_input(" "), (OffsetAmount { 0, false }));
+    EXPECT_EQ(parse_offset_input(" 1.5% "), (OffsetAmount { 1.5, true }));
+    EXPECT_EQ(parse_offset_input("-0.25"), (OffsetAmount { -0.25, false }));
+    EXPECT_EQ(parse_offset_input("x%"), std::nullopt);
+}
+
+TEST(SourceQuoteValue, PicksTheQuoteFieldOfEachSource)
+{
+    PricingQuote const full { .bid = 1.0, .ask = 1.2, .last = 1.5, .last_trade = 1.4 };
+    PricingQuote const bid_only { .bid = 1.0, .ask = std::nullopt, .last = std::nullopt, .last_trade = std::nullopt };
+    PricingQuote const no_last { .bid = 1.0, .ask = 2.0, .last = std::nullopt, .last_trade = std::nullopt };
+    PricingQuote const bad_trade { .bid = 1.0, .ask = 2.0, .last = 1.7, .last_trade = 0.0 };
+    PricingQuote const bad_values { .bid = not_a_number, .ask = infinity, .last = -1.0, .last_trade = std::nullopt };
+    struct Case {
+        std::string_view name;
+        PriceSource source;
+        PricingQuote quote;
+        bool is_option;
+        std::optional<double> value;
+    };
+    for (auto const& [name, source, quote, is_option, value] : std::array<Case, 13> { {
+             { "bid", PriceSource::Bid, full, false, 1.0 },
+             { "ask", PriceSource::Ask, full, false, 1.2 },
+             { "last prefers last_trade", PriceSource::Last, full, false, 1.4 },
+             { "last_trade present but not positive", PriceSource::Last, bad_trade, false, std::nullopt },
+             { "mid", PriceSource::Mid, full, false, 1.1 },
+             { "mid needs both sides", PriceSource::Mid, bid_only, false, std::nullopt },
+             { "stock mark is last", PriceSource::Mark, full, false, 1.4 },
+             { "stock mark falls back to mid", PriceSource::Mark, no_last, false, 1.5 },
+             { "option mark is the mid", PriceSource::Mark, full, true, 1.1 },
+             { "trg is never a quote value", PriceSource::Trg, full, false, std::nullopt },
+             { "nat is never a quote value", PriceSource::Nat, full, true, std::nullopt },
+             { "not_a_number bid does not count", PriceSource::Bid, bad_values, false, std::nullopt },
+             { "infinite ask does not count", PriceSource::Ask, bad_values, false, std::nullopt },
+         } }) {
+        auto result = source_quote_value(source, quote, is_option);
+        ASSERT_EQ(result.has_value(), value.has_value()) << name;
+        if (value) {
+            EXPECT_DOUBLE_EQ(*result, *value) << name;
+        }
+    }
+}
+
+TEST(RoundEntryPrice, StocksBelowOneKeepFourDecimals)
+{
+    EXPECT_DOUBLE_EQ(round_entry_price(0.123456, false), 0.1235);
+    EXPECT_DOUBLE_EQ(round_entry_price(0.123456, true), 0.12);
+    EXPECT_DOUBLE_EQ(round_entry_price(12.345, false), 12.35);
+    EXPECT_DOUBLE_EQ(round_entry_price(-0.00005, false), -0.0001);
+}
+
+TEST(ResolvePriceInput, AppliesOffsetsToTheirBase)
+{
+    PricingQuote const quote { .bid = 1.0, .ask = 1.1, .last = 1.05, .last_trade = std::nullopt };
+    struct Case {
+        PriceInput input;
+        std::optional<double> parent;
+        std::optional<double> price;
+    };
+    for (auto const& [input, parent, price] : std::array<Case, 9> { {
+             { absolute("12.345"), std::nullopt, 12.35 },
+             { from(PriceSource::Bid, "+0.05"), std::nullopt, 1.05 },
+             { from(PriceSource::Ask, "-10%"), std::nullopt, 0.99 },
+             { from(PriceSource::Bid, "-150%"), std::nullopt, std::nullopt },
+             { from(PriceSource::Bid, "-1"), std::nullopt, std::nullopt },
+             { from(PriceSource::Trg, "+1"), 20.0, 21.0 },
+             { from(PriceSource::Trg, "+1"), std::nullopt, std::nullopt },
+             { from(PriceSource::Nat, ""), 20.0, std::nullopt },
+             { absolute("1e308"), std::nullopt, std::nullopt },
+         } }) {
+        auto parsed = parse_price_input(input);
+        ASSERT_TRUE(parsed) << describe(input);
+        auto result = resolve_price_input(*parsed, quote, false, parent);
+        ASSERT_EQ(result.has_value(), price.has_value()) << describe(input);
+        if (price) {
+            EXPECT_DOUBLE_EQ(*result, *price) << describe(input);
+        }
+    }
+}
+
+TEST(NetPriceValue, AcceptsSignedValuesFromAbsoluteMarkOrNat)
+{
+    NetPriceReference const reference { .mark = 0.853, .natural = 1.2 };
+    struct Case {
+        PriceInput input;
+        std::optional<NetPriceReference> reference;
+        std::optional<double> value;
+    };
+    for (auto const& [input, pair, value] : std::array<Case, 10> { {
+             { absolute("-1.25"), std::nullopt, -1.25 },
+             { absolute("0.004"), std::nullopt, std::nullopt },
+             { absolute("-0.004"), std::nullopt, std::nullopt },
+             { absolute("x"), std::nullopt, std::nullopt },
+             { from(PriceSource::Mark, ""), reference, 0.85 },
+             { from(PriceSource::Mark, "2%"), reference, std::nullopt },
+             { from(PriceSource::Nat, "+0.05"), reference, 1.25 },
+             { from(PriceSource::Nat, "+0.05"), std::nullopt, std::nullopt },
+             { from(PriceSource::Nat, "-1.2"), reference, std::nullopt },
+             { from(PriceSource::Bid, ""), reference, std::nullopt },
+         } }) {
+        auto result = net_price_value(input, pair);
+        ASSERT_EQ(result.has_value(), value.has_value()) << describe(input);
+        if (value) {
+            EXPECT_DOUBLE_EQ(*result, *value) << describe(input);
+        }
+    }
+}
+
+TEST(PriceTextAllowed, LimitsDigitsBeforeAndAfterThePoint)
+{
+    struct Case {
+        std::string_view text;
+        bool allowed;
+    };
+    for (auto [text, allowed] : std::array<Case, 14> { {
+             { "", true },
+             { "-2%", true },
+             { ".5", true },
+             { "+", true },
+             { "1234567.1234", true },
+             { "12345678", false },
+             { "1.23456", false },
+             { "1.2.3", false },
+             { "2%%", false },
+             { "+-1", false },
+             { "1e5", false },
+             { " 1", false },
+             { "%1", false },
+             { "\xef\xbc\x91", false },
+         } })
+        EXPECT_EQ(price_text_allowed(text), allowed) << text;
+}
+
+TEST(FormatOffsetInput, WritesSignAndTrimmedDecimals)
+{
+    struct Case {
+        bool percent;
+        double amount;
+        std::string_view text;
+    };
+    for (auto [percent, amount, text] : std::array<Case, 9> { {
+             { true, 2, "+2%" },
+             { true, -1.5, "-1.5%" },
+             { true, 0, "+0%" },
+             { true, 1.005, "+1%" },
+             { false, 0, "0" },
+             { false, 0.05, "+0.05" },
+             { false, -2, "-2.00" },
+             { false, 0.125, "+0.125" },
+             { false, 1.23456, "+1.2346" },
+         } })
+        EXPECT_EQ(format_offset_input(percent, amount), text) << percent << " " << amount;
+}
+
+TEST(PriceInputLabel, NamesTheSourceAndItsOffset)
+{
+    struct Case {
+        PriceInput input;
+        std::string_view label;
+    };
+    for (auto const& [input, label] : std::array<Case, 8> { {
+             { from(PriceSource::Mark, ""), "MARK" },
+             { from(PriceSource::Bid, "0.05"), "BID+0.05" },
+             { from(PriceSource::Ask, "-1%"), "ASK\u22121%" },
+             { from(PriceSource::Mid, "+0%"), "MID" },
+             { from(PriceSource::Mid, "-0"), "MID" },
+             { from(PriceSource::Bid, " abc "), "BIDabc" },
+             { from(PriceSource::Last, "-2"), "LAST\u22122.00" },
+             { absolute(" 12.5 "), "12.5" },
+         } })
+        EXPECT_EQ(price_input_label(input), label) << describe(input);
+}
+
+TEST(FormatCentsOrMils, ShowsThousandthsOnlyWhenPresent)
+{
+    struct Case {
+        double price;
+        std::string_view text;
+    };
+    for (auto [price, text] : std::array<Case, 5> { {
+             { 1.25, "1.25" },
+             { 1.255, "1.255" },
+             { 150, "150.00" },
+             { 1.2504, "1.25" },
+             { 1.0005, "1.001" },
+         } })
+        EXPECT_EQ(format_cents_or_mils(price), text) << price;
+    EXPECT_FALSE(format_cents_or_mils(not_a_number).empty());
+    EXPECT_FALSE(format_cents_or_mils(1e300).empty());
+}
+
+TEST(FormatDebitCredit, SignOfTheUnroundedAmountPicksTheSuffix)
+{
+    struct Case {
+        double amount;
+        bool credit_when_positive;
+        std::string_view text;
+    };
+    for (auto [amount, credit_when_positive, text] : std::array<Case, 6> { {
+             { 1.25, false, "1.25 db" },
+             { -0.4, false, "0.40 cr" },
+             { 0.4, true, "0.40 cr" },
+             { -1.25, true, "1.25 db" },
+             { -0.004, false, "0.00 cr" },
+             { 0, true, "0.00" },
+         } })
+        EXPECT_EQ(format_debit_credit(amount, credit_when_positive), text) << amount << " " << credit_when_positive;
+}
+
+TEST(NetPriceLabel, AddsTheSourceLabelBeforeTheAmount)
+{
+    EXPECT_EQ(net_price_label(absolute("1.25"), 1.25, false), "1.25 db");
+    EXPECT_EQ(net_price_label(from(PriceSource::Nat, "+0.05"), -0.4, false), "NAT+0.05 \u00B7 0.40 cr");
+}
+
+TEST(ApplyPriceOffset, MovesFromTheBaseByDirection)
+{
+    struct Case {
+        std::string_view name;
+        std::optional<double> base;
+        OffsetMode mode;
+        double amount;
+        bool exit_sells;
+        bool is_stop_loss;
+        std::optional<double> price;
+    };
+    for (auto const& [name, base, mode, amount, exit_sells, is_stop_loss, price] : std::array<Case, 9> { {
+             { "price mode ignores the base", std::nullopt, OffsetMode::Price, 12.345, true, false, 12.35 },
+             { "selling take profit lies above", 100.0, OffsetMode::Amount, 5, true, false, 105 },
+             { "selling stop loss lies below", 100.0, OffsetMode::Amount, 5, true, true, 95 },
+             { "buying take profit lies below", 100.0, OffsetMode::Percent, 10, false, false, 90 },
+             { "buying stop loss lies above, sign ignored", 100.0, OffsetMode::Percent, -10, false, true, 110 },
+             { "percent needs a base", std::nullopt, OffsetMode::Percent, 5, true, true, std::nullopt },
+             { "non-positive base", 0.0, OffsetMode::Amount, 5, true, false, std::nullopt },
+             { "result at or below zero", 1.0, OffsetMode::Amount, 2, true, true, std::nullopt },
+             { "non-finite amount", 100.0, OffsetMode::Amount, not_a_number, true, false, std::nullopt },
+         } }) {
+        auto result = apply_price_offset(base, mode, amount, exit_sells, is_stop_loss, false);
+        ASSERT_EQ(result.has_value(), price.has_value()) << name;
+        if (price) {
+            EXPECT_DOUBLE_EQ(*result, *price) << name;
+        }
+    }
+    EXPECT_DOUBLE_EQ(*apply_price_offset(0.5, OffsetMode::Amount, 0.1234, true, false, false), 0.6234);
+    EXPECT_DOUBLE_EQ(*apply_price_offset(0.5, OffsetMode::Amount, 0.1234, true, false, true), 0.62);
+}
+
+TEST(OffsetFromPrice, InvertsApplyPriceOffset)
+{
+    struct Case {
+        std::optional<double> base;
+        bool exit_sells;
+        bool is_stop_loss;
+        OffsetMode mode;
+        OffsetFromPrice expected;
+    };
+    for (auto const& [base, exit_sells, is_stop_loss, mode, expected] : std::array<Case, 7> { {
+             { 100.0, true, true, OffsetMode::Amount, { 5, true } },
+             { 100.0, false, false, OffsetMode::Percent, { 5, true } },
+             { 100.0, true, false, OffsetMode::Amount, { -5, true } },
+             { std::nullopt, true, true, OffsetMode::Amount, { 95, false } },
+             { std::nullopt, true, true, OffsetMode::Percent, { 95, false } },
+             { std::nullopt, true, true, OffsetMode::Price, { 95, true } },
+             { 100.0, true, true, static_cast<OffsetMode>(7), { 5, true } },
+         } }) {
+        auto result = offset_from_price(base, exit_sells, is_stop_loss, mode, 95);
+        EXPECT_EQ(result, expected) << static_cast<int>(mode) << " base " << base.value_or(-1);
+        if (result.usable && result.value > 0 && mode != OffsetMode::Price) {
+            EXPECT_DOUBLE_EQ(*apply_price_offset(base, mode, result.value, exit_sells, is_stop_loss, false), 95);
+        }
+    }
+}

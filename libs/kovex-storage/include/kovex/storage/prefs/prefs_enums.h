@@ -1,0 +1,226 @@
+// The stored vocabulary of the tables' column choices: column, sort and view enumerations with
+// their stored names, the column-list records, their defaults and their normalisation.
+#pragma once
+
+#include <kovex/core/accounts/positions.h>
+#include <kovex/core/market/option_chain_columns.h>
+#include <kovex/core/market/watchlist_columns.h>
+#include <kovex/storage/codec.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovex::storage {
+
+// The watchlist's columns, sort keys and the option chain's columns live in kovex-core, where
+// the views use them; the positions table's columns too. They are stored here by name.
+using core::ChainColumn;
+using core::ChainColumnOrder;
+using core::ChainColumns;
+using core::PositionColumn;
+using core::SortKey;
+using core::WatchlistColumn;
+
+// The time-and-sales tape's columns; the number is the numeric order of defaults.
+enum class TapeColumn : std::uint8_t {
+    Time = 0,
+    Price = 1,
+    Size = 2,
+};
+
+// The order history table's columns.
+enum class OrderColumn : std::uint8_t {
+    Status = 0,
+    Side = 1,
+    Type = 2,
+    Tif = 3,
+    Qty = 4,
+    Filled = 5,
+    AvgFill = 6,
+    Limit = 7,
+    Stop = 8,
+    Updated = 9,
+};
+
+// How the watchlist shows its rows.
+enum class WatchlistViewMode : std::uint8_t {
+    Auto = 0, // the watchlist chooses between the compact and the columns form
+    Compact = 1,
+    Columns = 2,
+};
+
+// The stored names of an enumeration, in numeric order (index = the value's number). Defined
+// for TapeColumn, OrderColumn, PositionColumn, WatchlistColumn, ChainColumn, SortKey and
+// WatchlistViewMode.
+template<typename Enum>
+std::span<std::string_view const> stored_names();
+
+template<>
+std::span<std::string_view const> stored_names<TapeColumn>();
+template<>
+std::span<std::string_view const> stored_names<OrderColumn>();
+template<>
+std::span<std::string_view const> stored_names<PositionColumn>();
+template<>
+std::span<std::string_view const> stored_names<WatchlistColumn>();
+template<>
+std::span<std::string_view const> stored_names<ChainColumn>();
+template<>
+std::span<std::string_view const> stored_names<SortKey>();
+template<>
+std::span<std::string_view const> stored_names<WatchlistViewMode>();
+
+// The number of values of an enumeration.
+template<typename Enum>
+std::size_t enum_value_count()
+{
+    return stored_names<Enum>().size();
+}
+
+// The stored name of a value ("avg_fill", "OpenInterest"); empty for a number outside the list.
+template<typename Enum>
+std::string_view stored_name(Enum value)
+{
+    auto const names = stored_names<Enum>();
+    auto const index = static_cast<std::size_t>(value);
+    return index < names.size() ? names[index] : std::string_view();
+}
+
+// The value whose stored name is exactly `name` (case-sensitive), else none.
+template<typename Enum>
+std::optional<Enum> from_stored_name(std::string_view name)
+{
+    auto const names = stored_names<Enum>();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name)
+            return static_cast<Enum>(i);
+    }
+    return std::nullopt;
+}
+
+// One entry of a column list: the column and whether the table shows it. The watchlist's
+// entry is kovex-core's `ColumnPref`, which has the same two fields.
+template<typename Column>
+struct TableColumnPref {
+    Column column {};
+    bool visible { true };
+
+    bool operator==(TableColumnPref const&) const = default;
+};
+
+using TapeColumnPref = TableColumnPref<TapeColumn>;
+using OrderColumnPref = TableColumnPref<OrderColumn>;
+using PositionColumnPref = TableColumnPref<PositionColumn>;
+using WatchlistColumnPref = core::ColumnPref;
+
+// A column list: left-to-right order of the table's columns, hidden ones included.
+using TapeColumnList = std::vector<TapeColumnPref>;
+using OrderColumnList = std::vector<OrderColumnPref>;
+using PositionColumnList = std::vector<PositionColumnPref>;
+using WatchlistColumnList = core::ColumnList;
+
+// A named watchlist column set (kovex-core's record: `name`, `columns`).
+using core::ColumnSet;
+
+struct WatchlistSort {
+    SortKey key { SortKey::Manual };
+    bool descending { false };
+
+    bool operator==(WatchlistSort const&) const = default;
+};
+
+// The default lists: every column in numeric order with its default visibility.
+TapeColumnList default_tape_column_prefs(); // all shown
+OrderColumnList default_order_column_prefs(); // all shown
+PositionColumnList default_position_column_prefs(); // qty to market_value shown, the rest hidden
+WatchlistColumnList default_watchlist_column_prefs(); // price to quote_time shown, the rest hidden
+
+// The complete list a table shows: the first entry of each column in stored order, then every
+// missing column in numeric order with its default visibility. An empty list gives the default.
+TapeColumnList normalize_tape_columns(TapeColumnList columns);
+OrderColumnList normalize_order_columns(OrderColumnList columns);
+PositionColumnList normalize_position_columns(PositionColumnList columns);
+WatchlistColumnList normalize_watchlist_columns(WatchlistColumnList columns);
+
+// The sets in stored order with their names, each set's columns normalised.
+std::vector<ColumnSet> normalize_column_sets(std::vector<ColumnSet> sets);
+
+// The option chain's orders are normalised by kovex-core's `normalise_item_orders`: a side that
+// is not an order of all seven columns becomes that side's default.
+
+// ---- Stored forms --------------------------------------------------------------------------
+// Readers follow the stored-record rules of codec.h; every reader fails as a whole (one bad
+// element fails the list) so that the preferences store can drop the member that holds it.
+
+// An enumeration value: the text of its stored name, or {"<name>": null}. Another text is the
+// unknown-name error listing the names in numeric order. Defined for the seven enumerations.
+template<typename Enum>
+ReadResult<Enum> read_stored_enum(Node node);
+
+// The enumeration's name in error messages ("PositionColumn").
+template<typename Enum>
+std::string_view enum_type_name();
+
+template<>
+std::string_view enum_type_name<TapeColumn>();
+template<>
+std::string_view enum_type_name<OrderColumn>();
+template<>
+std::string_view enum_type_name<PositionColumn>();
+template<>
+std::string_view enum_type_name<WatchlistColumn>();
+template<>
+std::string_view enum_type_name<ChainColumn>();
+template<>
+std::string_view enum_type_name<SortKey>();
+template<>
+std::string_view enum_type_name<WatchlistViewMode>();
+
+// The JSON text of the value's stored name.
+template<typename Enum>
+Value stored_enum_value(Enum value);
+
+// A column entry: {"column": name, "visible": bool} (both required, other keys skipped) or
+// [name, bool]. Defined for the four entry types above.
+template<typename Pref>
+ReadResult<Pref> read_column_pref(Node node);
+
+// A column list: a JSON array of entries in display order; null is the wrong type.
+ReadResult<TapeColumnList> read_tape_columns(Node node);
+ReadResult<OrderColumnList> read_order_columns(Node node);
+ReadResult<PositionColumnList> read_position_columns(Node node);
+ReadResult<WatchlistColumnList> read_watchlist_columns(Node node);
+
+// {"name": text, "columns": watchlist column list} (both required) or [name, columns].
+ReadResult<ColumnSet> read_column_set(Node node);
+ReadResult<std::vector<ColumnSet>> read_column_sets(Node node);
+
+// {"calls": [7 names], "puts": [7 names]} or [calls, puts]; a missing side takes its default
+// order. A side is not checked for repeats here (see `normalise_item_orders`).
+ReadResult<ChainColumns> read_chain_columns(Node node);
+
+// {"key": name, "descending": bool} or [key, descending]; missing members take "manual" and false.
+ReadResult<WatchlistSort> read_watchlist_sort(Node node);
+
+// "auto", "compact" or "columns" (or the one-entry object form).
+ReadResult<WatchlistViewMode> read_watchlist_view_mode(Node node);
+
+// Writers: every member always written, in declared order. The templates are defined for the
+// four entry types.
+template<typename Pref>
+Value column_pref_value(Pref const& pref);
+template<typename Pref>
+Value column_list_value(std::vector<Pref> const& columns);
+
+Value column_set_value(ColumnSet const& set);
+Value column_sets_value(std::vector<ColumnSet> const& sets);
+Value chain_columns_value(ChainColumns const& columns);
+Value watchlist_sort_value(WatchlistSort const& sort);
+Value watchlist_view_mode_value(WatchlistViewMode mode);
+
+} // namespace kovex::storage
