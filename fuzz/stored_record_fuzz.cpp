@@ -51,10 +51,10 @@ constexpr std::array<std::string_view, 9> probe_keys { "on", "slot", "offset", "
 
 ReadResult<Inner> read_inner(Node node)
 {
-    auto record = KX_READ_TRY(RecordReader::open(node, "Inner", inner_keys, ArrayForm::Accepted));
+    auto record = KX_TRY(RecordReader::open(node, "Inner", inner_keys, ArrayForm::Accepted));
     Inner inner;
-    KX_READ_TRY(record.read_required("level", inner.level, read_integer<std::int16_t>));
-    KX_READ_TRY(record.read_optional("label", inner.label, read_text));
+    KX_TRY(record.read_required("level", inner.level, read_integer<std::int16_t>));
+    KX_TRY(record.read_optional("label", inner.label, read_text));
     return inner;
 }
 
@@ -65,17 +65,17 @@ ReadResult<Kind> read_kind(Node node)
 
 ReadResult<Probe> read_probe(Node node)
 {
-    auto record = KX_READ_TRY(RecordReader::open(node, "Probe", probe_keys, ArrayForm::Refused));
+    auto record = KX_TRY(RecordReader::open(node, "Probe", probe_keys, ArrayForm::Refused));
     Probe probe;
-    KX_READ_TRY(record.read("on", probe.on, read_bool));
-    KX_READ_TRY(record.read("slot", probe.slot, read_integer<std::uint8_t>));
-    KX_READ_TRY(record.read("offset", probe.offset, read_integer<std::int64_t>));
-    KX_READ_TRY(record.read("scale", probe.scale, read_float));
-    KX_READ_TRY(record.read("kind", probe.kind, read_kind));
-    KX_READ_TRY(record.read("order", probe.order, [](Node n) { return read_fixed_list<3>(n, read_kind); }));
-    KX_READ_TRY(record.read("inner", probe.inner, [](Node n) { return read_list(n, read_inner); }));
-    KX_READ_TRY(record.read("named", probe.named, [](Node n) { return read_text_map(n, read_float); }));
-    KX_READ_TRY(
+    KX_TRY(record.read("on", probe.on, read_bool));
+    KX_TRY(record.read("slot", probe.slot, read_integer<std::uint8_t>));
+    KX_TRY(record.read("offset", probe.offset, read_integer<std::int64_t>));
+    KX_TRY(record.read("scale", probe.scale, read_float));
+    KX_TRY(record.read("kind", probe.kind, read_kind));
+    KX_TRY(record.read("order", probe.order, [](Node n) { return read_fixed_list<3>(n, read_kind); }));
+    KX_TRY(record.read("inner", probe.inner, [](Node n) { return read_list(n, read_inner); }));
+    KX_TRY(record.read("named", probe.named, [](Node n) { return read_text_map(n, read_float); }));
+    KX_TRY(
         record.read("numbered", probe.numbered, [](Node n) { return read_integer_map<std::uint64_t>(n, read_inner); }));
     probe.other = record.unknown_members();
     return probe;
@@ -83,7 +83,7 @@ ReadResult<Probe> read_probe(Node node)
 
 void check_error(ReadError const& error, std::size_t lines)
 {
-    auto const text = display_text(error);
+    auto const text = error.to_string();
     check(!text.empty());
     if (error.position)
         check(error.position->line >= 1 && error.position->line <= lines && error.position->column >= 1);

@@ -367,21 +367,15 @@ void write(Value const& value, int indent_level, std::string& out)
 
 // ---- Errors ----------------------------------------------------------------------------------
 
-std::string display_text(ReadError const& error)
+std::string ReadError::to_string() const
 {
     std::string text;
-    if (!error.path.empty())
-        text = error.path + ": ";
-    text += error.message;
-    if (error.position)
-        text += " at line " + std::to_string(error.position->line) + ", column "
-            + std::to_string(error.position->column);
+    if (!path.empty())
+        text = path + ": ";
+    text += message;
+    if (position)
+        text += " at line " + std::to_string(position->line) + ", column " + std::to_string(position->column);
     return text;
-}
-
-kovex::Error to_error(ReadError const& error)
-{
-    return kovex::Error { display_text(error) };
 }
 
 ReadError with_path_segment(ReadError error, std::string_view segment)
@@ -549,7 +543,7 @@ ReadResult<Document> parse_document(std::string_view text)
 
 ReadResult<Value> read_value_text(std::string_view text)
 {
-    auto document = KX_READ_TRY(parse_document(text));
+    auto document = KX_TRY(parse_document(text));
     return std::move(document).take_value();
 }
 

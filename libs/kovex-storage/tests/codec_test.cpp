@@ -34,15 +34,14 @@ constexpr std::array<std::string_view, 6> sample_keys { "flag", "slot", "scale",
 
 ReadResult<Sample> read_sample(Node node)
 {
-    auto record = KX_READ_TRY(RecordReader::open(node, "Sample", sample_keys, ArrayForm::Accepted));
+    auto record = KX_TRY(RecordReader::open(node, "Sample", sample_keys, ArrayForm::Accepted));
     Sample sample;
-    KX_READ_TRY(record.read("flag", sample.flag, read_bool));
-    KX_READ_TRY(record.read("slot", sample.slot, read_integer<std::uint8_t>));
-    KX_READ_TRY(record.read("scale", sample.scale, read_float));
-    KX_READ_TRY(record.read_optional("name", sample.name, read_text));
-    KX_READ_TRY(record.read("colour", sample.colour, [](Node n) { return read_enum(n, "Colour", colour_names); }));
-    KX_READ_TRY(
-        record.read("numbers", sample.numbers, [](Node n) { return read_list(n, read_integer<std::int32_t>); }));
+    KX_TRY(record.read("flag", sample.flag, read_bool));
+    KX_TRY(record.read("slot", sample.slot, read_integer<std::uint8_t>));
+    KX_TRY(record.read("scale", sample.scale, read_float));
+    KX_TRY(record.read_optional("name", sample.name, read_text));
+    KX_TRY(record.read("colour", sample.colour, [](Node n) { return read_enum(n, "Colour", colour_names); }));
+    KX_TRY(record.read("numbers", sample.numbers, [](Node n) { return read_list(n, read_integer<std::int32_t>); }));
     return sample;
 }
 
@@ -56,9 +55,9 @@ constexpr std::array<std::string_view, 1> keeper_keys { "id" };
 
 ReadResult<Keeper> read_keeper(Node node)
 {
-    auto record = KX_READ_TRY(RecordReader::open(node, "Keeper", keeper_keys, ArrayForm::Refused));
+    auto record = KX_TRY(RecordReader::open(node, "Keeper", keeper_keys, ArrayForm::Refused));
     Keeper keeper;
-    KX_READ_TRY(record.read_required("id", keeper.id, read_text));
+    KX_TRY(record.read_required("id", keeper.id, read_text));
     keeper.other = record.unknown_members();
     return keeper;
 }
@@ -122,8 +121,8 @@ TEST(CodecText, ErrorsCarryLineAndColumn)
          }) {
         auto const result = read_value_text(text);
         ASSERT_FALSE(result.has_value()) << text;
-        EXPECT_EQ(result.error().position, position) << text << " -> " << display_text(result.error());
-        EXPECT_NE(result.error().message.find(message_part), std::string::npos) << display_text(result.error());
+        EXPECT_EQ(result.error().position, position) << text << " -> " << result.error().to_string();
+        EXPECT_NE(result.error().message.find(message_part), std::string::npos) << result.error().to_string();
     }
 }
 
@@ -172,14 +171,14 @@ TEST(CodecRecord, RepeatedKnownKeyFailsInTextOnly)
     auto const value = read_value_text(text);
     ASSERT_TRUE(value.has_value());
     auto const via_value = read_record_value(*value, read_keeper);
-    ASSERT_TRUE(via_value.has_value()) << display_text(via_value.error());
+    ASSERT_TRUE(via_value.has_value()) << via_value.error().to_string();
     EXPECT_EQ(via_value->id, "y");
 }
 
 TEST(CodecRecord, UnknownMembersAreKeptInOrderWithRepeatsAllowed)
 {
     auto const keeper = read_record_text(R"({"z":1,"id":"k","a":[{}],"z":{"q":null}})", read_keeper);
-    ASSERT_TRUE(keeper.has_value()) << display_text(keeper.error());
+    ASSERT_TRUE(keeper.has_value()) << keeper.error().to_string();
     EXPECT_EQ(write_compact(keeper->other), R"({"z":{"q":null},"a":[{}]})");
 }
 
@@ -187,7 +186,7 @@ TEST(CodecRecord, DefaultsFromEmptyObjectAndEmptyArray)
 {
     for (std::string_view text : { "{}", "[]", " { \"unknown\": [1, {\"x\": null}] } " }) {
         auto const sample = read_record_text(text, read_sample);
-        ASSERT_TRUE(sample.has_value()) << text << ": " << display_text(sample.error());
+        ASSERT_TRUE(sample.has_value()) << text << ": " << sample.error().to_string();
         EXPECT_EQ(*sample, Sample {}) << text;
     }
 }
@@ -200,7 +199,7 @@ TEST(CodecRecord, ReadsMembersFromObjectAndArrayForms)
              R"([true,7,2.0,"n",{"Blue":null},[-1,2]])",
          }) {
         auto const sample = read_record_text(text, read_sample);
-        ASSERT_TRUE(sample.has_value()) << text << ": " << display_text(sample.error());
+        ASSERT_TRUE(sample.has_value()) << text << ": " << sample.error().to_string();
         EXPECT_EQ(*sample, expected) << text;
     }
     auto const short_array = read_record_text(R"([true,7])", read_sample);
@@ -239,9 +238,9 @@ TEST(CodecRecord, RefusesValuesAgainstTheRules)
          }) {
         auto const sample = read_record_text(text, read_sample);
         ASSERT_FALSE(sample.has_value()) << text;
-        EXPECT_EQ(sample.error().kind, kind) << text << ": " << display_text(sample.error());
-        EXPECT_NE(display_text(sample.error()).find(display_part), std::string::npos)
-            << text << ": " << display_text(sample.error());
+        EXPECT_EQ(sample.error().kind, kind) << text << ": " << sample.error().to_string();
+        EXPECT_NE(sample.error().to_string().find(display_part), std::string::npos)
+            << text << ": " << sample.error().to_string();
         EXPECT_TRUE(sample.error().position.has_value()) << text;
     }
 }
@@ -251,7 +250,7 @@ TEST(CodecRecord, RequiredMemberMissing)
     auto const object = read_record_text(R"({"other":1})", read_keeper);
     ASSERT_FALSE(object.has_value());
     EXPECT_EQ(object.error().kind, ReadErrorKind::MissingKey);
-    EXPECT_EQ(display_text(object.error()), R"(missing key "id" in Keeper at line 1, column 1)");
+    EXPECT_EQ(object.error().to_string(), R"(missing key "id" in Keeper at line 1, column 1)");
 
     auto const array = read_record_text("[]", read_keeper);
     ASSERT_FALSE(array.has_value());
@@ -266,7 +265,7 @@ TEST(CodecRecord, ErrorsFromAGenericValueHaveNoPosition)
     ASSERT_FALSE(sample.has_value());
     EXPECT_EQ(sample.error().kind, ReadErrorKind::InvalidValue);
     EXPECT_FALSE(sample.error().position.has_value());
-    EXPECT_EQ(display_text(sample.error()), "slot: integer 256 is out of range for unsigned 8-bit integer");
+    EXPECT_EQ(sample.error().to_string(), "slot: integer 256 is out of range for unsigned 8-bit integer");
 }
 
 TEST(CodecRecord, FixedLengthList)
@@ -285,7 +284,7 @@ TEST(CodecRecord, IntegerKeyedMapsTakeStrictKeys)
     auto const read_map = [](Node n) { return read_integer_map<std::uint64_t>(n, read_bool); };
     auto const map
         = read_record_text(R"({"10":true,"2":false,"0":true,"18446744073709551615":true,"2":true})", read_map);
-    ASSERT_TRUE(map.has_value()) << display_text(map.error());
+    ASSERT_TRUE(map.has_value()) << map.error().to_string();
     EXPECT_EQ(map->size(), 4u);
     EXPECT_TRUE(map->at(2));
 
@@ -362,10 +361,11 @@ TEST(CodecWrite, ReadsBackWhatItWrites)
     }
 }
 
-TEST(CodecError, DisplayTextJoinsPathMessageAndPosition)
+TEST(CodecError, TextJoinsPathMessageAndPosition)
 {
     ReadError error { ReadErrorKind::WrongType, "expected text, found null", {}, TextPosition { 3, 7 } };
     error = with_path_segment(with_path_segment(with_path_segment(error, "name"), "[2]"), "columns");
-    EXPECT_EQ(display_text(error), "columns[2].name: expected text, found null at line 3, column 7");
-    EXPECT_EQ(to_error(error).message, display_text(error));
+    EXPECT_EQ(error.to_string(), "columns[2].name: expected text, found null at line 3, column 7");
+    kovex::Error const passed_on = error;
+    EXPECT_EQ(passed_on.message, error.to_string());
 }

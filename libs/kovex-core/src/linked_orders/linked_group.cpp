@@ -26,6 +26,9 @@ std::string one_more(std::size_t count)
     return std::to_string(count + 1);
 }
 
+constexpr std::string_view not_a_group_message = "A single order isn't a linked group";
+constexpr std::string_view bracket_incomplete_message = "A bracket needs both a take profit and a stop loss";
+
 std::string wrong_child_count_message(WrongChildCount const& error)
 {
     auto const count = std::to_string(error.count);
@@ -35,10 +38,10 @@ std::string wrong_child_count_message(WrongChildCount const& error)
     case LinkKind::Otoco: return "An OTOCO takes 2 to 3 child orders, not " + count;
     // Builders never raise a child count for these kinds; should one arrive anyway, it says
     // what the builder would have said.
-    case LinkKind::Single: return fmt_link_group_error(NotAGroup {});
-    case LinkKind::Bracket: return fmt_link_group_error(BracketIncomplete {});
+    case LinkKind::Single: return std::string(not_a_group_message);
+    case LinkKind::Bracket: return std::string(bracket_incomplete_message);
     }
-    return fmt_link_group_error(NotAGroup {});
+    return std::string(not_a_group_message);
 }
 
 } // namespace
@@ -89,16 +92,30 @@ std::string role_title(GroupRole role)
     return unicode_upper(std::string_view(name).substr(0, first_end)) + name.substr(first_end);
 }
 
+LinkGroupError::LinkGroupError(NotAGroup detail)
+    : kind(LinkGroupErrorKind::NotAGroup)
+    , detail(detail)
+    , message(not_a_group_message)
+{
+}
+
+LinkGroupError::LinkGroupError(BracketIncomplete detail)
+    : kind(LinkGroupErrorKind::BracketIncomplete)
+    , detail(detail)
+    , message(bracket_incomplete_message)
+{
+}
+
+LinkGroupError::LinkGroupError(WrongChildCount detail)
+    : kind(LinkGroupErrorKind::WrongChildCount)
+    , detail(detail)
+    , message(wrong_child_count_message(detail))
+{
+}
+
 std::string fmt_link_group_error(LinkGroupError const& error)
 {
-    return std::visit(Overloaded {
-                          [](NotAGroup const&) -> std::string { return "A single order isn't a linked group"; },
-                          [](BracketIncomplete const&) -> std::string {
-                              return "A bracket needs both a take profit and a stop loss";
-                          },
-                          [](WrongChildCount const& wrong) { return wrong_child_count_message(wrong); },
-                      },
-        error);
+    return error.message;
 }
 
 StagedOrder with_option_contract(StagedOrder order, std::optional<ContractFields> contract)

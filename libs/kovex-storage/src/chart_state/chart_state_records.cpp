@@ -85,24 +85,24 @@ std::vector<T> read_lenient_list(Node node, DroppedChartItems& dropped, Read rea
 
 ReadResult<ChartIndicator> read_indicator(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "ChartIndicator", indicator_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "ChartIndicator", indicator_keys, ArrayForm::Accepted));
     ChartIndicator indicator;
-    KX_READ_TRY(reader.read_required("kind", indicator.kind, read_text));
-    KX_READ_TRY(reader.read("inputs", indicator.inputs, read_value_map));
-    KX_READ_TRY(reader.read_optional("color", indicator.color, read_text));
-    KX_READ_TRY(reader.read("hidden", indicator.hidden, read_bool));
+    KX_TRY(reader.read_required("kind", indicator.kind, read_text));
+    KX_TRY(reader.read("inputs", indicator.inputs, read_value_map));
+    KX_TRY(reader.read_optional("color", indicator.color, read_text));
+    KX_TRY(reader.read("hidden", indicator.hidden, read_bool));
     return indicator;
 }
 
 ReadResult<ChartScript> read_script(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "ChartScript", script_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "ChartScript", script_keys, ArrayForm::Accepted));
     ChartScript script;
-    KX_READ_TRY(reader.read("name", script.name, read_text));
-    KX_READ_TRY(reader.read_required("script", script.script, read_text));
-    KX_READ_TRY(reader.read("inputs", script.inputs, read_value_map));
-    KX_READ_TRY(reader.read("props", script.props, read_value_map));
-    KX_READ_TRY(reader.read("hidden", script.hidden, read_bool));
+    KX_TRY(reader.read("name", script.name, read_text));
+    KX_TRY(reader.read_required("script", script.script, read_text));
+    KX_TRY(reader.read("inputs", script.inputs, read_value_map));
+    KX_TRY(reader.read("props", script.props, read_value_map));
+    KX_TRY(reader.read("hidden", script.hidden, read_bool));
     return script;
 }
 
@@ -123,23 +123,23 @@ void read_lenient_member(
 
 ReadResult<ChartPrefs> read_prefs(Node node, DroppedChartItems& dropped)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "ChartPrefs", prefs_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "ChartPrefs", prefs_keys, ArrayForm::Accepted));
     ChartPrefs prefs;
-    KX_READ_TRY(reader.read_optional("symbol", prefs.symbol, read_text));
-    KX_READ_TRY(reader.read_optional("interval", prefs.interval, read_text));
-    KX_READ_TRY(reader.read_optional("style", prefs.style, read_text));
+    KX_TRY(reader.read_optional("symbol", prefs.symbol, read_text));
+    KX_TRY(reader.read_optional("interval", prefs.interval, read_text));
+    KX_TRY(reader.read_optional("style", prefs.style, read_text));
     if (auto appearance = reader.find("appearance"))
         prefs.appearance = read_lenient_map(*appearance);
     read_lenient_member(reader, "scripts", prefs.scripts, dropped,
         [](Node element, DroppedChartItems&) { return read_script(element); });
     read_lenient_member(reader, "indicators", prefs.indicators, dropped,
         [](Node element, DroppedChartItems&) { return read_indicator(element); });
-    KX_READ_TRY(reader.read_optional("layout", prefs.layout, read_text));
-    KX_READ_TRY(reader.read("unlinked", prefs.unlinked, read_bool));
+    KX_TRY(reader.read_optional("layout", prefs.layout, read_text));
+    KX_TRY(reader.read("unlinked", prefs.unlinked, read_bool));
     read_lenient_member(reader, "cells", prefs.cells, dropped,
         [](Node element, DroppedChartItems& inner) { return read_prefs(element, inner); });
-    KX_READ_TRY(reader.read_optional("slot", prefs.slot, read_integer<std::uint8_t>));
-    KX_READ_TRY(reader.read_optional("zazo", prefs.zazo, read_text));
+    KX_TRY(reader.read_optional("slot", prefs.slot, read_integer<std::uint8_t>));
+    KX_TRY(reader.read_optional("zazo", prefs.zazo, read_text));
     return prefs;
 }
 
@@ -172,9 +172,9 @@ ReadResult<std::map<std::uint64_t, ChartPrefs>> read_chart_map(Node node, Droppe
 
 ReadResult<ChartState> read_state(Node node, DroppedChartItems& dropped)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "ChartState", state_keys, ArrayForm::Refused));
+    auto reader = KX_TRY(RecordReader::open(node, "ChartState", state_keys, ArrayForm::Refused));
     ChartState state;
-    KX_READ_TRY(reader.read_optional("account", state.account, read_text));
+    KX_TRY(reader.read_optional("account", state.account, read_text));
     auto read_part = [&](std::string_view key, auto& target, auto read) -> ReadResult<void> {
         auto member = reader.find(key);
         if (!member)
@@ -187,9 +187,9 @@ ReadResult<ChartState> read_state(Node node, DroppedChartItems& dropped)
         target = std::move(*value);
         return {};
     };
-    KX_READ_TRY(read_part("dock", state.dock, read_prefs));
-    KX_READ_TRY(read_part("canvas", state.canvas, read_chart_map));
-    KX_READ_TRY(read_part("dock_extra", state.dock_extra, read_chart_map));
+    KX_TRY(read_part("dock", state.dock, read_prefs));
+    KX_TRY(read_part("canvas", state.canvas, read_chart_map));
+    KX_TRY(read_part("dock_extra", state.dock_extra, read_chart_map));
     state.other_keys = reader.unknown_members();
     return state;
 }
@@ -204,7 +204,7 @@ auto read_with_drops(std::string_view context, DroppedChartItems* dropped, Read 
     auto result = read(local);
     if (result)
         for (auto const& item : local)
-            log()->warn("{}: dropped unreadable entry ({})", context, display_text(item));
+            log()->warn("{}: dropped unreadable entry ({})", context, item.to_string());
     return result;
 }
 

@@ -43,11 +43,11 @@ LoadedState load_checked(fs::path const& path)
     DroppedChartItems dropped;
     auto parsed = parse_chart_state(text, &dropped);
     if (!parsed) {
-        log()->warn("chart_state.json parse failed ({}); starting fresh", display_text(parsed.error()));
+        log()->warn("chart_state.json parse failed ({}); starting fresh", parsed.error().to_string());
         return { default_chart_state(), !text.empty() };
     }
     for (auto const& item : dropped)
-        log()->warn("chart_state.json: dropped unreadable entry ({})", display_text(item));
+        log()->warn("chart_state.json: dropped unreadable entry ({})", item.to_string());
     return { std::move(*parsed), !dropped.empty() };
 }
 

@@ -59,7 +59,7 @@ struct CheckedEntry {
     DroppedChartItems dropped;
 };
 
-tl::expected<CheckedEntry, std::string> check_entry(ReceivedChartEntry const& entry)
+Result<CheckedEntry> check_entry(ReceivedChartEntry const& entry)
 {
     CheckedEntry checked;
     checked.number = entry.number;
@@ -67,17 +67,14 @@ tl::expected<CheckedEntry, std::string> check_entry(ReceivedChartEntry const& en
         return checked;
     auto const* chart = core::json_find(*entry.value, "chart");
     if (!chart || !chart->is_string())
-        return tl::unexpected(std::string(no_chart_key_error));
+        return fail(std::string(no_chart_key_error));
     checked.slot = parse_chart_slot_key(chart->get_ref<std::string const&>());
     if (!checked.slot)
-        return tl::unexpected(std::string(no_chart_key_error));
+        return fail(std::string(no_chart_key_error));
     // A missing "prefs" reads as null, which the reader refuses as no record.
     auto const* prefs_member = core::json_find(*entry.value, "prefs");
     auto const prefs_value = received_prefs_value(prefs_member ? *prefs_member : Value());
-    auto prefs = chart_prefs_from_json(prefs_value, &checked.dropped);
-    if (!prefs)
-        return tl::unexpected(display_text(prefs.error()));
-    checked.prefs = std::move(*prefs);
+    checked.prefs = KX_TRY(chart_prefs_from_json(prefs_value, &checked.dropped));
     checked.prefs.slot = entry.number;
     return checked;
 }
@@ -126,15 +123,12 @@ Value build_chart_sync_entries(ChartState const& state)
     return entries;
 }
 
-tl::expected<void, std::string> apply_chart_sync_entries(ChartState& state, std::span<ReceivedChartEntry const> entries)
+Result<void> apply_chart_sync_entries(ChartState& state, std::span<ReceivedChartEntry const> entries)
 {
     std::vector<CheckedEntry> checked;
     checked.reserve(entries.size());
     for (auto const& entry : entries) {
-        auto one = check_entry(entry);
-        if (!one)
-            return tl::unexpected(std::move(one).error());
-        checked.push_back(std::move(*one));
+        checked.push_back(KX_TRY(check_entry(entry)));
     }
 
     std::vector<ChartSlot> named;
@@ -158,7 +152,7 @@ tl::expected<void, std::string> apply_chart_sync_entries(ChartState& state, std:
         if (!entry.slot)
             continue;
         for (auto const& item : entry.dropped)
-            log()->warn("synced chart slot{}: dropped unreadable entry ({})", entry.number, display_text(item));
+            log()->warn("synced chart slot{}: dropped unreadable entry ({})", entry.number, item.to_string());
         store_chart(state, *entry.slot, std::move(entry.prefs));
     }
 
@@ -166,8 +160,7 @@ tl::expected<void, std::string> apply_chart_sync_entries(ChartState& state, std:
     return {};
 }
 
-tl::expected<void, std::string> apply_synced_chart_slots(
-    std::span<ReceivedChartEntry const> entries, ChartStateStore& store)
+Result<void> apply_synced_chart_slots(std::span<ReceivedChartEntry const> entries, ChartStateStore& store)
 {
     auto applied = store.with_state([&](ChartState& state) { return apply_chart_sync_entries(state, entries); });
     if (!applied)

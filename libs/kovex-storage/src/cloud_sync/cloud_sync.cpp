@@ -113,7 +113,7 @@ constexpr std::array<std::string_view, 2> sync_state_keys { "user", "units" };
 
 ReadResult<CatState> read_cat_state(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "CatState", cat_state_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "CatState", cat_state_keys, ArrayForm::Accepted));
     CatState state;
     if (auto read = reader.read_optional("synced", state.synced, read_text); !read)
         return read_failure(std::move(read).error());
@@ -124,7 +124,7 @@ ReadResult<CatState> read_cat_state(Node node)
 
 ReadResult<SyncState> read_sync_state(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "SyncState", sync_state_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "SyncState", sync_state_keys, ArrayForm::Accepted));
     SyncState state;
     if (auto read = reader.read_optional("user", state.user, read_text); !read)
         return read_failure(std::move(read).error());
@@ -242,10 +242,7 @@ Result<SyncState> decode_sync_state(std::string_view text)
 {
     if (core::repair_utf8(text) != text)
         return fail("cloud_sync.json is not valid UTF-8");
-    auto state = read_record_text(text, read_sync_state);
-    if (!state)
-        return tl::unexpected(to_error(state.error()));
-    return std::move(*state);
+    return KX_TRY(read_record_text(text, read_sync_state));
 }
 
 std::optional<std::filesystem::path> sync_config_dir()

@@ -35,9 +35,9 @@ ReadResult<std::vector<std::string>> read_text_list(Node node)
 ReadResult<File> read_presets_file(std::string_view text)
 {
     return read_record_text(text, [](Node root) -> ReadResult<File> {
-        auto reader = KX_READ_TRY(RecordReader::open(root, "File", file_keys, ArrayForm::Accepted));
+        auto reader = KX_TRY(RecordReader::open(root, "File", file_keys, ArrayForm::Accepted));
         File file;
-        KX_READ_TRY(reader.read("presets", file.presets, [](Node node) { return read_list(node, read_value); }));
+        KX_TRY(reader.read("presets", file.presets, [](Node node) { return read_list(node, read_value); }));
         return file;
     });
 }
@@ -45,7 +45,7 @@ ReadResult<File> read_presets_file(std::string_view text)
 ReadResult<DockPreset> read_dock_preset(Value const& value)
 {
     Node const node(value);
-    auto reader = KX_READ_TRY(RecordReader::open(node, "DockPreset", preset_keys, ArrayForm::Refused));
+    auto reader = KX_TRY(RecordReader::open(node, "DockPreset", preset_keys, ArrayForm::Refused));
     DockPreset preset;
     auto content_members = Value::object();
     // Type errors are found in member order; missing members are looked at afterwards.
@@ -58,35 +58,35 @@ ReadResult<DockPreset> read_dock_preset(Value const& value)
         }
         auto read_member = [&]() -> ReadResult<void> {
             if (key == "id")
-                preset.id = KX_READ_TRY(read_text(member));
+                preset.id = KX_TRY(read_text(member));
             else if (key == "name")
-                preset.name = KX_READ_TRY(read_text(member));
+                preset.name = KX_TRY(read_text(member));
             else if (key == "createdAt")
-                preset.created = KX_READ_TRY(read_integer<std::int64_t>(member));
+                preset.created = KX_TRY(read_integer<std::int64_t>(member));
             else
-                preset.updated = KX_READ_TRY(read_integer<std::int64_t>(member));
+                preset.updated = KX_TRY(read_integer<std::int64_t>(member));
             return {};
         };
         if (auto read = read_member(); !read)
             return read_failure(with_path_segment(std::move(read).error(), key));
     }
-    KX_READ_TRY(reader.required("id"));
-    KX_READ_TRY(reader.required("name"));
-    preset.content = KX_READ_TRY(read_preset_content(content_members));
+    KX_TRY(reader.required("id"));
+    KX_TRY(reader.required("name"));
+    preset.content = KX_TRY(read_preset_content(content_members));
     return preset;
 }
 
 ReadResult<PresetContent> read_preset_content(Value const& members)
 {
     Node const node(members);
-    auto reader = KX_READ_TRY(RecordReader::open(node, "PresetContent", content_keys, ArrayForm::Refused));
+    auto reader = KX_TRY(RecordReader::open(node, "PresetContent", content_keys, ArrayForm::Refused));
     PresetContent content;
-    KX_READ_TRY(reader.read_required("layout", content.layout, read_value));
-    KX_READ_TRY(reader.read_optional("dockChart", content.dock_chart, read_chart_prefs_member));
-    KX_READ_TRY(reader.read("extraCharts", content.extra_charts,
+    KX_TRY(reader.read_required("layout", content.layout, read_value));
+    KX_TRY(reader.read_optional("dockChart", content.dock_chart, read_chart_prefs_member));
+    KX_TRY(reader.read("extraCharts", content.extra_charts,
         [](Node map) { return read_integer_map<std::uint64_t>(map, read_chart_prefs_member); }));
-    KX_READ_TRY(reader.read("news", content.news, [](Node map) { return read_text_map(map, read_text_list); }));
-    KX_READ_TRY(reader.read_optional("symbol", content.symbol, read_text));
+    KX_TRY(reader.read("news", content.news, [](Node map) { return read_text_map(map, read_text_list); }));
+    KX_TRY(reader.read_optional("symbol", content.symbol, read_text));
     return content;
 }
 

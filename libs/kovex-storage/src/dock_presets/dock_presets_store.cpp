@@ -69,7 +69,7 @@ LoadedPresets load_checked(fs::path const& path, bool warn)
         auto preset = read_dock_preset(file->presets[i]);
         if (!preset) {
             if (warn)
-                log()->warn("{}: dropped unreadable preset {} ({})", file_name, i, display_text(preset.error()));
+                log()->warn("{}: dropped unreadable preset {} ({})", file_name, i, preset.error().to_string());
             loaded.keep_copy = true;
             continue;
         }
@@ -150,15 +150,15 @@ std::vector<DockPreset> load_dock_presets()
     return load_checked(*path, true).presets;
 }
 
-tl::expected<void, std::string> write_dock_presets_file(std::vector<DockPreset> const& presets)
+Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)
 {
     auto path = presets_path();
     if (!path)
-        return tl::unexpected<std::string>("no data dir");
+        return fail("no data dir");
     std::error_code error;
     fs::create_directories(path->parent_path(), error);
     if (error)
-        return tl::unexpected<std::string>(error.message());
+        return fail(error.message());
     std::string text;
     try {
         std::vector<Value> written;
@@ -167,22 +167,22 @@ tl::expected<void, std::string> write_dock_presets_file(std::vector<DockPreset> 
             written.push_back(dock_preset_to_json(preset));
         text = write_presets_file(written);
     } catch (std::exception const&) {
-        return tl::unexpected<std::string>("couldn't serialize the presets");
+        return fail("couldn't serialize the presets");
     }
     // The store keeps no state, so the file on disk is looked at again: what does not read
     // (or lost presets on reading) is copied aside before it is replaced, and left in place
     // when the copy cannot be made.
     if (load_checked(*path, false).keep_copy && !core::set_aside_unreadable_file(*path))
-        return tl::unexpected<std::string>("its unreadable content could not be kept aside");
+        return fail("its unreadable content could not be kept aside");
     if (auto written = core::write_file_atomic(*path, text); !written)
-        return tl::unexpected<std::string>(written.error().message);
+        return tl::unexpected(written.error());
     return {};
 }
 
 void save_dock_presets(std::vector<DockPreset> const& presets)
 {
     if (auto written = write_dock_presets_file(presets); !written) {
-        log()->warn("failed to write {}: {}", file_name, written.error());
+        log()->warn("failed to write {}: {}", file_name, written.error().message);
         return;
     }
     note_local_edit(SyncFile::DockPresetsJson);
@@ -208,29 +208,25 @@ PresetResult<std::string> validate_preset_name(
 PresetResult<std::string> create_preset(
     std::vector<DockPreset>& presets, std::string_view name, PresetContent content, std::int64_t now)
 {
-    auto trimmed = validate_preset_name(presets, name);
-    if (!trimmed)
-        return tl::unexpected(std::move(trimmed).error());
+    auto trimmed = KX_TRY(validate_preset_name(presets, name));
     if (presets.size() >= max_dock_presets)
         return tl::unexpected(PresetError { PresetErrorKind::TooManyPresets });
     auto id = new_preset_id();
     while (find_preset(presets, id))
         id = new_preset_id();
-    presets.push_back(DockPreset { id, std::move(*trimmed), std::move(content), now, now });
+    presets.push_back(DockPreset { id, std::move(trimmed), std::move(content), now, now });
     return id;
 }
 
 PresetResult<void> rename_preset(
     std::vector<DockPreset>& presets, std::string_view id, std::string_view name, std::int64_t now)
 {
-    auto trimmed = validate_preset_name(presets, name, id);
-    if (!trimmed)
-        return tl::unexpected(std::move(trimmed).error());
+    auto trimmed = KX_TRY(validate_preset_name(presets, name, id));
     auto* preset = find_preset(presets, id);
     if (!preset)
         return tl::unexpected(PresetError { PresetErrorKind::PresetGone });
-    if (preset->name != *trimmed) {
-        preset->name = std::move(*trimmed);
+    if (preset->name != trimmed) {
+        preset->name = std::move(trimmed);
         preset->updated = now;
     }
     return {};
@@ -290,11 +286,11 @@ bool is_preset_sync_key(std::string_view key)
     });
 }
 
-std::optional<PresetError> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader)
+PresetResult<void> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader)
 {
     if (reader && reader(write_compact(preset.content.layout)))
-        return std::nullopt;
-    return PresetError { PresetErrorKind::NewerVersion };
+        return {};
+    return tl::unexpected(PresetError { PresetErrorKind::NewerVersion });
 }
 
 std::map<std::string, Value> presets_sync_entries()
@@ -302,7 +298,7 @@ std::map<std::string, Value> presets_sync_entries()
     return collect_category_payload(SyncCategory::DesktopDockPresets);
 }
 
-tl::expected<void, std::string> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
+Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
 {
     auto presets = load_dock_presets();
     struct Pending {
@@ -313,17 +309,15 @@ tl::expected<void, std::string> apply_remote_presets(std::vector<RemotePresetEnt
     pending.reserve(entries.size());
     for (auto const& entry : entries) {
         if (!std::string_view(entry.key).starts_with(sync_key_prefix))
-            return tl::unexpected<std::string>("not a preset key");
+            return fail("not a preset key");
         auto id = entry.key.substr(sync_key_prefix.size());
         if (!entry.value) {
             pending.push_back({ std::move(id), std::nullopt });
             continue;
         }
-        auto preset = read_dock_preset(*entry.value);
-        if (!preset)
-            return tl::unexpected(display_text(preset.error()));
-        preset->id = id;
-        pending.push_back({ std::move(id), std::move(*preset) });
+        auto preset = KX_TRY(read_dock_preset(*entry.value));
+        preset.id = id;
+        pending.push_back({ std::move(id), std::move(preset) });
     }
     for (auto& change : pending) {
         delete_preset(presets, change.id);

@@ -210,7 +210,7 @@ std::string_view enum_type_name<WatchlistViewMode>()
 template<typename Enum>
 ReadResult<Enum> read_stored_enum(Node node)
 {
-    auto const index = KX_READ_TRY(read_name_index(node, enum_type_name<Enum>(), stored_names<Enum>()));
+    auto const index = KX_TRY(read_name_index(node, enum_type_name<Enum>(), stored_names<Enum>()));
     return static_cast<Enum>(index);
 }
 
@@ -256,7 +256,7 @@ ReadResult<ChainColumnOrder> read_chain_side(Node node)
 template<typename Pref>
 ReadResult<Pref> read_column_pref(Node node)
 {
-    auto const record = KX_READ_TRY(RecordReader::open(node, "ColumnPref", column_pref_keys, ArrayForm::Accepted));
+    auto const record = KX_TRY(RecordReader::open(node, "ColumnPref", column_pref_keys, ArrayForm::Accepted));
     Pref pref;
     auto const read
         = record.read_required("column", pref.column, read_stored_enum<decltype(pref.column)>).and_then([&] {
@@ -318,7 +318,7 @@ ReadResult<WatchlistColumnList> read_watchlist_columns(Node node)
 
 ReadResult<ColumnSet> read_column_set(Node node)
 {
-    auto const record = KX_READ_TRY(RecordReader::open(node, "ColumnSet", column_set_keys, ArrayForm::Accepted));
+    auto const record = KX_TRY(RecordReader::open(node, "ColumnSet", column_set_keys, ArrayForm::Accepted));
     ColumnSet set;
     auto const read = record.read_required("name", set.name, read_text).and_then([&] {
         return record.read_required("columns", set.columns, read_watchlist_columns);
@@ -335,7 +335,7 @@ ReadResult<std::vector<ColumnSet>> read_column_sets(Node node)
 
 ReadResult<ChainColumns> read_chain_columns(Node node)
 {
-    auto const record = KX_READ_TRY(RecordReader::open(node, "ChainColumns", chain_columns_keys, ArrayForm::Accepted));
+    auto const record = KX_TRY(RecordReader::open(node, "ChainColumns", chain_columns_keys, ArrayForm::Accepted));
     ChainColumns columns;
     auto const read = record.read("calls", columns.calls, read_chain_side).and_then([&] {
         return record.read("puts", columns.puts, read_chain_side);
@@ -347,8 +347,7 @@ ReadResult<ChainColumns> read_chain_columns(Node node)
 
 ReadResult<WatchlistSort> read_watchlist_sort(Node node)
 {
-    auto const record
-        = KX_READ_TRY(RecordReader::open(node, "WatchlistSort", watchlist_sort_keys, ArrayForm::Accepted));
+    auto const record = KX_TRY(RecordReader::open(node, "WatchlistSort", watchlist_sort_keys, ArrayForm::Accepted));
     WatchlistSort sort;
     auto const read = record.read("key", sort.key, read_stored_enum<SortKey>).and_then([&] {
         return record.read("descending", sort.descending, read_bool);

@@ -69,28 +69,28 @@ Prefs default_prefs()
 
 ReadResult<Prefs> read_prefs_record(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "Prefs", prefs_keys, ArrayForm::Refused));
+    auto reader = KX_TRY(RecordReader::open(node, "Prefs", prefs_keys, ArrayForm::Refused));
     auto prefs = default_prefs();
-    KX_READ_TRY(reader.read_optional("selected_watchlist_id", prefs.selected_watchlist_id, read_integer<std::int64_t>));
-    KX_READ_TRY(reader.read("orders", prefs.orders, read_order_defaults));
-    KX_READ_TRY(reader.read("appearance", prefs.appearance, read_appearance));
-    KX_READ_TRY(reader.read("watchlist_sort", prefs.watchlist_sort, read_watchlist_sort));
-    KX_READ_TRY(reader.read("watchlist_columns", prefs.watchlist_columns, read_watchlist_columns));
-    KX_READ_TRY(reader.read("watchlist_column_sets", prefs.watchlist_column_sets, read_column_sets));
-    KX_READ_TRY(reader.read("watchlist_view", prefs.watchlist_view, read_watchlist_view_mode));
-    KX_READ_TRY(reader.read("watchlist_view_v2", prefs.watchlist_view_v2, read_bool));
-    KX_READ_TRY(reader.read("watchlist_flash_off", prefs.watchlist_flash_off, read_bool));
-    KX_READ_TRY(reader.read("positions_columns", prefs.positions_columns, read_position_columns));
-    KX_READ_TRY(reader.read("chain_columns", prefs.chain_columns, read_chain_columns));
-    KX_READ_TRY(reader.read("orders_columns", prefs.orders_columns, read_order_columns));
-    KX_READ_TRY(reader.read("tape_columns", prefs.tape_columns, read_tape_columns));
-    KX_READ_TRY(reader.read("ticket", prefs.ticket, read_ticket_prefs));
-    KX_READ_TRY(reader.read("shortcuts", prefs.shortcuts, read_shortcuts));
-    KX_READ_TRY(reader.read("tv", prefs.tv, read_tv_prefs));
-    KX_READ_TRY(reader.read("ai_chat", prefs.ai_chat, read_ai_chat_prefs));
-    KX_READ_TRY(reader.read("news_symbols", prefs.news_symbols, read_news_symbols));
-    KX_READ_TRY(reader.read("chart_timeframes", prefs.chart_timeframes, read_text_list));
-    KX_READ_TRY(reader.read("quit_on_close", prefs.quit_on_close, read_bool));
+    KX_TRY(reader.read_optional("selected_watchlist_id", prefs.selected_watchlist_id, read_integer<std::int64_t>));
+    KX_TRY(reader.read("orders", prefs.orders, read_order_defaults));
+    KX_TRY(reader.read("appearance", prefs.appearance, read_appearance));
+    KX_TRY(reader.read("watchlist_sort", prefs.watchlist_sort, read_watchlist_sort));
+    KX_TRY(reader.read("watchlist_columns", prefs.watchlist_columns, read_watchlist_columns));
+    KX_TRY(reader.read("watchlist_column_sets", prefs.watchlist_column_sets, read_column_sets));
+    KX_TRY(reader.read("watchlist_view", prefs.watchlist_view, read_watchlist_view_mode));
+    KX_TRY(reader.read("watchlist_view_v2", prefs.watchlist_view_v2, read_bool));
+    KX_TRY(reader.read("watchlist_flash_off", prefs.watchlist_flash_off, read_bool));
+    KX_TRY(reader.read("positions_columns", prefs.positions_columns, read_position_columns));
+    KX_TRY(reader.read("chain_columns", prefs.chain_columns, read_chain_columns));
+    KX_TRY(reader.read("orders_columns", prefs.orders_columns, read_order_columns));
+    KX_TRY(reader.read("tape_columns", prefs.tape_columns, read_tape_columns));
+    KX_TRY(reader.read("ticket", prefs.ticket, read_ticket_prefs));
+    KX_TRY(reader.read("shortcuts", prefs.shortcuts, read_shortcuts));
+    KX_TRY(reader.read("tv", prefs.tv, read_tv_prefs));
+    KX_TRY(reader.read("ai_chat", prefs.ai_chat, read_ai_chat_prefs));
+    KX_TRY(reader.read("news_symbols", prefs.news_symbols, read_news_symbols));
+    KX_TRY(reader.read("chart_timeframes", prefs.chart_timeframes, read_text_list));
+    KX_TRY(reader.read("quit_on_close", prefs.quit_on_close, read_bool));
     prefs.unknown_members = reader.unknown_members();
     return prefs;
 }

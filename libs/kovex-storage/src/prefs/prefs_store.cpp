@@ -48,7 +48,7 @@ ReadResult<Prefs> parse_tolerant_counting(std::string_view text, std::size_t& dr
         migrate_watchlist_view(*whole);
         return whole;
     }
-    auto const first_error = display_text(whole.error());
+    auto const first_error = whole.error().to_string();
     auto value = read_value_text(text);
     if (!value)
         return read_failure(std::move(value).error());
@@ -97,7 +97,7 @@ LoadedFile load_checked(std::optional<fs::path> const& path)
     std::size_t dropped = 0;
     auto parsed = parse_tolerant_counting(text, dropped);
     if (!parsed) {
-        log()->warn("prefs.json parse failed ({}); using defaults", display_text(parsed.error()));
+        log()->warn("prefs.json parse failed ({}); using defaults", parsed.error().to_string());
         return { default_prefs(), !text.empty() };
     }
     return { std::move(*parsed), dropped > 0 };
@@ -217,17 +217,15 @@ void PrefsStore::update_with(std::function<void(Prefs&)> const& operation)
         save_locked();
 }
 
-std::optional<std::string> PrefsStore::apply_synced(Json const& document)
+Result<void> PrefsStore::apply_synced(Json const& document)
 {
-    auto incoming = parse_prefs_tolerant(write_compact(document));
-    if (!incoming)
-        return display_text(incoming.error());
+    auto incoming = KX_TRY(parse_prefs_tolerant(write_compact(document)));
     std::unique_lock const hold(m_lock);
     install_if_absent_locked();
-    incoming->shortcuts = std::move(m_prefs->shortcuts);
-    *m_prefs = std::move(*incoming);
+    incoming.shortcuts = std::move(m_prefs->shortcuts);
+    *m_prefs = std::move(incoming);
     save_locked();
-    return std::nullopt;
+    return {};
 }
 
 void PrefsStore::save_locked()
@@ -273,7 +271,7 @@ PrefsStore& prefs_store()
     return *store;
 }
 
-std::optional<std::string> apply_synced_prefs(Json const& document)
+Result<void> apply_synced_prefs(Json const& document)
 {
     return prefs_store().apply_synced(document);
 }

@@ -36,7 +36,7 @@ float nearest_float(double value)
 
 ReadResult<float> read_float32(Node node)
 {
-    auto value = KX_READ_TRY(read_float(node));
+    auto value = KX_TRY(read_float(node));
     return nearest_float(value);
 }
 
@@ -56,54 +56,54 @@ bool order_defaults_equal(OrderDefaults const& left, OrderDefaults const& right)
 
 ReadResult<AiChatPrefs> read_ai_chat_prefs(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "AiChatPrefs", ai_chat_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "AiChatPrefs", ai_chat_keys, ArrayForm::Accepted));
     AiChatPrefs prefs;
-    KX_READ_TRY(reader.read("open", prefs.open, read_bool));
-    KX_READ_TRY(reader.read_optional("width", prefs.width, read_float32));
+    KX_TRY(reader.read("open", prefs.open, read_bool));
+    KX_TRY(reader.read_optional("width", prefs.width, read_float32));
     return prefs;
 }
 
 ReadResult<TvPrefs> read_tv_prefs(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "TvPrefs", tv_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "TvPrefs", tv_keys, ArrayForm::Accepted));
     TvPrefs prefs;
-    KX_READ_TRY(reader.read("volume", prefs.volume, read_integer<std::uint8_t>));
-    KX_READ_TRY(reader.read("muted", prefs.muted, read_bool));
-    KX_READ_TRY(reader.read("paused", prefs.paused, read_bool));
+    KX_TRY(reader.read("volume", prefs.volume, read_integer<std::uint8_t>));
+    KX_TRY(reader.read("muted", prefs.muted, read_bool));
+    KX_TRY(reader.read("paused", prefs.paused, read_bool));
     return prefs;
 }
 
 ReadResult<TicketPrefs> read_ticket_prefs(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "TicketPrefs", ticket_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "TicketPrefs", ticket_keys, ArrayForm::Accepted));
     TicketPrefs prefs;
-    KX_READ_TRY(reader.read_optional("host", prefs.host, read_text));
-    KX_READ_TRY(reader.read("pinned", prefs.pinned, read_bool));
+    KX_TRY(reader.read_optional("host", prefs.host, read_text));
+    KX_TRY(reader.read("pinned", prefs.pinned, read_bool));
     return prefs;
 }
 
 ReadResult<Appearance> read_appearance(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "Appearance", appearance_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "Appearance", appearance_keys, ArrayForm::Accepted));
     auto appearance = default_appearance();
-    KX_READ_TRY(reader.read("font_scale", appearance.font_scale, read_float32));
-    KX_READ_TRY(reader.read("number_font", appearance.number_font, read_text));
-    KX_READ_TRY(reader.read("chart_renderer", appearance.chart_renderer, read_text));
-    KX_READ_TRY(reader.read_optional("dock_side", appearance.dock_side, read_text));
-    KX_READ_TRY(reader.read_optional("table_density", appearance.table_density, read_text));
+    KX_TRY(reader.read("font_scale", appearance.font_scale, read_float32));
+    KX_TRY(reader.read("number_font", appearance.number_font, read_text));
+    KX_TRY(reader.read("chart_renderer", appearance.chart_renderer, read_text));
+    KX_TRY(reader.read_optional("dock_side", appearance.dock_side, read_text));
+    KX_TRY(reader.read_optional("table_density", appearance.table_density, read_text));
     return appearance;
 }
 
 ReadResult<OrderDefaults> read_order_defaults(Node node)
 {
-    auto reader = KX_READ_TRY(RecordReader::open(node, "OrderDefaults", order_defaults_keys, ArrayForm::Accepted));
+    auto reader = KX_TRY(RecordReader::open(node, "OrderDefaults", order_defaults_keys, ArrayForm::Accepted));
     auto defaults = default_order_defaults();
-    KX_READ_TRY(reader.read("order_type", defaults.order_type, read_text));
-    KX_READ_TRY(reader.read("time_in_force", defaults.time_in_force, read_text));
-    KX_READ_TRY(reader.read("quantity", defaults.quantity, read_float));
-    KX_READ_TRY(reader.read("skip_preview", defaults.skip_preview, read_bool));
-    KX_READ_TRY(reader.read("follow_live_price", defaults.follow_live_price, read_bool));
-    KX_READ_TRY(reader.read_optional("review_above", defaults.review_above, read_float));
+    KX_TRY(reader.read("order_type", defaults.order_type, read_text));
+    KX_TRY(reader.read("time_in_force", defaults.time_in_force, read_text));
+    KX_TRY(reader.read("quantity", defaults.quantity, read_float));
+    KX_TRY(reader.read("skip_preview", defaults.skip_preview, read_bool));
+    KX_TRY(reader.read("follow_live_price", defaults.follow_live_price, read_bool));
+    KX_TRY(reader.read_optional("review_above", defaults.review_above, read_float));
     return defaults;
 }
 

@@ -22,7 +22,7 @@ ReadOutcome read_ok(std::string_view text)
 {
     DroppedChartItems dropped;
     auto state = parse_chart_state(text, &dropped);
-    EXPECT_TRUE(state) << text << ": " << (state ? "" : display_text(state.error()));
+    EXPECT_TRUE(state) << text << ": " << (state ? "" : state.error().to_string());
     ReadOutcome outcome { state ? std::move(*state) : default_chart_state(), {} };
     for (auto const& item : dropped)
         outcome.dropped_paths.push_back(item.path);
@@ -104,7 +104,7 @@ TEST(ChartStateRecordsRead, RefusesStrictMembersAndRepeatedKeys)
     auto const repeated = parse_chart_state(R"({"dock": {}, "dock": {}})");
     ASSERT_FALSE(repeated);
     EXPECT_EQ(repeated.error().kind, ReadErrorKind::RepeatedKey);
-    EXPECT_NE(display_text(repeated.error()).find("dock"), std::string::npos) << display_text(repeated.error());
+    EXPECT_NE(repeated.error().to_string().find("dock"), std::string::npos) << repeated.error().to_string();
 }
 
 TEST(ChartStateRecordsRead, SlotNullIsAbsent)
@@ -141,7 +141,7 @@ TEST(ChartStateRecordsRead, WithoutASinkKeepsTheSameRecordAsWithOne)
 {
     std::string_view const text = R"({"canvas": {"x": {}, "2": {"indicators": [{}, {"kind": "sma"}]}}})";
     auto const logged = parse_chart_state(text);
-    ASSERT_TRUE(logged) << display_text(logged.error());
+    ASSERT_TRUE(logged) << logged.error().to_string();
     EXPECT_EQ(*logged, read_ok(text).state);
     auto const from_value = chart_state_from_json(Value::parse(text));
     ASSERT_TRUE(from_value);
@@ -206,7 +206,7 @@ TEST(ChartStateRecordsRead, RepeatedKeyInsideListElementTakesTheLaterValue)
 TEST(ChartStateRecordsRead, AcceptsTheArrayFormOfRecords)
 {
     auto const prefs = chart_prefs_from_json(Value::parse(R"(["SPY", "5", null, {}, [], [["sma", {"n": 9}]]])"));
-    ASSERT_TRUE(prefs) << display_text(prefs.error());
+    ASSERT_TRUE(prefs) << prefs.error().to_string();
     EXPECT_EQ(compact(*prefs), R"({"symbol":"SPY","interval":"5","indicators":[{"kind":"sma","inputs":{"n":9}}]})");
 
     auto const too_long

@@ -325,7 +325,7 @@ TEST(ChartStateCrash, AWriterKilledMidWriteLeavesTheLastWholeFile)
     ASSERT_TRUE(WIFSIGNALED(status));
 
     auto const after = parse_chart_state(read_file(path));
-    ASSERT_TRUE(after) << display_text(after.error());
+    ASSERT_TRUE(after) << after.error().to_string();
     EXPECT_TRUE(is_whole_generation(*after)) << after->dock.symbol.value_or("no symbol");
 }
 

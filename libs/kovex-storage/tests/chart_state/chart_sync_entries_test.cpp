@@ -344,7 +344,7 @@ TEST(ChartSyncEntriesApply, ReceivedNumbersReplaceTheChartsHoldingThem)
     for (auto& [name, before, entries, expected] : cases) {
         auto state = before;
         auto const applied = apply_chart_sync_entries(state, entries);
-        ASSERT_TRUE(applied) << name << ": " << applied.error();
+        ASSERT_TRUE(applied) << name << ": " << applied.error().message;
         EXPECT_EQ(state, expected) << name << "\n  got      " << text_of(state) << "\n  expected " << text_of(expected);
     }
 }
@@ -388,7 +388,7 @@ TEST(ChartSyncEntriesApply, BadEntryRejectsTheWholeListAndChangesNothing)
         };
         auto const applied = apply_chart_sync_entries(state, entries);
         ASSERT_FALSE(applied) << bad_entry;
-        EXPECT_EQ(applied.error(), expected_error) << bad_entry;
+        EXPECT_EQ(applied.error().message, expected_error) << bad_entry;
         EXPECT_EQ(state, before) << bad_entry << ": " << text_of(state);
     }
 }
@@ -407,7 +407,7 @@ TEST(ChartSyncEntriesApply, TenEntriesWithTheSeventhKeyedDockColonOneFailAndChan
     }
     auto const applied = apply_chart_sync_entries(state, entries);
     ASSERT_FALSE(applied);
-    EXPECT_EQ(applied.error(), "slot without a chart key");
+    EXPECT_EQ(applied.error().message, "slot without a chart key");
     EXPECT_EQ(state, before) << text_of(state);
 }
 
@@ -452,7 +452,7 @@ TEST(ChartSyncEntriesStore, SuccessWritesTheFileAtOnceAndTellsCloudSyncOnce)
         entry(2),
     };
     auto const applied = apply_synced_chart_slots(entries, test.store);
-    ASSERT_TRUE(applied) << applied.error();
+    ASSERT_TRUE(applied) << applied.error().message;
 
     auto expected = stored_state();
     expected.canvas.clear();
@@ -491,7 +491,7 @@ TEST(ChartSyncEntriesStore, FailureChangesAndWritesNothing)
     };
     auto const applied = apply_synced_chart_slots(entries, test.store);
     ASSERT_FALSE(applied);
-    EXPECT_EQ(applied.error(), "slot without a chart key");
+    EXPECT_EQ(applied.error().message, "slot without a chart key");
     EXPECT_EQ(test.store.copy_if_loaded(), stored_state());
     EXPECT_EQ(file_text(test.path), original);
     EXPECT_EQ(test.local_edits, 0);
@@ -536,7 +536,7 @@ TEST(ChartSyncEntriesStore, AppliesWhileTheWriterThreadSavesLeaveTheNewestStateW
     thread_writer.flush();
 
     auto const on_disk = parse_chart_state(file_text(path));
-    ASSERT_TRUE(on_disk) << display_text(on_disk.error());
+    ASSERT_TRUE(on_disk) << on_disk.error().to_string();
     EXPECT_EQ(*on_disk, store.copy_if_loaded());
     EXPECT_EQ(on_disk->dock.symbol, std::optional<std::string>("S99"));
     EXPECT_EQ(on_disk->canvas.at(7).symbol, std::optional<std::string>("W99"));

@@ -28,7 +28,7 @@ TEST(DockPresetFile, EmptyFormsGiveNoPresets)
 {
     for (std::string_view text : { "{}", "[]", R"({"presets": []})", R"([[]])", R"({"version": 3, "presets": []})" }) {
         auto file = read_presets_file(text);
-        ASSERT_TRUE(file) << text << ": " << display_text(file.error());
+        ASSERT_TRUE(file) << text << ": " << file.error().to_string();
         EXPECT_TRUE(file->presets.empty()) << text;
     }
 }
@@ -54,7 +54,7 @@ TEST(DockPresetFile, ElementsAreKeptUnreadAndFailOneByOne)
     auto empty = read_dock_preset(file->presets[3]);
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error().kind, ReadErrorKind::MissingKey);
-    EXPECT_NE(display_text(empty.error()).find("id"), std::string::npos) << display_text(empty.error());
+    EXPECT_NE(empty.error().to_string().find("id"), std::string::npos) << empty.error().to_string();
 }
 
 TEST(DockPresetRecord, LayoutIsRequiredButMayBeNull)
@@ -62,10 +62,10 @@ TEST(DockPresetRecord, LayoutIsRequiredButMayBeNull)
     auto missing = read_preset_text(R"({"id": "a", "name": "n"})");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, ReadErrorKind::MissingKey);
-    EXPECT_NE(display_text(missing.error()).find("layout"), std::string::npos) << display_text(missing.error());
+    EXPECT_NE(missing.error().to_string().find("layout"), std::string::npos) << missing.error().to_string();
 
     auto null_layout = read_preset_text(R"({"id": "a", "name": "n", "layout": null})");
-    ASSERT_TRUE(null_layout) << display_text(null_layout.error());
+    ASSERT_TRUE(null_layout) << null_layout.error().to_string();
     EXPECT_TRUE(null_layout->content.layout.is_null());
     EXPECT_NE(write_compact(dock_preset_to_json(*null_layout)).find("\"layout\":null"), std::string::npos);
 }
@@ -108,7 +108,7 @@ TEST(DockPresetRecord, ExtraChartsReadInNumericOrderWithStrictKeys)
 {
     auto preset = read_preset_text(R"({"id": "a", "name": "n", "layout": null,
         "extraCharts": {"10": {}, "2": {}}})");
-    ASSERT_TRUE(preset) << display_text(preset.error());
+    ASSERT_TRUE(preset) << preset.error().to_string();
     ASSERT_EQ(preset->content.extra_charts.size(), 2u);
     auto written = write_compact(dock_preset_to_json(*preset));
     EXPECT_LT(written.find("\"2\""), written.find("\"10\"")) << written;
@@ -124,7 +124,7 @@ TEST(DockPresetRecord, EmptyOrNullOptionalMembersAreNotWrittenBack)
 {
     auto preset = read_preset_text(R"({"id": "a", "name": "n", "layout": null, "dockChart": null,
         "extraCharts": {}, "news": {}, "symbol": null, "pinned": true})");
-    ASSERT_TRUE(preset) << display_text(preset.error());
+    ASSERT_TRUE(preset) << preset.error().to_string();
     EXPECT_FALSE(preset->content.dock_chart);
     EXPECT_FALSE(preset->content.symbol);
     EXPECT_EQ(write_compact(dock_preset_to_json(*preset)),
@@ -135,7 +135,7 @@ TEST(DockPresetRecord, WritesEveryMemberInItsOrder)
 {
     auto preset = read_preset_text(R"({"symbol": "SPY", "news": {"dock:3": ["B"], "dock": ["A", "C"]},
         "dockChart": {}, "layout": {"b": 1, "a": [2.5, -3]}, "updatedAt": 7, "createdAt": 5, "name": "n", "id": "a"})");
-    ASSERT_TRUE(preset) << display_text(preset.error());
+    ASSERT_TRUE(preset) << preset.error().to_string();
     auto written = dock_preset_to_json(*preset);
     std::vector<std::string> keys;
     for (auto const& [key, value] : written.items())

@@ -266,7 +266,7 @@ TEST(DockPresetStore, NoFolderIsReported)
     ::unsetenv("HOME");
     auto written = write_dock_presets_file({});
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "no data dir");
+    EXPECT_EQ(written.error().message, "no data dir");
     EXPECT_TRUE(load_dock_presets().empty());
 }
 
@@ -287,7 +287,7 @@ TEST(DockPresetSync, BadKeyFailsTheWholeApply)
     auto const before = read_file(home.file("dock_presets.json"));
     auto applied = apply_remote_presets({ { "preset-a", std::nullopt }, { "layout", Value::object() } });
     ASSERT_FALSE(applied);
-    EXPECT_EQ(applied.error(), "not a preset key");
+    EXPECT_EQ(applied.error().message, "not a preset key");
     EXPECT_EQ(read_file(home.file("dock_presets.json")), before);
 
     ASSERT_TRUE(apply_remote_presets({ { "preset-a", std::nullopt } }));
@@ -306,7 +306,7 @@ TEST(DockPresetSync, PulledPresetIsStoredUnderItsKey)
 
     auto refused = apply_remote_presets({ { "preset-k2", Value(3) } });
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("DockPreset"), std::string::npos) << refused.error();
+    EXPECT_NE(refused.error().message.find("DockPreset"), std::string::npos) << refused.error().message;
 }
 
 TEST(DockPresetLayout, UnreadableLayoutIsNewerVersion)
@@ -318,11 +318,13 @@ TEST(DockPresetLayout, UnreadableLayoutIsNewerVersion)
         seen = text;
         return true;
     });
-    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(accepted);
     EXPECT_EQ(seen, R"({"v":2})");
     auto refused = check_preset_layout(stored, [](std::string_view) { return false; });
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(fmt_preset_error(*refused), "This preset was saved by a newer version of Kovex. Update to load it.");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, PresetErrorKind::NewerVersion);
+    EXPECT_EQ(
+        fmt_preset_error(refused.error()), "This preset was saved by a newer version of Kovex. Update to load it.");
 }
 
 } // namespace

@@ -133,7 +133,7 @@ template<typename Read>
 auto read_ok(std::string_view text, Read read)
 {
     auto result = read_record_text(text, read);
-    EXPECT_TRUE(result) << text << ": " << (result ? "" : display_text(result.error()));
+    EXPECT_TRUE(result) << text << ": " << (result ? "" : result.error().to_string());
     return result ? *result : typename decltype(result)::value_type {};
 }
 
@@ -161,7 +161,7 @@ TEST(PrefsEnumStored, AnEnumerationReadsFromItsNameOrAOneEntryObjectWithNull)
             continue;
         }
         ASSERT_FALSE(result) << text;
-        EXPECT_EQ(result.error().kind, *failure) << text << ": " << display_text(result.error());
+        EXPECT_EQ(result.error().kind, *failure) << text << ": " << result.error().to_string();
     }
 }
 
@@ -170,7 +170,7 @@ TEST(PrefsEnumStored, AnUnknownNameListsTheNamesInNumericOrder)
     auto const result = read_record_text(R"("delta")", read_stored_enum<ChainColumn>);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, ReadErrorKind::UnknownName);
-    auto const message = display_text(result.error());
+    auto const message = result.error().to_string();
     EXPECT_NE(message.find("delta"), std::string::npos) << message;
     auto const first = message.find("Delta");
     auto const last = message.find("Ask");
@@ -203,7 +203,7 @@ TEST(PrefsEnumStored, AColumnPrefReadsFromItsObjectOrItsPair)
         auto const result = read_record_text(text, read_column_pref<PositionColumnPref>);
         if (failure) {
             ASSERT_FALSE(result) << text;
-            EXPECT_EQ(result.error().kind, *failure) << text << ": " << display_text(result.error());
+            EXPECT_EQ(result.error().kind, *failure) << text << ": " << result.error().to_string();
         } else {
             EXPECT_EQ(result, (PositionColumnPref { PositionColumn::Qty, true })) << text;
         }

@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> written_keys(Prefs const& prefs)
 {
     auto const value = read_value_text(write_prefs_json(prefs));
-    EXPECT_TRUE(value) << display_text(value.error());
+    EXPECT_TRUE(value) << value.error().to_string();
     std::vector<std::string> keys;
     if (value)
         for (auto const& [key, member] : value->items())
@@ -27,7 +27,7 @@ std::vector<std::string> written_keys(Prefs const& prefs)
 Prefs parsed(std::string_view text)
 {
     auto prefs = parse_prefs_text(text);
-    EXPECT_TRUE(prefs) << text << ": " << (prefs ? "" : display_text(prefs.error()));
+    EXPECT_TRUE(prefs) << text << ": " << (prefs ? "" : prefs.error().to_string());
     return prefs ? std::move(*prefs) : default_prefs();
 }
 
@@ -104,10 +104,10 @@ TEST(PrefsRecord, SelectedWatchlistIdTakesSigned64BitIntegersOrNull)
         auto const prefs = parse_prefs_text(R"({"selected_watchlist_id": )" + std::string(text) + "}");
         if (error) {
             ASSERT_FALSE(prefs) << text;
-            EXPECT_EQ(prefs.error().kind, *error) << text << ": " << display_text(prefs.error());
-            EXPECT_NE(display_text(prefs.error()).find("selected_watchlist_id"), std::string::npos) << text;
+            EXPECT_EQ(prefs.error().kind, *error) << text << ": " << prefs.error().to_string();
+            EXPECT_NE(prefs.error().to_string().find("selected_watchlist_id"), std::string::npos) << text;
         } else {
-            ASSERT_TRUE(prefs) << text << ": " << display_text(prefs.error());
+            ASSERT_TRUE(prefs) << text << ": " << prefs.error().to_string();
             EXPECT_EQ(written_member(*prefs, "selected_watchlist_id"), written) << text;
         }
     }
@@ -139,9 +139,9 @@ TEST(PrefsRecord, RefusesMembersOutsideTheirForm)
          } }) {
         auto const prefs = parse_prefs_text(text);
         ASSERT_FALSE(prefs) << text;
-        EXPECT_EQ(prefs.error().kind, kind) << text << ": " << display_text(prefs.error());
-        EXPECT_NE(display_text(prefs.error()).find(named), std::string::npos)
-            << text << ": " << display_text(prefs.error());
+        EXPECT_EQ(prefs.error().kind, kind) << text << ": " << prefs.error().to_string();
+        EXPECT_NE(prefs.error().to_string().find(named), std::string::npos)
+            << text << ": " << prefs.error().to_string();
     }
 }
 
@@ -151,12 +151,12 @@ TEST(PrefsRecord, RepeatedKnownKeyFailsTheTextButNotTheGenericValue)
     auto const from_text = parse_prefs_text(text);
     ASSERT_FALSE(from_text);
     EXPECT_EQ(from_text.error().kind, ReadErrorKind::RepeatedKey);
-    EXPECT_NE(display_text(from_text.error()).find("\"orders\""), std::string::npos) << display_text(from_text.error());
+    EXPECT_NE(from_text.error().to_string().find("\"orders\""), std::string::npos) << from_text.error().to_string();
 
     auto value = read_value_text(text);
-    ASSERT_TRUE(value) << display_text(value.error());
+    ASSERT_TRUE(value) << value.error().to_string();
     auto const from_value = parse_prefs_object(std::move(*value));
-    ASSERT_TRUE(from_value) << display_text(from_value.error());
+    ASSERT_TRUE(from_value) << from_value.error().to_string();
     EXPECT_EQ(from_value->orders.quantity, 5.0);
 }
 
@@ -211,7 +211,7 @@ TEST(PrefsRecord, UnknownMembersNeverShadowKnownOnes)
     prefs.unknown_members["tv"] = "loud";
     prefs.unknown_members["extra"] = 1;
     auto const reread = parse_prefs_text(write_prefs_json(prefs));
-    ASSERT_TRUE(reread) << display_text(reread.error());
+    ASSERT_TRUE(reread) << reread.error().to_string();
     EXPECT_EQ(reread->tv, TvPrefs {});
     EXPECT_EQ(write_compact(reread->unknown_members), R"({"extra":1})");
 }

@@ -84,7 +84,7 @@ TEST(PrefsStore, FirstChangeCreatesTheFolderAndWritesTheRecord)
     fixture.store.update([](Prefs& prefs) { prefs.quit_on_close = true; });
     EXPECT_EQ(fixture.notices, 1);
     auto const stored = parse_prefs_text(file_text(fixture.file));
-    ASSERT_TRUE(stored) << display_text(stored.error());
+    ASSERT_TRUE(stored) << stored.error().to_string();
     EXPECT_TRUE(stored->quit_on_close);
     EXPECT_FALSE(fs::exists(fixture.folder / "prefs.json.tmp"));
 }
@@ -254,14 +254,14 @@ TEST(PrefsStore, ApplySyncedKeepsLocalShortcutsAndAlwaysSaves)
 
     auto const document = nlohmann::ordered_json::parse(
         R"({"shortcuts": {"nav.search": "ctrl-j"}, "quit_on_close": true, "later": 1})");
-    EXPECT_EQ(fixture.store.apply_synced(document), std::nullopt);
+    EXPECT_TRUE(fixture.store.apply_synced(document));
     auto const prefs = fixture.record();
     EXPECT_EQ(prefs.shortcuts, (std::map<std::string, std::string> { { "nav.search", "ctrl-k" } }));
     EXPECT_TRUE(prefs.quit_on_close);
     EXPECT_EQ(prefs.unknown_members, nlohmann::ordered_json::parse(R"({"later": 1})"));
     EXPECT_EQ(fixture.notices, 2);
 
-    EXPECT_EQ(fixture.store.apply_synced(document), std::nullopt);
+    EXPECT_TRUE(fixture.store.apply_synced(document));
     EXPECT_EQ(fixture.notices, 3) << "an equal document is saved as well";
 }
 
@@ -269,9 +269,9 @@ TEST(PrefsStore, ApplySyncedRefusesADocumentThatIsNoObject)
 {
     StoreFixture fixture;
     for (auto const& document : { nlohmann::ordered_json::array(), nlohmann::ordered_json("text") }) {
-        auto const error = fixture.store.apply_synced(document);
-        ASSERT_TRUE(error) << document.dump();
-        EXPECT_FALSE(error->empty());
+        auto const applied = fixture.store.apply_synced(document);
+        ASSERT_FALSE(applied) << document.dump();
+        EXPECT_FALSE(applied.error().message.empty());
     }
     EXPECT_EQ(fixture.notices, 0);
     EXPECT_FALSE(fs::exists(fixture.file));

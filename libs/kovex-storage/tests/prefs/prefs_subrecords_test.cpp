@@ -19,7 +19,7 @@ std::string round_trip(std::string_view text, Read read, Write write)
 {
     auto record = read_record_text(text, read);
     if (!record)
-        return "error: " + display_text(record.error());
+        return "error: " + record.error().to_string();
     return write_compact(write(*record));
 }
 
@@ -131,16 +131,16 @@ TEST(PrefsSubRecords, ErrorKindsNameTheFailure)
          } }) {
         auto const record = read_record_text(text, read_tv_prefs);
         ASSERT_FALSE(record) << text;
-        EXPECT_EQ(record.error().kind, kind) << text << ": " << display_text(record.error());
+        EXPECT_EQ(record.error().kind, kind) << text << ": " << record.error().to_string();
     }
 }
 
 TEST(PrefsSubRecords, GenericValueKeepsTheLastOfARepeatedKey)
 {
     auto const value = read_value_text(R"({"order_type": "Limit", "order_type": "Market"})");
-    ASSERT_TRUE(value) << display_text(value.error());
+    ASSERT_TRUE(value) << value.error().to_string();
     auto const defaults = read_record_value(*value, read_order_defaults);
-    ASSERT_TRUE(defaults) << display_text(defaults.error());
+    ASSERT_TRUE(defaults) << defaults.error().to_string();
     EXPECT_EQ(defaults->order_type, "Market");
 }
 
@@ -176,7 +176,7 @@ TEST(PrefsSubRecords, StoredOrderDefaultsGiveTheirWorkingValues)
              { R"({"review_above": 0})", 1.0, 0.0 },
          } }) {
         auto const defaults = read_record_text(text, read_order_defaults);
-        ASSERT_TRUE(defaults) << text << ": " << display_text(defaults.error());
+        ASSERT_TRUE(defaults) << text << ": " << defaults.error().to_string();
         EXPECT_EQ(core::order_defaults_quantity(*defaults), quantity) << text;
         EXPECT_EQ(core::order_defaults_review_above(*defaults), review_above) << text;
     }
@@ -195,7 +195,7 @@ TEST(PrefsSubRecords, FloatMembersReadAsTheNearestFiniteFloat)
              { R"({"font_scale": 1e300})", std::numeric_limits<float>::max() },
          } }) {
         auto const read = read_record_text(text, read_appearance);
-        ASSERT_TRUE(read) << text << ": " << display_text(read.error());
+        ASSERT_TRUE(read) << text << ": " << read.error().to_string();
         EXPECT_EQ(read->font_scale, font_scale) << text;
     }
 }
@@ -205,14 +205,14 @@ TEST(PrefsSubRecords, MembersThatAreNotFiniteAreWrittenSoThatTheyReadBack)
     Appearance appearance = default_appearance();
     appearance.font_scale = std::numeric_limits<float>::infinity();
     auto const read_appearance_back = read_record_text(write_compact(appearance_value(appearance)), read_appearance);
-    ASSERT_TRUE(read_appearance_back) << display_text(read_appearance_back.error());
+    ASSERT_TRUE(read_appearance_back) << read_appearance_back.error().to_string();
     EXPECT_EQ(read_appearance_back->font_scale, 1.0f);
 
     auto defaults = default_order_defaults();
     defaults.quantity = std::numeric_limits<double>::quiet_NaN();
     defaults.review_above = std::numeric_limits<double>::infinity();
     auto const read_orders_back = read_record_text(write_compact(order_defaults_value(defaults)), read_order_defaults);
-    ASSERT_TRUE(read_orders_back) << display_text(read_orders_back.error());
+    ASSERT_TRUE(read_orders_back) << read_orders_back.error().to_string();
     EXPECT_EQ(read_orders_back->quantity, default_order_defaults().quantity);
     EXPECT_FALSE(read_orders_back->review_above);
 

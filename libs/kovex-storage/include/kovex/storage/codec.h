@@ -52,13 +52,11 @@ struct ReadError {
     std::string message;
     std::string path;
     std::optional<TextPosition> position;
+
+    // "path: message at line L, column C", leaving out what is not known.
+    std::string to_string() const;
+    operator kovex::Error() const { return kovex::Error { to_string() }; }
 };
-
-// "path: message at line L, column C", leaving out what is not known.
-std::string display_text(ReadError const& error);
-
-// The display text as the library's error value, for the stores' Result<T>.
-kovex::Error to_error(ReadError const& error);
 
 template<typename T>
 using ReadResult = tl::expected<T, ReadError>;
@@ -67,25 +65,6 @@ inline tl::unexpected<ReadError> read_failure(ReadError error)
 {
     return tl::unexpected<ReadError>(std::move(error));
 }
-
-namespace detail {
-template<typename T>
-T take_read_value(tl::expected<T, ReadError>&& result)
-{
-    return std::move(*result);
-}
-inline void take_read_value(tl::expected<void, ReadError>&&) { }
-} // namespace detail
-
-// KX_TRY for ReadResult (ReadResult<void> included): on failure returns the ReadError from the
-// enclosing function, otherwise yields the value.
-#define KX_READ_TRY(expression)                                                                                        \
-    __extension__({                                                                                                    \
-        auto _kx_read_result = (expression);                                                                           \
-        if (!_kx_read_result)                                                                                          \
-            return ::tl::unexpected<::kovex::storage::ReadError>(std::move(_kx_read_result).error());                  \
-        ::kovex::storage::detail::take_read_value(std::move(_kx_read_result));                                         \
-    })
 
 // The JSON kinds as error messages name them.
 enum class ValueKind : std::uint8_t { Null, Boolean, Integer, Float, Text, Array, Object };
@@ -259,7 +238,7 @@ public:
     template<typename T, typename Read>
     ReadResult<void> read_required(std::string_view key, T& target, Read read_value) const
     {
-        auto member = KX_READ_TRY(required(key));
+        auto member = KX_TRY(required(key));
         auto value = read_value(member);
         if (!value)
             return read_failure(with_path_segment(std::move(value).error(), key));
@@ -306,11 +285,11 @@ ReadResult<T> read_integer(Node node)
     if constexpr (std::is_same_v<T, bool>) {
         static_assert(!std::is_same_v<T, bool>, "use read_bool");
     } else if constexpr (std::is_signed_v<T>) {
-        auto value = KX_READ_TRY(
+        auto value = KX_TRY(
             read_signed_in(node, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), integer_type_name<T>()));
         return static_cast<T>(value);
     } else {
-        auto value = KX_READ_TRY(read_unsigned_in(node, std::numeric_limits<T>::max(), integer_type_name<T>()));
+        auto value = KX_TRY(read_unsigned_in(node, std::numeric_limits<T>::max(), integer_type_name<T>()));
         return static_cast<T>(value);
     }
 }
@@ -322,7 +301,7 @@ auto read_nullable(Node node, Read read)
 {
     if (node.is_null())
         return std::nullopt;
-    return KX_READ_TRY(read(node));
+    return KX_TRY(read(node));
 }
 
 // A JSON array of any length.
@@ -393,7 +372,7 @@ auto read_integer_map(Node node, Read read)
         return read_failure(node.wrong_type("an object"));
     std::map<K, typename decltype(read(std::declval<Node>()))::value_type> items;
     for (std::size_t i = 0; i < node.size(); ++i) {
-        auto key = KX_READ_TRY(read_integer_key(node, i, std::numeric_limits<K>::max()));
+        auto key = KX_TRY(read_integer_key(node, i, std::numeric_limits<K>::max()));
         auto item = read(node.member(i));
         if (!item)
             return read_failure(with_path_segment(std::move(item).error(), node.key(i)));
@@ -420,7 +399,7 @@ ReadResult<E> read_enum(Node node, std::string_view type, std::array<EnumName<E>
     std::array<std::string_view, N> texts;
     for (std::size_t i = 0; i < N; ++i)
         texts[i] = names[i].name;
-    auto index = KX_READ_TRY(read_name_index(node, type, texts));
+    auto index = KX_TRY(read_name_index(node, type, texts));
     return names[index].value;
 }
 

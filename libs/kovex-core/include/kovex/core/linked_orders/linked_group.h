@@ -2,6 +2,8 @@
 // group, and the error for staged orders that do not make the chosen kind.
 #pragma once
 
+#include <kovex/core/result.h>
+
 #include <kovex/core/linked_orders/group_role.h>
 #include <kovex/core/orders/order_vocabulary.h>
 
@@ -88,7 +90,23 @@ struct WrongChildCount {
     bool operator==(WrongChildCount const&) const = default;
 };
 
-using LinkGroupError = std::variant<NotAGroup, BracketIncomplete, WrongChildCount>;
+enum class LinkGroupErrorKind : std::uint8_t { NotAGroup, BracketIncomplete, WrongChildCount };
+
+// Why staged orders do not make the chosen kind: one of the three details, its kind and its
+// message (fmt_link_group_error's text).
+struct LinkGroupError {
+    LinkGroupError(NotAGroup detail);
+    LinkGroupError(BracketIncomplete detail);
+    LinkGroupError(WrongChildCount detail);
+
+    LinkGroupErrorKind kind { LinkGroupErrorKind::NotAGroup };
+    std::variant<NotAGroup, BracketIncomplete, WrongChildCount> detail;
+    std::string message;
+
+    std::string const& to_string() const { return message; }
+    operator kovex::Error() const { return kovex::Error { message }; }
+    bool operator==(LinkGroupError const&) const = default;
+};
 
 using RoledOrder = std::pair<GroupRole, std::reference_wrapper<StagedOrder const>>;
 

@@ -6,10 +6,10 @@
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <cstdint>
+#include <kovex/core/result.h>
 #include <optional>
 #include <span>
 #include <string>
-#include <tl/expected.hpp>
 
 namespace kovex::storage {
 
@@ -25,12 +25,11 @@ struct ReceivedChartEntry {
 Value build_chart_sync_entries(ChartState const& state);
 
 // Checks every entry, then lets each replace the chart that holds its number here; the error
-// text of the first bad entry leaves the state untouched.
-tl::expected<void, std::string> apply_chart_sync_entries(
-    ChartState& state, std::span<ReceivedChartEntry const> entries);
+// first bad entry fails the whole apply and leaves the state untouched.
+Result<void> apply_chart_sync_entries(ChartState& state, std::span<ReceivedChartEntry const> entries);
 
 // The apply on the store under its lock, then an immediate write on the calling thread.
-tl::expected<void, std::string> apply_synced_chart_slots(
+Result<void> apply_synced_chart_slots(
     std::span<ReceivedChartEntry const> entries, ChartStateStore& store = chart_state_store());
 
 } // namespace kovex::storage

@@ -2,6 +2,7 @@
 // presets with their limits and messages, identifiers, list order and the cloud-sync entries.
 #pragma once
 
+#include <kovex/core/result.h>
 #include <kovex/storage/dock_presets/dock_preset_records.h>
 
 #include <cstddef>
@@ -29,18 +30,25 @@ enum class PresetErrorKind : std::uint8_t {
     NewerVersion,
 };
 
-// A refused operation; `name` is the other preset's stored name for DuplicateName.
+struct PresetError;
+
+// The message shown to the user.
+std::string fmt_preset_error(PresetError const& error);
+
+// A refused operation; `name` is the other preset's stored name for DuplicateName, `message`
+// the text shown to the user.
 struct PresetError {
     PresetErrorKind kind { PresetErrorKind::EmptyName };
     std::string name {};
+    std::string message { fmt_preset_error(*this) };
+
+    std::string const& to_string() const { return message; }
+    operator kovex::Error() const { return kovex::Error { message }; }
     bool operator==(PresetError const&) const = default;
 };
 
 template<typename T>
 using PresetResult = tl::expected<T, PresetError>;
-
-// The message shown to the user.
-std::string fmt_preset_error(PresetError const& error);
 
 // ---- The file --------------------------------------------------------------------------------
 
@@ -51,9 +59,9 @@ std::vector<DockPreset> load_dock_presets();
 // Writes the list; on success tells cloud sync of the edit, on failure logs the reason.
 void save_dock_presets(std::vector<DockPreset> const& presets);
 
-// Writes the list as dock_presets.json; the reason text on failure. A file on disk that does not
+// Writes the list as dock_presets.json; the reason on failure. A file on disk that does not
 // read is copied aside first, so that no save loses it.
-tl::expected<void, std::string> write_dock_presets_file(std::vector<DockPreset> const& presets);
+Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets);
 
 // ---- Operations on a loaded list -------------------------------------------------------------
 
@@ -95,8 +103,8 @@ bool is_preset_sync_key(std::string_view key);
 // it reads as a dock layout of this build.
 using DockLayoutReader = std::function<bool(std::string_view layout_text)>;
 
-// Nothing when the preset's layout reads with `reader`, else NewerVersion.
-std::optional<PresetError> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader);
+// Success when the preset's layout reads with `reader`, else NewerVersion.
+PresetResult<void> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader);
 
 // One cloud-sync unit per stored preset: "preset-<id>" to its written form, in key order.
 std::map<std::string, Value> presets_sync_entries();
@@ -108,7 +116,7 @@ struct RemotePresetEntry {
 };
 
 // Applies pulled units in order, all or nothing, and writes the file without a local-edit
-// notice; the error text on failure.
-tl::expected<void, std::string> apply_remote_presets(std::vector<RemotePresetEntry> const& entries);
+// notice; the reason on failure.
+Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries);
 
 } // namespace kovex::storage

@@ -54,9 +54,9 @@ public:
     void update(Operation&& operation);
 
     // Replaces the record by the one read from `document`, keeping the local key-binding
-    // overrides, and saves even when nothing changed. Returns the reading error's text when the
+    // overrides, and saves even when nothing changed. Fails with the reading error when the
     // document cannot be read; the store then stays as it was.
-    std::optional<std::string> apply_synced(Json const& document);
+    Result<void> apply_synced(Json const& document);
 
 private:
     void read_with(std::function<void(Prefs const&)> const& operation);
@@ -86,7 +86,7 @@ void update_prefs(Operation&& operation)
     prefs_store().update(std::forward<Operation>(operation));
 }
 
-std::optional<std::string> apply_synced_prefs(Json const& document);
+Result<void> apply_synced_prefs(Json const& document);
 
 // The record of prefs.json at `path`, or the default record when there is no usable file.
 // Never writes; a file that does not parse is logged.
