@@ -17,8 +17,16 @@ Instant TestClock::now() const
 
 void TestClock::advance(Duration duration)
 {
-    if (duration > Duration::zero())
-        m_now += duration;
+    if (duration <= Duration::zero())
+        return;
+    m_now += duration;
+    if (m_observer)
+        m_observer(duration);
+}
+
+void TestClock::set_advance_observer(std::function<void(Duration)> observer)
+{
+    m_observer = std::move(observer);
 }
 
 namespace detail {

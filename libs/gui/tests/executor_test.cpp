@@ -81,6 +81,19 @@ TEST(Clock, TestClockMovesOnlyWhenAdvanced)
     EXPECT_EQ(clock.now(), start + 5ms);
 }
 
+TEST(Clock, TestClockTellsItsObserverOfEachStepAsTheExecutorAdvancesIt)
+{
+    TestClock clock;
+    ForegroundExecutor executor { clock };
+    std::vector<Duration> steps;
+    clock.set_advance_observer([&](Duration step) { steps.push_back(step); });
+    executor.schedule_at(clock.now() + 30ms, [] {});
+    executor.advance_clock(clock, 100ms);
+    clock.advance(-1s);
+    clock.advance(0ms);
+    EXPECT_EQ(steps, (std::vector<Duration> { 30ms, 70ms })) << "one step per due timer, none when it stays";
+}
+
 TEST(Executor, RunsPostedRunnablesInOrderIncludingThosePostedWhileRunning)
 {
     TestClock clock;

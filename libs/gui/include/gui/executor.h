@@ -42,9 +42,13 @@ public:
     Instant now() const override;
     // A negative duration is ignored: the clock never goes back.
     void advance(Duration);
+    // Called with each step after the clock moved, on the thread that moved it, so that a clock
+    // of another layer can follow this one; replaces the observer set before.
+    void set_advance_observer(std::function<void(Duration)> observer);
 
 private:
     Instant m_now {};
+    std::function<void(Duration)> m_observer;
 };
 
 enum class TimerId : std::uint64_t { None = 0 };
