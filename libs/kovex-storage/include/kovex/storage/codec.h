@@ -2,6 +2,7 @@
 // rules every stored record follows, and the indented and compact written forms.
 #pragma once
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/json.h>
 #include <kovex/core/result.h>
 
@@ -387,30 +388,17 @@ auto read_integer_map(Node node, Read read)
 // the enumeration in messages.
 ReadResult<std::size_t> read_name_index(Node node, std::string_view type, std::span<std::string_view const> names);
 
-template<typename E>
-struct EnumName {
-    E value;
-    std::string_view name;
-};
+using core::enum_name;
+using core::EnumName;
+using core::EnumNames;
 
+// An enumeration by the names of its table (kovex-core's enum_names.h).
 template<typename E, std::size_t N>
-ReadResult<E> read_enum(Node node, std::string_view type, std::array<EnumName<E>, N> const& names)
+ReadResult<E> read_enum(Node node, std::string_view type, EnumNames<E, N> const& names)
 {
-    std::array<std::string_view, N> texts;
-    for (std::size_t i = 0; i < N; ++i)
-        texts[i] = names[i].name;
+    auto const texts = core::enum_name_texts(names);
     auto index = KX_TRY(read_name_index(node, type, texts));
     return names[index].value;
-}
-
-// The stored name of `value`, or an empty text when `names` does not hold it.
-template<typename E, std::size_t N>
-std::string_view enum_name(E value, std::array<EnumName<E>, N> const& names)
-{
-    for (auto const& entry : names)
-        if (entry.value == value)
-            return entry.name;
-    return {};
 }
 
 // ---- Writing ---------------------------------------------------------------------------------
