@@ -77,6 +77,7 @@ App::Slot& App::slot_of(EntityId id)
 
 std::size_t App::entity_count() const
 {
+    m_thread.check();
     return static_cast<std::size_t>(
         std::count_if(m_slots.begin(), m_slots.end(), [](Slot const& slot) { return slot.occupied; }));
 }
@@ -89,6 +90,7 @@ void App::record_access(EntityId id)
 
 void App::notify(EntityId id)
 {
+    m_thread.check();
     if (m_pending_notifies.insert(id).second)
         m_effects.push_back({ Effect::Kind::Notify, id, std::nullopt, {}, {} });
     flush_if_outermost();
@@ -96,12 +98,14 @@ void App::notify(EntityId id)
 
 void App::defer(std::function<void(App&)> fn)
 {
+    m_thread.check();
     m_effects.push_back({ Effect::Kind::Defer, EntityId {}, std::nullopt, {}, std::move(fn) });
     flush_if_outermost();
 }
 
 void App::end_batch()
 {
+    m_thread.check();
     --m_update_depth;
     flush_if_outermost();
 }
@@ -220,12 +224,14 @@ EntityId App::global_key(std::type_index type)
 
 void App::set_asset_source(std::shared_ptr<AssetSource> source)
 {
+    m_thread.check();
     m_asset_source = std::move(source);
     m_assets.clear();
 }
 
 std::shared_ptr<AssetData const> App::asset(std::string const& path)
 {
+    m_thread.check();
     if (auto found = m_assets.find(path); found != m_assets.end())
         return found->second;
     std::shared_ptr<AssetData const> data;
@@ -240,12 +246,14 @@ std::shared_ptr<AssetData const> App::asset(std::string const& path)
 
 Window& App::open_window(Size<float> size)
 {
+    m_thread.check();
     m_windows.push_back(std::make_unique<Window>(*this, size));
     return *m_windows.back();
 }
 
 std::vector<Window*> App::windows() const
 {
+    m_thread.check();
     std::vector<Window*> windows;
     for (auto const& window : m_windows)
         windows.push_back(window.get());
@@ -254,11 +262,13 @@ std::vector<Window*> App::windows() const
 
 void App::close_window(Window& window)
 {
+    m_thread.check();
     std::erase_if(m_windows, [&](auto const& owned) { return owned.get() == &window; });
 }
 
 bool App::draw_windows()
 {
+    m_thread.check();
     bool drew = false;
     for (std::size_t i = 0; i < m_windows.size(); ++i) {
         if (m_windows[i]->needs_draw()) {

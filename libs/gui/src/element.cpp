@@ -1,10 +1,7 @@
-// Element ids, the owned element wrapper and the element that renders a view.
+// Element ids and the owned element wrapper.
 #include <gui/element.h>
 
-#include <gui/view.h>
 #include <gui/window.h>
-
-#include <chrono>
 
 namespace gui {
 
@@ -111,77 +108,6 @@ void AnyElement::paint(Window& window, App& app)
         return;
     auto const bounds = window.layout_bounds(m_layout);
     window.with_element_id(m_element->element_id(), [&] { m_element->paint(bounds, window, app); });
-}
-
-namespace {
-
-// Renders its view when the frame requests layout, then lays out what the view returned. A
-// cached view whose cache is clean lays out last frame's tree again instead.
-class ViewElement final : public Element {
-public:
-    explicit ViewElement(AnyView view)
-        : m_view(std::move(view))
-    {
-    }
-
-    LayoutId request_layout(Window& window, App& app) override
-    {
-        // A view shown twice in one frame draws its second copy from a tree of its own.
-        auto const id = m_view.entity_id();
-        if (m_view.is_cached() && !window.view_laid_out(id)) {
-            m_cache = window.cached_view(id);
-            window.mark_view_laid_out(id);
-        }
-        auto* cache = m_cache.get();
-        window.push_view(id, cache);
-        detail::OnScopeExit pop { [&] { window.pop_view(); } };
-        if (cache && !cache->dirty && cache->tree)
-            return cache->tree.request_layout(window, app);
-
-        if (cache) {
-            cache->accessed.clear();
-            cache->states.clear();
-            // Cleared first: an animation frame asked for while rendering keeps it dirty.
-            cache->dirty = false;
-        }
-        // What the render and the layout request read is remembered with a cached tree; an
-        // uncached view renders again anyway whenever its parent's tree is laid out.
-        auto* recording = window.recording_view();
-        window.set_recording_view(cache);
-        detail::OnScopeExit restore { [&] { window.set_recording_view(recording); } };
-        auto const start = std::chrono::steady_clock::now();
-        auto tree = m_view.render(window, app);
-        window.note_render_time(std::chrono::steady_clock::now() - start);
-        AnyElement& child = cache ? cache->tree : m_child;
-        child = std::move(tree);
-        return child.request_layout(window, app);
-    }
-    void prepaint(Bounds, Window& window, App& app) override
-    {
-        window.push_view(m_view.entity_id(), m_cache.get());
-        detail::OnScopeExit pop { [&] { window.pop_view(); } };
-        child().prepaint(window, app);
-    }
-    void paint(Bounds, Window& window, App& app) override
-    {
-        window.push_view(m_view.entity_id(), m_cache.get());
-        detail::OnScopeExit pop { [&] { window.pop_view(); } };
-        child().paint(window, app);
-    }
-
-private:
-    AnyElement& child() { return m_cache ? m_cache->tree : m_child; }
-
-    AnyView m_view;
-    AnyElement m_child;
-    std::shared_ptr<Window::CachedView> m_cache;
-};
-
-} // namespace
-
-AnyElement AnyView::into_element() const
-{
-    return AnyElement(std::make_unique<ViewElement>(*this));
 }
 
 } // namespace gui

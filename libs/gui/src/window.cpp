@@ -1,6 +1,9 @@
-// The frame of a window (render, layout, prepaint, paint into a scene) and what it keeps
-// between frames: element state, cached views, hitboxes and the last scene.
+// The frames of a window (render, layout, prepaint, paint into a scene), the paint context in
+// force while one is built, and the queries of the last finished frame.
 #include <gui/window.h>
+
+#include "frame.h"
+#include "view_cache.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,11 +32,18 @@ Corners<Pixels> resolved(Corners<Pixels> radii, Pixels grow)
 Window::Window(App& app, Size<Pixels> size)
     : m_app(app)
     , m_size(size)
+    , m_rendered_frame(std::make_unique<detail::Frame>())
+    , m_next_frame(std::make_unique<detail::Frame>())
+    , m_context(std::make_unique<detail::PaintContext>())
+    , m_view_cache(std::make_unique<detail::ViewCache>())
 {
 }
 
+Window::~Window() = default;
+
 void Window::resize(Size<Pixels> size)
 {
+    m_thread.check();
     if (size == m_size)
         return;
     m_size = size;
@@ -44,19 +54,20 @@ void Window::resize(Size<Pixels> size)
 // them renders cached views again.
 void Window::invalidate_views()
 {
-    for (auto& [view, cache] : m_view_cache)
-        cache->dirty = true;
+    m_view_cache->invalidate_all();
     refresh();
 }
 
 void Window::set_root_view(AnyView view)
 {
+    m_thread.check();
     m_root = std::move(view);
     refresh();
 }
 
 void Window::refresh()
 {
+    m_thread.check();
     bool const was_waiting = m_needs_draw;
     m_needs_draw = true;
     if (!was_waiting && m_frame_requested)
@@ -70,6 +81,7 @@ void Window::set_frame_requested_callback(std::function<void()> callback)
 
 void Window::set_scale_factor(float factor)
 {
+    m_thread.check();
     if (factor == m_scale_factor || !(factor > 0))
         return;
     m_scale_factor = factor;
@@ -78,24 +90,116 @@ void Window::set_scale_factor(float factor)
 
 Pixels Window::rem_size() const
 {
-    return m_rem_overrides.empty() ? m_rem_size : m_rem_overrides.back();
+    return m_context->rem_overrides.empty() ? m_rem_size : m_context->rem_overrides.back();
 }
 
 void Window::set_rem_size(Pixels size)
 {
+    m_thread.check();
     if (size == m_rem_size)
         return;
     m_rem_size = size;
     invalidate_views();
 }
 
+TextStyle const& Window::text_style() const
+{
+    return m_context->text_styles.back();
+}
+
+GlobalElementId const& Window::global_id() const
+{
+    return m_context->id;
+}
+
+Point<Pixels> Window::element_offset() const
+{
+    return m_context->offsets.back();
+}
+
+std::optional<Bounds> Window::content_mask() const
+{
+    return m_context->masks.back();
+}
+
+float Window::opacity() const
+{
+    return m_context->opacities.back();
+}
+
+void Window::push_rem_size(Pixels size)
+{
+    m_context->rem_overrides.push_back(size);
+}
+
+void Window::pop_rem_size()
+{
+    m_context->rem_overrides.pop_back();
+}
+
+void Window::push_text_style(TextStyleRefinement const& refinement)
+{
+    auto& styles = m_context->text_styles;
+    styles.push_back(refined(styles.back(), refinement));
+}
+
+void Window::pop_text_style()
+{
+    m_context->text_styles.pop_back();
+}
+
+void Window::push_element_id(ElementId const& id)
+{
+    m_context->id.path.push_back(id);
+}
+
+void Window::pop_element_id()
+{
+    m_context->id.path.pop_back();
+}
+
+void Window::push_element_offset(Point<Pixels> offset)
+{
+    m_context->offsets.push_back(offset);
+}
+
+void Window::pop_element_offset()
+{
+    m_context->offsets.pop_back();
+}
+
+void Window::push_content_mask(Bounds mask)
+{
+    auto& masks = m_context->masks;
+    auto const current = masks.back();
+    masks.push_back(current ? intersect(*current, mask) : mask);
+}
+
+void Window::pop_content_mask()
+{
+    m_context->masks.pop_back();
+}
+
+void Window::push_opacity(float factor)
+{
+    auto& opacities = m_context->opacities;
+    opacities.push_back(opacities.back() * std::clamp(factor, 0.0f, 1.0f));
+}
+
+void Window::pop_opacity()
+{
+    m_context->opacities.pop_back();
+}
+
 LayoutId Window::request_layout(Style const& style, std::span<LayoutId const> children)
 {
+    m_thread.check();
     return m_layout.request_layout(style.to_layout_style(rem_size()), children);
 }
 
 LayoutId Window::request_measured_layout(Style const& style, MeasureFn measure)
 {
+    m_thread.check();
     return m_layout.request_measured_layout(style.to_layout_style(rem_size()), std::move(measure));
 }
 
@@ -113,6 +217,7 @@ Size<Pixels> Window::layout_content_size(LayoutId id) const
 
 Size<Pixels> Window::layout_as_root(AnyElement& element, Size<AvailableSpace> available)
 {
+    m_thread.check();
     auto const id = element.request_layout(*this, m_app);
     m_layout.compute_layout(id, available);
     return m_layout.layout_bounds(id).size;
@@ -135,7 +240,7 @@ Pixels Window::line_height() const
 
 void Window::push_primitive(PrimitiveKind kind)
 {
-    m_next_scene.primitives.push_back({ std::move(kind), content_mask() });
+    m_next_frame->scene.primitives.push_back({ std::move(kind), content_mask() });
 }
 
 // Primitives wholly outside the clip or the window are left out of the scene: a long table
@@ -151,6 +256,7 @@ bool Window::is_visible(Bounds bounds) const
 
 void Window::paint_quad(Quad quad)
 {
+    m_thread.check();
     if (quad.bounds.size.width <= 0 || quad.bounds.size.height <= 0 || !is_visible(quad.bounds))
         return;
     float const alpha = opacity();
@@ -161,6 +267,7 @@ void Window::paint_quad(Quad quad)
 
 void Window::paint_shadows(Bounds bounds, Corners<Pixels> corner_radii, std::span<BoxShadow const> shadows)
 {
+    m_thread.check();
     // The first shadow of the list is drawn on top, as in CSS.
     for (auto it = shadows.rbegin(); it != shadows.rend(); ++it) {
         auto const& shadow = *it;
@@ -180,6 +287,7 @@ void Window::paint_shadows(Bounds bounds, Corners<Pixels> corner_radii, std::spa
 
 void Window::paint_path(PathPrimitive path)
 {
+    m_thread.check();
     if (path.path.empty())
         return;
     auto area = path.path.bounds();
@@ -193,6 +301,7 @@ void Window::paint_path(PathPrimitive path)
 
 void Window::paint_glyph_run(GlyphRun run)
 {
+    m_thread.check();
     if (run.glyphs.empty() || run.positions.empty())
         return;
     // Glyphs sit on their baseline origins; a font-size margin on each side holds their ink.
@@ -208,6 +317,7 @@ void Window::paint_glyph_run(GlyphRun run)
 
 void Window::paint_svg(Bounds bounds, std::shared_ptr<AssetData const> svg, Hsla color, float rotation)
 {
+    m_thread.check();
     if (!svg || bounds.size.width <= 0 || bounds.size.height <= 0)
         return;
     // Turned about its centre it stays within the circle around its bounds.
@@ -220,6 +330,7 @@ void Window::paint_svg(Bounds bounds, std::shared_ptr<AssetData const> svg, Hsla
 
 void Window::paint_image(Bounds bounds, Corners<Pixels> corner_radii, PolychromeSprite image)
 {
+    m_thread.check();
     if (bounds.size.width <= 0 || bounds.size.height <= 0 || !is_visible(bounds))
         return;
     image.bounds = bounds;
@@ -228,19 +339,27 @@ void Window::paint_image(Bounds bounds, Corners<Pixels> corner_radii, Polychrome
     push_primitive(std::move(image));
 }
 
+Scene const& Window::scene() const
+{
+    return m_rendered_frame->scene;
+}
+
 Hitbox Window::insert_hitbox(Bounds bounds, HitboxBehavior behavior)
 {
+    m_thread.check();
     if (auto const mask = content_mask())
         bounds = intersect(bounds, *mask);
-    Hitbox hitbox { HitboxId { m_next_hitbox++ }, bounds, behavior };
-    m_next_hitboxes.push_back(hitbox);
+    auto& frame = *m_next_frame;
+    Hitbox hitbox { HitboxId { frame.next_hitbox++ }, bounds, behavior };
+    frame.hitboxes.push_back(hitbox);
     return hitbox;
 }
 
 std::vector<HitboxId> Window::hitboxes_at(Point<Pixels> point) const
 {
+    auto const& hitboxes = m_rendered_frame->hitboxes;
     std::vector<HitboxId> found;
-    for (auto it = m_hitboxes.rbegin(); it != m_hitboxes.rend(); ++it) {
+    for (auto it = hitboxes.rbegin(); it != hitboxes.rend(); ++it) {
         if (!it->bounds.contains(point))
             continue;
         found.push_back(it->id);
@@ -258,6 +377,7 @@ bool Window::is_hovered(HitboxId id) const
 
 void Window::set_mouse_position(Point<Pixels> position)
 {
+    m_thread.check();
     if (position == m_mouse_position)
         return;
     bool const changed = hitboxes_at(position) != hitboxes_at(m_mouse_position);
@@ -268,16 +388,19 @@ void Window::set_mouse_position(Point<Pixels> position)
 
 void Window::defer_draw(AnyElement& element, std::size_t priority)
 {
-    m_deferred.push_back(
-        { &element, priority, element_offset(), m_id_stack, text_style(), rem_size(), opacity(), m_view_stack });
+    m_thread.check();
+    auto const& context = *m_context;
+    m_next_frame->deferred.push_back(
+        { &element, priority, element_offset(), context.id, text_style(), rem_size(), opacity(), context.views });
 }
 
 void Window::request_animation_frame()
 {
-    m_animation_frame_requested = true;
+    m_next_frame->animation_frame_requested = true;
     // Only the innermost view: views inside it render again anyway unless cached themselves.
-    if (!m_view_stack.empty() && m_view_stack.back().second)
-        m_view_stack.back().second->dirty = true;
+    auto const& views = m_context->views;
+    if (!views.empty() && views.back().second)
+        views.back().second->dirty = true;
 }
 
 Instant Window::now() const
@@ -285,93 +408,110 @@ Instant Window::now() const
     return m_app.clock().now();
 }
 
-std::shared_ptr<Window::CachedView> Window::cached_view(EntityId view)
+FrameTimings const& Window::frame_timings() const
 {
-    m_views_used.insert(view);
-    auto& slot = m_view_cache[view];
-    if (!slot)
-        slot = std::make_shared<CachedView>();
-    return slot;
+    return m_rendered_frame->timings;
 }
 
-void Window::push_view(EntityId view, CachedView* cache)
+void Window::push_view(EntityId view, detail::CachedView* cache)
 {
-    m_view_stack.emplace_back(view, cache);
+    m_context->views.emplace_back(view, cache);
     if (!cache || cache->dirty)
         return;
-    // A reused tree is not rendered again: what its last render read still counts as read.
-    m_accessed.insert(cache->accessed.begin(), cache->accessed.end());
-    m_states_used.insert(cache->states.begin(), cache->states.end());
+    // A reused tree is not rendered again: what its last render read still counts as read,
+    // and the element state it read lives on.
+    auto& frame = *m_next_frame;
+    frame.accessed.insert(cache->accessed.begin(), cache->accessed.end());
+    for (auto const& key : cache->states) {
+        if (frame.element_states.contains(key))
+            continue;
+        if (auto taken = m_rendered_frame->element_states.extract(key))
+            frame.element_states.insert(std::move(taken));
+    }
 }
 
 void Window::pop_view()
 {
-    m_view_stack.pop_back();
+    m_context->views.pop_back();
+}
+
+void Window::note_render_time(Duration duration)
+{
+    m_next_frame->timings.render += duration;
 }
 
 void Window::record_access(EntityId id)
 {
-    m_accessed.insert(id);
-    if (m_recording)
-        m_recording->accessed.insert(id);
+    m_next_frame->accessed.insert(id);
+    if (auto* recording = m_view_cache->recording())
+        recording->accessed.insert(id);
 }
 
-void Window::note_state_used(StateKey const& key)
+std::shared_ptr<void>& Window::element_state_slot(GlobalElementId const& id, std::type_index type)
 {
-    m_states_used.insert(key);
-    if (m_recording)
-        m_recording->states.insert(key);
+    m_thread.check();
+    detail::StateKey key { id, type };
+    if (auto* recording = m_view_cache->recording())
+        recording->states.insert(key);
+    if (!m_building)
+        return m_rendered_frame->element_states[std::move(key)];
+    auto& states = m_next_frame->element_states;
+    if (auto found = states.find(key); found != states.end())
+        return found->second;
+    if (auto taken = m_rendered_frame->element_states.extract(key))
+        return states.insert(std::move(taken)).position->second;
+    return states[std::move(key)];
 }
 
 void Window::invalidate(EntityId id)
 {
-    bool shown = m_accessed.contains(id);
-    for (auto& [view, cache] : m_view_cache) {
-        if (view == id || cache->accessed.contains(id)) {
-            cache->dirty = true;
-            shown = true;
-        }
-    }
+    auto const& frame = m_building ? *m_next_frame : *m_rendered_frame;
+    bool shown = frame.accessed.contains(id);
+    if (m_view_cache->invalidate(id))
+        shown = true;
     if (shown)
         refresh();
 }
 
 void Window::on_next_frame(std::function<void(Window&, App&)> callback)
 {
-    m_next_frame.push_back(std::move(callback));
+    m_thread.check();
+    m_next_frame_callbacks.push_back(std::move(callback));
     refresh();
 }
 
 // Runs `fn` in the context an element was deferred from: its ids, views, text style, rem
 // size, opacity and offset. Not its clip: an overlay escapes the containers it is declared in.
-void Window::in_deferred_context(DeferredDraw const& draw, std::function<void()> const& fn)
+void Window::in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn)
 {
-    auto saved_ids = std::exchange(m_id_stack, draw.id);
-    auto saved_views = std::exchange(m_view_stack, draw.views);
-    m_text_styles.push_back(draw.text_style);
-    m_rem_overrides.push_back(draw.rem_size);
-    m_masks.push_back(std::nullopt);
-    m_opacities.push_back(draw.opacity);
+    auto& context = *m_context;
+    auto saved_ids = std::exchange(context.id, draw.id);
+    auto saved_views = std::exchange(context.views, draw.views);
+    context.text_styles.push_back(draw.text_style);
+    context.rem_overrides.push_back(draw.rem_size);
+    context.masks.push_back(std::nullopt);
+    context.opacities.push_back(draw.opacity);
     with_absolute_element_offset(draw.offset, fn);
-    m_opacities.pop_back();
-    m_masks.pop_back();
-    m_rem_overrides.pop_back();
-    m_text_styles.pop_back();
-    m_id_stack = std::move(saved_ids);
-    m_view_stack = std::move(saved_views);
+    context.opacities.pop_back();
+    context.masks.pop_back();
+    context.rem_overrides.pop_back();
+    context.text_styles.pop_back();
+    context.id = std::move(saved_ids);
+    context.views = std::move(saved_views);
 }
 
 // Deferred elements prepaint after the whole tree, lowest priority first (ties in the order
 // they were deferred), each in the context it was deferred from; those they defer follow.
 void Window::prepaint_deferred()
 {
+    auto& deferred = m_next_frame->deferred;
     std::size_t done = 0;
-    while (done < m_deferred.size()) {
-        std::stable_sort(m_deferred.begin() + static_cast<std::ptrdiff_t>(done), m_deferred.end(),
-            [](DeferredDraw const& a, DeferredDraw const& b) { return a.priority < b.priority; });
-        auto const end = m_deferred.size();
+    while (done < deferred.size()) {
+        std::stable_sort(deferred.begin() + static_cast<std::ptrdiff_t>(done), deferred.end(),
+            [](detail::DeferredDraw const& a, detail::DeferredDraw const& b) { return a.priority < b.priority; });
+        auto const end = deferred.size();
         for (; done < end; ++done) {
-            auto const draw = m_deferred[done];
+            auto const draw = deferred[done];
             in_deferred_context(draw, [&] { draw.element->prepaint(*this, m_app); });
         }
     }
@@ -379,13 +519,14 @@ void Window::prepaint_deferred()
 
 void Window::draw()
 {
+    m_thread.check();
     // A notify while the frame is built asks for another frame instead of starting one here.
     if (m_drawing)
         return;
     m_drawing = true;
 
-    auto callbacks = std::move(m_next_frame);
-    m_next_frame.clear();
+    auto callbacks = std::move(m_next_frame_callbacks);
+    m_next_frame_callbacks.clear();
     for (auto& callback : callbacks)
         callback(*this, m_app);
     // After the callbacks: what they change is in this frame, not a reason for another one.
@@ -394,19 +535,12 @@ void Window::draw()
     m_app.begin_batch();
     auto* previous = m_app.m_drawing_window;
     m_app.m_drawing_window = this;
-    m_accessed.clear();
+    // Built fresh: nothing that reached it outside a frame counts.
+    auto& frame = *m_next_frame;
+    frame.clear();
     m_layout.clear();
-    m_rendered.clear();
-    m_states_used.clear();
-    m_views_used.clear();
-    m_views_laid_out.clear();
-    m_recording = nullptr;
-    m_next_scene.clear();
-    m_next_hitboxes.clear();
-    m_next_hitbox = 1;
-    m_deferred.clear();
-    m_animation_frame_requested = false;
-    m_timings = {};
+    m_view_cache->begin_frame();
+    m_building = true;
 
     if (m_root) {
         auto root = m_root.into_element();
@@ -415,64 +549,65 @@ void Window::draw()
         m_layout.compute_layout(
             id, { AvailableSpace::definite(m_size.width), AvailableSpace::definite(m_size.height) });
         // Views render while layout is requested; their time is counted apart.
-        m_timings.layout = since(start) - m_timings.render;
+        frame.timings.layout = since(start) - frame.timings.render;
 
         start = WallClock::now();
         root.prepaint(*this, m_app);
         prepaint_deferred();
-        m_timings.prepaint = since(start);
+        frame.timings.prepaint = since(start);
 
         start = WallClock::now();
         root.paint(*this, m_app);
-        for (auto const& deferred : m_deferred) {
+        for (auto const& deferred : frame.deferred) {
             in_deferred_context(deferred, [&] { deferred.element->paint(*this, m_app); });
         }
-        m_timings.paint = since(start);
-        m_deferred.clear();
+        frame.timings.paint = since(start);
+        // They point into the tree, which goes now.
+        frame.deferred.clear();
     }
 
-    std::erase_if(m_states, [&](auto const& entry) { return !m_states_used.contains(entry.first); });
-    std::erase_if(m_view_cache, [&](auto const& entry) { return !m_views_used.contains(entry.first); });
-    std::swap(m_scene, m_next_scene);
-    std::swap(m_hitboxes, m_next_hitboxes);
+    m_building = false;
+    std::swap(m_rendered_frame, m_next_frame);
+    // Element state that the finished frame did not take over from the last one goes now, then
+    // the cached views it did not show.
+    m_next_frame->element_states.clear();
+    m_view_cache->end_frame();
     ++m_frames;
     m_app.m_drawing_window = previous;
     m_drawing = false;
-    if (m_animation_frame_requested && !m_animation_timer_pending) {
-        m_animation_timer_pending = true;
-        std::weak_ptr<Window*> self = m_self;
-        m_app.foreground().schedule_at(now() + animation_frame_interval, [self] {
-            if (auto window = self.lock()) {
-                (*window)->m_animation_timer_pending = false;
-                (*window)->refresh();
-            }
-        });
-    }
+    if (m_rendered_frame->animation_frame_requested)
+        schedule_animation_frame();
     m_app.end_batch();
+}
+
+void Window::schedule_animation_frame()
+{
+    if (m_animation_timer_pending)
+        return;
+    m_animation_timer_pending = true;
+    std::weak_ptr<Window*> self = m_self;
+    m_app.foreground().schedule_at(now() + animation_frame_interval, [self] {
+        if (auto window = self.lock()) {
+            (*window)->m_animation_timer_pending = false;
+            (*window)->refresh();
+        }
+    });
 }
 
 void Window::record_element(RenderedElement element)
 {
-    m_rendered.push_back(std::move(element));
+    m_thread.check();
+    m_next_frame->rendered.push_back(std::move(element));
 }
 
 RenderedElement const* Window::rendered(ElementId const& id) const
 {
-    for (auto const& element : m_rendered) {
-        if (!element.id.path.empty() && element.id.path.back() == id)
-            return &element;
-    }
-    return nullptr;
+    return m_rendered_frame->find_rendered(id);
 }
 
 std::vector<RenderedElement const*> Window::rendered_all(ElementId const& id) const
 {
-    std::vector<RenderedElement const*> found;
-    for (auto const& element : m_rendered) {
-        if (!element.id.path.empty() && element.id.path.back() == id)
-            found.push_back(&element);
-    }
-    return found;
+    return m_rendered_frame->find_all_rendered(id);
 }
 
 } // namespace gui

@@ -266,7 +266,7 @@ TEST(FrameViewCache, ACachedViewRendersAgainOnlyWhenWhatItReadNotifies)
         int probe = 0;
         auto model = t.app().new_entity(Model {});
         auto child = t.app().new_entity(CountingView { model, &child_renders, &probe });
-        auto shell = t.app().new_entity(Shell { AnyView(child).cached(cached), &shell_renders });
+        auto shell = t.app().new_entity(Shell { cached ? AnyView(child).cached() : AnyView(child), &shell_renders });
         auto& window = t.open_window({ 200, 100 }, AnyView(shell));
         EXPECT_EQ(child_renders, 1);
 

@@ -5,6 +5,7 @@
 
 #include <gui/element.h>
 #include <gui/executor.h>
+#include <gui/setter.h>
 #include <gui/window.h>
 
 #include <functional>
@@ -26,16 +27,8 @@ struct Animation {
     bool oneshot { true };
     Easing easing { linear };
 
-    Animation repeat() &&
-    {
-        oneshot = false;
-        return std::move(*this);
-    }
-    Animation with_easing(Easing fn) &&
-    {
-        easing = std::move(fn);
-        return std::move(*this);
-    }
+    GUI_SETTER(Animation, repeat(), oneshot = false);
+    GUI_SETTER(Animation, with_easing(Easing fn), easing = std::move(fn));
 };
 
 // The eased progress of the animation kept under `id` (within the element being built),

@@ -8,6 +8,7 @@
 #include <gui/geometry.h>
 #include <gui/scene.h>
 #include <gui/text.h>
+#include <gui/thread_check.h>
 
 #include <cstdint>
 #include <deque>
@@ -194,13 +195,28 @@ WeakEntity<T> Entity<T>::downgrade() const
     return WeakEntity<T>(id(), m_core);
 }
 
-// The event type an entity emits, when it declares one with `using Event = ...;`.
+namespace detail {
+
+template<typename T, typename = void>
+struct DeclaresEvent : std::false_type {
+};
 template<typename T>
-concept EmitsEvents = requires
-{
-    typename T::Event;
+struct DeclaresEvent<T, std::void_t<typename T::Event>> : std::true_type {
 };
 
+} // namespace detail
+
+// An entity type that declares the event type it emits with `using Event = ...;`.
+template<typename T>
+concept EmitsEvents = detail::DeclaresEvent<T>::value;
+
+// A function that builds the state of a new entity of type T from its context. (In parentheses,
+// clang-format reads the template arguments as such.)
+template<typename F, typename T>
+concept EntityBuilder = (std::is_invocable_r_v<T, F, Context<T>&>);
+
+// Used on the thread that made it (debug builds check; see thread_check.h), except
+// `foreground().post_from_any_thread(...)`, which any thread may call.
 class App {
 public:
     App();
@@ -210,9 +226,8 @@ public:
     App& operator=(App const&) = delete;
 
     // Entities. The builder receives the new entity's context and returns its state.
-    template<typename T, typename F>
-    requires std::is_invocable_r_v < T, F, Context<T>
-    & > Entity<T> new_entity(F&& build);
+    template<typename T, EntityBuilder<T> F>
+    Entity<T> new_entity(F&& build);
     template<typename T>
     Entity<std::decay_t<T>> new_entity(T&& state)
     {
@@ -236,8 +251,8 @@ public:
     Subscription observe(Entity<U> const& target, F&& fn);
     template<typename E, typename U, typename F>
     Subscription subscribe(Entity<U> const& emitter, F&& fn);
-    template<typename U, typename F>
-    requires EmitsEvents<U> Subscription subscribe(Entity<U> const& emitter, F&& fn)
+    template<EmitsEvents U, typename F>
+    Subscription subscribe(Entity<U> const& emitter, F&& fn)
     {
         return subscribe<typename U::Event>(emitter, std::forward<F>(fn));
     }
@@ -263,7 +278,8 @@ public:
     template<typename G, typename F>
     Subscription observe_global(F&& fn);
 
-    // The UI thread's executor, the background pool and the clock.
+    // The UI thread's executor (other threads reach it for `post_from_any_thread`), the
+    // background pool and the clock.
     ForegroundExecutor& foreground() { return *m_foreground; }
     BackgroundExecutor& background() { return *m_background; }
     Clock const& clock() const { return *m_clock; }
@@ -273,7 +289,11 @@ public:
 
     // The text system shared by every window, and the assets loaded by path through the
     // asset source (null when the source has no such asset or no source was given).
-    TextSystem& text_system() { return *m_text_system; }
+    TextSystem& text_system()
+    {
+        m_thread.check();
+        return *m_text_system;
+    }
     void set_asset_source(std::shared_ptr<AssetSource> source);
     std::shared_ptr<AssetData const> asset(std::string const& path);
 
@@ -286,10 +306,18 @@ public:
 
     // Runs pending effects and releases entities whose last handle is gone; the event loop
     // calls it after each event it handles outside an update.
-    void flush() { flush_if_outermost(); }
+    void flush()
+    {
+        m_thread.check();
+        flush_if_outermost();
+    }
 
     // Effects are held while a batch runs (a frame is one batch) and flushed at its end.
-    void begin_batch() { ++m_update_depth; }
+    void begin_batch()
+    {
+        m_thread.check();
+        ++m_update_depth;
+    }
     void end_batch();
 
     // The window whose frame is being built, if any.
@@ -328,6 +356,7 @@ private:
     Entity<T> strong_handle(EntityId id);
     EntityId global_key(std::type_index type);
 
+    [[no_unique_address]] ThreadCheck m_thread { "gui::App" };
     std::shared_ptr<Clock const> m_clock;
     std::unique_ptr<ForegroundExecutor> m_foreground;
     std::unique_ptr<BackgroundExecutor> m_background;
@@ -389,8 +418,8 @@ public:
                 self.update(app, [&](T& state, Context<T>& cx) { fn(state, source, event, cx); });
             });
     }
-    template<typename U, typename F>
-    requires EmitsEvents<U> Subscription subscribe(Entity<U> const& emitter, F&& fn)
+    template<EmitsEvents U, typename F>
+    Subscription subscribe(Entity<U> const& emitter, F&& fn)
     {
         return subscribe<typename U::Event>(emitter, std::forward<F>(fn));
     }
@@ -411,9 +440,11 @@ public:
         return m_app.foreground().spawn(std::forward<F>(fn)(weak_entity(), m_app));
     }
 
-    template<typename U, typename F>
-    requires std::is_invocable_r_v < U, F, Context<U>
-    & > Entity<U> new_entity(F&& build) { return m_app.new_entity<U>(std::forward<F>(build)); }
+    template<typename U, EntityBuilder<U> F>
+    Entity<U> new_entity(F&& build)
+    {
+        return m_app.new_entity<U>(std::forward<F>(build));
+    }
 
 private:
     App& m_app;
@@ -446,10 +477,10 @@ bool WeakEntity<T>::update(App& app, F&& fn) const
     return true;
 }
 
-template<typename T, typename F>
-requires std::is_invocable_r_v < T, F, Context<T>
-& > Entity<T> App::new_entity(F&& build)
+template<typename T, EntityBuilder<T> F>
+Entity<T> App::new_entity(F&& build)
 {
+    m_thread.check();
     Entity<T> entity(reserve_slot(typeid(T)));
     ++m_update_depth;
     {
@@ -465,6 +496,7 @@ requires std::is_invocable_r_v < T, F, Context<T>
 template<typename T>
 T const& App::read(Entity<T> const& entity)
 {
+    m_thread.check();
     auto& slot = slot_of(entity.id());
     if (!slot.state)
         detail::fatal("gui: an entity was read while it is being updated");
@@ -475,6 +507,7 @@ T const& App::read(Entity<T> const& entity)
 template<typename T, typename F>
 decltype(auto) App::update(Entity<T> const& entity, F&& fn)
 {
+    m_thread.check();
     auto const id = entity.id();
     auto leased = std::move(slot_of(id).state);
     if (!leased)
@@ -500,6 +533,7 @@ decltype(auto) App::update(Entity<T> const& entity, F&& fn)
 template<typename E>
 void App::emit(EntityId emitter, E event)
 {
+    m_thread.check();
     Effect effect { Effect::Kind::Emit, emitter, std::type_index(typeid(E)),
         std::make_shared<E const>(std::move(event)), {} };
     m_effects.push_back(std::move(effect));
@@ -516,6 +550,7 @@ Entity<T> App::strong_handle(EntityId id)
 template<typename U, typename F>
 Subscription App::observe(Entity<U> const& target, F&& fn)
 {
+    m_thread.check();
     auto weak = target.downgrade();
     detail::Handler handler { target.id(), std::nullopt,
         [weak, fn = std::forward<F>(fn)](App& app, void const*) mutable {
@@ -528,6 +563,7 @@ Subscription App::observe(Entity<U> const& target, F&& fn)
 template<typename E, typename U, typename F>
 Subscription App::subscribe(Entity<U> const& emitter, F&& fn)
 {
+    m_thread.check();
     auto weak = emitter.downgrade();
     detail::Handler handler { emitter.id(), std::type_index(typeid(E)),
         [weak, fn = std::forward<F>(fn)](App& app, void const* event) mutable {
@@ -540,6 +576,7 @@ Subscription App::subscribe(Entity<U> const& emitter, F&& fn)
 template<typename G>
 void App::set_global(G value)
 {
+    m_thread.check();
     m_globals[typeid(G)] = std::make_unique<detail::TypedBox<G>>(std::move(value));
     m_effects.push_back({ Effect::Kind::NotifyGlobal, global_key(typeid(G)), std::nullopt, {}, {} });
     flush_if_outermost();
@@ -548,6 +585,7 @@ void App::set_global(G value)
 template<typename G>
 bool App::has_global() const
 {
+    m_thread.check();
     auto it = m_globals.find(typeid(G));
     return it != m_globals.end() && it->second;
 }
@@ -555,6 +593,7 @@ bool App::has_global() const
 template<typename G>
 G* App::try_global()
 {
+    m_thread.check();
     // A frame that reads a global is drawn again when the global changes.
     record_access(global_key(typeid(G)));
     auto it = m_globals.find(typeid(G));
@@ -575,6 +614,7 @@ G& App::global()
 template<typename G, typename F>
 bool App::update_global(F&& fn)
 {
+    m_thread.check();
     auto it = m_globals.find(typeid(G));
     if (it == m_globals.end() || !it->second)
         return false;
@@ -593,12 +633,14 @@ bool App::update_global(F&& fn)
 template<typename G>
 void App::remove_global()
 {
+    m_thread.check();
     m_globals.erase(typeid(G));
 }
 
 template<typename G, typename F>
 Subscription App::observe_global(F&& fn)
 {
+    m_thread.check();
     detail::Handler handler { global_key(typeid(G)), std::nullopt,
         [fn = std::forward<F>(fn)](App& app, void const*) mutable { fn(app); } };
     return Subscription(m_shared, add_handler(std::move(handler)));
@@ -607,6 +649,7 @@ Subscription App::observe_global(F&& fn)
 template<typename F>
 auto App::spawn(F&& fn)
 {
+    m_thread.check();
     return m_foreground->spawn(std::forward<F>(fn)(*this));
 }
 

@@ -70,25 +70,27 @@ class AnyElement;
 
 // A type that turns into an element, such as a component or a view handle.
 template<typename T>
-concept IntoElement = requires(T&& value)
-{
-    {
-        std::forward<T>(value).into_element()
-        } -> std::convertible_to<AnyElement>;
-};
+concept IntoElement = std::convertible_to<decltype(std::declval<T>().into_element()), AnyElement>;
+
+// An element given by value, to be moved into the tree.
+template<typename E>
+concept MovedElement = std::derived_from<std::decay_t<E>, Element> && !std::is_lvalue_reference_v<E>;
+
+// Not an element itself, but something that turns into one.
+template<typename E>
+concept ElementSource = !std::derived_from<std::decay_t<E>, Element> && IntoElement<E>;
 
 // An element owned by its parent in the tree of one frame.
 class AnyElement {
 public:
     AnyElement() = default;
-    template<typename E>
-    requires std::derived_from<std::decay_t<E>, Element> &&(!std::is_lvalue_reference_v<E>)AnyElement(E&& element)
+    template<MovedElement E>
+    AnyElement(E&& element)
         : m_element(std::make_unique<std::decay_t<E>>(std::move(element)))
     {
     }
-    template<typename E>
-    requires(!std::derived_from<std::decay_t<E>, Element>)
-        && IntoElement<E> AnyElement(E&& value)
+    template<ElementSource E>
+    AnyElement(E&& value)
         : AnyElement(std::forward<E>(value).into_element())
     {
     }

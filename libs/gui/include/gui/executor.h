@@ -567,8 +567,8 @@ public:
     // Dropping the task before then drops the result.
     // Inside a task, g++ 12 destroys a lambda with captures twice when it is written in the same
     // expression as a co_await, so spawn first and await the task in the next statement.
-    template<typename F>
-    requires std::invocable<F> Task<std::invoke_result_t<F>> spawn(ForegroundExecutor&, F work);
+    template<std::invocable F>
+    Task<std::invoke_result_t<F>> spawn(ForegroundExecutor&, F work);
 
 private:
     template<typename R, typename F>
@@ -593,9 +593,8 @@ private:
     std::vector<std::thread> m_workers;
 };
 
-template<typename F>
-requires std::invocable<F> Task<std::invoke_result_t<F>> BackgroundExecutor::spawn(
-    ForegroundExecutor& foreground, F work)
+template<std::invocable F>
+Task<std::invoke_result_t<F>> BackgroundExecutor::spawn(ForegroundExecutor& foreground, F work)
 {
     using R = std::invoke_result_t<F>;
     static_assert(!std::is_reference_v<R>, "background work returns values");

@@ -7,6 +7,7 @@
 #include <gui/layout.h>
 #include <gui/length.h>
 #include <gui/scene.h>
+#include <gui/setter.h>
 #include <gui/text.h>
 
 #include <cstdint>
@@ -180,205 +181,140 @@ struct StyleRefinement {
 Style refined(Style style, StyleRefinement const& refinement);
 
 // The fluent style setters shared by every styled element. `Self` provides
-// `StyleRefinement& style()`. Each setter returns the element as an rvalue so that calls chain
-// on a temporary and end in a move into the tree.
+// `StyleRefinement& style()`. Each setter changes a named element in place and returns it, and
+// on a temporary returns it as an rvalue so that calls chain and end in a move into the tree
+// (see GUI_SETTER).
 template<typename Self>
 class Styled {
 public:
     // Display and flex.
-    Self&& block() { return set(&StyleRefinement::display, Display::Block); }
-    Self&& flex() { return set(&StyleRefinement::display, Display::Flex); }
-    Self&& hidden() { return set(&StyleRefinement::display, Display::None); }
-    Self&& flex_row() { return set(&StyleRefinement::flex_direction, FlexDirection::Row); }
-    Self&& flex_col() { return set(&StyleRefinement::flex_direction, FlexDirection::Column); }
-    Self&& flex_row_reverse() { return set(&StyleRefinement::flex_direction, FlexDirection::RowReverse); }
-    Self&& flex_col_reverse() { return set(&StyleRefinement::flex_direction, FlexDirection::ColumnReverse); }
-    Self&& flex_wrap() { return set(&StyleRefinement::flex_wrap, FlexWrap::Wrap); }
-    Self&& flex_wrap_reverse() { return set(&StyleRefinement::flex_wrap, FlexWrap::WrapReverse); }
-    Self&& flex_nowrap() { return set(&StyleRefinement::flex_wrap, FlexWrap::NoWrap); }
-    Self&& flex_grow(float grow = 1) { return set(&StyleRefinement::flex_grow, grow); }
-    Self&& flex_shrink(float shrink = 1) { return set(&StyleRefinement::flex_shrink, shrink); }
-    Self&& flex_shrink_0() { return set(&StyleRefinement::flex_shrink, 0.0f); }
-    Self&& flex_basis(Length basis) { return set(&StyleRefinement::flex_basis, basis); }
+    GUI_SETTER(Self, block(), style().display = Display::Block);
+    GUI_SETTER(Self, flex(), style().display = Display::Flex);
+    GUI_SETTER(Self, hidden(), style().display = Display::None);
+    GUI_SETTER(Self, flex_row(), style().flex_direction = FlexDirection::Row);
+    GUI_SETTER(Self, flex_col(), style().flex_direction = FlexDirection::Column);
+    GUI_SETTER(Self, flex_row_reverse(), style().flex_direction = FlexDirection::RowReverse);
+    GUI_SETTER(Self, flex_col_reverse(), style().flex_direction = FlexDirection::ColumnReverse);
+    GUI_SETTER(Self, flex_wrap(), style().flex_wrap = FlexWrap::Wrap);
+    GUI_SETTER(Self, flex_wrap_reverse(), style().flex_wrap = FlexWrap::WrapReverse);
+    GUI_SETTER(Self, flex_nowrap(), style().flex_wrap = FlexWrap::NoWrap);
+    GUI_SETTER(Self, flex_grow(float grow = 1), style().flex_grow = grow);
+    GUI_SETTER(Self, flex_shrink(float shrink = 1), style().flex_shrink = shrink);
+    GUI_SETTER(Self, flex_shrink_0(), style().flex_shrink = 0.0f);
+    GUI_SETTER(Self, flex_basis(Length basis), style().flex_basis = basis);
     // Grows and shrinks from a zero basis.
-    Self&& flex_1()
-    {
-        style().flex_grow = 1.0f;
-        style().flex_shrink = 1.0f;
-        return set(&StyleRefinement::flex_basis, Length(gui::relative(0)));
-    }
-    Self&& flex_none()
-    {
-        style().flex_grow = 0.0f;
-        return set(&StyleRefinement::flex_shrink, 0.0f);
-    }
+    GUI_SETTER(Self, flex_1(), style().flex_grow = 1.0f; style().flex_shrink = 1.0f;
+               style().flex_basis = Length(gui::relative(0)));
+    GUI_SETTER(Self, flex_none(), style().flex_grow = 0.0f; style().flex_shrink = 0.0f);
 
     // Alignment.
-    Self&& items_start() { return set(&StyleRefinement::align_items, AlignItems::Start); }
-    Self&& items_end() { return set(&StyleRefinement::align_items, AlignItems::End); }
-    Self&& items_center() { return set(&StyleRefinement::align_items, AlignItems::Center); }
-    Self&& items_baseline() { return set(&StyleRefinement::align_items, AlignItems::Baseline); }
-    Self&& items_stretch() { return set(&StyleRefinement::align_items, AlignItems::Stretch); }
-    Self&& self_start() { return set(&StyleRefinement::align_self, AlignItems::Start); }
-    Self&& self_end() { return set(&StyleRefinement::align_self, AlignItems::End); }
-    Self&& self_center() { return set(&StyleRefinement::align_self, AlignItems::Center); }
-    Self&& self_baseline() { return set(&StyleRefinement::align_self, AlignItems::Baseline); }
-    Self&& self_stretch() { return set(&StyleRefinement::align_self, AlignItems::Stretch); }
-    Self&& justify_start() { return set(&StyleRefinement::justify_content, JustifyContent::Start); }
-    Self&& justify_end() { return set(&StyleRefinement::justify_content, JustifyContent::End); }
-    Self&& justify_center() { return set(&StyleRefinement::justify_content, JustifyContent::Center); }
-    Self&& justify_between() { return set(&StyleRefinement::justify_content, JustifyContent::SpaceBetween); }
-    Self&& justify_around() { return set(&StyleRefinement::justify_content, JustifyContent::SpaceAround); }
-    Self&& justify_evenly() { return set(&StyleRefinement::justify_content, JustifyContent::SpaceEvenly); }
-    Self&& content_start() { return set(&StyleRefinement::align_content, AlignContent::Start); }
-    Self&& content_center() { return set(&StyleRefinement::align_content, AlignContent::Center); }
-    Self&& content_end() { return set(&StyleRefinement::align_content, AlignContent::End); }
-    Self&& content_stretch() { return set(&StyleRefinement::align_content, AlignContent::Stretch); }
-    Self&& content_between() { return set(&StyleRefinement::align_content, AlignContent::SpaceBetween); }
+    GUI_SETTER(Self, items_start(), style().align_items = AlignItems::Start);
+    GUI_SETTER(Self, items_end(), style().align_items = AlignItems::End);
+    GUI_SETTER(Self, items_center(), style().align_items = AlignItems::Center);
+    GUI_SETTER(Self, items_baseline(), style().align_items = AlignItems::Baseline);
+    GUI_SETTER(Self, items_stretch(), style().align_items = AlignItems::Stretch);
+    GUI_SETTER(Self, self_start(), style().align_self = AlignItems::Start);
+    GUI_SETTER(Self, self_end(), style().align_self = AlignItems::End);
+    GUI_SETTER(Self, self_center(), style().align_self = AlignItems::Center);
+    GUI_SETTER(Self, self_baseline(), style().align_self = AlignItems::Baseline);
+    GUI_SETTER(Self, self_stretch(), style().align_self = AlignItems::Stretch);
+    GUI_SETTER(Self, justify_start(), style().justify_content = JustifyContent::Start);
+    GUI_SETTER(Self, justify_end(), style().justify_content = JustifyContent::End);
+    GUI_SETTER(Self, justify_center(), style().justify_content = JustifyContent::Center);
+    GUI_SETTER(Self, justify_between(), style().justify_content = JustifyContent::SpaceBetween);
+    GUI_SETTER(Self, justify_around(), style().justify_content = JustifyContent::SpaceAround);
+    GUI_SETTER(Self, justify_evenly(), style().justify_content = JustifyContent::SpaceEvenly);
+    GUI_SETTER(Self, content_start(), style().align_content = AlignContent::Start);
+    GUI_SETTER(Self, content_center(), style().align_content = AlignContent::Center);
+    GUI_SETTER(Self, content_end(), style().align_content = AlignContent::End);
+    GUI_SETTER(Self, content_stretch(), style().align_content = AlignContent::Stretch);
+    GUI_SETTER(Self, content_between(), style().align_content = AlignContent::SpaceBetween);
 
     // Gaps: `gap_x` between items of a row (columns), `gap_y` between rows or lines.
-    Self&& gap(DefiniteLength gap)
-    {
-        style().gap_x = gap;
-        return set(&StyleRefinement::gap_y, gap);
-    }
-    Self&& gap_x(DefiniteLength gap) { return set(&StyleRefinement::gap_x, gap); }
-    Self&& gap_y(DefiniteLength gap) { return set(&StyleRefinement::gap_y, gap); }
+    GUI_SETTER(Self, gap(DefiniteLength gap), style().gap_x = gap; style().gap_y = gap);
+    GUI_SETTER(Self, gap_x(DefiniteLength gap), style().gap_x = gap);
+    GUI_SETTER(Self, gap_y(DefiniteLength gap), style().gap_y = gap);
 
     // Sizes.
-    Self&& w(Length width) { return set(&StyleRefinement::width, width); }
-    Self&& h(Length height) { return set(&StyleRefinement::height, height); }
-    Self&& size(Length both)
-    {
-        style().width = both;
-        return set(&StyleRefinement::height, both);
-    }
-    Self&& size_full() { return size(gui::full()); }
-    Self&& w_full() { return w(gui::full()); }
-    Self&& h_full() { return h(gui::full()); }
-    Self&& min_w(Length width) { return set(&StyleRefinement::min_width, width); }
-    Self&& min_h(Length height) { return set(&StyleRefinement::min_height, height); }
-    Self&& max_w(Length width) { return set(&StyleRefinement::max_width, width); }
-    Self&& max_h(Length height) { return set(&StyleRefinement::max_height, height); }
-    Self&& aspect_ratio(float ratio) { return set(&StyleRefinement::aspect_ratio, ratio); }
+    GUI_SETTER(Self, w(Length width), style().width = width);
+    GUI_SETTER(Self, h(Length height), style().height = height);
+    GUI_SETTER(Self, size(Length both), style().width = both; style().height = both);
+    GUI_SETTER(Self, size_full(), size(gui::full()));
+    GUI_SETTER(Self, w_full(), w(gui::full()));
+    GUI_SETTER(Self, h_full(), h(gui::full()));
+    GUI_SETTER(Self, min_w(Length width), style().min_width = width);
+    GUI_SETTER(Self, min_h(Length height), style().min_height = height);
+    GUI_SETTER(Self, max_w(Length width), style().max_width = width);
+    GUI_SETTER(Self, max_h(Length height), style().max_height = height);
+    GUI_SETTER(Self, aspect_ratio(float ratio), style().aspect_ratio = ratio);
 
     // Padding and margin, per side; margins may be negative or auto.
-    Self&& p(DefiniteLength all) { return p_x(all).p_y(all); }
-    Self&& p_x(DefiniteLength side)
-    {
-        style().padding_left = side;
-        return set(&StyleRefinement::padding_right, side);
-    }
-    Self&& p_y(DefiniteLength side)
-    {
-        style().padding_top = side;
-        return set(&StyleRefinement::padding_bottom, side);
-    }
-    Self&& pt(DefiniteLength side) { return set(&StyleRefinement::padding_top, side); }
-    Self&& pr(DefiniteLength side) { return set(&StyleRefinement::padding_right, side); }
-    Self&& pb(DefiniteLength side) { return set(&StyleRefinement::padding_bottom, side); }
-    Self&& pl(DefiniteLength side) { return set(&StyleRefinement::padding_left, side); }
-    Self&& m(Length all) { return m_x(all).m_y(all); }
-    Self&& m_x(Length side)
-    {
-        style().margin_left = side;
-        return set(&StyleRefinement::margin_right, side);
-    }
-    Self&& m_y(Length side)
-    {
-        style().margin_top = side;
-        return set(&StyleRefinement::margin_bottom, side);
-    }
-    Self&& mt(Length side) { return set(&StyleRefinement::margin_top, side); }
-    Self&& mr(Length side) { return set(&StyleRefinement::margin_right, side); }
-    Self&& mb(Length side) { return set(&StyleRefinement::margin_bottom, side); }
-    Self&& ml(Length side) { return set(&StyleRefinement::margin_left, side); }
+    GUI_SETTER(Self, p(DefiniteLength all), p_x(all).p_y(all));
+    GUI_SETTER(Self, p_x(DefiniteLength side), style().padding_left = side; style().padding_right = side);
+    GUI_SETTER(Self, p_y(DefiniteLength side), style().padding_top = side; style().padding_bottom = side);
+    GUI_SETTER(Self, pt(DefiniteLength side), style().padding_top = side);
+    GUI_SETTER(Self, pr(DefiniteLength side), style().padding_right = side);
+    GUI_SETTER(Self, pb(DefiniteLength side), style().padding_bottom = side);
+    GUI_SETTER(Self, pl(DefiniteLength side), style().padding_left = side);
+    GUI_SETTER(Self, m(Length all), m_x(all).m_y(all));
+    GUI_SETTER(Self, m_x(Length side), style().margin_left = side; style().margin_right = side);
+    GUI_SETTER(Self, m_y(Length side), style().margin_top = side; style().margin_bottom = side);
+    GUI_SETTER(Self, mt(Length side), style().margin_top = side);
+    GUI_SETTER(Self, mr(Length side), style().margin_right = side);
+    GUI_SETTER(Self, mb(Length side), style().margin_bottom = side);
+    GUI_SETTER(Self, ml(Length side), style().margin_left = side);
 
     // Position and insets (percentages and negative values allowed).
-    Self&& relative() { return set(&StyleRefinement::position, Position::Relative); }
-    Self&& absolute() { return set(&StyleRefinement::position, Position::Absolute); }
-    Self&& top(Length inset) { return set(&StyleRefinement::top, inset); }
-    Self&& right(Length inset) { return set(&StyleRefinement::right, inset); }
-    Self&& bottom(Length inset) { return set(&StyleRefinement::bottom, inset); }
-    Self&& left(Length inset) { return set(&StyleRefinement::left, inset); }
-    Self&& inset(Length all)
-    {
-        style().top = all;
-        style().right = all;
-        style().bottom = all;
-        return set(&StyleRefinement::left, all);
-    }
+    GUI_SETTER(Self, relative(), style().position = Position::Relative);
+    GUI_SETTER(Self, absolute(), style().position = Position::Absolute);
+    GUI_SETTER(Self, top(Length inset), style().top = inset);
+    GUI_SETTER(Self, right(Length inset), style().right = inset);
+    GUI_SETTER(Self, bottom(Length inset), style().bottom = inset);
+    GUI_SETTER(Self, left(Length inset), style().left = inset);
+    GUI_SETTER(Self, inset(Length all), top(all).right(all).bottom(all).left(all));
 
     // Overflow per axis.
-    Self&& overflow_hidden()
-    {
-        style().overflow_x = Overflow::Hidden;
-        return set(&StyleRefinement::overflow_y, Overflow::Hidden);
-    }
-    Self&& overflow_x_hidden() { return set(&StyleRefinement::overflow_x, Overflow::Hidden); }
-    Self&& overflow_y_hidden() { return set(&StyleRefinement::overflow_y, Overflow::Hidden); }
-    Self&& overflow_x_scroll() { return set(&StyleRefinement::overflow_x, Overflow::Scroll); }
-    Self&& overflow_y_scroll() { return set(&StyleRefinement::overflow_y, Overflow::Scroll); }
+    GUI_SETTER(Self, overflow_hidden(), overflow_x_hidden().overflow_y_hidden());
+    GUI_SETTER(Self, overflow_x_hidden(), style().overflow_x = Overflow::Hidden);
+    GUI_SETTER(Self, overflow_y_hidden(), style().overflow_y = Overflow::Hidden);
+    GUI_SETTER(Self, overflow_x_scroll(), style().overflow_x = Overflow::Scroll);
+    GUI_SETTER(Self, overflow_y_scroll(), style().overflow_y = Overflow::Scroll);
 
     // Colours, borders, corners, shadows, opacity.
-    Self&& bg(Fill fill) { return set(&StyleRefinement::background, std::move(fill)); }
-    Self&& border_color(Hsla color) { return set(&StyleRefinement::border_color, color); }
-    Self&& border(AbsoluteLength width) { return border_t(width).border_r(width).border_b(width).border_l(width); }
-    Self&& border_t(AbsoluteLength width) { return set(&StyleRefinement::border_top, width); }
-    Self&& border_r(AbsoluteLength width) { return set(&StyleRefinement::border_right, width); }
-    Self&& border_b(AbsoluteLength width) { return set(&StyleRefinement::border_bottom, width); }
-    Self&& border_l(AbsoluteLength width) { return set(&StyleRefinement::border_left, width); }
-    Self&& border_dashed() { return set(&StyleRefinement::border_style, BorderStyle::Dashed); }
-    Self&& rounded(AbsoluteLength radius)
-    {
-        style().radius_top_left = radius;
-        style().radius_top_right = radius;
-        style().radius_bottom_right = radius;
-        return set(&StyleRefinement::radius_bottom_left, radius);
-    }
-    Self&& shadow(std::vector<BoxShadow> shadows) { return set(&StyleRefinement::box_shadow, std::move(shadows)); }
-    Self&& opacity(float opacity) { return set(&StyleRefinement::opacity, opacity); }
+    GUI_SETTER(Self, bg(Fill fill), style().background = std::move(fill));
+    GUI_SETTER(Self, border_color(Hsla color), style().border_color = color);
+    GUI_SETTER(Self, border(AbsoluteLength width), border_t(width).border_r(width).border_b(width).border_l(width));
+    GUI_SETTER(Self, border_t(AbsoluteLength width), style().border_top = width);
+    GUI_SETTER(Self, border_r(AbsoluteLength width), style().border_right = width);
+    GUI_SETTER(Self, border_b(AbsoluteLength width), style().border_bottom = width);
+    GUI_SETTER(Self, border_l(AbsoluteLength width), style().border_left = width);
+    GUI_SETTER(Self, border_dashed(), style().border_style = BorderStyle::Dashed);
+    GUI_SETTER(Self, rounded(AbsoluteLength radius), style().radius_top_left = radius;
+               style().radius_top_right = radius; style().radius_bottom_right = radius;
+               style().radius_bottom_left = radius);
+    GUI_SETTER(Self, shadow(std::vector<BoxShadow> shadows), style().box_shadow = std::move(shadows));
+    GUI_SETTER(Self, opacity(float opacity), style().opacity = opacity);
 
     // Text style, inherited by the subtree.
-    Self&& text_color(Hsla color) { return set_text(&TextStyleRefinement::color, color); }
-    Self&& font_family(std::string family) { return set_text(&TextStyleRefinement::font_family, std::move(family)); }
-    Self&& text_size(AbsoluteLength size) { return set_text(&TextStyleRefinement::font_size, size); }
-    Self&& line_height(DefiniteLength height) { return set_text(&TextStyleRefinement::line_height, height); }
-    Self&& font_weight(std::uint16_t weight) { return set_text(&TextStyleRefinement::font_weight, weight); }
-    Self&& italic() { return set_text(&TextStyleRefinement::font_style, FontStyle::Italic); }
-    Self&& font_features(std::vector<FontFeature> features)
-    {
-        return set_text(&TextStyleRefinement::font_features, std::move(features));
-    }
-    Self&& whitespace_nowrap() { return set_text(&TextStyleRefinement::white_space, WhiteSpace::Nowrap); }
-    Self&& text_ellipsis() { return set_text(&TextStyleRefinement::text_overflow, TextOverflow::Ellipsis); }
-    Self&& text_center() { return set_text(&TextStyleRefinement::text_align, TextAlign::Center); }
-    Self&& text_right() { return set_text(&TextStyleRefinement::text_align, TextAlign::Right); }
-    Self&& underline() { return set_text(&TextStyleRefinement::underline, true); }
+    GUI_SETTER(Self, text_color(Hsla color), style().text.color = color);
+    GUI_SETTER(Self, font_family(std::string family), style().text.font_family = std::move(family));
+    GUI_SETTER(Self, text_size(AbsoluteLength size), style().text.font_size = size);
+    GUI_SETTER(Self, line_height(DefiniteLength height), style().text.line_height = height);
+    GUI_SETTER(Self, font_weight(std::uint16_t weight), style().text.font_weight = weight);
+    GUI_SETTER(Self, italic(), style().text.font_style = FontStyle::Italic);
+    GUI_SETTER(
+        Self, font_features(std::vector<FontFeature> features), style().text.font_features = std::move(features));
+    GUI_SETTER(Self, whitespace_nowrap(), style().text.white_space = WhiteSpace::Nowrap);
+    GUI_SETTER(Self, text_ellipsis(), style().text.text_overflow = TextOverflow::Ellipsis);
+    GUI_SETTER(Self, text_center(), style().text.text_align = TextAlign::Center);
+    GUI_SETTER(Self, text_right(), style().text.text_align = TextAlign::Right);
+    GUI_SETTER(Self, underline(), style().text.underline = true);
 
     // Merges a caller's refinement over what is set so far.
-    Self&& refine_style(StyleRefinement const& refinement)
-    {
-        style().refine(refinement);
-        return self();
-    }
+    GUI_SETTER(Self, refine_style(StyleRefinement const& refinement), style().refine(refinement));
 
 private:
-    Self&& self() { return static_cast<Self&&>(*static_cast<Self*>(this)); }
     StyleRefinement& style() { return static_cast<Self*>(this)->style(); }
-
-    template<typename Field, typename Value>
-    Self&& set(std::optional<Field> StyleRefinement::*field, Value&& value)
-    {
-        style().*field = std::forward<Value>(value);
-        return self();
-    }
-    template<typename Field, typename Value>
-    Self&& set_text(std::optional<Field> TextStyleRefinement::*field, Value&& value)
-    {
-        style().text.*field = std::forward<Value>(value);
-        return self();
-    }
 };
 
 } // namespace gui

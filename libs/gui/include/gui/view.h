@@ -7,16 +7,20 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace gui {
 
+namespace detail {
+
 template<typename V>
-concept Render = requires(V& view, Window& window, Context<V>& cx)
-{
-    {
-        view.render(window, cx)
-        } -> std::convertible_to<AnyElement>;
-};
+using RenderResult = decltype(std::declval<V&>().render(std::declval<Window&>(), std::declval<Context<V>&>()));
+
+} // namespace detail
+
+// A view type: `render(Window&, Context<V>&)` returns something that becomes an element.
+template<typename V>
+concept Render = std::convertible_to<detail::RenderResult<V>, AnyElement>;
 
 // A view of any type; as an element it renders the view when the frame asks for layout.
 class AnyView {
@@ -32,12 +36,13 @@ public:
     }
 
     EntityId entity_id() const { return m_id; }
-    // A cached view renders again only when an entity its last render read notifies (or it
-    // asked for an animation frame); otherwise the frame reuses its element tree.
-    AnyView cached(bool enabled = true) const
+    // The view drawn through the window's view cache: it renders again only when an entity its
+    // last render read notifies (or it asked for an animation frame); otherwise the frame reuses
+    // its element tree.
+    AnyView cached() const
     {
         AnyView view = *this;
-        view.m_cached = enabled;
+        view.m_cached = true;
         return view;
     }
     bool is_cached() const { return m_cached; }

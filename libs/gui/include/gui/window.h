@@ -1,5 +1,5 @@
-// A window: its root view, rem size, the frame (render, layout, prepaint, paint), per-element
-// state and what the last frame laid out.
+// A window: its root view, size, rem size and scale, the frames that draw it (render, layout,
+// prepaint, paint) and queries of what the last frame laid out.
 #pragma once
 
 #include <gui/app.h>
@@ -8,16 +8,16 @@
 #include <gui/scene.h>
 #include <gui/style.h>
 #include <gui/text.h>
+#include <gui/thread_check.h>
 #include <gui/view.h>
 
-#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <typeindex>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace gui {
@@ -67,9 +67,24 @@ struct RenderedElement {
     TextStyle text_style;
 };
 
+namespace detail {
+struct DeferredDraw;
+struct Frame;
+struct PaintContext;
+struct CachedView;
+class ViewCache;
+class ViewElement;
+} // namespace detail
+
+// A window of the App: its root view, size, rem size and scale, and the frames that draw it.
+// Each frame renders the root view, lays it out, prepaints and paints into a frame value of its
+// own that is swapped with the last one when it ends; what views and elements call while it is
+// built (scopes, layout, painting, hitboxes, element state) is below, and queries read the last
+// finished frame. Used on the App's thread only.
 class Window {
 public:
     Window(App& app, Size<Pixels> size);
+    ~Window();
     Window(Window const&) = delete;
     Window& operator=(Window const&) = delete;
 
@@ -87,17 +102,17 @@ public:
     decltype(auto) with_rem_size(std::optional<Pixels> size, F&& fn);
 
     // The text style the element being built inherits.
-    TextStyle const& text_style() const { return m_text_styles.back(); }
+    TextStyle const& text_style() const;
     template<typename F>
     decltype(auto) with_text_style(TextStyleRefinement const& refinement, F&& fn);
 
     // The global id of the element being built, and a scope that extends it.
-    GlobalElementId const& global_id() const { return m_id_stack; }
+    GlobalElementId const& global_id() const;
     template<typename F>
     decltype(auto) with_element_id(ElementId const* id, F&& fn);
 
     // Offsets (such as a scroll position) applied to the bounds of the children in scope.
-    Point<Pixels> element_offset() const { return m_offsets.back(); }
+    Point<Pixels> element_offset() const;
     template<typename F>
     decltype(auto) with_element_offset(Point<Pixels> offset, F&& fn);
 
@@ -133,13 +148,13 @@ public:
     // Nested clips intersect; an absent mask leaves the clip as it is.
     template<typename F>
     decltype(auto) with_content_mask(std::optional<Bounds> mask, F&& fn);
-    std::optional<Bounds> content_mask() const { return m_masks.back(); }
+    std::optional<Bounds> content_mask() const;
     // Nested opacities multiply; an absent factor leaves the opacity as it is.
     template<typename F>
     decltype(auto) with_opacity(std::optional<float> factor, F&& fn);
-    float opacity() const { return m_opacities.back(); }
+    float opacity() const;
     // The scene of the last finished frame.
-    Scene const& scene() const { return m_scene; }
+    Scene const& scene() const;
 
     // Hitboxes, front to back when queried. The mouse position is the platform's last report.
     Hitbox insert_hitbox(Bounds bounds, HitboxBehavior behavior = HitboxBehavior::Normal);
@@ -161,22 +176,10 @@ public:
     // Device pixels per logical pixel; backends paint at this scale.
     float scale_factor() const { return m_scale_factor; }
     void set_scale_factor(float factor);
-    FrameTimings const& frame_timings() const { return m_timings; }
+    // Of the last finished frame.
+    FrameTimings const& frame_timings() const;
     // Called when the window wants a frame, so that a backend can schedule one.
     void set_frame_requested_callback(std::function<void()> callback);
-
-    // The view cache: a cached view whose entities did not notify reuses its element tree.
-    struct CachedView;
-    std::shared_ptr<CachedView> cached_view(EntityId view);
-    void push_view(EntityId view, CachedView* cache);
-    void pop_view();
-    void note_render_time(Duration duration) { m_timings.render += duration; }
-    // The cached view whose render is running: what it reads is remembered with its tree.
-    CachedView* recording_view() const { return m_recording; }
-    void set_recording_view(CachedView* view) { m_recording = view; }
-    // Whether a cached view's tree was already laid out in this frame (a view shown twice).
-    bool view_laid_out(EntityId view) const { return m_views_laid_out.contains(view); }
-    void mark_view_laid_out(EntityId view) { m_views_laid_out.insert(view); }
 
     // State kept under an element's global id for as long as an element with that id is
     // rendered in consecutive frames; `make` creates it on the first frame.
@@ -191,6 +194,7 @@ public:
     std::uint64_t frame_count() const { return m_frames; }
     bool is_drawing() const { return m_drawing; }
 
+    // What the frame being built knows of an element with an id, for the queries below.
     void record_element(RenderedElement element);
     // Elements of the last frame with this id as the last part of their global id.
     RenderedElement const* rendered(ElementId const& id) const;
@@ -198,88 +202,67 @@ public:
 
 private:
     friend class App;
+    friend class detail::ViewElement;
 
-    struct StateKey {
-        GlobalElementId id;
-        std::type_index type;
-        bool operator==(StateKey const&) const = default;
-    };
-    struct StateKeyHash {
-        std::size_t operator()(StateKey const& key) const
-        {
-            return std::hash<GlobalElementId> {}(key.id) ^ (key.type.hash_code() << 1);
-        }
-    };
+    // The paint context's stacks, behind the `with_...` scopes.
+    void push_rem_size(Pixels size);
+    void pop_rem_size();
+    void push_text_style(TextStyleRefinement const& refinement);
+    void pop_text_style();
+    void push_element_id(ElementId const& id);
+    void pop_element_id();
+    void push_element_offset(Point<Pixels> offset);
+    void pop_element_offset();
+    void push_content_mask(Bounds mask);
+    void pop_content_mask();
+    void push_opacity(float factor);
+    void pop_opacity();
 
-    struct DeferredDraw {
-        AnyElement* element;
-        std::size_t priority;
-        Point<Pixels> offset;
-        GlobalElementId id;
-        TextStyle text_style;
-        Pixels rem_size;
-        float opacity;
-        std::vector<std::pair<EntityId, CachedView*>> views;
-    };
+    // The slot of an element state in the frame it belongs to: the frame being built while a
+    // frame is built (taken over from the last one), else the last one.
+    std::shared_ptr<void>& element_state_slot(GlobalElementId const& id, std::type_index type);
 
-    bool has_accessed(EntityId id) const { return m_accessed.contains(id); }
+    // For the view element: the view cache and the stack of views being drawn.
+    detail::ViewCache& view_cache() { return *m_view_cache; }
+    void push_view(EntityId view, detail::CachedView* cache);
+    void pop_view();
+    void note_render_time(Duration duration);
+
+    // For the App: entities read by the frame being built, and notifies of them.
     void record_access(EntityId id);
-    // An entity notified: cached views that read it render again.
     void invalidate(EntityId id);
+
     Hsla faded(Hsla color) const { return color.opacity(opacity()); }
     void push_primitive(PrimitiveKind kind);
     bool is_visible(Bounds bounds) const;
-    void note_state_used(StateKey const& key);
     void prepaint_deferred();
     void invalidate_views();
-    void in_deferred_context(DeferredDraw const& draw, std::function<void()> const& fn);
+    void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
+    void schedule_animation_frame();
 
     App& m_app;
+    [[no_unique_address]] ThreadCheck m_thread { "gui::Window" };
     Size<Pixels> m_size;
     AnyView m_root;
     Pixels m_rem_size { 16 };
-    std::vector<Pixels> m_rem_overrides;
-    std::vector<TextStyle> m_text_styles { TextStyle {} };
-    GlobalElementId m_id_stack;
-    std::vector<Point<Pixels>> m_offsets { Point<Pixels> {} };
-    LayoutEngine m_layout;
-    std::unordered_map<StateKey, std::shared_ptr<void>, StateKeyHash> m_states;
-    std::unordered_set<StateKey, StateKeyHash> m_states_used;
-    std::vector<std::function<void(Window&, App&)>> m_next_frame;
-    std::unordered_set<EntityId> m_accessed;
-    std::vector<RenderedElement> m_rendered;
-    std::vector<std::optional<Bounds>> m_masks { std::nullopt };
-    std::vector<float> m_opacities { 1.0f };
-    Scene m_scene;
-    Scene m_next_scene;
-    std::vector<Hitbox> m_hitboxes;
-    std::vector<Hitbox> m_next_hitboxes;
-    std::uint64_t m_next_hitbox { 1 };
-    Point<Pixels> m_mouse_position { -1, -1 };
-    std::vector<DeferredDraw> m_deferred;
-    std::unordered_map<EntityId, std::shared_ptr<CachedView>> m_view_cache;
-    std::unordered_set<EntityId> m_views_used;
-    std::unordered_set<EntityId> m_views_laid_out;
-    CachedView* m_recording { nullptr };
-    std::vector<std::pair<EntityId, CachedView*>> m_view_stack;
-    std::function<void()> m_frame_requested;
-    FrameTimings m_timings;
     float m_scale_factor { 1 };
-    bool m_animation_frame_requested { false };
-    bool m_animation_timer_pending { false };
-    // Lets a pending animation timer find out that the window is gone.
-    std::shared_ptr<Window*> m_self { std::make_shared<Window*>(this) };
+    Point<Pixels> m_mouse_position { -1, -1 };
+    std::function<void()> m_frame_requested;
+    std::vector<std::function<void(Window&, App&)>> m_next_frame_callbacks;
+    // The last finished frame and the one being built, swapped when a frame ends.
+    std::unique_ptr<detail::Frame> m_rendered_frame;
+    std::unique_ptr<detail::Frame> m_next_frame;
+    std::unique_ptr<detail::PaintContext> m_context;
+    std::unique_ptr<detail::ViewCache> m_view_cache;
+    LayoutEngine m_layout;
     std::uint64_t m_frames { 0 };
     bool m_needs_draw { true };
     bool m_drawing { false };
-};
-
-struct Window::CachedView {
-    AnyElement tree;
-    // What the view's last render read: entities and keyed element state.
-    std::unordered_set<EntityId> accessed;
-    std::unordered_set<StateKey, StateKeyHash> states;
-    bool dirty { true };
+    // From the start of the render to the swap: element state goes to the frame being built.
+    bool m_building { false };
+    bool m_animation_timer_pending { false };
+    // Lets a pending animation timer find out that the window is gone.
+    std::shared_ptr<Window*> m_self { std::make_shared<Window*>(this) };
 };
 
 template<typename F>
@@ -287,16 +270,16 @@ decltype(auto) Window::with_rem_size(std::optional<Pixels> size, F&& fn)
 {
     if (!size)
         return std::forward<F>(fn)();
-    m_rem_overrides.push_back(*size);
-    detail::OnScopeExit pop { [this] { m_rem_overrides.pop_back(); } };
+    push_rem_size(*size);
+    detail::OnScopeExit pop { [this] { pop_rem_size(); } };
     return std::forward<F>(fn)();
 }
 
 template<typename F>
 decltype(auto) Window::with_text_style(TextStyleRefinement const& refinement, F&& fn)
 {
-    m_text_styles.push_back(refined(m_text_styles.back(), refinement));
-    detail::OnScopeExit pop { [this] { m_text_styles.pop_back(); } };
+    push_text_style(refinement);
+    detail::OnScopeExit pop { [this] { pop_text_style(); } };
     return std::forward<F>(fn)();
 }
 
@@ -305,24 +288,24 @@ decltype(auto) Window::with_element_id(ElementId const* id, F&& fn)
 {
     if (!id)
         return std::forward<F>(fn)();
-    m_id_stack.path.push_back(*id);
-    detail::OnScopeExit pop { [this] { m_id_stack.path.pop_back(); } };
+    push_element_id(*id);
+    detail::OnScopeExit pop { [this] { pop_element_id(); } };
     return std::forward<F>(fn)();
 }
 
 template<typename F>
 decltype(auto) Window::with_element_offset(Point<Pixels> offset, F&& fn)
 {
-    m_offsets.push_back(m_offsets.back() + offset);
-    detail::OnScopeExit pop { [this] { m_offsets.pop_back(); } };
+    push_element_offset(element_offset() + offset);
+    detail::OnScopeExit pop { [this] { pop_element_offset(); } };
     return std::forward<F>(fn)();
 }
 
 template<typename F>
 decltype(auto) Window::with_absolute_element_offset(Point<Pixels> origin, F&& fn)
 {
-    m_offsets.push_back(origin);
-    detail::OnScopeExit pop { [this] { m_offsets.pop_back(); } };
+    push_element_offset(origin);
+    detail::OnScopeExit pop { [this] { pop_element_offset(); } };
     return std::forward<F>(fn)();
 }
 
@@ -331,9 +314,8 @@ decltype(auto) Window::with_content_mask(std::optional<Bounds> mask, F&& fn)
 {
     if (!mask)
         return std::forward<F>(fn)();
-    auto const current = m_masks.back();
-    m_masks.push_back(current ? intersect(*current, *mask) : *mask);
-    detail::OnScopeExit pop { [this] { m_masks.pop_back(); } };
+    push_content_mask(*mask);
+    detail::OnScopeExit pop { [this] { pop_content_mask(); } };
     return std::forward<F>(fn)();
 }
 
@@ -342,17 +324,15 @@ decltype(auto) Window::with_opacity(std::optional<float> factor, F&& fn)
 {
     if (!factor)
         return std::forward<F>(fn)();
-    m_opacities.push_back(m_opacities.back() * std::clamp(*factor, 0.0f, 1.0f));
-    detail::OnScopeExit pop { [this] { m_opacities.pop_back(); } };
+    push_opacity(*factor);
+    detail::OnScopeExit pop { [this] { pop_opacity(); } };
     return std::forward<F>(fn)();
 }
 
 template<typename S, typename F>
 std::shared_ptr<S> Window::element_state(GlobalElementId const& id, F&& make)
 {
-    StateKey key { id, typeid(S) };
-    note_state_used(key);
-    auto& slot = m_states[key];
+    auto& slot = element_state_slot(id, typeid(S));
     if (!slot)
         slot = std::make_shared<S>(std::forward<F>(make)());
     return std::static_pointer_cast<S>(slot);

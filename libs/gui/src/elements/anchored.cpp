@@ -8,31 +8,6 @@
 
 namespace gui {
 
-Anchored&& Anchored::anchor(Corner corner)
-{
-    m_anchor = corner;
-    return std::move(*this);
-}
-
-Anchored&& Anchored::position(Point<Pixels> position)
-{
-    m_position = position;
-    return std::move(*this);
-}
-
-Anchored&& Anchored::offset(Point<Pixels> offset)
-{
-    m_offset = offset;
-    return std::move(*this);
-}
-
-Anchored&& Anchored::snap_to_window_with_margin(Pixels margin)
-{
-    m_fit = AnchoredFitMode::SnapToWindowWithMargin;
-    m_margin = margin;
-    return std::move(*this);
-}
-
 LayoutId Anchored::request_layout(Window& window, App&)
 {
     // A point in the flow: its origin is the natural anchor.

@@ -11,21 +11,15 @@ Canvas::Canvas(PrepaintFn prepaint, PaintFn paint)
 {
 }
 
-Canvas&& Canvas::id(ElementId id)
-{
-    m_id = std::move(id);
-    return std::move(*this);
-}
-
 LayoutId Canvas::request_layout(Window& window, App&)
 {
-    return window.request_layout(refined(Style {}, m_style), {});
+    return window.request_layout(resolve_style(), {});
 }
 
 void Canvas::prepaint(Bounds bounds, Window& window, App& app)
 {
-    if (m_id)
-        window.record_element({ window.global_id(), bounds, refined(Style {}, m_style), window.text_style() });
+    // The callbacks paint in the inherited text style.
+    record(bounds, window);
     m_prepainted = m_prepaint ? m_prepaint(bounds, window, app) : std::any {};
 }
 

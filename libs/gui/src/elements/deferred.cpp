@@ -10,12 +10,6 @@ Deferred::Deferred(AnyElement child)
 {
 }
 
-Deferred&& Deferred::with_priority(std::size_t priority)
-{
-    m_priority = priority;
-    return std::move(*this);
-}
-
 LayoutId Deferred::request_layout(Window& window, App& app)
 {
     return m_child.request_layout(window, app);

@@ -47,50 +47,25 @@ void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size)
     set_offset(m_state->offset);
 }
 
-Div&& Div::id(ElementId id)
-{
-    m_id = std::move(id);
-    return std::move(*this);
-}
-
-Div&& Div::children(std::vector<AnyElement> children)
-{
-    for (auto& child : children)
-        m_children.push_back(std::move(child));
-    return std::move(*this);
-}
-
-Div&& Div::with_rem_size(Pixels size)
-{
-    m_rem_size = size;
-    return std::move(*this);
-}
-
-Div&& Div::track_scroll(ScrollHandle handle)
-{
-    m_scroll = std::move(handle);
-    return std::move(*this);
-}
-
 LayoutId Div::request_layout(Window& window, App& app)
 {
     return window.with_rem_size(m_rem_size, [&] {
-        m_resolved = refined(Style {}, m_style);
+        auto const& resolved = resolve_style();
         std::vector<LayoutId> children;
         children.reserve(m_children.size());
-        window.with_text_style(m_style.text, [&] {
+        window.with_text_style(style().text, [&] {
             for (auto& child : m_children)
                 children.push_back(child.request_layout(window, app));
         });
-        m_layout = window.request_layout(m_resolved, children);
+        m_layout = window.request_layout(resolved, children);
         return m_layout;
     });
 }
 
 std::optional<Bounds> Div::clip_for(Bounds bounds) const
 {
-    bool const clip_x = m_resolved.overflow.x != Overflow::Visible;
-    bool const clip_y = m_resolved.overflow.y != Overflow::Visible;
+    bool const clip_x = resolved_style().overflow.x != Overflow::Visible;
+    bool const clip_y = resolved_style().overflow.y != Overflow::Visible;
     if (!clip_x && !clip_y)
         return std::nullopt;
     // An axis that does not clip keeps an unbounded extent.
@@ -110,17 +85,14 @@ std::optional<Bounds> Div::clip_for(Bounds bounds) const
 void Div::prepaint(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
-        if (m_id) {
-            window.record_element(
-                { window.global_id(), bounds, m_resolved, refined(window.text_style(), m_style.text) });
-        }
+        record(bounds, window, style().text);
         Point<Pixels> offset;
         if (m_scroll) {
             m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
             offset = m_scroll->offset();
         }
-        window.with_opacity(m_resolved.opacity, [&] {
-            window.with_text_style(m_style.text, [&] {
+        window.with_opacity(resolved_style().opacity, [&] {
+            window.with_text_style(style().text, [&] {
                 window.with_content_mask(clip_for(bounds), [&] {
                     window.with_element_offset(offset, [&] {
                         for (auto& child : m_children)
@@ -135,10 +107,10 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
 void Div::paint(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
-        window.with_opacity(m_resolved.opacity, [&] {
-            paint_box(m_resolved, bounds, window);
+        window.with_opacity(resolved_style().opacity, [&] {
+            paint_box(resolved_style(), bounds, window);
             Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
-            window.with_text_style(m_style.text, [&] {
+            window.with_text_style(style().text, [&] {
                 window.with_content_mask(clip_for(bounds), [&] {
                     window.with_element_offset(offset, [&] {
                         for (auto& child : m_children)

@@ -16,15 +16,9 @@ Img::Img(std::shared_ptr<Image const> image)
 {
 }
 
-Img&& Img::id(ElementId id)
-{
-    m_id = std::move(id);
-    return std::move(*this);
-}
-
 LayoutId Img::request_layout(Window& window, App&)
 {
-    auto style = refined(Style {}, m_style);
+    auto const& style = resolve_style();
     auto const* image = std::get_if<std::shared_ptr<Image const>>(&m_source);
     if (image && *image) {
         Size<float> const natural { static_cast<float>((*image)->size.width),
@@ -45,13 +39,13 @@ LayoutId Img::request_layout(Window& window, App&)
 
 void Img::prepaint(Bounds bounds, Window& window, App&)
 {
-    if (m_id)
-        window.record_element({ window.global_id(), bounds, refined(Style {}, m_style), window.text_style() });
+    // A picture has no text: it records the inherited text style as it is.
+    record(bounds, window);
 }
 
 void Img::paint(Bounds bounds, Window& window, App& app)
 {
-    auto const style = refined(Style {}, m_style);
+    auto const& style = resolved_style();
     auto const radii = style.corner_radii_in_pixels(window.rem_size());
     PolychromeSprite sprite;
     sprite.opacity = style.opacity.value_or(1);

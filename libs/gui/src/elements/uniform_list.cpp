@@ -30,23 +30,17 @@ Pixels UniformListScrollHandle::row_height() const
 }
 
 UniformList::UniformList(ElementId id, std::size_t item_count, RenderItems render_items)
-    : m_id(std::move(id))
-    , m_count(item_count)
+    : m_count(item_count)
     , m_render_items(std::move(render_items))
 {
-}
-
-UniformList&& UniformList::track_scroll(UniformListScrollHandle handle)
-{
-    m_handle = std::move(handle);
-    return std::move(*this);
+    this->id(std::move(id));
 }
 
 LayoutId UniformList::request_layout(Window& window, App& app)
 {
     m_item_size = {};
     if (m_count > 0 && m_render_items) {
-        window.with_text_style(m_style.text, [&] {
+        window.with_text_style(style().text, [&] {
             auto first = m_render_items(0, 1, window, app);
             if (!first.empty())
                 m_item_size = window.layout_as_root(
@@ -55,12 +49,13 @@ LayoutId UniformList::request_layout(Window& window, App& app)
     }
     auto const item_size = m_item_size;
     auto const count = m_count;
-    auto style = refined(Style {}, m_style);
-    // A scroll container: its rows never make it taller than the room it is given.
-    if (!m_style.overflow_y)
-        style.overflow.y = Overflow::Scroll;
+    // A scroll container: its rows never make it taller than the room it is given. The record
+    // keeps the resolved style as it is.
+    auto layout_style = resolve_style();
+    if (!style().overflow_y)
+        layout_style.overflow.y = Overflow::Scroll;
     return window.request_measured_layout(
-        style, [item_size, count](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+        layout_style, [item_size, count](Size<std::optional<float>> known, Size<AvailableSpace> available) {
             Size<float> size;
             if (known.width)
                 size.width = *known.width;
@@ -75,10 +70,9 @@ LayoutId UniformList::request_layout(Window& window, App& app)
 
 void UniformList::prepaint(Bounds outer, Window& window, App& app)
 {
-    auto const style = refined(Style {}, m_style);
-    window.record_element({ window.global_id(), outer, style, refined(window.text_style(), m_style.text) });
+    record(outer, window, style().text);
     // Rows go inside the list's padding and border.
-    Bounds const bounds = content_box(style, outer, window.rem_size());
+    Bounds const bounds = content_box(resolved_style(), outer, window.rem_size());
     m_items.clear();
     m_origins.clear();
     auto& shared = *m_handle.shared();
@@ -118,7 +112,7 @@ void UniformList::prepaint(Bounds outer, Window& window, App& app)
     m_first = first;
     if (first >= last)
         return;
-    window.with_text_style(m_style.text, [&] {
+    window.with_text_style(style().text, [&] {
         m_items = m_render_items(first, last, window, app);
         prepaint_rows(bounds, window, app);
     });
@@ -142,11 +136,11 @@ void UniformList::prepaint_rows(Bounds bounds, Window& window, App& app)
 
 void UniformList::paint(Bounds outer, Window& window, App& app)
 {
-    auto const style = refined(Style {}, m_style);
-    window.with_opacity(style.opacity, [&] {
-        paint_box(style, outer, window);
-        Bounds const bounds = content_box(style, outer, window.rem_size());
-        window.with_text_style(m_style.text, [&] {
+    auto const& resolved = resolved_style();
+    window.with_opacity(resolved.opacity, [&] {
+        paint_box(resolved, outer, window);
+        Bounds const bounds = content_box(resolved, outer, window.rem_size());
+        window.with_text_style(style().text, [&] {
             window.with_content_mask(bounds, [&] {
                 for (std::size_t i = 0; i < m_items.size(); ++i)
                     window.with_absolute_element_offset(m_origins[i], [&] { m_items[i].paint(window, app); });

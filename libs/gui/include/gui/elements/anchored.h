@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gui/element.h>
+#include <gui/elements/parent_element.h>
+#include <gui/setter.h>
 
 #include <optional>
 #include <vector>
@@ -20,19 +22,14 @@ enum class AnchoredFitMode : std::uint8_t {
     SnapToWindowWithMargin,
 };
 
-class Anchored : public Element {
+class Anchored : public Element, public ParentElement<Anchored> {
 public:
-    Anchored&& anchor(Corner corner);
+    GUI_SETTER(Anchored, anchor(Corner corner), m_anchor = corner);
     // Window coordinates of the anchor point.
-    Anchored&& position(Point<Pixels> position);
-    Anchored&& offset(Point<Pixels> offset);
-    Anchored&& snap_to_window_with_margin(Pixels margin);
-    template<typename C>
-    Anchored&& child(C&& child)
-    {
-        m_children.emplace_back(std::forward<C>(child));
-        return std::move(*this);
-    }
+    GUI_SETTER(Anchored, position(Point<Pixels> position), m_position = position);
+    GUI_SETTER(Anchored, offset(Point<Pixels> offset), m_offset = offset);
+    GUI_SETTER(Anchored, snap_to_window_with_margin(Pixels margin), m_fit = AnchoredFitMode::SnapToWindowWithMargin;
+               m_margin = margin);
 
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
@@ -47,7 +44,6 @@ private:
     Point<Pixels> m_offset;
     AnchoredFitMode m_fit { AnchoredFitMode::SwitchAnchor };
     Pixels m_margin { 0 };
-    std::vector<AnyElement> m_children;
     Bounds m_placed;
 };
 

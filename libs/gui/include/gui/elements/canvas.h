@@ -3,8 +3,7 @@
 // to the paint step.
 #pragma once
 
-#include <gui/element.h>
-#include <gui/style.h>
+#include <gui/elements/styled_element.h>
 
 #include <any>
 #include <functional>
@@ -13,24 +12,18 @@
 
 namespace gui {
 
-class Canvas : public Element, public Styled<Canvas> {
+class Canvas : public StyledElement<Canvas> {
 public:
     using PrepaintFn = std::function<std::any(Bounds, Window&, App&)>;
     using PaintFn = std::function<void(Bounds, std::any&, Window&, App&)>;
 
     Canvas(PrepaintFn prepaint, PaintFn paint);
 
-    StyleRefinement& style() { return m_style; }
-    Canvas&& id(ElementId id);
-
-    ElementId const* element_id() const override { return m_id ? &*m_id : nullptr; }
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
 
 private:
-    StyleRefinement m_style;
-    std::optional<ElementId> m_id;
     PrepaintFn m_prepaint;
     PaintFn m_paint;
     std::any m_prepainted;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gui/element.h>
+#include <gui/setter.h>
 
 #include <cstddef>
 
@@ -11,7 +12,7 @@ namespace gui {
 class Deferred : public Element {
 public:
     explicit Deferred(AnyElement child);
-    Deferred&& with_priority(std::size_t priority);
+    GUI_SETTER(Deferred, with_priority(std::size_t priority), m_priority = priority);
 
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;

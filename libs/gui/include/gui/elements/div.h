@@ -1,8 +1,8 @@
 // The basic styled container: a style refinement, an optional id and children.
 #pragma once
 
-#include <gui/element.h>
-#include <gui/style.h>
+#include <gui/elements/parent_element.h>
+#include <gui/elements/styled_element.h>
 
 #include <memory>
 #include <optional>
@@ -42,25 +42,13 @@ void paint_box(Style const& style, Bounds bounds, Window& window);
 // The bounds inside a box's border and padding.
 Bounds content_box(Style const& style, Bounds bounds, Pixels rem_size);
 
-class Div : public Element, public Styled<Div> {
+class Div : public StyledElement<Div>, public ParentElement<Div> {
 public:
-    StyleRefinement& style() { return m_style; }
-    StyleRefinement const& style() const { return m_style; }
-
-    Div&& id(ElementId id);
-    template<typename C>
-    Div&& child(C&& child)
-    {
-        m_children.emplace_back(std::forward<C>(child));
-        return std::move(*this);
-    }
-    Div&& children(std::vector<AnyElement> children);
     // Rems inside this subtree are of `size` pixels.
-    Div&& with_rem_size(Pixels size);
+    GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);
     // The children move with the handle's offset; the handle learns the scrollable extent.
-    Div&& track_scroll(ScrollHandle handle);
+    GUI_SETTER(Div, track_scroll(ScrollHandle handle), m_scroll = std::move(handle));
 
-    ElementId const* element_id() const override { return m_id ? &*m_id : nullptr; }
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
@@ -68,10 +56,6 @@ public:
 private:
     std::optional<Bounds> clip_for(Bounds bounds) const;
 
-    StyleRefinement m_style;
-    Style m_resolved;
-    std::optional<ElementId> m_id;
-    std::vector<AnyElement> m_children;
     std::optional<Pixels> m_rem_size;
     std::optional<ScrollHandle> m_scroll;
     LayoutId m_layout;

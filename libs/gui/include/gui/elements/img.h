@@ -3,33 +3,25 @@
 // the default size of the box).
 #pragma once
 
-#include <gui/element.h>
+#include <gui/elements/styled_element.h>
 #include <gui/scene.h>
-#include <gui/style.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 
 namespace gui {
 
-class Img : public Element, public Styled<Img> {
+class Img : public StyledElement<Img> {
 public:
     explicit Img(std::string path);
     explicit Img(std::shared_ptr<Image const> image);
 
-    StyleRefinement& style() { return m_style; }
-    Img&& id(ElementId id);
-
-    ElementId const* element_id() const override { return m_id ? &*m_id : nullptr; }
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
 
 private:
-    StyleRefinement m_style;
-    std::optional<ElementId> m_id;
     std::variant<std::string, std::shared_ptr<Image const>> m_source;
 };
 

@@ -3,31 +3,24 @@
 // row unless its style says so.
 #pragma once
 
-#include <gui/element.h>
-#include <gui/style.h>
+#include <gui/elements/styled_element.h>
 
-#include <optional>
 #include <string>
 
 namespace gui {
 
-class Svg : public Element, public Styled<Svg> {
+class Svg : public StyledElement<Svg> {
 public:
-    StyleRefinement& style() { return m_style; }
-    Svg&& id(ElementId id);
     // The asset path, loaded through the App's asset source.
-    Svg&& path(std::string path);
+    GUI_SETTER(Svg, path(std::string path), m_path = std::move(path));
     // Radians, clockwise.
-    Svg&& with_rotation(float radians);
+    GUI_SETTER(Svg, with_rotation(float radians), m_rotation = radians);
 
-    ElementId const* element_id() const override { return m_id ? &*m_id : nullptr; }
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
 
 private:
-    StyleRefinement m_style;
-    std::optional<ElementId> m_id;
     std::string m_path;
     float m_rotation { 0 };
 };

@@ -2,9 +2,8 @@
 // laid out and painted, so its cost does not grow with the number of rows.
 #pragma once
 
-#include <gui/element.h>
 #include <gui/elements/div.h>
-#include <gui/style.h>
+#include <gui/elements/styled_element.h>
 
 #include <cstddef>
 #include <functional>
@@ -47,17 +46,15 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-class UniformList : public Element, public Styled<UniformList> {
+class UniformList : public StyledElement<UniformList> {
 public:
     // Renders the rows of the range [first, last).
     using RenderItems = std::function<std::vector<AnyElement>(std::size_t first, std::size_t last, Window&, App&)>;
 
     UniformList(ElementId id, std::size_t item_count, RenderItems render_items);
 
-    StyleRefinement& style() { return m_style; }
-    UniformList&& track_scroll(UniformListScrollHandle handle);
+    GUI_SETTER(UniformList, track_scroll(UniformListScrollHandle handle), m_handle = std::move(handle));
 
-    ElementId const* element_id() const override { return &m_id; }
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
@@ -65,10 +62,8 @@ public:
 private:
     void prepaint_rows(Bounds bounds, Window& window, App& app);
 
-    ElementId m_id;
     std::size_t m_count;
     RenderItems m_render_items;
-    StyleRefinement m_style;
     UniformListScrollHandle m_handle;
     Size<Pixels> m_item_size;
     std::size_t m_first { 0 };

@@ -1,0 +1,47 @@
+// Resetting a frame for the next one, and the lookups of what it recorded.
+#include "frame.h"
+
+namespace gui::detail {
+
+void Frame::clear()
+{
+    scene.clear();
+    hitboxes.clear();
+    next_hitbox = 1;
+    rendered.clear();
+    element_states.clear();
+    deferred.clear();
+    accessed.clear();
+    timings = {};
+    animation_frame_requested = false;
+}
+
+namespace {
+
+bool ends_with(RenderedElement const& element, ElementId const& id)
+{
+    return !element.id.path.empty() && element.id.path.back() == id;
+}
+
+} // namespace
+
+RenderedElement const* Frame::find_rendered(ElementId const& id) const
+{
+    for (auto const& element : rendered) {
+        if (ends_with(element, id))
+            return &element;
+    }
+    return nullptr;
+}
+
+std::vector<RenderedElement const*> Frame::find_all_rendered(ElementId const& id) const
+{
+    std::vector<RenderedElement const*> found;
+    for (auto const& element : rendered) {
+        if (ends_with(element, id))
+            found.push_back(&element);
+    }
+    return found;
+}
+
+} // namespace gui::detail

@@ -1,0 +1,99 @@
+// What one frame of a window produces, and the context in force while its elements are built.
+// A window keeps two frames: the last finished one, which queries and hit tests read, and the
+// one being built; they are swapped when a frame ends.
+#pragma once
+
+#include <gui/window.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace gui::detail {
+
+struct CachedView;
+
+// Element state is kept per global id and type. The hash is computed once: a state that lives
+// on is looked up in two frames.
+struct StateKey {
+    StateKey(GlobalElementId element, std::type_index state_type)
+        : id(std::move(element))
+        , type(state_type)
+        , hash(std::hash<GlobalElementId> {}(id) ^ (type.hash_code() << 1))
+    {
+    }
+
+    GlobalElementId id;
+    std::type_index type;
+    std::size_t hash;
+
+    bool operator==(StateKey const& other) const { return hash == other.hash && type == other.type && id == other.id; }
+};
+
+struct StateKeyHash {
+    std::size_t operator()(StateKey const& key) const { return key.hash; }
+};
+
+using ElementStates = std::unordered_map<StateKey, std::shared_ptr<void>, StateKeyHash>;
+
+// The views enclosing the element being built, innermost last, with their cache entries (none
+// for a view that is not cached).
+using ViewStack = std::vector<std::pair<EntityId, CachedView*>>;
+
+// What is in force for the element being built: stacks pushed and popped by the `with_...`
+// scopes of the window, balanced again when each element returns.
+struct PaintContext {
+    std::vector<Pixels> rem_overrides;
+    std::vector<TextStyle> text_styles { TextStyle {} };
+    GlobalElementId id;
+    std::vector<Point<Pixels>> offsets { Point<Pixels> {} };
+    std::vector<std::optional<Bounds>> masks { std::nullopt };
+    std::vector<float> opacities { 1.0f };
+    ViewStack views;
+};
+
+// An element to prepaint and paint after the whole tree, with the context it was deferred from.
+struct DeferredDraw {
+    AnyElement* element;
+    std::size_t priority;
+    Point<Pixels> offset;
+    GlobalElementId id;
+    TextStyle text_style;
+    Pixels rem_size;
+    float opacity;
+    ViewStack views;
+};
+
+// One frame's output. `clear` resets every member and keeps the capacity, so that a frame
+// allocates about as little as the one before it.
+struct Frame {
+    Scene scene;
+    // In paint order; ids count from 1 in every frame.
+    std::vector<Hitbox> hitboxes;
+    std::uint64_t next_hitbox { 1 };
+    // The dispatch tree (mouse, key and action listeners and key contexts, mirroring the
+    // element tree) joins here with input handling.
+    std::vector<RenderedElement> rendered;
+    // The element states this frame used; those of the last frame that it did not use go
+    // when that frame is cleared.
+    ElementStates element_states;
+    // Pending while the frame prepaints and paints; they point into the frame's element tree.
+    std::vector<DeferredDraw> deferred;
+    // Entities and globals read while the frame was built: a notify of one draws it again.
+    std::unordered_set<EntityId> accessed;
+    FrameTimings timings;
+    bool animation_frame_requested { false };
+
+    void clear();
+    // Elements with this id as the last part of their global id, in the order recorded.
+    RenderedElement const* find_rendered(ElementId const& id) const;
+    std::vector<RenderedElement const*> find_all_rendered(ElementId const& id) const;
+};
+
+} // namespace gui::detail
