@@ -1,4 +1,5 @@
-// Benchmarks of the hot model routines: reading order records, writing prices, parsing JSON.
+// Benchmarks of the hot model routines: reading order records, writing prices (the JSON
+// readers' growth is in json_bench.cpp).
 #include <kovex/core/format.h>
 #include <kovex/core/json.h>
 #include <kovex/core/orders/order_record.h>
@@ -25,21 +26,8 @@ void format_price_bench(benchmark::State& state)
 {
     double price = 187.255;
     for (auto _ : state)
-        benchmark::DoNotOptimize(kovex::core::format_price(price, false));
+        benchmark::DoNotOptimize(kovex::core::format_price(price, kovex::core::SecurityKind::Stock));
 }
 BENCHMARK(format_price_bench);
-
-// One object with many keys: the parse stays linear in the number of keys.
-void json_parse_wide_object_bench(benchmark::State& state)
-{
-    std::string text = "{";
-    for (std::int64_t i = 0; i < state.range(0); ++i)
-        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
-    text += "}";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(kovex::core::json_parse(text));
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(json_parse_wide_object_bench)->Range(1 << 10, 1 << 16)->Complexity();
 
 } // namespace

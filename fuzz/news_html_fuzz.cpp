@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 using namespace kovex::core;
@@ -108,8 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (reduced.excerpt != plain_excerpt(reduced.html, news_excerpt_limit))
         fail("excerpt differs from plain_excerpt", reduced.excerpt);
 
-    // The helpers on the raw bytes: they must not fail, whatever the input.
-    (void)decode_html_entities(input);
+    // The helpers on the raw bytes: they must not fail, whatever the input, and no character
+    // reference decodes to a NUL (one comes out only where one went in).
+    bool const has_nul = input.find('\0') != std::string_view::npos;
+    if (!has_nul && decode_html_entities(input).find('\0') != std::string::npos)
+        fail("NUL decoded", input);
+    if (!has_nul && reduced.excerpt.find('\0') != std::string::npos)
+        fail("NUL in the excerpt", input);
     (void)html_attribute_value(input, "href");
     std::size_t const limit = size > 0 ? data[0] % 32 : 0;
     auto const short_excerpt = plain_excerpt(reduced.html, limit);

@@ -19,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    auto document = json_parse(std::string_view(reinterpret_cast<char const*>(data), size));
-    if (document)
-        kovex::testing::run_every_step(*document);
+    std::string_view const text(reinterpret_cast<char const*>(data), size);
+    auto document = json_parse(text);
+    if (!document)
+        return 0;
+    // The whole text is read: a NUL byte anywhere, even after the value, makes it unreadable.
+    if (text.find('\0') != std::string_view::npos)
+        __builtin_trap();
+    kovex::testing::run_every_step(*document);
     return 0;
 }

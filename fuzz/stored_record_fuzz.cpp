@@ -1,5 +1,7 @@
-// Fuzz target: any bytes through the stored-JSON reader, a record reader using every member
-// rule, and the writer, whose output must read back as the same value.
+// Fuzz target: any bytes through the stored-JSON reader (against kovex-core's reader without
+// positions), a record reader using every member rule, and the writer, whose output must read
+// back as the same value.
+#include <kovex/core/json.h>
 #include <kovex/storage/codec.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 using namespace kovex::storage;
+namespace core = kovex::core;
 
 namespace {
 
@@ -128,10 +131,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         lines += c == '\n';
 
     auto document = parse_document(text);
+    // The codec's reader is kovex-core's one reader with positions recorded: without them it
+    // accepts the same texts and builds the same tree.
+    auto const plain = core::json_read(
+        text, core::JsonReadOptions { core::DuplicateKeys::LastWins, core::NegativeZero::Float, nullptr });
+    check(plain.has_value() == document.has_value());
     if (!document) {
         check_error(document.error(), lines);
         return 0;
     }
+    // The whole text is read: a NUL byte anywhere, even after the value, makes it unreadable.
+    check(text.find('\0') == std::string_view::npos);
+    check(*plain == document->value());
     walk(document->root(), lines);
 
     auto const direct = read_probe(document->root());

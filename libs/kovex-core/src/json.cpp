@@ -4,164 +4,11 @@
 #include <kovex/core/number_text.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kovex::core {
-
-namespace {
-
-// Copying, comparing and dumping a value recurse once per level, so a document nested without
-// bound would exhaust the stack long after it was read.
-constexpr int max_nesting = 127;
-
-std::optional<std::size_t> first_byte_nested_too_deep(std::string_view text)
-{
-    int depth = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char const c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > max_nesting)
-                return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::nullopt;
-}
-
-// Builds the value tree from the parser's events. The ordered object of the JSON library searches
-// its keys on every insertion, so a reply with many keys would take quadratic time; here each
-// open object keeps its keys in a sorted index instead.
-class TreeBuilder {
-public:
-    TreeBuilder(Json& root, DuplicateKeys duplicates)
-        : m_root(root)
-        , m_duplicates(duplicates)
-    {
-    }
-
-    std::string const& error() const { return m_error; }
-
-    bool null() { return put(Json(nullptr)); }
-    bool boolean(bool value) { return put(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
-    bool number_float(Json::number_float_t value, Json::string_t const&) { return put(Json(value)); }
-    bool string(Json::string_t& value) { return put(Json(std::move(value))); }
-    bool binary(Json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool start_array(std::size_t) { return open(Json::array()); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-
-    bool key(Json::string_t& key)
-    {
-        auto& object = m_open.back();
-        auto const [entry, added] = object.key_index.try_emplace(key, object.value->size());
-        if (!added && m_duplicates == DuplicateKeys::Refuse) {
-            m_error = "the key \"" + key + "\" is given twice";
-            return false;
-        }
-        // A repeated key keeps its first place and takes the new value, as the library's parser does.
-        m_member = added ? std::nullopt : std::optional<std::size_t>(entry->second);
-        m_key = std::move(key);
-        return true;
-    }
-
-    bool parse_error(std::size_t, std::string const&, Json::exception const& error)
-    {
-        m_error = error.what();
-        return false;
-    }
-
-private:
-    struct Open {
-        Json* value { nullptr };
-        std::map<std::string, std::size_t, std::less<>> key_index; // objects only: key -> member position
-    };
-
-    // Where the next value goes; a container stays at its address while it is open because its
-    // parent receives no other element before it closes.
-    Json* place(Json value)
-    {
-        if (m_open.empty()) {
-            m_root = std::move(value);
-            return &m_root;
-        }
-        Json& parent = *m_open.back().value;
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        auto& members = static_cast<Json::object_t::Container&>(parent.get_ref<Json::object_t&>());
-        if (m_member) {
-            members[*m_member].second = std::move(value);
-            return &members[*m_member].second;
-        }
-        members.emplace_back(std::move(m_key), std::move(value));
-        return &members.back().second;
-    }
-
-    bool put(Json value)
-    {
-        place(std::move(value));
-        return true;
-    }
-
-    bool open(Json container)
-    {
-        if (m_open.size() >= static_cast<std::size_t>(max_nesting)) {
-            m_error = "nesting deeper than " + std::to_string(max_nesting) + " levels";
-            return false;
-        }
-        m_open.push_back(Open { place(std::move(container)), {} });
-        return true;
-    }
-
-    bool close()
-    {
-        m_open.pop_back();
-        return true;
-    }
-
-    Json& m_root;
-    DuplicateKeys m_duplicates { DuplicateKeys::Refuse };
-    std::vector<Open> m_open;
-    std::string m_key;
-    std::optional<std::size_t> m_member; // the position of a repeated key's member
-    std::string m_error;
-};
-
-} // namespace
-
-Result<Json> json_parse(std::string_view text, DuplicateKeys duplicates)
-{
-    if (auto byte = first_byte_nested_too_deep(text))
-        return fail("json: nesting deeper than " + std::to_string(max_nesting) + " levels at byte "
-            + std::to_string(*byte + 1));
-    Json root;
-    TreeBuilder builder(root, duplicates);
-    try {
-        if (!Json::sax_parse(text.begin(), text.end(), &builder))
-            return fail("json: " + builder.error());
-    } catch (Json::exception const& error) {
-        return fail(std::string("json: ") + error.what());
-    }
-    return root;
-}
 
 std::string json_dump(Json const& value)
 {
@@ -219,7 +66,7 @@ std::optional<std::int64_t> json_integer_value(Json const& value)
     return std::nullopt;
 }
 
-std::optional<double> json_number_value(Json const& value)
+std::optional<double> json_plain_number(Json const& value)
 {
     if (value.is_number_unsigned())
         return static_cast<double>(value.get<std::uint64_t>());
@@ -227,9 +74,14 @@ std::optional<double> json_number_value(Json const& value)
         return static_cast<double>(value.get<std::int64_t>());
     if (value.is_number_float())
         return value.get<double>();
+    return std::nullopt;
+}
+
+std::optional<double> json_number_value(Json const& value)
+{
     if (value.is_string())
         return parse_number(value.get_ref<std::string const&>());
-    return std::nullopt;
+    return json_plain_number(value);
 }
 
 std::optional<double> json_get_number(Json const& value, std::string_view key)

@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 using namespace kovex::core;
+using namespace std::string_view_literals;
 using kovex::Json;
 
 namespace {
@@ -93,6 +96,136 @@ TEST(JsonParse, RefusesNestingDeeperThan127Levels)
     EXPECT_TRUE(json_parse(R"({"text":")" + std::string(200, '[') + R"(\"{"})"));
 }
 
+TEST(JsonRead, ANulByteAnywhereIsAnError)
+{
+    struct Case {
+        std::string_view text;
+        JsonErrorKind kind;
+        std::size_t offset;
+    };
+    for (auto const& [text, kind, offset] : std::array<Case, 8> { {
+             { "{\"a\":1}\0xyz{{{"sv, JsonErrorKind::NulByte, 7 },
+             { "{\"a\":1}\n\0\0\0\0"sv, JsonErrorKind::NulByte, 8 },
+             { "\0"sv, JsonErrorKind::NulByte, 0 },
+             { "12\0"sv, JsonErrorKind::NulByte, 2 },
+             { "{\"a\":\0}"sv, JsonErrorKind::NulByte, 5 },
+             { "[tr\0ue]"sv, JsonErrorKind::NulByte, 3 },
+             { "\"ab\0c\""sv, JsonErrorKind::NulByte, 3 },
+             // An error before the NUL byte is the one found first.
+             { "[1 x\0"sv, JsonErrorKind::Syntax, 3 },
+         } }) {
+        auto const shown = testing::PrintToString(std::string(text));
+        auto const read = json_read(text);
+        ASSERT_FALSE(read) << shown;
+        EXPECT_EQ(read.error().kind, kind) << shown << ": " << read.error().to_string();
+        EXPECT_EQ(read.error().offset, offset) << shown << ": " << read.error().to_string();
+        EXPECT_FALSE(json_parse(text)) << shown;
+    }
+    EXPECT_EQ(json_parse("{\"a\":1}\0xyz{{{"sv).error().message, "json: unexpected NUL byte at byte 8");
+    // An escaped NUL is a character of the text like any other.
+    auto const escaped = json_read(R"({"k\u0000":"\u0000"})");
+    ASSERT_TRUE(escaped) << escaped.error().to_string();
+    EXPECT_EQ(json_dump(*escaped), R"({"k\u0000":"\u0000"})");
+}
+
+TEST(JsonRead, ErrorsHaveAKindAByteAndTheirText)
+{
+    struct Case {
+        std::string text;
+        DuplicateKeys duplicates;
+        JsonErrorKind kind;
+        std::size_t offset;
+        std::string_view text_start;
+    };
+    for (auto const& [text, duplicates, kind, offset, text_start] : std::array<Case, 5> { {
+             { "{} x", DuplicateKeys::LastWins, JsonErrorKind::Syntax, 3,
+                 "json: [json.exception.parse_error.101] parse error at line 1, column 4: syntax error" },
+             { "  " + std::string(128, '['), DuplicateKeys::LastWins, JsonErrorKind::NestedTooDeep, 129,
+                 "json: nesting deeper than 127 levels at byte 130" },
+             { R"({"a":1, "b":{"a":2}, "a":3})", DuplicateKeys::Refuse, JsonErrorKind::RepeatedKey, 21,
+                 R"(json: the key "a" is given twice)" },
+             // The first failure in the text is the error: a syntax error before too deep a nesting...
+             { "[x" + std::string(200, '['), DuplicateKeys::LastWins, JsonErrorKind::Syntax, 1,
+                 "json: [json.exception" },
+             // ...and too deep a nesting before a syntax error.
+             { std::string(200, '[') + "x", DuplicateKeys::LastWins, JsonErrorKind::NestedTooDeep, 127,
+                 "json: nesting deeper than 127 levels at byte 128" },
+         } }) {
+        auto const read = json_read(text, JsonReadOptions { duplicates, NegativeZero::Integer, nullptr });
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(read.error().kind, kind) << text << ": " << read.error().to_string();
+        EXPECT_EQ(read.error().offset, offset) << text << ": " << read.error().to_string();
+        EXPECT_TRUE(read.error().to_string().starts_with(text_start)) << text << ": " << read.error().to_string();
+        kovex::Error const passed_on = read.error();
+        EXPECT_EQ(passed_on.message, read.error().to_string()) << text;
+        EXPECT_EQ(json_parse(text, duplicates).error(), passed_on) << text;
+    }
+}
+
+namespace {
+
+// Each value as its offset and an object member as "key offset:value offset", the elements or
+// members of a container in brackets, and the repeats of an object's keys after a bar; "!"
+// marks positions shaped unlike the tree.
+std::string outline(Json const& value, JsonPositions const& positions)
+{
+    std::string text = std::to_string(positions.offset);
+    if (positions.children.size() != (value.is_structured() ? value.size() : 0))
+        text += "!";
+    if (!value.is_structured() || value.empty())
+        return text;
+    text += "(";
+    std::size_t index = 0;
+    for (auto const& [key, item] : value.items()) {
+        auto const& child = positions.children.at(index);
+        text += (index++ ? " " : "") + (value.is_object() ? std::to_string(child.key_offset) + ":" : "");
+        text += outline(item, child);
+    }
+    for (auto const& repeat : positions.repeats)
+        text += " | " + repeat.key + "@" + std::to_string(repeat.offset);
+    return text + ")";
+}
+
+} // namespace
+
+TEST(JsonRead, RecordsWhereValuesKeysAndRepeatsStood)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view value;
+        std::string_view outline;
+    };
+    for (auto const& [text, value, expected] : std::array<Case, 5> { {
+             { R"(  [1, {"k": [true]}, "s"] )", R"([1,{"k":[true]},"s"])", "2(3 6(7:12(13)) 21)" },
+             // A key given again keeps its first place and key, takes the last value, and is
+             // remembered once, at its first repeat.
+             { R"({"a": [1], "b": 2, "a": 3, "b": 4, "a": 5})", R"({"a":5,"b":4})", "0(1:40 11:32 | a@19 | b@27)" },
+             { "{\n \"x\":\r\n\t{}\n}", R"({"x":{}})", "0(3:10)" },
+             { "[]", "[]", "0" },
+             { R"("text")", R"("text")", "0" },
+         } }) {
+        JsonPositions positions;
+        auto const read
+            = json_read(text, JsonReadOptions { DuplicateKeys::LastWins, NegativeZero::Integer, &positions });
+        ASSERT_TRUE(read) << text << ": " << read.error().to_string();
+        EXPECT_EQ(json_dump(*read), value) << text;
+        EXPECT_EQ(outline(*read, positions), expected) << text;
+        EXPECT_EQ(json_read(text).value(), *read) << "the same tree without positions: " << text;
+    }
+}
+
+TEST(JsonRead, NegativeZeroIsAnIntegerOrAFloatThatKeepsItsSign)
+{
+    auto const integer = json_read("[-0, 0]").value();
+    EXPECT_TRUE(integer[0].is_number_integer());
+    EXPECT_EQ(integer[0].get<std::int64_t>(), 0);
+    auto const floating
+        = json_read("[-0, 0]", JsonReadOptions { DuplicateKeys::LastWins, NegativeZero::Float, nullptr }).value();
+    ASSERT_TRUE(floating[0].is_number_float());
+    EXPECT_TRUE(std::signbit(floating[0].get<double>()));
+    EXPECT_TRUE(floating[1].is_number_unsigned()) << "0 without a sign stays an integer";
+}
+
 TEST(JsonParse, KeepsInsertionOrder)
 {
     EXPECT_EQ(json_dump(json_of(R"({"z":1,"a":[true,null],"m":"x"})")), R"({"z":1,"a":[true,null],"m":"x"})");
@@ -153,8 +286,11 @@ TEST(JsonNumber, AcceptsNumbersAndCompleteNumericText)
              { R"("")", std::nullopt },
              { "true", std::nullopt },
              { "null", std::nullopt },
-         } })
+         } }) {
         EXPECT_EQ(json_number_value(json_of(json)), expected) << json;
+        bool const is_text = json.starts_with('"');
+        EXPECT_EQ(json_plain_number(json_of(json)), is_text ? std::nullopt : expected) << "numbers only: " << json;
+    }
 }
 
 TEST(JsonFirst, TriesKeysInOrderByKind)

@@ -1,5 +1,5 @@
-// The stored-JSON reader (a SAX handler over nlohmann's parser that keeps positions and
-// repeated keys beside the value tree), the record member rules and the writer.
+// The stored-JSON reader (kovex-core's json_read, keeping positions and repeated keys beside
+// the value tree), the record member rules and the writer.
 #include <kovex/storage/codec.h>
 
 #include <kovex/core/text.h>
@@ -15,22 +15,9 @@ namespace kovex::storage {
 
 namespace detail {
 
-// Where a value stood in the text, and for objects the keys given again; shaped like the value
-// tree (one child per array element or object member, in the same order).
-struct NodeInfo {
-    std::size_t offset { 0 };
-    std::size_t key_offset { 0 }; // object members: where the key stood
-    std::vector<NodeInfo> children;
-    struct Repeat {
-        std::string key;
-        std::size_t offset { 0 };
-    };
-    std::vector<Repeat> repeats;
-};
-
 struct DocumentState {
     Value root;
-    NodeInfo info;
+    core::JsonPositions info;
     std::vector<std::size_t> line_starts { 0 };
 
     void index_lines(std::string_view text)
@@ -47,7 +34,7 @@ struct DocumentState {
         return TextPosition { line, offset - line_starts[line - 1] + 1 };
     }
 
-    Node node(Value const* value, NodeInfo const* info) const { return Node(value, info, this); }
+    Node node(Value const* value, core::JsonPositions const* info) const { return Node(value, info, this); }
 };
 
 } // namespace detail
@@ -55,7 +42,6 @@ struct DocumentState {
 namespace {
 
 using detail::DocumentState;
-using detail::NodeInfo;
 
 using Members = Value::object_t::Container;
 
@@ -66,42 +52,6 @@ Members const& members_of(Value const& object)
 Members& members_of(Value& object)
 {
     return object.get_ref<Value::object_t&>();
-}
-
-// Hands the parser one byte at a time and remembers the last byte it read, so that every
-// parser event can be placed in the text.
-struct TrackingIterator {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = char const*;
-    using reference = char const&;
-
-    char const* at { nullptr };
-    char const** last { nullptr };
-
-    reference operator*() const
-    {
-        *last = at;
-        return *at;
-    }
-    TrackingIterator& operator++()
-    {
-        ++at;
-        return *this;
-    }
-    TrackingIterator operator++(int)
-    {
-        auto copy = *this;
-        ++at;
-        return copy;
-    }
-    bool operator==(TrackingIterator const& other) const { return at == other.at; }
-};
-
-bool is_separator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':';
 }
 
 // The text of a parser exception without its "[json.exception…] parse error at line …:" lead.
@@ -115,147 +65,6 @@ std::string parser_message(std::string_view what)
         return std::string(what.substr(bracket + 2));
     return std::string(what);
 }
-
-// Builds the value tree and its NodeInfo shadow from the parser's events. Each open object
-// keeps a sorted index of its keys: the library's ordered object searches linearly on every
-// insertion, which is quadratic for wide objects.
-class Builder {
-public:
-    Builder(DocumentState& document, std::string_view text)
-        : m_document(document)
-        , m_text(text)
-    {
-    }
-
-    char const** last_read() { return &m_last; }
-    std::optional<ReadError>& error() { return m_error; }
-
-    bool null() { return put(Value(nullptr)); }
-    bool boolean(bool value) { return put(Value(value)); }
-    bool number_integer(Value::number_integer_t value)
-    {
-        // "-0" is no negative integer; as a float it keeps its sign.
-        if (value == 0)
-            return put(Value(-0.0));
-        return put(Value(value));
-    }
-    bool number_unsigned(Value::number_unsigned_t value) { return put(Value(value)); }
-    bool number_float(Value::number_float_t value, Value::string_t const&) { return put(Value(value)); }
-    bool string(Value::string_t& value) { return put(Value(std::move(value))); }
-    bool binary(Value::binary_t&) { return false; }
-    bool start_object(std::size_t) { return open(Value::object()); }
-    bool start_array(std::size_t) { return open(Value::array()); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-
-    bool key(Value::string_t& key)
-    {
-        auto const offset = token_start();
-        auto& object = m_open.back();
-        auto const [entry, added] = object.key_index.try_emplace(key, object.value->size());
-        if (!added) {
-            auto& repeats = object.info->repeats;
-            if (std::none_of(repeats.begin(), repeats.end(), [&](auto const& r) { return r.key == key; }))
-                repeats.push_back(NodeInfo::Repeat { key, offset });
-            m_member = entry->second;
-        } else {
-            m_member.reset();
-        }
-        m_key = std::move(key);
-        m_key_offset = offset;
-        return true;
-    }
-
-    bool parse_error(std::size_t position, std::string const&, Value::exception const& error)
-    {
-        auto const offset = std::min(position == 0 ? 0 : position - 1, m_text.size());
-        m_error = ReadError { ReadErrorKind::MalformedJson, core::repair_utf8(parser_message(error.what())), {},
-            m_document.position_of(offset) };
-        return false;
-    }
-
-private:
-    struct Open {
-        Value* value { nullptr };
-        NodeInfo* info { nullptr };
-        std::map<std::string, std::size_t, std::less<>> key_index; // objects only
-    };
-
-    // Where the token of the current event began: the first byte after the previous event that
-    // is no white space, comma or colon.
-    std::size_t token_start()
-    {
-        auto const end = m_last ? static_cast<std::size_t>(m_last - m_text.data()) + 1 : m_text.size();
-        while (m_scanned < end && is_separator(m_text[m_scanned]))
-            ++m_scanned;
-        auto const start = std::min(m_scanned, m_text.size());
-        m_scanned = std::max(m_scanned, end);
-        return start;
-    }
-
-    // Where the next value goes; an open container keeps its address because its parent
-    // receives nothing else until it closes.
-    std::pair<Value*, NodeInfo*> place(Value value, std::size_t offset)
-    {
-        if (m_open.empty()) {
-            m_document.root = std::move(value);
-            m_document.info = NodeInfo { offset, 0, {}, {} };
-            return { &m_document.root, &m_document.info };
-        }
-        auto& parent = m_open.back();
-        if (parent.value->is_array()) {
-            parent.value->push_back(std::move(value));
-            parent.info->children.push_back(NodeInfo { offset, 0, {}, {} });
-            return { &parent.value->back(), &parent.info->children.back() };
-        }
-        auto& members = members_of(*parent.value);
-        if (m_member) {
-            members[*m_member].second = std::move(value);
-            auto& info = parent.info->children[*m_member];
-            info = NodeInfo { offset, info.key_offset, {}, {} };
-            return { &members[*m_member].second, &info };
-        }
-        members.emplace_back(std::move(m_key), std::move(value));
-        parent.info->children.push_back(NodeInfo { offset, m_key_offset, {}, {} });
-        return { &members.back().second, &parent.info->children.back() };
-    }
-
-    bool put(Value value)
-    {
-        place(std::move(value), token_start());
-        return true;
-    }
-
-    bool open(Value container)
-    {
-        auto const offset = token_start();
-        if (m_open.size() >= max_nesting) {
-            m_error = ReadError { ReadErrorKind::MalformedJson,
-                "nesting deeper than " + std::to_string(max_nesting) + " levels", {}, m_document.position_of(offset) };
-            return false;
-        }
-        auto [value, info] = place(std::move(container), offset);
-        m_open.push_back(Open { value, info, {} });
-        return true;
-    }
-
-    bool close()
-    {
-        token_start();
-        m_open.pop_back();
-        return true;
-    }
-
-    DocumentState& m_document;
-    std::string_view m_text;
-    char const* m_last { nullptr };
-    std::size_t m_scanned { 0 };
-    std::vector<Open> m_open;
-    std::string m_key;
-    std::size_t m_key_offset { 0 };
-    std::optional<std::size_t> m_member; // the position of a repeated key's member
-    std::optional<ReadError> m_error;
-};
 
 std::string in_quotes(std::string_view text)
 {
@@ -525,19 +334,14 @@ ReadResult<Document> parse_document(std::string_view text)
     Document document;
     auto& state = *document.m_state;
     state.index_lines(text);
-    Builder builder(state, text);
-    TrackingIterator const first { text.data(), builder.last_read() };
-    TrackingIterator const last { text.data() + text.size(), builder.last_read() };
-    try {
-        if (!Value::sax_parse(first, last, &builder)) {
-            if (builder.error())
-                return read_failure(std::move(*builder.error()));
-            return read_failure(ReadError { ReadErrorKind::MalformedJson, "unreadable JSON text", {}, std::nullopt });
-        }
-    } catch (Value::exception const& error) {
-        return read_failure(ReadError {
-            ReadErrorKind::MalformedJson, core::repair_utf8(parser_message(error.what())), {}, std::nullopt });
+    auto value = core::json_read(
+        text, core::JsonReadOptions { core::DuplicateKeys::LastWins, core::NegativeZero::Float, &state.info });
+    if (!value) {
+        auto const& error = value.error();
+        return read_failure(ReadError { ReadErrorKind::MalformedJson, core::repair_utf8(parser_message(error.message)),
+            {}, state.position_of(error.offset) });
     }
+    state.root = std::move(*value);
     return document;
 }
 
@@ -625,13 +429,8 @@ ReadResult<std::string> read_text(Node node)
 
 ReadResult<double> read_float(Node node)
 {
-    auto const& value = node.value();
-    if (value.is_number_unsigned())
-        return static_cast<double>(value.get<std::uint64_t>());
-    if (value.is_number_integer())
-        return static_cast<double>(value.get<std::int64_t>());
-    if (value.is_number_float())
-        return value.get<double>();
+    if (auto number = core::json_plain_number(node.value()))
+        return *number;
     return read_failure(node.wrong_type("number"));
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 using namespace kovex::storage;
+using namespace std::string_literals;
 
 namespace {
 
@@ -96,6 +97,10 @@ TEST(CodecText, AcceptsOnlyStrictJson)
              { "// c\n{}", false },
              { nested_arrays(127), true },
              { nested_arrays(128), false },
+             { "{}\0"s, false },
+             { "{\"a\":1}\0xyz{{{"s, false },
+             { "{\"a\": \"b\"}\n\0\0\0\0\0\0"s, false },
+             { "\"\\u0000\"", true },
          }) {
         auto const result = read_value_text(text);
         EXPECT_EQ(result.has_value(), readable) << text;
@@ -118,6 +123,8 @@ TEST(CodecText, ErrorsCarryLineAndColumn)
              { "[\n\n   x]", { 3, 4 }, "invalid literal" },
              { std::string(10, ' ') + nested_arrays(128), { 1, 138 }, "nesting deeper than 127" },
              { "{}\n  }", { 2, 3 }, "end of input" },
+             { "{\"a\": 1}\n\0\0\0"s, { 2, 1 }, "unexpected NUL byte" },
+             { "[1,\n \"x\0\"]"s, { 2, 4 }, "unexpected NUL byte" },
          }) {
         auto const result = read_value_text(text);
         ASSERT_FALSE(result.has_value()) << text;
@@ -157,6 +164,23 @@ TEST(CodecText, RepeatedKeyKeepsFirstPlaceAndLastValue)
     auto const value = read_value_text(R"({"a":1,"b":2,"a":3})");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(write_compact(*value), R"({"a":3,"b":2})");
+}
+
+TEST(CodecText, RemembersEachRepeatedKeyOnceAtItsFirstRepeat)
+{
+    auto const document = parse_document("{\"b\": 1, \"a\": 2,\n \"b\": 3, \"a\": 4, \"b\": [5]}");
+    ASSERT_TRUE(document.has_value()) << document.error().to_string();
+    auto const root = document->root();
+    EXPECT_EQ(write_compact(root.value()), R"({"b":[5],"a":4})");
+    EXPECT_EQ(root.repeated_keys(), (std::vector<std::string_view> { "b", "a" }));
+    EXPECT_EQ(root.repeat_of("b"), (TextPosition { 2, 2 }));
+    EXPECT_EQ(root.repeat_of("a"), (TextPosition { 2, 10 }));
+    EXPECT_EQ(root.repeat_of("c"), std::nullopt);
+    // The member stands where its key was first given, with the last value's position.
+    EXPECT_EQ(root.key_position(0), (TextPosition { 1, 2 }));
+    EXPECT_EQ(root.member(0).position(), (TextPosition { 2, 23 }));
+    EXPECT_EQ(root.member(0).element(0).position(), (TextPosition { 2, 24 }));
+    EXPECT_EQ(root.member(1).position(), (TextPosition { 2, 15 }));
 }
 
 TEST(CodecRecord, RepeatedKnownKeyFailsInTextOnly)

@@ -1,7 +1,8 @@
-// Never-throwing helpers over nlohmann::ordered_json, the JSON value tree that keeps
-// insertion order. Readers of server records use only these to look at values.
+// The JSON value tree (nlohmann::ordered_json, which keeps insertion order), its one reader of
+// text and never-throwing helpers. Readers of server records use only these to look at values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <kovex/core/result.h>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
+#include <vector>
 
 namespace kovex {
 
@@ -22,8 +25,54 @@ namespace kovex::core {
 // member keeps its first place), or the text is refused.
 enum class DuplicateKeys { LastWins, Refuse };
 
-// Parses JSON text in time linear in its size; a syntax error, a refused duplicate key, or
-// nesting deeper than 127 levels becomes an Error naming where it was found.
+// What "-0" reads as: the integer 0, or the floating-point -0.0, which keeps its sign.
+enum class NegativeZero : std::uint8_t { Integer, Float };
+
+// Deeper nesting is refused: copying, comparing and dumping a value recurse once per level.
+inline constexpr std::size_t json_max_nesting = 127;
+
+// Where the values of a read text stood, shaped like the value tree: one child per array
+// element or object member, in the tree's order. Offsets count bytes from the text's start.
+struct JsonPositions {
+    struct Repeat {
+        std::string key;
+        std::size_t offset { 0 };
+    };
+    std::size_t offset { 0 };
+    std::size_t key_offset { 0 }; // an object member: where its key first stood
+    std::vector<JsonPositions> children;
+    std::vector<Repeat> repeats; // an object: each key it gave again, at its first repeat, in text order
+};
+
+struct JsonReadOptions {
+    DuplicateKeys duplicates { DuplicateKeys::LastWins };
+    NegativeZero negative_zero { NegativeZero::Integer };
+    // When set, filled with where each value stood (its contents are unspecified on failure).
+    JsonPositions* positions { nullptr };
+};
+
+enum class JsonErrorKind : std::uint8_t { Syntax, NestedTooDeep, RepeatedKey, NulByte };
+
+// Why text did not read as JSON, and at which byte.
+struct JsonError {
+    JsonErrorKind kind { JsonErrorKind::Syntax };
+    // What is wrong; for a syntax error the JSON library's own text, which names line and column.
+    std::string message;
+    std::size_t offset { 0 }; // the byte where it was found
+
+    // "json: " and the message, with the byte where the message does not say where.
+    std::string to_string() const;
+    operator kovex::Error() const { return kovex::Error { to_string() }; }
+};
+
+// The one reader of JSON text into a value tree. Its time is linear in the text, but for the
+// logarithm of an object's key count (each open object indexes its keys), whatever the shape:
+// many keys, one key given again and again, deep nesting, long arrays. The whole text is read:
+// after the value only space, tab, line feed and carriage return may follow, and a NUL byte
+// anywhere is an error. Nesting deeper than json_max_nesting is refused.
+tl::expected<Json, JsonError> json_read(std::string_view text, JsonReadOptions const& options = {});
+
+// json_read with a plain Error.
 Result<Json> json_parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::LastWins);
 
 // Compact text; invalid UTF-8 in strings is replaced by U+FFFD rather than failing.
@@ -47,6 +96,9 @@ std::optional<std::string> json_get_non_empty_string(Json const& value, std::str
 
 // A JSON integer (not a float) that fits in 64 signed bits.
 std::optional<std::int64_t> json_integer_value(Json const& value);
+
+// A JSON number, integer or not, as a double; nothing for any other value.
+std::optional<double> json_plain_number(Json const& value);
 
 // A JSON number, or a string that reads completely as a number (see parse_number).
 std::optional<double> json_number_value(Json const& value);

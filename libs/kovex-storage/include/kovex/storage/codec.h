@@ -73,7 +73,6 @@ ValueKind value_kind(Value const& value);
 std::string_view kind_name(ValueKind kind); // "null", "boolean", "integer", "floating-point number", ...
 
 namespace detail {
-struct NodeInfo;
 struct DocumentState;
 } // namespace detail
 
@@ -115,7 +114,7 @@ public:
 
 private:
     friend struct detail::DocumentState;
-    Node(Value const* value, detail::NodeInfo const* info, detail::DocumentState const* document)
+    Node(Value const* value, core::JsonPositions const* info, detail::DocumentState const* document)
         : m_value(value)
         , m_info(info)
         , m_document(document)
@@ -123,14 +122,15 @@ private:
     }
 
     Value const* m_value { nullptr };
-    detail::NodeInfo const* m_info { nullptr };
+    core::JsonPositions const* m_info { nullptr };
     detail::DocumentState const* m_document { nullptr };
 };
 
-// JSON text read strictly: white space is space, tab, line feed and carriage return; nesting
-// at most 127 levels; nothing but white space after the value; strings valid UTF-8 with no raw
-// control characters. A repeated key keeps its first place and its last value, and is
-// remembered (with its position) so that record readers can refuse repeats of known keys.
+// JSON text read strictly (kovex-core's json_read): white space is space, tab, line feed and
+// carriage return; nesting at most 127 levels; nothing but white space after the value, and no
+// NUL byte anywhere; strings valid UTF-8 with no raw control characters. A repeated key keeps
+// its first place and its last value, and is remembered (with its position) so that record
+// readers can refuse repeats of known keys.
 class Document {
 public:
     Document(Document&&) noexcept;
@@ -147,8 +147,6 @@ private:
     Document();
     std::unique_ptr<detail::DocumentState> m_state;
 };
-
-inline constexpr std::size_t max_nesting = 127;
 
 ReadResult<Document> parse_document(std::string_view text);
 
