@@ -21,15 +21,20 @@ namespace {
 constexpr unsigned max_decimals = 65535;
 
 // The text of format_fixed, held on the stack when it fits (every finite value up to 1e308
-// with up to 88 decimals); anything else is left to format_fixed itself.
+// with up to 88 decimals); anything else is left to format_fixed itself. The conversion is
+// called here directly, so that the common case costs no further call.
 class FixedText {
 public:
     FixedText(double value, unsigned decimals)
     {
         decimals = std::min(decimals, max_decimals);
-        if (auto text = write_fixed(m_buffer, value, decimals)) {
-            m_text = *text;
-            return;
+        if (std::isfinite(value)) {
+            auto const [end, error] = std::to_chars(m_buffer.data(), m_buffer.data() + m_buffer.size(), value,
+                std::chars_format::fixed, static_cast<int>(decimals));
+            if (error == std::errc {}) {
+                m_text = std::string_view(m_buffer.data(), static_cast<std::size_t>(end - m_buffer.data()));
+                return;
+            }
         }
         m_spilled = format_fixed(value, decimals);
         m_text = m_spilled;
@@ -55,20 +60,27 @@ std::string joined(std::string_view first, std::string_view second)
     return text;
 }
 
-// `digits` is an unsigned fixed-point text, or "inf" or "NaN".
+// `digits` is an unsigned number text, or "inf" or "NaN".
 std::string grouped(std::string_view sign, std::string_view digits)
 {
     std::size_t const integer_length = std::min(digits.find('.'), digits.size());
     std::size_t const separators = integer_length == 0 ? 0 : (integer_length - 1) / 3;
-    std::string text;
-    text.reserve(sign.size() + digits.size() + separators);
-    text.append(sign);
+    std::string text(sign.size() + digits.size() + separators, '\0');
+    char* out = text.data();
+    for (char const c : sign)
+        *out++ = c;
+    // Digits until the next ",": the first group holds what is left over from groups of three.
+    std::size_t until_separator = integer_length - 3 * separators;
     for (std::size_t i = 0; i < integer_length; ++i) {
-        if (i > 0 && (integer_length - i) % 3 == 0)
-            text.push_back(',');
-        text.push_back(digits[i]);
+        if (until_separator == 0) {
+            *out++ = ',';
+            until_separator = 3;
+        }
+        *out++ = digits[i];
+        --until_separator;
     }
-    text.append(digits.substr(integer_length));
+    digits.remove_prefix(integer_length);
+    std::copy(digits.begin(), digits.end(), out);
     return text;
 }
 
@@ -95,18 +107,96 @@ unsigned fraction_length(std::string_view text)
     return point == std::string_view::npos ? 0 : static_cast<unsigned>(text.size() - point - 1);
 }
 
-// The trimmed text is read back and grouped with as many decimals as it kept.
-std::string grouped_like(std::string_view trimmed, double value)
+// The digits after the leading zeros; more than any double has for "inf" and "NaN".
+std::size_t significant_digits(std::string_view text)
 {
-    return format_grouped(parse_number(trimmed).value_or(value), fraction_length(trimmed));
+    std::size_t count = 0;
+    for (char const c : text) {
+        if (c >= '1' && c <= '9')
+            ++count;
+        else if (c == '0' && count > 0)
+            ++count;
+        else if (c != '0' && c != '.' && c != '-')
+            return std::numeric_limits<std::size_t>::max();
+    }
+    return count;
+}
+
+// The sign of a grouped text, which comes from the value: negative zero has none, nor a NaN.
+std::string_view grouped_sign(double value, NumberSign sign)
+{
+    if (value < 0)
+        return "-";
+    return sign == NumberSign::Always && value >= 0 ? "+" : "";
+}
+
+// An ungrouped text keeps the conversion's "-"; NumberSign::Always puts "+" before any other number.
+std::string ungrouped(std::string_view text, bool is_number, NumberSign sign)
+{
+    if (sign == NumberSign::Always && is_number && !text.starts_with('-'))
+        return joined("+", text);
+    return std::string(text);
+}
+
+// |value| with `decimals` decimals, grouped, after the value's sign.
+std::string grouped_number(double value, unsigned decimals, NumberSign sign)
+{
+    return grouped(grouped_sign(value, sign), FixedText(std::fabs(value), decimals).text());
+}
+
+std::string trimmed(double value, unsigned decimals, NumberFormat const& format)
+{
+    FixedText const fixed(value, decimals);
+    auto const text = without_negative_zero(without_trailing_zeros(fixed.text()));
+    if (format.grouping == DigitGrouping::None)
+        return ungrouped(text, !std::isnan(value), format.sign);
+    // Grouped, the trimmed text is read back and written with as many decimals as it kept.
+    // A text of at most 15 significant digits comes back digit for digit (the double read is
+    // within 2^-53 of it, far less than half its last digit), so it is grouped as it stands.
+    if (significant_digits(text) <= 15) {
+        bool const negative = text.starts_with('-');
+        return grouped(negative ? "-" : grouped_sign(0, format.sign), text.substr(negative ? 1 : 0));
+    }
+    return grouped_number(parse_number(text).value_or(value), fraction_length(text), format.sign);
+}
+
+std::string truncated(double value, NumberFormat const& format)
+{
+    // 2^63 is exact as a double; every double below it and above -2^63 converts without overflow.
+    constexpr double limit = 9223372036854775808.0;
+    std::int64_t whole = 0;
+    if (std::isnan(value))
+        whole = 0;
+    else if (value >= limit)
+        whole = std::numeric_limits<std::int64_t>::max();
+    else if (value <= -limit)
+        whole = std::numeric_limits<std::int64_t>::min();
+    else
+        whole = static_cast<std::int64_t>(value);
+    std::array<char, 24> buffer;
+    auto const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
+    std::string_view const text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (format.grouping == DigitGrouping::None)
+        return ungrouped(text, true, format.sign);
+    return grouped(grouped_sign(static_cast<double>(whole), format.sign), text.substr(whole < 0 ? 1 : 0));
 }
 
 } // namespace
 
-std::string format_grouped(double value, unsigned decimals)
+std::string format_number(std::optional<double> value, NumberFormat const& format)
 {
-    FixedText const magnitude(std::fabs(value), decimals);
-    return grouped(value < 0 ? "-" : "", magnitude.text());
+    if (!value)
+        return std::string(format.absent);
+    unsigned decimals = format.decimals.count;
+    switch (format.decimals.rule) {
+    case Decimals::Rule::Exactly: break;
+    case Decimals::Rule::Auto: decimals = auto_decimals(*value); break;
+    case Decimals::Rule::AtMost: return trimmed(*value, decimals, format);
+    case Decimals::Rule::Truncated: return truncated(*value, format);
+    }
+    if (format.grouping == DigitGrouping::Thousands)
+        return grouped_number(*value, decimals, format.sign);
+    return ungrouped(FixedText(*value, decimals).text(), !std::isnan(*value), format.sign);
 }
 
 unsigned auto_decimals(double value)
@@ -115,105 +205,9 @@ unsigned auto_decimals(double value)
     return std::max(2u, fraction_length(without_trailing_zeros(magnitude.text())));
 }
 
-std::string format_grouped_auto(double value)
+std::string format_price(double value, SecurityKind kind)
 {
-    return format_grouped(value, auto_decimals(value));
-}
-
-std::string format_opt_fixed(std::optional<double> value, unsigned decimals)
-{
-    if (!value)
-        return std::string(absent_mark);
-    return std::string(FixedText(*value, decimals).text());
-}
-
-std::string format_opt_signed(std::optional<double> value, unsigned decimals)
-{
-    if (!value)
-        return std::string(absent_mark);
-    FixedText const fixed(*value, decimals);
-    // The conversion already writes "-" for every negative value, negative zero included.
-    if (std::isnan(*value) || fixed.text().starts_with('-'))
-        return std::string(fixed.text());
-    return joined("+", fixed.text());
-}
-
-std::string format_opt_grouped(std::optional<double> value, unsigned decimals)
-{
-    if (!value)
-        return std::string(absent_mark);
-    return format_grouped(*value, decimals);
-}
-
-std::string format_opt_grouped_auto(std::optional<double> value)
-{
-    if (!value)
-        return std::string(absent_mark);
-    return format_grouped_auto(*value);
-}
-
-std::string format_opt_grouped_signed(std::optional<double> value, unsigned decimals)
-{
-    if (!value)
-        return std::string(absent_mark);
-    FixedText const magnitude(std::fabs(*value), decimals);
-    // A NaN is neither: no sign at all.
-    std::string_view const sign = *value >= 0 ? "+" : *value < 0 ? "-" : "";
-    return grouped(sign, magnitude.text());
-}
-
-std::string format_opt_grouped_signed_auto(std::optional<double> value)
-{
-    if (!value)
-        return std::string(absent_mark);
-    return format_opt_grouped_signed(value, auto_decimals(*value));
-}
-
-std::string format_opt_int(std::optional<double> value)
-{
-    if (!value)
-        return std::string(absent_mark);
-    // 2^63 is exact as a double; every double below it and above -2^63 converts without overflow.
-    constexpr double limit = 9223372036854775808.0;
-    std::int64_t whole = 0;
-    if (std::isnan(*value))
-        whole = 0;
-    else if (*value >= limit)
-        whole = std::numeric_limits<std::int64_t>::max();
-    else if (*value <= -limit)
-        whole = std::numeric_limits<std::int64_t>::min();
-    else
-        whole = static_cast<std::int64_t>(*value);
-    std::array<char, 24> buffer;
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
-    return std::string(buffer.data(), end);
-}
-
-std::string format_decimal_trimmed(double value)
-{
-    FixedText const fixed(value, 4);
-    return std::string(without_negative_zero(without_trailing_zeros(fixed.text())));
-}
-
-std::string format_opt_trimmed(std::optional<double> value)
-{
-    if (!value)
-        return std::string(absent_mark);
-    FixedText const fixed(*value, 4);
-    return grouped_like(without_negative_zero(without_trailing_zeros(fixed.text())), *value);
-}
-
-std::string format_opt_trimmed8(std::optional<double> value)
-{
-    if (!value)
-        return std::string(absent_mark);
-    FixedText const fixed(*value, 8);
-    return grouped_like(without_trailing_zeros(fixed.text()), *value);
-}
-
-std::string format_price(double value, bool is_option)
-{
-    unsigned const decimals = price_decimals(value, is_option);
+    unsigned const decimals = price_decimals(value, kind);
     return std::string(FixedText(round_half_away(value, decimals), decimals).text());
 }
 

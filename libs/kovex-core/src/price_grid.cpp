@@ -5,9 +5,9 @@
 
 namespace kovex::core {
 
-unsigned price_decimals(double price, bool is_option)
+unsigned price_decimals(double price, SecurityKind kind)
 {
-    return (!is_option && std::fabs(price) < 1.0) ? 4 : 2;
+    return (kind == SecurityKind::Stock && std::fabs(price) < 1.0) ? 4 : 2;
 }
 
 double round_half_away(double value, unsigned decimals)
@@ -16,9 +16,9 @@ double round_half_away(double value, unsigned decimals)
     return std::round(value * scale) / scale;
 }
 
-std::int64_t strike_thousandths(double strike)
+std::int64_t strike_in_units(double strike, StrikeUnit unit)
 {
-    double const scaled = std::round(strike * 1000.0);
+    double const scaled = std::round(strike * (unit == StrikeUnit::Cent ? 100.0 : 1000.0));
     if (std::isnan(scaled))
         return 0;
     if (scaled >= 9.2233720368547758e18)
@@ -28,9 +28,9 @@ std::int64_t strike_thousandths(double strike)
     return static_cast<std::int64_t>(scaled);
 }
 
-double round_to_price_grid(double price, bool is_option)
+double round_to_price_grid(double price, SecurityKind kind)
 {
-    return round_half_away(price, price_decimals(price, is_option));
+    return round_half_away(price, price_decimals(price, kind));
 }
 
 } // namespace kovex::core

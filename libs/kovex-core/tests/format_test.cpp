@@ -221,7 +221,8 @@ TEST(FormatPrice, ChoosesDecimalsByKindAndSizeThenRoundsHalfAway)
              { 2.345, false, "2.35" },
              { -1, false, "-1.00" },
          } })
-        EXPECT_EQ(format_price(value, is_option), expected) << value << (is_option ? " option" : " stock");
+        EXPECT_EQ(format_price(value, security_kind_of(is_option)), expected)
+            << value << (is_option ? " option" : " stock");
 }
 
 TEST(FormatOptTrimmed, GroupsTheTrimmedDecimals)
@@ -297,4 +298,49 @@ TEST(OptionalFormatters, WriteTheAbsentMarkForAnAbsentValue)
              { "format_opt_fixed, many decimals", format_opt_fixed(absent, 65535) },
          } })
         EXPECT_EQ(text, absent_mark) << formatter;
+}
+
+TEST(FormatNumber, CombinesDecimalsGroupingAndSign)
+{
+    using enum DigitGrouping;
+    using enum NumberSign;
+    struct Case {
+        double value;
+        Decimals decimals;
+        DigitGrouping grouping;
+        NumberSign sign;
+        std::string_view expected;
+    };
+    for (auto [value, decimals, grouping, sign, expected] : std::array<Case, 18> { {
+             { 0.5, Decimals::exactly(3), None, Always, "+0.500" },
+             { -0.0, Decimals::exactly(2), None, Always, "-0.00" },
+             { -0.0, Decimals::exactly(2), Thousands, Always, "+0.00" },
+             { 1234.5, Decimals::at_most(4), Thousands, Always, "+1,234.5" },
+             { -1234.56789, Decimals::at_most(2), Thousands, Always, "-1,234.57" },
+             { -0.00001, Decimals::at_most(4), None, Always, "+0" },
+             { -0.00001, Decimals::at_most(4), Thousands, NegativeOnly, "0" },
+             { 1234567890123.4567, Decimals::at_most(4), Thousands, NegativeOnly, "1,234,567,890,123.4568" },
+             { 0.125, Decimals::automatic(), None, NegativeOnly, "0.125" },
+             { -1234.5, Decimals::automatic(), None, Always, "-1234.50" },
+             { 1234567.9, Decimals::truncated(), Thousands, NegativeOnly, "1,234,567" },
+             { -1234567.9, Decimals::truncated(), Thousands, Always, "-1,234,567" },
+             { 1e30, Decimals::truncated(), Thousands, NegativeOnly, "9,223,372,036,854,775,807" },
+             { -1e30, Decimals::truncated(), Thousands, NegativeOnly, "-9,223,372,036,854,775,808" },
+             { nan, Decimals::truncated(), None, Always, "+0" },
+             { nan, Decimals::automatic(), Thousands, Always, "NaN" },
+             { inf, Decimals::at_most(8), Thousands, Always, "+inf" },
+             { -inf, Decimals::exactly(2), None, Always, "-inf" },
+         } })
+        EXPECT_EQ(format_number(value, { .decimals = decimals, .grouping = grouping, .sign = sign }), expected)
+            << value << " rule " << static_cast<int>(decimals.rule) << " count " << decimals.count << " grouping "
+            << static_cast<int>(grouping) << " sign " << static_cast<int>(sign);
+}
+
+TEST(FormatNumber, WritesTheGivenTextForAnAbsentValue)
+{
+    std::optional<double> const absent;
+    EXPECT_EQ(format_number(absent, {}), absent_mark);
+    EXPECT_EQ(format_number(absent, { .absent = "" }), "");
+    EXPECT_EQ(format_number(absent, { .decimals = Decimals::truncated(), .absent = "n/a" }), "n/a");
+    EXPECT_EQ(format_number(0, { .absent = "" }), "0");
 }

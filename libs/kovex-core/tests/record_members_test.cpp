@@ -77,5 +77,27 @@ TEST(MemberTable, EqualityComparesEveryMemberWithItsCodec)
         EXPECT_EQ(sample_members.equal(base, other), equal) << what;
 }
 
+// A record that shares its first members with others through a common sub-record.
+struct Labelled : Sample {
+    std::string label;
+};
+
+TEST(MemberTable, JoinedTablesWalkEveryPartInOrder)
+{
+    auto const labelled_members = join_members(sample_members, MemberTable { member("label", &Labelled::label) });
+    EXPECT_EQ(labelled_members.keys(), (std::array<std::string_view, 4> { "name", "count", "ratio", "label" }));
+
+    Labelled base;
+    base.name = "a";
+    base.label = "x";
+    Labelled other = base;
+    EXPECT_TRUE(labelled_members.equal(base, other));
+    other.label = "y";
+    EXPECT_FALSE(labelled_members.equal(base, other));
+    other = base;
+    other.ratio = 0.6;
+    EXPECT_FALSE(labelled_members.equal(base, other));
+}
+
 } // namespace
 } // namespace kovex::core

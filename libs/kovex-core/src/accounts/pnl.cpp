@@ -16,9 +16,6 @@ namespace {
 
 using std::chrono::seconds;
 
-constexpr std::array<PnlInterval, 3> intervals { PnlInterval::FifteenMinutes, PnlInterval::OneHour,
-    PnlInterval::OneDay };
-
 std::optional<double> finite_number(Json const& value)
 {
     auto const number = json_number_value(value);
@@ -69,12 +66,7 @@ std::int64_t saturating_difference(std::int64_t a, std::int64_t b)
 
 std::string_view wire_text(PnlInterval interval)
 {
-    switch (interval) {
-    case PnlInterval::FifteenMinutes: return "15m";
-    case PnlInterval::OneHour: return "1h";
-    case PnlInterval::OneDay: return "1d";
-    }
-    return {};
+    return enum_name(interval, pnl_interval_names);
 }
 
 PnlSeries read_pnl_series(Json const& value)
@@ -95,12 +87,8 @@ PnlSeries read_pnl_series(Json const& value)
         std::stable_sort(series.points.begin(), series.points.end(),
             [](PnlPoint const& a, PnlPoint const& b) { return a.time < b.time; });
     }
-    if (auto interval = json_get_string(value, "interval")) {
-        for (auto candidate : intervals) {
-            if (*interval == wire_text(candidate))
-                series.interval = candidate;
-        }
-    }
+    if (auto interval = json_get_string(value, "interval"))
+        series.interval = enum_from_name(*interval, pnl_interval_names);
     return series;
 }
 

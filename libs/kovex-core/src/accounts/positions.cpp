@@ -4,6 +4,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/new_york_time.h>
+#include <kovex/core/orders/order_vocabulary.h>
 #include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,7 @@ bool read_is_option(Json const& value)
 {
     for (auto key : { "securityType", "instrument" }) {
         if (auto text = json_get_string(value, key))
-            return ascii_upper(*text) == "OPTION";
+            return ascii_upper(*text) == option_record_security_type;
     }
     return false;
 }
@@ -213,12 +214,7 @@ bool same_symbol_loose(std::string_view a, std::string_view b)
 
 std::string positions_column_title(PositionColumn column)
 {
-    static constexpr std::array<std::string_view, position_column_count> titles { "Qty", "Last", "Avg Cost", "TP", "SL",
-        "P/L Open", "P/L Today", "Day Realized", "Mkt Value", "Cost Basis", "Close", "Net Chng", "Open", "High", "Low",
-        "Bid", "Bid Size", "Bid Exch", "Ask", "Ask Size", "Ask Exch", "Mark", "Spread", "Tick", "Trade Time",
-        "Quote Time", "Avg Vol (4W)", "Dividend", "Mkt Cap", "P/E" };
-    auto const index = static_cast<std::size_t>(column);
-    return index < titles.size() ? std::string(titles[index]) : std::string();
+    return std::string(enum_name(column, position_column_titles));
 }
 
 bool positions_column_default_visible(std::size_t column)

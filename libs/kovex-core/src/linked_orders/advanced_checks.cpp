@@ -35,11 +35,11 @@ OrderSide opposite(OrderSide side)
     return side == OrderSide::Buy ? OrderSide::Sell : OrderSide::Buy;
 }
 
-bool usable_price(std::optional<double> price, bool is_option)
+bool usable_price(std::optional<double> price, SecurityKind security)
 {
     if (!price || !std::isfinite(*price))
         return false;
-    double const rounded = round_to_price_grid(*price, is_option);
+    double const rounded = round_to_price_grid(*price, security);
     return std::isfinite(rounded) && rounded > 0;
 }
 
@@ -279,16 +279,17 @@ std::string message(Issue::StopTriggersAtOnce const& issue)
 
 void check_staged_order(GroupRole role, StagedOrder const& order, AdvancedOrderIssues& issues)
 {
-    bool const is_option = is_option_leg(order);
+    SecurityKind const security = security_kind_of(order);
+    bool const is_option = security == SecurityKind::Option;
     double const quantity = round_quantity(order.quantity);
     if (!std::isfinite(quantity) || !(quantity > 0))
         issues.push_back({ Issue::QuantityNotPositive { role } });
     else if (is_option && quantity != std::trunc(quantity))
         issues.push_back({ Issue::FractionalContracts { role } });
 
-    if (order_type_has_limit_price(order.order_type) && !usable_price(order.limit_price, is_option))
+    if (order_type_has_limit_price(order.order_type) && !usable_price(order.limit_price, security))
         issues.push_back({ Issue::MissingLimitPrice { role } });
-    if (order_type_has_stop_price(order.order_type) && !usable_price(order.stop_price, is_option))
+    if (order_type_has_stop_price(order.order_type) && !usable_price(order.stop_price, security))
         issues.push_back({ Issue::MissingStopPrice { role } });
     if (is_option && is_ioc_fok_or_ext(order.time_in_force))
         issues.push_back({ Issue::OptionNotDayOrGtc { role } });
@@ -363,9 +364,9 @@ void check_exit_order(GroupRole role, ExitTest which, StagedOrder const& exit, E
     auto const reference_price = is_stop ? reference.stop_reference : reference.limit_reference;
     if (!price || !reference_price)
         return;
-    bool const is_option = is_option_leg(exit);
-    double const rounded = round_to_price_grid(*price, is_option);
-    double const rounded_reference = round_to_price_grid(*reference_price, is_option);
+    SecurityKind const security = security_kind_of(exit);
+    double const rounded = round_to_price_grid(*price, security);
+    double const rounded_reference = round_to_price_grid(*reference_price, security);
     bool const must_be_below = is_stop == (reference.closing_side == OrderSide::Sell);
     bool const passes = must_be_below ? rounded < rounded_reference : rounded > rounded_reference;
     if (!passes)

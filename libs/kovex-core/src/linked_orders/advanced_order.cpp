@@ -10,61 +10,63 @@ namespace kovex::core {
 
 namespace {
 
-template<class Legs>
-Json leg_array(Legs const& legs)
-{
-    Json array = Json::array();
-    for (auto const& leg : legs)
-        array.push_back(to_json_value(leg));
-    return array;
-}
+constexpr auto leg_members = join_members(order_terms_members,
+    MemberTable {
+        member("securityType", &AdvancedLegWire::security_type),
+        member("putCall", &AdvancedLegWire::put_call),
+        member("strikePrice", &AdvancedLegWire::strike_price),
+        member("maturity", &AdvancedLegWire::maturity),
+        member("positionEffect", &AdvancedLegWire::position_effect),
+    });
 
-Json payload_value(BracketWire const& wire)
-{
-    Json object = Json::object();
-    json_put(object, "accountId", wire.account_id);
-    json_put(object, "clientId", wire.client_id);
-    object["entry"] = to_json_value(wire.entry);
-    object["profitTarget"] = to_json_value(wire.profit_target);
-    object["stopLoss"] = to_json_value(wire.stop_loss);
-    return object;
-}
+constexpr auto bracket_members = join_members(account_members<BracketWire>,
+    MemberTable {
+        member("entry", &BracketWire::entry, WireObject {}),
+        member("profitTarget", &BracketWire::profit_target, WireObject {}),
+        member("stopLoss", &BracketWire::stop_loss, WireObject {}),
+    });
 
-Json payload_value(OtoWire const& wire)
-{
-    Json object = Json::object();
-    json_put(object, "accountId", wire.account_id);
-    json_put(object, "clientId", wire.client_id);
-    object["parent"] = to_json_value(wire.parent);
-    object["children"] = leg_array(wire.children);
-    return object;
-}
+constexpr auto oto_members = join_members(account_members<OtoWire>,
+    MemberTable {
+        member("parent", &OtoWire::parent, WireObject {}),
+        member("children", &OtoWire::children, WireObjects { EmptyList::Written }),
+    });
 
-Json payload_value(OcoWire const& wire)
-{
-    Json object = Json::object();
-    json_put(object, "accountId", wire.account_id);
-    json_put(object, "clientId", wire.client_id);
-    object["orders"] = leg_array(wire.orders);
-    return object;
-}
+constexpr auto oco_members = join_members(
+    account_members<OcoWire>, MemberTable { member("orders", &OcoWire::orders, WireObjects { EmptyList::Written }) });
+
+// The payload is written as the object itself, without a wrapper or a tag of its own.
+struct PayloadCodec {
+    void put(Json& object, std::string_view key, std::variant<BracketWire, OtoWire, OcoWire> const& payload) const
+    {
+        wire_put_json(object, key,
+            std::visit(Overloaded {
+                           [](BracketWire const& wire) { return wire_object(wire, bracket_members); },
+                           [](OtoWire const& wire) { return wire_object(wire, oto_members); },
+                           [](OcoWire const& wire) { return wire_object(wire, oco_members); },
+                       },
+                payload));
+    }
+};
+
+constexpr MemberTable advanced_order_members {
+    member("type", &AdvancedOrderWire::type),
+    member("payload", &AdvancedOrderWire::payload, PayloadCodec {}),
+};
 
 } // namespace
 
 AdvancedLegWire to_advanced_leg(StagedOrder const& order)
 {
-    bool const is_option = is_option_leg(order);
+    SecurityKind const security = security_kind_of(order);
     AdvancedLegWire leg;
-    leg.symbol = order.symbol;
-    leg.side = std::string(wire_text(order.side));
-    leg.type = std::string(wire_text(order.order_type));
-    leg.qty = format_decimal_trimmed(order.quantity);
+    static_cast<OrderTermsWire&>(leg)
+        = order_terms_wire(order.symbol, order.side, order.order_type, order.quantity, order.time_in_force);
     if (order_type_has_limit_price(order.order_type) && order.limit_price)
-        leg.price = format_price(*order.limit_price, is_option);
+        leg.price = format_price(*order.limit_price, security);
     if (order_type_has_stop_price(order.order_type) && order.stop_price)
-        leg.stop_price = format_price(*order.stop_price, is_option);
-    leg.time_in_force = std::string(wire_text(order.time_in_force));
-    leg.security_type = std::string(security_type_text(is_option));
+        leg.stop_price = format_price(*order.stop_price, security);
+    leg.security_type = std::string(security_type_text(security));
     if (order.contract) {
         leg.put_call = std::string(wire_text(order.contract->put_call));
         leg.strike_price = format_fixed(order.contract->strike, 2);
@@ -80,16 +82,16 @@ AdvancedOrderWire build_advanced_order_wire(
     return std::visit(
         Overloaded {
             [&](Bracket const& bracket) {
-                return AdvancedOrderWire { "BRACKET",
+                return AdvancedOrderWire { std::string(wire_text(AdvancedOrderType::Bracket)),
                     BracketWire { account_id, client_id, to_advanced_leg(bracket.entry),
                         to_advanced_leg(bracket.take_profit), to_advanced_leg(bracket.stop_loss) } };
             },
             [&](Oto const& oto) {
-                return AdvancedOrderWire { "OTO",
+                return AdvancedOrderWire { std::string(wire_text(AdvancedOrderType::Oto)),
                     OtoWire { account_id, client_id, to_advanced_leg(oto.parent), { to_advanced_leg(oto.child) } } };
             },
             [&](Oco const& oco) {
-                return AdvancedOrderWire { "OCO",
+                return AdvancedOrderWire { std::string(wire_text(AdvancedOrderType::Oco)),
                     OcoWire { account_id, client_id, { to_advanced_leg(oco.first), to_advanced_leg(oco.second) } } };
             },
             [&](Otoco const& otoco) {
@@ -97,7 +99,7 @@ AdvancedOrderWire build_advanced_order_wire(
                 children.reserve(otoco.children.size());
                 for (auto const& child : otoco.children)
                     children.push_back(to_advanced_leg(child));
-                return AdvancedOrderWire { "OTOCO",
+                return AdvancedOrderWire { std::string(wire_text(AdvancedOrderType::Otoco)),
                     OtoWire { account_id, client_id, to_advanced_leg(otoco.parent), std::move(children) } };
             },
         },
@@ -106,28 +108,12 @@ AdvancedOrderWire build_advanced_order_wire(
 
 Json to_json_value(AdvancedLegWire const& leg)
 {
-    Json object = Json::object();
-    json_put(object, "symbol", leg.symbol);
-    json_put(object, "side", leg.side);
-    json_put(object, "type", leg.type);
-    json_put(object, "qty", leg.qty);
-    json_put(object, "price", leg.price);
-    json_put(object, "stopPrice", leg.stop_price);
-    json_put(object, "timeInForce", leg.time_in_force);
-    json_put(object, "securityType", leg.security_type);
-    json_put(object, "putCall", leg.put_call);
-    json_put(object, "strikePrice", leg.strike_price);
-    json_put(object, "maturity", leg.maturity);
-    json_put(object, "positionEffect", leg.position_effect);
-    return object;
+    return wire_object(leg, leg_members);
 }
 
 Json to_json_value(AdvancedOrderWire const& wire)
 {
-    Json object = Json::object();
-    json_put(object, "type", wire.type);
-    object["payload"] = std::visit([](auto const& payload) { return payload_value(payload); }, wire.payload);
-    return object;
+    return wire_object(wire, advanced_order_members);
 }
 
 std::string write_json(AdvancedOrderWire const& wire)

@@ -111,13 +111,7 @@ bool went_in(AdvancedOrderReply const& reply, RoleResult const* primary, std::si
 
 std::string_view reply_kind_name(AdvancedReplyKind kind)
 {
-    switch (kind) {
-    case AdvancedReplyKind::Oco: return "OCO";
-    case AdvancedReplyKind::Bracket: return "Bracket";
-    case AdvancedReplyKind::Oto: return "OTO";
-    case AdvancedReplyKind::Otoco: return "OTOCO";
-    }
-    return {};
+    return enum_name(kind, reply_kind_names);
 }
 
 AdvancedReplyKind reply_kind_of(LinkedGroup const& group)

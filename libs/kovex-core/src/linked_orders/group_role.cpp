@@ -21,17 +21,12 @@ bool GroupRole::operator==(GroupRole const& other) const
 
 std::string role_name(GroupRole role)
 {
-    // Widened so that the last index still counts on instead of wrapping to 0.
-    auto number = std::to_string(std::uint64_t { role.index } + 1);
-    switch (role.tag) {
-    case GroupRoleTag::Entry: return "entry";
-    case GroupRoleTag::TakeProfit: return "take profit";
-    case GroupRoleTag::StopLoss: return "stop loss";
-    case GroupRoleTag::Parent: return "parent order";
-    case GroupRoleTag::Child: return "child order " + number;
-    case GroupRoleTag::OcoOrder: return "order " + number;
+    std::string name(enum_name(role.tag, group_role_names));
+    if (is_numbered(role.tag)) {
+        // Widened so that the last index still counts on instead of wrapping to 0.
+        name += " " + std::to_string(std::uint64_t { role.index } + 1);
     }
-    return {};
+    return name;
 }
 
 } // namespace kovex::core

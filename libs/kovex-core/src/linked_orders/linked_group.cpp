@@ -32,10 +32,12 @@ constexpr std::string_view bracket_incomplete_message = "A bracket needs both a 
 std::string wrong_child_count_message(WrongChildCount const& error)
 {
     auto const count = std::to_string(error.count);
+    auto const name = std::string(enum_name(error.kind, link_kind_names));
     switch (error.kind) {
-    case LinkKind::Oto: return "An OTO takes 1 child order, not " + count;
+    case LinkKind::Oto: return "An " + name + " takes 1 child order, not " + count;
+    // The first order and its partner are both orders of the pair.
     case LinkKind::Oco: return "An OCO takes 2 orders, not " + one_more(error.count);
-    case LinkKind::Otoco: return "An OTOCO takes 2 to 3 child orders, not " + count;
+    case LinkKind::Otoco: return "An " + name + " takes 2 to 3 child orders, not " + count;
     // Builders never raise a child count for these kinds; should one arrive anyway, it says
     // what the builder would have said.
     case LinkKind::Single: return std::string(not_a_group_message);
@@ -127,6 +129,11 @@ StagedOrder with_option_contract(StagedOrder order, std::optional<ContractFields
 bool is_option_leg(StagedOrder const& order)
 {
     return order.contract.has_value() || parse_occ_symbol(order.symbol).has_value();
+}
+
+SecurityKind security_kind_of(StagedOrder const& order)
+{
+    return security_kind_of(is_option_leg(order));
 }
 
 } // namespace kovex::core

@@ -34,18 +34,6 @@ std::optional<std::chrono::year_month_day> read_iso_day(std::string_view text)
         std::chrono::day { static_cast<unsigned>(day.day()) } };
 }
 
-std::int64_t strike_cents(double strike)
-{
-    double const scaled = std::round(strike * 100.0);
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= 9.2233720368547758e18)
-        return INT64_MAX;
-    if (scaled <= -9.2233720368547758e18)
-        return INT64_MIN;
-    return static_cast<std::int64_t>(scaled);
-}
-
 // Orders doubles as IEEE 754 totalOrder does when the keys are compared as signed integers.
 std::int64_t total_order_key(double value)
 {
@@ -120,7 +108,7 @@ OptionChainRows build_option_chain_rows(std::string_view expiry_key, std::string
 {
     std::map<std::int64_t, OptionChainRow> by_cents;
     auto place = [&](OptionContract const& contract, bool is_call) {
-        auto [row, inserted] = by_cents.try_emplace(strike_cents(contract.strike));
+        auto [row, inserted] = by_cents.try_emplace(strike_in_units(contract.strike, StrikeUnit::Cent));
         if (inserted)
             row->second.strike = contract.strike;
         (is_call ? row->second.call : row->second.put) = contract.symbol;
@@ -344,7 +332,9 @@ ContractLookup<double> entry_strike_choices(
         strikes.begin(), strikes.end(), [](double a, double b) { return total_order_key(a) < total_order_key(b); });
     std::vector<double> choices;
     for (double strike : strikes) {
-        if (choices.empty() || strike_thousandths(strike) != strike_thousandths(choices.back()))
+        if (choices.empty()
+            || strike_in_units(strike, StrikeUnit::Thousandth)
+                != strike_in_units(choices.back(), StrikeUnit::Thousandth))
             choices.push_back(strike);
     }
     return choices;
@@ -371,10 +361,10 @@ std::optional<CellProblem> check_row_contract(OptionDataCache const& cache, Entr
     auto const* contracts = std::get_if<std::vector<OptionContract>>(&lookup);
     if (!contracts)
         return std::nullopt;
-    auto const wanted = strike_thousandths(*strike);
+    auto const wanted = strike_in_units(*strike, StrikeUnit::Thousandth);
     std::vector<std::string> symbols;
     for (auto const& contract : *contracts) {
-        if (strike_thousandths(contract.strike) == wanted)
+        if (strike_in_units(contract.strike, StrikeUnit::Thousandth) == wanted)
             symbols.push_back(ascii_upper(remove_white_space(contract.symbol)));
     }
     if (symbols.empty())

@@ -55,9 +55,6 @@ constexpr std::array<ColumnInfo, watchlist_column_count> column_infos { {
     { "ssr", "SSR", "SSR" },
 } };
 
-constexpr std::array<std::string_view, 11> sort_key_names { "manual", "symbol", "last", "change_percent", "volume",
-    "avg_volume", "market_cap", "pe", "off52_high", "div_yield", "regular_last" };
-
 ColumnInfo const& info(WatchlistColumn column)
 {
     auto const index = static_cast<std::size_t>(column);
@@ -112,6 +109,17 @@ std::string watchlist_column_name(WatchlistColumn column)
 std::string watchlist_column_long_name(WatchlistColumn column)
 {
     return std::string(info(column).long_name);
+}
+
+EnumNames<WatchlistColumn, watchlist_column_count> const& watchlist_column_names()
+{
+    static constexpr auto names = [] {
+        EnumNames<WatchlistColumn, watchlist_column_count> all {};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = { static_cast<WatchlistColumn>(i), column_infos[i].name };
+        return all;
+    }();
+    return names;
 }
 
 std::optional<WatchlistColumn> watchlist_column_from_name(std::string_view name)
@@ -263,16 +271,13 @@ std::optional<double> watchlist_column_number(WatchlistColumn column, Quote cons
 
 std::string sort_key_name(SortKey key)
 {
-    auto const index = static_cast<std::size_t>(key);
-    return std::string(sort_key_names[index < sort_key_names.size() ? index : 0]);
+    auto const name = enum_name(key, sort_key_names);
+    return std::string(name.empty() ? sort_key_names[0].name : name);
 }
 
 std::optional<SortKey> sort_key_from_name(std::string_view name)
 {
-    auto it = std::find(sort_key_names.begin(), sort_key_names.end(), name);
-    if (it == sort_key_names.end())
-        return std::nullopt;
-    return static_cast<SortKey>(it - sort_key_names.begin());
+    return enum_from_name(name, sort_key_names);
 }
 
 std::optional<double> sort_key_value(SortKey key, Quote const& quote)

@@ -64,10 +64,12 @@ bool is_text_column(WatchlistColumn column)
         || column == Ssr;
 }
 
+// Cells that begin with a tab or a carriage return are escaped too: some spreadsheets skip
+// those before they look for a formula.
 bool starts_formula_after_apostrophes(std::string_view text)
 {
     auto const start = text.find_first_not_of('\'');
-    return start != std::string_view::npos && std::string_view("=+-@").find(text[start]) != std::string_view::npos;
+    return start != std::string_view::npos && std::string_view("=+-@\t\r").find(text[start]) != std::string_view::npos;
 }
 
 std::string finished_field(std::string_view field)
@@ -97,18 +99,82 @@ bool is_header_field(std::string_view field)
     return equals_ignore_ascii_case(field, "symbol") || equals_ignore_ascii_case(field, "ticker");
 }
 
-template<typename Visit>
-void for_each_line(std::string_view text, Visit visit)
-{
-    std::size_t start = 0;
-    while (true) {
-        auto const end = text.find('\n', start);
-        if (!visit(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)))
-            return;
-        if (end == std::string_view::npos)
-            return;
-        start = end + 1;
+// Whether a line feed outside quotes ends a record (a whole file) or is text of its cell (a
+// line given by itself).
+enum class LineFeeds { InCells, EndRecords };
+
+// The records of a CSV text, one at a time. A double quote outside quotes opens a quoted part
+// of the cell; inside, two double quotes add one and one ends the part. "," outside quotes ends
+// a cell, U+FEFF is dropped wherever it stands, and each cell is trimmed and unescaped. With
+// LineFeeds::EndRecords a line feed inside quotes belongs to the cell when the quote opened
+// the cell (only blanks before it) and a double quote follows later in the text, as in a cell
+// that a CSV writer quoted for its line break; a quote opened inside a cell, or one that can
+// never close, runs to the end of its line as it does in split_csv_line.
+class CsvReader {
+public:
+    CsvReader(std::string_view text, LineFeeds line_feeds)
+        : m_text(text)
+        , m_line_feeds(line_feeds)
+        , m_last_quote(text.rfind('"'))
+    {
     }
+
+    bool at_end() const { return m_at >= m_text.size(); }
+
+    // Never empty: a record without any "," is one cell, an empty one included.
+    std::vector<std::string> next_record()
+    {
+        std::vector<std::string> cells;
+        std::string cell;
+        bool in_quotes = false;
+        bool quote_spans_lines = false;
+        bool quote_opened = false;
+        while (m_at < m_text.size()) {
+            if (m_text.substr(m_at, byte_order_mark.size()) == byte_order_mark) {
+                m_at += byte_order_mark.size();
+                continue;
+            }
+            char const c = m_text[m_at++];
+            if (c == '\n' && m_line_feeds == LineFeeds::EndRecords
+                && !(in_quotes && quote_spans_lines && closes_later()))
+                break;
+            if (c == '"') {
+                if (!in_quotes) {
+                    in_quotes = true;
+                    quote_spans_lines = !quote_opened && trim(cell).empty();
+                    quote_opened = true;
+                } else if (m_at < m_text.size() && m_text[m_at] == '"') {
+                    cell += m_text[m_at++];
+                } else {
+                    in_quotes = false;
+                }
+            } else if (c == ',' && !in_quotes) {
+                cells.push_back(finished_field(cell));
+                cell.clear();
+                quote_opened = false;
+            } else {
+                cell += c;
+            }
+        }
+        cells.push_back(finished_field(cell));
+        return cells;
+    }
+
+private:
+    bool closes_later() const { return m_last_quote != std::string_view::npos && m_last_quote >= m_at; }
+
+    std::string_view m_text;
+    LineFeeds m_line_feeds;
+    std::size_t m_last_quote;
+    std::size_t m_at { 0 };
+};
+
+// Calls `visit` with each record of the text until it returns false.
+template<typename Visit>
+void for_each_record(std::string_view text, Visit visit)
+{
+    CsvReader reader(text, LineFeeds::EndRecords);
+    while (!reader.at_end() && visit(reader.next_record())) { }
 }
 
 std::string errno_text(int error)
@@ -239,61 +305,33 @@ std::vector<std::string> split_csv_line(std::string_view line)
 {
     while (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    std::vector<std::string> fields;
-    std::string field;
-    bool in_quotes = false;
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.substr(i, byte_order_mark.size()) == byte_order_mark) {
-            i += byte_order_mark.size();
-            continue;
-        }
-        char const c = line[i++];
-        if (c == '"') {
-            if (!in_quotes)
-                in_quotes = true;
-            else if (i < line.size() && line[i] == '"')
-                field += line[i++];
-            else
-                in_quotes = false;
-        } else if (c == ',' && !in_quotes) {
-            fields.push_back(finished_field(field));
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(finished_field(field));
-    return fields;
+    return CsvReader(line, LineFeeds::InCells).next_record();
 }
 
 std::vector<std::string> parse_watchlist_csv(std::string_view text)
 {
     std::size_t symbol_column = 0;
-    std::optional<std::size_t> header_line;
-    std::size_t line_number = 0;
-    for_each_line(text, [&](std::string_view line) {
-        auto const fields = split_csv_line(line);
-        auto const header = std::find_if(fields.begin(), fields.end(), is_header_field);
-        if (header != fields.end()) {
-            header_line = line_number;
-            symbol_column = static_cast<std::size_t>(header - fields.begin());
+    std::optional<std::size_t> header_record;
+    std::size_t record_number = 0;
+    for_each_record(text, [&](std::vector<std::string> const& cells) {
+        auto const header = std::find_if(cells.begin(), cells.end(), is_header_field);
+        if (header != cells.end()) {
+            header_record = record_number;
+            symbol_column = static_cast<std::size_t>(header - cells.begin());
             return false;
         }
-        ++line_number;
+        ++record_number;
         return true;
     });
 
     std::vector<std::string> symbols;
     std::unordered_set<std::string> taken;
-    line_number = 0;
-    for_each_line(text, [&](std::string_view line) {
-        bool const is_data_line = !header_line || line_number > *header_line;
-        ++line_number;
-        if (!is_data_line)
-            return true;
-        auto const fields = split_csv_line(line);
-        if (symbol_column < fields.size()) {
-            auto symbol = normalize_import_symbol(fields[symbol_column]);
+    record_number = 0;
+    for_each_record(text, [&](std::vector<std::string> const& cells) {
+        bool const is_data_record = !header_record || record_number > *header_record;
+        ++record_number;
+        if (is_data_record && symbol_column < cells.size()) {
+            auto symbol = normalize_import_symbol(cells[symbol_column]);
             if (symbol && taken.insert(*symbol).second)
                 symbols.push_back(std::move(*symbol));
         }

@@ -84,19 +84,6 @@ std::size_t skip_white_space(std::string_view text, std::size_t offset)
     return offset;
 }
 
-// True when a white-space character ends exactly at byte `end`.
-bool white_space_ends_at(std::string_view text, std::size_t end)
-{
-    if (end == 0 || end > text.size())
-        return false;
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4)
-        --start;
-    std::size_t next = start;
-    UChar32 const c = char_at(text, start, next);
-    return next == end && is_white_space(c);
-}
-
 char ascii_lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -152,6 +139,21 @@ std::optional<UChar32> numeric_entity(std::string_view name)
     return static_cast<UChar32>(code);
 }
 
+// Character references to these codes stand for other characters, as HTML reads them: NUL
+// for U+FFFD, and 128 to 159 for the characters of windows-1252; the five codes that table
+// leaves undefined stay the control characters they are.
+UChar32 referenced_character(UChar32 code)
+{
+    static constexpr std::array<UChar32, 32> windows_1252 { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
+        0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D,
+        0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
+    if (code == 0)
+        return 0xFFFD;
+    if (code >= 0x80 && code <= 0x9F)
+        return windows_1252[static_cast<std::size_t>(code - 0x80)];
+    return code;
+}
+
 void append_code_point(std::string& out, UChar32 code)
 {
     char bytes[U8_MAX_LENGTH];
@@ -170,7 +172,7 @@ bool append_entity(std::string& out, std::string_view name)
         }
     }
     if (auto const code = numeric_entity(name)) {
-        append_code_point(out, *code);
+        append_code_point(out, referenced_character(*code));
         return true;
     }
     return false;
@@ -355,18 +357,32 @@ std::string decode_html_entities(std::string_view text)
     return out;
 }
 
+// The tag text is walked attribute by attribute, so that a name is looked at only where an
+// attribute starts, never inside another attribute's quoted value. A name runs up to white
+// space, "=" or ">" and counts only right after white space (the tag's own name never does).
 std::optional<std::string> html_attribute_value(std::string_view tag, std::string_view name)
 {
-    std::string const lowered = ascii_lower(tag);
-    std::string const wanted = ascii_lower(name);
-
-    for (auto at = lowered.find(wanted); at != std::string::npos;
-         at = lowered.find(wanted, at + std::max<std::size_t>(wanted.size(), 1))) {
-        if (!white_space_ends_at(tag, at))
+    std::size_t at = 0;
+    bool after_white_space = false;
+    while (at < tag.size()) {
+        if (auto const length = white_space_length(tag, at)) {
+            at += length;
+            after_white_space = true;
             continue;
-        auto const equals = skip_white_space(tag, at + wanted.size());
-        if (equals >= tag.size() || tag[equals] != '=')
+        }
+        auto const name_start = at;
+        while (at < tag.size() && tag[at] != '=' && tag[at] != '>' && white_space_length(tag, at) == 0)
+            char_at(tag, at, at);
+        bool const wanted
+            = after_white_space && equals_ignore_ascii_case(tag.substr(name_start, at - name_start), name);
+        after_white_space = false;
+        auto const equals = skip_white_space(tag, at);
+        if (equals >= tag.size() || tag[equals] != '=') {
+            // An attribute without a value; a lone ">" is passed over.
+            after_white_space = equals > at;
+            at = at == name_start ? at + 1 : equals;
             continue;
+        }
         auto const start = skip_white_space(tag, equals + 1);
         if (start >= tag.size())
             return std::nullopt;
@@ -374,13 +390,15 @@ std::optional<std::string> html_attribute_value(std::string_view tag, std::strin
         if (char const quote = tag[start]; quote == '"' || quote == '\'') {
             auto const end = tag.find(quote, start + 1);
             value = tag.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+            at = end == std::string_view::npos ? tag.size() : end + 1;
         } else {
-            auto end = start;
-            while (end < tag.size() && tag[end] != '>' && white_space_length(tag, end) == 0)
-                char_at(tag, end, end);
-            value = tag.substr(start, end - start);
+            at = start;
+            while (at < tag.size() && tag[at] != '>' && white_space_length(tag, at) == 0)
+                char_at(tag, at, at);
+            value = tag.substr(start, at - start);
         }
-        return decode_html_entities(trim(value));
+        if (wanted)
+            return decode_html_entities(trim(value));
     }
     return std::nullopt;
 }

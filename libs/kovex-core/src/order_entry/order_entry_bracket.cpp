@@ -92,7 +92,7 @@ EntryRow make_bracket_child(EntryRow const& entry, OrderSide side, BracketChild 
         row.order_type = EntryOrderType::Stop;
         percent = row.sell ? -1.0 : 1.0;
     }
-    row.price = PriceInput { format_offset_input(true, percent), PriceSource::Trg };
+    row.price = PriceInput { format_offset_input(OffsetUnit::Percent, percent), PriceSource::Trg };
     row.stop = PriceInput {};
     row.notice.reset();
     row.check_orders = false;

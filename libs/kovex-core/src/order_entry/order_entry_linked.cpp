@@ -83,9 +83,9 @@ void check_later_order(GroupRole role, StagedOrder const& order, StagedOrder con
     auto const market = quote_for_symbol(book, order.symbol).last;
     if (!usable(market))
         return;
-    bool const is_option = is_option_leg(order);
-    double const stop = round_to_price_grid(*order.stop_price, is_option);
-    double const last = round_to_price_grid(*market, is_option);
+    SecurityKind const security = security_kind_of(order);
+    double const stop = round_to_price_grid(*order.stop_price, security);
+    double const last = round_to_price_grid(*market, security);
     bool const triggers_at_once = order.side == OrderSide::Sell ? !(stop < last) : !(stop > last);
     if (triggers_at_once)
         issues.push_back({ AdvancedOrderIssue::StopTriggersAtOnce { role, stop, last, order.side } });

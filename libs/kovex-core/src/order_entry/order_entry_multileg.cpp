@@ -150,13 +150,13 @@ std::optional<LegPlan> multileg_leg_plan(std::span<EntryRow const> rows)
     return plan;
 }
 
-bool refresh_multileg_net_price(MultiLegOrder& settings, bool reset, LegPlan const* previous,
+bool refresh_multileg_net_price(MultiLegOrder& settings, NetPriceRefresh refresh, LegPlan const* previous,
     std::span<EntryRow const> rows, std::optional<double> default_net_price, OrderDefaults const& defaults)
 {
     if (rows.empty())
         return false;
 
-    if (reset) {
+    if (refresh == NetPriceRefresh::Reset) {
         MultiLegOrder const fresh = new_multileg_order(defaults);
         bool const changed = !(settings == fresh);
         settings = fresh;
@@ -176,13 +176,13 @@ bool refresh_multileg_net_price(MultiLegOrder& settings, bool reset, LegPlan con
         auto const value = parse_number(trim(settings.net_price.text));
         if (!value || *value == 0)
             return false;
-        settings.net_price.text = format_price(-*value, true);
+        settings.net_price.text = format_price(-*value, SecurityKind::Option);
         return true;
     }
 
     std::string text;
     if (default_net_price && std::isfinite(*default_net_price))
-        text = format_price(*default_net_price, true);
+        text = format_price(*default_net_price, SecurityKind::Option);
     bool const changed = text != settings.net_price.text;
     settings.net_price.text = std::move(text);
     return changed;

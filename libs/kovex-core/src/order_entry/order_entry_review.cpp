@@ -60,12 +60,12 @@ Json linked_request_json(LinkedGroup const& group)
 }
 
 // Writes a TRG cell as the absolute price that was sent for it, or empties it.
-bool freeze_sent_price(PriceInput& cell, std::optional<PricedInput> const& sent, bool is_option)
+bool freeze_sent_price(PriceInput& cell, std::optional<PricedInput> const& sent, SecurityKind security)
 {
     if (cell.source != PriceSource::Trg)
         return false;
     cell.source = std::nullopt;
-    cell.text = sent ? format_price(sent->price, is_option) : std::string();
+    cell.text = sent ? format_price(sent->price, security) : std::string();
     return true;
 }
 
@@ -182,7 +182,7 @@ ApplyCounts apply_row_results(std::vector<EntryRow>& rows, std::span<RowResult c
             continue;
         }
         if (row != rows.end())
-            apply_row_notice(*row, result.notice, result.uncertain);
+            apply_row_notice(*row, result.notice, result.uncertain ? Certainty::Uncertain : Certainty::Certain);
         ++counts.noticed;
         if (result.uncertain)
             ++counts.uncertain;
@@ -209,12 +209,12 @@ AppliedOutcome apply_send_outcome(
                 [&](SentRow const& candidate) { return candidate.row_id == row.id; });
             if (sent == send.rows.end())
                 continue;
-            bool const is_option = is_option_kind(row.kind);
+            SecurityKind const security = security_kind_of(row.kind);
             auto const& price_sent = row.order_type == EntryOrderType::Stop ? sent->stop : sent->limit;
-            if (freeze_sent_price(row.price, price_sent, is_option))
+            if (freeze_sent_price(row.price, price_sent, security))
                 applied.rewritten_cells.emplace_back(row.id, EntryCell::OrderPrice);
             auto const& stop_sent = row.order_type == EntryOrderType::StopLimit ? sent->stop : std::nullopt;
-            if (freeze_sent_price(row.stop, stop_sent, is_option))
+            if (freeze_sent_price(row.stop, stop_sent, security))
                 applied.rewritten_cells.emplace_back(row.id, EntryCell::StopPrice);
             row.check_orders = true;
         }
@@ -225,12 +225,12 @@ AppliedOutcome apply_send_outcome(
     return applied;
 }
 
-void apply_row_notice(EntryRow& row, std::optional<std::string> notice, bool uncertain)
+void apply_row_notice(EntryRow& row, std::optional<std::string> notice, Certainty certainty)
 {
     if (!notice)
         return;
     row.notice = std::move(notice);
-    row.check_orders = row.check_orders || uncertain;
+    row.check_orders = row.check_orders || certainty == Certainty::Uncertain;
 }
 
 std::optional<ParentPriceKind> first_estimated_kind(StagedSend const& send)

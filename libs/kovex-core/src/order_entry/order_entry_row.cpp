@@ -105,11 +105,12 @@ std::optional<double> positive_strike(std::string_view text)
 
 std::optional<PutCall> right_word(std::string_view word)
 {
-    if (word == "C" || word == "CALL" || word == "CALLS")
+    // A typed row also takes the plurals.
+    if (word == "CALLS")
         return PutCall::Call;
-    if (word == "P" || word == "PUT" || word == "PUTS")
+    if (word == "PUTS")
         return PutCall::Put;
-    return std::nullopt;
+    return enum_from_name(word, put_call_names);
 }
 
 std::optional<PutCall> right_letter(char c)
@@ -184,40 +185,27 @@ std::string quantity_text(double value)
 
 std::string_view entry_kind_name(EntryKind kind)
 {
-    switch (kind) {
-    case EntryKind::Stock: return "Stock";
-    case EntryKind::Call: return "Call";
-    case EntryKind::Put: return "Put";
-    }
-    return "";
+    return enum_name(kind, entry_kind_names);
 }
 
 std::string_view entry_order_type_name(EntryOrderType type)
 {
-    switch (type) {
-    case EntryOrderType::Limit: return "LMT";
-    case EntryOrderType::Market: return "MKT";
-    case EntryOrderType::Stop: return "STP";
-    case EntryOrderType::StopLimit: return "STP LMT";
-    case EntryOrderType::Trail: return "TRAIL";
-    }
-    return "";
+    return enum_name(type, entry_order_type_names);
 }
 
 std::string_view entry_tif_name(EntryTif tif)
 {
-    switch (tif) {
-    case EntryTif::Day: return "DAY";
-    case EntryTif::Gtc: return "GTC";
-    case EntryTif::Ext: return "EXT";
-    case EntryTif::GtcExt: return "GTC EXT";
-    }
-    return "";
+    return enum_name(tif, entry_tif_names);
 }
 
 bool is_option_kind(EntryKind kind)
 {
     return kind == EntryKind::Call || kind == EntryKind::Put;
+}
+
+SecurityKind security_kind_of(EntryKind kind)
+{
+    return security_kind_of(is_option_kind(kind));
 }
 
 EntryRow clone_order_entry_row(EntryRow const& row)
@@ -267,7 +255,7 @@ EntryRow row_from_request(std::uint64_t id, OrderDefaults const& defaults, Entry
         }
     }
     if (request.price && *request.price > 0 && std::isfinite(*request.price))
-        row.price = PriceInput { format_price(*request.price, is_option_kind(row.kind)), std::nullopt };
+        row.price = PriceInput { format_price(*request.price, security_kind_of(row.kind)), std::nullopt };
     if (request.time_in_force && *request.time_in_force != TimeInForce::None) {
         switch (*request.time_in_force) {
         case TimeInForce::Gtc: row.tif = EntryTif::Gtc; break;

@@ -82,8 +82,8 @@ std::optional<std::string> price_cell_message(PriceInput const& input, PriceCell
         parent_price = reference->price;
     }
 
-    bool const is_option = is_option_kind(context.row.kind);
-    if (resolve_price_input(*parsed, context.quote, is_option, parent_price))
+    SecurityKind const security = security_kind_of(context.row.kind);
+    if (resolve_price_input(*parsed, context.quote, security, parent_price))
         return std::nullopt;
 
     auto const* offset = std::get_if<PriceOffset>(&*parsed);
@@ -92,7 +92,7 @@ std::optional<std::string> price_cell_message(PriceInput const& input, PriceCell
     // A contract the option data cache already reported explains the missing quote.
     if (!context.cache_clear)
         return std::nullopt;
-    if (offset->source == PriceSource::Trg || source_quote_value(offset->source, context.quote, is_option))
+    if (offset->source == PriceSource::Trg || source_quote_value(offset->source, context.quote, security))
         return "The price comes to 0 or less";
     return "No " + std::string(price_source_name(offset->source)) + " quote for " + row_contract_label(context.row)
         + " yet";
@@ -109,16 +109,7 @@ void check_price_cell(
 
 std::string_view grouping_name(Grouping grouping)
 {
-    switch (grouping) {
-    case Grouping::Single: return "Single";
-    case Grouping::BlastAll: return "Blast all";
-    case Grouping::Oco: return "OCO";
-    case Grouping::FirstTriggersSecond: return "1st triggers 2nd";
-    case Grouping::FirstTriggersOco: return "1st triggers OCO";
-    case Grouping::MultiLeg: return "Multi-leg";
-    case Grouping::FirstTriggersAll: return "1st triggers all";
-    }
-    return "";
+    return enum_name(grouping, grouping_names);
 }
 
 bool is_linked_grouping(Grouping grouping)
@@ -178,11 +169,11 @@ std::optional<std::string> grouping_problems(Grouping grouping, std::span<EntryR
     return "Row " + std::to_string(first.row + 1) + ": " + first.message;
 }
 
-Grouping resolve_row_grouping(Grouping requested, bool user_chose, std::span<EntryRow const> rows)
+Grouping resolve_row_grouping(Grouping requested, ChosenBy chosen_by, std::span<EntryRow const> rows)
 {
     if (rows.size() >= 5)
         return Grouping::BlastAll;
-    if (user_chose) {
+    if (chosen_by == ChosenBy::User) {
         if (is_linked_grouping(requested))
             return requested;
         if (!grouping_problems(requested, rows))

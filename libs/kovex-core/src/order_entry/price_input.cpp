@@ -65,20 +65,17 @@ std::string with_unicode_minus(std::string text)
     return out;
 }
 
+// A selling stop loss and a buying take profit lie below their base; the other two above it.
+bool moves_down(OrderSide exit_side, ExitKind exit)
+{
+    return (exit_side == OrderSide::Sell) == (exit == ExitKind::StopLoss);
+}
+
 } // namespace
 
 std::string_view price_source_name(PriceSource source)
 {
-    switch (source) {
-    case PriceSource::Mark: return "MARK";
-    case PriceSource::Bid: return "BID";
-    case PriceSource::Ask: return "ASK";
-    case PriceSource::Last: return "LAST";
-    case PriceSource::Mid: return "MID";
-    case PriceSource::Trg: return "TRG";
-    case PriceSource::Nat: return "NAT";
-    }
-    return "";
+    return enum_name(source, price_source_names);
 }
 
 std::uint8_t price_source_code(std::optional<PriceSource> source)
@@ -120,7 +117,7 @@ std::optional<OffsetAmount> parse_offset_input(std::string_view text)
     return OffsetAmount { *value, percent };
 }
 
-std::optional<double> source_quote_value(PriceSource source, PricingQuote const& quote, bool is_option)
+std::optional<double> source_quote_value(PriceSource source, PricingQuote const& quote, SecurityKind security)
 {
     auto const bid = counted(quote.bid);
     auto const ask = counted(quote.ask);
@@ -137,7 +134,7 @@ std::optional<double> source_quote_value(PriceSource source, PricingQuote const&
     case PriceSource::Last: return last();
     case PriceSource::Mid: return mid();
     case PriceSource::Mark:
-        if (!is_option)
+        if (security == SecurityKind::Stock)
             if (auto value = last())
                 return value;
         return mid();
@@ -147,13 +144,13 @@ std::optional<double> source_quote_value(PriceSource source, PricingQuote const&
     return std::nullopt;
 }
 
-double round_entry_price(double price, bool is_option)
+double round_entry_price(double price, SecurityKind security)
 {
-    return round_to_price_grid(price, is_option);
+    return round_to_price_grid(price, security);
 }
 
-std::optional<double> resolve_price_input(
-    ParsedPriceInput const& parsed, PricingQuote const& quote, bool is_option, std::optional<double> parent_price)
+std::optional<double> resolve_price_input(ParsedPriceInput const& parsed, PricingQuote const& quote,
+    SecurityKind security, std::optional<double> parent_price)
 {
     auto const price
         = std::visit(Overloaded {
@@ -161,7 +158,7 @@ std::optional<double> resolve_price_input(
                          [&](PriceOffset const& offset) -> std::optional<double> {
                              auto const base = offset.source == PriceSource::Trg
                                  ? counted(parent_price)
-                                 : source_quote_value(offset.source, quote, is_option);
+                                 : source_quote_value(offset.source, quote, security);
                              if (!base)
                                  return std::nullopt;
                              return offset.percent ? *base + offset.amount * *base / 100 : *base + offset.amount;
@@ -170,7 +167,7 @@ std::optional<double> resolve_price_input(
             parsed);
     if (!price)
         return std::nullopt;
-    double const rounded = round_entry_price(*price, is_option);
+    double const rounded = round_entry_price(*price, security);
     if (rounded > 0 && std::isfinite(rounded))
         return rounded;
     return std::nullopt;
@@ -215,10 +212,10 @@ bool price_text_allowed(std::string_view text)
     return whole.size() <= 7 && all_ascii_digits(whole) && fraction.size() <= 4 && all_ascii_digits(fraction);
 }
 
-std::string format_offset_input(bool percent, double amount)
+std::string format_offset_input(OffsetUnit unit, double amount)
 {
     std::string const sign = amount < 0 ? "-" : "+";
-    if (percent)
+    if (unit == OffsetUnit::Percent)
         return sign + trimmed_fixed(amount, 2, 0) + "%";
     if (amount == 0)
         return "0";
@@ -240,7 +237,7 @@ std::string price_input_label(PriceInput const& input)
         return label + std::string(text);
     if (*value == 0)
         return label;
-    return label + with_unicode_minus(format_offset_input(percent, *value));
+    return label + with_unicode_minus(format_offset_input(percent ? OffsetUnit::Percent : OffsetUnit::Amount, *value));
 }
 
 std::string format_cents_or_mils(double price)
@@ -251,25 +248,25 @@ std::string format_cents_or_mils(double price)
     return format_fixed(round_half_away(price, 2), 2);
 }
 
-std::string format_debit_credit(double amount, bool credit_when_positive)
+std::string format_debit_credit(double amount, PositiveAmount positive)
 {
     std::string text = format_fixed(round_half_away(std::fabs(amount), 2), 2);
     if (amount == 0)
         return text;
-    bool const credit = (amount > 0) == credit_when_positive;
+    bool const credit = (amount > 0) == (positive == PositiveAmount::Credit);
     return text + (credit ? " cr" : " db");
 }
 
-std::string net_price_label(PriceInput const& input, double amount, bool credit_when_positive)
+std::string net_price_label(PriceInput const& input, double amount, PositiveAmount positive)
 {
-    std::string amount_text = format_debit_credit(amount, credit_when_positive);
+    std::string amount_text = format_debit_credit(amount, positive);
     if (!input.source)
         return amount_text;
     return price_input_label(input) + " \u00B7 " + amount_text;
 }
 
-std::optional<double> apply_price_offset(
-    std::optional<double> base, OffsetMode mode, double amount, bool exit_sells, bool is_stop_loss, bool is_option)
+std::optional<double> apply_price_offset(std::optional<double> base, OffsetMode mode, double amount,
+    OrderSide exit_side, ExitKind exit, SecurityKind security)
 {
     if (!std::isfinite(amount))
         return std::nullopt;
@@ -278,23 +275,23 @@ std::optional<double> apply_price_offset(
         if (!counted(base))
             return std::nullopt;
         double const move = mode == OffsetMode::Percent ? *base * std::fabs(amount) / 100 : std::fabs(amount);
-        price = exit_sells == is_stop_loss ? *base - move : *base + move;
+        price = moves_down(exit_side, exit) ? *base - move : *base + move;
     }
-    double const rounded = round_entry_price(price, is_option);
+    double const rounded = round_entry_price(price, security);
     if (rounded > 0 && std::isfinite(rounded))
         return rounded;
     return std::nullopt;
 }
 
 OffsetFromPrice offset_from_price(
-    std::optional<double> base, bool exit_sells, bool is_stop_loss, OffsetMode mode, double exit_price)
+    std::optional<double> base, OrderSide exit_side, ExitKind exit, OffsetMode mode, double exit_price)
 {
     if (mode == OffsetMode::Price)
         return { exit_price, true };
     if (!counted(base))
         return { exit_price, false };
     double const difference = exit_price - *base;
-    double const move = exit_sells != is_stop_loss ? difference : -difference;
+    double const move = moves_down(exit_side, exit) ? -difference : difference;
     if (mode == OffsetMode::Percent)
         return { move / *base * 100, true };
     return { move, true };

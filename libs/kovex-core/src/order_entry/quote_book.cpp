@@ -19,12 +19,12 @@ bool counts(std::optional<double> value)
 }
 
 std::optional<double> resolve_cell(
-    PriceInput const& input, PricingQuote const& quote, bool is_option, std::optional<double> parent_price)
+    PriceInput const& input, PricingQuote const& quote, SecurityKind security, std::optional<double> parent_price)
 {
     auto const parsed = parse_price_input(input);
     if (!parsed)
         return std::nullopt;
-    return resolve_price_input(*parsed, quote, is_option, parent_price);
+    return resolve_price_input(*parsed, quote, security, parent_price);
 }
 
 std::optional<double> positive_number(std::string_view text)
@@ -47,15 +47,15 @@ std::optional<TimeInForce> order_time_in_force(EntryTif tif)
 }
 
 // A price cell whose TRG offset is applied to `parent_price`; empty and absolute without one.
-bool freeze_cell(PriceInput& cell, bool is_option, std::optional<double> parent_price)
+bool freeze_cell(PriceInput& cell, SecurityKind security, std::optional<double> parent_price)
 {
     if (cell.source != PriceSource::Trg)
         return false;
     std::optional<double> price;
     if (parent_price)
-        price = resolve_cell(cell, PricingQuote {}, is_option, parent_price);
+        price = resolve_cell(cell, PricingQuote {}, security, parent_price);
     cell.source.reset();
-    cell.text = price ? format_price(*price, is_option) : std::string();
+    cell.text = price ? format_price(*price, security) : std::string();
     return true;
 }
 
@@ -92,14 +92,14 @@ double position_after_order(std::string_view symbol, double position, StagedOrde
 
 std::optional<ParentReference> parent_reference_price(EntryRow const& row, PricingQuote const& quote)
 {
-    bool const is_option = is_option_kind(row.kind);
+    SecurityKind const security = security_kind_of(row.kind);
     std::optional<double> price;
     ParentPriceKind kind = ParentPriceKind::Limit;
     switch (row.order_type) {
     case EntryOrderType::Limit:
-    case EntryOrderType::StopLimit: price = resolve_cell(row.price, quote, is_option, std::nullopt); break;
+    case EntryOrderType::StopLimit: price = resolve_cell(row.price, quote, security, std::nullopt); break;
     case EntryOrderType::Stop:
-        price = resolve_cell(row.price, quote, is_option, std::nullopt);
+        price = resolve_cell(row.price, quote, security, std::nullopt);
         kind = ParentPriceKind::Stop;
         break;
     case EntryOrderType::Market:
@@ -107,7 +107,7 @@ std::optional<ParentReference> parent_reference_price(EntryRow const& row, Prici
         kind = row.sell ? ParentPriceKind::Bid : ParentPriceKind::Ask;
         if (!counts(price))
             return std::nullopt;
-        price = round_entry_price(*price, is_option);
+        price = round_entry_price(*price, security);
         break;
     case EntryOrderType::Trail: return std::nullopt;
     }
@@ -141,33 +141,33 @@ std::optional<StagedOrder> row_order(
     if (!symbol)
         return std::nullopt;
 
-    bool const is_option = is_option_kind(row.kind);
+    SecurityKind const security = security_kind_of(row.kind);
     StagedOrder order;
     switch (row.order_type) {
     case EntryOrderType::Limit:
         order.order_type = OrderType::Limit;
-        order.limit_price = resolve_cell(row.price, quote, is_option, parent_price);
+        order.limit_price = resolve_cell(row.price, quote, security, parent_price);
         if (!order.limit_price)
             return std::nullopt;
         break;
     case EntryOrderType::Market: order.order_type = OrderType::Market; break;
     case EntryOrderType::Stop:
         order.order_type = OrderType::Stop;
-        order.stop_price = resolve_cell(row.price, quote, is_option, parent_price);
+        order.stop_price = resolve_cell(row.price, quote, security, parent_price);
         if (!order.stop_price)
             return std::nullopt;
         break;
     case EntryOrderType::StopLimit:
         order.order_type = OrderType::StopLimit;
-        order.limit_price = resolve_cell(row.price, quote, is_option, parent_price);
-        order.stop_price = resolve_cell(row.stop, quote, is_option, parent_price);
+        order.limit_price = resolve_cell(row.price, quote, security, parent_price);
+        order.stop_price = resolve_cell(row.stop, quote, security, parent_price);
         if (!order.limit_price || !order.stop_price)
             return std::nullopt;
         break;
     case EntryOrderType::Trail: return std::nullopt;
     }
 
-    if (is_option) {
+    if (security == SecurityKind::Option) {
         auto const strike = parse_number(trim(row.strike));
         auto expiry = parse_expiry_date(row.expiry);
         if (!strike || !expiry)
@@ -211,10 +211,10 @@ std::vector<std::pair<std::uint64_t, EntryCell>> freeze_trg_prices(
             && row_contract_symbol(row) == parent.contract)
             parent_price = parent.reference->price;
 
-        bool const is_option = is_option_kind(row.kind);
-        if (freeze_cell(row.price, is_option, parent_price))
+        SecurityKind const security = security_kind_of(row.kind);
+        if (freeze_cell(row.price, security, parent_price))
             rewritten.emplace_back(row.id, EntryCell::OrderPrice);
-        if (freeze_cell(row.stop, is_option, parent_price))
+        if (freeze_cell(row.stop, security, parent_price))
             rewritten.emplace_back(row.id, EntryCell::StopPrice);
     }
     return rewritten;
@@ -227,26 +227,26 @@ std::string format_bid_ask(PricingQuote const& quote)
     return format_fixed(round_half_away(*quote.bid, 2), 2) + " × " + format_fixed(round_half_away(*quote.ask, 2), 2);
 }
 
-std::string price_with_label(PriceInput const& input, std::optional<double> price, bool is_option)
+std::string price_with_label(PriceInput const& input, std::optional<double> price, SecurityKind security)
 {
-    std::string const value = price ? format_price(*price, is_option) : std::string(absent_mark);
+    std::string const value = price ? format_price(*price, security) : std::string(absent_mark);
     if (!input.source)
         return value;
     return price_input_label(input) + " · " + value;
 }
 
 std::string trg_price_label(
-    PriceInput const& input, std::optional<ParentReference> parent, std::optional<double> price, bool is_option)
+    PriceInput const& input, std::optional<ParentReference> parent, std::optional<double> price, SecurityKind security)
 {
     if (input.source != PriceSource::Trg || !parent)
-        return price_with_label(input, price, is_option);
+        return price_with_label(input, price, security);
     std::string_view prefix;
     if (parent->kind == ParentPriceKind::Bid)
         prefix = "est. bid ";
     else if (parent->kind == ParentPriceKind::Ask)
         prefix = "est. ask ";
-    std::string const value = price ? format_price(*price, is_option) : std::string(absent_mark);
-    return price_input_label(input) + " of " + std::string(prefix) + format_price(parent->price, is_option) + " · "
+    std::string const value = price ? format_price(*price, security) : std::string(absent_mark);
+    return price_input_label(input) + " of " + std::string(prefix) + format_price(parent->price, security) + " · "
         + value;
 }
 

@@ -20,12 +20,11 @@ bool order_defaults_is_market(OrderDefaults const& defaults)
 
 TimeInForce order_defaults_tif(OrderDefaults const& defaults)
 {
-    if (defaults.time_in_force == "GTC")
-        return TimeInForce::Gtc;
-    if (defaults.time_in_force == "IOC")
-        return TimeInForce::Ioc;
-    if (defaults.time_in_force == "FOK")
-        return TimeInForce::Fok;
+    // Exact wire texts only; EXT and every other text open a Day order.
+    for (auto const time_in_force : { TimeInForce::Gtc, TimeInForce::Ioc, TimeInForce::Fok }) {
+        if (defaults.time_in_force == wire_text(time_in_force))
+            return time_in_force;
+    }
     return TimeInForce::Day;
 }
 

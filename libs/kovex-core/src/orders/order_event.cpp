@@ -37,7 +37,7 @@ bool same_strike(std::optional<double> a, std::optional<double> b)
 {
     if (!a || !b)
         return !a && !b;
-    return strike_thousandths(*a) == strike_thousandths(*b);
+    return strike_in_units(*a, StrikeUnit::Thousandth) == strike_in_units(*b, StrikeUnit::Thousandth);
 }
 
 bool leg_matches(OrderLeg const& leg, EventLeg const& event_leg)
@@ -110,7 +110,7 @@ void add_event_leg(OrderRecord& order, OrderEventRecord const& event, EventLeg c
     }
     order.legs.push_back(std::move(leg));
     if (!is_option_security_type(order))
-        order.security_type = "OPTION";
+        order.security_type = option_record_security_type;
 }
 
 void apply_leg_event(OrderRecord& order, OrderEventRecord const& event, EventLeg const& event_leg)
@@ -192,7 +192,7 @@ std::optional<OrderEventRecord> read_order_event(Json const& value)
         if (auto put_call = json_get_string(value, "putCall"))
             leg.put_call = *put_call;
         else if (occ)
-            leg.put_call = occ->is_call ? "CALL" : "PUT";
+            leg.put_call = wire_text(occ->is_call ? PutCall::Call : PutCall::Put);
         if (auto maturity = json_get_non_empty_string(value, "maturity"))
             leg.expiry = normalize_maturity_text(*maturity);
         else if (occ)
@@ -210,7 +210,7 @@ std::optional<OrderEventRecord> read_order_event(Json const& value)
     if (occ) {
         record->symbol = occ->root;
         if (record->security_type.empty())
-            record->security_type = "OPTION";
+            record->security_type = option_record_security_type;
     }
     event.record = std::move(*record);
     return event;
@@ -340,7 +340,7 @@ void apply_order_event(OrderRecord& order, OrderEventRecord const& event)
     if (order.security_type.empty())
         order.security_type = incoming.security_type;
     if (event.event_leg && !is_option_security_type(order))
-        order.security_type = "OPTION";
+        order.security_type = option_record_security_type;
     normalize_prices_by_type(order);
 }
 

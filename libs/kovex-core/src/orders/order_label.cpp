@@ -117,7 +117,7 @@ std::string order_symbol_label(OrderRecord const& record)
 std::string leg_description(OrderLeg const& leg)
 {
     auto right = put_call_of_leg(leg);
-    std::string text = right == PutCall::Call ? "CALL" : right == PutCall::Put ? "PUT" : "LEG";
+    std::string text = right == PutCall::None ? "LEG" : std::string(wire_text(right));
     if (!leg.expiry.empty())
         text += " " + leg.expiry;
     if (leg.strike)

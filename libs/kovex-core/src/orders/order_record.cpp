@@ -44,7 +44,7 @@ std::string security_type_of(Json const& value)
     }
     for (auto const& leg : *legs) {
         if (json_get_string(leg, "putCall"))
-            return "OPTION";
+            return std::string(option_record_security_type);
     }
     return {};
 }
@@ -69,7 +69,7 @@ LegKey leg_key(OrderLeg const& leg)
 {
     LegKey key;
     if (leg.strike)
-        key.strike = strike_thousandths(*leg.strike);
+        key.strike = strike_in_units(*leg.strike, StrikeUnit::Thousandth);
     if (leg.put_call) {
         auto trimmed = trim(*leg.put_call);
         if (!trimmed.empty())
@@ -130,12 +130,12 @@ OrderLeg read_order_leg(Json const& value)
 void normalize_prices_by_type(OrderRecord& record)
 {
     auto type = ascii_upper(record.order_type);
-    if (type == "LIMIT") {
+    if (type == wire_text(OrderType::Limit)) {
         record.stop_price.reset();
-    } else if (type == "MARKET") {
+    } else if (type == wire_text(OrderType::Market)) {
         record.limit_price.reset();
         record.stop_price.reset();
-    } else if (type == "STOP") {
+    } else if (type == wire_text(OrderType::Stop)) {
         record.limit_price.reset();
     }
 }

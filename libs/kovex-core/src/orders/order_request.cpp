@@ -1,8 +1,9 @@
-// Building and writing the plain order bodies.
+// Building and writing the plain order bodies, each described once by its member table.
 #include <kovex/core/orders/order_request.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
+#include <kovex/core/orders/wire_members.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -11,15 +12,40 @@ namespace kovex::core {
 
 namespace {
 
-void put_legs(Json& object, std::vector<OrdLegWire> const& legs)
-{
-    if (legs.empty())
-        return;
-    Json array = Json::array();
-    for (auto const& leg : legs)
-        array.push_back(to_json_value(leg));
-    object["legs"] = std::move(array);
-}
+constexpr MemberTable leg_members {
+    member("symbol", &OrdLegWire::symbol),
+    member("side", &OrdLegWire::side),
+    member("ratioQty", &OrdLegWire::ratio_qty),
+    member("securityType", &OrdLegWire::security_type),
+    member("maturity", &OrdLegWire::maturity),
+    member("strikePrice", &OrdLegWire::strike_price),
+    member("positionEffect", &OrdLegWire::position_effect),
+    member("putCall", &OrdLegWire::put_call),
+};
+
+constexpr auto place_members = join_members(account_members<PlaceOrdRequest>, order_terms_members,
+    MemberTable {
+        member("exDestination", &PlaceOrdRequest::ex_destination),
+        member("legs", &PlaceOrdRequest::legs, WireObjects {}),
+    });
+
+constexpr MemberTable cancel_members {
+    member("origClOrdId", &CancelOrdRequest::orig_cl_ord_id),
+    member("accountId", &CancelOrdRequest::account_id),
+    member("symbol", &CancelOrdRequest::symbol),
+    member("side", &CancelOrdRequest::side),
+    member("securityType", &CancelOrdRequest::security_type),
+    member("putCall", &CancelOrdRequest::put_call),
+    member("strikePrice", &CancelOrdRequest::strike_price),
+    member("maturity", &CancelOrdRequest::maturity),
+};
+
+constexpr auto replace_members = join_members(
+    MemberTable {
+        member("origClOrdId", &ReplaceOrdRequest::orig_cl_ord_id),
+        member("accountId", &ReplaceOrdRequest::account_id),
+    },
+    order_terms_members, MemberTable { member("legs", &ReplaceOrdRequest::legs, WireObjects {}) });
 
 std::vector<OrdLegWire> legs_wire(std::vector<LegDraft> const& legs)
 {
@@ -32,27 +58,36 @@ std::vector<OrdLegWire> legs_wire(std::vector<LegDraft> const& legs)
 
 } // namespace
 
-std::string order_price_text(double price, bool has_legs)
+SecurityKind price_grid_of(OrderDraft const& draft)
 {
-    return format_price(price, has_legs);
+    return draft.legs.empty() ? SecurityKind::Stock : SecurityKind::Option;
+}
+
+OrderTermsWire order_terms_wire(
+    std::string symbol, OrderSide side, OrderType type, double quantity, TimeInForce time_in_force)
+{
+    OrderTermsWire terms;
+    terms.symbol = std::move(symbol);
+    terms.side = std::string(wire_text(side));
+    terms.type = std::string(wire_text(type));
+    terms.qty = format_decimal_trimmed(quantity);
+    terms.time_in_force = std::string(wire_text(time_in_force));
+    return terms;
 }
 
 PlaceOrdRequest to_place_order_request(
     OrderDraft const& draft, std::string const& account_id, std::optional<std::string> const& client_id)
 {
     PlaceOrdRequest request;
+    static_cast<OrderTermsWire&>(request)
+        = order_terms_wire(draft.symbol, draft.side, draft.order_type, draft.quantity, draft.time_in_force);
     request.account_id = account_id;
     request.client_id = client_id;
-    request.symbol = draft.symbol;
-    request.side = std::string(wire_text(draft.side));
-    request.type = std::string(wire_text(draft.order_type));
-    request.qty = format_decimal_trimmed(draft.quantity);
-    bool const has_legs = !draft.legs.empty();
+    SecurityKind const grid = price_grid_of(draft);
     if (draft.limit_price)
-        request.price = order_price_text(*draft.limit_price, has_legs);
+        request.price = format_price(*draft.limit_price, grid);
     if (draft.stop_price)
-        request.stop_price = order_price_text(*draft.stop_price, has_legs);
-    request.time_in_force = std::string(wire_text(draft.time_in_force));
+        request.stop_price = format_price(*draft.stop_price, grid);
     if (draft.routing_tag)
         request.ex_destination = "MNGD";
     request.legs = legs_wire(draft.legs);
@@ -65,7 +100,7 @@ OrdLegWire to_order_leg_wire(LegDraft const& leg)
     wire.symbol = leg.contract_symbol;
     wire.side = std::string(wire_text(leg.side));
     wire.ratio_qty = std::to_string(leg.ratio);
-    wire.security_type = std::string(security_type_text(leg.is_option));
+    wire.security_type = std::string(security_type_text(security_kind_of(leg.is_option)));
     wire.maturity = leg.expiry;
     if (leg.strike)
         wire.strike_price = format_fixed(*leg.strike, 2);
@@ -82,9 +117,9 @@ CancelOrdRequest to_cancel_request(OrderRecord const& record, std::string const&
     request.account_id = account_id;
     request.symbol = record.symbol;
     request.side = std::string(wire_text(record.side));
-    bool const is_option = is_option_security_type(record);
-    request.security_type = std::string(security_type_text(is_option));
-    if (is_option && !record.legs.empty()) {
+    SecurityKind const security = security_kind_of(is_option_security_type(record));
+    request.security_type = std::string(security_type_text(security));
+    if (security == SecurityKind::Option && !record.legs.empty()) {
         auto const& first = record.legs.front();
         request.put_call = first.put_call;
         if (first.strike)
@@ -98,88 +133,44 @@ CancelOrdRequest to_cancel_request(OrderRecord const& record, std::string const&
 ReplaceOrdRequest to_replace_request(ReplaceDraft const& draft, std::string const& account_id)
 {
     ReplaceOrdRequest request;
+    static_cast<OrderTermsWire&>(request)
+        = order_terms_wire(draft.symbol, draft.side, draft.order_type, draft.quantity, draft.time_in_force);
     request.orig_cl_ord_id = draft.orig_cl_ord_id;
     request.account_id = account_id;
-    request.symbol = draft.symbol;
-    request.side = std::string(wire_text(draft.side));
-    request.type = std::string(wire_text(draft.order_type));
-    request.qty = format_decimal_trimmed(draft.quantity);
-    bool const has_legs = !draft.legs.empty();
+    SecurityKind const grid = price_grid_of(draft);
     // A multi-leg net price carries its direction in the sign: negative for a credit (Sell).
     auto signed_price = [&](double price) {
         double magnitude = std::fabs(price);
         if (draft.legs.size() >= 2 && draft.side == OrderSide::Sell)
             magnitude = -magnitude;
-        return order_price_text(magnitude, has_legs);
+        return format_price(magnitude, grid);
     };
     if (order_type_has_limit_price(draft.order_type) && draft.limit_price)
         request.price = signed_price(*draft.limit_price);
     if (order_type_has_stop_price(draft.order_type) && draft.stop_price)
         request.stop_price = signed_price(*draft.stop_price);
-    request.time_in_force = std::string(wire_text(draft.time_in_force));
     request.legs = legs_wire(draft.legs);
     return request;
 }
 
 Json to_json_value(OrdLegWire const& leg)
 {
-    Json object = Json::object();
-    json_put(object, "symbol", leg.symbol);
-    json_put(object, "side", leg.side);
-    json_put(object, "ratioQty", leg.ratio_qty);
-    json_put(object, "securityType", leg.security_type);
-    json_put(object, "maturity", leg.maturity);
-    json_put(object, "strikePrice", leg.strike_price);
-    json_put(object, "positionEffect", leg.position_effect);
-    json_put(object, "putCall", leg.put_call);
-    return object;
+    return wire_object(leg, leg_members);
 }
 
 Json to_json_value(PlaceOrdRequest const& request)
 {
-    Json object = Json::object();
-    json_put(object, "accountId", request.account_id);
-    json_put(object, "clientId", request.client_id);
-    json_put(object, "symbol", request.symbol);
-    json_put(object, "side", request.side);
-    json_put(object, "type", request.type);
-    json_put(object, "qty", request.qty);
-    json_put(object, "price", request.price);
-    json_put(object, "stopPrice", request.stop_price);
-    json_put(object, "timeInForce", request.time_in_force);
-    json_put(object, "exDestination", request.ex_destination);
-    put_legs(object, request.legs);
-    return object;
+    return wire_object(request, place_members);
 }
 
 Json to_json_value(CancelOrdRequest const& request)
 {
-    Json object = Json::object();
-    json_put(object, "origClOrdId", request.orig_cl_ord_id);
-    json_put(object, "accountId", request.account_id);
-    json_put(object, "symbol", request.symbol);
-    json_put(object, "side", request.side);
-    json_put(object, "securityType", request.security_type);
-    json_put(object, "putCall", request.put_call);
-    json_put(object, "strikePrice", request.strike_price);
-    json_put(object, "maturity", request.maturity);
-    return object;
+    return wire_object(request, cancel_members);
 }
 
 Json to_json_value(ReplaceOrdRequest const& request)
 {
-    Json object = Json::object();
-    json_put(object, "origClOrdId", request.orig_cl_ord_id);
-    json_put(object, "accountId", request.account_id);
-    json_put(object, "symbol", request.symbol);
-    json_put(object, "side", request.side);
-    json_put(object, "type", request.type);
-    json_put(object, "qty", request.qty);
-    json_put(object, "price", request.price);
-    json_put(object, "stopPrice", request.stop_price);
-    json_put(object, "timeInForce", request.time_in_force);
-    put_legs(object, request.legs);
-    return object;
+    return wire_object(request, replace_members);
 }
 
 std::string write_json(PlaceOrdRequest const& request)

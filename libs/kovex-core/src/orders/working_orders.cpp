@@ -124,15 +124,13 @@ bool order_matches_position(OrderRecord const& order, SymbolParts const& positio
 
 ExitKind exit_kind_from_type_text(std::string_view type_text)
 {
-    auto word = ascii_upper(trim(type_text));
-    for (auto& c : word) {
-        if (c == ' ' || c == '-')
-            c = '_';
+    switch (enum_from_name(order_type_word(type_text), order_type_names).value_or(OrderType::None)) {
+    case OrderType::Limit: return ExitKind::TakeProfit;
+    case OrderType::Stop:
+    case OrderType::StopLimit: return ExitKind::StopLoss;
+    case OrderType::Market:
+    case OrderType::None: break;
     }
-    if (word == "LMT" || word == "LIMIT")
-        return ExitKind::TakeProfit;
-    if (word == "STP" || word == "STOP" || word == "STP_LMT" || word == "STOP_LIMIT")
-        return ExitKind::StopLoss;
     return ExitKind::None;
 }
 

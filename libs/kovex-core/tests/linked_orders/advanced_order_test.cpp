@@ -1,6 +1,8 @@
 // Advanced order bodies and the plain drafts of single staged orders.
 #include <kovex/core/linked_orders/advanced_order.h>
 
+#include "../orders/member_changes.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -72,6 +74,17 @@ TEST(AdvancedOrderWire, OtoChildrenAreAlwaysAnArray)
     ASSERT_TRUE(value["payload"]["children"].is_array());
     EXPECT_EQ(value["payload"]["children"].size(), 1U);
     EXPECT_EQ(value["payload"]["children"][0]["price"], "12.00");
+}
+
+TEST(AdvancedOrderWire, OtoWithAClientIdWritesTheWholeBody)
+{
+    auto const wire = build_advanced_order_wire(
+        Oto { stock_order(OrderType::Market, std::nullopt), stock_order(OrderType::Limit, 12) }, "ACC1",
+        std::string("C9"));
+    EXPECT_EQ(write_json(wire),
+        R"({"type":"OTO","payload":{"accountId":"ACC1","clientId":"C9",)"
+        R"("parent":{"symbol":"AAPL","side":"BUY","type":"MARKET","qty":"100","timeInForce":"DAY","securityType":"CS"},)"
+        R"("children":[{"symbol":"AAPL","side":"BUY","type":"LIMIT","qty":"100","price":"12.00","timeInForce":"DAY","securityType":"CS"}]}})");
 }
 
 TEST(AdvancedOrderWire, OtocoUsesTheOtoPayloadWithChildrenInListOrder)
@@ -240,4 +253,20 @@ TEST(RequestDraft, PlainBodyOfAnOptionCarriesTheUnderlyingAndOneLeg)
         R"({"accountId":"ACC1","symbol":"SPY","side":"BUY","type":"LIMIT","qty":"2","price":"3.50","timeInForce":"GTC",)"
         R"("legs":[{"symbol":"SPY250321C00500000","side":"BUY","ratioQty":"1","securityType":"OPT",)"
         R"("maturity":"2025-03-21","strikePrice":"500.00","positionEffect":"OPEN","putCall":"CALL"}]})");
+}
+
+TEST(AdvancedLeg, ChangingAnySingleMemberChangesTheLegAndItsText)
+{
+    auto const full = to_advanced_leg(call_order(OrderSide::Buy, 3.5, PositionEffect::Open));
+    ASSERT_TRUE(full.put_call && full.strike_price && full.maturity && full.position_effect);
+    using Leg = AdvancedLegWire;
+    kovex::testing::expect_every_change_written<Leg>(full,
+        kovex::testing::with_changes(kovex::testing::order_terms_changes<Leg>(),
+            {
+                { "security_type", [](Leg& leg) { leg.security_type = "CS"; } },
+                { "put_call", [](Leg& leg) { leg.put_call = "PUT"; } },
+                { "strike_price", [](Leg& leg) { leg.strike_price.reset(); } },
+                { "maturity", [](Leg& leg) { leg.maturity = "2025-04-17"; } },
+                { "position_effect", [](Leg& leg) { leg.position_effect = "CLOSE"; } },
+            }));
 }

@@ -141,8 +141,11 @@ TEST(CsvFormulaEscape, PrefixesAnApostropheOnlyBeforeFormulaCharacters)
         std::string_view cell;
         std::string_view escaped;
     };
-    for (auto [cell, escaped] : std::array<Case, 10> { {
+    for (auto [cell, escaped] : std::array<Case, 13> { {
              { "=1+1", "'=1+1" },
+             { "\tcmd", "'\tcmd" },
+             { "\r=x", "'\r=x" },
+             { "'\t", "''\t" },
              { "+A1", "'+A1" },
              { "-2", "'-2" },
              { "@SUM(A1)", "'@SUM(A1)" },
@@ -286,6 +289,58 @@ TEST(ParseWatchlistCsv, ReadsBackAnExport)
     };
     EXPECT_EQ(parse_watchlist_csv(watchlist_csv_text(rows, { Price, Bid })),
         (Symbols { "AAPL", "BRK.B", "SPY240621P00500000" }));
+}
+
+TEST(ParseWatchlistCsv, ReadsCellsQuotedFromTheirStartAcrossLineBreaks)
+{
+    struct Case {
+        std::string_view what;
+        std::string_view text;
+        Symbols expected;
+    };
+    for (auto const& [what, text, expected] : std::array<Case, 7> { {
+             { "symbol after a name with a line feed", "Name,Symbol\n\"Apple\nInc\",AAPL\n", { "AAPL" } },
+             { "pieces of a name are no symbols", "Symbol,Name\nAAPL,\"Apple\nMSFT\"\nIBM,x\n", { "AAPL", "IBM" } },
+             { "CR LF inside a cell", "Symbol,Name\r\nAAPL,\"a\r\nGOOG\"\r\nIBM\r\n", { "AAPL", "IBM" } },
+             { "blanks before the opening quote", "Name,Symbol\n  \"Apple\nInc\" ,AAPL\n", { "AAPL" } },
+             { "a quote inside a cell ends with its line", "Symbol,Name\nXYZ,6\" pipe\nAAPL,Apple\"s\n",
+                 { "XYZ", "AAPL" } },
+             { "a quote that never closes ends with its line", "Symbol,Name\nXYZ,\"open\nAAPL,Apple\n",
+                 { "XYZ", "AAPL" } },
+             { "a header after a multi-line record", "\"Exported\nby a tool\"\nTicker\ntsla\n", { "TSLA" } },
+         } })
+        EXPECT_EQ(parse_watchlist_csv(text), expected) << what;
+}
+
+TEST(ParseWatchlistCsv, ReadsBackAnExportOfNamesWithSeparatorsQuotesAndLineBreaks)
+{
+    Quote quote;
+    quote.last = 187.26;
+    quote.net_change = -1.25;
+    quote.bid_exchange = "Q\nX";
+    std::vector<WatchlistCsvRow> const rows {
+        { "AAPL", "Apple, Inc", quote },
+        { "BRK.B", "6\" \"pipe\",", quote },
+        { "MSFT", "two\nlines", quote },
+        { "IBM", "carriage\rreturn", quote },
+        { "SPY240621P00500000", "crlf\r\nNASDAQ:FAKE", quote },
+        { "GOOG", "\nTSLA\n", quote },
+        { "RDS-A", "=SUM(A1)\r\n+1", quote },
+        { "BF/B", "\"\r\n\"", quote },
+    };
+    EXPECT_EQ(parse_watchlist_csv(watchlist_csv_text(rows, { Price, NetChange, BidExchange })),
+        (Symbols { "AAPL", "BRK.B", "MSFT", "IBM", "SPY240621P00500000", "GOOG", "RDS-A", "BF/B" }));
+}
+
+TEST(ParseWatchlistCsv, ReadsAFileOfACommonCsvWriter)
+{
+    // As a common CSV writer saves it: a byte-order mark, CR LF after each record, cells with
+    // separators, quotes or line breaks quoted, and line breaks inside cells kept as they are.
+    std::string_view const text = "\xEF\xBB\xBFName,Symbol,Notes\r\n"
+                                  "\"Apple\nInc.\",aapl,\"Line one\r\nSYMBOL two\"\r\n"
+                                  "\"Berkshire, \"\"B\"\"\",BRK.B,\r\n"
+                                  "Microsoft,NASDAQ:MSFT,\"ends with a line feed\n\"\r\n";
+    EXPECT_EQ(parse_watchlist_csv(text), (Symbols { "AAPL", "BRK.B", "MSFT" }));
 }
 
 TEST(ImportWatchlistCsv, ReadsAFileOfAtMostOneMebibyte)

@@ -128,11 +128,26 @@ TEST(NewsHtmlLinks, NeverKeepAScriptAddress)
              R"~(<a href="&amp;#106;avascript:alert(1)">x</a>)~",
              "<a href=javascript:alert(1)>x</a>",
              "<a href='javascript:alert(\"http://x\")'>x</a>",
-             R"~(<a title=" href=javascript:alert(1)" href="https://ok">x</a>)~",
+             R"~(<a title=" href=https://ok" href="javascript:alert(1)">x</a>)~",
              R"~(<a href="vbscript:msgbox(1)">x</a>)~",
              R"~(<a href="data:text/html,<script>alert(1)</script>">x</a>)~",
          } })
         EXPECT_EQ(reduce_news_html(body).html, "<a>x</a>") << body;
+}
+
+TEST(NewsHtmlLinks, TakeTheHrefAttributeNeverTextInsideAnotherValue)
+{
+    struct Case {
+        std::string_view body;
+        std::string_view html;
+    };
+    for (auto [body, html] : std::array<Case, 3> { {
+             { R"~(<a title=" href=http://evil.example" href="http://good.example">x</a>)~",
+                 R"~(<a href="http://good.example">x</a>)~" },
+             { R"~(<a title=" href=javascript:alert(1)" href="https://ok">x</a>)~", R"~(<a href="https://ok">x</a>)~" },
+             { R"~(<a title=' href=http://evil.example'>x</a>)~", "<a>x</a>" },
+         } })
+        EXPECT_EQ(reduce_news_html(body).html, html) << body;
 }
 
 TEST(NewsHtmlPicture, IsTheFirstHttpSourceAndItsTagIsRemoved)
@@ -238,6 +253,53 @@ TEST(NewsHtmlEntities, DecodesTheTableAndCharacterCodesOnce)
              { long_name, long_name },
          } })
         EXPECT_EQ(decode_html_entities(text), decoded) << text;
+}
+
+TEST(NewsHtmlEntities, ReadNulAndTheCodesFrom128To159AsHtmlDoes)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view decoded;
+    };
+    for (auto [text, decoded] : std::array<Case, 10> { {
+             { "a&#0;b", "a\uFFFDb" },
+             { "&#x0;&#X00;&#0000;", "\uFFFD\uFFFD\uFFFD" },
+             { "It&#146;s", "It\u2019s" },
+             { "&#128;&#x80;", "\u20AC\u20AC" },
+             { "&#145;&#147;&#148;", "\u2018\u201C\u201D" },
+             { "&#150;&#151;&#153;", "\u2013\u2014\u2122" },
+             { "&#130;&#138;&#140;&#156;&#158;&#159;", "\u201A\u0160\u0152\u0153\u017E\u0178" },
+             { "&#129;&#141;&#143;&#144;&#157;", "\u0081\u008D\u008F\u0090\u009D" },
+             { "&#127;&#160;&#x9f;", "\u007F\u00A0\u0178" },
+             { "&#x+92;&#+146;", "\u2019\u2019" },
+         } })
+        EXPECT_EQ(decode_html_entities(text), decoded) << text;
+    EXPECT_EQ(reduce_news_html("<p>a&#0;b</p>").excerpt, "a\uFFFDb");
+}
+
+TEST(NewsHtmlAttribute, IsFoundOnlyWhereAnAttributeStarts)
+{
+    struct Case {
+        std::string_view tag;
+        std::string_view name;
+        std::optional<std::string> value;
+    };
+    for (auto const& [tag, name, value] : std::array<Case, 13> { {
+             { R"~(<a title=" href=http://evil.example" href="http://good.example">)~", "href", "http://good.example" },
+             { "<a title=' href=x' href='y'>", "href", "y" },
+             { R"~(<a title="it's" href='y'>)~", "href", "y" },
+             { R"~(<a title='say "href=x"' href=y>)~", "href", "y" },
+             { R"~(<a title=" href=x">)~", "href", std::nullopt },
+             { R"~(<a title="unclosed href="y">)~", "href", std::nullopt },
+             { R"~(<a title="x"href="y">)~", "href", std::nullopt },
+             { "<a title=a href=b>", "href", "b" },
+             { "<a title=href=x href=y>", "href", "y" },
+             { R"~(<img data-src="a" src="b">)~", "src", "b" },
+             { R"~(<img srcset="a.png 2x" src="b">)~", "src", "b" },
+             { R"~(<a hreflang="en" data-href="x" href="b">)~", "href", "b" },
+             { R"~(<a data-href="x" xhref=y>)~", "href", std::nullopt },
+         } })
+        EXPECT_EQ(html_attribute_value(tag, name), value) << tag << " / " << name;
 }
 
 TEST(NewsHtmlAttribute, FindsTheNamedValueAfterWhiteSpace)

@@ -186,21 +186,24 @@ TEST(RefreshMultilegNetPrice, ResetReportsAChangeOnlyWhenSomethingWasTouched)
 
     MultiLegOrder touched = absolute_net_price("1.25");
     touched.order_type = EntryOrderType::Market;
-    EXPECT_TRUE(refresh_multileg_net_price(touched, true, nullptr, rows, std::nullopt, gtc_defaults));
+    EXPECT_TRUE(refresh_multileg_net_price(touched, NetPriceRefresh::Reset, nullptr, rows, std::nullopt, gtc_defaults));
     EXPECT_EQ(touched, new_multileg_order(gtc_defaults));
 
     MultiLegOrder untouched = new_multileg_order(gtc_defaults);
-    EXPECT_FALSE(refresh_multileg_net_price(untouched, true, nullptr, rows, std::nullopt, gtc_defaults));
+    EXPECT_FALSE(
+        refresh_multileg_net_price(untouched, NetPriceRefresh::Reset, nullptr, rows, std::nullopt, gtc_defaults));
 
     MultiLegOrder other_tif = default_multileg_order();
-    EXPECT_TRUE(refresh_multileg_net_price(other_tif, true, nullptr, rows, std::nullopt, gtc_defaults));
+    EXPECT_TRUE(
+        refresh_multileg_net_price(other_tif, NetPriceRefresh::Reset, nullptr, rows, std::nullopt, gtc_defaults));
     EXPECT_TRUE(other_tif.gtc);
 }
 
 TEST(RefreshMultilegNetPrice, NoRowsChangeNothing)
 {
     MultiLegOrder settings = absolute_net_price("1.25");
-    EXPECT_FALSE(refresh_multileg_net_price(settings, true, nullptr, {}, 2.0, default_order_defaults()));
+    EXPECT_FALSE(
+        refresh_multileg_net_price(settings, NetPriceRefresh::Reset, nullptr, {}, 2.0, default_order_defaults()));
     EXPECT_EQ(settings.net_price.text, "1.25");
 }
 
@@ -227,7 +230,8 @@ TEST(RefreshMultilegNetPrice, NewFirstSideFlipsAnAbsoluteNetPrice)
     };
     for (Case const& c : cases) {
         MultiLegOrder settings = absolute_net_price(c.text);
-        EXPECT_EQ(refresh_multileg_net_price(settings, false, &*previous, reordered, 9.99, default_order_defaults()),
+        EXPECT_EQ(refresh_multileg_net_price(
+                      settings, NetPriceRefresh::Follow, &*previous, reordered, 9.99, default_order_defaults()),
             c.changed)
             << c.text;
         EXPECT_EQ(settings.net_price.text, c.expected) << c.text;
@@ -242,14 +246,17 @@ TEST(RefreshMultilegNetPrice, ChangedLegsTakeTheDefaultNetPrice)
     std::vector<EntryRow> after { option_row("SPY", "450", "1"), option_row("SPY", "460", "2", true) };
 
     MultiLegOrder settings = absolute_net_price("1.25");
-    EXPECT_TRUE(refresh_multileg_net_price(settings, false, &*previous, after, 0.857, default_order_defaults()));
+    EXPECT_TRUE(refresh_multileg_net_price(
+        settings, NetPriceRefresh::Follow, &*previous, after, 0.857, default_order_defaults()));
     EXPECT_EQ(settings.net_price.text, "0.86");
 
-    EXPECT_TRUE(refresh_multileg_net_price(settings, false, &*previous, after, std::nullopt, default_order_defaults()));
+    EXPECT_TRUE(refresh_multileg_net_price(
+        settings, NetPriceRefresh::Follow, &*previous, after, std::nullopt, default_order_defaults()));
     EXPECT_EQ(settings.net_price.text, "");
 
     // The same plan again changes nothing.
-    EXPECT_FALSE(refresh_multileg_net_price(settings, false, &*previous, before, 3.0, default_order_defaults()));
+    EXPECT_FALSE(refresh_multileg_net_price(
+        settings, NetPriceRefresh::Follow, &*previous, before, 3.0, default_order_defaults()));
     EXPECT_EQ(settings.net_price.text, "");
 }
 
@@ -262,10 +269,12 @@ TEST(RefreshMultilegNetPrice, LeavesOffsetsAndFirstPlansAlone)
 
     MultiLegOrder offset = default_multileg_order();
     offset.net_price.text = "+0.05";
-    EXPECT_FALSE(refresh_multileg_net_price(offset, false, &*previous, after, 1.0, default_order_defaults()));
+    EXPECT_FALSE(
+        refresh_multileg_net_price(offset, NetPriceRefresh::Follow, &*previous, after, 1.0, default_order_defaults()));
     EXPECT_EQ(offset.net_price.text, "+0.05");
 
     MultiLegOrder no_previous = absolute_net_price("1.25");
-    EXPECT_FALSE(refresh_multileg_net_price(no_previous, false, nullptr, after, 1.0, default_order_defaults()));
+    EXPECT_FALSE(refresh_multileg_net_price(
+        no_previous, NetPriceRefresh::Follow, nullptr, after, 1.0, default_order_defaults()));
     EXPECT_EQ(no_previous.net_price.text, "1.25");
 }

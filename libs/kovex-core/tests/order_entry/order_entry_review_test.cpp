@@ -117,11 +117,11 @@ TEST(ApplyRowResults, RowsThatWentInLeaveTheList)
 TEST(ApplyRowNotice, KeepsACheckFlagOnceSet)
 {
     auto row = row_with(1);
-    apply_row_notice(row, "Rejected", true);
-    apply_row_notice(row, "Order rejected", false);
+    apply_row_notice(row, "Rejected", Certainty::Uncertain);
+    apply_row_notice(row, "Order rejected", Certainty::Certain);
     EXPECT_EQ(row.notice, "Order rejected");
     EXPECT_TRUE(row.check_orders);
-    apply_row_notice(row, std::nullopt, false);
+    apply_row_notice(row, std::nullopt, Certainty::Certain);
     EXPECT_EQ(row.notice, "Order rejected");
 }
 

@@ -114,14 +114,15 @@ TEST(ResolveRowGrouping, PicksTheModeTheRowsFit)
     std::vector<EntryRow> with_stock { option_row(1, "SPY"), stock_row(2, "SPY") };
     std::vector<EntryRow> three_stocks { stock_row(1, "A"), stock_row(2, "B"), stock_row(3, "C") };
 
-    EXPECT_EQ(resolve_row_grouping(Grouping::Single, false, spy_cases), Grouping::MultiLeg);
-    EXPECT_EQ(resolve_row_grouping(Grouping::Single, false, with_stock), Grouping::BlastAll);
-    EXPECT_EQ(resolve_row_grouping(Grouping::MultiLeg, true, options(5)), Grouping::BlastAll);
-    EXPECT_EQ(resolve_row_grouping(Grouping::Oco, true, three_stocks), Grouping::Oco);
-    EXPECT_EQ(resolve_row_grouping(Grouping::Single, true, three_stocks), Grouping::BlastAll);
-    EXPECT_EQ(resolve_row_grouping(Grouping::Oco, false, {}), Grouping::Oco);
-    EXPECT_EQ(resolve_row_grouping(Grouping::BlastAll, false, {}), Grouping::Single);
-    EXPECT_EQ(resolve_row_grouping(Grouping::BlastAll, false, std::span<EntryRow const>(three_stocks.data(), 1)),
+    EXPECT_EQ(resolve_row_grouping(Grouping::Single, ChosenBy::Default, spy_cases), Grouping::MultiLeg);
+    EXPECT_EQ(resolve_row_grouping(Grouping::Single, ChosenBy::Default, with_stock), Grouping::BlastAll);
+    EXPECT_EQ(resolve_row_grouping(Grouping::MultiLeg, ChosenBy::User, options(5)), Grouping::BlastAll);
+    EXPECT_EQ(resolve_row_grouping(Grouping::Oco, ChosenBy::User, three_stocks), Grouping::Oco);
+    EXPECT_EQ(resolve_row_grouping(Grouping::Single, ChosenBy::User, three_stocks), Grouping::BlastAll);
+    EXPECT_EQ(resolve_row_grouping(Grouping::Oco, ChosenBy::Default, {}), Grouping::Oco);
+    EXPECT_EQ(resolve_row_grouping(Grouping::BlastAll, ChosenBy::Default, {}), Grouping::Single);
+    EXPECT_EQ(
+        resolve_row_grouping(Grouping::BlastAll, ChosenBy::Default, std::span<EntryRow const>(three_stocks.data(), 1)),
         Grouping::Single);
 }
 

@@ -115,25 +115,25 @@ TEST(SourceQuoteValue, PicksTheQuoteFieldOfEachSource)
         std::string_view name;
         PriceSource source;
         PricingQuote quote;
-        bool is_option;
+        SecurityKind security;
         std::optional<double> value;
     };
-    for (auto const& [name, source, quote, is_option, value] : std::array<Case, 13> { {
-             { "bid", PriceSource::Bid, full, false, 1.0 },
-             { "ask", PriceSource::Ask, full, false, 1.2 },
-             { "last prefers last_trade", PriceSource::Last, full, false, 1.4 },
-             { "last_trade present but not positive", PriceSource::Last, bad_trade, false, std::nullopt },
-             { "mid", PriceSource::Mid, full, false, 1.1 },
-             { "mid needs both sides", PriceSource::Mid, bid_only, false, std::nullopt },
-             { "stock mark is last", PriceSource::Mark, full, false, 1.4 },
-             { "stock mark falls back to mid", PriceSource::Mark, no_last, false, 1.5 },
-             { "option mark is the mid", PriceSource::Mark, full, true, 1.1 },
-             { "trg is never a quote value", PriceSource::Trg, full, false, std::nullopt },
-             { "nat is never a quote value", PriceSource::Nat, full, true, std::nullopt },
-             { "not_a_number bid does not count", PriceSource::Bid, bad_values, false, std::nullopt },
-             { "infinite ask does not count", PriceSource::Ask, bad_values, false, std::nullopt },
+    for (auto const& [name, source, quote, security, value] : std::array<Case, 13> { {
+             { "bid", PriceSource::Bid, full, SecurityKind::Stock, 1.0 },
+             { "ask", PriceSource::Ask, full, SecurityKind::Stock, 1.2 },
+             { "last prefers last_trade", PriceSource::Last, full, SecurityKind::Stock, 1.4 },
+             { "last_trade present but not positive", PriceSource::Last, bad_trade, SecurityKind::Stock, std::nullopt },
+             { "mid", PriceSource::Mid, full, SecurityKind::Stock, 1.1 },
+             { "mid needs both sides", PriceSource::Mid, bid_only, SecurityKind::Stock, std::nullopt },
+             { "stock mark is last", PriceSource::Mark, full, SecurityKind::Stock, 1.4 },
+             { "stock mark falls back to mid", PriceSource::Mark, no_last, SecurityKind::Stock, 1.5 },
+             { "option mark is the mid", PriceSource::Mark, full, SecurityKind::Option, 1.1 },
+             { "trg is never a quote value", PriceSource::Trg, full, SecurityKind::Stock, std::nullopt },
+             { "nat is never a quote value", PriceSource::Nat, full, SecurityKind::Option, std::nullopt },
+             { "not_a_number bid does not count", PriceSource::Bid, bad_values, SecurityKind::Stock, std::nullopt },
+             { "infinite ask does not count", PriceSource::Ask, bad_values, SecurityKind::Stock, std::nullopt },
          } }) {
-        auto result = source_quote_value(source, quote, is_option);
+        auto result = source_quote_value(source, quote, security);
         ASSERT_EQ(result.has_value(), value.has_value()) << name;
         if (value) {
             EXPECT_DOUBLE_EQ(*result, *value) << name;
@@ -143,10 +143,10 @@ TEST(SourceQuoteValue, PicksTheQuoteFieldOfEachSource)
 
 TEST(RoundEntryPrice, StocksBelowOneKeepFourDecimals)
 {
-    EXPECT_DOUBLE_EQ(round_entry_price(0.123456, false), 0.1235);
-    EXPECT_DOUBLE_EQ(round_entry_price(0.123456, true), 0.12);
-    EXPECT_DOUBLE_EQ(round_entry_price(12.345, false), 12.35);
-    EXPECT_DOUBLE_EQ(round_entry_price(-0.00005, false), -0.0001);
+    EXPECT_DOUBLE_EQ(round_entry_price(0.123456, SecurityKind::Stock), 0.1235);
+    EXPECT_DOUBLE_EQ(round_entry_price(0.123456, SecurityKind::Option), 0.12);
+    EXPECT_DOUBLE_EQ(round_entry_price(12.345, SecurityKind::Stock), 12.35);
+    EXPECT_DOUBLE_EQ(round_entry_price(-0.00005, SecurityKind::Stock), -0.0001);
 }
 
 TEST(ResolvePriceInput, AppliesOffsetsToTheirBase)
@@ -170,7 +170,7 @@ TEST(ResolvePriceInput, AppliesOffsetsToTheirBase)
          } }) {
         auto parsed = parse_price_input(input);
         ASSERT_TRUE(parsed) << describe(input);
-        auto result = resolve_price_input(*parsed, quote, false, parent);
+        auto result = resolve_price_input(*parsed, quote, SecurityKind::Stock, parent);
         ASSERT_EQ(result.has_value(), price.has_value()) << describe(input);
         if (price) {
             EXPECT_DOUBLE_EQ(*result, *price) << describe(input);
@@ -234,22 +234,23 @@ TEST(PriceTextAllowed, LimitsDigitsBeforeAndAfterThePoint)
 TEST(FormatOffsetInput, WritesSignAndTrimmedDecimals)
 {
     struct Case {
-        bool percent;
+        OffsetUnit unit;
         double amount;
         std::string_view text;
     };
-    for (auto [percent, amount, text] : std::array<Case, 9> { {
-             { true, 2, "+2%" },
-             { true, -1.5, "-1.5%" },
-             { true, 0, "+0%" },
-             { true, 1.005, "+1%" },
-             { false, 0, "0" },
-             { false, 0.05, "+0.05" },
-             { false, -2, "-2.00" },
-             { false, 0.125, "+0.125" },
-             { false, 1.23456, "+1.2346" },
+    for (auto [unit, amount, text] : std::array<Case, 9> { {
+             { OffsetUnit::Percent, 2, "+2%" },
+             { OffsetUnit::Percent, -1.5, "-1.5%" },
+             { OffsetUnit::Percent, 0, "+0%" },
+             { OffsetUnit::Percent, 1.005, "+1%" },
+             { OffsetUnit::Amount, 0, "0" },
+             { OffsetUnit::Amount, 0.05, "+0.05" },
+             { OffsetUnit::Amount, -2, "-2.00" },
+             { OffsetUnit::Amount, 0.125, "+0.125" },
+             { OffsetUnit::Amount, 1.23456, "+1.2346" },
          } })
-        EXPECT_EQ(format_offset_input(percent, amount), text) << percent << " " << amount;
+        EXPECT_EQ(format_offset_input(unit, amount), text)
+            << (unit == OffsetUnit::Percent ? "percent " : "amount ") << amount;
 }
 
 TEST(PriceInputLabel, NamesTheSourceAndItsOffset)
@@ -293,24 +294,25 @@ TEST(FormatDebitCredit, SignOfTheUnroundedAmountPicksTheSuffix)
 {
     struct Case {
         double amount;
-        bool credit_when_positive;
+        PositiveAmount positive;
         std::string_view text;
     };
-    for (auto [amount, credit_when_positive, text] : std::array<Case, 6> { {
-             { 1.25, false, "1.25 db" },
-             { -0.4, false, "0.40 cr" },
-             { 0.4, true, "0.40 cr" },
-             { -1.25, true, "1.25 db" },
-             { -0.004, false, "0.00 cr" },
-             { 0, true, "0.00" },
+    for (auto [amount, positive, text] : std::array<Case, 6> { {
+             { 1.25, PositiveAmount::Debit, "1.25 db" },
+             { -0.4, PositiveAmount::Debit, "0.40 cr" },
+             { 0.4, PositiveAmount::Credit, "0.40 cr" },
+             { -1.25, PositiveAmount::Credit, "1.25 db" },
+             { -0.004, PositiveAmount::Debit, "0.00 cr" },
+             { 0, PositiveAmount::Credit, "0.00" },
          } })
-        EXPECT_EQ(format_debit_credit(amount, credit_when_positive), text) << amount << " " << credit_when_positive;
+        EXPECT_EQ(format_debit_credit(amount, positive), text)
+            << amount << (positive == PositiveAmount::Credit ? " credit" : " debit") << " when positive";
 }
 
 TEST(NetPriceLabel, AddsTheSourceLabelBeforeTheAmount)
 {
-    EXPECT_EQ(net_price_label(absolute("1.25"), 1.25, false), "1.25 db");
-    EXPECT_EQ(net_price_label(from(PriceSource::Nat, "+0.05"), -0.4, false), "NAT+0.05 \u00B7 0.40 cr");
+    EXPECT_EQ(net_price_label(absolute("1.25"), 1.25, PositiveAmount::Debit), "1.25 db");
+    EXPECT_EQ(net_price_label(from(PriceSource::Nat, "+0.05"), -0.4, PositiveAmount::Debit), "NAT+0.05 \u00B7 0.40 cr");
 }
 
 TEST(ApplyPriceOffset, MovesFromTheBaseByDirection)
@@ -320,53 +322,64 @@ TEST(ApplyPriceOffset, MovesFromTheBaseByDirection)
         std::optional<double> base;
         OffsetMode mode;
         double amount;
-        bool exit_sells;
-        bool is_stop_loss;
+        OrderSide exit_side;
+        ExitKind exit;
         std::optional<double> price;
     };
-    for (auto const& [name, base, mode, amount, exit_sells, is_stop_loss, price] : std::array<Case, 9> { {
-             { "price mode ignores the base", std::nullopt, OffsetMode::Price, 12.345, true, false, 12.35 },
-             { "selling take profit lies above", 100.0, OffsetMode::Amount, 5, true, false, 105 },
-             { "selling stop loss lies below", 100.0, OffsetMode::Amount, 5, true, true, 95 },
-             { "buying take profit lies below", 100.0, OffsetMode::Percent, 10, false, false, 90 },
-             { "buying stop loss lies above, sign ignored", 100.0, OffsetMode::Percent, -10, false, true, 110 },
-             { "percent needs a base", std::nullopt, OffsetMode::Percent, 5, true, true, std::nullopt },
-             { "non-positive base", 0.0, OffsetMode::Amount, 5, true, false, std::nullopt },
-             { "result at or below zero", 1.0, OffsetMode::Amount, 2, true, true, std::nullopt },
-             { "non-finite amount", 100.0, OffsetMode::Amount, not_a_number, true, false, std::nullopt },
+    for (auto const& [name, base, mode, amount, exit_side, exit, price] : std::array<Case, 9> { {
+             { "price mode ignores the base", std::nullopt, OffsetMode::Price, 12.345, OrderSide::Sell,
+                 ExitKind::TakeProfit, 12.35 },
+             { "selling take profit lies above", 100.0, OffsetMode::Amount, 5, OrderSide::Sell, ExitKind::TakeProfit,
+                 105 },
+             { "selling stop loss lies below", 100.0, OffsetMode::Amount, 5, OrderSide::Sell, ExitKind::StopLoss, 95 },
+             { "buying take profit lies below", 100.0, OffsetMode::Percent, 10, OrderSide::Buy, ExitKind::TakeProfit,
+                 90 },
+             { "buying stop loss lies above, sign ignored", 100.0, OffsetMode::Percent, -10, OrderSide::Buy,
+                 ExitKind::StopLoss, 110 },
+             { "percent needs a base", std::nullopt, OffsetMode::Percent, 5, OrderSide::Sell, ExitKind::StopLoss,
+                 std::nullopt },
+             { "non-positive base", 0.0, OffsetMode::Amount, 5, OrderSide::Sell, ExitKind::TakeProfit, std::nullopt },
+             { "result at or below zero", 1.0, OffsetMode::Amount, 2, OrderSide::Sell, ExitKind::StopLoss,
+                 std::nullopt },
+             { "non-finite amount", 100.0, OffsetMode::Amount, not_a_number, OrderSide::Sell, ExitKind::TakeProfit,
+                 std::nullopt },
          } }) {
-        auto result = apply_price_offset(base, mode, amount, exit_sells, is_stop_loss, false);
+        auto result = apply_price_offset(base, mode, amount, exit_side, exit, SecurityKind::Stock);
         ASSERT_EQ(result.has_value(), price.has_value()) << name;
         if (price) {
             EXPECT_DOUBLE_EQ(*result, *price) << name;
         }
     }
-    EXPECT_DOUBLE_EQ(*apply_price_offset(0.5, OffsetMode::Amount, 0.1234, true, false, false), 0.6234);
-    EXPECT_DOUBLE_EQ(*apply_price_offset(0.5, OffsetMode::Amount, 0.1234, true, false, true), 0.62);
+    EXPECT_DOUBLE_EQ(*apply_price_offset(
+                         0.5, OffsetMode::Amount, 0.1234, OrderSide::Sell, ExitKind::TakeProfit, SecurityKind::Stock),
+        0.6234);
+    EXPECT_DOUBLE_EQ(*apply_price_offset(
+                         0.5, OffsetMode::Amount, 0.1234, OrderSide::Sell, ExitKind::TakeProfit, SecurityKind::Option),
+        0.62);
 }
 
 TEST(OffsetFromPrice, InvertsApplyPriceOffset)
 {
     struct Case {
         std::optional<double> base;
-        bool exit_sells;
-        bool is_stop_loss;
+        OrderSide exit_side;
+        ExitKind exit;
         OffsetMode mode;
         OffsetFromPrice expected;
     };
-    for (auto const& [base, exit_sells, is_stop_loss, mode, expected] : std::array<Case, 7> { {
-             { 100.0, true, true, OffsetMode::Amount, { 5, true } },
-             { 100.0, false, false, OffsetMode::Percent, { 5, true } },
-             { 100.0, true, false, OffsetMode::Amount, { -5, true } },
-             { std::nullopt, true, true, OffsetMode::Amount, { 95, false } },
-             { std::nullopt, true, true, OffsetMode::Percent, { 95, false } },
-             { std::nullopt, true, true, OffsetMode::Price, { 95, true } },
-             { 100.0, true, true, static_cast<OffsetMode>(7), { 5, true } },
+    for (auto const& [base, exit_side, exit, mode, expected] : std::array<Case, 7> { {
+             { 100.0, OrderSide::Sell, ExitKind::StopLoss, OffsetMode::Amount, { 5, true } },
+             { 100.0, OrderSide::Buy, ExitKind::TakeProfit, OffsetMode::Percent, { 5, true } },
+             { 100.0, OrderSide::Sell, ExitKind::TakeProfit, OffsetMode::Amount, { -5, true } },
+             { std::nullopt, OrderSide::Sell, ExitKind::StopLoss, OffsetMode::Amount, { 95, false } },
+             { std::nullopt, OrderSide::Sell, ExitKind::StopLoss, OffsetMode::Percent, { 95, false } },
+             { std::nullopt, OrderSide::Sell, ExitKind::StopLoss, OffsetMode::Price, { 95, true } },
+             { 100.0, OrderSide::Sell, ExitKind::StopLoss, static_cast<OffsetMode>(7), { 5, true } },
          } }) {
-        auto result = offset_from_price(base, exit_sells, is_stop_loss, mode, 95);
+        auto result = offset_from_price(base, exit_side, exit, mode, 95);
         EXPECT_EQ(result, expected) << static_cast<int>(mode) << " base " << base.value_or(-1);
         if (result.usable && result.value > 0 && mode != OffsetMode::Price) {
-            EXPECT_DOUBLE_EQ(*apply_price_offset(base, mode, result.value, exit_sells, is_stop_loss, false), 95);
+            EXPECT_DOUBLE_EQ(*apply_price_offset(base, mode, result.value, exit_side, exit, SecurityKind::Stock), 95);
         }
     }
 }

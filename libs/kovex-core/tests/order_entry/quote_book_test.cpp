@@ -330,23 +330,24 @@ TEST(ReviewTexts, FormatBidAsk)
 
 TEST(ReviewTexts, PriceWithLabel)
 {
-    EXPECT_EQ(price_with_label(absolute("12.5"), 12.5, false), "12.50");
-    EXPECT_EQ(price_with_label(absolute("0.5"), 0.5, false), "0.5000");
-    EXPECT_EQ(price_with_label(absolute("0.5"), 0.5, true), "0.50");
-    EXPECT_EQ(price_with_label(absolute(""), std::nullopt, false), "—");
-    EXPECT_EQ(price_with_label(offset(PriceSource::Bid, "+0.05"), 12.55, false), "BID+0.05 · 12.55");
-    EXPECT_EQ(price_with_label(offset(PriceSource::Mark, ""), std::nullopt, false), "MARK · —");
+    EXPECT_EQ(price_with_label(absolute("12.5"), 12.5, SecurityKind::Stock), "12.50");
+    EXPECT_EQ(price_with_label(absolute("0.5"), 0.5, SecurityKind::Stock), "0.5000");
+    EXPECT_EQ(price_with_label(absolute("0.5"), 0.5, SecurityKind::Option), "0.50");
+    EXPECT_EQ(price_with_label(absolute(""), std::nullopt, SecurityKind::Stock), "—");
+    EXPECT_EQ(price_with_label(offset(PriceSource::Bid, "+0.05"), 12.55, SecurityKind::Stock), "BID+0.05 · 12.55");
+    EXPECT_EQ(price_with_label(offset(PriceSource::Mark, ""), std::nullopt, SecurityKind::Stock), "MARK · —");
 }
 
 TEST(ReviewTexts, TrgPriceLabelNamesTheParentPrice)
 {
     PriceInput const trg = offset(PriceSource::Trg, "+1%");
-    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Ask }, 10.1, false),
+    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Ask }, 10.1, SecurityKind::Stock),
         "TRG+1% of est. ask 10.00 · 10.10");
-    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Bid }, 10.1, false),
+    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Bid }, 10.1, SecurityKind::Stock),
         "TRG+1% of est. bid 10.00 · 10.10");
+    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Limit }, 10.1, SecurityKind::Stock),
+        "TRG+1% of 10.00 · 10.10");
+    EXPECT_EQ(trg_price_label(trg, std::nullopt, std::nullopt, SecurityKind::Stock), "TRG+1% · —");
     EXPECT_EQ(
-        trg_price_label(trg, ParentReference { 10, ParentPriceKind::Limit }, 10.1, false), "TRG+1% of 10.00 · 10.10");
-    EXPECT_EQ(trg_price_label(trg, std::nullopt, std::nullopt, false), "TRG+1% · —");
-    EXPECT_EQ(trg_price_label(absolute("9"), ParentReference { 10, ParentPriceKind::Limit }, 9, false), "9.00");
+        trg_price_label(absolute("9"), ParentReference { 10, ParentPriceKind::Limit }, 9, SecurityKind::Stock), "9.00");
 }

@@ -1,6 +1,8 @@
 // Plain order bodies: keys, order, string values and price texts.
 #include <kovex/core/orders/order_request.h>
 
+#include "member_changes.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -152,4 +154,103 @@ TEST(CancelOrderRequest, OptionOrderSendsItsFirstLegsContract)
     EXPECT_EQ(write_json(to_cancel_request(record, "A")),
         R"({"origClOrdId":"C9","accountId":"A","symbol":"AAPL","side":"BUY","securityType":"OPT",)"
         R"("putCall":"","strikePrice":"2.5","maturity":"2025-01-17"})");
+}
+
+TEST(ReplaceOrderRequest, FullBodyKeepsTheKeyOrder)
+{
+    ReplaceDraft draft;
+    static_cast<OrderDraft&>(draft) = stock_draft();
+    draft.orig_cl_ord_id = "OC1";
+    draft.symbol = "SPY";
+    draft.side = OrderSide::Sell;
+    draft.order_type = OrderType::StopLimit;
+    draft.time_in_force = TimeInForce::Gtc;
+    draft.limit_price = 1.255;
+    draft.stop_price = 2;
+    draft.quantity = 1.5;
+    draft.routing_tag = "MNGD";
+    draft.legs = { call_leg(500, 1, OrderSide::Buy), call_leg(95.5, 3, OrderSide::Sell) };
+    draft.legs[1].is_option = false;
+    draft.legs[1].put_call = PutCall::None;
+    EXPECT_EQ(write_json(to_replace_request(draft, "ACC1")),
+        R"({"origClOrdId":"OC1","accountId":"ACC1","symbol":"SPY","side":"SELL","type":"STOP_LIMIT","qty":"1.5",)"
+        R"("price":"-1.25","stopPrice":"-2.00","timeInForce":"GTC","legs":[)"
+        R"({"symbol":"SPY250321C00500000","side":"BUY","ratioQty":"1","securityType":"OPT","maturity":"2025-03-21",)"
+        R"("strikePrice":"500.00","positionEffect":"OPEN","putCall":"CALL"},)"
+        R"({"symbol":"SPY250321C00500000","side":"SELL","ratioQty":"3","securityType":"CS","maturity":"2025-03-21",)"
+        R"("strikePrice":"95.50","positionEffect":"OPEN"}]})");
+}
+
+namespace {
+
+OrdLegWire full_leg_wire()
+{
+    return to_order_leg_wire(call_leg(500, 2, OrderSide::Buy));
+}
+
+OrderTermsWire full_terms()
+{
+    OrderTermsWire terms { "SPY", "BUY", "STOP_LIMIT", "2", "1.25", "1.00", "DAY" };
+    return terms;
+}
+
+} // namespace
+
+TEST(OrderBodies, ChangingAnySingleMemberChangesTheBodyAndItsText)
+{
+    using kovex::testing::expect_every_change_written;
+    using kovex::testing::order_terms_changes;
+    using kovex::testing::with_changes;
+    expect_every_change_written<OrdLegWire>(full_leg_wire(),
+        {
+            { "symbol", [](OrdLegWire& leg) { leg.symbol.reset(); } },
+            { "side", [](OrdLegWire& leg) { leg.side = "SELL"; } },
+            { "ratio_qty", [](OrdLegWire& leg) { leg.ratio_qty = "3"; } },
+            { "security_type", [](OrdLegWire& leg) { leg.security_type = "CS"; } },
+            { "maturity", [](OrdLegWire& leg) { leg.maturity = "2025-04-17"; } },
+            { "strike_price", [](OrdLegWire& leg) { leg.strike_price.reset(); } },
+            { "position_effect", [](OrdLegWire& leg) { leg.position_effect = "CLOSE"; } },
+            { "put_call", [](OrdLegWire& leg) { leg.put_call = "PUT"; } },
+        });
+
+    PlaceOrdRequest place;
+    static_cast<OrderTermsWire&>(place) = full_terms();
+    place.account_id = "ACC1";
+    place.client_id = "C1";
+    place.ex_destination = "MNGD";
+    place.legs = { full_leg_wire() };
+    expect_every_change_written<PlaceOrdRequest>(place,
+        with_changes(order_terms_changes<PlaceOrdRequest>(),
+            {
+                { "account_id", [](PlaceOrdRequest& body) { body.account_id = "ACC2"; } },
+                { "client_id", [](PlaceOrdRequest& body) { body.client_id.reset(); } },
+                { "ex_destination", [](PlaceOrdRequest& body) { body.ex_destination.reset(); } },
+                { "legs", [](PlaceOrdRequest& body) { body.legs.clear(); } },
+            }));
+
+    ReplaceOrdRequest replace;
+    static_cast<OrderTermsWire&>(replace) = full_terms();
+    replace.orig_cl_ord_id = "OC1";
+    replace.account_id = "ACC1";
+    replace.legs = { full_leg_wire() };
+    expect_every_change_written<ReplaceOrdRequest>(replace,
+        with_changes(order_terms_changes<ReplaceOrdRequest>(),
+            {
+                { "orig_cl_ord_id", [](ReplaceOrdRequest& body) { body.orig_cl_ord_id = "OC2"; } },
+                { "account_id", [](ReplaceOrdRequest& body) { body.account_id = "ACC2"; } },
+                { "legs", [](ReplaceOrdRequest& body) { body.legs[0].ratio_qty = "5"; } },
+            }));
+
+    CancelOrdRequest const cancel { "OC1", "ACC1", "SPY", "BUY", "OPT", "C", "150", "2025-01-17" };
+    expect_every_change_written<CancelOrdRequest>(cancel,
+        {
+            { "orig_cl_ord_id", [](CancelOrdRequest& body) { body.orig_cl_ord_id = "OC2"; } },
+            { "account_id", [](CancelOrdRequest& body) { body.account_id = "ACC2"; } },
+            { "symbol", [](CancelOrdRequest& body) { body.symbol = "QQQ"; } },
+            { "side", [](CancelOrdRequest& body) { body.side = "SELL"; } },
+            { "security_type", [](CancelOrdRequest& body) { body.security_type = "CS"; } },
+            { "put_call", [](CancelOrdRequest& body) { body.put_call.reset(); } },
+            { "strike_price", [](CancelOrdRequest& body) { body.strike_price = "2.5"; } },
+            { "maturity", [](CancelOrdRequest& body) { body.maturity.reset(); } },
+        });
 }

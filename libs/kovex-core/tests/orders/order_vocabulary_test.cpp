@@ -73,8 +73,8 @@ TEST(OrderWireText, SidePutCallPositionEffectAndSecurityType)
     EXPECT_EQ(wire_text(PositionEffect::Open), "OPEN");
     EXPECT_EQ(wire_text(PositionEffect::Close), "CLOSE");
     EXPECT_EQ(wire_text(PositionEffect::None), "");
-    EXPECT_EQ(security_type_text(true), "OPT");
-    EXPECT_EQ(security_type_text(false), "CS");
+    EXPECT_EQ(security_type_text(SecurityKind::Option), "OPT");
+    EXPECT_EQ(security_type_text(SecurityKind::Stock), "CS");
 }
 
 TEST(OrderWireText, AdvancedTypesAndRolesReadBack)
@@ -138,6 +138,39 @@ TEST(OrderStatusWords, EveryStatusHasItsWireTextAndLabel)
         EXPECT_EQ(order_status_label(status), label) << wire;
         auto expected_read = (status == OrderStatus::Held) ? OrderStatus::Unknown : status;
         EXPECT_EQ(parse_order_status_text(wire), expected_read) << wire;
+    }
+}
+
+namespace {
+
+// Every name in a set's table, the other spellings included, reads back as its value through
+// the set's reader.
+template<typename E, std::size_t N, typename Read>
+void expect_every_name_reads_back(std::string_view set, EnumNames<E, N> const& names, Read read)
+{
+    for (auto const& [value, name] : names)
+        EXPECT_EQ(read(name), value) << set << " \"" << name << '"';
+}
+
+} // namespace
+
+TEST(OrderNameTables, EveryNameReadsBackThroughItsReader)
+{
+    expect_every_name_reads_back("side", order_side_names, [](auto text) { return read_side_text(text); });
+    expect_every_name_reads_back("order type", order_type_names, parse_order_type_text);
+    expect_every_name_reads_back("time in force", time_in_force_names, parse_time_in_force_text);
+    expect_every_name_reads_back("put/call", put_call_names, put_call_of_text);
+    expect_every_name_reads_back(
+        "position effect", position_effect_names, [](auto text) { return parse_position_effect_text(text); });
+    expect_every_name_reads_back("advanced type", advanced_order_type_names, parse_advanced_order_type_text);
+    expect_every_name_reads_back("advanced role", advanced_order_role_names, parse_advanced_order_role_text);
+    expect_every_name_reads_back("security type", security_type_names, [](std::string_view text) {
+        return is_option_security_type_text(text) ? SecurityKind::Option : SecurityKind::Stock;
+    });
+    // Held comes only from a record's conditional marker, never from its text.
+    for (auto const& [status, name] : order_status_names) {
+        auto const expected = status == OrderStatus::Held ? OrderStatus::Unknown : status;
+        EXPECT_EQ(parse_order_status_text(name), expected) << name;
     }
 }
 

@@ -77,6 +77,9 @@ public:
         return outcome;
     }
 
+    // The members themselves, for joining tables (join_members).
+    constexpr std::tuple<Members...> const& members() const { return m_members; }
+
     // Every member equal by its codec's comparison (or ==).
     template<typename Record>
     bool equal(Record const& left, Record const& right) const
@@ -98,5 +101,15 @@ private:
 
     std::tuple<Members...> m_members;
 };
+
+// One table of the members of `tables` in order, for records that share a part of their
+// description (a common sub-record or the same keys in several records).
+template<typename... Tables>
+constexpr auto join_members(Tables const&... tables)
+{
+    return std::apply(
+        [](auto const&... members) { return MemberTable<std::decay_t<decltype(members)>...>(members...); },
+        std::tuple_cat(tables.members()...));
+}
 
 } // namespace kovex::core

@@ -2,6 +2,7 @@
 // time axis of the chart drawn from a series.
 #pragma once
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/json.h>
 
 #include <chrono>
@@ -21,6 +22,12 @@ struct PnlPoint {
 
 // A series of an absent interval is taken as FifteenMinutes by its users.
 enum class PnlInterval : std::uint8_t { FifteenMinutes = 0, OneHour = 1, OneDay = 2 };
+
+inline constexpr EnumNames<PnlInterval, 3> pnl_interval_names { {
+    { PnlInterval::FifteenMinutes, "15m" },
+    { PnlInterval::OneHour, "1h" },
+    { PnlInterval::OneDay, "1d" },
+} };
 
 // "15m", "1h", "1d".
 std::string_view wire_text(PnlInterval interval);

@@ -2,6 +2,7 @@
 // columns and the day profit and loss of one position.
 #pragma once
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/json.h>
 #include <kovex/core/market/quote.h>
 
@@ -72,6 +73,40 @@ enum class PositionColumn : std::uint8_t {
 };
 
 inline constexpr std::size_t position_column_count = 30;
+
+// The column headers, in catalogue order.
+inline constexpr EnumNames<PositionColumn, position_column_count> position_column_titles { {
+    { PositionColumn::Qty, "Qty" },
+    { PositionColumn::Last, "Last" },
+    { PositionColumn::AvgCost, "Avg Cost" },
+    { PositionColumn::Tp, "TP" },
+    { PositionColumn::Sl, "SL" },
+    { PositionColumn::PlOpen, "P/L Open" },
+    { PositionColumn::PlToday, "P/L Today" },
+    { PositionColumn::DayRealized, "Day Realized" },
+    { PositionColumn::MktValue, "Mkt Value" },
+    { PositionColumn::CostBasis, "Cost Basis" },
+    { PositionColumn::Close, "Close" },
+    { PositionColumn::NetChange, "Net Chng" },
+    { PositionColumn::Open, "Open" },
+    { PositionColumn::High, "High" },
+    { PositionColumn::Low, "Low" },
+    { PositionColumn::Bid, "Bid" },
+    { PositionColumn::BidSize, "Bid Size" },
+    { PositionColumn::BidExchange, "Bid Exch" },
+    { PositionColumn::Ask, "Ask" },
+    { PositionColumn::AskSize, "Ask Size" },
+    { PositionColumn::AskExchange, "Ask Exch" },
+    { PositionColumn::Mark, "Mark" },
+    { PositionColumn::Spread, "Spread" },
+    { PositionColumn::Tick, "Tick" },
+    { PositionColumn::TradeTime, "Trade Time" },
+    { PositionColumn::QuoteTime, "Quote Time" },
+    { PositionColumn::AvgVolume, "Avg Vol (4W)" },
+    { PositionColumn::Dividend, "Dividend" },
+    { PositionColumn::MarketCap, "Mkt Cap" },
+    { PositionColumn::Pe, "P/E" },
+} };
 
 std::string positions_column_title(PositionColumn column);
 

@@ -1,6 +1,6 @@
 // The advanced order body posted for a linked group, and the plain order draft of a single
-// staged order. Every body value is a JSON string; absent optionals are left out; keys keep
-// the declared order.
+// staged order. Every body value is a JSON string; absent optionals are left out; each body's
+// member table (in the source) gives its keys and their order.
 #pragma once
 
 #include <kovex/core/json.h>
@@ -16,14 +16,8 @@
 
 namespace kovex::core {
 
-struct AdvancedLegWire {
-    std::string symbol;
-    std::string side;
-    std::string type;
-    std::string qty;
-    std::optional<std::string> price;
-    std::optional<std::string> stop_price;
-    std::string time_in_force;
+// The terms, securityType, then the contract of an option order that has one.
+struct AdvancedLegWire : OrderTermsWire {
     std::string security_type;
     std::optional<std::string> put_call;
     std::optional<std::string> strike_price;

@@ -2,6 +2,7 @@
 // was sent, and the one-sentence result with whether the group went in.
 #pragma once
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/json.h>
 #include <kovex/core/linked_orders/advanced_order_outcome.h>
 #include <kovex/core/linked_orders/group_role.h>
@@ -19,6 +20,13 @@ namespace kovex::core {
 
 // Tells the reader which keys hold the per-order results; the codes of AdvancedOrderType.
 enum class AdvancedReplyKind : std::uint8_t { Oco = 0, Bracket = 1, Oto = 2, Otoco = 3 };
+
+inline constexpr EnumNames<AdvancedReplyKind, 4> reply_kind_names { {
+    { AdvancedReplyKind::Oco, "OCO" },
+    { AdvancedReplyKind::Bracket, "Bracket" },
+    { AdvancedReplyKind::Oto, "OTO" },
+    { AdvancedReplyKind::Otoco, "OTOCO" },
+} };
 
 // "OCO", "Bracket", "OTO", "OTOCO".
 std::string_view reply_kind_name(AdvancedReplyKind kind);

@@ -5,10 +5,14 @@
 #include <kovex/core/linked_orders/linked_group.h>
 #include <kovex/core/orders/order_vocabulary.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace kovex::core {
+
+// Which exit of an entry an order is, or neither.
+enum class ExitKind : std::uint8_t { TakeProfit = 0, StopLoss = 1, None = 2 };
 
 // An absent price turns that exit off.
 struct ExitPrices {

@@ -4,8 +4,10 @@
 
 #include <kovex/core/result.h>
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/linked_orders/group_role.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/security_kind.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,14 @@
 namespace kovex::core {
 
 enum class LinkKind : std::uint8_t { Single = 0, Bracket = 1, Oto = 2, Oco = 3, Otoco = 4 };
+
+// Display names; OCO has none (its error has a sentence of its own).
+inline constexpr EnumNames<LinkKind, 4> link_kind_names { {
+    { LinkKind::Single, "Single" },
+    { LinkKind::Bracket, "Bracket" },
+    { LinkKind::Oto, "OTO" },
+    { LinkKind::Otoco, "OTOCO" },
+} };
 
 struct ContractFields {
     std::string expiry; // YYYY-MM-DD
@@ -124,5 +134,6 @@ StagedOrder with_option_contract(StagedOrder order, std::optional<ContractFields
 
 // Set contract fields, or else a symbol that parses as an OCC option symbol.
 bool is_option_leg(StagedOrder const& order);
+SecurityKind security_kind_of(StagedOrder const& order);
 
 } // namespace kovex::core

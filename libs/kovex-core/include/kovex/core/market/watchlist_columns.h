@@ -2,6 +2,7 @@
 // with their values and texts.
 #pragma once
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/market/quote.h>
 
 #include <array>
@@ -60,6 +61,9 @@ std::string watchlist_column_title(WatchlistColumn column);
 
 // The name stored in the preferences ("net_change").
 std::string watchlist_column_name(WatchlistColumn column);
+
+// The stored names of all columns in catalogue order, taken from the catalogue.
+EnumNames<WatchlistColumn, watchlist_column_count> const& watchlist_column_names();
 
 // The name in the column chooser and the CSV header ("Net Chng").
 std::string watchlist_column_long_name(WatchlistColumn column);
@@ -130,6 +134,23 @@ enum class SortKey : std::uint8_t {
     DivYield = 9,
     RegularLast = 10,
 };
+
+inline constexpr std::size_t sort_key_count = 11;
+
+// The stored names of the sort keys, in numeric order.
+inline constexpr EnumNames<SortKey, sort_key_count> sort_key_names { {
+    { SortKey::Manual, "manual" },
+    { SortKey::Symbol, "symbol" },
+    { SortKey::Last, "last" },
+    { SortKey::ChangePercent, "change_percent" },
+    { SortKey::Volume, "volume" },
+    { SortKey::AvgVolume, "avg_volume" },
+    { SortKey::MarketCap, "market_cap" },
+    { SortKey::Pe, "pe" },
+    { SortKey::Off52High, "off52_high" },
+    { SortKey::DivYield, "div_yield" },
+    { SortKey::RegularLast, "regular_last" },
+} };
 
 // The stored name of a sort key ("change_percent").
 std::string sort_key_name(SortKey key);

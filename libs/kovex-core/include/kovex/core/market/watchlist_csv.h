@@ -34,8 +34,8 @@ std::string csv_cell_text(WatchlistColumn column, Quote const& quote);
 // its double quotes doubled.
 std::string csv_quote(std::string_view field);
 
-// A text cell that starts with "=", "+", "-" or "@" after any apostrophes gets one more
-// apostrophe in front, so that a spreadsheet shows it as text.
+// A text cell that starts with "=", "+", "-", "@", a tab or a carriage return after any
+// apostrophes gets one more apostrophe in front, so that a spreadsheet shows it as text.
 std::string csv_escape_formula(std::string_view cell);
 
 // Drops the apostrophe csv_escape_formula added; any other text stays as it is.
@@ -49,7 +49,8 @@ std::string csv_file_name(std::string_view list_name);
 std::vector<std::string> split_csv_line(std::string_view line);
 
 // The symbols of the "Symbol" or "Ticker" column (else the first column), cleaned, each once,
-// in the order of their first appearance.
+// in the order of their first appearance. Records are read as split_csv_line reads a line,
+// except that a cell quoted from its start runs across line breaks up to its closing quote.
 std::vector<std::string> parse_watchlist_csv(std::string_view text);
 
 // The upper-cased symbol after the last ":" ("NASDAQ:aapl" gives "AAPL") when it is an

@@ -26,12 +26,14 @@ inline constexpr std::size_t news_excerpt_limit = 280;
 NewsBody reduce_news_html(std::string_view body);
 
 // Decodes the named entities of news bodies, "&#NN;" and "&#xHH;"; anything else, including
-// a code that is not a Unicode scalar value, stays as written. Decodes once ("&amp;lt;" ->
+// a code that is not a Unicode scalar value, stays as written. As in HTML, "&#0;" is U+FFFD
+// and codes 128 to 159 are windows-1252 ("It&#146;s" -> "It’s"). Decodes once ("&amp;lt;" ->
 // "&lt;").
 std::string decode_html_entities(std::string_view text);
 
 // The value of attribute `name` (lower case) in a tag text from "<" to ">", trimmed and
-// with entities decoded; names compare without regard to ASCII case.
+// with entities decoded; names compare without regard to ASCII case. A name counts only
+// where an attribute starts, after white space, never inside another attribute's value.
 std::optional<std::string> html_attribute_value(std::string_view tag, std::string_view name);
 
 // True when the text starts with "http://" or "https://", in any letter case.

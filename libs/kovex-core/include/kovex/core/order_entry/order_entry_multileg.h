@@ -73,9 +73,12 @@ std::optional<LegRatios> leg_ratios(std::span<EntryRow const> rows);
 
 std::optional<LegPlan> multileg_leg_plan(std::span<EntryRow const> rows);
 
-// Keeps the net price in step with the combination (or resets the settings when `reset`);
-// true when the settings changed.
-bool refresh_multileg_net_price(MultiLegOrder& settings, bool reset, LegPlan const* previous,
+// Whether the net price follows the combination or the settings return to their defaults.
+enum class NetPriceRefresh : std::uint8_t { Follow, Reset };
+
+// Keeps the net price in step with the combination (or resets the settings); true when the
+// settings changed.
+bool refresh_multileg_net_price(MultiLegOrder& settings, NetPriceRefresh refresh, LegPlan const* previous,
     std::span<EntryRow const> rows, std::optional<double> default_net_price, OrderDefaults const& defaults);
 
 } // namespace kovex::core

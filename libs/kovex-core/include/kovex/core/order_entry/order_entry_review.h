@@ -104,7 +104,11 @@ ApplyCounts apply_row_results(std::vector<EntryRow>& rows, std::span<RowResult c
 AppliedOutcome apply_send_outcome(
     std::vector<EntryRow>& rows, Grouping& grouping, StagedSend const& send, SendOutcome const& outcome);
 
-void apply_row_notice(EntryRow& row, std::optional<std::string> notice, bool uncertain);
+// Whether it is certain that a send's orders went in (or did not).
+enum class Certainty : std::uint8_t { Certain, Uncertain };
+
+// Replaces the row's notice when there is one; an uncertain notice marks the row for checking.
+void apply_row_notice(EntryRow& row, std::optional<std::string> notice, Certainty certainty);
 
 // Bid or ask: the first TRG price of the send that was estimated from a market parent.
 std::optional<ParentPriceKind> first_estimated_kind(StagedSend const& send);

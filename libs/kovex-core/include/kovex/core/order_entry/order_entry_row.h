@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <kovex/core/enum_names.h>
 #include <kovex/core/order_entry/price_input.h>
 #include <kovex/core/orders/order_defaults.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/security_kind.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,27 @@ enum class EntryCell : std::uint8_t {
     Kind = 8,
 };
 
+inline constexpr EnumNames<EntryKind, 3> entry_kind_names { {
+    { EntryKind::Stock, "Stock" },
+    { EntryKind::Call, "Call" },
+    { EntryKind::Put, "Put" },
+} };
+
+inline constexpr EnumNames<EntryOrderType, 5> entry_order_type_names { {
+    { EntryOrderType::Limit, "LMT" },
+    { EntryOrderType::Market, "MKT" },
+    { EntryOrderType::Stop, "STP" },
+    { EntryOrderType::StopLimit, "STP LMT" },
+    { EntryOrderType::Trail, "TRAIL" },
+} };
+
+inline constexpr EnumNames<EntryTif, 4> entry_tif_names { {
+    { EntryTif::Day, "DAY" },
+    { EntryTif::Gtc, "GTC" },
+    { EntryTif::Ext, "EXT" },
+    { EntryTif::GtcExt, "GTC EXT" },
+} };
+
 // "Stock", "Call", "Put".
 std::string_view entry_kind_name(EntryKind kind);
 // "LMT", "MKT", "STP", "STP LMT", "TRAIL".
@@ -40,6 +63,7 @@ std::string_view entry_order_type_name(EntryOrderType type);
 std::string_view entry_tif_name(EntryTif tif);
 
 bool is_option_kind(EntryKind kind);
+SecurityKind security_kind_of(EntryKind kind);
 
 struct EntryRow {
     std::uint64_t id { 0 };

@@ -3,6 +3,7 @@
 // marks drawn beside linked rows.
 #pragma once
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/linked_orders/advanced_checks.h>
 #include <kovex/core/market/option_expiries.h>
 #include <kovex/core/order_entry/order_entry_multileg.h>
@@ -34,6 +35,16 @@ enum class Grouping : std::uint8_t {
 // The most orders one send takes.
 inline constexpr std::size_t max_send_rows = 12;
 
+inline constexpr EnumNames<Grouping, 7> grouping_names { {
+    { Grouping::Single, "Single" },
+    { Grouping::BlastAll, "Blast all" },
+    { Grouping::Oco, "OCO" },
+    { Grouping::FirstTriggersSecond, "1st triggers 2nd" },
+    { Grouping::FirstTriggersOco, "1st triggers OCO" },
+    { Grouping::MultiLeg, "Multi-leg" },
+    { Grouping::FirstTriggersAll, "1st triggers all" },
+} };
+
 // "Single", "Blast all", "OCO", "1st triggers 2nd", "1st triggers OCO", "Multi-leg",
 // "1st triggers all".
 std::string_view grouping_name(Grouping grouping);
@@ -63,8 +74,11 @@ std::optional<std::string> grouping_count_message(Grouping grouping, std::size_t
 // The count message; under Multi-leg then the first leg problem as "Row {n}: {message}".
 std::optional<std::string> grouping_problems(Grouping grouping, std::span<EntryRow const> rows);
 
+// Who picked the requested send mode: the order entry by default, or the user.
+enum class ChosenBy : std::uint8_t { Default, User };
+
 // The send mode in force for the requested one.
-Grouping resolve_row_grouping(Grouping requested, bool user_chose, std::span<EntryRow const> rows);
+Grouping resolve_row_grouping(Grouping requested, ChosenBy chosen_by, std::span<EntryRow const> rows);
 
 // Row 1 under 1st triggers 2nd, rows 1 to 3 under 1st triggers OCO.
 bool is_child_row(Grouping grouping, std::size_t index);

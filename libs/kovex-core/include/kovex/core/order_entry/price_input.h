@@ -2,6 +2,11 @@
 // resolve to a price on the order-entry grid, and the texts that show them.
 #pragma once
 
+#include <kovex/core/enum_names.h>
+#include <kovex/core/linked_orders/exit_orders.h>
+#include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/security_kind.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +19,16 @@ namespace kovex::core {
 enum class PriceSource : std::uint8_t { Mark = 0, Bid = 1, Ask = 2, Last = 3, Mid = 4, Trg = 5, Nat = 6 };
 
 inline constexpr std::uint8_t no_price_source_code = 255;
+
+inline constexpr EnumNames<PriceSource, 7> price_source_names { {
+    { PriceSource::Mark, "MARK" },
+    { PriceSource::Bid, "BID" },
+    { PriceSource::Ask, "ASK" },
+    { PriceSource::Last, "LAST" },
+    { PriceSource::Mid, "MID" },
+    { PriceSource::Trg, "TRG" },
+    { PriceSource::Nat, "NAT" },
+} };
 
 // "MARK", "BID", "ASK", "LAST", "MID", "TRG", "NAT".
 std::string_view price_source_name(PriceSource source);
@@ -88,14 +103,14 @@ std::optional<ParsedPriceInput> parse_price_input(PriceInput const& input);
 std::optional<OffsetAmount> parse_offset_input(std::string_view text);
 
 // TRG and NAT never come from a quote.
-std::optional<double> source_quote_value(PriceSource source, PricingQuote const& quote, bool is_option);
+std::optional<double> source_quote_value(PriceSource source, PricingQuote const& quote, SecurityKind security);
 
 // Half away from zero to cents for options and stocks from 1, to 4 decimals for stocks below 1.
-double round_entry_price(double price, bool is_option);
+double round_entry_price(double price, SecurityKind security);
 
 // `parent_price` is the base of a TRG offset. Nothing unless the rounded price is above 0.
-std::optional<double> resolve_price_input(
-    ParsedPriceInput const& parsed, PricingQuote const& quote, bool is_option, std::optional<double> parent_price);
+std::optional<double> resolve_price_input(ParsedPriceInput const& parsed, PricingQuote const& quote,
+    SecurityKind security, std::optional<double> parent_price);
 
 // The signed net price in cents (negative is a credit); only no source, MARK or NAT.
 std::optional<double> net_price_value(PriceInput const& input, std::optional<NetPriceReference> reference);
@@ -103,8 +118,11 @@ std::optional<double> net_price_value(PriceInput const& input, std::optional<Net
 // Whether a price or offset cell accepts the text while the user types.
 bool price_text_allowed(std::string_view text);
 
+// Whether an offset is an amount of money or a percentage of its base.
+enum class OffsetUnit : std::uint8_t { Amount, Percent };
+
 // "+2%", "-1.5%", "+0%"; "0", "+0.05", "-2.00", "+0.125".
-std::string format_offset_input(bool percent, double amount);
+std::string format_offset_input(OffsetUnit unit, double amount);
 
 // "MARK", "BID+0.05", "ASK−1%" (U+2212); without a source the trimmed text.
 std::string price_input_label(PriceInput const& input);
@@ -112,19 +130,23 @@ std::string price_input_label(PriceInput const& input);
 // 2 decimals, or 3 when the thousandths digit is not 0 ("1.25", "1.255").
 std::string format_cents_or_mils(double price);
 
+// What a positive net amount is: a debit (paid) or a credit (received); a negative one is the other.
+enum class PositiveAmount : std::uint8_t { Debit, Credit };
+
 // "1.25 db", "0.40 cr", "0.00" for exactly 0.
-std::string format_debit_credit(double amount, bool credit_when_positive);
+std::string format_debit_credit(double amount, PositiveAmount positive);
 
 // format_debit_credit, after the input's label and " · " when the input has a source.
-std::string net_price_label(PriceInput const& input, double amount, bool credit_when_positive);
+std::string net_price_label(PriceInput const& input, double amount, PositiveAmount positive);
 
-// An exit price from the order ticket's exit value. Equal flags move down from the base,
-// differing flags up (a selling take profit and a buying stop loss lie above it).
-std::optional<double> apply_price_offset(
-    std::optional<double> base, OffsetMode mode, double amount, bool exit_sells, bool is_stop_loss, bool is_option);
+// An exit price from the order ticket's exit value. A selling stop loss and a buying take
+// profit lie below the base, a selling take profit and a buying stop loss above it; `exit` is
+// TakeProfit or StopLoss.
+std::optional<double> apply_price_offset(std::optional<double> base, OffsetMode mode, double amount,
+    OrderSide exit_side, ExitKind exit, SecurityKind security);
 
 // The inverse of apply_price_offset, unrounded; not usable without a base for Percent and Amount.
 OffsetFromPrice offset_from_price(
-    std::optional<double> base, bool exit_sells, bool is_stop_loss, OffsetMode mode, double exit_price);
+    std::optional<double> base, OrderSide exit_side, ExitKind exit, OffsetMode mode, double exit_price);
 
 } // namespace kovex::core

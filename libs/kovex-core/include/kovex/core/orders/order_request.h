@@ -1,11 +1,13 @@
 // Plain order requests: the staged drafts the ticket and the order entry hand over, and the
 // place, preview, cancel and replace bodies built from them. Every body value is a JSON
-// string; absent optionals and empty lists are left out; keys keep the declared order.
+// string; absent optionals and empty lists are left out; each body's member table (in the
+// source) gives its keys and their order.
 #pragma once
 
 #include <kovex/core/json.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/orders/wire_members.h>
 
 #include <cstdint>
 #include <optional>
@@ -51,11 +53,13 @@ struct OrdLegWire {
     std::optional<std::string> strike_price;
     std::string position_effect;
     std::optional<std::string> put_call;
+
+    bool operator==(OrdLegWire const&) const = default;
 };
 
-struct PlaceOrdRequest {
-    std::string account_id;
-    std::optional<std::string> client_id;
+// What the place and replace bodies and every order of an advanced body say about the order,
+// written in this order (after the body's ids).
+struct OrderTermsWire {
     std::string symbol;
     std::string side;
     std::string type;
@@ -63,8 +67,35 @@ struct PlaceOrdRequest {
     std::optional<std::string> price;
     std::optional<std::string> stop_price;
     std::string time_in_force;
+
+    bool operator==(OrderTermsWire const&) const = default;
+};
+
+// accountId and clientId, which open the place body and every advanced payload.
+template<typename Body>
+inline constexpr MemberTable account_members {
+    member("accountId", &Body::account_id),
+    member("clientId", &Body::client_id),
+};
+
+inline constexpr MemberTable order_terms_members {
+    member("symbol", &OrderTermsWire::symbol),
+    member("side", &OrderTermsWire::side),
+    member("type", &OrderTermsWire::type),
+    member("qty", &OrderTermsWire::qty),
+    member("price", &OrderTermsWire::price),
+    member("stopPrice", &OrderTermsWire::stop_price),
+    member("timeInForce", &OrderTermsWire::time_in_force),
+};
+
+// accountId, clientId, the terms, exDestination, legs.
+struct PlaceOrdRequest : OrderTermsWire {
+    std::string account_id;
+    std::optional<std::string> client_id;
     std::optional<std::string> ex_destination;
     std::vector<OrdLegWire> legs;
+
+    bool operator==(PlaceOrdRequest const&) const = default;
 };
 
 struct CancelOrdRequest {
@@ -76,19 +107,17 @@ struct CancelOrdRequest {
     std::optional<std::string> put_call;
     std::optional<std::string> strike_price;
     std::optional<std::string> maturity;
+
+    bool operator==(CancelOrdRequest const&) const = default;
 };
 
-struct ReplaceOrdRequest {
+// origClOrdId, accountId, the terms, legs.
+struct ReplaceOrdRequest : OrderTermsWire {
     std::string orig_cl_ord_id;
     std::string account_id;
-    std::string symbol;
-    std::string side;
-    std::string type;
-    std::string qty;
-    std::optional<std::string> price;
-    std::optional<std::string> stop_price;
-    std::string time_in_force;
     std::vector<OrdLegWire> legs;
+
+    bool operator==(ReplaceOrdRequest const&) const = default;
 };
 
 PlaceOrdRequest to_place_order_request(
@@ -107,8 +136,12 @@ std::string write_json(PlaceOrdRequest const& request);
 std::string write_json(CancelOrdRequest const& request);
 std::string write_json(ReplaceOrdRequest const& request);
 
-// Price text of a body: 4 decimals for a price below 1 without legs, else 2, rounded half
-// away from zero.
-std::string order_price_text(double price, bool has_legs);
+// The grid a body's prices are written on: a body with legs is priced as options are (2
+// decimals), one without as a stock (4 decimals below 1, else 2).
+SecurityKind price_grid_of(OrderDraft const& draft);
+
+// The terms of an order without its prices, which each body writes by its own rule.
+OrderTermsWire order_terms_wire(
+    std::string symbol, OrderSide side, OrderType type, double quantity, TimeInForce time_in_force);
 
 } // namespace kovex::core

@@ -1,7 +1,11 @@
-// The closed word sets that describe orders: one-byte codes, their wire texts and labels, and
-// the tolerant readers that turn broker texts into codes. An unknown text reads as the set's
-// none value (or Buy, or Unknown), never as an error.
+// The closed word sets that describe orders: one-byte codes, one name table per set that
+// gives the wire texts and the other spellings the readers accept, the labels, and the
+// tolerant readers that turn broker texts into codes. An unknown text reads as the set's none
+// value (or Buy, or Unknown), never as an error.
 #pragma once
+
+#include <kovex/core/enum_names.h>
+#include <kovex/core/security_kind.h>
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +53,131 @@ enum class AdvancedOrderRole : std::uint8_t {
     None = 255,
 };
 
-// Wire texts; a none value has the empty text.
+// Each name table lists the wire text of every value first; the rows after them are the other
+// spellings its reader accepts once it has normalised the text (the reader's comment says how).
+// A none value has no row, so its wire text is empty.
+
+inline constexpr EnumNames<OrderSide, 4> order_side_names { {
+    { OrderSide::Buy, "BUY" },
+    { OrderSide::Sell, "SELL" },
+    { OrderSide::Sell, "S" },
+    { OrderSide::Sell, "SELL_SHORT" },
+} };
+
+// The short forms with their blanks as "_" read back too.
+inline constexpr EnumNames<OrderType, 8> order_type_names { {
+    { OrderType::Limit, "LIMIT" },
+    { OrderType::Market, "MARKET" },
+    { OrderType::Stop, "STOP" },
+    { OrderType::StopLimit, "STOP_LIMIT" },
+    { OrderType::Limit, "LMT" },
+    { OrderType::Market, "MKT" },
+    { OrderType::Stop, "STP" },
+    { OrderType::StopLimit, "STP_LMT" },
+} };
+
+// What order lines, rows and labels show.
+inline constexpr EnumNames<OrderType, 4> order_type_short_names { {
+    { OrderType::Limit, "LMT" },
+    { OrderType::Market, "MKT" },
+    { OrderType::Stop, "STP" },
+    { OrderType::StopLimit, "STP LMT" },
+} };
+
+inline constexpr EnumNames<TimeInForce, 8> time_in_force_names { {
+    { TimeInForce::Day, "DAY" },
+    { TimeInForce::Gtc, "GTC" },
+    { TimeInForce::Ioc, "IOC" },
+    { TimeInForce::Fok, "FOK" },
+    { TimeInForce::Ext, "EXT" },
+    { TimeInForce::Gtc, "GOOD_TILL_CANCEL" },
+    { TimeInForce::Ioc, "IMMEDIATE_OR_CANCEL" },
+    { TimeInForce::Fok, "FILL_OR_KILL" },
+} };
+
+inline constexpr EnumNames<PutCall, 4> put_call_names { {
+    { PutCall::Call, "CALL" },
+    { PutCall::Put, "PUT" },
+    { PutCall::Call, "C" },
+    { PutCall::Put, "P" },
+} };
+
+inline constexpr EnumNames<PositionEffect, 8> position_effect_names { {
+    { PositionEffect::Open, "OPEN" },
+    { PositionEffect::Close, "CLOSE" },
+    { PositionEffect::Open, "O" },
+    { PositionEffect::Open, "TO OPEN" },
+    { PositionEffect::Open, "TO_OPEN" },
+    { PositionEffect::Close, "C" },
+    { PositionEffect::Close, "TO CLOSE" },
+    { PositionEffect::Close, "TO_CLOSE" },
+} };
+
+// In code order, then the other spelling of Canceled. Its reader takes "HELD" as Unknown.
+inline constexpr EnumNames<OrderStatus, 15> order_status_names { {
+    { OrderStatus::Sent, "SENT" },
+    { OrderStatus::PendingNew, "PENDING_NEW" },
+    { OrderStatus::Held, "HELD" },
+    { OrderStatus::Pending, "PENDING" },
+    { OrderStatus::New, "NEW" },
+    { OrderStatus::PartiallyFilled, "PARTIALLY_FILLED" },
+    { OrderStatus::Filled, "FILLED" },
+    { OrderStatus::Canceled, "CANCELED" },
+    { OrderStatus::Rejected, "REJECTED" },
+    { OrderStatus::Expired, "EXPIRED" },
+    { OrderStatus::PendingCancel, "PENDING_CANCEL" },
+    { OrderStatus::PendingReplace, "PENDING_REPLACE" },
+    { OrderStatus::Replaced, "REPLACED" },
+    { OrderStatus::Unknown, "UNKNOWN" },
+    { OrderStatus::Canceled, "CANCELLED" },
+} };
+
+// The order blotter's status column, in code order.
+inline constexpr EnumNames<OrderStatus, 14> order_status_labels { {
+    { OrderStatus::Sent, "Sent" },
+    { OrderStatus::PendingNew, "Pending New" },
+    { OrderStatus::Held, "Held" },
+    { OrderStatus::Pending, "Pending" },
+    { OrderStatus::New, "Working" },
+    { OrderStatus::PartiallyFilled, "Partial" },
+    { OrderStatus::Filled, "Filled" },
+    { OrderStatus::Canceled, "Canceled" },
+    { OrderStatus::Rejected, "Rejected" },
+    { OrderStatus::Expired, "Expired" },
+    { OrderStatus::PendingCancel, "Pending Cancel" },
+    { OrderStatus::PendingReplace, "Pending Replace" },
+    { OrderStatus::Replaced, "Replaced" },
+    { OrderStatus::Unknown, "\u2014" },
+} };
+
+inline constexpr EnumNames<AdvancedOrderType, 4> advanced_order_type_names { {
+    { AdvancedOrderType::Oco, "OCO" },
+    { AdvancedOrderType::Bracket, "BRACKET" },
+    { AdvancedOrderType::Oto, "OTO" },
+    { AdvancedOrderType::Otoco, "OTOCO" },
+} };
+
+inline constexpr EnumNames<AdvancedOrderRole, 6> advanced_order_role_names { {
+    { AdvancedOrderRole::Sibling, "SIBLING" },
+    { AdvancedOrderRole::Entry, "ENTRY" },
+    { AdvancedOrderRole::ProfitTarget, "PROFIT_TARGET" },
+    { AdvancedOrderRole::StopLoss, "STOP_LOSS" },
+    { AdvancedOrderRole::Parent, "PARENT" },
+    { AdvancedOrderRole::Child, "CHILD" },
+} };
+
+// How broker records spell an option's security type, and what the model writes when it marks
+// a record as an option.
+inline constexpr std::string_view option_record_security_type = "OPTION";
+
+// Requests carry "OPT" for an option order and "CS" for anything else.
+inline constexpr EnumNames<SecurityKind, 3> security_type_names { {
+    { SecurityKind::Option, "OPT" },
+    { SecurityKind::Stock, "CS" },
+    { SecurityKind::Option, option_record_security_type },
+} };
+
+// Wire texts (the first name of each value in its table); a none value has the empty text.
 std::string_view wire_text(OrderSide side);
 std::string_view wire_text(OrderType type);
 std::string_view wire_text(TimeInForce time_in_force);
@@ -65,13 +193,17 @@ std::string_view order_type_short_text(OrderType type);
 // The order blotter's status column ("Working" for New, "Partial", "—" for Unknown).
 std::string_view order_status_label(OrderStatus status);
 
-// Requests carry "OPT" for an option order and "CS" for anything else.
-std::string_view security_type_text(bool is_option);
+// "OPT" or "CS".
+std::string_view security_type_text(SecurityKind security);
 
 // "S", "SELL", "SELL_SHORT" (any case) are Sell; everything else, absent included, is Buy.
 OrderSide read_side_text(std::optional<std::string_view> text);
 
-// Trimmed, upper-cased, blanks and "-" read as "_": "stop-limit" and "STP LMT" are StopLimit.
+// Trimmed, upper-cased, and every blank and "-" as "_": the form in which order type texts are
+// looked up ("stop-limit" and "STP LMT" become "STOP_LIMIT" and "STP_LMT").
+std::string order_type_word(std::string_view text);
+
+// The order_type_word looked up in order_type_names, and "STOPLIMIT" as StopLimit.
 OrderType parse_order_type_text(std::string_view text);
 
 // Trimmed and upper-cased; the long names ("GOOD_TILL_CANCEL", ...) are accepted too.

@@ -20,8 +20,6 @@
 
 namespace kovex::core {
 
-enum class ExitKind : std::uint8_t { TakeProfit = 0, StopLoss = 1, None = 2 };
-
 struct PositionExitEntry {
     std::optional<double> price; // only when above 0 and finite
     std::string order_id;
