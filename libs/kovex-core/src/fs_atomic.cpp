@@ -79,11 +79,12 @@ struct TempFileRegistry {
     std::map<std::string, std::unique_ptr<TempFileSlot>, std::less<>> slots;
 };
 
-// Never destroyed, so that a save during static destruction still finds it.
+// Destroyed at exit with the other statics: no thread saves by then, since whoever starts a
+// saving thread joins it before that (the chart-state writer is joined by the stores that own it).
 TempFileRegistry& temp_file_registry()
 {
-    static auto* const registry = new TempFileRegistry;
-    return *registry;
+    static TempFileRegistry registry;
+    return registry;
 }
 
 // An in-process mutex, not an flock: one terminal runs per user, and an flock on a temporary that

@@ -4,46 +4,54 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kovex::core {
 
-FileRead read_regular_file(std::filesystem::path const& path, std::string& text)
+namespace {
+
+tl::unexpected<FileReadError> failure(FileReadErrorKind kind, int error)
+{
+    return tl::unexpected(FileReadError { kind, std::generic_category().message(error) });
+}
+
+} // namespace
+
+tl::expected<std::string, FileReadError> read_regular_file(std::filesystem::path const& path)
 {
     int fd;
     do
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
+        return failure(errno == ENOENT ? FileReadErrorKind::Missing : FileReadErrorKind::Unreadable, errno);
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        auto const error = errno;
         ::close(fd);
-        return FileRead::Unreadable;
+        return failure(FileReadErrorKind::Unreadable, error);
     }
-    text.clear();
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return tl::unexpected(FileReadError { FileReadErrorKind::Unreadable, "not a regular file" });
+    }
+    std::string text;
     char buffer[64 * 1024];
     for (;;) {
         auto const count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
+            auto const error = errno;
             ::close(fd);
-            return FileRead::Unreadable;
+            return failure(FileReadErrorKind::Unreadable, error);
         }
         if (count == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);
-    return FileRead::Read;
-}
-
-std::optional<std::string> read_regular_file(std::filesystem::path const& path)
-{
-    std::string text;
-    if (read_regular_file(path, text) != FileRead::Read)
-        return std::nullopt;
     return text;
 }
 

@@ -47,3 +47,35 @@ TEST(SystemClock, IsOneSharedInstance)
 {
     EXPECT_EQ(&system_clock(), &system_clock());
 }
+
+TEST(ManualClock, AnAlarmIsCalledOnceByTheMoveThatReachesItsDeadline)
+{
+    ManualClock clock;
+    int calls = 0;
+    auto const alarm = clock.set_alarm(clock.monotonic() + 400ms, [&] { ++calls; });
+    ASSERT_TRUE(alarm);
+    clock.advance(399ms);
+    EXPECT_EQ(calls, 0);
+    clock.advance(1ms);
+    EXPECT_EQ(calls, 1);
+    clock.advance(1s);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ManualClock, AnAlarmThatWentIsNotCalled)
+{
+    ManualClock clock;
+    int calls = 0;
+    {
+        auto const alarm = clock.set_alarm(clock.monotonic() + 10ms, [&] { ++calls; });
+        EXPECT_TRUE(clock.wait_for_alarms(1, 0s));
+    }
+    EXPECT_FALSE(clock.wait_for_alarms(1, 0s));
+    clock.advance(1s);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(SystemClock, SetsNoAlarmSinceItsWaitsEndInRealTime)
+{
+    EXPECT_FALSE(system_clock().set_alarm(system_clock().monotonic(), [] {}));
+}

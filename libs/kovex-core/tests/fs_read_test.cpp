@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace kovex::core;
 
@@ -18,12 +21,24 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesAndSaysWhyNot)
     auto const fifo = folder.path() / "fifo.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    std::string text;
-    EXPECT_EQ(read_regular_file(file, text), FileRead::Read);
-    EXPECT_EQ(text, std::string("{\"a\":1}\0x", 9)) << "bytes as they are, a NUL included";
-    EXPECT_EQ(read_regular_file(folder.path() / "missing.json", text), FileRead::Missing);
-    EXPECT_EQ(read_regular_file(folder.path(), text), FileRead::Unreadable) << "a folder";
-    EXPECT_EQ(read_regular_file(fifo, text), FileRead::Unreadable) << "a FIFO does not stall the read";
-    EXPECT_FALSE(read_regular_file(fifo));
-    EXPECT_EQ(read_regular_file(file), std::string("{\"a\":1}\0x", 9));
+    auto const read = read_regular_file(file);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(*read, std::string("{\"a\":1}\0x", 9)) << "bytes as they are, a NUL included";
+
+    struct Case {
+        std::filesystem::path path;
+        FileReadErrorKind kind;
+        std::string message;
+    };
+    for (auto const& [path, kind, message] : std::vector<Case> {
+             { folder.path() / "missing.json", FileReadErrorKind::Missing, "No such file or directory" },
+             { folder.path(), FileReadErrorKind::Unreadable, "not a regular file" },
+             { fifo, FileReadErrorKind::Unreadable, "not a regular file" }, // and the FIFO does not stall
+         }) {
+        auto const failed = read_regular_file(path);
+        ASSERT_FALSE(failed) << path;
+        EXPECT_EQ(failed.error().kind, kind) << path;
+        EXPECT_EQ(failed.error().message, message) << path;
+    }
+    static_assert(kovex::DomainError<FileReadError>);
 }

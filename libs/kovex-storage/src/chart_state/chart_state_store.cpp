@@ -7,7 +7,6 @@
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/chart_state/chart_state_writer.h>
-#include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/paths.h>
 
 #include <algorithm>
@@ -34,12 +33,10 @@ struct LoadedState {
 
 LoadedState load_checked(fs::path const& path)
 {
-    std::string text;
-    switch (core::read_regular_file(path, text)) {
-    case core::FileRead::Missing: return { default_chart_state() };
-    case core::FileRead::Unreadable: return { default_chart_state(), true };
-    case core::FileRead::Read: break;
-    }
+    auto read = core::read_regular_file(path);
+    if (!read)
+        return { default_chart_state(), read.error().kind == core::FileReadErrorKind::Unreadable };
+    auto const& text = *read;
     DroppedChartItems dropped;
     auto parsed = parse_chart_state(text, &dropped);
     if (!parsed) {
@@ -274,11 +271,6 @@ std::optional<std::string> find_saved_account(
 
 // ---- The store ----------------------------------------------------------------------------------
 
-void note_chart_state_local_edit()
-{
-    note_local_edit(SyncFile::ChartStateJson);
-}
-
 ChartStateStore::ChartStateStore(ChartStateStoreOptions options)
     : m_options(std::move(options))
 {
@@ -450,51 +442,44 @@ bool ChartStateStore::write_current_state()
     return true;
 }
 
-ChartStateStore& chart_state_store()
+ChartPrefs chart_prefs_from_store(ChartSlot slot, ChartStateStore& store)
 {
-    // Never destroyed, so that the writer thread and a save during static destruction find it.
-    static auto* const store = new ChartStateStore();
-    return *store;
+    return store.chart_prefs(slot);
 }
 
-ChartPrefs chart_prefs_from_store(ChartSlot slot)
+bool update_chart_prefs(ChartSlot slot, std::function<void(ChartPrefs&)> const& edit, ChartStateStore& store)
 {
-    return chart_state_store().chart_prefs(slot);
+    return store.update_chart_prefs(slot, edit);
 }
 
-bool update_chart_prefs(ChartSlot slot, std::function<void(ChartPrefs&)> const& edit)
+void retain_dock_extra_charts(std::span<std::uint64_t const> open_instances, ChartStateStore& store)
 {
-    return chart_state_store().update_chart_prefs(slot, edit);
+    store.retain_dock_extra_charts(open_instances);
 }
 
-void retain_dock_extra_charts(std::span<std::uint64_t const> open_instances)
+void retain_canvas_charts(std::span<std::uint64_t const> open_windows, ChartStateStore& store)
 {
-    chart_state_store().retain_dock_extra_charts(open_instances);
+    store.retain_canvas_charts(open_windows);
 }
 
-void retain_canvas_charts(std::span<std::uint64_t const> open_windows)
+bool replace_dock_charts(ChartPrefs dock, std::map<std::uint64_t, ChartPrefs> dock_extra, ChartStateStore& store)
 {
-    chart_state_store().retain_canvas_charts(open_windows);
+    return store.replace_dock_charts(std::move(dock), std::move(dock_extra));
 }
 
-bool replace_dock_charts(ChartPrefs dock, std::map<std::uint64_t, ChartPrefs> dock_extra)
+bool chart_slot_unsynced(ChartSlot slot, ChartStateStore& store)
 {
-    return chart_state_store().replace_dock_charts(std::move(dock), std::move(dock_extra));
+    return store.chart_slot_unsynced(slot);
 }
 
-bool chart_slot_unsynced(ChartSlot slot)
+void switch_chart_state_account(std::string_view account_id, ChartStateStore& store)
 {
-    return chart_state_store().chart_slot_unsynced(slot);
+    store.switch_chart_state_account(account_id);
 }
 
-void switch_chart_state_account(std::string_view account_id)
+std::optional<std::string> saved_chart_account(ChartStateStore& store)
 {
-    chart_state_store().switch_chart_state_account(account_id);
-}
-
-std::optional<std::string> saved_chart_account()
-{
-    return chart_state_store().saved_chart_account();
+    return store.saved_chart_account();
 }
 
 } // namespace kovex::storage

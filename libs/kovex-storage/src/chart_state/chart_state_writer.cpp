@@ -43,20 +43,25 @@ void write_guarded(std::function<void()> const& write)
     }
 }
 
+// The request channel, its time limits read from the writer's clock.
 class ChannelRequestSource final : public ChartStateRequestSource {
 public:
-    explicit ChannelRequestSource(core::ChannelReceiver<ChartStateSaveRequest>& receiver)
+    ChannelRequestSource(core::ChannelReceiver<ChartStateSaveRequest>& receiver, core::Clock const& clock)
         : m_receiver(receiver)
+        , m_clock(clock)
     {
     }
 
     core::Received<ChartStateSaveRequest> receive(std::optional<std::chrono::nanoseconds> limit) override
     {
-        return limit ? m_receiver.receive_for(*limit) : m_receiver.receive();
+        if (!limit)
+            return m_receiver.receive();
+        return m_receiver.receive_until(m_clock, m_clock.monotonic() + *limit);
     }
 
 private:
     core::ChannelReceiver<ChartStateSaveRequest>& m_receiver;
+    core::Clock const& m_clock;
 };
 
 } // namespace
@@ -134,9 +139,10 @@ void ChartStateWriter::submit(std::optional<std::promise<void>> acknowledgement)
     if (!m_sender) {
         auto channel = core::make_channel<ChartStateSaveRequest>();
         auto receiver = std::make_shared<core::ChannelReceiver<ChartStateSaveRequest>>(std::move(channel.receiver));
-        auto body = [receiver, timing = m_options.timing, save = m_options.save] {
-            ChannelRequestSource source(*receiver);
-            run_chart_state_writer(source, timing, core::system_clock(), save);
+        auto const* clock = m_options.clock ? m_options.clock : &core::system_clock();
+        auto body = [receiver, timing = m_options.timing, clock, save = m_options.save] {
+            ChannelRequestSource source(*receiver, *clock);
+            run_chart_state_writer(source, timing, *clock, save);
         };
         auto started
             = m_options.start_thread ? m_options.start_thread(std::move(body)) : fail("no way to start a thread");
@@ -174,31 +180,24 @@ bool ChartStateWriter::thread_started()
     return m_sender.has_value();
 }
 
-ChartStateWriter& chart_state_writer()
+void submit_chart_state_save(ChartStateWriter& writer)
 {
-    // Never destroyed: the thread runs until the process ends.
-    static auto* const writer = new ChartStateWriter(ChartStateWriterOptions { .save = save_chart_state_now });
-    return *writer;
+    writer.submit();
 }
 
-void submit_chart_state_save(std::optional<std::promise<void>> acknowledgement)
+void submit_chart_state_save(std::optional<std::promise<void>> acknowledgement, ChartStateWriter& writer)
 {
-    chart_state_writer().submit(std::move(acknowledgement));
+    writer.submit(std::move(acknowledgement));
 }
 
-void submit_chart_state_save_request()
+void flush_chart_state_writer(ChartStateWriter& writer)
 {
-    submit_chart_state_save();
+    writer.flush();
 }
 
-void flush_chart_state_writer()
+void save_chart_state_now(ChartStateStore& store)
 {
-    chart_state_writer().flush();
-}
-
-void save_chart_state_now()
-{
-    chart_state_store().save_now();
+    store.save_now();
 }
 
 Result<void> write_chart_state_file(std::filesystem::path const& path, ChartState const& state)

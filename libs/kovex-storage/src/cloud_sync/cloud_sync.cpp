@@ -10,6 +10,7 @@
 #include <kovex/core/text.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/paths.h>
+#include <kovex/storage/stored_record.h>
 
 #include <nlohmann/json.hpp>
 
@@ -23,23 +24,22 @@ namespace kovex::storage {
 
 namespace {
 
-constexpr std::array<SyncCategory, sync_category_count> categories {
-    SyncCategory::DesktopPrefs,
-    SyncCategory::DesktopHotkeys,
-    SyncCategory::DesktopCanvas,
-    SyncCategory::DesktopDock,
-    SyncCategory::DesktopCharts,
-    SyncCategory::DesktopDockPresets,
-};
+constexpr EnumNames<SyncCategory, sync_category_count> category_names { {
+    { SyncCategory::DesktopPrefs, "desktop-prefs" },
+    { SyncCategory::DesktopHotkeys, "desktop-hotkeys" },
+    { SyncCategory::DesktopCanvas, "desktop-canvas" },
+    { SyncCategory::DesktopDock, "desktop-dock" },
+    { SyncCategory::DesktopCharts, "desktop-charts" },
+    { SyncCategory::DesktopDockPresets, "desktop-dock-presets" },
+} };
 
-constexpr std::array<std::string_view, sync_category_count> category_names {
-    "desktop-prefs",
-    "desktop-hotkeys",
-    "desktop-canvas",
-    "desktop-dock",
-    "desktop-charts",
-    "desktop-dock-presets",
-};
+// The categories in index order, as the name table lists them.
+constexpr auto categories = [] {
+    std::array<SyncCategory, sync_category_count> all {};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = category_names[i].value;
+    return all;
+}();
 
 constexpr std::array<std::string_view, 2> prefs_files { "prefs.json", "theme.txt" };
 constexpr std::array<std::string_view, sync_category_count> file_names {
@@ -60,11 +60,6 @@ constexpr std::string_view preset_prefix = "preset-";
 auto log()
 {
     return core::logger("kovex_storage::cloud_sync");
-}
-
-std::size_t index_of(SyncCategory category)
-{
-    return static_cast<std::size_t>(category);
 }
 
 bool is_ascii_digit(char c)
@@ -108,30 +103,17 @@ std::string category_prefix(SyncCategory category)
 
 // ---- Reading and writing the file form ------------------------------------------------------
 
-constexpr std::array<std::string_view, 2> cat_state_keys { "synced", "edited_at" };
-constexpr std::array<std::string_view, 2> sync_state_keys { "user", "units" };
+constexpr auto cat_state_record = stored_record<CatState>("CatState", ArrayForm::Accepted,
+    core::MemberTable(core::member("synced", &CatState::synced, optional_of(stored_text)),
+        core::member("edited_at", &CatState::edited_at, optional_of(stored_integer<std::int64_t>))));
 
-ReadResult<CatState> read_cat_state(Node node)
-{
-    auto reader = KX_TRY(RecordReader::open(node, "CatState", cat_state_keys, ArrayForm::Accepted));
-    CatState state;
-    if (auto read = reader.read_optional("synced", state.synced, read_text); !read)
-        return read_failure(std::move(read).error());
-    if (auto read = reader.read_optional("edited_at", state.edited_at, read_integer<std::int64_t>); !read)
-        return read_failure(std::move(read).error());
-    return state;
-}
+constexpr auto sync_state_record = stored_record<SyncState>("SyncState", ArrayForm::Accepted,
+    core::MemberTable(core::member("user", &SyncState::user, optional_of(stored_text)),
+        core::member("units", &SyncState::units, text_map_of(record_of(cat_state_record)))));
 
 ReadResult<SyncState> read_sync_state(Node node)
 {
-    auto reader = KX_TRY(RecordReader::open(node, "SyncState", sync_state_keys, ArrayForm::Accepted));
-    SyncState state;
-    if (auto read = reader.read_optional("user", state.user, read_text); !read)
-        return read_failure(std::move(read).error());
-    auto read_units = [](Node units) { return read_text_map(units, read_cat_state); };
-    if (auto read = reader.read("units", state.units, read_units); !read)
-        return read_failure(std::move(read).error());
-    return state;
+    return sync_state_record.read(node);
 }
 
 } // namespace
@@ -152,7 +134,7 @@ std::optional<SyncCategory> sync_category_from_index(std::uint8_t index)
 
 std::string_view sync_category_name(SyncCategory category)
 {
-    return category_names.at(index_of(category));
+    return enum_name(category, category_names);
 }
 
 std::span<std::string_view const> sync_category_files(SyncCategory category)
@@ -171,10 +153,10 @@ std::span<std::string_view const> sync_category_files(SyncCategory category)
 std::string sync_categories_csv()
 {
     std::string csv;
-    for (auto name : category_names) {
+    for (auto const& entry : category_names) {
         if (!csv.empty())
             csv += ',';
-        csv += name;
+        csv += entry.name;
     }
     return csv;
 }
@@ -222,20 +204,7 @@ CatState& sync_cat_state_mut(SyncState& state, SyncCategory category, std::strin
 
 std::string encode_sync_state(SyncState const& state)
 {
-    Value root = Value::object();
-    if (state.user)
-        root["user"] = *state.user;
-    Value units = Value::object();
-    for (auto const& [path, unit] : state.units) {
-        Value entry = Value::object();
-        if (unit.synced)
-            entry["synced"] = *unit.synced;
-        if (unit.edited_at)
-            entry["edited_at"] = *unit.edited_at;
-        units[path] = std::move(entry);
-    }
-    root["units"] = std::move(units);
-    return write_indented(root);
+    return write_indented(sync_state_record.value(state));
 }
 
 Result<SyncState> decode_sync_state(std::string_view text)
@@ -372,37 +341,30 @@ void SyncChannel::emit(SyncSignal signal)
         waker();
 }
 
-SyncChannel& process_sync_channel()
+std::optional<SyncReceiver> register_sync_listener(SyncChannel& channel)
 {
-    // Never destroyed, so that a save finishing on another thread at exit still finds it.
-    static auto* const channel = new SyncChannel;
-    return *channel;
+    return channel.register_listener();
 }
 
-std::optional<SyncReceiver> register_sync_listener()
+void emit_sync_signal(SyncSignal signal, SyncChannel& channel)
 {
-    return process_sync_channel().register_listener();
+    channel.emit(std::move(signal));
 }
 
-void emit_sync_signal(SyncSignal signal)
-{
-    process_sync_channel().emit(std::move(signal));
-}
-
-void note_local_edit(SyncFile file)
+void note_local_edit(SyncFile file, SyncChannel& channel)
 {
     auto const named = sync_file_categories(file);
-    emit_sync_signal(SyncLocalEdit { std::vector<SyncCategory>(named.begin(), named.end()) });
+    channel.emit(SyncLocalEdit { std::vector<SyncCategory>(named.begin(), named.end()) });
 }
 
-void send_sync_hold(SyncCategory category)
+void send_sync_hold(SyncCategory category, SyncChannel& channel)
 {
-    emit_sync_signal(SyncHoldCategory { category });
+    channel.emit(SyncHoldCategory { category });
 }
 
-void send_sync_reset(SyncCategory category)
+void send_sync_reset(SyncCategory category, SyncChannel& channel)
 {
-    emit_sync_signal(SyncResetCategory { category });
+    channel.emit(SyncResetCategory { category });
 }
 
 } // namespace kovex::storage

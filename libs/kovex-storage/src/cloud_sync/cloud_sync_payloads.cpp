@@ -218,7 +218,7 @@ std::optional<std::string> read_config_text(std::string_view file_name)
     auto bytes = core::read_regular_file(*folder / file_name);
     if (!bytes || core::repair_utf8(*bytes) != *bytes)
         return std::nullopt;
-    return bytes;
+    return std::move(*bytes);
 }
 
 CategoryPayload collect_category_payload(SyncCategory category, PayloadSources const& sources)

@@ -53,12 +53,10 @@ struct LoadedPresets {
 
 LoadedPresets load_checked(fs::path const& path, bool warn)
 {
-    std::string text;
-    switch (core::read_regular_file(path, text)) {
-    case core::FileRead::Missing: return {};
-    case core::FileRead::Unreadable: return { {}, true };
-    case core::FileRead::Read: break;
-    }
+    auto read = core::read_regular_file(path);
+    if (!read)
+        return { {}, read.error().kind == core::FileReadErrorKind::Unreadable };
+    auto const& text = *read;
     if (core::repair_utf8(text) != text)
         return { {}, true };
     auto file = read_presets_file(text);
@@ -179,13 +177,13 @@ Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)
     return {};
 }
 
-void save_dock_presets(std::vector<DockPreset> const& presets)
+void save_dock_presets(std::vector<DockPreset> const& presets, SyncChannel& channel)
 {
     if (auto written = write_dock_presets_file(presets); !written) {
         log()->warn("failed to write {}: {}", file_name, written.error().message);
         return;
     }
-    note_local_edit(SyncFile::DockPresetsJson);
+    note_local_edit(SyncFile::DockPresetsJson, channel);
 }
 
 PresetResult<std::string> validate_preset_name(

@@ -6,15 +6,11 @@
 #include <kovex/storage/prefs/prefs_record.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace kovex::storage {
 
 namespace {
-
-constexpr std::array<std::string_view, 4> number_font_texts { "inter", "system-ui", "system-mono", "menlo" };
-constexpr std::array<std::string_view, 3> table_density_texts { "compact", "standard", "comfortable" };
 
 float clamped_font_scale(float scale)
 {
@@ -23,16 +19,23 @@ float clamped_font_scale(float scale)
     return std::clamp(scale, min_font_scale, max_font_scale);
 }
 
+// The choice a stored text names, or `fallback` when it names none.
+template<typename E, std::size_t N>
+E choice_of(std::string_view text, EnumNames<E, N> const& names, E fallback)
+{
+    return core::enum_from_name(text, names).value_or(fallback);
+}
+
 } // namespace
 
 std::string_view number_font_text(NumberFont font)
 {
-    return number_font_texts[static_cast<std::size_t>(font)];
+    return enum_name(font, number_font_names);
 }
 
 std::string_view table_density_text(TableDensity density)
 {
-    return table_density_texts[static_cast<std::size_t>(density)];
+    return enum_name(density, table_density_names);
 }
 
 float prefs_font_scale(PrefsStore& store)
@@ -43,38 +46,38 @@ float prefs_font_scale(PrefsStore& store)
 NumberFont prefs_number_font(PrefsStore& store)
 {
     return store.read([](Prefs const& prefs) {
-        for (std::size_t i = 0; i < number_font_texts.size(); ++i)
-            if (prefs.appearance.number_font == number_font_texts[i])
-                return static_cast<NumberFont>(i);
-        return NumberFont::Inter;
+        return choice_of(prefs.appearance.number_font, number_font_names, NumberFont::Inter);
     });
 }
 
 TableDensity prefs_table_density(PrefsStore& store)
 {
     return store.read([](Prefs const& prefs) {
-        auto const& density = prefs.appearance.table_density;
-        if (density == "compact")
-            return TableDensity::Compact;
-        if (density == "comfortable")
-            return TableDensity::Comfortable;
-        return TableDensity::Standard;
+        return choice_of(prefs.appearance.table_density.value_or(""), table_density_names, TableDensity::Standard);
     });
 }
 
 bool prefs_web_chart_selected(PrefsStore& store)
 {
-    return store.read([](Prefs const& prefs) { return prefs.appearance.chart_renderer == "zazo-pro"; });
+    return store.read([](Prefs const& prefs) {
+        return choice_of(prefs.appearance.chart_renderer, chart_renderer_names, ChartRenderer::Native)
+            == ChartRenderer::Web;
+    });
 }
 
 bool prefs_dock_on_right(PrefsStore& store)
 {
-    return store.read([](Prefs const& prefs) { return prefs.appearance.dock_side == "right"; });
+    return store.read([](Prefs const& prefs) {
+        return choice_of(prefs.appearance.dock_side.value_or(""), dock_side_names, DockSide::Left) == DockSide::Right;
+    });
 }
 
 bool prefs_ticket_floating(PrefsStore& store)
 {
-    return store.read([](Prefs const& prefs) { return prefs.ticket.host != "sidebar"; });
+    return store.read([](Prefs const& prefs) {
+        return choice_of(prefs.ticket.host.value_or(""), ticket_host_names, TicketHost::Floating)
+            == TicketHost::Floating;
+    });
 }
 
 bool prefs_ticket_pinned(PrefsStore& store)
@@ -188,19 +191,22 @@ void set_table_density(TableDensity density, PrefsStore& store)
     store.update([&](Prefs& prefs) { prefs.appearance.table_density = std::string(table_density_text(density)); });
 }
 
-void set_chart_renderer(bool web_chart, PrefsStore& store)
+void set_chart_renderer(ChartRenderer renderer, PrefsStore& store)
 {
-    store.update([&](Prefs& prefs) { prefs.appearance.chart_renderer = web_chart ? "zazo-pro" : "native"; });
+    store.update([&](Prefs& prefs) {
+        prefs.appearance.chart_renderer = std::string(enum_name(renderer, chart_renderer_names));
+    });
 }
 
-void set_dock_side(bool right, PrefsStore& store)
+void set_dock_side(DockSide side, PrefsStore& store)
 {
-    store.update([&](Prefs& prefs) { prefs.appearance.dock_side = right ? "right" : "left"; });
+    store.update([&](Prefs& prefs) { prefs.appearance.dock_side = std::string(enum_name(side, dock_side_names)); });
 }
 
 void set_ticket_floating(bool floating, PrefsStore& store)
 {
-    set_ticket_host(floating ? "floating" : "sidebar", store);
+    auto const host = floating ? TicketHost::Floating : TicketHost::Sidebar;
+    set_ticket_host(std::string(enum_name(host, ticket_host_names)), store);
 }
 
 void set_ticket_host(std::string host, PrefsStore& store)

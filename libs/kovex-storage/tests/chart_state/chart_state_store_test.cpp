@@ -36,6 +36,10 @@ using testing::CreateFolder;
 using testing::read_file;
 using testing::write_file;
 using SyncNumber = std::optional<std::uint8_t>;
+using namespace std::string_view_literals;
+
+// A readable file followed by the NUL bytes a crash can leave at its end: unreadable as a whole.
+constexpr auto nul_padded = "{\"dock\": {\"symbol\": \"AAPL\"}}\n\0\0\0\0"sv;
 
 std::vector<fs::path> set_aside_copies(fs::path const& folder)
 {
@@ -149,7 +153,7 @@ TEST(ChartStateStoreLoad, RepairsSyncNumbersWithoutRewritingTheFile)
 
 TEST(ChartStateStoreLoad, UnparsableFileWarnsOnceAndGivesTheDefaultState)
 {
-    for (std::string_view text : { "{", "[]", R"({"dock": 5})", "\xff{}" }) {
+    for (std::string_view text : { "{"sv, "[]"sv, R"({"dock": 5})"sv, "\xff{}"sv, nul_padded }) {
         StoreFixture fixture(text);
         CapturedLog const log("kovex_storage::chart_state");
         auto expected = default_chart_state();
@@ -167,7 +171,7 @@ TEST(ChartStateStoreLoad, UnparsableFileIsSetAsideByTheFirstSaveOnly)
 {
     // The copy is named in local time.
     kovex::testing::ScopedTimeZone const zone("UTC0");
-    for (std::string_view text : { "{", "[]", R"({"dock": 5})" }) {
+    for (std::string_view text : { "{"sv, "[]"sv, R"({"dock": 5})"sv, nul_padded }) {
         StoreFixture fixture(text);
         fixture.store.switch_chart_state_account("A1");
         EXPECT_TRUE(set_aside_copies(fixture.home.folder()).empty()) << "loading alone keeps no copy: " << text;

@@ -1,5 +1,5 @@
-// The chart-state writer: coalescing timed on a driven clock, flushes, the thread handle, the
-// file write, and a writer killed in the middle of a write.
+// The chart-state writer: coalescing timed on a driven clock, flushes, the thread handle and its
+// clock, the file write, and a writer killed in the middle of a write.
 #include <kovex/storage/chart_state/chart_state_writer.h>
 
 #include <kovex/testing/config_home.h>
@@ -225,6 +225,30 @@ TEST(ChartStateWriterHandle, WithoutAThreadEveryRequestSavesInlineAndTriesAgain)
     EXPECT_EQ(starts, 2);
     EXPECT_EQ(answered.wait_for(0s), std::future_status::ready);
     EXPECT_FALSE(writer.thread_started());
+}
+
+TEST(ChartStateWriterHandle, TheQuietPeriodFollowsTheWritersClock)
+{
+    core::ManualClock clock;
+    std::atomic<int> writes { 0 };
+    std::promise<void> first_write;
+    auto written = first_write.get_future();
+    ChartStateWriterOptions options;
+    options.save = [&] {
+        if (++writes == 1)
+            first_write.set_value();
+    };
+    options.clock = &clock;
+    ChartStateWriter writer(std::move(options));
+
+    writer.submit();
+    // Moved only once the thread waits on the clock, so that its delay starts at 0.
+    ASSERT_TRUE(clock.wait_for_alarms(1, 30s));
+    clock.advance(399ms);
+    EXPECT_EQ(writes, 0);
+    clock.advance(1ms);
+    ASSERT_EQ(written.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(writes, 1);
 }
 
 TEST(ChartStateWriterHandle, TheThreadCarriesItsShortName)

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -293,70 +292,60 @@ TEST(CloudSync, CarriesPulledSettingsAndTheirNotifier)
     EXPECT_TRUE(notified);
 }
 
-// The process-wide channel is filled once per process, so these run in a fresh process each
-// (the threadsafe death-test style re-runs the test binary for one test). The child reports a
-// failed check on standard error and with exit code 1.
 std::vector<SyncCategory> const prefs_json_categories { SyncCategory::DesktopPrefs, SyncCategory::DesktopHotkeys };
 std::vector<SyncCategory> const theme_txt_categories { SyncCategory::DesktopPrefs };
 
-#define KX_CHILD_CHECK(condition)                                                                                      \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::cerr << "check failed: " #condition << std::endl;                                                     \
-            std::_Exit(1);                                                                                             \
-        }                                                                                                              \
-    } while (false)
-
-TEST(CloudSyncProcessDeathTest, NoticesReachTheRegisteredListenerOnly)
+TEST(CloudSyncNotices, ReachTheRegisteredListenerOnly)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            note_local_edit(SyncFile::PrefsJson);
-            send_sync_hold(SyncCategory::DesktopDock);
-            auto receiver = register_sync_listener();
-            KX_CHILD_CHECK(receiver);
-            KX_CHILD_CHECK(!receiver->try_receive());
-            KX_CHILD_CHECK(!register_sync_listener());
+    SyncChannel channel;
+    note_local_edit(SyncFile::PrefsJson, channel);
+    send_sync_hold(SyncCategory::DesktopDock, channel);
+    auto receiver = register_sync_listener(channel);
+    ASSERT_TRUE(receiver);
+    EXPECT_FALSE(receiver->try_receive());
+    EXPECT_FALSE(register_sync_listener(channel));
 
-            note_local_edit(SyncFile::PrefsJson);
-            note_local_edit(SyncFile::ThemeTxt);
-            send_sync_reset(SyncCategory::DesktopHotkeys);
-            auto const prefs = receiver->try_receive();
-            KX_CHILD_CHECK(prefs && std::get<SyncLocalEdit>(*prefs).categories == prefs_json_categories);
-            auto const theme = receiver->try_receive();
-            KX_CHILD_CHECK(theme && std::get<SyncLocalEdit>(*theme).categories == theme_txt_categories);
-            auto const reset = receiver->try_receive();
-            KX_CHILD_CHECK(reset && std::get<SyncResetCategory>(*reset).category == SyncCategory::DesktopHotkeys);
-            KX_CHILD_CHECK(!receiver->try_receive());
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    note_local_edit(SyncFile::PrefsJson, channel);
+    note_local_edit(SyncFile::ThemeTxt, channel);
+    send_sync_reset(SyncCategory::DesktopHotkeys, channel);
+    emit_sync_signal(SyncLoadStarting {}, channel);
+    auto const prefs = receiver->try_receive();
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(std::get<SyncLocalEdit>(*prefs).categories, prefs_json_categories);
+    auto const theme = receiver->try_receive();
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(std::get<SyncLocalEdit>(*theme).categories, theme_txt_categories);
+    auto const reset = receiver->try_receive();
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(std::get<SyncResetCategory>(*reset).category, SyncCategory::DesktopHotkeys);
+    auto const load = receiver->try_receive();
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(std::holds_alternative<SyncLoadStarting>(*load));
+    EXPECT_FALSE(receiver->try_receive());
 }
 
-TEST(CloudSyncProcessDeathTest, PrefsEditSendsLocalEditOnceRegistered)
+TEST(CloudSyncNotices, APrefsEditSendsLocalEditOnceRegistered)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            kovex::testing::TempFolder folder("kovex-cloud-sync-prefs");
-            auto const path = folder.path() / "prefs.json";
-            PrefsStore store(PrefsStoreOptions { .file_path = [&] { return std::optional(path); } });
+    kovex::testing::TempFolder folder("kovex-cloud-sync-prefs");
+    auto const path = folder.path() / "prefs.json";
+    SyncChannel channel;
+    PrefsStore store(PrefsStoreOptions {
+        .file_path = [&] { return std::optional(path); },
+        .local_edit = [&] { note_local_edit(SyncFile::PrefsJson, channel); },
+    });
 
-            store.update([](Prefs& prefs) { prefs.quit_on_close = !prefs.quit_on_close; });
-            KX_CHILD_CHECK(std::filesystem::exists(path));
-            auto receiver = register_sync_listener();
-            KX_CHILD_CHECK(receiver);
-            KX_CHILD_CHECK(!receiver->try_receive());
+    store.update([](Prefs& prefs) { prefs.quit_on_close = !prefs.quit_on_close; });
+    EXPECT_TRUE(std::filesystem::exists(path));
+    auto receiver = register_sync_listener(channel);
+    ASSERT_TRUE(receiver);
+    EXPECT_FALSE(receiver->try_receive());
 
-            store.update([](Prefs& prefs) { prefs.quit_on_close = !prefs.quit_on_close; });
-            auto const edit = receiver->try_receive();
-            KX_CHILD_CHECK(edit && std::holds_alternative<SyncLocalEdit>(*edit));
-            KX_CHILD_CHECK(std::get<SyncLocalEdit>(*edit).categories == prefs_json_categories);
-            KX_CHILD_CHECK(!receiver->try_receive());
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    store.update([](Prefs& prefs) { prefs.quit_on_close = !prefs.quit_on_close; });
+    auto const edit = receiver->try_receive();
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(std::holds_alternative<SyncLocalEdit>(*edit));
+    EXPECT_EQ(std::get<SyncLocalEdit>(*edit).categories, prefs_json_categories);
+    EXPECT_FALSE(receiver->try_receive());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // order, loading and saving dock_presets.json, and the cloud-sync entry points.
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 
+#include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/testing/config_home.h>
 
 #include <gtest/gtest.h>
@@ -204,16 +205,22 @@ TEST(DockPresetStore, MissingOrMalformedFileLoadsEmpty)
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
 }
 
-TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBack)
+TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBackAndTellsCloudSync)
 {
     ConfigHome home { "kovex-dock-presets" };
+    SyncChannel channel;
+    auto receiver = register_sync_listener(channel);
+    ASSERT_TRUE(receiver);
     std::vector<DockPreset> presets;
     PresetContent content;
     content.layout = Value::parse(R"({"b": 1, "a": 2})");
     content.news["dock"] = { "SPY" };
     auto id = create_preset(presets, "  Morning ", content, 42);
     ASSERT_TRUE(id);
-    save_dock_presets(presets);
+    save_dock_presets(presets, channel);
+    auto const notice = receiver->try_receive();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(std::get<SyncLocalEdit>(*notice), SyncLocalEdit { { SyncCategory::DesktopDockPresets } });
     EXPECT_FALSE(fs::exists(home.folder() / "dock_presets.json.tmp"));
     auto text = read_file(home.file("dock_presets.json"));
     EXPECT_TRUE(text.starts_with("{\n  \"presets\": [\n")) << text;
@@ -231,31 +238,33 @@ TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBack)
 TEST(DockPresetStore, UnreadableFileIsSetAsideBeforeTheFirstSave)
 {
     ConfigHome home { "kovex-dock-presets" };
+    SyncChannel channel;
     write_file(home.file("dock_presets.json"), "not json at all");
     auto presets = load_dock_presets();
     EXPECT_TRUE(presets.empty());
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
 
     ASSERT_TRUE(create_preset(presets, "Morning", {}, 1));
-    save_dock_presets(presets);
+    save_dock_presets(presets, channel);
     auto copies = set_aside_copies(home.folder());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(copies[0]), "not json at all");
     EXPECT_EQ(load_dock_presets().size(), 1u);
 
     // The file now reads, so a later save copies nothing more.
-    save_dock_presets(load_dock_presets());
+    save_dock_presets(load_dock_presets(), channel);
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 
 TEST(DockPresetStore, FileWithABadPresetIsSetAsideBeforeTheSave)
 {
     ConfigHome home { "kovex-dock-presets" };
+    SyncChannel channel;
     write_file(
         home.file("dock_presets.json"), R"({"presets": [{"id": "a", "name": "A", "layout": null}, {"id": "b"}]})");
     auto presets = load_dock_presets();
     ASSERT_EQ(presets.size(), 1u);
-    save_dock_presets(presets);
+    save_dock_presets(presets, channel);
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 

@@ -153,8 +153,8 @@ TEST(PrefsAccess, ChoiceTextsOfRendererDockAndTicket)
     EXPECT_FALSE(prefs_dock_on_right(fixture.store));
     EXPECT_TRUE(prefs_ticket_floating(fixture.store));
 
-    set_chart_renderer(true, fixture.store);
-    set_dock_side(true, fixture.store);
+    set_chart_renderer(ChartRenderer::Web, fixture.store);
+    set_dock_side(DockSide::Right, fixture.store);
     set_ticket_floating(false, fixture.store);
     auto prefs = fixture.record();
     EXPECT_EQ(prefs.appearance.chart_renderer, "zazo-pro");
@@ -164,8 +164,8 @@ TEST(PrefsAccess, ChoiceTextsOfRendererDockAndTicket)
     EXPECT_TRUE(prefs_dock_on_right(fixture.store));
     EXPECT_FALSE(prefs_ticket_floating(fixture.store));
 
-    set_chart_renderer(false, fixture.store);
-    set_dock_side(false, fixture.store);
+    set_chart_renderer(ChartRenderer::Native, fixture.store);
+    set_dock_side(DockSide::Left, fixture.store);
     set_ticket_floating(true, fixture.store);
     prefs = fixture.record();
     EXPECT_EQ(prefs.appearance.chart_renderer, "native");

@@ -15,8 +15,8 @@ template<typename Enum>
 std::string names_joined()
 {
     std::string joined;
-    for (auto name : stored_names<Enum>())
-        joined += std::string(name) + ",";
+    for (auto const& entry : stored_names<Enum>())
+        joined += std::string(entry.name) + ",";
     return joined;
 }
 
@@ -49,6 +49,31 @@ TEST(PrefsEnumNames, MatchExactlyAndCaseSensitively)
     EXPECT_EQ(from_stored_name<WatchlistViewMode>(" auto"), std::nullopt);
     EXPECT_EQ(stored_name(WatchlistColumn::High52), "high52");
     EXPECT_EQ(stored_name(static_cast<TapeColumn>(3)), "");
+}
+
+// "name=title," for each column, checking that each stands at its number.
+template<typename Column, std::size_t N>
+std::string names_and_titles(ColumnVocabulary<Column, N> const& vocabulary)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < N; ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(vocabulary[i].column), i) << vocabulary[i].name;
+        joined += std::string(vocabulary[i].name) + "=" + std::string(vocabulary[i].title) + ",";
+    }
+    return joined;
+}
+
+TEST(PrefsEnumTitles, EachColumnOfTheTapeOrdersAndChainHasItsStoredNameAndTitle)
+{
+    EXPECT_EQ(names_and_titles(tape_column_vocabulary), "time=Time,price=Price,size=Size,");
+    EXPECT_EQ(names_and_titles(order_column_vocabulary),
+        "status=Status,side=Side,type=Type,tif=TIF,qty=Qty,filled=Filled,avg_fill=Avg Fill,limit=Limit,stop=Stop,"
+        "updated=Updated,");
+    EXPECT_EQ(names_and_titles(chain_column_vocabulary),
+        "Delta=\u0394,Iv=IV,OpenInterest=OI,Volume=VOL,Last=LAST,Bid=BID,Ask=ASK,");
+    EXPECT_EQ(column_title(OrderColumn::Tif, order_column_vocabulary), "TIF");
+    EXPECT_EQ(column_title(ChainColumn::OpenInterest, chain_column_vocabulary), "OI");
+    EXPECT_EQ(column_title(static_cast<TapeColumn>(3), tape_column_vocabulary), "");
 }
 
 template<typename Pref>

@@ -1,7 +1,14 @@
 // Tests of the preferences record: the default record and its written form, member forms,
-// repeated keys, and the unknown top-level members kept in order.
+// repeated keys, the unknown top-level members kept in order, and that every member is compared
+// and saved.
 #include <kovex/storage/prefs/prefs_record.h>
 
+#include <kovex/storage/prefs/prefs_store.h>
+
+#include <kovex/testing/file_io.h>
+#include <kovex/testing/temp_folder.h>
+
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -340,6 +347,105 @@ TEST(PrefsRecord, ReadsAndWritesEveryMemberBack)
     EXPECT_EQ(write_prefs_json(prefs), text);
     EXPECT_EQ(prefs.watchlist_view, WatchlistViewMode::Auto);
     EXPECT_TRUE(prefs.watchlist_view_v2);
+}
+
+TEST(PrefsRecord, MembersAreReadInTheOrderOfTheText)
+{
+    auto const prefs = parse_prefs_text(R"({"tv": null, "quit_on_close": true, "orders": "Limit"})");
+    ASSERT_FALSE(prefs);
+    EXPECT_EQ(prefs.error().path, "tv") << prefs.error().to_string();
+}
+
+// The compact text of member `key` of the prefs.json text, or "absent".
+std::string member_of_text(std::string const& text, std::string_view key)
+{
+    auto const value = read_value_text(text);
+    if (!value || !value->contains(key))
+        return "absent";
+    return write_compact(value->at(std::string(key)));
+}
+
+// What a store on a temporary folder writes for the record.
+std::string saved_text(Prefs const& prefs)
+{
+    kovex::testing::TempFolder const temp { "kovex-prefs-record" };
+    auto const file = temp.path() / "prefs.json";
+    PrefsStore store { PrefsStoreOptions { .file_path = [&] { return std::optional(file); } } };
+    store.update([&](Prefs& record) { record = prefs; });
+    return kovex::testing::read_file(file);
+}
+
+TEST(PrefsRecord, ChangingAnySingleMemberMakesTheRecordsUnequalAndIsSaved)
+{
+    struct Case {
+        std::string_view member; // "key" or "key.member"
+        void (*change)(Prefs&);
+    };
+    auto const cases = std::to_array<Case>({
+        { "selected_watchlist_id", [](Prefs& p) { p.selected_watchlist_id = 7; } },
+        { "orders.order_type", [](Prefs& p) { p.orders.order_type = "Market"; } },
+        { "orders.time_in_force", [](Prefs& p) { p.orders.time_in_force = "GTC"; } },
+        { "orders.quantity", [](Prefs& p) { p.orders.quantity = 3.0; } },
+        { "orders.skip_preview", [](Prefs& p) { p.orders.skip_preview = true; } },
+        { "orders.follow_live_price", [](Prefs& p) { p.orders.follow_live_price = false; } },
+        { "orders.review_above", [](Prefs& p) { p.orders.review_above = 100.0; } },
+        { "appearance.font_scale", [](Prefs& p) { p.appearance.font_scale = 1.2f; } },
+        { "appearance.number_font", [](Prefs& p) { p.appearance.number_font = "menlo"; } },
+        { "appearance.chart_renderer", [](Prefs& p) { p.appearance.chart_renderer = "zazo-pro"; } },
+        { "appearance.dock_side", [](Prefs& p) { p.appearance.dock_side = "right"; } },
+        { "appearance.table_density", [](Prefs& p) { p.appearance.table_density = "compact"; } },
+        { "watchlist_sort.key", [](Prefs& p) { p.watchlist_sort.key = SortKey::Pe; } },
+        { "watchlist_sort.descending", [](Prefs& p) { p.watchlist_sort.descending = true; } },
+        { "watchlist_columns", [](Prefs& p) { p.watchlist_columns[0].visible = false; } },
+        { "watchlist_column_sets",
+            [](Prefs& p) {
+                p.watchlist_column_sets = { { "Mine", {} } };
+            } },
+        { "watchlist_view", [](Prefs& p) { p.watchlist_view = WatchlistViewMode::Compact; } },
+        { "watchlist_view_v2", [](Prefs& p) { p.watchlist_view_v2 = true; } },
+        { "watchlist_flash_off", [](Prefs& p) { p.watchlist_flash_off = true; } },
+        { "positions_columns", [](Prefs& p) { p.positions_columns[0].visible = false; } },
+        { "chain_columns.calls", [](Prefs& p) { p.chain_columns.calls = core::default_put_columns; } },
+        { "chain_columns.puts", [](Prefs& p) { p.chain_columns.puts = core::default_call_columns; } },
+        { "orders_columns", [](Prefs& p) { p.orders_columns[0].visible = false; } },
+        { "tape_columns", [](Prefs& p) { p.tape_columns[0].visible = false; } },
+        { "ticket.host", [](Prefs& p) { p.ticket.host = "sidebar"; } },
+        { "ticket.pinned", [](Prefs& p) { p.ticket.pinned = true; } },
+        { "shortcuts",
+            [](Prefs& p) {
+                p.shortcuts = { { "nav.quit", "" } };
+            } },
+        { "tv.volume", [](Prefs& p) { p.tv.volume = 50; } },
+        { "tv.muted", [](Prefs& p) { p.tv.muted = false; } },
+        { "tv.paused", [](Prefs& p) { p.tv.paused = true; } },
+        { "ai_chat.open", [](Prefs& p) { p.ai_chat.open = true; } },
+        { "ai_chat.width", [](Prefs& p) { p.ai_chat.width = 400.0f; } },
+        { "news_symbols",
+            [](Prefs& p) {
+                p.news_symbols = { { "dock", {} } };
+            } },
+        { "chart_timeframes", [](Prefs& p) { p.chart_timeframes = { "2h" }; } },
+        { "quit_on_close", [](Prefs& p) { p.quit_on_close = true; } },
+        { "later", [](Prefs& p) { p.unknown_members["later"] = 1; } },
+    });
+    auto const default_text = write_prefs_json(default_prefs());
+    for (auto const& [member, change] : cases) {
+        auto changed = default_prefs();
+        change(changed);
+        EXPECT_FALSE(prefs_equal(changed, default_prefs())) << member;
+
+        auto const text = saved_text(changed);
+        ASSERT_FALSE(text.empty()) << member << " was not saved";
+        auto const key = member.substr(0, member.find('.'));
+        EXPECT_NE(member_of_text(text, key), member_of_text(default_text, key)) << member << ": " << text;
+        auto const reread = parse_prefs_text(text);
+        ASSERT_TRUE(reread) << member << ": " << reread.error().to_string();
+        EXPECT_TRUE(prefs_equal(*reread, changed)) << member << ": " << text;
+    }
+    for (auto const key : prefs_keys())
+        EXPECT_TRUE(
+            std::ranges::any_of(cases, [&](Case const& c) { return c.member.substr(0, c.member.find('.')) == key; }))
+            << "no case changes " << key;
 }
 
 } // namespace

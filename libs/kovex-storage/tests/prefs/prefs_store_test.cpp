@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CapturedLog;
+using namespace std::string_view_literals;
 
 std::string file_text(fs::path const& path)
 {
@@ -125,7 +126,7 @@ TEST(PrefsStore, UnreadableMemberIsDroppedAndEverythingElseKept)
     EXPECT_TRUE(written.ends_with(tail)) << written;
 }
 
-TEST(PrefsStore, EachUnreadableMemberWarnsInFileOrderQuotingTheWholeTextError)
+TEST(PrefsStore, EachUnreadableMemberWarnsInFileOrderQuotingItsOwnError)
 {
     StoreFixture fixture;
     fixture.write_file(R"({"tv": null, "orders": {}, "quit_on_close": 1})");
@@ -136,7 +137,8 @@ TEST(PrefsStore, EachUnreadableMemberWarnsInFileOrderQuotingTheWholeTextError)
     EXPECT_TRUE(warnings[0].starts_with("prefs.json: dropped unreadable tv (")) << warnings[0];
     EXPECT_TRUE(warnings[1].starts_with("prefs.json: dropped unreadable quit_on_close (")) << warnings[1];
     auto const error_of = [](std::string const& line) { return line.substr(line.find('(')); };
-    EXPECT_EQ(error_of(warnings[0]), error_of(warnings[1]));
+    EXPECT_TRUE(error_of(warnings[0]).starts_with("(tv: ")) << warnings[0];
+    EXPECT_TRUE(error_of(warnings[1]).starts_with("(quit_on_close: ")) << warnings[1];
 }
 
 TEST(PrefsStore, OldAutoWatchlistViewBecomesColumns)
@@ -181,7 +183,9 @@ TEST(PrefsStore, UpdateToTheSameValueWritesNothingAndSendsNoNotice)
 
 TEST(PrefsStore, UnreadableFileIsKeptBesideItselfBeforeTheFirstSave)
 {
-    for (std::string_view text : { "{\"orders\": [", "\xff\xfe{}", R"({"appearance": 7})" }) {
+    // The last is a readable file followed by the NUL bytes a crash can leave at its end.
+    for (std::string_view text :
+        { "{\"orders\": ["sv, "\xff\xfe{}"sv, R"({"appearance": 7})"sv, "{\"tv\": {\"volume\": 5}}\n\0\0\0\0"sv }) {
         StoreFixture fixture;
         fixture.write_file(text);
         fixture.record();

@@ -1,6 +1,9 @@
-// An unbounded multi-producer queue between threads with a blocking and a time-limited receive.
-// The channel closes when every sending end is gone; the receiver still gets what was queued.
+// An unbounded multi-producer queue between threads with a blocking and a time-limited receive,
+// whose deadline may be read from a driven clock. The channel closes when every sending end is
+// gone; the receiver still gets what was queued.
 #pragma once
+
+#include <kovex/core/clock.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -107,14 +110,33 @@ public:
         return take_locked();
     }
 
-    // Like receive, but TimedOut when nothing arrived within `limit`.
+    // Like receive, but TimedOut when nothing arrived within `limit` of real time.
     Received<T> receive_for(std::chrono::nanoseconds limit)
     {
+        auto const& clock = system_clock();
+        return receive_until(clock, clock.monotonic() + limit);
+    }
+
+    // Like receive, but TimedOut once `clock` reaches `deadline` with nothing arrived: in real
+    // time on a clock that runs by itself, when it is moved there on a driven one.
+    Received<T> receive_until(Clock const& clock, std::chrono::steady_clock::time_point deadline)
+    {
+        // The alarm is set before the time is first read, and the time is read under the queue's
+        // lock, which the alarm's call takes before it notifies: a move of the clock between the
+        // check and the wait finds this thread waiting and wakes it.
+        auto const alarm = clock.set_alarm(deadline, [state = m_state] {
+            std::lock_guard const hold(state->mutex);
+            state->ready.notify_all();
+        });
         std::unique_lock hold(m_state->mutex);
-        auto const arrived
-            = m_state->ready.wait_for(hold, limit, [&] { return !m_state->queue.empty() || m_state->senders == 0; });
-        if (!arrived)
-            return { ReceiveStatus::TimedOut };
+        while (m_state->queue.empty() && m_state->senders != 0) {
+            if (clock.monotonic() >= deadline)
+                return { ReceiveStatus::TimedOut };
+            if (alarm)
+                m_state->ready.wait(hold);
+            else
+                m_state->ready.wait_until(hold, deadline);
+        }
         return take_locked();
     }
 

@@ -2,19 +2,31 @@
 // FIFO under the file's name cannot stall the caller.
 #pragma once
 
+#include <kovex/core/result.h>
+
+#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace kovex::core {
 
-enum class FileRead { Missing, Unreadable, Read };
+enum class FileReadErrorKind : std::uint8_t {
+    // There is no file of that name.
+    Missing,
+    // It cannot be opened or read, or it is not a regular file.
+    Unreadable,
+};
 
-// The whole file into `text`; `Missing` when there is no such file, `Unreadable` when it cannot
-// be opened or read or is not a regular file.
-FileRead read_regular_file(std::filesystem::path const& path, std::string& text);
+struct FileReadError {
+    FileReadErrorKind kind { FileReadErrorKind::Unreadable };
+    // The system's reason ("Permission denied", "not a regular file").
+    std::string message;
 
-// The file's bytes, or nothing when it is missing or unreadable.
-std::optional<std::string> read_regular_file(std::filesystem::path const& path);
+    std::string const& to_string() const { return message; }
+    operator kovex::Error() const { return kovex::Error { message }; }
+};
+
+// The file's bytes, or why they cannot be had.
+tl::expected<std::string, FileReadError> read_regular_file(std::filesystem::path const& path);
 
 } // namespace kovex::core

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/storage/codec.h>
+#include <kovex/storage/stored_record.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +75,7 @@ ChartState default_chart_state();
 // What a read left out so the rest could be kept: a map entry of "canvas" or "dock_extra", or
 // an element of "scripts", "indicators" or "cells", each with the error that made it unreadable
 // (its path leads from the record read to the entry).
-using DroppedChartItems = std::vector<ReadError>;
+using DroppedChartItems = DroppedItems;
 
 // The readers give the record or the error that fails it. Items dropped on the way go to
 // `dropped` when given, otherwise each is logged as a warning.

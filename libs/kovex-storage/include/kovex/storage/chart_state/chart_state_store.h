@@ -1,6 +1,6 @@
-// The chart-state store: every chart widget's record in one process-wide ChartState, loaded
-// from chart_state.json on first use, changed one slot at a time, saved through the writer
-// thread; the sync numbers of the charts that take part in cloud sync.
+// The chart-state store: every chart widget's record in one ChartState, loaded from
+// chart_state.json on first use, changed one slot at a time, saved through the writer thread;
+// the sync numbers of the charts that take part in cloud sync.
 #pragma once
 
 #include <kovex/core/accounts/account.h>
@@ -89,18 +89,15 @@ std::optional<std::string> find_saved_account(
 
 // ---- The store ----------------------------------------------------------------------------------
 
-// Asks the writer thread for a save; defined with the writer.
-void submit_chart_state_save_request();
-// Tells cloud sync that chart_state.json was saved (desktop-charts); never blocks.
-void note_chart_state_local_edit();
-
+// The stores (stores.h) ask their writer thread for the saves and tell their sync channel of
+// the writes; a store built alone does neither unless given these.
 struct ChartStateStoreOptions {
     // Looked up at the load and at every save; none keeps the state in memory only.
     std::function<std::optional<std::filesystem::path>()> file_path { chart_state_path };
-    // Called after a change, with the store's lock released.
-    std::function<void()> request_save { submit_chart_state_save_request };
+    // Called after a change, with the store's lock released; none asks for no save.
+    std::function<void()> request_save {};
     // Called after every successful write of the file.
-    std::function<void()> local_edit { note_chart_state_local_edit };
+    std::function<void()> local_edit {};
     // Dates the copy kept of a file that could not be read.
     core::Clock const* clock { &core::system_clock() };
 };
@@ -162,9 +159,6 @@ private:
     std::mutex m_write_lock;
 };
 
-// The process's store, on chart_state_path() and saving through the process's writer.
-ChartStateStore& chart_state_store();
-
 template<typename Operation>
 auto ChartStateStore::with_state(Operation&& operation) -> std::invoke_result_t<Operation&, ChartState&>
 {
@@ -178,14 +172,14 @@ auto ChartStateStore::with_state(Operation&& operation) -> std::invoke_result_t<
     }
 }
 
-// The process store's operations.
-ChartPrefs chart_prefs_from_store(ChartSlot slot);
-bool update_chart_prefs(ChartSlot slot, std::function<void(ChartPrefs&)> const& edit);
-void retain_dock_extra_charts(std::span<std::uint64_t const> open_instances);
-void retain_canvas_charts(std::span<std::uint64_t const> open_windows);
-bool replace_dock_charts(ChartPrefs dock, std::map<std::uint64_t, ChartPrefs> dock_extra);
-bool chart_slot_unsynced(ChartSlot slot);
-void switch_chart_state_account(std::string_view account_id);
-std::optional<std::string> saved_chart_account();
+// The store's operations under their own names, the store last (the program's is in Stores).
+ChartPrefs chart_prefs_from_store(ChartSlot slot, ChartStateStore& store);
+bool update_chart_prefs(ChartSlot slot, std::function<void(ChartPrefs&)> const& edit, ChartStateStore& store);
+void retain_dock_extra_charts(std::span<std::uint64_t const> open_instances, ChartStateStore& store);
+void retain_canvas_charts(std::span<std::uint64_t const> open_windows, ChartStateStore& store);
+bool replace_dock_charts(ChartPrefs dock, std::map<std::uint64_t, ChartPrefs> dock_extra, ChartStateStore& store);
+bool chart_slot_unsynced(ChartSlot slot, ChartStateStore& store);
+void switch_chart_state_account(std::string_view account_id, ChartStateStore& store);
+std::optional<std::string> saved_chart_account(ChartStateStore& store);
 
 } // namespace kovex::storage

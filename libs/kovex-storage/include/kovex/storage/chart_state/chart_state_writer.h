@@ -19,6 +19,8 @@
 
 namespace kovex::storage {
 
+class ChartStateStore;
+
 // Linux keeps 15 bytes of a thread's name; logs use the full one.
 inline constexpr char chart_state_writer_thread_name[] = "chart-state-writer";
 inline constexpr char chart_state_writer_os_thread_name[] = "chart-state-wri";
@@ -34,11 +36,12 @@ struct ChartStateWriterTiming {
     std::chrono::nanoseconds longest_delay { std::chrono::seconds(2) };
 };
 
-// What the writer thread waits on; the program's is the request channel, tests script one.
+// What the writer thread waits on; the writer's is its request channel, read on its clock; tests
+// script one.
 class ChartStateRequestSource {
 public:
     virtual ~ChartStateRequestSource() = default;
-    // The next request, waiting at most `limit` when one is given.
+    // The next request, waiting at most `limit` of the writer's clock when one is given.
     virtual core::Received<ChartStateSaveRequest> receive(std::optional<std::chrono::nanoseconds> limit) = 0;
 };
 
@@ -56,10 +59,12 @@ using ChartStateThreadStarter = std::function<Result<std::thread>(std::function<
 Result<std::thread> start_chart_state_writer_thread(std::function<void()> body);
 
 struct ChartStateWriterOptions {
-    // The write; the program's saves the process store.
+    // The write; the stores' saves their chart-state store (ChartStateStore::save_now).
     std::function<void()> save {};
     ChartStateWriterTiming timing {};
-    // How long a flush waits for its acknowledgement.
+    // The time of the coalescing delays: a driven clock wakes the thread as it moves.
+    core::Clock const* clock { &core::system_clock() };
+    // How long a flush waits for its acknowledgement, in real time on any clock.
     std::chrono::nanoseconds flush_wait { std::chrono::seconds(2) };
     ChartStateThreadStarter start_thread { start_chart_state_writer_thread };
 };
@@ -68,8 +73,7 @@ struct ChartStateWriterOptions {
 class ChartStateWriter {
 public:
     explicit ChartStateWriter(ChartStateWriterOptions options);
-    // Closes the channel, so the thread writes what is pending and ends, and waits for it. The
-    // process's writer is never destroyed.
+    // Closes the channel, so the thread writes what is pending and ends, and waits for it.
     ~ChartStateWriter();
     ChartStateWriter(ChartStateWriter const&) = delete;
     ChartStateWriter& operator=(ChartStateWriter const&) = delete;
@@ -91,14 +95,13 @@ private:
     std::thread m_thread;
 };
 
-// The process's writer, saving the process store.
-ChartStateWriter& chart_state_writer();
+// The writer's operations under their own names (the writer of the program is in Stores).
+void submit_chart_state_save(ChartStateWriter& writer);
+void submit_chart_state_save(std::optional<std::promise<void>> acknowledgement, ChartStateWriter& writer);
+void flush_chart_state_writer(ChartStateWriter& writer);
 
-void submit_chart_state_save(std::optional<std::promise<void>> acknowledgement = {});
-void flush_chart_state_writer();
-
-// Writes the process store's state now, on the calling thread (see ChartStateStore::save_now).
-void save_chart_state_now();
+// Writes the store's state now, on the calling thread (see ChartStateStore::save_now).
+void save_chart_state_now(ChartStateStore& store);
 
 // The indented file form of `state` written through chart_state.json.tmp and a rename; the
 // folder is not created.

@@ -29,7 +29,6 @@ Value build_chart_sync_entries(ChartState const& state);
 Result<void> apply_chart_sync_entries(ChartState& state, std::span<ReceivedChartEntry const> entries);
 
 // The apply on the store under its lock, then an immediate write on the calling thread.
-Result<void> apply_synced_chart_slots(
-    std::span<ReceivedChartEntry const> entries, ChartStateStore& store = chart_state_store());
+Result<void> apply_synced_chart_slots(std::span<ReceivedChartEntry const> entries, ChartStateStore& store);
 
 } // namespace kovex::storage

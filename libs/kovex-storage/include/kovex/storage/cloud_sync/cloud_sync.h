@@ -1,5 +1,5 @@
 // Cloud-sync bookkeeping: the synced categories and their unit keys, the per-unit sync state
-// kept in cloud_sync.json, and the process-wide channel that carries sync signals to the engine.
+// kept in cloud_sync.json, and the channel that carries sync signals to the engine.
 #pragma once
 
 #include <kovex/core/json.h>
@@ -184,8 +184,8 @@ private:
     std::shared_ptr<detail::SyncQueue> m_queue;
 };
 
-// A once-filled slot holding the sending end of a signal queue. The program uses one
-// process-wide slot (the free functions below); tests make their own.
+// A once-filled slot holding the sending end of a signal queue. The program's is in its Stores
+// (stores.h), which its stores tell of their saves; tests make their own.
 class SyncChannel {
 public:
     // A receiving end when the slot was empty; nothing when a listener registered before.
@@ -201,16 +201,14 @@ private:
     std::atomic<bool> m_filled { false };
 };
 
-// The process-wide channel.
-SyncChannel& process_sync_channel();
-
-std::optional<SyncReceiver> register_sync_listener();
-void emit_sync_signal(SyncSignal signal);
+// The channel's operations under their own names, the channel last.
+std::optional<SyncReceiver> register_sync_listener(SyncChannel& channel);
+void emit_sync_signal(SyncSignal signal, SyncChannel& channel);
 
 // Sends a LocalEdit naming the categories the file feeds. Never blocks; any thread.
-void note_local_edit(SyncFile file);
+void note_local_edit(SyncFile file, SyncChannel& channel);
 
-void send_sync_hold(SyncCategory category);
-void send_sync_reset(SyncCategory category);
+void send_sync_hold(SyncCategory category, SyncChannel& channel);
+void send_sync_reset(SyncCategory category, SyncChannel& channel);
 
 } // namespace kovex::storage

@@ -52,8 +52,8 @@ ReadResult<File> read_presets_file(std::string_view text);
 // One element of the file, or one preset brought by cloud sync.
 ReadResult<DockPreset> read_dock_preset(Value const& value);
 
-// The content members of a preset object: every member that is not one of the preset's own
-// four (the others are ignored if present).
+// The content members of a preset object; the preset's own four, and any other key, are
+// skipped.
 ReadResult<PresetContent> read_preset_content(Value const& members);
 
 // A preset in its written form: "id", "name", "createdAt", "updatedAt", "layout", then

@@ -18,6 +18,8 @@
 
 namespace kovex::storage {
 
+class SyncChannel;
+
 inline constexpr std::size_t max_preset_name_chars = 40;
 inline constexpr std::size_t max_dock_presets = 10;
 
@@ -56,8 +58,9 @@ using PresetResult = tl::expected<T, PresetError>;
 // the empty list. Never writes.
 std::vector<DockPreset> load_dock_presets();
 
-// Writes the list; on success tells cloud sync of the edit, on failure logs the reason.
-void save_dock_presets(std::vector<DockPreset> const& presets);
+// Writes the list; on success tells cloud sync of the edit through `channel`, on failure logs
+// the reason.
+void save_dock_presets(std::vector<DockPreset> const& presets, SyncChannel& channel);
 
 // Writes the list as dock_presets.json; the reason on failure. A file on disk that does not
 // read is copied aside first, so that no save loses it.

@@ -6,11 +6,15 @@
 #include <kovex/core/market/option_chain_columns.h>
 #include <kovex/core/market/watchlist_columns.h>
 #include <kovex/storage/codec.h>
+#include <kovex/storage/stored_record.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,26 +58,141 @@ enum class WatchlistViewMode : std::uint8_t {
     Columns = 2,
 };
 
-// The stored names of an enumeration, in numeric order (index = the value's number). Defined
-// for TapeColumn, OrderColumn, PositionColumn, WatchlistColumn, ChainColumn, SortKey and
-// WatchlistViewMode.
-template<typename Enum>
-std::span<std::string_view const> stored_names();
+// ---- Names and titles ------------------------------------------------------------------------
+// One name table per enumeration serves reading and writing alike. The columns of the tape, the
+// order history and the option chain are listed once with their stored names and the titles
+// their tables show.
 
-template<>
-std::span<std::string_view const> stored_names<TapeColumn>();
-template<>
-std::span<std::string_view const> stored_names<OrderColumn>();
-template<>
-std::span<std::string_view const> stored_names<PositionColumn>();
-template<>
-std::span<std::string_view const> stored_names<WatchlistColumn>();
-template<>
-std::span<std::string_view const> stored_names<ChainColumn>();
-template<>
-std::span<std::string_view const> stored_names<SortKey>();
-template<>
-std::span<std::string_view const> stored_names<WatchlistViewMode>();
+// One column of a table: its value, its stored name and the title of its column.
+template<typename Column>
+struct ColumnName {
+    Column column;
+    std::string_view name;
+    std::string_view title;
+};
+
+template<typename Column, std::size_t N>
+using ColumnVocabulary = std::array<ColumnName<Column>, N>;
+
+// The stored names of a vocabulary, as the name table of its enumeration.
+template<typename Column, std::size_t N>
+constexpr EnumNames<Column, N> column_names_of(ColumnVocabulary<Column, N> const& vocabulary)
+{
+    EnumNames<Column, N> names {};
+    for (std::size_t i = 0; i < N; ++i)
+        names[i] = { vocabulary[i].column, vocabulary[i].name };
+    return names;
+}
+
+// The title of `column` ("Avg Fill", "Δ"); empty when the vocabulary does not hold it.
+template<typename Column, std::size_t N>
+constexpr std::string_view column_title(Column column, ColumnVocabulary<Column, N> const& vocabulary)
+{
+    auto const found = std::ranges::find(vocabulary, column, &ColumnName<Column>::column);
+    return found == vocabulary.end() ? std::string_view() : found->title;
+}
+
+inline constexpr ColumnVocabulary<TapeColumn, 3> tape_column_vocabulary { {
+    { TapeColumn::Time, "time", "Time" },
+    { TapeColumn::Price, "price", "Price" },
+    { TapeColumn::Size, "size", "Size" },
+} };
+
+inline constexpr ColumnVocabulary<OrderColumn, 10> order_column_vocabulary { {
+    { OrderColumn::Status, "status", "Status" },
+    { OrderColumn::Side, "side", "Side" },
+    { OrderColumn::Type, "type", "Type" },
+    { OrderColumn::Tif, "tif", "TIF" },
+    { OrderColumn::Qty, "qty", "Qty" },
+    { OrderColumn::Filled, "filled", "Filled" },
+    { OrderColumn::AvgFill, "avg_fill", "Avg Fill" },
+    { OrderColumn::Limit, "limit", "Limit" },
+    { OrderColumn::Stop, "stop", "Stop" },
+    { OrderColumn::Updated, "updated", "Updated" },
+} };
+
+inline constexpr ColumnVocabulary<ChainColumn, core::chain_column_count> chain_column_vocabulary { {
+    { ChainColumn::Delta, "Delta", "Δ" },
+    { ChainColumn::Iv, "Iv", "IV" },
+    { ChainColumn::OpenInterest, "OpenInterest", "OI" },
+    { ChainColumn::Volume, "Volume", "VOL" },
+    { ChainColumn::Last, "Last", "LAST" },
+    { ChainColumn::Bid, "Bid", "BID" },
+    { ChainColumn::Ask, "Ask", "ASK" },
+} };
+
+inline constexpr EnumNames<TapeColumn, 3> tape_column_names = column_names_of(tape_column_vocabulary);
+inline constexpr EnumNames<OrderColumn, 10> order_column_names = column_names_of(order_column_vocabulary);
+inline constexpr EnumNames<ChainColumn, core::chain_column_count> chain_column_names
+    = column_names_of(chain_column_vocabulary);
+
+// The positions table's titles are kovex-core's (`positions_column_title`).
+inline constexpr EnumNames<PositionColumn, core::position_column_count> position_column_names { {
+    { PositionColumn::Qty, "qty" },
+    { PositionColumn::Last, "last" },
+    { PositionColumn::AvgCost, "avg_cost" },
+    { PositionColumn::Tp, "take_profit" },
+    { PositionColumn::Sl, "stop_loss" },
+    { PositionColumn::PlOpen, "pnl_open" },
+    { PositionColumn::PlToday, "pnl_today" },
+    { PositionColumn::DayRealized, "pnl_realized" },
+    { PositionColumn::MktValue, "market_value" },
+    { PositionColumn::CostBasis, "cost_basis" },
+    { PositionColumn::Close, "close" },
+    { PositionColumn::NetChange, "net_change" },
+    { PositionColumn::Open, "open" },
+    { PositionColumn::High, "high" },
+    { PositionColumn::Low, "low" },
+    { PositionColumn::Bid, "bid" },
+    { PositionColumn::BidSize, "bid_size" },
+    { PositionColumn::BidExchange, "bid_exchange" },
+    { PositionColumn::Ask, "ask" },
+    { PositionColumn::AskSize, "ask_size" },
+    { PositionColumn::AskExchange, "ask_exchange" },
+    { PositionColumn::Mark, "mark" },
+    { PositionColumn::Spread, "spread" },
+    { PositionColumn::Tick, "tick" },
+    { PositionColumn::TradeTime, "trade_time" },
+    { PositionColumn::QuoteTime, "quote_time" },
+    { PositionColumn::AvgVolume, "avg_volume" },
+    { PositionColumn::Dividend, "dividend" },
+    { PositionColumn::MarketCap, "market_cap" },
+    { PositionColumn::Pe, "pe" },
+} };
+
+inline constexpr EnumNames<WatchlistViewMode, 3> watchlist_view_mode_names { {
+    { WatchlistViewMode::Auto, "auto" },
+    { WatchlistViewMode::Compact, "compact" },
+    { WatchlistViewMode::Columns, "columns" },
+} };
+
+// The name table of each stored enumeration and the name of its type in error messages
+// ("PositionColumn"). The watchlist's columns and sort keys have their tables in kovex-core.
+template<typename Enum>
+struct StoredEnum;
+
+#define KOVEX_STORED_ENUM(Enum, table)                                                                                 \
+    template<>                                                                                                         \
+    struct StoredEnum<Enum> {                                                                                          \
+        static constexpr std::string_view type = #Enum;                                                                \
+        static auto const& names() { return table; }                                                                   \
+    };
+
+KOVEX_STORED_ENUM(TapeColumn, tape_column_names)
+KOVEX_STORED_ENUM(OrderColumn, order_column_names)
+KOVEX_STORED_ENUM(PositionColumn, position_column_names)
+KOVEX_STORED_ENUM(WatchlistColumn, core::watchlist_column_names())
+KOVEX_STORED_ENUM(ChainColumn, chain_column_names)
+KOVEX_STORED_ENUM(SortKey, core::sort_key_names)
+KOVEX_STORED_ENUM(WatchlistViewMode, watchlist_view_mode_names)
+#undef KOVEX_STORED_ENUM
+
+// The name table of a stored enumeration, in numeric order.
+template<typename Enum>
+auto const& stored_names()
+{
+    return StoredEnum<Enum>::names();
+}
 
 // The number of values of an enumeration.
 template<typename Enum>
@@ -82,25 +201,25 @@ std::size_t enum_value_count()
     return stored_names<Enum>().size();
 }
 
-// The stored name of a value ("avg_fill", "OpenInterest"); empty for a number outside the list.
+// The stored name of a value ("avg_fill", "OpenInterest"); empty for a value outside the table.
 template<typename Enum>
 std::string_view stored_name(Enum value)
 {
-    auto const names = stored_names<Enum>();
-    auto const index = static_cast<std::size_t>(value);
-    return index < names.size() ? names[index] : std::string_view();
+    return enum_name(value, stored_names<Enum>());
 }
 
 // The value whose stored name is exactly `name` (case-sensitive), else none.
 template<typename Enum>
 std::optional<Enum> from_stored_name(std::string_view name)
 {
-    auto const names = stored_names<Enum>();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name)
-            return static_cast<Enum>(i);
-    }
-    return std::nullopt;
+    return core::enum_from_name(name, stored_names<Enum>());
+}
+
+// The enumeration's name in error messages ("PositionColumn").
+template<typename Enum>
+std::string_view enum_type_name()
+{
+    return StoredEnum<Enum>::type;
 }
 
 // One entry of a column list: the column and whether the table shows it. The watchlist's
@@ -158,32 +277,29 @@ std::vector<ColumnSet> normalize_column_sets(std::vector<ColumnSet> sets);
 // element fails the list) so that the preferences store can drop the member that holds it.
 
 // An enumeration value: the text of its stored name, or {"<name>": null}. Another text is the
-// unknown-name error listing the names in numeric order. Defined for the seven enumerations.
+// unknown-name error listing the names in numeric order.
 template<typename Enum>
-ReadResult<Enum> read_stored_enum(Node node);
-
-// The enumeration's name in error messages ("PositionColumn").
-template<typename Enum>
-std::string_view enum_type_name();
-
-template<>
-std::string_view enum_type_name<TapeColumn>();
-template<>
-std::string_view enum_type_name<OrderColumn>();
-template<>
-std::string_view enum_type_name<PositionColumn>();
-template<>
-std::string_view enum_type_name<WatchlistColumn>();
-template<>
-std::string_view enum_type_name<ChainColumn>();
-template<>
-std::string_view enum_type_name<SortKey>();
-template<>
-std::string_view enum_type_name<WatchlistViewMode>();
+ReadResult<Enum> read_stored_enum(Node node)
+{
+    return read_enum(node, enum_type_name<Enum>(), stored_names<Enum>());
+}
 
 // The JSON text of the value's stored name.
 template<typename Enum>
-Value stored_enum_value(Enum value);
+Value stored_enum_value(Enum value)
+{
+    return Value(std::string(stored_name(value)));
+}
+
+// The member codec of a stored enumeration (stored_record.h).
+template<typename Enum>
+struct StoredEnumCodec {
+    ReadResult<Enum> read(Node node) const { return read_stored_enum<Enum>(node); }
+    std::optional<Value> write(Enum value) const { return stored_enum_value(value); }
+};
+
+template<typename Enum>
+inline constexpr StoredEnumCodec<Enum> stored_enum_of {};
 
 // A column entry: {"column": name, "visible": bool} (both required, other keys skipped) or
 // [name, bool]. Defined for the four entry types above.
@@ -203,6 +319,8 @@ ReadResult<std::vector<ColumnSet>> read_column_sets(Node node);
 // {"calls": [7 names], "puts": [7 names]} or [calls, puts]; a missing side takes its default
 // order. A side is not checked for repeats here (see `normalise_item_orders`).
 ReadResult<ChainColumns> read_chain_columns(Node node);
+// Both sides in the same order.
+bool chain_columns_equal(ChainColumns const& left, ChainColumns const& right);
 
 // {"key": name, "descending": bool} or [key, descending]; missing members take "manual" and false.
 ReadResult<WatchlistSort> read_watchlist_sort(Node node);

@@ -10,13 +10,16 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kovex::storage {
 
-// Members in declared order, which is also the written order.
+// Members in declared order, which is also the written order. Keys, readers, the written form
+// and equality follow from the record's member table (prefs_record.cpp): a member added here
+// is added there.
 struct Prefs {
     std::optional<std::int64_t> selected_watchlist_id;
     OrderDefaults orders { default_order_defaults() };
@@ -56,8 +59,16 @@ ReadResult<Prefs> parse_prefs_text(std::string_view text);
 // parse_prefs_text accepts for a text that repeats no key.
 ReadResult<Prefs> parse_prefs_object(Value object);
 
-// The reader behind both: a Node of a parsed Document or of a generic value.
+// The reader behind both: a Node of a parsed Document or of a generic value. The members are
+// taken in the order of the text, so a failure is the first in that order.
 ReadResult<Prefs> read_prefs_record(Node node);
+
+// One top-level member read alone, as a record holding only it would read it: its error (with
+// the member's path and, from a Document, its position) when it cannot be read.
+ReadResult<void> read_prefs_member(std::string_view key, Node value);
+
+// The twenty keys in declared order.
+std::span<std::string_view const> prefs_keys();
 
 // The record as a generic value: the members the written form holds, in order, then the
 // unknown members.
@@ -65,5 +76,8 @@ Value prefs_value(Prefs const& prefs);
 
 // The indented file form; nothing follows the closing brace.
 std::string write_prefs_json(Prefs const& prefs);
+
+// Every member equal; NaN never equal; the unknown members compared as a map, in any order.
+bool prefs_equal(Prefs const& left, Prefs const& right);
 
 } // namespace kovex::storage

@@ -1,5 +1,5 @@
-// The user's preferences record, held once per process behind a reader-writer lock, loaded
-// from prefs.json on first use and saved at once, on the caller's thread, after every change.
+// The user's preferences record, held behind a reader-writer lock, loaded from prefs.json on
+// first use and saved at once, on the caller's thread, after every change.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <kovex/core/json.h>
 #include <kovex/core/result.h>
 #include <kovex/storage/codec.h>
+#include <kovex/storage/prefs/prefs_file.h>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -23,15 +24,14 @@ struct Prefs;
 // config_dir()/prefs.json; none when the per-user folder is unknown.
 std::optional<std::filesystem::path> prefs_file_path();
 
-// Tells cloud sync that prefs.json was saved (desktop-prefs and desktop-hotkeys); never blocks.
-void note_prefs_local_edit();
-
+// The stores (stores.h) tell their sync channel of every save; a store built alone tells no one
+// unless given a local_edit.
 struct PrefsStoreOptions {
     // Looked up at every load and save; none keeps the record in memory only.
     std::function<std::optional<std::filesystem::path>()> file_path { prefs_file_path };
     // Called after every save that had a path, whether the file was written or not, while the
     // exclusive hold is still held: it must not block or use the store.
-    std::function<void()> local_edit { note_prefs_local_edit };
+    std::function<void()> local_edit {};
     // Dates the copy kept of a file that could not be read.
     core::Clock const* clock { &core::system_clock() };
 };
@@ -71,34 +71,20 @@ private:
     std::optional<std::filesystem::path> m_unreadable_file;
 };
 
-// The process's store, on prefs_file_path() and telling cloud sync of every save.
-PrefsStore& prefs_store();
-
+// The store's operations under their own names, the store last (the program's is in Stores).
 template<typename Operation>
-auto read_prefs(Operation&& operation) -> std::invoke_result_t<Operation&, Prefs const&>
+auto read_prefs(Operation&& operation, PrefsStore& store) -> std::invoke_result_t<Operation&, Prefs const&>
 {
-    return prefs_store().read(std::forward<Operation>(operation));
+    return store.read(std::forward<Operation>(operation));
 }
 
 template<typename Operation>
-void update_prefs(Operation&& operation)
+void update_prefs(Operation&& operation, PrefsStore& store)
 {
-    prefs_store().update(std::forward<Operation>(operation));
+    store.update(std::forward<Operation>(operation));
 }
 
-Result<void> apply_synced_prefs(Json const& document);
-
-// The record of prefs.json at `path`, or the default record when there is no usable file.
-// Never writes; a file that does not parse is logged.
-Prefs load_prefs_file(std::optional<std::filesystem::path> const& path);
-
-// Reads a whole record from JSON text, dropping (and logging) each member that cannot be read
-// when the whole text cannot, then applies the watchlist view migration. Fails when the text
-// is not JSON or not a JSON object.
-ReadResult<Prefs> parse_prefs_tolerant(std::string_view text);
-
-// Every member equal; NaN never equal; the unknown members compared as a map, in any order.
-bool prefs_equal(Prefs const& left, Prefs const& right);
+Result<void> apply_synced_prefs(Json const& document, PrefsStore& store);
 
 template<typename Operation>
 auto PrefsStore::read(Operation&& operation) -> std::invoke_result_t<Operation&, Prefs const&>

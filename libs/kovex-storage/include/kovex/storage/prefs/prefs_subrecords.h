@@ -5,6 +5,7 @@
 
 #include <kovex/core/orders/order_defaults.h>
 #include <kovex/storage/codec.h>
+#include <kovex/storage/stored_record.h>
 
 #include <cstdint>
 #include <optional>
@@ -56,7 +57,8 @@ using core::OrderDefaults;
 
 Appearance default_appearance();
 
-// Member by member, NaN never equal (kovex-core's record has no comparison of its own).
+// Member by member by its member table, NaN never equal (kovex-core's record has no comparison
+// of its own).
 bool order_defaults_equal(OrderDefaults const& left, OrderDefaults const& right);
 
 // Readers: an object (unknown keys skipped, a known key repeated in the text refused) or the
@@ -76,8 +78,5 @@ Value tv_prefs_value(TvPrefs const& prefs);
 Value ticket_prefs_value(TicketPrefs const& prefs);
 Value appearance_value(Appearance const& appearance);
 Value order_defaults_value(OrderDefaults const& defaults);
-
-// A 32-bit float as the generic value of its shortest decimal text, so 1.1f is written "1.1".
-Value float32_value(float value);
 
 } // namespace kovex::storage
