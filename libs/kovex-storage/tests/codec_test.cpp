@@ -1,6 +1,7 @@
 // Tests of the stored-JSON codec: strict text reading with positions, the record member rules
-// and the written forms.
+// (records read through their member tables) and the written forms.
 #include <kovex/storage/codec.h>
+#include <kovex/storage/stored_record.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,19 +32,29 @@ struct Sample {
     bool operator==(Sample const&) const = default;
 };
 
-constexpr std::array<std::string_view, 6> sample_keys { "flag", "slot", "scale", "name", "colour", "numbers" };
+ReadResult<Colour> read_colour(Node node)
+{
+    return read_enum(node, "Colour", colour_names);
+}
+
+Value colour_value(Colour const& colour)
+{
+    return Value(std::string(enum_name(colour, colour_names)));
+}
+
+constexpr auto sample_record = stored_record<Sample>("Sample", ArrayForm::Accepted,
+    kovex::core::MemberTable {
+        kovex::core::member("flag", &Sample::flag, stored_bool),
+        kovex::core::member("slot", &Sample::slot, stored_integer<std::uint8_t>),
+        kovex::core::member("scale", &Sample::scale, stored_float),
+        kovex::core::member("name", &Sample::name, optional_of(stored_text)),
+        kovex::core::member("colour", &Sample::colour, via(read_colour, colour_value)),
+        kovex::core::member("numbers", &Sample::numbers, list_of(stored_integer<std::int32_t>)),
+    });
 
 ReadResult<Sample> read_sample(Node node)
 {
-    auto record = KX_TRY(RecordReader::open(node, "Sample", sample_keys, ArrayForm::Accepted));
-    Sample sample;
-    KX_TRY(record.read("flag", sample.flag, read_bool));
-    KX_TRY(record.read("slot", sample.slot, read_integer<std::uint8_t>));
-    KX_TRY(record.read("scale", sample.scale, read_float));
-    KX_TRY(record.read_optional("name", sample.name, read_text));
-    KX_TRY(record.read("colour", sample.colour, [](Node n) { return read_enum(n, "Colour", colour_names); }));
-    KX_TRY(record.read("numbers", sample.numbers, [](Node n) { return read_list(n, read_integer<std::int32_t>); }));
-    return sample;
+    return sample_record.read(node);
 }
 
 // A record whose "id" is required and that keeps unknown members.
@@ -52,15 +63,12 @@ struct Keeper {
     Value other;
 };
 
-constexpr std::array<std::string_view, 1> keeper_keys { "id" };
+constexpr auto keeper_record = stored_record<Keeper, &Keeper::other>("Keeper", ArrayForm::Refused,
+    kovex::core::MemberTable { kovex::core::member("id", &Keeper::id, required(stored_text)) });
 
 ReadResult<Keeper> read_keeper(Node node)
 {
-    auto record = KX_TRY(RecordReader::open(node, "Keeper", keeper_keys, ArrayForm::Refused));
-    Keeper keeper;
-    KX_TRY(record.read_required("id", keeper.id, read_text));
-    keeper.other = record.unknown_members();
-    return keeper;
+    return keeper_record.read(node);
 }
 
 std::string nested_arrays(std::size_t depth)

@@ -202,49 +202,6 @@ public:
     // array form): the catch-all of records that keep unknown members.
     Value unknown_members() const;
 
-    // Reads the member into `target` when present; missing leaves `target` as it is (the
-    // default). A failure names the key in its path.
-    template<typename T, typename Read>
-    ReadResult<void> read(std::string_view key, T& target, Read read_value) const
-    {
-        auto member = find(key);
-        if (!member)
-            return {};
-        auto value = read_value(*member);
-        if (!value)
-            return read_failure(with_path_segment(std::move(value).error(), key));
-        target = std::move(*value);
-        return {};
-    }
-
-    // An optional member: missing or null is absent.
-    template<typename T, typename Read>
-    ReadResult<void> read_optional(std::string_view key, std::optional<T>& target, Read read_value) const
-    {
-        auto member = find(key);
-        if (!member || member->is_null()) {
-            target.reset();
-            return {};
-        }
-        auto value = read_value(*member);
-        if (!value)
-            return read_failure(with_path_segment(std::move(value).error(), key));
-        target = std::move(*value);
-        return {};
-    }
-
-    // A required member.
-    template<typename T, typename Read>
-    ReadResult<void> read_required(std::string_view key, T& target, Read read_value) const
-    {
-        auto member = KX_TRY(required(key));
-        auto value = read_value(member);
-        if (!value)
-            return read_failure(with_path_segment(std::move(value).error(), key));
-        target = std::move(*value);
-        return {};
-    }
-
 private:
     RecordReader(Node node, std::string_view record, std::span<std::string_view const> keys)
         : m_node(node)
