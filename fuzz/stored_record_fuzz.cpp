@@ -1,8 +1,9 @@
 // Fuzz target: any bytes through the stored-JSON reader (against kovex-core's reader without
-// positions), a record reader using every member rule, and the writer, whose output must read
-// back as the same value.
+// positions), a record described by a member table using every member rule, and the writers,
+// whose output must read back as the same value and the same record.
 #include <kovex/core/json.h>
 #include <kovex/storage/codec.h>
+#include <kovex/storage/stored_record.h>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,7 @@ constexpr std::array<EnumName<Kind>, 3> kind_names { {
 struct Inner {
     std::int16_t level { 0 };
     std::optional<std::string> label;
+    bool operator==(Inner const&) const = default;
 };
 
 struct Probe {
@@ -48,40 +50,42 @@ struct Probe {
     Value other;
 };
 
-constexpr std::array<std::string_view, 2> inner_keys { "level", "label" };
-constexpr std::array<std::string_view, 9> probe_keys { "on", "slot", "offset", "scale", "kind", "order", "inner",
-    "named", "numbered" };
-
-ReadResult<Inner> read_inner(Node node)
-{
-    auto record = KX_TRY(RecordReader::open(node, "Inner", inner_keys, ArrayForm::Accepted));
-    Inner inner;
-    KX_TRY(record.read_required("level", inner.level, read_integer<std::int16_t>));
-    KX_TRY(record.read_optional("label", inner.label, read_text));
-    return inner;
-}
-
 ReadResult<Kind> read_kind(Node node)
 {
     return read_enum(node, "Kind", kind_names);
 }
 
+Value kind_value(Kind const& kind)
+{
+    return Value(std::string(enum_name(kind, kind_names)));
+}
+
+constexpr auto kind_codec = via(read_kind, kind_value);
+
+constexpr auto inner_record = stored_record<Inner>("Inner", ArrayForm::Accepted,
+    core::MemberTable {
+        core::member("level", &Inner::level, required(stored_integer<std::int16_t>)),
+        core::member("label", &Inner::label, optional_of(stored_text)),
+    });
+
+constexpr auto inner_codec = record_of(inner_record);
+
+constexpr auto probe_record = stored_record<Probe, &Probe::other>("Probe", ArrayForm::Refused,
+    core::MemberTable {
+        core::member("on", &Probe::on, stored_bool),
+        core::member("slot", &Probe::slot, stored_integer<std::uint8_t>),
+        core::member("offset", &Probe::offset, stored_integer<std::int64_t>),
+        core::member("scale", &Probe::scale, stored_float),
+        core::member("kind", &Probe::kind, kind_codec),
+        core::member("order", &Probe::order, fixed_list_of<3>(kind_codec)),
+        core::member("inner", &Probe::inner, list_of(inner_codec)),
+        core::member("named", &Probe::named, text_map_of(stored_float)),
+        core::member("numbered", &Probe::numbered, integer_map_of<std::uint64_t>(inner_codec)),
+    });
+
 ReadResult<Probe> read_probe(Node node)
 {
-    auto record = KX_TRY(RecordReader::open(node, "Probe", probe_keys, ArrayForm::Refused));
-    Probe probe;
-    KX_TRY(record.read("on", probe.on, read_bool));
-    KX_TRY(record.read("slot", probe.slot, read_integer<std::uint8_t>));
-    KX_TRY(record.read("offset", probe.offset, read_integer<std::int64_t>));
-    KX_TRY(record.read("scale", probe.scale, read_float));
-    KX_TRY(record.read("kind", probe.kind, read_kind));
-    KX_TRY(record.read("order", probe.order, [](Node n) { return read_fixed_list<3>(n, read_kind); }));
-    KX_TRY(record.read("inner", probe.inner, [](Node n) { return read_list(n, read_inner); }));
-    KX_TRY(record.read("named", probe.named, [](Node n) { return read_text_map(n, read_float); }));
-    KX_TRY(
-        record.read("numbered", probe.numbered, [](Node n) { return read_integer_map<std::uint64_t>(n, read_inner); }));
-    probe.other = record.unknown_members();
-    return probe;
+    return probe_record.read(node);
 }
 
 void check_error(ReadError const& error, std::size_t lines)
@@ -154,6 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         check(via_value.has_value());
     if (!via_value)
         check(!via_value.error().position.has_value());
+
+    // A record read through its table is written so that it reads back as the same record.
+    if (direct) {
+        auto const written = probe_record.value(*direct);
+        auto const again = read_record_value(written, read_probe);
+        check(again.has_value());
+        check(probe_record.equal(*direct, *again));
+    }
 
     check_round_trip(document->value());
     return 0;
