@@ -1,6 +1,6 @@
 // Fuzz target: any bytes through the JSON parser, the order readers and every step that
 // consumes what they read, up to the request bodies.
-#include "../libs/kovex-core/tests/order_document_steps.h"
+#include <kovex/testing/order_document_steps.h>
 
 #include <kovex/core/json.h>
 #include <kovex/core/log.h>

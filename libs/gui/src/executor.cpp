@@ -20,13 +20,19 @@ void TestClock::advance(Duration duration)
     if (duration <= Duration::zero())
         return;
     m_now += duration;
-    if (m_observer)
-        m_observer(duration);
+    for (auto const& [id, observer] : m_observers)
+        observer(duration);
 }
 
-void TestClock::set_advance_observer(std::function<void(Duration)> observer)
+std::uint64_t TestClock::add_advance_observer(std::function<void(Duration)> observer)
 {
-    m_observer = std::move(observer);
+    m_observers.emplace_back(++m_last_observer, std::move(observer));
+    return m_last_observer;
+}
+
+void TestClock::remove_advance_observer(std::uint64_t id)
+{
+    std::erase_if(m_observers, [id](auto const& entry) { return entry.first == id; });
 }
 
 namespace detail {

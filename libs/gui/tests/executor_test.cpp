@@ -81,17 +81,25 @@ TEST(Clock, TestClockMovesOnlyWhenAdvanced)
     EXPECT_EQ(clock.now(), start + 5ms);
 }
 
-TEST(Clock, TestClockTellsItsObserverOfEachStepAsTheExecutorAdvancesIt)
+TEST(Clock, TestClockTellsItsObserversOfEachStepAsTheExecutorAdvancesIt)
 {
     TestClock clock;
     ForegroundExecutor executor { clock };
-    std::vector<Duration> steps;
-    clock.set_advance_observer([&](Duration step) { steps.push_back(step); });
+    std::vector<Duration> first;
+    std::vector<Duration> second;
+    auto const first_id = clock.add_advance_observer([&](Duration step) { first.push_back(step); });
+    clock.add_advance_observer([&](Duration step) { second.push_back(step); });
     executor.schedule_at(clock.now() + 30ms, [] {});
     executor.advance_clock(clock, 100ms);
     clock.advance(-1s);
     clock.advance(0ms);
-    EXPECT_EQ(steps, (std::vector<Duration> { 30ms, 70ms })) << "one step per due timer, none when it stays";
+    EXPECT_EQ(first, (std::vector<Duration> { 30ms, 70ms })) << "one step per due timer, none when it stays";
+    EXPECT_EQ(second, first);
+
+    clock.remove_advance_observer(first_id);
+    clock.advance(5ms);
+    EXPECT_EQ(first.size(), 2u) << "a removed observer hears nothing more";
+    EXPECT_EQ(second.back(), 5ms);
 }
 
 TEST(Executor, RunsPostedRunnablesInOrderIncludingThosePostedWhileRunning)

@@ -22,8 +22,9 @@ namespace {
 template<typename E, typename Set>
 constexpr bool keeps_value_category(Set set)
 {
-    return std::is_same_v<decltype(set(std::declval<E&>())),
-               E&> && std::is_same_v<decltype(set(std::declval<E&&>())), E&&>;
+    using Named = decltype(set(std::declval<E&>()));
+    using Temporary = decltype(set(std::declval<E&&>()));
+    return std::is_same_v<Named, E&> && std::is_same_v<Temporary, E&&>;
 }
 
 // Each calls one setter on the element it is given, keeping the element's value category.

@@ -43,6 +43,37 @@ TEST(ThreadCheckDeathTest, AWindowDrawnFromAnotherThreadAborts)
     EXPECT_DEATH(on_another_thread([&] { window.draw(); }), "gui::Window used on thread .* but it belongs to thread ");
 }
 
+// A store of the application's UI thread holds a check of its own and calls it on entry.
+class QuoteCountStore {
+public:
+    void add(int count)
+    {
+        m_thread.check();
+        m_total += count;
+    }
+    int total() const
+    {
+        m_thread.check();
+        return m_total;
+    }
+
+private:
+    [[no_unique_address]] ThreadCheck m_thread { "QuoteCountStore" };
+    int m_total { 0 };
+};
+
+TEST(ThreadCheckDeathTest, AUiThreadStoreTouchedFromAnotherThreadAborts)
+{
+    if (!ThreadCheck::enabled)
+        GTEST_SKIP() << "thread checks are off in this build type";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QuoteCountStore store;
+    store.add(2);
+    EXPECT_EQ(store.total(), 2);
+    EXPECT_DEATH(
+        on_another_thread([&] { store.add(1); }), "QuoteCountStore used on thread .* but it belongs to thread ");
+}
+
 TEST(ThreadCheck, AnAppMadeOnAThreadIsUsedOnIt)
 {
     int value = 0;

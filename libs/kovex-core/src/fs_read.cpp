@@ -1,8 +1,10 @@
-// Reading a stored file whole.
+// Reading a file whole.
 #include <kovex/core/fs_read.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,9 +18,15 @@ tl::unexpected<FileReadError> failure(FileReadErrorKind kind, int error)
     return tl::unexpected(FileReadError { kind, std::generic_category().message(error) });
 }
 
+tl::unexpected<FileReadError> too_large(std::size_t max_bytes)
+{
+    return tl::unexpected(
+        FileReadError { FileReadErrorKind::TooLarge, "larger than " + std::to_string(max_bytes) + " bytes" });
+}
+
 } // namespace
 
-tl::expected<std::string, FileReadError> read_regular_file(std::filesystem::path const& path)
+tl::expected<std::string, FileReadError> read_regular_file(std::filesystem::path const& path, std::size_t max_bytes)
 {
     int fd;
     do
@@ -34,7 +42,11 @@ tl::expected<std::string, FileReadError> read_regular_file(std::filesystem::path
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return tl::unexpected(FileReadError { FileReadErrorKind::Unreadable, "not a regular file" });
+        return tl::unexpected(FileReadError { FileReadErrorKind::NotAFile, "not a regular file" });
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        ::close(fd);
+        return too_large(max_bytes);
     }
     std::string text;
     char buffer[64 * 1024];
@@ -49,6 +61,11 @@ tl::expected<std::string, FileReadError> read_regular_file(std::filesystem::path
         }
         if (count == 0)
             break;
+        // A file that grew after its size was taken is refused as soon as it passes the limit.
+        if (static_cast<std::size_t>(count) > max_bytes - text.size()) {
+            ::close(fd);
+            return too_large(max_bytes);
+        }
         text.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);

@@ -117,17 +117,6 @@ std::optional<double> json_first_number(Json const& value, std::initializer_list
     return std::nullopt;
 }
 
-void json_put(Json& object, char const* key, std::string const& value)
-{
-    object[key] = value;
-}
-
-void json_put(Json& object, char const* key, std::optional<std::string> const& value)
-{
-    if (value)
-        object[key] = *value;
-}
-
 bool json_get_true(Json const& value, std::string_view key)
 {
     auto const* member = json_find(value, key);

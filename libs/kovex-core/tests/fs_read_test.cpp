@@ -32,13 +32,19 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesAndSaysWhyNot)
     };
     for (auto const& [path, kind, message] : std::vector<Case> {
              { folder.path() / "missing.json", FileReadErrorKind::Missing, "No such file or directory" },
-             { folder.path(), FileReadErrorKind::Unreadable, "not a regular file" },
-             { fifo, FileReadErrorKind::Unreadable, "not a regular file" }, // and the FIFO does not stall
+             { folder.path(), FileReadErrorKind::NotAFile, "not a regular file" },
+             { fifo, FileReadErrorKind::NotAFile, "not a regular file" }, // and the FIFO does not stall
          }) {
         auto const failed = read_regular_file(path);
         ASSERT_FALSE(failed) << path;
         EXPECT_EQ(failed.error().kind, kind) << path;
         EXPECT_EQ(failed.error().message, message) << path;
     }
-    static_assert(kovex::DomainError<FileReadError>);
+
+    // A limit refuses a larger file and takes one of exactly its size.
+    auto const limited = read_regular_file(file, 8);
+    ASSERT_FALSE(limited);
+    EXPECT_EQ(limited.error().kind, FileReadErrorKind::TooLarge);
+    EXPECT_EQ(limited.error().message, "larger than 8 bytes");
+    EXPECT_TRUE(read_regular_file(file, 9));
 }

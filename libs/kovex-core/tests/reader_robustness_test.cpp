@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "order_document_steps.h"
+#include <kovex/testing/order_document_steps.h>
 #include <nlohmann/json.hpp>
 
 #include <array>

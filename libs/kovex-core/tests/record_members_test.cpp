@@ -99,5 +99,16 @@ TEST(MemberTable, JoinedTablesWalkEveryPartInOrder)
     EXPECT_FALSE(labelled_members.equal(base, other));
 }
 
+TEST(MemberTableDeathTest, AKeyNamedTwiceStopsTheProgram)
+{
+    // A constant table naming a key twice does not compile; one built at run time aborts.
+    auto const build = [] {
+        std::string_view const twice = "name";
+        MemberTable const table { member(twice, &Sample::name), member(twice, &Sample::count) };
+        (void)table;
+    };
+    EXPECT_DEATH(build(), "member table names the key \"name\" twice");
+}
+
 } // namespace
 } // namespace kovex::core

@@ -208,18 +208,23 @@ ValueKind value_kind(Value const& value)
     }
 }
 
+namespace {
+
+constexpr core::EnumNames<ValueKind, 7> value_kind_names { {
+    { ValueKind::Null, "null" },
+    { ValueKind::Boolean, "boolean" },
+    { ValueKind::Integer, "integer" },
+    { ValueKind::Float, "floating-point number" },
+    { ValueKind::Text, "text" },
+    { ValueKind::Array, "array" },
+    { ValueKind::Object, "object" },
+} };
+
+} // namespace
+
 std::string_view kind_name(ValueKind kind)
 {
-    switch (kind) {
-    case ValueKind::Null: return "null";
-    case ValueKind::Boolean: return "boolean";
-    case ValueKind::Integer: return "integer";
-    case ValueKind::Float: return "floating-point number";
-    case ValueKind::Text: return "text";
-    case ValueKind::Array: return "array";
-    case ValueKind::Object: return "object";
-    }
-    return "null";
+    return core::enum_name(kind, value_kind_names);
 }
 
 // ---- Node ------------------------------------------------------------------------------------

@@ -42,13 +42,16 @@ public:
     Instant now() const override;
     // A negative duration is ignored: the clock never goes back.
     void advance(Duration);
-    // Called with each step after the clock moved, on the thread that moved it, so that a clock
-    // of another layer can follow this one; replaces the observer set before.
-    void set_advance_observer(std::function<void(Duration)> observer);
+    // Calls `observer` with each step after the clock moved, on the thread that moved it, so
+    // that clocks of other layers can follow this one; observers are called in the order they
+    // were added, until removed with the id returned here.
+    std::uint64_t add_advance_observer(std::function<void(Duration)> observer);
+    void remove_advance_observer(std::uint64_t id);
 
 private:
     Instant m_now {};
-    std::function<void(Duration)> m_observer;
+    std::vector<std::pair<std::uint64_t, std::function<void(Duration)>>> m_observers;
+    std::uint64_t m_last_observer { 0 };
 };
 
 enum class TimerId : std::uint64_t { None = 0 };

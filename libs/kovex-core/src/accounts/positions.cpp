@@ -214,7 +214,7 @@ bool same_symbol_loose(std::string_view a, std::string_view b)
 
 std::string positions_column_title(PositionColumn column)
 {
-    return std::string(enum_name(column, position_column_titles));
+    return std::string(column_title(column, position_column_vocabulary));
 }
 
 bool positions_column_default_visible(std::size_t column)

@@ -1,6 +1,7 @@
 // Watchlist CSV export text, file names, line splitting and the symbol import.
 #include <kovex/core/market/watchlist_csv.h>
 
+#include <kovex/core/fs_read.h>
 #include <kovex/core/market/watchlist.h>
 #include <kovex/core/market_time.h>
 #include <kovex/core/number_text.h>
@@ -8,10 +9,7 @@
 #include <kovex/core/text.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -177,40 +175,21 @@ void for_each_record(std::string_view text, Visit visit)
     while (!reader.at_end() && visit(reader.next_record())) { }
 }
 
-std::string errno_text(int error)
-{
-    return std::error_code(error, std::generic_category()).message();
-}
-
 Result<std::string> read_import_file(fs::path const& path)
 {
-    auto const failure = [&](std::string const& why) { return fail("could not import " + path.string() + ": " + why); };
-    std::error_code error;
-    auto const status = fs::status(path, error);
-    if (error)
-        return failure(error.message());
-    if (!fs::is_regular_file(status))
-        return failure("the path does not name a file");
-    auto const size = fs::file_size(path, error);
-    if (error)
-        return failure(error.message());
-    if (size > csv_import_max_bytes)
-        return failure("the file is larger than 1 MiB");
-
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return failure(errno != 0 ? errno_text(errno) : "the file cannot be opened");
-    // One byte more than the limit shows a file that grew after its size was taken.
-    std::string text(static_cast<std::size_t>(csv_import_max_bytes) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad())
-        return failure("reading the file failed");
-    auto const read = static_cast<std::size_t>(in.gcount());
-    if (read > csv_import_max_bytes)
-        return failure("the file is larger than 1 MiB");
-    text.resize(read);
-    return text;
+    auto text = read_regular_file(path, static_cast<std::size_t>(csv_import_max_bytes));
+    if (text)
+        return std::move(*text);
+    auto const why = [&] {
+        switch (text.error().kind) {
+        case FileReadErrorKind::NotAFile: return std::string("the path does not name a file");
+        case FileReadErrorKind::TooLarge: return std::string("the file is larger than 1 MiB");
+        case FileReadErrorKind::Missing:
+        case FileReadErrorKind::Unreadable: break;
+        }
+        return text.error().message;
+    }();
+    return fail("could not import " + path.string() + ": " + why);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ LoadedState load_checked(fs::path const& path)
 {
     auto read = core::read_regular_file(path);
     if (!read)
-        return { default_chart_state(), read.error().kind == core::FileReadErrorKind::Unreadable };
+        return { default_chart_state(), read.error().kind != core::FileReadErrorKind::Missing };
     auto const& text = *read;
     DroppedChartItems dropped;
     auto parsed = parse_chart_state(text, &dropped);

@@ -55,7 +55,7 @@ LoadedPresets load_checked(fs::path const& path, bool warn)
 {
     auto read = core::read_regular_file(path);
     if (!read)
-        return { {}, read.error().kind == core::FileReadErrorKind::Unreadable };
+        return { {}, read.error().kind != core::FileReadErrorKind::Missing };
     auto const& text = *read;
     if (core::repair_utf8(text) != text)
         return { {}, true };

@@ -49,17 +49,22 @@ ReadResult<Prefs> parse_tolerant_counting(std::string_view text, std::size_t& dr
         return read_failure(std::move(whole).error());
 
     // Every member has a default and none depends on another, so a member read alone fails
-    // exactly when it fails beside the others; each drop quotes its own error, positioned in the
-    // text. A document holds each key once, so the kept object is built without searching it.
+    // exactly when it fails beside the others. It is judged on its value, where a key given
+    // twice inside it has resolved to its last value; a member dropped quotes its own error as
+    // the text shows it, with its position. A document holds each top-level key once, so the
+    // kept object is built without searching it.
     auto kept = Json::object();
     for (std::size_t i = 0; i < root.size(); ++i) {
         auto const& key = root.key(i);
-        if (auto own = read_prefs_member(key, root.member(i)); !own) {
-            log()->warn("prefs.json: dropped unreadable {} ({})", key, own.error().to_string());
+        auto const member = root.member(i);
+        if (auto const alone = read_prefs_member(key, Node(member.value())); !alone) {
+            auto const in_text = read_prefs_member(key, member);
+            auto const& error = in_text ? alone.error() : in_text.error();
+            log()->warn("prefs.json: dropped unreadable {} ({})", key, error.to_string());
             ++dropped;
             continue;
         }
-        core::json_append_new_member(kept, key, root.member(i).value());
+        core::json_append_new_member(kept, key, member.value());
     }
     auto rebuilt = parse_prefs_object(std::move(kept));
     if (!rebuilt)
@@ -82,7 +87,7 @@ LoadedPrefs load_prefs_checked(std::optional<fs::path> const& path)
         return { default_prefs() };
     auto read = core::read_regular_file(*path);
     if (!read)
-        return { default_prefs(), read.error().kind == core::FileReadErrorKind::Unreadable };
+        return { default_prefs(), read.error().kind != core::FileReadErrorKind::Missing };
     auto const& text = *read;
     if (core::repair_utf8(text) != text)
         return { default_prefs(), true };

@@ -52,6 +52,19 @@ TEST(PrefsFileTolerant, MembersAreTakenInTheOrderOfTheTextAndEachDropQuotesItsOw
     EXPECT_EQ(whole.error().path, "tv");
 }
 
+TEST(PrefsFileTolerant, AKeyGivenTwiceInsideAMemberKeepsTheMemberWithItsLastValue)
+{
+    CapturedLog const log("kovex_storage::prefs");
+    auto const prefs
+        = parse_prefs_tolerant(R"({"tv": {"volume": 20, "volume": 30}, "quit_on_close": true, "orders": "Limit"})");
+    ASSERT_TRUE(prefs) << prefs.error().to_string();
+    EXPECT_EQ(prefs->tv.volume, 30);
+    EXPECT_TRUE(prefs->quit_on_close);
+    auto const warnings = log.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("prefs.json: dropped unreadable orders (orders: ")) << warnings[0];
+}
+
 // A store on <temp>/cfg/prefs.json would call save_prefs like this; the tests call it directly.
 struct SaveFixture {
     kovex::testing::TempFolder temp { "kovex-prefs-file" };

@@ -64,6 +64,7 @@ struct JsonError {
     std::string to_string() const;
     operator kovex::Error() const { return kovex::Error { to_string() }; }
 };
+static_assert(kovex::DomainError<JsonError>);
 
 // The one reader of JSON text into a value tree. Its time is linear in the text, but for the
 // logarithm of an object's key count (each open object indexes its keys), whatever the shape:
@@ -109,10 +110,6 @@ std::optional<double> json_get_number(Json const& value, std::string_view key);
 std::optional<std::string> json_first_non_empty_string(Json const& value, std::initializer_list<std::string_view> keys);
 std::optional<std::string> json_first_string(Json const& value, std::initializer_list<std::string_view> keys);
 std::optional<double> json_first_number(Json const& value, std::initializer_list<std::string_view> keys);
-
-// Request bodies: a string value under `key`; an absent optional leaves the key out.
-void json_put(Json& object, char const* key, std::string const& value);
-void json_put(Json& object, char const* key, std::optional<std::string> const& value);
 
 // True only when `key` holds the JSON value true.
 bool json_get_true(Json const& value, std::string_view key);

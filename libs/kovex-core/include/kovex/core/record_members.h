@@ -36,11 +36,24 @@ constexpr Member<Record, T, Codec> member(std::string_view key, T Record::*field
     return { key, field, std::move(codec) };
 }
 
+namespace detail {
+
 template<typename Codec, typename T>
-concept ComparesValues = requires(Codec const& codec, T const& value)
-{
-    codec.equal(value, value);
-};
+using equal_result_t = decltype(std::declval<Codec const&>().equal(std::declval<T const&>(), std::declval<T const&>()));
+
+template<typename Codec, typename T, typename = void>
+inline constexpr bool compares_values = false;
+template<typename Codec, typename T>
+inline constexpr bool compares_values<Codec, T, std::void_t<equal_result_t<Codec, T>>> = true;
+
+// Reached only when a table names one key twice, which would write that key twice: in a
+// constant expression it stops the build, at run time the program.
+[[noreturn]] void repeated_member_key(std::string_view key);
+
+} // namespace detail
+
+template<typename Codec, typename T>
+concept ComparesValues = detail::compares_values<Codec, T>;
 
 // The members in declared order, which is also the written order.
 template<typename... Members>
@@ -51,6 +64,11 @@ public:
     constexpr explicit MemberTable(Members... members)
         : m_members(std::move(members)...)
     {
+        auto const all = keys();
+        for (std::size_t i = 0; i < size; ++i)
+            for (std::size_t j = i + 1; j < size; ++j)
+                if (all[i] == all[j])
+                    detail::repeated_member_key(all[i]);
     }
 
     constexpr std::array<std::string_view, size> keys() const

@@ -58,6 +58,7 @@ struct ReadError {
     std::string to_string() const;
     operator kovex::Error() const { return kovex::Error { to_string() }; }
 };
+static_assert(kovex::DomainError<ReadError>);
 
 template<typename T>
 using ReadResult = tl::expected<T, ReadError>;

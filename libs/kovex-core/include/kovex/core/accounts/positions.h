@@ -26,6 +26,8 @@ struct PositionRecord {
     std::optional<double> today_realized_pnl;
     std::optional<double> mtm_realized_pnl;
     std::optional<std::string> created_at; // as sent; not parsed here
+
+    bool operator==(PositionRecord const&) const = default;
 };
 
 // None when the value has no string "symbol".
@@ -74,40 +76,39 @@ enum class PositionColumn : std::uint8_t {
 
 inline constexpr std::size_t position_column_count = 30;
 
-// The column headers, in catalogue order.
-inline constexpr EnumNames<PositionColumn, position_column_count> position_column_titles { {
-    { PositionColumn::Qty, "Qty" },
-    { PositionColumn::Last, "Last" },
-    { PositionColumn::AvgCost, "Avg Cost" },
-    { PositionColumn::Tp, "TP" },
-    { PositionColumn::Sl, "SL" },
-    { PositionColumn::PlOpen, "P/L Open" },
-    { PositionColumn::PlToday, "P/L Today" },
-    { PositionColumn::DayRealized, "Day Realized" },
-    { PositionColumn::MktValue, "Mkt Value" },
-    { PositionColumn::CostBasis, "Cost Basis" },
-    { PositionColumn::Close, "Close" },
-    { PositionColumn::NetChange, "Net Chng" },
-    { PositionColumn::Open, "Open" },
-    { PositionColumn::High, "High" },
-    { PositionColumn::Low, "Low" },
-    { PositionColumn::Bid, "Bid" },
-    { PositionColumn::BidSize, "Bid Size" },
-    { PositionColumn::BidExchange, "Bid Exch" },
-    { PositionColumn::Ask, "Ask" },
-    { PositionColumn::AskSize, "Ask Size" },
-    { PositionColumn::AskExchange, "Ask Exch" },
-    { PositionColumn::Mark, "Mark" },
-    { PositionColumn::Spread, "Spread" },
-    { PositionColumn::Tick, "Tick" },
-    { PositionColumn::TradeTime, "Trade Time" },
-    { PositionColumn::QuoteTime, "Quote Time" },
-    { PositionColumn::AvgVolume, "Avg Vol (4W)" },
-    { PositionColumn::Dividend, "Dividend" },
-    { PositionColumn::MarketCap, "Mkt Cap" },
-    { PositionColumn::Pe, "P/E" },
+// Stored names and column headers, in catalogue order.
+inline constexpr ColumnVocabulary<PositionColumn, position_column_count> position_column_vocabulary { {
+    { PositionColumn::Qty, "qty", "Qty" },
+    { PositionColumn::Last, "last", "Last" },
+    { PositionColumn::AvgCost, "avg_cost", "Avg Cost" },
+    { PositionColumn::Tp, "take_profit", "TP" },
+    { PositionColumn::Sl, "stop_loss", "SL" },
+    { PositionColumn::PlOpen, "pnl_open", "P/L Open" },
+    { PositionColumn::PlToday, "pnl_today", "P/L Today" },
+    { PositionColumn::DayRealized, "pnl_realized", "Day Realized" },
+    { PositionColumn::MktValue, "market_value", "Mkt Value" },
+    { PositionColumn::CostBasis, "cost_basis", "Cost Basis" },
+    { PositionColumn::Close, "close", "Close" },
+    { PositionColumn::NetChange, "net_change", "Net Chng" },
+    { PositionColumn::Open, "open", "Open" },
+    { PositionColumn::High, "high", "High" },
+    { PositionColumn::Low, "low", "Low" },
+    { PositionColumn::Bid, "bid", "Bid" },
+    { PositionColumn::BidSize, "bid_size", "Bid Size" },
+    { PositionColumn::BidExchange, "bid_exchange", "Bid Exch" },
+    { PositionColumn::Ask, "ask", "Ask" },
+    { PositionColumn::AskSize, "ask_size", "Ask Size" },
+    { PositionColumn::AskExchange, "ask_exchange", "Ask Exch" },
+    { PositionColumn::Mark, "mark", "Mark" },
+    { PositionColumn::Spread, "spread", "Spread" },
+    { PositionColumn::Tick, "tick", "Tick" },
+    { PositionColumn::TradeTime, "trade_time", "Trade Time" },
+    { PositionColumn::QuoteTime, "quote_time", "Quote Time" },
+    { PositionColumn::AvgVolume, "avg_volume", "Avg Vol (4W)" },
+    { PositionColumn::Dividend, "dividend", "Dividend" },
+    { PositionColumn::MarketCap, "market_cap", "Mkt Cap" },
+    { PositionColumn::Pe, "pe", "P/E" },
 } };
-
 std::string positions_column_title(PositionColumn column);
 
 // True for the columns before "Cost Basis" (column 9).

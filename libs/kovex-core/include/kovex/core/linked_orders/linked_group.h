@@ -117,6 +117,7 @@ struct LinkGroupError {
     operator kovex::Error() const { return kovex::Error { message }; }
     bool operator==(LinkGroupError const&) const = default;
 };
+static_assert(kovex::DomainError<LinkGroupError>);
 
 using RoledOrder = std::pair<GroupRole, std::reference_wrapper<StagedOrder const>>;
 

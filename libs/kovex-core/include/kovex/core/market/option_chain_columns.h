@@ -1,6 +1,8 @@
 // The column orders of the option chain's call and put sides, their defaults, check and move.
 #pragma once
 
+#include <kovex/core/enum_names.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,17 @@ enum class ChainColumn : std::uint8_t {
 };
 
 inline constexpr std::size_t chain_column_count = 7;
+
+// Stored names and the titles of the chain's column headers.
+inline constexpr ColumnVocabulary<ChainColumn, chain_column_count> chain_column_vocabulary { {
+    { ChainColumn::Delta, "Delta", "Δ" },
+    { ChainColumn::Iv, "Iv", "IV" },
+    { ChainColumn::OpenInterest, "OpenInterest", "OI" },
+    { ChainColumn::Volume, "Volume", "VOL" },
+    { ChainColumn::Last, "Last", "LAST" },
+    { ChainColumn::Bid, "Bid", "BID" },
+    { ChainColumn::Ask, "Ask", "ASK" },
+} };
 
 using ChainColumnOrder = std::array<ChainColumn, chain_column_count>;
 

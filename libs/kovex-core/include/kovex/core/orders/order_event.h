@@ -20,6 +20,8 @@ struct EventLeg {
     std::string expiry; // YYYY-MM-DD or empty
     bool expiry_key_absent { false }; // no `maturity` key: the contract came from an OCC symbol
     PositionEffect position_effect { PositionEffect::None };
+
+    bool operator==(EventLeg const&) const = default;
 };
 
 // An event remembers which keys it really carried (only the first key name of each field),
@@ -39,6 +41,8 @@ struct OrderEventRecord {
     bool has_time_in_force { false };
     bool has_order_type { false };
     bool has_order_id { false };
+
+    bool operator==(OrderEventRecord const&) const = default;
 };
 
 std::optional<OrderEventRecord> read_order_event(Json const& value);

@@ -21,6 +21,8 @@ struct OrderLeg {
     double ratio { 1 };
     OrderSide side { OrderSide::Buy };
     PositionEffect position_effect { PositionEffect::None };
+
+    bool operator==(OrderLeg const&) const = default;
 };
 
 struct OrderRecord {
@@ -46,6 +48,8 @@ struct OrderRecord {
     AdvancedOrderType advanced_order_type { AdvancedOrderType::None };
     AdvancedOrderRole advanced_order_role { AdvancedOrderRole::None };
     std::vector<OrderLeg> legs;
+
+    bool operator==(OrderRecord const&) const = default;
 };
 
 // Nothing when the value has no non-empty `ordId`, `id` or `clOrdId`.

@@ -48,6 +48,7 @@ struct PresetError {
     operator kovex::Error() const { return kovex::Error { message }; }
     bool operator==(PresetError const&) const = default;
 };
+static_assert(kovex::DomainError<PresetError>);
 
 template<typename T>
 using PresetResult = tl::expected<T, PresetError>;

@@ -59,38 +59,14 @@ enum class WatchlistViewMode : std::uint8_t {
 };
 
 // ---- Names and titles ------------------------------------------------------------------------
-// One name table per enumeration serves reading and writing alike. The columns of the tape, the
-// order history and the option chain are listed once with their stored names and the titles
-// their tables show.
+// One name table per enumeration serves reading and writing alike. The columns of the tape and
+// the order history are listed once here with their stored names and the titles their tables
+// show; the option chain's and the positions table's are kovex-core's, beside their columns.
 
-// One column of a table: its value, its stored name and the title of its column.
-template<typename Column>
-struct ColumnName {
-    Column column;
-    std::string_view name;
-    std::string_view title;
-};
-
-template<typename Column, std::size_t N>
-using ColumnVocabulary = std::array<ColumnName<Column>, N>;
-
-// The stored names of a vocabulary, as the name table of its enumeration.
-template<typename Column, std::size_t N>
-constexpr EnumNames<Column, N> column_names_of(ColumnVocabulary<Column, N> const& vocabulary)
-{
-    EnumNames<Column, N> names {};
-    for (std::size_t i = 0; i < N; ++i)
-        names[i] = { vocabulary[i].column, vocabulary[i].name };
-    return names;
-}
-
-// The title of `column` ("Avg Fill", "Δ"); empty when the vocabulary does not hold it.
-template<typename Column, std::size_t N>
-constexpr std::string_view column_title(Column column, ColumnVocabulary<Column, N> const& vocabulary)
-{
-    auto const found = std::ranges::find(vocabulary, column, &ColumnName<Column>::column);
-    return found == vocabulary.end() ? std::string_view() : found->title;
-}
+using core::column_names_of;
+using core::column_title;
+using core::ColumnName;
+using core::ColumnVocabulary;
 
 inline constexpr ColumnVocabulary<TapeColumn, 3> tape_column_vocabulary { {
     { TapeColumn::Time, "time", "Time" },
@@ -111,55 +87,15 @@ inline constexpr ColumnVocabulary<OrderColumn, 10> order_column_vocabulary { {
     { OrderColumn::Updated, "updated", "Updated" },
 } };
 
-inline constexpr ColumnVocabulary<ChainColumn, core::chain_column_count> chain_column_vocabulary { {
-    { ChainColumn::Delta, "Delta", "Δ" },
-    { ChainColumn::Iv, "Iv", "IV" },
-    { ChainColumn::OpenInterest, "OpenInterest", "OI" },
-    { ChainColumn::Volume, "Volume", "VOL" },
-    { ChainColumn::Last, "Last", "LAST" },
-    { ChainColumn::Bid, "Bid", "BID" },
-    { ChainColumn::Ask, "Ask", "ASK" },
-} };
+using core::chain_column_vocabulary;
 
 inline constexpr EnumNames<TapeColumn, 3> tape_column_names = column_names_of(tape_column_vocabulary);
 inline constexpr EnumNames<OrderColumn, 10> order_column_names = column_names_of(order_column_vocabulary);
 inline constexpr EnumNames<ChainColumn, core::chain_column_count> chain_column_names
     = column_names_of(chain_column_vocabulary);
 
-// The positions table's titles are kovex-core's (`positions_column_title`).
-inline constexpr EnumNames<PositionColumn, core::position_column_count> position_column_names { {
-    { PositionColumn::Qty, "qty" },
-    { PositionColumn::Last, "last" },
-    { PositionColumn::AvgCost, "avg_cost" },
-    { PositionColumn::Tp, "take_profit" },
-    { PositionColumn::Sl, "stop_loss" },
-    { PositionColumn::PlOpen, "pnl_open" },
-    { PositionColumn::PlToday, "pnl_today" },
-    { PositionColumn::DayRealized, "pnl_realized" },
-    { PositionColumn::MktValue, "market_value" },
-    { PositionColumn::CostBasis, "cost_basis" },
-    { PositionColumn::Close, "close" },
-    { PositionColumn::NetChange, "net_change" },
-    { PositionColumn::Open, "open" },
-    { PositionColumn::High, "high" },
-    { PositionColumn::Low, "low" },
-    { PositionColumn::Bid, "bid" },
-    { PositionColumn::BidSize, "bid_size" },
-    { PositionColumn::BidExchange, "bid_exchange" },
-    { PositionColumn::Ask, "ask" },
-    { PositionColumn::AskSize, "ask_size" },
-    { PositionColumn::AskExchange, "ask_exchange" },
-    { PositionColumn::Mark, "mark" },
-    { PositionColumn::Spread, "spread" },
-    { PositionColumn::Tick, "tick" },
-    { PositionColumn::TradeTime, "trade_time" },
-    { PositionColumn::QuoteTime, "quote_time" },
-    { PositionColumn::AvgVolume, "avg_volume" },
-    { PositionColumn::Dividend, "dividend" },
-    { PositionColumn::MarketCap, "market_cap" },
-    { PositionColumn::Pe, "pe" },
-} };
-
+inline constexpr EnumNames<PositionColumn, core::position_column_count> position_column_names
+    = column_names_of(core::position_column_vocabulary);
 inline constexpr EnumNames<WatchlistViewMode, 3> watchlist_view_mode_names { {
     { WatchlistViewMode::Auto, "auto" },
     { WatchlistViewMode::Compact, "compact" },

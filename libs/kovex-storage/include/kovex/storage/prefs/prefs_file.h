@@ -14,9 +14,9 @@ namespace kovex::storage {
 
 // Reads a whole record from JSON text, then applies the watchlist view migration. When the
 // whole text cannot be read, its members are taken one by one in the order of the text: each
-// member that cannot be read is dropped with a warning quoting the error of the whole read
-// (the first failure in the order of the text), and everything else is kept. Fails when the
-// text is not JSON or not a JSON object.
+// member that cannot be read is dropped with a warning quoting its own error (the first of
+// them is the whole read's error), and everything else is kept. Fails when the text is not
+// JSON or not a JSON object.
 ReadResult<Prefs> parse_prefs_tolerant(std::string_view text);
 
 // A record loaded from prefs.json, and whether the file holds something the next save would

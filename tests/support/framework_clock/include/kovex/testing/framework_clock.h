@@ -19,9 +19,9 @@ public:
         : m_followed(followed)
         , m_clock(wall_ms)
     {
-        m_followed.set_advance_observer([this](gui::Duration step) { m_clock.advance(step); });
+        m_observer = m_followed.add_advance_observer([this](gui::Duration step) { m_clock.advance(step); });
     }
-    ~FrameworkClock() { m_followed.set_advance_observer({}); }
+    ~FrameworkClock() { m_followed.remove_advance_observer(m_observer); }
     FrameworkClock(FrameworkClock const&) = delete;
     FrameworkClock& operator=(FrameworkClock const&) = delete;
 
@@ -30,6 +30,7 @@ public:
 private:
     gui::TestClock& m_followed;
     core::ManualClock m_clock;
+    std::uint64_t m_observer { 0 };
 };
 
 } // namespace kovex::testing
