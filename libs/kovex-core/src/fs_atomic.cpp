@@ -274,15 +274,19 @@ int copy_to_free_backup(fs::path const& from, std::string const& stamp, fs::path
     return error;
 }
 
-// 0 when `from` (anything but a folder) is renamed to the first free backup name (stored in
-// `backup`), else an errno. For a file that cannot be read, so not copied: the rename needs only
-// the folder's permission and keeps every byte.
-int move_to_free_backup(fs::path const& from, std::string const& stamp, fs::path& backup)
+// Whether a folder may be moved aside. One at a target stays: no save could replace it, and
+// the set-aside keeps files, not folders. One in a temporary file's place only blocks saves.
+enum class Folders : std::uint8_t { Refused, Moved };
+
+// 0 when `from` is renamed to the first free backup name (stored in `backup`), else an errno.
+// For a file that cannot be read, so not copied: the rename needs only the folder's permission
+// and keeps every byte.
+int move_to_free_backup(fs::path const& from, std::string const& stamp, fs::path& backup, Folders folders)
 {
     struct stat info { };
     if (::lstat(from.c_str(), &info) != 0)
         return errno;
-    if (S_ISDIR(info.st_mode))
+    if (S_ISDIR(info.st_mode) && folders == Folders::Refused)
         return EISDIR;
     auto const name = repair_utf8(from.filename().native());
     for (unsigned counter = 1;; ++counter) {
@@ -301,6 +305,26 @@ int move_to_free_backup(fs::path const& from, std::string const& stamp, fs::path
     return 0;
 }
 
+// A folder, FIFO, socket or device left under the temporary file's name (by hand or by another
+// program) would fail every save of the target: it is moved aside whole, as an unreadable file
+// is, and the save goes on. A regular file or a link there is replaced by the save itself.
+Result<void> move_aside_unless_regular(fs::path const& temp, fs::path const& target, Clock const& clock)
+{
+    struct stat info { };
+    if (::lstat(temp.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return {};
+    fs::path backup;
+    int const error = move_to_free_backup(temp, local_stamp(clock.now()), backup, Folders::Moved);
+    // Gone meanwhile: nothing is in the way any more.
+    if (error == ENOENT)
+        return {};
+    if (error != 0)
+        return fail("could not save " + target.string() + ": moving " + temp.string()
+            + " out of the way failed: " + errno_text(error));
+    logger("kovex_core::fs_atomic")->warn("moved {} to {}: it is not a regular file", temp.string(), backup.string());
+    return {};
+}
+
 } // namespace
 
 fs::path atomic_temp_path(fs::path const& target)
@@ -310,13 +334,14 @@ fs::path atomic_temp_path(fs::path const& target)
     return temp;
 }
 
-Result<void> write_file_atomic(fs::path const& target, std::string_view bytes)
+Result<void> write_file_atomic(fs::path const& target, std::string_view bytes, Clock const& clock)
 {
     auto const name = target.filename();
     if (name.empty() || name == "." || name == "..")
         return fail("could not save " + target.string() + ": the path does not name a file");
     auto const temp = atomic_temp_path(target);
     TempFileLock const lock(temp_file_key(temp));
+    KX_TRY(move_aside_unless_regular(temp, target, clock));
     if (auto saved = write_and_rename(target, temp, bytes); !saved)
         return saved;
     return flush_folder(target);
@@ -332,7 +357,7 @@ bool set_aside_unreadable_file(fs::path const& path, Clock const& clock)
         if (error == ENOENT)
             return true;
         // What cannot be read cannot be copied, but it can be moved out of the way whole.
-        if (int const moved = move_to_free_backup(path, stamp, backup); moved != 0) {
+        if (int const moved = move_to_free_backup(path, stamp, backup, Folders::Refused); moved != 0) {
             log->warn("failed to back up {}: {}", path.string(), errno_text(error));
             return moved == ENOENT;
         }

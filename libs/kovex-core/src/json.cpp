@@ -4,9 +4,11 @@
 #include <kovex/core/number_text.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kovex::core {
 
@@ -21,6 +23,40 @@ void json_append_new_member(Json& object, std::string key, Json value)
         object = Json::object();
     static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
         .emplace_back(std::move(key), std::move(value));
+}
+
+bool json_same_members(Json const& left, Json const& right)
+{
+    if (!left.is_object() || !right.is_object())
+        return left == right;
+    using Members = Json::object_t::Container;
+    auto const& left_members = static_cast<Members const&>(left.get_ref<Json::object_t const&>());
+    auto const& right_members = static_cast<Members const&>(right.get_ref<Json::object_t const&>());
+    if (left_members.size() != right_members.size())
+        return false;
+    // Side by side while the keys come in the same order, then the rest by sorted keys.
+    std::size_t same_order = 0;
+    for (; same_order < left_members.size(); ++same_order) {
+        auto const& [left_key, left_value] = left_members[same_order];
+        auto const& [right_key, right_value] = right_members[same_order];
+        if (left_key != right_key)
+            break;
+        if (left_value != right_value)
+            return false;
+    }
+    using Member = Members::value_type;
+    auto const sorted_rest = [same_order](Members const& members) {
+        std::vector<Member const*> rest;
+        rest.reserve(members.size() - same_order);
+        for (auto i = same_order; i < members.size(); ++i)
+            rest.push_back(&members[i]);
+        std::sort(rest.begin(), rest.end(), [](Member const* a, Member const* b) { return a->first < b->first; });
+        return rest;
+    };
+    auto const left_rest = sorted_rest(left_members);
+    auto const right_rest = sorted_rest(right_members);
+    return std::equal(left_rest.begin(), left_rest.end(), right_rest.begin(),
+        [](Member const* a, Member const* b) { return a->first == b->first && a->second == b->second; });
 }
 
 Json const* json_find(Json const& value, std::string_view key)

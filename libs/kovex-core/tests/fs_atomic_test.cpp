@@ -2,6 +2,8 @@
 #include <kovex/core/fs_atomic.h>
 
 #include <gtest/gtest.h>
+#include <kovex/testing/captured_log.h>
+#include <kovex/testing/file_faults.h>
 #include <kovex/testing/file_io.h>
 #include <kovex/testing/scoped_time_zone.h>
 #include <kovex/testing/temp_folder.h>
@@ -117,8 +119,8 @@ TEST_F(AtomicWrite, FailuresAreErrorsAndKeepTheOldContent)
 {
     auto const blocked = folder.path() / "blocked.json";
     write_text(blocked, "old");
-    // A non-empty folder where the temporary file belongs cannot be replaced.
-    fs::create_directories(folder.path() / "blocked.json.tmp" / "inside");
+    // Writing more than one byte fails, whoever runs the test.
+    kovex::testing::FileSizeLimit const limit(1);
 
     for (auto const& target : {
              folder.path() / "missing" / "layout.json",
@@ -132,6 +134,41 @@ TEST_F(AtomicWrite, FailuresAreErrorsAndKeepTheOldContent)
     }
     EXPECT_EQ(read_file(blocked), "old");
     EXPECT_FALSE(fs::exists(folder.path() / "missing"));
+}
+
+TEST_F(AtomicWrite, AFolderOrFifoInTheTemporaryFilesPlaceIsMovedAsideAndTheSaveGoesOn)
+{
+    ScopedTimeZone const zone("UTC0");
+    ManualClock const clock(1'710'495'005'000);
+    auto const target = folder.path() / "layout.json";
+    auto const temp = folder.path() / "layout.json.tmp";
+    auto const backup = folder.path() / "layout.json.tmp.bad-20240315-093005";
+    struct Case {
+        std::string_view what;
+        void (*make)(fs::path const&);
+    };
+    for (auto const& [what, make] : std::array<Case, 2> { {
+             { "a folder with a file inside", [](fs::path const& path) { write_text(path / "inside.txt", "kept"); } },
+             { "a FIFO", [](fs::path const& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+         } }) {
+        write_text(target, "old");
+        make(temp);
+        kovex::testing::CapturedLog const log("kovex_core::fs_atomic");
+
+        auto saved = write_file_atomic(target, "new", clock);
+        ASSERT_TRUE(saved) << what << ": " << saved.error().message;
+        EXPECT_EQ(read_file(target), "new") << what;
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "layout.json", backup.filename().string() }))
+            << what;
+        if (fs::is_directory(backup))
+            EXPECT_EQ(read_file(backup / "inside.txt"), "kept") << what << ": the folder's content is kept";
+        else
+            EXPECT_TRUE(fs::is_fifo(backup)) << what;
+        auto const warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), 1u) << what;
+        EXPECT_EQ(warnings[0], "moved " + temp.string() + " to " + backup.string() + ": it is not a regular file");
+        fs::remove_all(backup);
+    }
 }
 
 TEST_F(AtomicWrite, ConcurrentSavesOfOneTargetLeaveOneCompleteContent)

@@ -269,6 +269,46 @@ TEST(JsonFind, FindsMembersOfObjectsOnly)
     EXPECT_FALSE(json_has_non_null(object, "c"));
 }
 
+TEST(JsonSameMembers, ComparesObjectsInAnyOrderAndOtherValuesWithEquality)
+{
+    struct Case {
+        std::string_view left;
+        std::string_view right;
+        bool same;
+    };
+    for (auto [left, right, same] : std::array<Case, 12> { {
+             { R"({})", R"({})", true },
+             { R"({"a":1,"b":[2],"c":"x"})", R"({"a":1,"b":[2],"c":"x"})", true },
+             { R"({"a":1,"b":[2],"c":"x"})", R"({"c":"x","a":1,"b":[2]})", true },
+             { R"({"a":1,"b":2,"c":3,"d":4})", R"({"a":1,"b":2,"d":4,"c":3})", true },
+             { R"({"a":1,"b":2})", R"({"a":1,"b":3})", false },
+             { R"({"a":1,"b":2,"c":3})", R"({"a":1,"c":3,"b":4})", false },
+             { R"({"a":1,"b":2})", R"({"a":1,"c":2})", false },
+             { R"({"a":1,"b":2})", R"({"a":1})", false },
+             { R"({"a":{"x":1,"y":2}})", R"({"a":{"y":2,"x":1}})", false },
+             { R"([1,2])", R"([1,2])", true },
+             { R"([1,2])", R"([2,1])", false },
+             { R"({"0":1})", R"([1])", false },
+         } }) {
+        EXPECT_EQ(json_same_members(json_of(left), json_of(right)), same) << left << " / " << right;
+        EXPECT_EQ(json_same_members(json_of(right), json_of(left)), same) << right << " / " << left;
+    }
+}
+
+TEST(JsonSameMembers, WideObjectsInReverseOrderAreTheSame)
+{
+    Json forward = Json::object();
+    Json reverse = Json::object();
+    constexpr int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        json_append_new_member(forward, "k" + std::to_string(i), i);
+        json_append_new_member(reverse, "k" + std::to_string(count - 1 - i), count - 1 - i);
+    }
+    EXPECT_TRUE(json_same_members(forward, reverse));
+    reverse["k7"] = -1;
+    EXPECT_FALSE(json_same_members(forward, reverse));
+}
+
 TEST(JsonNumber, AcceptsNumbersAndCompleteNumericText)
 {
     struct Case {

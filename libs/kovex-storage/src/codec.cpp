@@ -19,6 +19,7 @@ struct DocumentState {
     Value root;
     core::JsonPositions info;
     std::vector<std::size_t> line_starts { 0 };
+    TextPosition origin;
 
     void index_lines(std::string_view text)
     {
@@ -31,7 +32,10 @@ struct DocumentState {
     {
         auto const next = std::upper_bound(line_starts.begin(), line_starts.end(), offset);
         auto const line = static_cast<std::size_t>(next - line_starts.begin());
-        return TextPosition { line, offset - line_starts[line - 1] + 1 };
+        auto const column = offset - line_starts[line - 1] + 1;
+        if (line == 1)
+            return TextPosition { origin.line, origin.column + column - 1 };
+        return TextPosition { origin.line + line - 1, column };
     }
 
     Node node(Value const* value, core::JsonPositions const* info) const { return Node(value, info, this); }
@@ -300,6 +304,13 @@ std::vector<std::string_view> Node::repeated_keys() const
     return keys;
 }
 
+std::optional<TextPosition> Node::repeat_position(std::size_t index) const
+{
+    if (!m_info || !m_document)
+        return std::nullopt;
+    return m_document->position_of(m_info->repeats[index].offset);
+}
+
 ReadError Node::error(ReadErrorKind kind, std::string message) const
 {
     return ReadError { kind, std::move(message), {}, position() };
@@ -334,10 +345,11 @@ Value Document::take_value() &&
     return std::move(m_state->root);
 }
 
-ReadResult<Document> parse_document(std::string_view text)
+ReadResult<Document> parse_document(std::string_view text, TextPosition origin)
 {
     Document document;
     auto& state = *document.m_state;
+    state.origin = origin;
     state.index_lines(text);
     auto value = core::json_read(
         text, core::JsonReadOptions { core::DuplicateKeys::LastWins, core::NegativeZero::Float, &state.info });

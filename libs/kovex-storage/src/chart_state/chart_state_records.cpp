@@ -220,6 +220,11 @@ ReadResult<ChartPrefs> read_chart_prefs(Node node, DroppedChartItems& dropped)
     return prefs_record.read(node, dropped);
 }
 
+ReadResult<ChartState> read_chart_state(Node node, DroppedChartItems& dropped)
+{
+    return state_record.read(node, dropped);
+}
+
 Value chart_indicator_to_json(ChartIndicator const& indicator)
 {
     return indicator_record.value(indicator);

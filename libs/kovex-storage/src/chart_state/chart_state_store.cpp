@@ -3,11 +3,11 @@
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <kovex/core/fs_atomic.h>
-#include <kovex/core/fs_read.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/chart_state/chart_state_writer.h>
 #include <kovex/storage/paths.h>
+#include <kovex/storage/stored_file.h>
 
 #include <algorithm>
 #include <array>
@@ -27,25 +27,130 @@ auto log()
 
 struct LoadedState {
     ChartState state;
-    // The file holds something the next save would lose: it did not read, or lost entries.
+    // The file holds something the next save would lose: it did not read, lost entries, was
+    // repaired or gave a key twice.
     bool keep_copy { false };
 };
 
+constexpr StoredFile chart_state_file { "chart_state.json", "kovex_storage::chart_state", "starting fresh" };
+
+// What a read found besides the state, in the order of the text.
+struct Findings {
+    DroppedChartItems dropped;
+    // Keys given more than once that the readers took the last value of.
+    std::vector<ReadError> repeated;
+};
+
+bool is_chart_map(std::string_view key)
+{
+    return key == "canvas" || key == "dock_extra";
+}
+
+bool is_state_key(std::string_view key)
+{
+    return key == "account" || key == "dock" || is_chart_map(key);
+}
+
+// A chart map of a text that does not parse whole, entry by entry: an entry that does not
+// parse is dropped alone, as the map's reader drops one that does not read.
+ReadResult<Value> read_scanned_chart_map(
+    std::string_view text, ScannedItem const& map, std::string const& key, Findings& findings)
+{
+    auto const entries = scan_container(text, map.value, map.value_position, 1);
+    if (!entries || entries->kind != ScannedKind::Object) {
+        // No object of entries: read whole, it fails the file as a map of another kind does.
+        auto whole = KX_TRY(parse_scanned_member(text, map, findings.repeated));
+        return std::move(whole.value).take_value();
+    }
+    ObjectBuilder charts;
+    for (auto const& entry : entries->items) {
+        auto const first_repeat = findings.repeated.size();
+        auto chart = parse_scanned_member(text, entry, findings.repeated);
+        prefix_dropped(findings.repeated, first_repeat, key);
+        if (!chart) {
+            auto error = std::move(chart).error();
+            if (error.path.empty())
+                error.path = scanned_item_name(text, entry);
+            findings.dropped.push_back(with_path_segment(std::move(error), key));
+            continue;
+        }
+        auto const number = chart->key;
+        if (!charts.add(std::move(chart->key), std::move(chart->value).take_value()))
+            findings.repeated.push_back(with_path_segment(repeated_key_error(number, entry.key_position), key));
+    }
+    return std::move(charts).take();
+}
+
+// The members of a text that does not parse whole, found by the scanner and parsed one by one:
+// an entry of "canvas" or "dock_extra", or an unknown member, that does not parse is dropped
+// alone; anything else that does not parse fails the file as before.
+ReadResult<ChartState> read_scanned_state(std::string_view text, ScannedContainer const& scanned, Findings& findings)
+{
+    ObjectBuilder root;
+    for (auto const& item : scanned.items) {
+        auto key = KX_TRY(scanned_key(text, item));
+        std::optional<Value> value;
+        if (is_chart_map(key)) {
+            value = KX_TRY(read_scanned_chart_map(text, item, key, findings));
+        } else if (auto member = parse_scanned_member(text, item, findings.repeated)) {
+            value = std::move(member->value).take_value();
+        } else if (is_state_key(key)) {
+            return read_failure(std::move(member).error());
+        } else {
+            findings.dropped.push_back(std::move(member).error());
+            continue;
+        }
+        if (!root.add(key, std::move(*value))) {
+            auto repeat = repeated_key_error(key, item.key_position);
+            if (is_state_key(key))
+                return read_failure(std::move(repeat));
+            findings.repeated.push_back(std::move(repeat));
+        }
+    }
+    return chart_state_from_json(std::move(root).take(), &findings.dropped);
+}
+
+// The whole text; when it does not parse, its members and chart entries one by one.
+ReadResult<ChartState> read_tolerantly(std::string_view text, Findings& findings)
+{
+    auto document = parse_stored_document(text);
+    if (document) {
+        find_repeated_keys(document->root(), findings.repeated);
+        return read_chart_state(document->root(), findings.dropped);
+    }
+    auto const scanned = object_to_read_past(text, document.error());
+    if (!scanned)
+        return read_failure(std::move(document).error());
+    return read_scanned_state(text, *scanned, findings);
+}
+
 LoadedState load_checked(fs::path const& path)
 {
-    auto read = core::read_regular_file(path);
-    if (!read)
-        return { default_chart_state(), read.error().kind != core::FileReadErrorKind::Missing };
-    auto const& text = *read;
-    DroppedChartItems dropped;
-    auto parsed = parse_chart_state(text, &dropped);
+    LoadReport report(chart_state_file);
+    auto const stored = read_stored_file(path, report);
+    if (!stored)
+        return { default_chart_state(), report.keep_copy() };
+    Findings findings;
+    auto parsed = read_tolerantly(stored->text, findings);
     if (!parsed) {
-        log()->warn("chart_state.json parse failed ({}); starting fresh", parsed.error().to_string());
-        return { default_chart_state(), !text.empty() };
+        report.parse_failed(parsed.error(), stored->text);
+        return { default_chart_state(), report.keep_copy() };
     }
-    for (auto const& item : dropped)
-        log()->warn("chart_state.json: dropped unreadable entry ({})", item.to_string());
-    return { std::move(*parsed), !dropped.empty() };
+    if (stored->repaired_at)
+        report.repaired_utf8(*stored->repaired_at);
+    for (auto const& item : findings.dropped)
+        report.dropped("entry", item);
+    // A repeat the readers refused is already a dropped entry.
+    std::set<std::pair<std::size_t, std::size_t>> refused;
+    for (auto const& item : findings.dropped)
+        if (item.kind == ReadErrorKind::RepeatedKey && item.position)
+            refused.emplace(item.position->line, item.position->column);
+    std::erase_if(findings.repeated, [&](ReadError const& repeat) {
+        return repeat.position && refused.contains({ repeat.position->line, repeat.position->column });
+    });
+    for (auto const& repeat : findings.repeated)
+        report.repeated(repeat);
+    return { std::move(*parsed), report.keep_copy() };
 }
 
 LoadedState load_from(std::optional<fs::path> const& path)

@@ -10,6 +10,7 @@
 #include <kovex/core/text.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/paths.h>
+#include <kovex/storage/stored_file.h>
 #include <kovex/storage/stored_record.h>
 
 #include <nlohmann/json.hpp>
@@ -224,12 +225,21 @@ SyncState load_sync_state()
     auto const folder = sync_config_dir();
     if (!folder)
         return {};
-    auto const bytes = core::read_regular_file(*folder / sync_file);
-    if (!bytes)
+    // An unreadable file is ignored as a whole, with a warning, and left in place until the next
+    // save; the bookkeeping only costs a fresh comparison of every unit at the next pull.
+    LoadReport report(StoredFile { sync_file, "kovex_storage::cloud_sync", "starting empty" });
+    auto const bytes = core::read_regular_file(*folder / sync_file, max_stored_file_bytes);
+    if (!bytes) {
+        if (bytes.error().kind != core::FileReadErrorKind::Missing)
+            report.unreadable(bytes.error());
         return {};
-    // An unreadable file is ignored as a whole and left in place until the next save.
+    }
     auto state = decode_sync_state(*bytes);
-    return state ? std::move(*state) : SyncState {};
+    if (!state) {
+        log()->warn("{} parse failed ({}); starting empty", sync_file, state.error().message);
+        return {};
+    }
+    return std::move(*state);
 }
 
 void save_sync_state(SyncState const& state)

@@ -39,7 +39,12 @@ constexpr auto content_record = stored_record<PresetContent>("PresetContent", Ar
 
 ReadResult<File> read_presets_file(std::string_view text)
 {
-    return read_record_text(text, [](Node root) { return file_record.read(root); });
+    return read_record_text(text, read_presets_root);
+}
+
+ReadResult<File> read_presets_root(Node root)
+{
+    return file_record.read(root);
 }
 
 ReadResult<DockPreset> read_dock_preset(Value const& value)

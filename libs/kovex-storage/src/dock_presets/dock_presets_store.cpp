@@ -2,14 +2,13 @@
 // messages, identifiers, list order and the cloud-sync entry points.
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 
-#include <kovex/core/fs_read.h>
-
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/cloud_sync/cloud_sync_payloads.h>
 #include <kovex/storage/paths.h>
+#include <kovex/storage/stored_file.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kovex::storage {
 
@@ -47,43 +48,113 @@ std::optional<fs::path> presets_path()
 
 struct LoadedPresets {
     std::vector<DockPreset> presets;
-    // The file holds something a save would lose: it did not read, or presets were dropped.
+    // The file holds something a save would lose: it did not read, presets were dropped, it
+    // was repaired or gave a key twice.
     bool keep_copy { false };
 };
 
-LoadedPresets load_checked(fs::path const& path, bool warn)
+constexpr StoredFile presets_file { file_name, "kovex_storage::dock_presets", "loading no presets" };
+
+// The elements of "presets", each parsed, or why one does not parse.
+using PresetElements = std::vector<ReadResult<Value>>;
+
+// The elements of a text that does not parse whole, found by the scanner and parsed one by
+// one, so that an element that does not parse is dropped alone as one that does not read is.
+// None when the text holds no object with a "presets" array the scanner can follow.
+std::optional<ReadResult<PresetElements>> scanned_presets(
+    std::string_view text, ReadError const& error, std::vector<ReadError>& repeats)
 {
-    auto read = core::read_regular_file(path);
-    if (!read)
-        return { {}, read.error().kind != core::FileReadErrorKind::Missing };
-    auto const& text = *read;
-    if (core::repair_utf8(text) != text)
-        return { {}, true };
-    auto file = read_presets_file(text);
-    if (!file)
-        return { {}, !text.empty() };
+    auto const root = object_to_read_past(text, error);
+    if (!root)
+        return std::nullopt;
+    ScannedItem const* presets = nullptr;
+    for (auto const& item : root->items) {
+        auto key = scanned_key(text, item);
+        if (!key)
+            return std::nullopt;
+        if (*key != "presets")
+            continue;
+        if (presets)
+            return read_failure(repeated_key_error(*key, item.key_position));
+        presets = &item;
+    }
+    if (!presets)
+        return PresetElements {};
+    auto const elements = scan_container(text, presets->value, presets->value_position, 1);
+    if (!elements || elements->kind != ScannedKind::Array)
+        return std::nullopt;
+    PresetElements parsed;
+    parsed.reserve(elements->items.size());
+    for (std::size_t i = 0; i < elements->items.size(); ++i) {
+        auto element = parse_scanned_value(text, elements->items[i]);
+        if (!element) {
+            parsed.emplace_back(tl::unexpect, std::move(element).error());
+            continue;
+        }
+        auto const first_repeat = repeats.size();
+        find_repeated_keys(element->root(), repeats);
+        prefix_dropped(repeats, first_repeat, "presets[" + std::to_string(i) + "]");
+        parsed.push_back(std::move(*element).take_value());
+    }
+    return parsed;
+}
+
+// The elements of the text: parsed whole, or, when it does not parse, one by one.
+ReadResult<PresetElements> read_elements(std::string_view text, std::vector<ReadError>& repeats)
+{
+    auto document = parse_stored_document(text);
+    if (!document) {
+        if (auto scanned = scanned_presets(text, document.error(), repeats))
+            return std::move(*scanned);
+        return read_failure(std::move(document).error());
+    }
+    find_repeated_keys(document->root(), repeats);
+    auto file = KX_TRY(read_presets_root(document->root()));
+    PresetElements elements;
+    elements.reserve(file.presets.size());
+    for (auto& element : file.presets)
+        elements.push_back(std::move(element));
+    return elements;
+}
+
+LoadedPresets load_checked(fs::path const& path, Warnings warnings)
+{
+    LoadReport report(presets_file, warnings);
+    auto const stored = read_stored_file(path, report);
+    if (!stored)
+        return { {}, report.keep_copy() };
+    std::vector<ReadError> repeats;
+    auto elements = read_elements(stored->text, repeats);
+    if (!elements) {
+        report.parse_failed(elements.error(), stored->text);
+        return { {}, report.keep_copy() };
+    }
+    if (stored->repaired_at)
+        report.repaired_utf8(*stored->repaired_at);
     LoadedPresets loaded;
-    for (std::size_t i = 0; i < file->presets.size(); ++i) {
-        auto preset = read_dock_preset(file->presets[i]);
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        auto preset = (*elements)[i].and_then(read_dock_preset);
         if (!preset) {
-            if (warn)
-                log()->warn("{}: dropped unreadable preset {} ({})", file_name, i, preset.error().to_string());
-            loaded.keep_copy = true;
+            report.dropped("preset " + std::to_string(i), preset.error());
             continue;
         }
         loaded.presets.push_back(std::move(*preset));
     }
+    for (auto const& repeat : repeats)
+        report.repeated(repeat);
     sort_dock_presets(loaded.presets);
     // Of several presets with one identifier, the first in list order stays.
+    std::unordered_set<std::string> ids;
     std::vector<DockPreset> unique;
     unique.reserve(loaded.presets.size());
     for (auto& preset : loaded.presets) {
-        bool const seen
-            = std::any_of(unique.begin(), unique.end(), [&](DockPreset const& kept) { return kept.id == preset.id; });
-        if (!seen)
+        if (ids.insert(preset.id).second)
             unique.push_back(std::move(preset));
+        else
+            report.left_out("a second preset with the id \"" + preset.id + "\"");
     }
     loaded.presets = std::move(unique);
+    loaded.keep_copy = report.keep_copy();
     return loaded;
 }
 
@@ -145,7 +216,7 @@ std::vector<DockPreset> load_dock_presets()
     auto path = presets_path();
     if (!path)
         return {};
-    return load_checked(*path, true).presets;
+    return load_checked(*path, Warnings::Logged).presets;
 }
 
 Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)
@@ -170,7 +241,7 @@ Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)
     // The store keeps no state, so the file on disk is looked at again: what does not read
     // (or lost presets on reading) is copied aside before it is replaced, and left in place
     // when the copy cannot be made.
-    if (load_checked(*path, false).keep_copy && !core::set_aside_unreadable_file(*path))
+    if (load_checked(*path, Warnings::Silent).keep_copy && !core::set_aside_unreadable_file(*path))
         return fail("its unreadable content could not be kept aside");
     if (auto written = core::write_file_atomic(*path, text); !written)
         return tl::unexpected(written.error());
@@ -317,11 +388,16 @@ Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
         preset.id = id;
         pending.push_back({ std::move(id), std::move(preset) });
     }
-    for (auto& change : pending) {
-        delete_preset(presets, change.id);
-        if (change.preset)
-            presets.push_back(std::move(*change.preset));
-    }
+    // Changes apply in order, each removing every preset under its identifier and appending its
+    // own: what is left is the presets under no changed identifier, then the preset of each
+    // identifier's last change, in the order of those changes. Built in one pass over each.
+    std::unordered_map<std::string_view, std::size_t> last_change;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        last_change.insert_or_assign(pending[i].id, i);
+    std::erase_if(presets, [&](DockPreset const& preset) { return last_change.contains(preset.id); });
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (pending[i].preset && last_change.at(pending[i].id) == i)
+            presets.push_back(std::move(*pending[i].preset));
     sort_dock_presets(presets);
     return write_dock_presets_file(presets);
 }

@@ -2,6 +2,7 @@
 // the written form and equality all follow from it.
 #include <kovex/storage/prefs/prefs_record.h>
 
+#include <kovex/core/json.h>
 #include <kovex/storage/stored_record.h>
 
 #include <cstdint>
@@ -41,19 +42,6 @@ constexpr auto prefs_record = stored_record<Prefs, &Prefs::unknown_members>("Pre
         core::member("chart_timeframes", &Prefs::chart_timeframes, list_of(stored_text, WhenEmpty::LeftOut)),
         core::member("quit_on_close", &Prefs::quit_on_close, stored_flag)),
     default_prefs);
-
-// The same keys with equal values, in any order.
-bool same_members_as_map(Json const& left, Json const& right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (auto const& [key, value] : left.items()) {
-        auto const found = right.find(key);
-        if (found == right.end() || *found != value)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -101,7 +89,7 @@ std::string write_prefs_json(Prefs const& prefs)
 
 bool prefs_equal(Prefs const& left, Prefs const& right)
 {
-    return prefs_record.equal(left, right) && same_members_as_map(left.unknown_members, right.unknown_members);
+    return prefs_record.equal(left, right) && core::json_same_members(left.unknown_members, right.unknown_members);
 }
 
 } // namespace kovex::storage

@@ -2,7 +2,10 @@
 // dropped alone, the written form and its order, and the cell accessor.
 #include <kovex/storage/chart_state/chart_state_records.h>
 
+#include <kovex/core/json.h>
+
 #include <array>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -240,6 +243,48 @@ TEST(ChartStateRecordsWrite, OrdersMapsAndLeavesOutDefaults)
     ChartPrefs only_linked;
     only_linked.unlinked = false;
     EXPECT_EQ(compact(only_linked), "{}");
+}
+
+// Thousands of entries: chart maps are written in numeric order, settings in byte order and the
+// kept root members in the order read; the text reads back as the same state and the same text.
+TEST(ChartStateRecordsWrite, ManyEntriesKeepTheirOrderAndReadBack)
+{
+    constexpr int count = 3000;
+    ChartState state;
+    std::vector<std::string> root_keys { "dock", "canvas" };
+    for (int i = 0; i < count; ++i) {
+        // Inserted in an order that is neither numeric nor the keys' text order.
+        auto const number = (i * 7919) % count;
+        ChartPrefs chart;
+        chart.symbol = "S" + std::to_string(number);
+        state.canvas.emplace(static_cast<std::uint64_t>(number), chart);
+        state.dock.appearance.emplace("color." + std::to_string(number), number);
+        root_keys.push_back("x" + std::to_string(number));
+        core::json_append_new_member(state.other_keys, root_keys.back(), number);
+    }
+    auto const text = write_chart_state(state);
+    auto const written = read_value_text(text);
+    ASSERT_TRUE(written) << written.error().to_string();
+    auto const keys_of = [](Value const& object) {
+        std::vector<std::string> keys;
+        for (auto const& [key, member] : object.items())
+            keys.push_back(key);
+        return keys;
+    };
+    EXPECT_EQ(keys_of(*written), root_keys);
+    std::vector<std::string> canvas_keys;
+    for (int number = 0; number < count; ++number)
+        canvas_keys.push_back(std::to_string(number));
+    EXPECT_EQ(keys_of(written->at("canvas")), canvas_keys);
+    std::vector<std::string> appearance_keys;
+    for (auto const& [key, setting] : state.dock.appearance)
+        appearance_keys.push_back(key);
+    EXPECT_EQ(keys_of(written->at("dock").at("appearance")), appearance_keys);
+
+    auto const outcome = read_ok(text);
+    EXPECT_EQ(outcome.state, state);
+    EXPECT_TRUE(outcome.dropped_paths.empty());
+    EXPECT_EQ(write_chart_state(outcome.state), text);
 }
 
 TEST(ChartStateRecordsWrite, ReadingWhatWasWrittenGivesTheSameState)

@@ -213,6 +213,25 @@ TEST(ChartStateStoreLoad, BadCanvasEntryIsDroppedAloneAndTheFileSetAsideAtTheFir
     EXPECT_EQ(read_back(fixture.file), state);
 }
 
+TEST(ChartStateStoreLoad, AChartNumberGivenTwiceKeepsTheLaterRecordWarnsAndIsSetAsideAtTheFirstSave)
+{
+    constexpr std::string_view text = R"({"canvas": {"4": {"symbol": "AAPL"}, "4": {"symbol": "MSFT"}}})";
+    StoreFixture fixture(text);
+    CapturedLog const log("kovex_storage::chart_state");
+    auto const state = fixture.state();
+    ASSERT_TRUE(state.canvas.contains(4));
+    EXPECT_EQ(state.canvas.at(4).symbol, std::optional<std::string>("MSFT"));
+    EXPECT_EQ(log.warnings(),
+        std::vector<std::string> { "chart_state.json: kept the last value of a repeated key (canvas: the key \"4\" is "
+                                   "given more than once at line 1, column 38)" });
+    EXPECT_TRUE(set_aside_copies(fixture.home.folder()).empty());
+
+    fixture.store.save_now();
+    auto const copies = set_aside_copies(fixture.home.folder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_file(copies[0]), text);
+}
+
 TEST(ChartStateStoreLoad, MissingOrReadableFileIsNotSetAside)
 {
     for (bool const with_file : { false, true }) {

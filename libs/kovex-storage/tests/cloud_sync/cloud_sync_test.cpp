@@ -5,6 +5,7 @@
 #include <kovex/storage/prefs/prefs_store.h>
 
 #include <kovex/testing/config_home.h>
+#include <kovex/testing/file_faults.h>
 
 #include <gtest/gtest.h>
 
@@ -232,9 +233,11 @@ TEST(CloudSync, FailedWriteKeepsThePreviousFile)
 {
     ConfigHome home { "kovex-cloud-sync" };
     save_sync_state(SyncState { .user = "before" });
-    // A folder in the temporary file's place makes the write fail.
-    fs::create_directory(home.file("cloud_sync.json").parent_path() / "cloud_sync.json.tmp");
-    save_sync_state(SyncState { .user = "after" });
+    {
+        // Writing more than one byte fails, whoever runs the test.
+        kovex::testing::FileSizeLimit const limit(1);
+        save_sync_state(SyncState { .user = "after" });
+    }
     EXPECT_EQ(load_sync_state().user, "before");
 }
 

@@ -3,6 +3,7 @@
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 
 #include <kovex/storage/cloud_sync/cloud_sync.h>
+#include <kovex/testing/captured_log.h>
 #include <kovex/testing/config_home.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace kovex::storage {
 namespace {
 
+using kovex::testing::CapturedLog;
 using kovex::testing::ConfigHome;
 using kovex::testing::read_file;
 using kovex::testing::write_file;
@@ -268,6 +270,27 @@ TEST(DockPresetStore, FileWithABadPresetIsSetAsideBeforeTheSave)
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 
+TEST(DockPresetStore, APresetWhoseIdIsTakenIsDroppedWithAWarningAndTheFileSetAsideBeforeTheSave)
+{
+    ConfigHome home { "kovex-dock-presets" };
+    SyncChannel channel;
+    std::string const text = R"({"presets": [{"id": "a", "name": "A", "createdAt": 2, "layout": null},)"
+                             R"( {"id": "a", "name": "A again", "createdAt": 1, "layout": null}]})";
+    write_file(home.file("dock_presets.json"), text);
+    CapturedLog const log("kovex_storage::dock_presets");
+    auto presets = load_dock_presets();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].name, "A again");
+    EXPECT_EQ(
+        log.warnings(), std::vector<std::string> { R"(dock_presets.json: dropped a second preset with the id "a")" });
+    EXPECT_TRUE(set_aside_copies(home.folder()).empty());
+
+    save_dock_presets(presets, channel);
+    auto const copies = set_aside_copies(home.folder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_file(copies[0]), text);
+}
+
 TEST(DockPresetStore, NoFolderIsReported)
 {
     ConfigHome home { "kovex-dock-presets" };
@@ -316,6 +339,33 @@ TEST(DockPresetSync, PulledPresetIsStoredUnderItsKey)
     auto refused = apply_remote_presets({ { "preset-k2", Value(3) } });
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().message.find("DockPreset"), std::string::npos) << refused.error().message;
+}
+
+// Pulled changes apply in order, so each identifier ends with its last change: a preset, or none
+// after a deletion; presets under identifiers no change names stay.
+TEST(DockPresetSync, EachIdentifierTakesItsLastChange)
+{
+    ConfigHome home { "kovex-dock-presets" };
+    ASSERT_TRUE(write_dock_presets_file({ preset("a", "A", 1), preset("b", "B", 2), preset("c", "C", 3) }));
+    auto const pulled = [](std::string_view name, std::int64_t created) {
+        return std::optional(
+            Value { { "id", "ignored" }, { "name", name }, { "createdAt", created }, { "layout", nullptr } });
+    };
+    ASSERT_TRUE(apply_remote_presets({
+        { "preset-a", pulled("A1", 5) },
+        { "preset-b", std::nullopt },
+        { "preset-a", pulled("A2", 6) },
+        { "preset-d", pulled("D", 0) },
+        { "preset-b", pulled("B1", 4) },
+        { "preset-d", std::nullopt },
+        { "preset-e", std::nullopt },
+    }));
+    auto const presets = load_dock_presets();
+    EXPECT_EQ(ids(presets), (std::vector<std::string> { "c", "b", "a" }));
+    std::vector<std::string> names;
+    for (auto const& each : presets)
+        names.push_back(each.name);
+    EXPECT_EQ(names, (std::vector<std::string> { "C", "B1", "A2" }));
 }
 
 TEST(DockPresetLayout, UnreadableLayoutIsNewerVersion)

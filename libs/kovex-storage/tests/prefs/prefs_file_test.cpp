@@ -3,6 +3,7 @@
 #include <kovex/storage/prefs/prefs_file.h>
 
 #include <kovex/testing/captured_log.h>
+#include <kovex/testing/file_faults.h>
 #include <kovex/testing/file_io.h>
 #include <kovex/testing/temp_folder.h>
 
@@ -11,8 +12,10 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::storage {
 namespace {
@@ -65,6 +68,35 @@ TEST(PrefsFileTolerant, AKeyGivenTwiceInsideAMemberKeepsTheMemberWithItsLastValu
     EXPECT_TRUE(warnings[0].starts_with("prefs.json: dropped unreadable orders (orders: ")) << warnings[0];
 }
 
+TEST(PrefsFileTolerant, AMemberThatDoesNotParseIsDroppedAloneAndTheRestKeptInOrder)
+{
+    struct Case {
+        std::string_view name;
+        std::string bad;
+        std::string error;
+    };
+    std::vector<Case> const cases {
+        { "nested deeper than the reader takes", std::string(200, '[') + std::string(200, ']'),
+            "(bad: nesting deeper than 127 levels at line 1, column 171)" },
+        { "no JSON", "{\"a\": 1,, \"b\": 2}",
+            "(bad: syntax error while parsing object key - unexpected ','; "
+            "expected string literal at line 1, column 53)" },
+    };
+    for (auto const& [name, bad, error] : cases) {
+        auto const text
+            = R"({"quit_on_close": true, "before": 1, "bad": )" + bad + R"(, "tv": {"volume": 5}, "after": 2})";
+        CapturedLog const log("kovex_storage::prefs");
+        auto const prefs = parse_prefs_tolerant(text);
+        ASSERT_TRUE(prefs) << name << ": " << prefs.error().to_string();
+        EXPECT_TRUE(prefs->quit_on_close) << name;
+        EXPECT_EQ(prefs->tv.volume, 5) << name;
+        EXPECT_EQ(write_compact(prefs->unknown_members), R"({"before":1,"after":2})") << name;
+        auto const warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), 1u) << name;
+        EXPECT_EQ(warnings[0], "prefs.json: dropped unreadable bad " + error) << name;
+    }
+}
+
 // A store on <temp>/cfg/prefs.json would call save_prefs like this; the tests call it directly.
 struct SaveFixture {
     kovex::testing::TempFolder temp { "kovex-prefs-file" };
@@ -91,19 +123,21 @@ TEST(PrefsFileSave, EveryFailureIsLoggedAndTheNoticeStillGoesOut)
 {
     struct Case {
         std::string_view what;
-        bool block_the_temporary_file;
+        bool fail_the_write;
         bool may_replace;
         std::string_view warning; // the start of the one warning, or empty for none
     };
-    for (auto const& [what, block, may_replace, warning] : std::array<Case, 2> { {
+    for (auto const& [what, fail_the_write, may_replace, warning] : std::array<Case, 2> { {
              { "the write fails", true, true, "failed to write prefs.json: " },
              { "the file may not be replaced", false, false, "" },
          } }) {
         SaveFixture fixture;
         fs::create_directories(fixture.file.parent_path());
         fixture.temp.write("cfg/prefs.json", "{}");
-        if (block)
-            fs::create_directories(fixture.temp.path() / "cfg" / "prefs.json.tmp" / "blocker");
+        // Writing more than one byte fails, whoever runs the test.
+        std::optional<kovex::testing::FileSizeLimit> limit;
+        if (fail_the_write)
+            limit.emplace(1);
         CapturedLog const log("kovex_storage::prefs");
         save_prefs(default_prefs(), fixture.target([&](fs::path const&) { return may_replace; }));
         EXPECT_EQ(kovex::testing::read_file(fixture.file), "{}") << what;

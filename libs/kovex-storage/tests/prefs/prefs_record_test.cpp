@@ -3,6 +3,7 @@
 // and saved.
 #include <kovex/storage/prefs/prefs_record.h>
 
+#include <kovex/core/json.h>
 #include <kovex/storage/prefs/prefs_store.h>
 
 #include <kovex/testing/file_io.h>
@@ -236,6 +237,44 @@ TEST(PrefsRecord, UnknownMembersSurviveAfterTheKnownOnes)
     auto const kinds = parsed(R"({"n": {"b": 1, "a": [2.0, -3, 18446744073709551615, 1e3]}})");
     EXPECT_EQ(written_member(kinds, "n"), R"({"b":1,"a":[2.0,-3,18446744073709551615,1000.0]})");
     EXPECT_EQ(written_member(parsed(write_prefs_json(kinds)), "n"), written_member(kinds, "n"));
+}
+
+// Thousands of unknown members keep the order they were read in through a write and a read, and
+// compare as a map: the same members in the reverse order are equal, one other value or key is not.
+TEST(PrefsRecord, ManyUnknownMembersKeepTheirOrderAndCompareAsAMap)
+{
+    constexpr int count = 4000;
+    auto const member = [](int number) { return Value { { "n", number } }; };
+    // A key order that is neither the keys' text order nor the numbers' order.
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back((i * 7919) % count);
+    auto prefs = default_prefs();
+    auto keys = always_written;
+    for (auto const number : numbers) {
+        keys.push_back("x" + std::to_string(number));
+        core::json_append_new_member(prefs.unknown_members, keys.back(), member(number));
+    }
+    auto reversed = default_prefs();
+    for (auto number = numbers.rbegin(); number != numbers.rend(); ++number)
+        core::json_append_new_member(reversed.unknown_members, "x" + std::to_string(*number), member(*number));
+
+    auto const text = write_prefs_json(prefs);
+    EXPECT_EQ(written_keys(prefs), keys);
+    auto const reread = parse_prefs_text(text);
+    ASSERT_TRUE(reread) << reread.error().to_string();
+    EXPECT_TRUE(prefs_equal(*reread, prefs));
+    EXPECT_EQ(write_prefs_json(*reread), text);
+
+    EXPECT_TRUE(prefs_equal(prefs, reversed));
+    EXPECT_TRUE(prefs_equal(reversed, prefs));
+    auto other_value = reversed;
+    other_value.unknown_members.front() = member(-1);
+    EXPECT_FALSE(prefs_equal(prefs, other_value));
+    auto other_key = reversed;
+    other_key.unknown_members.erase(keys.back());
+    core::json_append_new_member(other_key.unknown_members, "y", member(numbers.back()));
+    EXPECT_FALSE(prefs_equal(prefs, other_key));
 }
 
 TEST(PrefsRecord, MapsTakeTheLastOfARepeatedKeyAndWriteInKeyOrder)

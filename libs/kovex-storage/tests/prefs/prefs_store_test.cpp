@@ -6,6 +6,7 @@
 #include <kovex/core/log.h>
 #include <kovex/storage/prefs/prefs_record.h>
 
+#include <kovex/testing/file_faults.h>
 #include <kovex/testing/file_io.h>
 #include <kovex/testing/temp_folder.h>
 
@@ -202,6 +203,64 @@ TEST(PrefsStore, UnreadableFileIsKeptBesideItselfBeforeTheFirstSave)
     }
 }
 
+TEST(PrefsStore, ABadByteOrARepeatedKeyCostsNoOtherMemberSaysSoAndTheFileIsKeptAside)
+{
+    struct Case {
+        std::string_view text;
+        std::int64_t watchlist_id;
+        // The member after the repair of its text, or the default when it no longer reads.
+        Appearance appearance;
+        std::vector<std::string> warnings; // their starts, in order
+    };
+    std::string const repaired = "prefs.json: invalid UTF-8 replaced by U+FFFD (first at line 1, column ";
+    std::string const dropped = "prefs.json: dropped unreadable appearance (appearance";
+    std::string const repeat
+        = R"(prefs.json: kept the last value of a repeated key (the key "selected_watchlist_id" is given more than )"
+          R"(once at line 1, column 53))";
+    auto repaired_font = default_appearance();
+    repaired_font.number_font = "int\uFFFDer";
+    std::vector<Case> const cases {
+        { "{\"selected_watchlist_id\": 7, \"appearance\": {\"number_font\": \"int\xFF"
+          "er\"}, \"quit_on_close\": true}",
+            7, repaired_font, { repaired } },
+        { "{\"selected_watchlist_id\": 7, \"appearance\": {\"font_scale\": 1.\xFF"
+          "5}, \"quit_on_close\": true}",
+            7, default_appearance(), { repaired, dropped } },
+        { "{\"selected_watchlist_id\": 7, \"appearance\": {\"font_scale\": 1.5\xFF}, \"quit_on_close\": true}", 7,
+            default_appearance(), { repaired, dropped } },
+        { "{\"selected_watchlist_id\": 7, \"appearance\": {\"font_scale\": \0}, \"quit_on_close\": true}"sv, 7,
+            default_appearance(), { dropped } },
+        { R"({"selected_watchlist_id": 1, "quit_on_close": true, "selected_watchlist_id": 2})", 2, default_appearance(),
+            { repeat } },
+        // A text that does not parse is read member by member, and says the same.
+        { R"({"selected_watchlist_id": 1, "quit_on_close": true, "selected_watchlist_id": 2, "tv": tru})", 2,
+            default_appearance(),
+            { "prefs.json: dropped unreadable tv (tv: syntax error while parsing value - invalid literal; last read: "
+              "'tru' at line 1, column 90)",
+                repeat } },
+    };
+    for (auto const& [text, watchlist_id, appearance, expected] : cases) {
+        StoreFixture fixture;
+        fixture.write_file(text);
+        CapturedLog const log("kovex_storage::prefs");
+        auto const prefs = fixture.record();
+        EXPECT_EQ(prefs.selected_watchlist_id, std::optional<std::int64_t>(watchlist_id)) << text;
+        EXPECT_TRUE(prefs.quit_on_close) << text;
+        EXPECT_EQ(prefs.appearance.number_font, appearance.number_font) << text;
+        EXPECT_EQ(prefs.appearance.font_scale, appearance.font_scale) << text;
+        auto const warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), expected.size()) << text << ": " << ::testing::PrintToString(warnings);
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_TRUE(warnings[i].starts_with(expected[i])) << text << ": " << warnings[i];
+        EXPECT_TRUE(set_aside_copies(fixture.folder).empty()) << text;
+
+        fixture.store.update([](Prefs& record) { record.tv.volume = 3; });
+        auto const copies = set_aside_copies(fixture.folder);
+        ASSERT_EQ(copies.size(), 1u) << text;
+        EXPECT_EQ(file_text(copies[0]), text);
+    }
+}
+
 TEST(PrefsStore, ReadableOrMissingFileIsNotCopied)
 {
     for (bool with_file : { false, true }) {
@@ -217,10 +276,12 @@ TEST(PrefsStore, FailedWriteKeepsTheOldFileLogsAndStillNotifies)
 {
     StoreFixture fixture;
     fixture.write_file(R"({"tv": {"volume": 5}})");
-    // A folder in the way of the temporary file makes the save fail.
-    fs::create_directories(fixture.folder / "prefs.json.tmp" / "blocker");
     CapturedLog const log("kovex_storage::prefs");
-    fixture.store.update([](Prefs& prefs) { prefs.tv.volume = 6; });
+    {
+        // Writing more than one byte fails, whoever runs the test.
+        kovex::testing::FileSizeLimit const limit(1);
+        fixture.store.update([](Prefs& prefs) { prefs.tv.volume = 6; });
+    }
     EXPECT_EQ(file_text(fixture.file), R"({"tv": {"volume": 5}})");
     auto const warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 1u);

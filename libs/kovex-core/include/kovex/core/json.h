@@ -83,6 +83,12 @@ std::string json_dump(Json const& value);
 // an object from unique keys (a map's) stays linear; the caller makes sure the key is new.
 void json_append_new_member(Json& object, std::string key, Json value);
 
+// True when two objects hold the same keys with equal values, in whatever order. The values
+// compare with ==, which takes objects inside them as equal only in the same order; values that
+// are not both objects compare with == too. Linear where both list their keys in the same order
+// (a copy's), n log n where they do not: no key is searched for.
+bool json_same_members(Json const& left, Json const& right);
+
 // The member under `key` when `value` is an object that holds it, else nullptr.
 Json const* json_find(Json const& value, std::string_view key);
 

@@ -44,6 +44,8 @@ enum class ReadErrorKind : std::uint8_t {
     WrongLength,
     UnknownName,
     MalformedJson,
+    // More than a stored file may hold (stored_file.h's caps).
+    TooLarge,
 };
 
 // Why a read failed. `path` leads from the record read to the member that failed
@@ -107,6 +109,8 @@ public:
     std::optional<TextPosition> repeat_of(std::string_view key) const;
     // Keys given more than once in this object's text, in the order of their first repeat.
     std::vector<std::string_view> repeated_keys() const;
+    // The first repeat of key `index` of repeated_keys(), without searching for it.
+    std::optional<TextPosition> repeat_position(std::size_t index) const;
 
     // Errors positioned at this value.
     ReadError error(ReadErrorKind kind, std::string message) const;
@@ -144,12 +148,14 @@ public:
     Value take_value() &&;
 
 private:
-    friend ReadResult<Document> parse_document(std::string_view text);
+    friend ReadResult<Document> parse_document(std::string_view text, TextPosition origin);
     Document();
     std::unique_ptr<detail::DocumentState> m_state;
 };
 
-ReadResult<Document> parse_document(std::string_view text);
+// `origin` is where `text` starts in the text it was cut from (a member's value read alone), so
+// that positions and errors name that text's lines and columns.
+ReadResult<Document> parse_document(std::string_view text, TextPosition origin = {});
 
 // JSON text into a generic value.
 ReadResult<Value> read_value_text(std::string_view text);

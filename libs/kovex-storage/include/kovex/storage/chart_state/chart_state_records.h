@@ -88,6 +88,8 @@ ReadResult<ChartScript> chart_script_from_json(Value const& value);
 
 // The reader of a ChartPrefs held as a member of another stored record; drops go to `dropped`.
 ReadResult<ChartPrefs> read_chart_prefs(Node node, DroppedChartItems& dropped);
+// The root of a chart_state.json document parsed before; drops go to `dropped`.
+ReadResult<ChartState> read_chart_state(Node node, DroppedChartItems& dropped);
 
 // An object with every entry, in ascending key order.
 Value ordered_map_to_json_object(ChartValueMap const& map);

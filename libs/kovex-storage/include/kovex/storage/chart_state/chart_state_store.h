@@ -35,8 +35,9 @@ inline constexpr std::size_t max_page_map_entries = 256;
 // config_dir()/chart_state.json; none when the per-user folder is unknown.
 std::optional<std::filesystem::path> chart_state_path();
 
-// The state stored at `path`, normalised; the default state when the file is missing, cannot
-// be read or does not parse (the last logged). Never writes.
+// The state stored at `path`, normalised; the default state when the file is missing
+// (silently), cannot be read or does not parse (with a warning). A chart entry that does not
+// read (or parse) is dropped alone, with a warning. Never writes.
 ChartState read_chart_state_file(std::filesystem::path const& path);
 
 // ---- Operations on a given state (no lock of their own) ---------------------------------------

@@ -96,7 +96,8 @@ Result<SyncState> decode_sync_state(std::string_view text);
 // The per-user configuration folder, or nothing when it cannot be determined.
 std::optional<std::filesystem::path> sync_config_dir();
 
-// cloud_sync.json from the configuration folder; any failure gives the empty state, silently.
+// cloud_sync.json from the configuration folder; any failure gives the empty state, with a
+// warning naming the reason (a missing file is none).
 SyncState load_sync_state();
 
 // Writes cloud_sync.json atomically into the configuration folder (created when missing);

@@ -48,6 +48,8 @@ struct File {
 
 // The file text into its root record; a malformed text or a bad root fails the whole file.
 ReadResult<File> read_presets_file(std::string_view text);
+// The same from the root of a document parsed before.
+ReadResult<File> read_presets_root(Node root);
 
 // One element of the file, or one preset brought by cloud sync.
 ReadResult<DockPreset> read_dock_preset(Value const& value);

@@ -56,7 +56,9 @@ using PresetResult = tl::expected<T, PresetError>;
 // ---- The file --------------------------------------------------------------------------------
 
 // The presets of dock_presets.json in list order; no folder, no file or an unreadable file give
-// the empty list. Never writes.
+// the empty list. An element that does not read (or parse) is dropped alone, and of several
+// presets with one identifier the first in list order stays; each of these, and a file that
+// does not load, is said in a warning at load (stored_file.h). Never writes.
 std::vector<DockPreset> load_dock_presets();
 
 // Writes the list; on success tells cloud sync of the edit through `channel`, on failure logs

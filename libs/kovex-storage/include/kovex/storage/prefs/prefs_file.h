@@ -14,20 +14,24 @@ namespace kovex::storage {
 
 // Reads a whole record from JSON text, then applies the watchlist view migration. When the
 // whole text cannot be read, its members are taken one by one in the order of the text: each
-// member that cannot be read is dropped with a warning quoting its own error (the first of
-// them is the whole read's error), and everything else is kept. Fails when the text is not
-// JSON or not a JSON object.
+// member that cannot be read is dropped with a warning quoting its own error, and everything
+// else is kept. When the text does not even parse (a stray byte, a member nested too deep), the
+// members of its top-level object are found without parsing it whole (stored_file.h's scanner)
+// and each is parsed alone, so that only the one that does not parse is dropped. Fails when the
+// text is not a JSON object, or holds more than stored_file.h's caps.
 ReadResult<Prefs> parse_prefs_tolerant(std::string_view text);
 
 // A record loaded from prefs.json, and whether the file holds something the next save would
-// lose (it did not read, or members were dropped), so that a copy of it is kept first.
+// lose (it did not read, members were dropped, invalid UTF-8 was repaired, a key was given
+// twice), so that a copy of it is kept first.
 struct LoadedPrefs {
     Prefs prefs;
     bool keep_copy { false };
 };
 
 // The record of prefs.json at `path`, or the default record when there is no usable file.
-// Never writes; a file that does not parse is logged.
+// Never writes; every load that drops or repairs something, or falls back to the defaults, says
+// so in a warning naming the file and the reason (a missing file is no reason).
 LoadedPrefs load_prefs_checked(std::optional<std::filesystem::path> const& path);
 Prefs load_prefs_file(std::optional<std::filesystem::path> const& path);
 
