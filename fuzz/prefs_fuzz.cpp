@@ -1,18 +1,20 @@
 // Fuzz target: any bytes as prefs.json, through the tolerant reader and the file loader. A JSON
 // object always reads (a bad member costs only itself), a record read from anything writes
-// valid UTF-8 that reads back whole as the same record, and a file that reads whole is never
-// marked for keeping aside.
+// valid UTF-8 that reads back whole as the same record, and a file that reads whole with each
+// key given once is never marked for keeping aside.
 #include "fuzz_support.h"
 
 #include <kovex/storage/codec.h>
 #include <kovex/storage/prefs/prefs_file.h>
 #include <kovex/storage/prefs/prefs_record.h>
+#include <kovex/storage/stored_file.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace kovex::storage;
 using kovex::fuzzing::check;
@@ -39,6 +41,17 @@ void check_writes_back(Prefs const& prefs)
     check(written_form(*again) == text, "writing the record read back gives the same text");
 }
 
+// A key given twice anywhere keeps its last value with a warning, and the file is kept aside.
+bool gives_a_key_twice(std::string_view text)
+{
+    auto const document = parse_document(text);
+    if (!document)
+        return false;
+    std::vector<ReadError> repeats;
+    find_repeated_keys(document->root(), repeats);
+    return !repeats.empty();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -58,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         check_writes_back(*tolerant);
 
     auto const loaded = load_prefs_checked(home.put("prefs.json", text));
-    if (parse_prefs_text(text))
-        check(!loaded.keep_copy, "a file that reads whole is not kept aside");
+    if (parse_prefs_text(text) && !gives_a_key_twice(text))
+        check(!loaded.keep_copy, "a file that reads whole, each key once, is not kept aside");
     if (tolerant && kovex::fuzzing::is_valid_utf8(text))
         check(prefs_equal(loaded.prefs, *tolerant), "the file loads as its text reads");
     else if (!prefs_equal(loaded.prefs, defaults))

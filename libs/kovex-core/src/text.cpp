@@ -160,28 +160,56 @@ std::vector<std::string_view> split_at_white_space(std::string_view text)
     return words;
 }
 
+namespace {
+
+// The length of the UTF-8 part at byte `at` (a character, or a maximal ill-formed part), and
+// whether it is well formed.
+std::size_t utf8_part_at(std::string_view bytes, std::size_t at, bool& well_formed)
+{
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+        well_formed = true;
+        return 1;
+    }
+    // A character has at most four bytes, so a short window keeps the index within int32.
+    auto const window = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - at, 8));
+    auto const* data = reinterpret_cast<std::uint8_t const*>(bytes.data() + at);
+    std::int32_t length = 0;
+    UChar32 c;
+    U8_NEXT(data, length, window, c);
+    well_formed = c >= 0;
+    return static_cast<std::size_t>(length);
+}
+
+} // namespace
+
+std::optional<std::size_t> first_ill_formed_utf8(std::string_view bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        bool well_formed = true;
+        auto const length = utf8_part_at(bytes, at, well_formed);
+        if (!well_formed)
+            return at;
+        at += length;
+    }
+    return std::nullopt;
+}
+
 std::string repair_utf8(std::string_view bytes)
 {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            text += bytes[at++];
-            continue;
-        }
-        // A character has at most four bytes, so a short window keeps the index within int32.
-        auto const window = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - at, 8));
-        auto const* data = reinterpret_cast<std::uint8_t const*>(bytes.data() + at);
-        std::int32_t length = 0;
-        UChar32 c;
-        U8_NEXT(data, length, window, c);
-        if (c < 0)
-            text += replacement;
+    auto const first = first_ill_formed_utf8(bytes);
+    if (!first)
+        return std::string(bytes);
+    std::string text(bytes.substr(0, *first));
+    text.reserve(bytes.size() + 2);
+    for (std::size_t at = *first; at < bytes.size();) {
+        bool well_formed = true;
+        auto const length = utf8_part_at(bytes, at, well_formed);
+        if (well_formed)
+            text.append(bytes.substr(at, length));
         else
-            text.append(bytes.substr(at, static_cast<std::size_t>(length)));
-        at += static_cast<std::size_t>(length);
+            text += replacement;
+        at += length;
     }
     return text;
 }

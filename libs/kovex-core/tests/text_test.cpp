@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -149,4 +150,22 @@ TEST(RepairUtf8, ReplacesEachIllFormedPartOnce)
              { "\xE2\x82", "\xEF\xBF\xBD" }, // a cut character is one replacement
          } })
         EXPECT_EQ(repair_utf8(bytes), expected) << bytes;
+}
+
+TEST(FirstIllFormedUtf8, FindsWhereTheFirstIllFormedPartStarts)
+{
+    struct Case {
+        std::string_view bytes;
+        std::optional<std::size_t> first;
+    };
+    for (auto [bytes, first] : std::array<Case, 6> { {
+             { "", std::nullopt },
+             { "a\xC3\xA9\xEF\xBF\xBD", std::nullopt },
+             { "ab\xFF", 2 },
+             // A cut character that begins as U+FFFD does still starts where it starts.
+             { "a\xEF", 1 },
+             { "a\xEF\xBFx", 1 },
+             { "\xC3\xA9\xC0\xBC", 2 },
+         } })
+        EXPECT_EQ(first_ill_formed_utf8(bytes), first) << bytes;
 }

@@ -37,10 +37,10 @@ bool is_container(Node node)
     return node.kind() == ValueKind::Object || node.kind() == ValueKind::Array;
 }
 
-// The line and column of byte `offset` of the text.
-TextPosition position_in(std::string_view text, std::size_t offset)
+// The line and column of byte `offset` of the text, which starts at `origin`.
+TextPosition position_in(std::string_view text, std::size_t offset, TextPosition origin = {})
 {
-    TextPosition position;
+    TextPosition position = origin;
     for (std::size_t i = 0; i < offset; ++i)
         position = text[i] == '\n' ? TextPosition { position.line + 1, 1 }
                                    : TextPosition { position.line, position.column + 1 };
@@ -141,7 +141,7 @@ bool scan_value(Cursor& cursor, char close, std::size_t depth, ScannedItem& item
 
 } // namespace
 
-std::optional<ReadError> beyond_stored_limits(std::string_view text)
+std::optional<ReadError> beyond_stored_limits(std::string_view text, TextPosition origin)
 {
     // The containers open at the byte being read: where each opened and how many commas it has
     // seen. Deeper ones than a reader takes are not counted; no reader keeps what they hold.
@@ -174,7 +174,7 @@ std::optional<ReadError> beyond_stored_limits(std::string_view text)
             auto const& container = open[depth - 1];
             return ReadError { ReadErrorKind::TooLarge,
                 "more than " + std::to_string(max_stored_members) + (container.object ? " members" : " elements"), {},
-                position_in(text, container.offset) };
+                position_in(text, container.offset, origin) };
         }
     }
     return std::nullopt;
@@ -232,6 +232,10 @@ std::optional<ScannedContainer> scan_container(
             return std::nullopt;
         closed = cursor.peek() == close;
         cursor.next();
+        // The cap holds for what is read past too: a stray bracket can hide commas from the
+        // count of beyond_stored_limits.
+        if (container.items.size() == max_stored_members)
+            return std::nullopt;
         container.items.push_back(item);
     }
     cursor.skip_white_space();
@@ -244,7 +248,10 @@ std::optional<ScannedContainer> object_to_read_past(std::string_view text, ReadE
 {
     if (error.kind != ReadErrorKind::MalformedJson)
         return std::nullopt;
-    auto scanned = scan_container(text, TextSpan { 0, text.size() });
+    // A byte order mark, which the whole text's reader skips too.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    std::size_t const start = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    auto scanned = scan_container(text, TextSpan { start, text.size() }, TextPosition { 1, start + 1 });
     if (!scanned || scanned->kind != ScannedKind::Object)
         return std::nullopt;
     return scanned;
@@ -255,7 +262,10 @@ ReadResult<Document> parse_scanned_value(std::string_view text, ScannedItem cons
     if (item.too_deep)
         return read_failure(ReadError { ReadErrorKind::MalformedJson,
             "nesting deeper than " + std::to_string(core::json_max_nesting) + " levels", {}, item.too_deep });
-    return parse_document(item.value.of(text), item.value_position);
+    auto const value = item.value.of(text);
+    if (auto beyond = beyond_stored_limits(value, item.value_position))
+        return read_failure(std::move(*beyond));
+    return parse_document(value, item.value_position);
 }
 
 ReadResult<std::string> scanned_key(std::string_view text, ScannedItem const& item)
@@ -354,14 +364,10 @@ std::optional<StoredText> read_stored_file(std::filesystem::path const& path, Lo
             report.unreadable(read.error());
         return std::nullopt;
     }
-    StoredText stored { core::repair_utf8(*read), std::nullopt };
-    if (stored.text != *read) {
-        // The repair keeps every byte before the first ill-formed one, line breaks included.
-        auto const first = static_cast<std::size_t>(
-            std::mismatch(read->begin(), read->end(), stored.text.begin(), stored.text.end()).first - read->begin());
-        stored.repaired_at = position_in(*read, first);
-    }
-    return stored;
+    auto const first = core::first_ill_formed_utf8(*read);
+    if (!first)
+        return StoredText { std::move(*read), std::nullopt };
+    return StoredText { core::repair_utf8(*read), position_in(*read, *first) };
 }
 
 ReadResult<Document> parse_stored_document(std::string_view text)

@@ -4,6 +4,7 @@
 #include <kovex/storage/stored_file.h>
 
 #include <gtest/gtest.h>
+#include <kovex/testing/temp_folder.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -167,6 +168,55 @@ TEST(StoredLimits, AnObjectOrArrayPastTheCapIsRefusedAtItsBracketWithoutBeingPar
             EXPECT_EQ(beyond->kind, ReadErrorKind::TooLarge) << name;
             EXPECT_EQ(beyond->to_string(), *error) << name;
         }
+    }
+}
+
+TEST(StoredLimits, WhatIsReadPastStaysWithinTheCap)
+{
+    auto const members = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += ", \"k" + std::to_string(i) + "\": 0";
+        return text;
+    };
+    // A stray bracket takes the count out of the object; the scanner still counts its members.
+    for (std::size_t const count : { max_stored_members - 1, max_stored_members }) {
+        auto const text = "{\"x\": ]" + members(count) + "}";
+        auto const scanned = object_to_read_past(text, ReadError { ReadErrorKind::MalformedJson, "", {}, {} });
+        EXPECT_EQ(scanned.has_value(), count < max_stored_members) << count;
+    }
+    // A value read alone is held to the cap, at the position of the whole text.
+    std::string text = "{\n \"a\": [0";
+    for (std::size_t i = 0; i < max_stored_members; ++i)
+        text += ",0";
+    text += "]}";
+    auto const scanned = scan_container(text, TextSpan { 0, text.size() });
+    ASSERT_TRUE(scanned);
+    auto const value = parse_scanned_value(text, scanned->items[0]);
+    ASSERT_FALSE(value);
+    EXPECT_EQ(value.error().to_string(), "more than 100000 elements at line 2, column 7");
+}
+
+TEST(ReadStoredFile, RepairsInvalidUtf8AndSaysWhereTheFirstBadSequenceStarts)
+{
+    kovex::testing::TempFolder const folder("kovex-stored-file");
+    struct Case {
+        std::string_view bytes;
+        std::string_view text;
+        std::optional<TextPosition> repaired_at;
+    };
+    for (auto const& [bytes, text, repaired_at] : std::array<Case, 3> { {
+             { "{\"a\": \"\xC3\xA9\"}", "{\"a\": \"\xC3\xA9\"}", std::nullopt },
+             // U+FFFD starts with the same bytes as these cut characters.
+             { "{\n \"a\": \"\xEF\"}", "{\n \"a\": \"\xEF\xBF\xBD\"}", TextPosition { 2, 8 } },
+             { "{\"a\": \"\xEF\xBFx\"}", "{\"a\": \"\xEF\xBF\xBDx\"}", TextPosition { 1, 8 } },
+         } }) {
+        auto const path = folder.write("prefs.json", bytes);
+        LoadReport report(StoredFile { "prefs.json", "kovex_storage::prefs", "using defaults" }, Warnings::Silent);
+        auto const stored = read_stored_file(path, report);
+        ASSERT_TRUE(stored) << bytes;
+        EXPECT_EQ(stored->text, text) << bytes;
+        EXPECT_EQ(stored->repaired_at, repaired_at) << bytes;
     }
 }
 

@@ -66,14 +66,23 @@ ReadResult<Value> read_scanned_chart_map(
     for (auto const& entry : entries->items) {
         auto const first_repeat = findings.repeated.size();
         auto chart = parse_scanned_member(text, entry, findings.repeated);
-        prefix_dropped(findings.repeated, first_repeat, key);
+        // Judged as the map's reader judges an entry, on the entry's own text (a known key given
+        // twice refuses it); what it drops inside a kept entry is said by the state's reader.
+        if (chart) {
+            DroppedChartItems inside;
+            if (auto record = read_chart_prefs(chart->value.root(), inside); !record)
+                chart = read_failure(with_path_segment(std::move(record).error(), chart->key));
+        }
         if (!chart) {
+            // A repeat inside an entry that is dropped is lost with it.
+            findings.repeated.resize(first_repeat);
             auto error = std::move(chart).error();
             if (error.path.empty())
                 error.path = scanned_item_name(text, entry);
             findings.dropped.push_back(with_path_segment(std::move(error), key));
             continue;
         }
+        prefix_dropped(findings.repeated, first_repeat, key);
         auto const number = chart->key;
         if (!charts.add(std::move(chart->key), std::move(chart->value).take_value()))
             findings.repeated.push_back(with_path_segment(repeated_key_error(number, entry.key_position), key));

@@ -4,6 +4,7 @@
 
 #include <kovex/storage/chart_state/chart_sync_entries.h>
 #include <kovex/storage/dock_presets/dock_presets_store.h>
+#include <kovex/storage/stored_file.h>
 
 #include <kovex/core/base64.h>
 #include <kovex/core/fs_read.h>
@@ -215,8 +216,8 @@ std::optional<std::string> read_config_text(std::string_view file_name)
     auto const folder = sync_config_dir();
     if (!folder)
         return std::nullopt;
-    auto bytes = core::read_regular_file(*folder / file_name);
-    if (!bytes || core::repair_utf8(*bytes) != *bytes)
+    auto bytes = core::read_regular_file(*folder / file_name, max_stored_file_bytes);
+    if (!bytes || core::first_ill_formed_utf8(*bytes))
         return std::nullopt;
     return std::move(*bytes);
 }

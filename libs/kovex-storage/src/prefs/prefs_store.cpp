@@ -52,15 +52,10 @@ void PrefsStore::read_with(std::function<void(Prefs const&)> const& operation)
             return;
         }
     }
-    // Loaded without the lock; a record another thread installed meanwhile wins.
-    auto const path = m_options.file_path ? m_options.file_path() : std::nullopt;
-    auto loaded = load_prefs_checked(path);
+    // Loaded once, under the lock: a thread that comes meanwhile waits for the record (there is
+    // none to read before it), and the load's warnings are said once.
     std::unique_lock const hold(m_lock);
-    if (!m_prefs) {
-        m_prefs = std::make_unique<Prefs>(std::move(loaded.prefs));
-        if (loaded.keep_copy)
-            m_unreadable_file = path;
-    }
+    install_if_absent_locked();
     operation(*m_prefs);
 }
 

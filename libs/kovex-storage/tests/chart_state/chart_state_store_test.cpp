@@ -232,6 +232,26 @@ TEST(ChartStateStoreLoad, AChartNumberGivenTwiceKeepsTheLaterRecordWarnsAndIsSet
     EXPECT_EQ(read_file(copies[0]), text);
 }
 
+TEST(ChartStateStoreLoad, AnEntryIsJudgedAlikeWhetherOrNotTheRestOfTheFileParses)
+{
+    // The second text does not parse whole ("junk" is no JSON), so its members are read one by one.
+    for (std::string_view const rest : { "", R"(, "junk": tru)" }) {
+        auto const text
+            = R"({"canvas": {"1": {"symbol": "AAPL"}, "2": {"symbol": "A", "symbol": "B"}})" + std::string(rest) + "}";
+        StoreFixture fixture(text);
+        CapturedLog const log("kovex_storage::chart_state");
+        auto const state = fixture.state();
+        EXPECT_TRUE(state.canvas.contains(1)) << text;
+        EXPECT_FALSE(state.canvas.contains(2)) << text << ": a known key given twice refuses the entry";
+        auto const warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), rest.empty() ? 1u : 2u) << text << ": " << ::testing::PrintToString(warnings);
+        EXPECT_TRUE(warnings[0].starts_with("chart_state.json: dropped unreadable entry (canvas.2")) << warnings[0];
+        if (!rest.empty()) {
+            EXPECT_TRUE(warnings[1].starts_with("chart_state.json: dropped unreadable entry (junk: ")) << warnings[1];
+        }
+    }
+}
+
 TEST(ChartStateStoreLoad, MissingOrReadableFileIsNotSetAside)
 {
     for (bool const with_file : { false, true }) {

@@ -85,15 +85,22 @@ TEST(PrefsFileTolerant, AMemberThatDoesNotParseIsDroppedAloneAndTheRestKeptInOrd
     for (auto const& [name, bad, error] : cases) {
         auto const text
             = R"({"quit_on_close": true, "before": 1, "bad": )" + bad + R"(, "tv": {"volume": 5}, "after": 2})";
-        CapturedLog const log("kovex_storage::prefs");
-        auto const prefs = parse_prefs_tolerant(text);
-        ASSERT_TRUE(prefs) << name << ": " << prefs.error().to_string();
-        EXPECT_TRUE(prefs->quit_on_close) << name;
-        EXPECT_EQ(prefs->tv.volume, 5) << name;
-        EXPECT_EQ(write_compact(prefs->unknown_members), R"({"before":1,"after":2})") << name;
-        auto const warnings = log.warnings();
-        ASSERT_EQ(warnings.size(), 1u) << name;
-        EXPECT_EQ(warnings[0], "prefs.json: dropped unreadable bad " + error) << name;
+        // A byte order mark before the object changes nothing but the columns of its first line.
+        for (std::string const mark : { "", "\xEF\xBB\xBF" }) {
+            CapturedLog const log("kovex_storage::prefs");
+            auto const prefs = parse_prefs_tolerant(mark + text);
+            ASSERT_TRUE(prefs) << name << ": " << prefs.error().to_string();
+            EXPECT_TRUE(prefs->quit_on_close) << name;
+            EXPECT_EQ(prefs->tv.volume, 5) << name;
+            EXPECT_EQ(write_compact(prefs->unknown_members), R"({"before":1,"after":2})") << name;
+            auto const warnings = log.warnings();
+            ASSERT_EQ(warnings.size(), 1u) << name;
+            if (mark.empty()) {
+                EXPECT_EQ(warnings[0], "prefs.json: dropped unreadable bad " + error) << name;
+            } else {
+                EXPECT_TRUE(warnings[0].starts_with("prefs.json: dropped unreadable bad (bad: ")) << warnings[0];
+            }
+        }
     }
 }
 

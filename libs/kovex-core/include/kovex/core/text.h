@@ -2,6 +2,7 @@
 // UTF-8 repair.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ std::vector<std::string_view> split_at_white_space(std::string_view text);
 // The bytes with every ill-formed UTF-8 part replaced by U+FFFD (one per maximal ill-formed
 // part), so that text from outside is valid UTF-8 before anything reads it.
 std::string repair_utf8(std::string_view bytes);
+
+// Where the first ill-formed UTF-8 part of the bytes starts; none when they are valid UTF-8.
+std::optional<std::size_t> first_ill_formed_utf8(std::string_view bytes);
 
 // True when byte `index` of `text` starts a UTF-8 character or is the end of the text.
 bool is_char_boundary(std::string_view text, std::size_t index);

@@ -27,9 +27,10 @@ inline constexpr std::size_t max_stored_file_bytes = std::size_t { 16 } << 20;
 inline constexpr std::size_t max_stored_members = 100'000;
 
 // The first object or array of the text holding more than max_stored_members entries, as a
-// TooLarge error at its opening bracket. Counted on the text itself, without building a tree, so
-// that a file of millions of entries costs neither the time nor the memory of parsing it.
-std::optional<ReadError> beyond_stored_limits(std::string_view text);
+// TooLarge error at its opening bracket (`origin` is where the text starts). Counted on the text
+// itself, without building a tree, so that a file of millions of entries costs neither the time
+// nor the memory of parsing it.
+std::optional<ReadError> beyond_stored_limits(std::string_view text, TextPosition origin = {});
 
 // How far find_repeated_keys looks.
 enum class Depth : std::uint8_t { ThisObject, Everywhere };
@@ -75,7 +76,8 @@ struct ScannedContainer {
 // invalid byte, nesting too deep) is read past. `position` is where the span starts; `depth` is
 // the number of containers around it. None when the span is not one object or array whose items
 // are separated by commas (each member a quoted key and a colon before its value): a text cut
-// short, or one with something after its closing bracket.
+// short, one with something after its closing bracket, or one of more than max_stored_members
+// items.
 std::optional<ScannedContainer> scan_container(
     std::string_view text, TextSpan span, TextPosition position = {}, std::size_t depth = 0);
 
@@ -84,8 +86,8 @@ std::optional<ScannedContainer> scan_container(
 // follow.
 std::optional<ScannedContainer> object_to_read_past(std::string_view text, ReadError const& error);
 
-// The item's value read alone, with the positions of the whole text: the value's own reading
-// error, or the nesting error of a value too deep.
+// The item's value read alone within the caps, with the positions of the whole text: the
+// value's own reading error, or the nesting error of a value too deep.
 ReadResult<Document> parse_scanned_value(std::string_view text, ScannedItem const& item);
 
 // The item's key as text, or the reading error of a key that is no JSON string.
