@@ -254,6 +254,16 @@ struct Flow {
     }
 };
 
+Flow flow_of(LayoutStyle const& style)
+{
+    return {
+        .row = style.flex_direction != FlexDirection::Column && style.flex_direction != FlexDirection::ColumnReverse,
+        .reverse
+        = style.flex_direction == FlexDirection::RowReverse || style.flex_direction == FlexDirection::ColumnReverse,
+        .wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse,
+    };
+}
+
 struct Output {
     Size<float> size;
     std::optional<float> baseline;
@@ -291,6 +301,8 @@ struct FlexItem {
     std::optional<float> baseline;
     bool fixed { false }; // a childless box whose style fixes both sizes: nothing to measure
     bool content_based { false }; // the base is the item's max-content size, measured as below
+    bool cross_from_ratio { false }; // the cross size follows the main size through the aspect ratio
+    std::optional<float> style_main; // the main size the style gives, unclamped
     Output content;
     float main_position { 0 };
     float cross_position { 0 };
@@ -298,8 +310,17 @@ struct FlexItem {
     float outer_main() const { return target + margin_main_start + margin_main_end; }
     float outer_cross() const { return cross + margin_cross_start + margin_cross_end; }
     bool has_auto_cross_margin() const { return auto_cross_start || auto_cross_end; }
-    // The distance from the item's outer cross start to its baseline.
-    float baseline_offset() const { return margin_cross_start + baseline.value_or(cross); }
+    bool baseline_aligned() const { return align == AlignItems::Baseline && !has_auto_cross_margin(); }
+    // The distance from the item's outer cross start to its baseline. An item without one has
+    // its border box's bottom edge (the edge at the cross start in wrap-reverse); across a
+    // column every item's baseline is its border box's start edge.
+    float baseline_offset(bool row, bool wrap_reverse) const
+    {
+        if (!row)
+            return margin_cross_start;
+        float const below_top = baseline.value_or(cross);
+        return margin_cross_start + (wrap_reverse ? cross - below_top : below_top);
+    }
 };
 
 struct FlexLine {
@@ -396,6 +417,9 @@ struct LayoutEngine::Impl {
     // The node whose main size is set aside while its content's minimum is measured.
     std::uint32_t ignore_main_of { kNone };
     bool ignore_main_row { true };
+    // The node whose limits along an axis are set aside while its flex base size is measured.
+    std::uint32_t unclamped_of { kNone };
+    bool unclamped_row { true };
 
     std::span<std::uint32_t const> children_of(Node const& node) const
     {
@@ -407,6 +431,11 @@ struct LayoutEngine::Impl {
         Box box = style_box_of(id, known, parent);
         if (id == ignore_main_of)
             (ignore_main_row ? box.size.width : box.size.height).reset();
+        if (id == unclamped_of) {
+            (unclamped_row ? box.min.width : box.min.height)
+                = unclamped_row ? box.padding_border.width : box.padding_border.height;
+            (unclamped_row ? box.max.width : box.max.height) = kInfinity;
+        }
         return box;
     }
 
@@ -442,9 +471,14 @@ struct LayoutEngine::Impl {
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
     void make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner, AvailableSpace cross_space,
         AvailableSpace content_space, AlignItems align_items, bool single_line);
+    float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
+    float intrinsic_main_size(
+        std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
     float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
     void resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner);
-    void layout_absolute(std::uint32_t id, Size<float> parent_size, Edges<float> parent_border, Size<float>& extent);
+    void layout_absolute(
+        std::uint32_t id, std::uint32_t parent, Size<float> parent_size, Box const& parent_box, Size<float>& extent);
+    Point<float> static_position(std::uint32_t id, std::uint32_t parent, Size<float> content, Size<float> outer) const;
     void finish_container(std::uint32_t id, Size<float> size, Box const& box, Size<float>& extent);
     void extend(Size<float>& extent, std::uint32_t child, std::optional<float> margin_base, Edges<float> border) const;
     void append(LayoutStyle const& style, MeasureFn measure);
@@ -515,7 +549,7 @@ Output LayoutEngine::Impl::compute(
         available.height = AvailableSpace::definite(*known.height);
     if (!node.uses_parent_size)
         parent = {};
-    bool const ignoring_main = id == ignore_main_of;
+    bool const ignoring_main = id == ignore_main_of || id == unclamped_of;
     if (node.child_count == 0 && !node.measured && !node.uses_parent_size && !ignoring_main) {
         // A childless box whose style fixes both sizes needs no layout and no cache.
         Box const box = box_of(id, known, {});
@@ -545,12 +579,25 @@ Output LayoutEngine::Impl::compute(
             hide_children(id);
     } else {
         ++depth;
-        if (node.measured)
-            output = layout_leaf(id, known, available, parent);
-        else if (node.display == Display::Flex)
-            output = layout_flex(id, known, available, parent, mode);
-        else
-            output = layout_block(id, known, available, parent, mode);
+        auto const run = [&](OptionalSize run_known, Size<AvailableSpace> run_available, Mode run_mode) {
+            if (node.measured)
+                return layout_leaf(id, run_known, run_available, parent);
+            if (node.display == Display::Flex)
+                return layout_flex(id, run_known, run_available, parent, run_mode);
+            return layout_block(id, run_known, run_available, parent, run_mode);
+        };
+        OptionalSize run_known = known;
+        Size<AvailableSpace> run_available = available;
+        if (node.aspect_ratio) {
+            // With neither size given, the width comes from the content (or the room) and the
+            // height from the width through the ratio, so that the content is laid out in it.
+            Box const box = box_of(id, known, parent);
+            if (!box.size.width && !box.size.height) {
+                run_known.width = run(known, available, Mode::Size).size.width;
+                run_available.width = AvailableSpace::definite(*run_known.width);
+            }
+        }
+        output = run(run_known, run_available, mode);
         --depth;
     }
     output.size = { std::clamp(output.size.width, 0.0f, kLargest), std::clamp(output.size.height, 0.0f, kLargest) };
@@ -665,14 +712,15 @@ Output LayoutEngine::Impl::layout_block(
             results[child].location = position + offset_of(child, inner);
             extend(extent, child, inner.width, box.border);
         }
-        if (!baseline)
-            baseline = position.y + child_baseline.value_or(measured.size.height);
+        // A child without a baseline of its own lends none to its parent.
+        if (!baseline && child_baseline)
+            baseline = position.y + *child_baseline;
     }
 
     Output output;
     output.size = { box.size.width.value_or(*inner.width + pb.width),
         box.size.height.value_or(clamp_between(cursor + pb.height, box.min.height, box.max.height)) };
-    output.baseline = baseline.value_or(output.size.height);
+    output.baseline = baseline;
     if (mode == Mode::Layout)
         finish_container(id, output.size, box, extent);
     return output;
@@ -688,8 +736,6 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
 
     item.id = id;
     item.align = node.align_self.value_or(align_items);
-    if (item.align == AlignItems::Baseline && !flow.row)
-        item.align = AlignItems::Start;
     item.margin_main_start = flow.main_start(margin);
     item.margin_main_end = flow.main_end(margin);
     item.margin_cross_start = flow.cross_start(margin);
@@ -706,15 +752,42 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.max_cross = flow.cross(box.max);
     item.grow = node.flex_grow;
     item.shrink = node.flex_shrink;
-    item.stretches = item.align == AlignItems::Stretch && !size_cross && !item.has_auto_cross_margin();
-    item.fixed = node.child_count == 0 && !node.measured && item.size_main && size_cross;
+    // Stretching wins over a cross size the aspect ratio would give: only the style's own counts.
+    Size<bool> style_sized { node.style_box.size.width.has_value(), node.style_box.size.height.has_value() };
+    if (node.uses_parent_size) {
+        Box const resolved = resolve_style_box(details[id].style, inner);
+        style_sized = { resolved.size.width.has_value(), resolved.size.height.has_value() };
+    }
+    item.stretches = item.align == AlignItems::Stretch && !flow.cross(style_sized) && !item.has_auto_cross_margin();
+    item.fixed = node.child_count == 0 && !node.measured && flow.main(style_sized) && flow.cross(style_sized);
 
     float const cross_margins = item.margin_cross_start + item.margin_cross_end;
-    if (size_cross)
-        item.definite_cross = size_cross;
-    else if (item.stretches && single_line && flow.cross(inner))
+    if (item.stretches && single_line && flow.cross(inner))
         item.definite_cross = clamp_between(*flow.cross(inner) - cross_margins, item.min_cross, item.max_cross);
+    else if (size_cross)
+        item.definite_cross = size_cross;
+    // Taken through the ratio from the main size the style gives, it changes as the item flexes.
+    item.cross_from_ratio = node.aspect_ratio && !flow.cross(style_sized) && size_cross
+        && !(item.stretches && single_line && flow.cross(inner));
     item.available_cross = shrunk(cross_space, cross_margins);
+    if (!item.definite_cross && !flow.row && item.available_cross.kind == AvailableSpace::Kind::Definite) {
+        // A column's item of auto width, not stretched to a definite line, is as wide as its
+        // content fits into the room: its max-content width, capped by the room, never below its
+        // min-content width.
+        OptionalSize const height_known { std::nullopt, item.size_main };
+        AvailableSpace const height_space
+            = item.size_main ? AvailableSpace::definite(*item.size_main) : AvailableSpace::max_content();
+        float const widest
+            = compute(id, height_known, { AvailableSpace::max_content(), height_space }, inner, Mode::Size).size.width;
+        float fit = std::min(widest, item.available_cross.value);
+        if (fit < widest) {
+            float const narrowest
+                = compute(id, height_known, { AvailableSpace::min_content(), height_space }, inner, Mode::Size)
+                      .size.width;
+            fit = std::max(fit, narrowest);
+        }
+        item.definite_cross = clamp_between(fit, item.min_cross, item.max_cross);
+    }
 
     Overflow const overflow = flow.row ? node.overflow.x : node.overflow.y;
     if (flow.main(box.min_explicit)) {
@@ -726,13 +799,36 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         item.min_main_known = true;
     }
 
+    // The flex base size is the basis, else the main size as the style gives it: the limits
+    // clamp only the hypothetical size, and the flexing starts from the unclamped base. Only
+    // explicit limits can have clamped the box's size.
+    std::optional<float> style_main = item.size_main;
+    if (std::isfinite(item.max_main) || flow.main(box.min_explicit)) {
+        style_main = resolve(flow.main(details[id].style.size), flow.main(inner));
+        if (!style_main && item.size_main)
+            style_main = item.size_main; // from the aspect ratio
+    }
+    item.style_main = style_main;
+    // A percentage basis of an indefinite main size sizes the item by its content, whatever
+    // main size its style gives.
+    bool const basis_is_content = node.flex_basis.kind == LayoutLength::Kind::Fraction && !flow.main(inner);
     if (auto const basis = resolve(node.flex_basis, flow.main(inner))) {
         item.base = *basis;
-    } else if (item.size_main) {
-        item.base = *item.size_main;
+    } else if (style_main && !basis_is_content) {
+        item.base = *style_main;
     } else {
+        // The content's size unclamped: the limits apply to the hypothetical size only.
+        auto const ignored = std::exchange(ignore_main_of, basis_is_content && item.size_main ? id : ignore_main_of);
+        auto const ignored_row = std::exchange(ignore_main_row, basis_is_content ? flow.row : ignore_main_row);
+        bool const limited = std::isfinite(item.max_main) || flow.main(box.min_explicit);
+        auto const unclamped = std::exchange(unclamped_of, limited ? id : unclamped_of);
+        auto const unclamped_row_before = std::exchange(unclamped_row, flow.row);
         auto const measured = compute(id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
             flow.size(content_space, item.available_cross), inner, Mode::Size);
+        unclamped_of = unclamped;
+        unclamped_row = unclamped_row_before;
+        ignore_main_of = ignored;
+        ignore_main_row = ignored_row;
         item.base = flow.main(measured.size);
         item.content_based = true;
         item.content = measured;
@@ -746,6 +842,62 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         bound = std::min(bound, item.base);
     item.min_main_bound = std::max(bound, item.padding_border_main);
     item.target = clamp_main(item, item.base, flow, inner);
+}
+
+// The outer size an item's content asks for along a row sized under `content` (max-content or
+// min-content): its style's main size, else its content's, within its limits.
+float LayoutEngine::Impl::content_contribution(
+    FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content)
+{
+    float size = 0;
+    if (item.style_main) {
+        size = *item.style_main;
+    } else if (item.content_based && content.kind == AvailableSpace::Kind::MaxContent) {
+        size = flow.main(item.content.size);
+    } else {
+        size = flow.main(compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
+            flow.size(content, item.available_cross), inner, Mode::Size)
+                             .size);
+    }
+    float const floor = item.min_main_known ? item.min_main : item.padding_border_main;
+    return clamp_between(std::max(size, item.padding_border_main), floor, item.max_main) + item.margin_main_start
+        + item.margin_main_end;
+}
+
+// A single-line row's max-content or min-content size: each item flexes from its base by the
+// line's largest desired fraction of its flex factor, so that every item reaches at least its
+// contribution where the factors allow it.
+float LayoutEngine::Impl::intrinsic_main_size(
+    std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content)
+{
+    float chosen = -kInfinity;
+    for (auto const& item : items) {
+        float const scaled_shrink = item.shrink * std::max(0.0f, item.base - item.padding_border_main);
+        float const outer_base = item.base + item.margin_main_start + item.margin_main_end;
+        float const wanted = content_contribution(item, flow, inner, content) - outer_base;
+        float fraction = 0;
+        if (wanted > 0)
+            fraction = item.grow >= 1 ? wanted / item.grow : wanted * item.grow;
+        else if (wanted < 0)
+            fraction = scaled_shrink > 0 ? wanted / scaled_shrink : -kInfinity;
+        chosen = std::max(chosen, fraction);
+    }
+    if (items.empty())
+        return 0;
+    float sum = gaps;
+    for (auto const& item : items) {
+        float size = item.base;
+        if (chosen > 0) {
+            size += item.grow * chosen;
+        } else if (chosen < 0) {
+            float const scaled_shrink = item.shrink * std::max(0.0f, item.base - item.padding_border_main);
+            if (scaled_shrink > 0)
+                size += std::isfinite(chosen) ? scaled_shrink * chosen : -kInfinity;
+        }
+        float const floor = item.min_main_known ? item.min_main : item.padding_border_main;
+        sum += clamp_between(finite(size), floor, item.max_main) + item.margin_main_start + item.margin_main_end;
+    }
+    return sum;
 }
 
 // Clamps a main size between the item's limits. The automatic minimum (the min-content size)
@@ -851,12 +1003,7 @@ Output LayoutEngine::Impl::layout_flex(
     Node& node = nodes[id];
     LayoutStyle const& style = details[id].style;
     Box const box = box_of(id, known, parent);
-    Flow const flow {
-        .row = style.flex_direction != FlexDirection::Column && style.flex_direction != FlexDirection::ColumnReverse,
-        .reverse
-        = style.flex_direction == FlexDirection::RowReverse || style.flex_direction == FlexDirection::ColumnReverse,
-        .wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse,
-    };
+    Flow const flow = flow_of(style);
     bool const wraps = style.flex_wrap == FlexWrap::Wrap || style.flex_wrap == FlexWrap::WrapReverse;
 
     Size<float> const pb = box.padding_border;
@@ -910,6 +1057,29 @@ Output LayoutEngine::Impl::layout_flex(
         make_flex_item(items.emplace_back(), child, flow, inner, cross_space, content_space, align_items, !wraps);
     }
 
+    // A row sized by its content fits the sum of its items' contributions into the room; its
+    // lines then break at that size.
+    std::optional<float> content_main;
+    if (flow.row && !inner_main && !min_content_main) {
+        float const gaps = items.empty() ? 0.0f : main_gap * static_cast<float>(items.size() - 1);
+        float size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content());
+        if (main_limit && size > *main_limit) {
+            // Fit into the room, but never below the min-content size: the largest item's for
+            // lines that wrap, the whole line's otherwise.
+            float narrowest = 0;
+            if (wraps) {
+                for (auto const& item : items)
+                    narrowest
+                        = std::max(narrowest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
+            } else {
+                narrowest = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content());
+            }
+            size = std::max(narrowest, *main_limit);
+        }
+        content_main = clamp_between(size, main_min, main_max);
+        main_limit = content_main;
+    }
+
     // Lines.
     if (!wraps || items.empty() || (!min_content_main && !main_limit)) {
         lines.push_back({ 0, items.size() });
@@ -948,6 +1118,8 @@ Output LayoutEngine::Impl::layout_flex(
     float used_main = 0;
     if (inner_main) {
         used_main = *inner_main;
+    } else if (content_main) {
+        used_main = *content_main;
     } else {
         float content = 0;
         for (auto const& line : lines)
@@ -956,7 +1128,7 @@ Output LayoutEngine::Impl::layout_flex(
     }
     for (auto const& line : lines)
         resolve_flexible_lengths(line_items(line), used_main - line_gaps(line), flow, inner);
-    if (!inner_main) {
+    if (!inner_main && !content_main) {
         // Items that cannot shrink any further widen an auto-sized container.
         float widest = 0;
         for (auto const& line : lines)
@@ -975,7 +1147,7 @@ Output LayoutEngine::Impl::layout_flex(
             item.baseline = flow.row ? item.cross : item.target;
             continue;
         }
-        if (item.content_based && (item.target == item.base || intrinsic_cross)) {
+        if (item.content_based && (item.target == item.base || intrinsic_cross) && !item.cross_from_ratio) {
             item.cross = flow.cross(item.content.size);
             item.baseline = item.content.baseline;
             continue;
@@ -988,26 +1160,31 @@ Output LayoutEngine::Impl::layout_flex(
             item.baseline = contribution.baseline;
             continue;
         }
-        auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, item.definite_cross),
+        std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
+        auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, known_cross),
             flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
         item.cross = flow.cross(measured.size);
         item.baseline = measured.baseline;
     }
     float lines_cross = 0;
     for (auto& line : lines) {
+        // The largest part above the shared baseline plus the largest part below it, which may
+        // be negative for an item whose margins pull it up.
         float tallest = 0;
-        float above = 0;
-        float below = 0;
+        float above = -kInfinity;
+        float below = -kInfinity;
         for (auto const& item : line_items(line)) {
-            if (item.align == AlignItems::Baseline && !item.has_auto_cross_margin()) {
-                above = std::max(above, item.baseline_offset());
-                below = std::max(below, item.outer_cross() - item.baseline_offset());
+            if (item.baseline_aligned()) {
+                float const offset = item.baseline_offset(flow.row, flow.wrap_reverse);
+                above = std::max(above, offset);
+                below = std::max(below, item.outer_cross() - offset);
             } else {
                 tallest = std::max(tallest, item.outer_cross());
             }
         }
-        line.baseline = above;
-        line.cross = std::max(tallest, above + below);
+        bool const baselines = std::isfinite(above);
+        line.baseline = baselines ? above : 0.0f;
+        line.cross = baselines ? std::max(tallest, above + below) : tallest;
         if (!wraps)
             line.cross = inner_cross ? *inner_cross : clamp_between(line.cross, cross_min, cross_max);
         lines_cross += line.cross;
@@ -1029,20 +1206,22 @@ Output LayoutEngine::Impl::layout_flex(
             if (cross_free > 0 && lines.size() > 1)
                 line_between = cross_free / (line_count - 1);
             break;
+        // Distributed alignments fall back to the start of the box (its top or left, whichever
+        // side the lines start from) when the lines overflow.
         case AlignContent::SpaceAround:
             if (cross_free > 0) {
                 line_between = cross_free / line_count;
                 line_start = line_between / 2;
-            } else {
-                line_start = cross_free / 2;
+            } else if (flow.wrap_reverse) {
+                line_start = cross_free;
             }
             break;
         case AlignContent::SpaceEvenly:
             if (cross_free > 0) {
                 line_between = cross_free / (line_count + 1);
                 line_start = line_between;
-            } else {
-                line_start = cross_free / 2;
+            } else if (flow.wrap_reverse) {
+                line_start = cross_free;
             }
             break;
         default:
@@ -1058,7 +1237,17 @@ Output LayoutEngine::Impl::layout_flex(
         line_position += line.cross + cross_gap + line_between;
     }
 
-    // Items along both axes. Sizing needs only the first item's place, for the baseline.
+    // The container's baseline is that of the first item of its first line that is aligned by
+    // its baseline, else of its first item.
+    std::size_t baseline_item = 0;
+    if (!lines.empty())
+        for (std::size_t i = lines.front().begin; i < lines.front().end; ++i)
+            if (items[i].baseline_aligned()) {
+                baseline_item = i;
+                break;
+            }
+
+    // Items along both axes. Sizing needs only the places up to the baseline's item.
     JustifyContent const justify = style.justify_content.value_or(JustifyContent::Start);
     std::size_t const placed_lines = mode == Mode::Size ? 1 : lines.size();
     for (std::size_t line_index = 0; line_index < placed_lines; ++line_index) {
@@ -1066,7 +1255,7 @@ Output LayoutEngine::Impl::layout_flex(
         auto const line_span = line_items(line);
         if (line_span.empty())
             continue;
-        auto const placed = mode == Mode::Size ? line_span.first(1) : line_span;
+        auto const placed = mode == Mode::Size ? line_span.first(baseline_item + 1) : line_span;
         for (auto& item : placed) {
             if (item.stretches)
                 item.cross = clamp_between(
@@ -1080,7 +1269,9 @@ Output LayoutEngine::Impl::layout_flex(
                 switch (item.align) {
                 case AlignItems::End: offset = free; break;
                 case AlignItems::Center: offset = free / 2; break;
-                case AlignItems::Baseline: offset = line.baseline - item.baseline_offset(); break;
+                case AlignItems::Baseline:
+                    offset = line.baseline - item.baseline_offset(flow.row, flow.wrap_reverse);
+                    break;
                 default: break;
                 }
             }
@@ -1106,20 +1297,22 @@ Output LayoutEngine::Impl::layout_flex(
             if (free > 0 && line_span.size() > 1)
                 between = free / (count - 1);
             break;
+        // Distributed alignments fall back to the start of the box (its left or top, whichever
+        // side the items start from) when the items overflow.
         case JustifyContent::SpaceAround:
             if (free > 0) {
                 between = free / count;
                 start = between / 2;
-            } else {
-                start = free / 2;
+            } else if (flow.reverse) {
+                start = free;
             }
             break;
         case JustifyContent::SpaceEvenly:
             if (free > 0) {
                 between = free / (count + 1);
                 start = between;
-            } else {
-                start = free / 2;
+            } else if (flow.reverse) {
+                start = free;
             }
             break;
         default: break;
@@ -1148,25 +1341,26 @@ Output LayoutEngine::Impl::layout_flex(
     };
 
     if (mode == Mode::Size) {
-        output.baseline = items.empty() ? output.size.height : baseline_of(items.front(), items.front().baseline);
+        if (!items.empty())
+            output.baseline = baseline_of(items[baseline_item], items[baseline_item].baseline);
         return output;
     }
 
     Size<float> extent {};
-    output.baseline = output.size.height;
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto const& item = items[i];
         // The inputs of the sizing call above plus the stretched cross size, so that the item
         // reaches the same size and a size it took from its content stays indefinite inside it.
-        std::optional<float> const cross
-            = item.stretches || intrinsic_cross ? std::optional<float>(item.cross) : item.definite_cross;
+        std::optional<float> const cross = item.stretches || intrinsic_cross || item.cross_from_ratio
+            ? std::optional<float>(item.cross)
+            : item.definite_cross;
         Output laid_out { flow.size(item.target, item.cross), flow.row ? item.cross : item.target };
         if (item.fixed)
             store_leaf(item.id, laid_out);
         else
             laid_out = compute(item.id, flow.size<std::optional<float>>(item.target, cross),
                 flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Layout);
-        if (i == 0)
+        if (i == baseline_item)
             output.baseline = baseline_of(item, laid_out.baseline);
         results[item.id].location = location_of(item) + offset_of(item.id, inner);
         extend(extent, item.id, inner.width, box.border);
@@ -1180,7 +1374,7 @@ void LayoutEngine::Impl::finish_container(std::uint32_t id, Size<float> size, Bo
 {
     for (auto child : children_of(nodes[id])) {
         if (nodes[child].display != Display::None && nodes[child].position == Position::Absolute)
-            layout_absolute(child, size, box.border, extent);
+            layout_absolute(child, id, size, box, extent);
     }
     Size<float> const padding_box { std::max(0.0f, size.width - box.border.left - box.border.right),
         std::max(0.0f, size.height - box.border.top - box.border.bottom) };
@@ -1201,8 +1395,9 @@ void LayoutEngine::Impl::extend(
 
 // The containing block is the parent's padding box.
 void LayoutEngine::Impl::layout_absolute(
-    std::uint32_t id, Size<float> parent_size, Edges<float> parent_border, Size<float>& extent)
+    std::uint32_t id, std::uint32_t parent, Size<float> parent_size, Box const& parent_box, Size<float>& extent)
 {
+    Edges<float> const& parent_border = parent_box.border;
     LayoutStyle const& style = details[id].style;
     Size<float> const area { std::max(0.0f, parent_size.width - parent_border.left - parent_border.right),
         std::max(0.0f, parent_size.height - parent_border.top - parent_border.bottom) };
@@ -1250,18 +1445,61 @@ void LayoutEngine::Impl::layout_absolute(
             size.height ? AvailableSpace::definite(*size.height) : AvailableSpace::definite(space_height) },
         containing, Mode::Layout);
 
-    float x = margin.left;
+    // Without an inset on an axis the box stays where it would have been in the flow: at the
+    // start of the content box, or where the flex container's alignment puts a lone item.
+    Edges<float> const& padding = parent_box.padding;
+    Size<float> const content { std::max(0.0f, area.width - padding.left - padding.right),
+        std::max(0.0f, area.height - padding.top - padding.bottom) };
+    Size<float> const outer { laid_out.size.width + margin.left + margin.right,
+        laid_out.size.height + margin.top + margin.bottom };
+    Point<float> const in_flow = static_position(id, parent, content, outer);
+    float x = padding.left + in_flow.x + margin.left;
     if (left)
         x = *left + margin.left;
     else if (right)
         x = area.width - *right - margin.right - laid_out.size.width;
-    float y = margin.top;
+    float y = padding.top + in_flow.y + margin.top;
     if (top)
         y = *top + margin.top;
     else if (bottom)
         y = area.height - *bottom - margin.bottom - laid_out.size.height;
     results[id].location = { parent_border.left + x, parent_border.top + y };
     extend(extent, id, area.width, parent_border);
+}
+
+// Where an absolutely positioned child's margin box starts within its parent's content box when
+// no inset places it: a flex container aligns it as its only item on a single line (distributed
+// justifications as their fallbacks, stretch and baseline as start), from the main-start side of
+// reversed directions; in a block it starts at the content box's start.
+Point<float> LayoutEngine::Impl::static_position(
+    std::uint32_t id, std::uint32_t parent, Size<float> content, Size<float> outer) const
+{
+    LayoutStyle const& style = details[parent].style;
+    if (nodes[parent].display != Display::Flex)
+        return {};
+    Flow const flow = flow_of(style);
+    float const main_free = flow.main(content) - flow.main(outer);
+    float main = 0;
+    switch (style.justify_content.value_or(JustifyContent::Start)) {
+    case JustifyContent::End: main = main_free; break;
+    case JustifyContent::Center:
+    case JustifyContent::SpaceAround:
+    case JustifyContent::SpaceEvenly: main = main_free / 2; break;
+    default: break;
+    }
+    float const cross_free = flow.cross(content) - flow.cross(outer);
+    float cross = 0;
+    switch (nodes[id].align_self.value_or(style.align_items.value_or(AlignItems::Stretch))) {
+    case AlignItems::End: cross = cross_free; break;
+    case AlignItems::Center: cross = cross_free / 2; break;
+    default: break;
+    }
+    if (flow.reverse)
+        main = main_free - main;
+    if (flow.wrap_reverse)
+        cross = cross_free - cross;
+    Size<float> const physical = flow.size(main, cross);
+    return { physical.width, physical.height };
 }
 
 void LayoutEngine::Impl::store_leaf(std::uint32_t id, Output const& output)

@@ -597,20 +597,28 @@ TEST(LayoutFlex, LimitsClampAutoSizesAndMinimumWinsOverMaximum)
     EXPECT_FLOAT_EQ(engine.layout_bounds(b).size.width, 80);
 }
 
-TEST(LayoutFlex, AutoWidthRowFitsIntoTheAvailableWidth)
+TEST(LayoutFlex, AutoWidthRowFitsItsItemsContentIntoTheAvailableWidth)
 {
+    // Two texts of 300 px that wrap down to 40 px: the row takes the 400 px it is given and they
+    // shrink to share it. Its size comes from what the content asks for, not from the bases:
+    // bases of 300 px with no content give a row of no width.
     LayoutEngine engine;
-    LayoutStyle shrinkable;
-    shrinkable.flex_basis = px(300);
-    shrinkable.size.height = px(10);
-    auto a = node(engine, shrinkable);
-    auto b = node(engine, shrinkable);
+    auto a = engine.request_measured_layout({}, text(300, 10, 40));
+    auto b = engine.request_measured_layout({}, text(300, 10, 40));
     auto row = node(engine, flex(), { a, b });
-    engine.compute_layout(row, space(400, 100));
+    LayoutStyle empty_basis;
+    empty_basis.flex_basis = px(300);
+    auto c = node(engine, empty_basis);
+    auto empty_row_style = flex();
+    empty_row_style.align_self = AlignItems::Start;
+    auto empty_row = node(engine, empty_row_style, { c });
+    auto column = node(engine, flex(FlexDirection::Column), { row, empty_row });
+    engine.compute_layout(column, space(400, 100));
 
     EXPECT_FLOAT_EQ(engine.layout_bounds(row).size.width, 400);
     EXPECT_FLOAT_EQ(engine.layout_bounds(a).size.width, 200);
     EXPECT_FLOAT_EQ(engine.layout_bounds(b).origin.x, 200);
+    EXPECT_FLOAT_EQ(engine.layout_bounds(empty_row).size.width, 0);
 }
 
 TEST(LayoutFlex, FractionSizesResolveAgainstADefiniteParentOnly)
