@@ -303,6 +303,7 @@ struct FlexItem {
     bool content_based { false }; // the base is the item's max-content size, measured as below
     bool cross_from_ratio { false }; // the cross size follows the main size through the aspect ratio
     std::optional<float> style_main; // the main size the style gives, unclamped
+    float intrinsic_base { 0 }; // the flex base size for a content-sized container's own size
     Output content;
     float main_position { 0 };
     float cross_position { 0 };
@@ -426,17 +427,33 @@ struct LayoutEngine::Impl {
         return { children.data() + node.first_child, node.child_count };
     }
 
-    Box box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
+    [[gnu::always_inline]] Box box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
         Box box = style_box_of(id, known, parent);
-        if (id == ignore_main_of)
-            (ignore_main_row ? box.size.width : box.size.height).reset();
+        if (id == ignore_main_of || id == unclamped_of) [[unlikely]]
+            set_aside_for_measuring(id, box);
+        return box;
+    }
+
+    // What a measurement of `id` sets aside: its main size (the ratio still giving it from a
+    // known cross size), or its limits along the main axis.
+    [[gnu::noinline]] void set_aside_for_measuring(std::uint32_t id, Box& box) const
+    {
+        if (id == ignore_main_of) {
+            auto& main = ignore_main_row ? box.size.width : box.size.height;
+            main.reset();
+            if (auto const ratio = nodes[id].aspect_ratio) {
+                if (ignore_main_row && box.size.height)
+                    main = clamp_between(*box.size.height * *ratio, box.min.width, box.max.width);
+                else if (!ignore_main_row && box.size.width)
+                    main = clamp_between(*box.size.width / *ratio, box.min.height, box.max.height);
+            }
+        }
         if (id == unclamped_of) {
             (unclamped_row ? box.min.width : box.min.height)
                 = unclamped_row ? box.padding_border.width : box.padding_border.height;
             (unclamped_row ? box.max.width : box.max.height) = kInfinity;
         }
-        return box;
     }
 
     Box style_box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
@@ -465,6 +482,8 @@ struct LayoutEngine::Impl {
     Output compute(
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
     Output layout_leaf(std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
+    Output layout_with_ratio(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
     Output layout_block(
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
     Output layout_flex(
@@ -472,8 +491,8 @@ struct LayoutEngine::Impl {
     void make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner, AvailableSpace cross_space,
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
-    float intrinsic_main_size(
-        std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
+    float intrinsic_main_size(std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner,
+        AvailableSpace content, bool single_line);
     float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
     void resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner);
     void layout_absolute(
@@ -579,25 +598,14 @@ Output LayoutEngine::Impl::compute(
             hide_children(id);
     } else {
         ++depth;
-        auto const run = [&](OptionalSize run_known, Size<AvailableSpace> run_available, Mode run_mode) {
-            if (node.measured)
-                return layout_leaf(id, run_known, run_available, parent);
-            if (node.display == Display::Flex)
-                return layout_flex(id, run_known, run_available, parent, run_mode);
-            return layout_block(id, run_known, run_available, parent, run_mode);
-        };
-        OptionalSize run_known = known;
-        Size<AvailableSpace> run_available = available;
-        if (node.aspect_ratio) {
-            // With neither size given, the width comes from the content (or the room) and the
-            // height from the width through the ratio, so that the content is laid out in it.
-            Box const box = box_of(id, known, parent);
-            if (!box.size.width && !box.size.height) {
-                run_known.width = run(known, available, Mode::Size).size.width;
-                run_available.width = AvailableSpace::definite(*run_known.width);
-            }
-        }
-        output = run(run_known, run_available, mode);
+        if (node.aspect_ratio) [[unlikely]]
+            output = layout_with_ratio(id, known, available, parent, mode);
+        else if (node.measured)
+            output = layout_leaf(id, known, available, parent);
+        else if (node.display == Display::Flex)
+            output = layout_flex(id, known, available, parent, mode);
+        else
+            output = layout_block(id, known, available, parent, mode);
         --depth;
     }
     output.size = { std::clamp(output.size.width, 0.0f, kLargest), std::clamp(output.size.height, 0.0f, kLargest) };
@@ -612,6 +620,27 @@ Output LayoutEngine::Impl::compute(
         results[id].baseline = output.baseline;
     }
     return output;
+}
+
+// A box with an aspect ratio and neither size given takes its width from its content (or the
+// room) and its height from the width through the ratio, so that the content is laid out in it.
+Output LayoutEngine::Impl::layout_with_ratio(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
+{
+    Node const& node = nodes[id];
+    auto const run = [&](OptionalSize run_known, Size<AvailableSpace> run_available, Mode run_mode) {
+        if (node.measured)
+            return layout_leaf(id, run_known, run_available, parent);
+        if (node.display == Display::Flex)
+            return layout_flex(id, run_known, run_available, parent, run_mode);
+        return layout_block(id, run_known, run_available, parent, run_mode);
+    };
+    Box const box = box_of(id, known, parent);
+    if (!box.size.width && !box.size.height) {
+        known.width = run(known, available, Mode::Size).size.width;
+        available.width = AvailableSpace::definite(*known.width);
+    }
+    return run(known, available, mode);
 }
 
 Output LayoutEngine::Impl::layout_leaf(
@@ -754,11 +783,16 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.shrink = node.flex_shrink;
     // Stretching wins over a cross size the aspect ratio would give: only the style's own counts.
     Size<bool> style_sized { node.style_box.size.width.has_value(), node.style_box.size.height.has_value() };
+    // Only an auto cross size stretches: a percentage of an indefinite size sizes as auto but
+    // does not stretch.
+    bool cross_auto = !flow.cross(style_sized);
     if (node.uses_parent_size) {
+        auto const& style_size = details[id].style.size;
         Box const resolved = resolve_style_box(details[id].style, inner);
         style_sized = { resolved.size.width.has_value(), resolved.size.height.has_value() };
+        cross_auto = flow.cross(style_size).is_auto();
     }
-    item.stretches = item.align == AlignItems::Stretch && !flow.cross(style_sized) && !item.has_auto_cross_margin();
+    item.stretches = item.align == AlignItems::Stretch && cross_auto && !item.has_auto_cross_margin();
     item.fixed = node.child_count == 0 && !node.measured && flow.main(style_sized) && flow.cross(style_sized);
 
     float const cross_margins = item.margin_cross_start + item.margin_cross_end;
@@ -834,6 +868,8 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         item.content = measured;
     }
     item.base = std::max(item.base, item.padding_border_main);
+    // Sizing its container by content, a percentage basis counts as auto.
+    item.intrinsic_base = basis_is_content && style_main ? std::max(*style_main, item.padding_border_main) : item.base;
 
     float bound = item.max_main;
     if (item.size_main)
@@ -864,38 +900,26 @@ float LayoutEngine::Impl::content_contribution(
         + item.margin_main_end;
 }
 
-// A single-line row's max-content or min-content size: each item flexes from its base by the
-// line's largest desired fraction of its flex factor, so that every item reaches at least its
-// contribution where the factors allow it.
-float LayoutEngine::Impl::intrinsic_main_size(
-    std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content)
+// A row's max-content or min-content size: the sum of what its items' content asks for. On a
+// single line an item that cannot grow asks for no more than its flex base size, and one that
+// cannot shrink for no less.
+float LayoutEngine::Impl::intrinsic_main_size(std::span<FlexItem const> items, float gaps, Flow flow,
+    OptionalSize inner, AvailableSpace content, bool single_line)
 {
-    float chosen = -kInfinity;
-    for (auto const& item : items) {
-        float const scaled_shrink = item.shrink * std::max(0.0f, item.base - item.padding_border_main);
-        float const outer_base = item.base + item.margin_main_start + item.margin_main_end;
-        float const wanted = content_contribution(item, flow, inner, content) - outer_base;
-        float fraction = 0;
-        if (wanted > 0)
-            fraction = item.grow >= 1 ? wanted / item.grow : wanted * item.grow;
-        else if (wanted < 0)
-            fraction = scaled_shrink > 0 ? wanted / scaled_shrink : -kInfinity;
-        chosen = std::max(chosen, fraction);
-    }
-    if (items.empty())
-        return 0;
     float sum = gaps;
     for (auto const& item : items) {
-        float size = item.base;
-        if (chosen > 0) {
-            size += item.grow * chosen;
-        } else if (chosen < 0) {
-            float const scaled_shrink = item.shrink * std::max(0.0f, item.base - item.padding_border_main);
-            if (scaled_shrink > 0)
-                size += std::isfinite(chosen) ? scaled_shrink * chosen : -kInfinity;
+        float size = content_contribution(item, flow, inner, content);
+        if (single_line) {
+            float const outer_base = item.intrinsic_base + item.margin_main_start + item.margin_main_end;
+            if (item.grow == 0)
+                size = std::min(size, outer_base);
+            if (item.shrink == 0)
+                size = std::max(size, outer_base);
+            float const floor = item.min_main_known ? item.min_main : item.padding_border_main;
+            float const margins = item.margin_main_start + item.margin_main_end;
+            size = clamp_between(size - margins, floor, item.max_main) + margins;
         }
-        float const floor = item.min_main_known ? item.min_main : item.padding_border_main;
-        sum += clamp_between(finite(size), floor, item.max_main) + item.margin_main_start + item.margin_main_end;
+        sum += size;
     }
     return sum;
 }
@@ -1062,7 +1086,7 @@ Output LayoutEngine::Impl::layout_flex(
     std::optional<float> content_main;
     if (flow.row && !inner_main && !min_content_main) {
         float const gaps = items.empty() ? 0.0f : main_gap * static_cast<float>(items.size() - 1);
-        float size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content());
+        float size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content(), !wraps);
         if (main_limit && size > *main_limit) {
             // Fit into the room, but never below the min-content size: the largest item's for
             // lines that wrap, the whole line's otherwise.
@@ -1072,7 +1096,7 @@ Output LayoutEngine::Impl::layout_flex(
                     narrowest
                         = std::max(narrowest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
             } else {
-                narrowest = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content());
+                narrowest = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content(), true);
             }
             size = std::max(narrowest, *main_limit);
         }
