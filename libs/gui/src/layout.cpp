@@ -637,7 +637,11 @@ Output LayoutEngine::Impl::layout_with_ratio(
     };
     Box const box = box_of(id, known, parent);
     if (!box.size.width && !box.size.height) {
-        known.width = run(known, available, Mode::Size).size.width;
+        // The height's limits hold for the width too, through the ratio.
+        float const ratio = *node.aspect_ratio;
+        float const width = clamp_between(
+            run(known, available, Mode::Size).size.width, box.min.height * ratio, box.max.height * ratio);
+        known.width = clamp_between(width, box.min.width, box.max.width);
         available.width = AvailableSpace::definite(*known.width);
     }
     return run(known, available, mode);
@@ -1433,19 +1437,24 @@ void LayoutEngine::Impl::layout_absolute(
     auto const top = resolve(style.inset.top, area.height);
     auto const bottom = resolve(style.inset.bottom, area.height);
 
+    // Insets on both sides of an axis leave the inset-modified containing block, never of negative
+    // size: an auto size fills it, unless the box is aligned in it along the block axis (then it
+    // is as tall as its content), and an aspect ratio gives the height from the width first.
+    Node const& node = nodes[id];
+    AlignItems const block_align = node.align_self.value_or(AlignItems::Stretch);
+    bool const between_x = left && right;
+    bool const between_y = top && bottom;
+    float const inset_width = between_x ? std::max(0.0f, area.width - left.value_or(0) - right.value_or(0)) : 0.0f;
+    float const inset_height = between_y ? std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0)) : 0.0f;
     OptionalSize size = box.size;
-    if (!size.width && left && right)
-        size.width
-            = clamp_between(area.width - *left - *right - margin.left - margin.right, box.min.width, box.max.width);
-    if (!size.height && top && bottom)
-        size.height
-            = clamp_between(area.height - *top - *bottom - margin.top - margin.bottom, box.min.height, box.max.height);
-    if (style.aspect_ratio) {
-        if (size.width && !size.height)
-            size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
-        else if (size.height && !size.width)
-            size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
-    }
+    if (!size.width && between_x)
+        size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, box.max.width);
+    if (style.aspect_ratio && size.width && !size.height)
+        size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
+    if (!size.height && between_y && block_align == AlignItems::Stretch)
+        size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
+    if (style.aspect_ratio && size.height && !size.width)
+        size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
     float const space_width
         = std::max(0.0f, area.width - left.value_or(0) - right.value_or(0) - margin.left - margin.right);
     float const space_height
@@ -1477,16 +1486,42 @@ void LayoutEngine::Impl::layout_absolute(
     Size<float> const outer { laid_out.size.width + margin.left + margin.right,
         laid_out.size.height + margin.top + margin.bottom };
     Point<float> const in_flow = static_position(id, parent, content, outer);
+    // Between two insets, auto margins take what is left (even when it is negative; two share
+    // what is positive), else the block axis' alignment places the box; otherwise the start
+    // inset wins.
+    auto const between = [](float room, float size, float start_margin, float end_margin, bool auto_start,
+                             bool auto_end, float align_offset) {
+        float const free = room - size - start_margin - end_margin;
+        if (auto_start && auto_end)
+            return start_margin + std::max(0.0f, free / 2);
+        if (auto_start)
+            return start_margin + free;
+        if (auto_end)
+            return start_margin;
+        return start_margin + align_offset * free;
+    };
     float x = padding.left + in_flow.x + margin.left;
-    if (left)
+    if (between_x)
+        x = left.value_or(0)
+            + between(inset_width, laid_out.size.width, margin.left, margin.right, node.auto_margin.left,
+                node.auto_margin.right, 0.0f);
+    else if (left)
         x = *left + margin.left;
     else if (right)
         x = area.width - *right - margin.right - laid_out.size.width;
     float y = padding.top + in_flow.y + margin.top;
-    if (top)
+    if (between_y) {
+        float const align_offset = block_align == AlignItems::End ? 1.0f
+            : block_align == AlignItems::Center                   ? 0.5f
+                                                                  : 0.0f;
+        y = top.value_or(0)
+            + between(inset_height, laid_out.size.height, margin.top, margin.bottom, node.auto_margin.top,
+                node.auto_margin.bottom, align_offset);
+    } else if (top) {
         y = *top + margin.top;
-    else if (bottom)
+    } else if (bottom) {
         y = area.height - *bottom - margin.bottom - laid_out.size.height;
+    }
     results[id].location = { parent_border.left + x, parent_border.top + y };
     extend(extent, id, area.width, parent_border);
 }
