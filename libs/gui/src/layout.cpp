@@ -1088,21 +1088,25 @@ Output LayoutEngine::Impl::layout_flex(
     // A row sized by its content fits the sum of its items' contributions into the room; its
     // lines then break at that size.
     std::optional<float> content_main;
-    if (flow.row && !inner_main && !min_content_main) {
+    if (flow.row && !inner_main) {
         float const gaps = items.empty() ? 0.0f : main_gap * static_cast<float>(items.size() - 1);
-        float size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content(), !wraps);
-        if (main_limit && size > *main_limit) {
-            // Fit into the room, but never below the min-content size: the largest item's for
-            // lines that wrap, the whole line's otherwise.
-            float narrowest = 0;
-            if (wraps) {
-                for (auto const& item : items)
-                    narrowest
-                        = std::max(narrowest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
-            } else {
-                narrowest = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content(), true);
-            }
-            size = std::max(narrowest, *main_limit);
+        // The min-content size: the largest item's for lines that wrap, the whole line's otherwise.
+        auto const narrowest = [&] {
+            if (!wraps)
+                return intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content(), true);
+            float largest = 0;
+            for (auto const& item : items)
+                largest = std::max(largest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
+            return largest;
+        };
+        float size = 0;
+        if (min_content_main) {
+            size = narrowest();
+        } else {
+            size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content(), !wraps);
+            // Fit into the room, but never below the min-content size.
+            if (main_limit && size > *main_limit)
+                size = std::max(narrowest(), *main_limit);
         }
         content_main = clamp_between(size, main_min, main_max);
         main_limit = content_main;
