@@ -805,8 +805,8 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     else if (size_cross)
         item.definite_cross = size_cross;
     // Taken through the ratio from the main size the style gives, it changes as the item flexes.
-    item.cross_from_ratio = node.aspect_ratio && !flow.cross(style_sized) && size_cross
-        && !(item.stretches && single_line && flow.cross(inner));
+    item.cross_from_ratio
+        = node.aspect_ratio && !flow.cross(style_sized) && !(item.stretches && single_line && flow.cross(inner));
     item.available_cross = shrunk(cross_space, cross_margins);
     if (!item.definite_cross && !flow.row && item.available_cross.kind == AvailableSpace::Kind::Definite) {
         // A column's item of auto width, not stretched to a definite line, is as wide as its
