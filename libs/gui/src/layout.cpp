@@ -420,6 +420,8 @@ struct LayoutEngine::Impl {
     bool ignore_main_row { true };
     // The node whose limits along an axis are set aside while its flex base size is measured.
     std::uint32_t unclamped_of { kNone };
+    // The node whose aspect ratio is set aside while its content's own height is measured.
+    std::uint32_t ratio_off_of { kNone };
     bool unclamped_row { true };
 
     std::span<std::uint32_t const> children_of(Node const& node) const
@@ -429,6 +431,8 @@ struct LayoutEngine::Impl {
 
     [[gnu::always_inline]] Box box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
+        if (id == ratio_off_of) [[unlikely]]
+            return without_ratio(id, known, parent);
         Box box = style_box_of(id, known, parent);
         if (id == ignore_main_of || id == unclamped_of) [[unlikely]]
             set_aside_for_measuring(id, box);
@@ -454,6 +458,13 @@ struct LayoutEngine::Impl {
                 = unclamped_row ? box.padding_border.width : box.padding_border.height;
             (unclamped_row ? box.max.width : box.max.height) = kInfinity;
         }
+    }
+
+    [[gnu::noinline]] Box without_ratio(std::uint32_t id, OptionalSize known, OptionalSize parent) const
+    {
+        Node const& node = nodes[id];
+        Box const box = node.uses_parent_size ? resolve_style_box(details[id].style, parent) : node.style_box;
+        return with_known_size(box, std::nullopt, known);
     }
 
     Box style_box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
@@ -568,7 +579,7 @@ Output LayoutEngine::Impl::compute(
         available.height = AvailableSpace::definite(*known.height);
     if (!node.uses_parent_size)
         parent = {};
-    bool const ignoring_main = id == ignore_main_of || id == unclamped_of;
+    bool const ignoring_main = id == ignore_main_of || id == unclamped_of || id == ratio_off_of;
     if (node.child_count == 0 && !node.measured && !node.uses_parent_size && !ignoring_main) {
         // A childless box whose style fixes both sizes needs no layout and no cache.
         Box const box = box_of(id, known, {});
@@ -636,13 +647,23 @@ Output LayoutEngine::Impl::layout_with_ratio(
         return layout_block(id, run_known, run_available, parent, run_mode);
     };
     Box const box = box_of(id, known, parent);
+    float const ratio = *node.aspect_ratio;
     if (!box.size.width && !box.size.height) {
         // The height's limits hold for the width too, through the ratio.
-        float const ratio = *node.aspect_ratio;
         float const width = clamp_between(
             run(known, available, Mode::Size).size.width, box.min.height * ratio, box.max.height * ratio);
         known.width = clamp_between(width, box.min.width, box.max.width);
         available.width = AvailableSpace::definite(*known.width);
+    }
+    bool const height_from_ratio = !known.height && !without_ratio(id, {}, parent).size.height;
+    std::optional<float> const width = known.width ? known.width : box.size.width;
+    if (height_from_ratio && width && !box.min_explicit.height) {
+        // An automatic minimum height keeps the content: the box is never shorter than it.
+        auto const ratio_off = std::exchange(ratio_off_of, id);
+        float const content_height = run(known, available, Mode::Size).size.height;
+        ratio_off_of = ratio_off;
+        if (content_height > clamp_between(*width / ratio, box.min.height, box.max.height))
+            known.height = content_height;
     }
     return run(known, available, mode);
 }
