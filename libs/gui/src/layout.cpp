@@ -431,12 +431,22 @@ struct LayoutEngine::Impl {
 
     [[gnu::always_inline]] Box box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
-        if (id == ratio_off_of) [[unlikely]]
-            return without_ratio(id, known, parent);
-        Box box = style_box_of(id, known, parent);
-        if (id == ignore_main_of || id == unclamped_of) [[unlikely]]
-            set_aside_for_measuring(id, box);
-        return box;
+        if (setting_aside()) [[unlikely]] {
+            if (id == ratio_off_of)
+                return without_ratio(id, known, parent);
+            Box box = style_box_of(id, known, parent);
+            if (id == ignore_main_of || id == unclamped_of)
+                set_aside_for_measuring(id, box);
+            return box;
+        }
+        return style_box_of(id, known, parent);
+    }
+
+    // Whether a measurement sets something of a node aside (kNone has every bit set).
+    bool setting_aside() const { return (ignore_main_of & unclamped_of & ratio_off_of) != kNone; }
+    bool sets_aside(std::uint32_t id) const
+    {
+        return setting_aside() && (id == ignore_main_of || id == unclamped_of || id == ratio_off_of);
     }
 
     // What a measurement of `id` sets aside: its main size (the ratio still giving it from a
@@ -579,7 +589,7 @@ Output LayoutEngine::Impl::compute(
         available.height = AvailableSpace::definite(*known.height);
     if (!node.uses_parent_size)
         parent = {};
-    bool const ignoring_main = id == ignore_main_of || id == unclamped_of || id == ratio_off_of;
+    bool const ignoring_main = sets_aside(id);
     if (node.child_count == 0 && !node.measured && !node.uses_parent_size && !ignoring_main) {
         // A childless box whose style fixes both sizes needs no layout and no cache.
         Box const box = box_of(id, known, {});
