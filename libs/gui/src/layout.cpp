@@ -512,8 +512,8 @@ struct LayoutEngine::Impl {
     void make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner, AvailableSpace cross_space,
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
-    float intrinsic_main_size(std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner,
-        AvailableSpace content, bool single_line);
+    float intrinsic_main_size(
+        std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
     float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
     void resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner);
     void layout_absolute(
@@ -935,26 +935,23 @@ float LayoutEngine::Impl::content_contribution(
         + item.margin_main_end;
 }
 
-// A row's max-content or min-content size: the sum of what its items' content asks for. On a
-// single line an item that cannot grow asks for no more than its flex base size, and one that
-// cannot shrink for no less.
-float LayoutEngine::Impl::intrinsic_main_size(std::span<FlexItem const> items, float gaps, Flow flow,
-    OptionalSize inner, AvailableSpace content, bool single_line)
+// A row's max-content or min-content size: the sum of what its items' content asks for, where
+// an item that cannot grow asks for no more than its flex base size and one that cannot shrink
+// for no less.
+float LayoutEngine::Impl::intrinsic_main_size(
+    std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content)
 {
     float sum = gaps;
     for (auto const& item : items) {
         float size = content_contribution(item, flow, inner, content);
-        if (single_line) {
-            float const outer_base = item.intrinsic_base + item.margin_main_start + item.margin_main_end;
-            if (item.grow == 0)
-                size = std::min(size, outer_base);
-            if (item.shrink == 0)
-                size = std::max(size, outer_base);
-            float const floor = item.min_main_known ? item.min_main : item.padding_border_main;
-            float const margins = item.margin_main_start + item.margin_main_end;
-            size = clamp_between(size - margins, floor, item.max_main) + margins;
-        }
-        sum += size;
+        float const margins = item.margin_main_start + item.margin_main_end;
+        float const outer_base = item.intrinsic_base + margins;
+        if (item.grow == 0)
+            size = std::min(size, outer_base);
+        if (item.shrink == 0)
+            size = std::max(size, outer_base);
+        float const floor = item.min_main_known ? item.min_main : item.padding_border_main;
+        sum += clamp_between(size - margins, floor, item.max_main) + margins;
     }
     return sum;
 }
@@ -1124,7 +1121,7 @@ Output LayoutEngine::Impl::layout_flex(
         // The min-content size: the largest item's for lines that wrap, the whole line's otherwise.
         auto const narrowest = [&] {
             if (!wraps)
-                return intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content(), true);
+                return intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content());
             float largest = 0;
             for (auto const& item : items)
                 largest = std::max(largest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
@@ -1134,7 +1131,10 @@ Output LayoutEngine::Impl::layout_flex(
         if (min_content_main) {
             size = narrowest();
         } else {
-            size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content(), !wraps);
+            size = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::max_content());
+            // Lines that wrap are never shorter than the largest item's min-content contribution.
+            if (wraps)
+                size = std::max(size, narrowest());
             // Fit into the room, but never below the min-content size.
             if (main_limit && size > *main_limit)
                 size = std::max(narrowest(), *main_limit);
