@@ -1,9 +1,12 @@
 // The flexcheck adapter's reading of trees and rects, and the engine against the browser's rects
-// of the golden corpus (corpus/, made by tools/flexcheck/regen-corpus).
+// of the golden corpus (corpus/, made by tools/flexcheck/regen-corpus) and of the smallest trees
+// the engine once laid out otherwise (reduced/).
 #include "flexcheck.h"
 
 #include <kovex/core/fs_read.h>
+#include <kovex/core/json.h>
 #include <kovex/core/number_text.h>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -356,5 +359,62 @@ TEST(FlexCorpus, DISABLED_EngineMatchesTheBrowserWithinHalfAPixelInBothSettings)
                                           100.0 * static_cast<double>(matching) / static_cast<double>(total), 1)
                                    << "%) within " << tolerance
                                    << " px; the first failing trees' worst nodes:" << failing.str();
+    }
+}
+
+namespace {
+
+// One smallest tree on which the engine and the browser once disagreed, with the browser's rects.
+struct ReducedCase {
+    std::string fault;
+    Tree tree;
+    TreeRects browser;
+};
+
+kovex::Result<std::vector<ReducedCase>> load_reduced(MinSize min)
+{
+    std::string const setting(kovex::core::enum_name(min, min_size_names));
+    auto const text
+        = KX_TRY(kovex::core::read_regular_file(std::string(KOVEX_FLEX_REDUCED_DIR) + "/reduced-" + setting + ".json"));
+    auto const cases = kovex::core::json_read(text);
+    if (!cases || !cases->is_array())
+        return kovex::fail("reduced-" + setting + ".json is not a list of cases");
+    std::vector<ReducedCase> out;
+    for (auto const& entry : *cases) {
+        auto const* fault = kovex::core::json_find(entry, "fault");
+        auto const* tree = kovex::core::json_find(entry, "tree");
+        auto const* truth = kovex::core::json_find(entry, "truth");
+        if (!fault || !fault->is_string() || !tree || !truth)
+            return kovex::fail("reduced-" + setting + ".json: a case without its fault, tree or truth");
+        auto trees = KX_TRY(read_trees("[" + kovex::core::json_dump(*tree) + "]", min));
+        auto rects = KX_TRY(read_rects("[" + kovex::core::json_dump(*truth) + "]"));
+        out.push_back({ fault->get<std::string>(), std::move(trees.at(0)), std::move(rects.at(0)) });
+    }
+    return out;
+}
+
+} // namespace
+
+// Each fault the engine once had, on the smallest trees that showed it: the cross size of items
+// not stretched in columns (A), a container's content size from its items' bases (B), limits
+// clamping the base before flexing (C), the static position of absolute children (D), aspect
+// ratio against stretch (E), distributed alignment of overflowing content (F, G), aspect ratios
+// through flexed sizes and limits (H), baselines with negative margins (I), percentages of
+// content-sized boxes (J).
+TEST(FlexReduced, EachOnceDifferingTreeMatchesTheBrowserWithinHalfAPixel)
+{
+    for (MinSize const min : both_settings) {
+        auto const setting = kovex::core::enum_name(min, min_size_names);
+        auto const cases = load_reduced(min);
+        ASSERT_TRUE(cases) << setting << ": " << cases.error().message;
+        EXPECT_GE(cases->size(), 30u) << setting;
+        for (std::size_t i = 0; i < cases->size(); ++i) {
+            auto const& [fault, tree, browser] = (*cases)[i];
+            auto const missed = misses(browser, lay_out(tree));
+            if (missed.empty())
+                continue;
+            ADD_FAILURE() << "min " << setting << ", case " << i << " (" << fault << "): " << missed.front().id
+                          << " ours " << text_of(missed.front().ours) << " browser " << text_of(missed.front().browser);
+        }
     }
 }
