@@ -1583,14 +1583,16 @@ Point<float> LayoutEngine::Impl::static_position(
     }
     float const cross_free = flow.cross(content) - flow.cross(outer);
     float cross = 0;
-    switch (nodes[id].align_self.value_or(style.align_items.value_or(AlignItems::Stretch))) {
+    AlignItems const align = nodes[id].align_self.value_or(style.align_items.value_or(AlignItems::Stretch));
+    switch (align) {
     case AlignItems::End: cross = cross_free; break;
     case AlignItems::Center: cross = cross_free / 2; break;
     default: break;
     }
     if (flow.reverse)
         main = main_free - main;
-    if (flow.wrap_reverse)
+    // A lone item aligned by its baseline stays at the top or left.
+    if (flow.wrap_reverse && align != AlignItems::Baseline)
         cross = cross_free - cross;
     Size<float> const physical = flow.size(main, cross);
     return { physical.width, physical.height };
