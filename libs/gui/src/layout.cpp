@@ -302,6 +302,7 @@ struct FlexItem {
     bool fixed { false }; // a childless box whose style fixes both sizes: nothing to measure
     bool content_based { false }; // the base is the item's max-content size, measured as below
     bool cross_from_ratio { false }; // the cross size follows the main size through the aspect ratio
+    bool base_definite { false }; // the basis or the style's main size gives the base
     std::optional<float> style_main; // the main size the style gives, unclamped
     float intrinsic_base { 0 }; // the flex base size for a content-sized container's own size
     Output content;
@@ -370,6 +371,7 @@ struct LayoutEngine::Impl {
         Edges<bool> auto_margin;
         bool measured { false };
         bool uses_parent_size { false }; // the style has fractions the node resolves itself
+        bool children_use_parent_size { false }; // some child's style has fractions
         bool margins_use_parent_size { false };
         bool offset { false }; // relatively positioned with an inset
         std::uint8_t cache_used { 0 };
@@ -422,6 +424,9 @@ struct LayoutEngine::Impl {
     std::uint32_t unclamped_of { kNone };
     // The node whose aspect ratio is set aside while its content's own height is measured.
     std::uint32_t ratio_off_of { kNone };
+    // The node laid out at a height that CSS does not count as definite: its children's
+    // percentages of its height behave as auto.
+    std::uint32_t indefinite_height_of { kNone };
     bool unclamped_row { true };
 
     std::span<std::uint32_t const> children_of(Node const& node) const
@@ -443,10 +448,14 @@ struct LayoutEngine::Impl {
     }
 
     // Whether a measurement sets something of a node aside (kNone has every bit set).
-    bool setting_aside() const { return (ignore_main_of & unclamped_of & ratio_off_of) != kNone; }
+    bool setting_aside() const
+    {
+        return (ignore_main_of & unclamped_of & ratio_off_of & indefinite_height_of) != kNone;
+    }
     bool sets_aside(std::uint32_t id) const
     {
-        return setting_aside() && (id == ignore_main_of || id == unclamped_of || id == ratio_off_of);
+        return setting_aside()
+            && (id == ignore_main_of || id == unclamped_of || id == ratio_off_of || id == indefinite_height_of);
     }
 
     // What a measurement of `id` sets aside: its main size (the ratio still giving it from a
@@ -883,8 +892,10 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     bool const basis_is_content = node.flex_basis.kind == LayoutLength::Kind::Fraction && !flow.main(inner);
     if (auto const basis = resolve(node.flex_basis, flow.main(inner))) {
         item.base = *basis;
+        item.base_definite = true;
     } else if (style_main && !basis_is_content) {
         item.base = *style_main;
+        item.base_definite = true;
     } else {
         // The content's size unclamped: the limits apply to the hypothetical size only.
         auto const ignored = std::exchange(ignore_main_of, basis_is_content && item.size_main ? id : ignore_main_of);
@@ -1063,13 +1074,15 @@ Output LayoutEngine::Impl::layout_flex(
     bool const wraps = style.flex_wrap == FlexWrap::Wrap || style.flex_wrap == FlexWrap::WrapReverse;
 
     Size<float> const pb = box.padding_border;
-    OptionalSize const inner { minus(box.size.width, pb.width), minus(box.size.height, pb.height) };
+    OptionalSize const content_box { minus(box.size.width, pb.width), minus(box.size.height, pb.height) };
+    // What the children's percentages resolve against, and what counts as definite for them.
+    OptionalSize const inner { content_box.width, id == indefinite_height_of ? std::nullopt : content_box.height };
     Size<float> const inner_min { std::max(0.0f, box.min.width - pb.width),
         std::max(0.0f, box.min.height - pb.height) };
     Size<float> const inner_max { std::max(0.0f, box.max.width - pb.width),
         std::max(0.0f, box.max.height - pb.height) };
-    std::optional<float> const inner_main = flow.main(inner);
-    std::optional<float> const inner_cross = flow.cross(inner);
+    std::optional<float> const inner_main = flow.main(content_box);
+    std::optional<float> const inner_cross = flow.cross(content_box);
     float const main_min = flow.main(inner_min);
     float const main_max = flow.main(inner_max);
     float const cross_min = flow.cross(inner_min);
@@ -1204,6 +1217,16 @@ Output LayoutEngine::Impl::layout_flex(
     // item's contribution, whatever heights the items flex to.
     bool const intrinsic_cross
         = !wraps && !flow.row && !inner_cross && cross_space.kind != AvailableSpace::Kind::Definite;
+    // Whether an item is laid out at a height CSS does not count as definite, so that its
+    // children's percentages of it behave as auto: stretched across a line of no definite size,
+    // or flexed along a column of no definite height from a base its content gave.
+    auto const height_indefinite = [&](FlexItem const& item) {
+        if (!nodes[item.id].children_use_parent_size || nodes[item.id].aspect_ratio)
+            return false;
+        if (flow.row)
+            return item.stretches && !flow.cross(inner);
+        return !flow.main(inner) && !item.base_definite;
+    };
     for (auto& item : items) {
         if (item.fixed) {
             item.cross = *item.definite_cross;
@@ -1224,8 +1247,11 @@ Output LayoutEngine::Impl::layout_flex(
             continue;
         }
         std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
+        auto const indefinite
+            = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
         auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, known_cross),
             flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
+        indefinite_height_of = indefinite;
         item.cross = flow.cross(measured.size);
         item.baseline = measured.baseline;
     }
@@ -1420,9 +1446,13 @@ Output LayoutEngine::Impl::layout_flex(
         Output laid_out { flow.size(item.target, item.cross), flow.row ? item.cross : item.target };
         if (item.fixed)
             store_leaf(item.id, laid_out);
-        else
+        else {
+            auto const indefinite
+                = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
             laid_out = compute(item.id, flow.size<std::optional<float>>(item.target, cross),
                 flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Layout);
+            indefinite_height_of = indefinite;
+        }
         if (i == baseline_item)
             output.baseline = baseline_of(item, laid_out.baseline);
         results[item.id].location = location_of(item) + offset_of(item.id, inner);
@@ -1700,6 +1730,8 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     impl.append(style, {});
     impl.nodes.back().first_child = first_child;
     impl.nodes.back().child_count = static_cast<std::uint32_t>(impl.children.size()) - first_child;
+    for (auto const child : impl.children_of(impl.nodes.back()))
+        impl.nodes.back().children_use_parent_size |= impl.nodes[child].uses_parent_size;
     return { index };
 }
 
