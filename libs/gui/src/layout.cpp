@@ -1327,14 +1327,20 @@ Output LayoutEngine::Impl::layout_flex(
     }
 
     // The container's baseline is that of the first item of its first line that is aligned by
-    // its baseline, else of its first item.
+    // its baseline, else of its first item; in a reversed direction the first to the eye (the
+    // last of the line).
     std::size_t baseline_item = 0;
-    if (!lines.empty())
-        for (std::size_t i = lines.front().begin; i < lines.front().end; ++i)
+    if (!lines.empty() && lines.front().end > lines.front().begin) {
+        auto const& first = lines.front();
+        baseline_item = flow.reverse ? first.end - 1 : first.begin;
+        for (std::size_t k = 0; k < first.end - first.begin; ++k) {
+            std::size_t const i = flow.reverse ? first.end - 1 - k : first.begin + k;
             if (items[i].baseline_aligned()) {
                 baseline_item = i;
                 break;
             }
+        }
+    }
 
     // Items along both axes. Sizing needs only the places up to the baseline's item.
     JustifyContent const justify = style.justify_content.value_or(JustifyContent::Start);
