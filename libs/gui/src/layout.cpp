@@ -372,6 +372,8 @@ struct LayoutEngine::Impl {
         bool measured { false };
         bool uses_parent_size { false }; // the style has fractions the node resolves itself
         bool children_use_parent_size { false }; // some child's style has fractions
+        // Some node below has fractions, so the content's height may depend on the node's width.
+        bool fractions_below { false };
         bool margins_use_parent_size { false };
         bool offset { false }; // relatively positioned with an inset
         std::uint8_t cache_used { 0 };
@@ -1233,7 +1235,9 @@ Output LayoutEngine::Impl::layout_flex(
             item.baseline = flow.row ? item.cross : item.target;
             continue;
         }
-        if (item.content_based && (item.target == item.base || intrinsic_cross) && !item.cross_from_ratio) {
+        // Measured with no width known, fractions below may have resolved otherwise.
+        if (item.content_based && (item.target == item.base || intrinsic_cross) && !item.cross_from_ratio
+            && !nodes[item.id].fractions_below) {
             item.cross = flow.cross(item.content.size);
             item.baseline = item.content.baseline;
             continue;
@@ -1736,8 +1740,12 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     impl.append(style, {});
     impl.nodes.back().first_child = first_child;
     impl.nodes.back().child_count = static_cast<std::uint32_t>(impl.children.size()) - first_child;
-    for (auto const child : impl.children_of(impl.nodes.back()))
-        impl.nodes.back().children_use_parent_size |= impl.nodes[child].uses_parent_size;
+    for (auto const child : impl.children_of(impl.nodes.back())) {
+        auto const& below = impl.nodes[child];
+        impl.nodes.back().children_use_parent_size |= below.uses_parent_size;
+        impl.nodes.back().fractions_below
+            |= below.uses_parent_size || below.margins_use_parent_size || below.fractions_below;
+    }
     return { index };
 }
 
