@@ -272,21 +272,28 @@ struct Output {
 struct FlexItem {
     std::uint32_t id { 0 };
     AlignItems align { AlignItems::Stretch };
-    float margin_main_start { 0 };
-    float margin_main_end { 0 };
-    float margin_cross_start { 0 };
-    float margin_cross_end { 0 };
+    // The flags together, so that the item stays small: a container makes many.
     bool auto_main_start { false };
     bool auto_main_end { false };
     bool auto_cross_start { false };
     bool auto_cross_end { false };
     bool stretches { false };
+    bool min_main_known { false };
+    bool frozen { false };
+    bool fixed { false }; // a childless box whose style fixes both sizes: nothing to measure
+    bool content_based { false }; // the base is the item's max-content size, measured as below
+    bool cross_from_ratio { false }; // the cross size follows the main size through the aspect ratio
+    bool base_definite { false }; // the basis or the style's main size gives the base
+    bool cross_fit_content { false }; // a column's item as wide as its content fits into the room
+    float margin_main_start { 0 };
+    float margin_main_end { 0 };
+    float margin_cross_start { 0 };
+    float margin_cross_end { 0 };
     std::optional<float> size_main;
     std::optional<float> definite_cross; // the cross size to measure with, when known before line sizing
     AvailableSpace available_cross;
     float padding_border_main { 0 };
     float min_main { 0 };
-    bool min_main_known { false };
     float min_main_bound { 0 }; // the automatic minimum is known to be at most this
     float max_main { kInfinity };
     float min_cross { 0 };
@@ -296,13 +303,8 @@ struct FlexItem {
     float base { 0 };
     float target { 0 };
     float violation { 0 };
-    bool frozen { false };
     float cross { 0 };
     std::optional<float> baseline;
-    bool fixed { false }; // a childless box whose style fixes both sizes: nothing to measure
-    bool content_based { false }; // the base is the item's max-content size, measured as below
-    bool cross_from_ratio { false }; // the cross size follows the main size through the aspect ratio
-    bool base_definite { false }; // the basis or the style's main size gives the base
     std::optional<float> style_main; // the main size the style gives, unclamped
     float intrinsic_base { 0 }; // the flex base size for a content-sized container's own size
     Output content;
@@ -523,6 +525,7 @@ struct LayoutEngine::Impl {
     void make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner, AvailableSpace cross_space,
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
+    float fit_content_width(FlexItem const& item, std::optional<float> height, OptionalSize inner);
     float intrinsic_main_size(
         std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
     float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
@@ -851,22 +854,10 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         = node.aspect_ratio && !flow.cross(style_sized) && !(item.stretches && single_line && flow.cross(inner));
     item.available_cross = shrunk(cross_space, cross_margins);
     if (!item.definite_cross && !flow.row && item.available_cross.kind == AvailableSpace::Kind::Definite) {
-        // A column's item of auto width, not stretched to a definite line, is as wide as its
-        // content fits into the room: its max-content width, capped by the room, never below its
-        // min-content width.
-        OptionalSize const height_known { std::nullopt, item.size_main };
-        AvailableSpace const height_space
-            = item.size_main ? AvailableSpace::definite(*item.size_main) : AvailableSpace::max_content();
-        float const widest
-            = compute(id, height_known, { AvailableSpace::max_content(), height_space }, inner, Mode::Size).size.width;
-        float fit = std::min(widest, item.available_cross.value);
-        if (fit < widest) {
-            float const narrowest
-                = compute(id, height_known, { AvailableSpace::min_content(), height_space }, inner, Mode::Size)
-                      .size.width;
-            fit = std::max(fit, narrowest);
-        }
-        item.definite_cross = clamp_between(fit, item.min_cross, item.max_cross);
+        // A column's item of auto width, not stretched to a definite line, is fit-content wide;
+        // taken again once its height has flexed.
+        item.cross_fit_content = true;
+        item.definite_cross = fit_content_width(item, item.size_main, inner);
     }
 
     Overflow const overflow = flow.row ? node.overflow.x : node.overflow.y;
@@ -926,6 +917,25 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         bound = std::min(bound, item.base);
     item.min_main_bound = std::max(bound, item.padding_border_main);
     item.target = clamp_main(item, item.base, flow, inner);
+}
+
+// A column's item as wide as its content fits into the room at `height`: its max-content width,
+// capped by the room, never below its min-content width.
+[[gnu::noinline]] float LayoutEngine::Impl::fit_content_width(
+    FlexItem const& item, std::optional<float> height, OptionalSize inner)
+{
+    OptionalSize const height_known { std::nullopt, height };
+    AvailableSpace const height_space = height ? AvailableSpace::definite(*height) : AvailableSpace::max_content();
+    float const widest
+        = compute(item.id, height_known, { AvailableSpace::max_content(), height_space }, inner, Mode::Size).size.width;
+    float fit = std::min(widest, item.available_cross.value);
+    if (fit < widest) {
+        float const narrowest
+            = compute(item.id, height_known, { AvailableSpace::min_content(), height_space }, inner, Mode::Size)
+                  .size.width;
+        fit = std::max(fit, narrowest);
+    }
+    return clamp_between(fit, item.min_cross, item.max_cross);
 }
 
 // The outer size an item's content asks for along a row sized under `content` (max-content or
@@ -1250,6 +1260,8 @@ Output LayoutEngine::Impl::layout_flex(
             item.baseline = contribution.baseline;
             continue;
         }
+        if (item.cross_fit_content && item.size_main != item.target)
+            item.definite_cross = fit_content_width(item, item.target, inner);
         std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
         auto const indefinite
             = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
