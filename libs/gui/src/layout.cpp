@@ -431,6 +431,8 @@ struct LayoutEngine::Impl {
     // The node laid out at a height that CSS does not count as definite: its children's
     // percentages of its height behave as auto.
     std::uint32_t indefinite_height_of { kNone };
+    // Whether any of the four above names a node (kNone has every bit set).
+    bool any_set_aside { false };
     bool unclamped_row { true };
 
     std::span<std::uint32_t const> children_of(Node const& node) const
@@ -441,9 +443,7 @@ struct LayoutEngine::Impl {
     [[gnu::always_inline]] Box box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
         if (setting_aside()) [[unlikely]] {
-            if (id == ratio_off_of)
-                return without_ratio(id, known, parent);
-            Box box = style_box_of(id, known, parent);
+            Box box = id == ratio_off_of ? without_ratio(id, known, parent) : style_box_of(id, known, parent);
             if (id == ignore_main_of || id == unclamped_of)
                 set_aside_for_measuring(id, box);
             return box;
@@ -452,9 +452,11 @@ struct LayoutEngine::Impl {
     }
 
     // Whether a measurement sets something of a node aside (kNone has every bit set).
-    bool setting_aside() const
+    bool setting_aside() const { return any_set_aside; }
+    // To be called whenever one of the members above changes.
+    void refresh_setting_aside()
     {
-        return (ignore_main_of & unclamped_of & ratio_off_of & indefinite_height_of) != kNone;
+        any_set_aside = (ignore_main_of & unclamped_of & ratio_off_of & indefinite_height_of) != kNone;
     }
     bool sets_aside(std::uint32_t id) const
     {
@@ -469,7 +471,7 @@ struct LayoutEngine::Impl {
         if (id == ignore_main_of) {
             auto& main = ignore_main_row ? box.size.width : box.size.height;
             main.reset();
-            if (auto const ratio = nodes[id].aspect_ratio) {
+            if (auto const ratio = nodes[id].aspect_ratio; ratio && id != ratio_off_of) {
                 if (ignore_main_row && box.size.height)
                     main = clamp_between(*box.size.height * *ratio, box.min.width, box.max.width);
                 else if (!ignore_main_row && box.size.width)
@@ -526,6 +528,7 @@ struct LayoutEngine::Impl {
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
     float fit_content_width(FlexItem const& item, std::optional<float> height, OptionalSize inner);
+    float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
     float intrinsic_main_size(
         std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
     float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
@@ -684,8 +687,10 @@ Output LayoutEngine::Impl::layout_with_ratio(
     if (height_from_ratio && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
         auto const ratio_off = std::exchange(ratio_off_of, id);
+        refresh_setting_aside();
         float const content_height = run(known, available, Mode::Size).size.height;
         ratio_off_of = ratio_off;
+        refresh_setting_aside();
         if (content_height > clamp_between(*width / ratio, box.min.height, box.max.height))
             known.height = content_height;
     }
@@ -892,15 +897,19 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     } else {
         // The content's size unclamped: the limits apply to the hypothetical size only.
         auto const ignored = std::exchange(ignore_main_of, basis_is_content && item.size_main ? id : ignore_main_of);
+        refresh_setting_aside();
         auto const ignored_row = std::exchange(ignore_main_row, basis_is_content ? flow.row : ignore_main_row);
         bool const limited = std::isfinite(item.max_main) || flow.main(box.min_explicit);
         auto const unclamped = std::exchange(unclamped_of, limited ? id : unclamped_of);
+        refresh_setting_aside();
         auto const unclamped_row_before = std::exchange(unclamped_row, flow.row);
         auto const measured = compute(id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
             flow.size(content_space, item.available_cross), inner, Mode::Size);
         unclamped_of = unclamped;
+        refresh_setting_aside();
         unclamped_row = unclamped_row_before;
         ignore_main_of = ignored;
+        refresh_setting_aside();
         ignore_main_row = ignored_row;
         item.base = flow.main(measured.size);
         item.content_based = true;
@@ -913,7 +922,8 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     float bound = item.max_main;
     if (item.size_main)
         bound = std::min(bound, *item.size_main);
-    if (item.content_based)
+    // The content's minimum is no more than its maximum, unless a ratio gave the base.
+    if (item.content_based && !node.aspect_ratio)
         bound = std::min(bound, item.base);
     item.min_main_bound = std::max(bound, item.padding_border_main);
     item.target = clamp_main(item, item.base, flow, inner);
@@ -979,6 +989,20 @@ float LayoutEngine::Impl::intrinsic_main_size(
     return sum;
 }
 
+// A box with a ratio keeps what its content needs as well as what the ratio gives: the content's
+// min-content main size with the ratio set aside.
+[[gnu::noinline]] float LayoutEngine::Impl::content_minimum_without_ratio(
+    FlexItem const& item, Flow flow, OptionalSize inner)
+{
+    auto const ratio_off = std::exchange(ratio_off_of, item.id);
+    refresh_setting_aside();
+    auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
+        flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
+    ratio_off_of = ratio_off;
+    refresh_setting_aside();
+    return flow.main(measured.size);
+}
+
 // Clamps a main size between the item's limits. The automatic minimum (the min-content size)
 // costs a measurement, so it is taken only when the value could fall below it.
 float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner)
@@ -990,12 +1014,16 @@ float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, Opt
         // The content's own minimum: the item's specified main size is set aside while measuring,
         // and then caps the result.
         auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
+        refresh_setting_aside();
         auto const ignored_row = std::exchange(ignore_main_row, flow.row);
         auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
             flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
-        ignore_main_of = ignored;
-        ignore_main_row = ignored_row;
         float content = flow.main(measured.size);
+        if (nodes[item.id].aspect_ratio) [[unlikely]]
+            content = std::max(content, content_minimum_without_ratio(item, flow, inner));
+        ignore_main_of = ignored;
+        refresh_setting_aside();
+        ignore_main_row = ignored_row;
         if (item.size_main)
             content = std::min(content, *item.size_main);
         content = std::min(content, item.max_main);
@@ -1265,9 +1293,11 @@ Output LayoutEngine::Impl::layout_flex(
         std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
         auto const indefinite
             = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
+        refresh_setting_aside();
         auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, known_cross),
             flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
         indefinite_height_of = indefinite;
+        refresh_setting_aside();
         item.cross = flow.cross(measured.size);
         item.baseline = measured.baseline;
     }
@@ -1471,9 +1501,11 @@ Output LayoutEngine::Impl::layout_flex(
         else {
             auto const indefinite
                 = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
+            refresh_setting_aside();
             laid_out = compute(item.id, flow.size<std::optional<float>>(item.target, cross),
                 flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Layout);
             indefinite_height_of = indefinite;
+            refresh_setting_aside();
         }
         if (i == baseline_item)
             output.baseline = baseline_of(item, laid_out.baseline);
