@@ -869,8 +869,9 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     if (flow.main(box.min_explicit)) {
         item.min_main = flow.main(box.min);
         item.min_main_known = true;
-    } else if (overflow != Overflow::Visible || item.fixed) {
-        // A box without content has no content size to keep it from shrinking.
+    } else if (overflow != Overflow::Visible || (item.fixed && !node.aspect_ratio)) {
+        // A box without content has no content size to keep it from shrinking (one with a ratio
+        // keeps what its cross size gives through it).
         item.min_main = item.padding_border_main;
         item.min_main_known = true;
     }
