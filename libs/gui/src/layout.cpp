@@ -1259,13 +1259,11 @@ Output LayoutEngine::Impl::layout_flex(
     bool const intrinsic_cross
         = !wraps && !flow.row && !inner_cross && cross_space.kind != AvailableSpace::Kind::Definite;
     // Whether an item is laid out at a height CSS does not count as definite, so that its
-    // children's percentages of it behave as auto: stretched across a line of no definite size,
-    // or flexed along a column of no definite height from a base its content gave.
+    // children's percentages of it behave as auto: flexed along a column of no definite height
+    // from a base its content gave. (A stretched height counts as definite, as browsers take it.)
     auto const height_indefinite = [&](FlexItem const& item) {
-        if (!nodes[item.id].children_use_parent_size || nodes[item.id].aspect_ratio)
+        if (flow.row || !nodes[item.id].children_use_parent_size || nodes[item.id].aspect_ratio)
             return false;
-        if (flow.row)
-            return item.stretches && !flow.cross(inner);
         return !flow.main(inner) && !item.base_definite;
     };
     for (auto& item : items) {
