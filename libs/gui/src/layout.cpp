@@ -1604,14 +1604,14 @@ void LayoutEngine::Impl::layout_absolute(
     Size<float> const outer { laid_out.size.width + margin.left + margin.right,
         laid_out.size.height + margin.top + margin.bottom };
     Point<float> const in_flow = static_position(id, parent, content, outer);
-    // Between two insets, auto margins take what is left (even when it is negative; two share
-    // what is positive), else the block axis' alignment places the box; otherwise the start
-    // inset wins.
+    // Between two insets, auto margins take what is left, even when it is negative (two share
+    // it; across, only what is positive), else the block axis' alignment places the box;
+    // otherwise the start inset wins.
     auto const between = [](float room, float size, float start_margin, float end_margin, bool auto_start,
-                             bool auto_end, float align_offset) {
+                             bool auto_end, float align_offset, bool share_negative) {
         float const free = room - size - start_margin - end_margin;
         if (auto_start && auto_end)
-            return start_margin + std::max(0.0f, free / 2);
+            return start_margin + (share_negative ? free / 2 : std::max(0.0f, free / 2));
         if (auto_start)
             return start_margin + free;
         if (auto_end)
@@ -1622,7 +1622,7 @@ void LayoutEngine::Impl::layout_absolute(
     if (between_x)
         x = left.value_or(0)
             + between(inset_width, laid_out.size.width, margin.left, margin.right, node.auto_margin.left,
-                node.auto_margin.right, 0.0f);
+                node.auto_margin.right, 0.0f, false);
     else if (left)
         x = *left + margin.left;
     else if (right)
@@ -1634,7 +1634,7 @@ void LayoutEngine::Impl::layout_absolute(
                                                                   : 0.0f;
         y = top.value_or(0)
             + between(inset_height, laid_out.size.height, margin.top, margin.bottom, node.auto_margin.top,
-                node.auto_margin.bottom, align_offset);
+                node.auto_margin.bottom, align_offset, true);
     } else if (top) {
         y = *top + margin.top;
     } else if (bottom) {
