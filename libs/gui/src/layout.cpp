@@ -1312,13 +1312,14 @@ Output LayoutEngine::Impl::layout_flex(
                 float const offset = item.baseline_offset(flow.row, flow.wrap_reverse);
                 above = std::max(above, offset);
                 below = std::max(below, item.outer_cross() - offset);
-            } else {
-                tallest = std::max(tallest, item.outer_cross());
             }
+            // Across a column the line is as wide as its widest item, baselines or not.
+            if (!item.baseline_aligned() || !flow.row)
+                tallest = std::max(tallest, item.outer_cross());
         }
         bool const baselines = std::isfinite(above);
         line.baseline = baselines ? above : 0.0f;
-        line.cross = baselines ? std::max(tallest, above + below) : tallest;
+        line.cross = baselines && flow.row ? std::max(tallest, above + below) : tallest;
         if (!wraps)
             line.cross = inner_cross ? *inner_cross : clamp_between(line.cross, cross_min, cross_max);
         lines_cross += line.cross;
