@@ -7,7 +7,6 @@
 #include <kovex/core/text.h>
 #include <kovex/storage/stored_record.h>
 
-#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <utility>

@@ -8,12 +8,10 @@
 #include <kovex/storage/stored_file.h>
 #include <kovex/storage/stored_record.h>
 
-#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
