@@ -520,6 +520,17 @@ struct LayoutEngine::Impl {
     Output layout_leaf(std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
     Output layout_with_ratio(
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
+    // A measured leaf, a flex container or a block, as the node is.
+    [[gnu::always_inline]] Output layout_by_kind(
+        std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
+    {
+        Node const& node = nodes[id];
+        if (node.measured)
+            return layout_leaf(id, known, available, parent);
+        if (node.display == Display::Flex)
+            return layout_flex(id, known, available, parent, mode);
+        return layout_block(id, known, available, parent, mode);
+    }
     Output layout_block(
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
     Output layout_flex(
@@ -638,12 +649,8 @@ Output LayoutEngine::Impl::compute(
         ++depth;
         if (node.aspect_ratio) [[unlikely]]
             output = layout_with_ratio(id, known, available, parent, mode);
-        else if (node.measured)
-            output = layout_leaf(id, known, available, parent);
-        else if (node.display == Display::Flex)
-            output = layout_flex(id, known, available, parent, mode);
         else
-            output = layout_block(id, known, available, parent, mode);
+            output = layout_by_kind(id, known, available, parent, mode);
         --depth;
     }
     output.size = { std::clamp(output.size.width, 0.0f, kLargest), std::clamp(output.size.height, 0.0f, kLargest) };
@@ -666,19 +673,12 @@ Output LayoutEngine::Impl::layout_with_ratio(
     std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
 {
     Node const& node = nodes[id];
-    auto const run = [&](OptionalSize run_known, Size<AvailableSpace> run_available, Mode run_mode) {
-        if (node.measured)
-            return layout_leaf(id, run_known, run_available, parent);
-        if (node.display == Display::Flex)
-            return layout_flex(id, run_known, run_available, parent, run_mode);
-        return layout_block(id, run_known, run_available, parent, run_mode);
-    };
     Box const box = box_of(id, known, parent);
     float const ratio = *node.aspect_ratio;
     if (!box.size.width && !box.size.height) {
         // The height's limits hold for the width too, through the ratio.
-        float const width = clamp_between(
-            run(known, available, Mode::Size).size.width, box.min.height * ratio, box.max.height * ratio);
+        float const width = clamp_between(layout_by_kind(id, known, available, parent, Mode::Size).size.width,
+            box.min.height * ratio, box.max.height * ratio);
         known.width = clamp_between(width, box.min.width, box.max.width);
         available.width = AvailableSpace::definite(*known.width);
     }
@@ -688,13 +688,13 @@ Output LayoutEngine::Impl::layout_with_ratio(
         // An automatic minimum height keeps the content: the box is never shorter than it.
         auto const ratio_off = std::exchange(ratio_off_of, id);
         refresh_setting_aside();
-        float const content_height = run(known, available, Mode::Size).size.height;
+        float const content_height = layout_by_kind(id, known, available, parent, Mode::Size).size.height;
         ratio_off_of = ratio_off;
         refresh_setting_aside();
         if (content_height > clamp_between(*width / ratio, box.min.height, box.max.height))
             known.height = content_height;
     }
-    return run(known, available, mode);
+    return layout_by_kind(id, known, available, parent, mode);
 }
 
 Output LayoutEngine::Impl::layout_leaf(
@@ -1173,12 +1173,17 @@ Output LayoutEngine::Impl::layout_flex(
     if (flow.row && !inner_main) {
         float const gaps = items.empty() ? 0.0f : main_gap * static_cast<float>(items.size() - 1);
         // The min-content size: the largest item's for lines that wrap, the whole line's otherwise.
+        std::optional<float> min_content;
         auto const narrowest = [&] {
-            if (!wraps)
-                return intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content());
+            if (min_content)
+                return *min_content;
             float largest = 0;
-            for (auto const& item : items)
-                largest = std::max(largest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
+            if (!wraps)
+                largest = intrinsic_main_size(items, gaps, flow, inner, AvailableSpace::min_content());
+            else
+                for (auto const& item : items)
+                    largest = std::max(largest, content_contribution(item, flow, inner, AvailableSpace::min_content()));
+            min_content = largest;
             return largest;
         };
         float size = 0;
