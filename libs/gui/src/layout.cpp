@@ -1330,7 +1330,15 @@ Output LayoutEngine::Impl::layout_flex(
         lines_cross += line.cross;
     }
     lines_cross += cross_gap * static_cast<float>(lines.size() - 1);
-    float const used_cross = inner_cross ? *inner_cross : clamp_between(lines_cross, cross_min, cross_max);
+    float content_cross = lines_cross;
+    // The min-content width of a column that wraps is its widest item's, as browsers take it:
+    // its lines may then overflow it.
+    if (wraps && !flow.row && !inner_cross && cross_space.kind == AvailableSpace::Kind::MinContent) {
+        content_cross = 0;
+        for (auto const& item : items)
+            content_cross = std::max(content_cross, item.outer_cross());
+    }
+    float const used_cross = inner_cross ? *inner_cross : clamp_between(content_cross, cross_min, cross_max);
 
     // Lines along the cross axis.
     float const line_count = static_cast<float>(lines.size());
