@@ -930,6 +930,14 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.target = clamp_main(item, item.base, flow, inner);
 }
 
+[[gnu::noinline]] static float widest_outer_cross(std::span<FlexItem const> items)
+{
+    float widest = 0;
+    for (auto const& item : items)
+        widest = std::max(widest, item.outer_cross());
+    return widest;
+}
+
 // A column's item as wide as its content fits into the room at `height`: its max-content width,
 // capped by the room, never below its min-content width.
 [[gnu::noinline]] float LayoutEngine::Impl::fit_content_width(
@@ -1330,14 +1338,11 @@ Output LayoutEngine::Impl::layout_flex(
         lines_cross += line.cross;
     }
     lines_cross += cross_gap * static_cast<float>(lines.size() - 1);
-    float content_cross = lines_cross;
     // The min-content width of a column that wraps is its widest item's, as browsers take it:
     // its lines may then overflow it.
-    if (wraps && !flow.row && !inner_cross && cross_space.kind == AvailableSpace::Kind::MinContent) {
-        content_cross = 0;
-        for (auto const& item : items)
-            content_cross = std::max(content_cross, item.outer_cross());
-    }
+    float const content_cross
+        = wraps && !flow.row && cross_space.kind == AvailableSpace::Kind::MinContent ? widest_outer_cross(items)
+                                                                                      : lines_cross;
     float const used_cross = inner_cross ? *inner_cross : clamp_between(content_cross, cross_min, cross_max);
 
     // Lines along the cross axis.
