@@ -327,6 +327,8 @@ struct FlexItem {
     }
 };
 
+constexpr FlexItem kBlankItem {};
+
 struct FlexLine {
     std::size_t begin { 0 };
     std::size_t end { 0 };
@@ -1172,7 +1174,9 @@ Output LayoutEngine::Impl::layout_flex(
         if (nodes[child].position == Position::Absolute)
             continue;
         // Deeper calls use deeper scratch, so the new item stays put while it is measured.
-        make_flex_item(items.emplace_back(), child, flow, inner, cross_space, content_space, align_items, !wraps);
+        // Copied from a blank item, which is cheaper than building each member in place.
+        make_flex_item(
+            items.emplace_back(kBlankItem), child, flow, inner, cross_space, content_space, align_items, !wraps);
     }
 
     // A row sized by its content fits the sum of its items' contributions into the room; its
@@ -1340,9 +1344,9 @@ Output LayoutEngine::Impl::layout_flex(
     lines_cross += cross_gap * static_cast<float>(lines.size() - 1);
     // The min-content width of a column that wraps is its widest item's, as browsers take it:
     // its lines may then overflow it.
-    float const content_cross
-        = wraps && !flow.row && cross_space.kind == AvailableSpace::Kind::MinContent ? widest_outer_cross(items)
-                                                                                      : lines_cross;
+    float const content_cross = wraps && !flow.row && cross_space.kind == AvailableSpace::Kind::MinContent
+        ? widest_outer_cross(items)
+        : lines_cross;
     float const used_cross = inner_cross ? *inner_cross : clamp_between(content_cross, cross_min, cross_max);
 
     // Lines along the cross axis.
