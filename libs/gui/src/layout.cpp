@@ -317,11 +317,11 @@ struct FlexItem {
     bool baseline_aligned() const { return align == AlignItems::Baseline && !has_auto_cross_margin(); }
     // The distance from the item's outer cross start to its baseline. An item without one has
     // its border box's bottom edge (the edge at the cross start in wrap-reverse); across a
-    // column every item's baseline is its border box's start edge.
+    // column every item's baseline is its border box's left edge.
     float baseline_offset(bool row, bool wrap_reverse) const
     {
         if (!row)
-            return margin_cross_start;
+            return margin_cross_start + (wrap_reverse ? cross : 0.0f);
         float const below_top = baseline.value_or(cross);
         return margin_cross_start + (wrap_reverse ? cross - below_top : below_top);
     }
@@ -1401,7 +1401,8 @@ Output LayoutEngine::Impl::layout_flex(
     if (!lines.empty() && lines.front().end > lines.front().begin) {
         auto const& first = lines.front();
         baseline_item = flow.reverse ? first.end - 1 : first.begin;
-        for (std::size_t k = 0; k < first.end - first.begin; ++k) {
+        // Across a column no item takes part in baseline alignment: the first item gives it.
+        for (std::size_t k = 0; flow.row && k < first.end - first.begin; ++k) {
             std::size_t const i = flow.reverse ? first.end - 1 - k : first.begin + k;
             if (items[i].baseline_aligned()) {
                 baseline_item = i;
