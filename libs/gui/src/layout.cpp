@@ -487,6 +487,16 @@ struct LayoutEngine::Impl {
         }
     }
 
+    // The max main size the style gives a column, inside its padding and border.
+    [[gnu::noinline]] std::optional<float> style_main_max(
+        std::uint32_t id, OptionalSize known, OptionalSize parent) const
+    {
+        Box const box = style_box_of(id, known, parent);
+        if (!std::isfinite(box.max.height))
+            return std::nullopt;
+        return std::max(0.0f, box.max.height - box.padding_border.height);
+    }
+
     [[gnu::noinline]] Box without_ratio(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
         Node const& node = nodes[id];
@@ -1218,8 +1228,11 @@ Output LayoutEngine::Impl::layout_flex(
         main_limit = content_main;
     }
 
-    // Lines.
-    if (!wraps || items.empty() || (!min_content_main && !main_limit)) {
+    // Lines. Measured with its limits set aside, a column still breaks them at its max height.
+    std::optional<float> line_limit = main_limit;
+    if (!line_limit && wraps && !flow.row && id == unclamped_of && !unclamped_row) [[unlikely]]
+        line_limit = style_main_max(id, known, parent);
+    if (!wraps || items.empty() || (!min_content_main && !line_limit)) {
         lines.push_back({ 0, items.size() });
     } else if (min_content_main) {
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -1230,7 +1243,7 @@ Output LayoutEngine::Impl::layout_flex(
         for (std::size_t i = 0; i < items.size(); ++i) {
             float const outer = items[i].outer_main();
             // An item joins the line when it and the gap before it still fit.
-            if (i > begin && used + main_gap + outer > *main_limit + kLineTolerance) {
+            if (i > begin && used + main_gap + outer > *line_limit + kLineTolerance) {
                 lines.push_back({ begin, i });
                 begin = i;
                 used = outer;
