@@ -634,7 +634,8 @@ Output LayoutEngine::Impl::compute(
         // A childless box whose style fixes both sizes needs no layout and no cache.
         Box const box = box_of(id, known, {});
         if (box.size.width && box.size.height) {
-            Output const output { { *box.size.width, *box.size.height }, *box.size.height };
+            // It has no baseline of its own: its parent takes its bottom edge, after any stretch.
+            Output const output { { *box.size.width, *box.size.height }, std::nullopt };
             if (mode == Mode::Layout)
                 store_leaf(id, output);
             return output;
@@ -1535,7 +1536,7 @@ Output LayoutEngine::Impl::layout_flex(
         std::optional<float> const cross = item.stretches || intrinsic_cross || item.cross_from_ratio
             ? std::optional<float>(item.cross)
             : item.definite_cross;
-        Output laid_out { flow.size(item.target, item.cross), flow.row ? item.cross : item.target };
+        Output laid_out { flow.size(item.target, item.cross), std::nullopt };
         if (item.fixed)
             store_leaf(item.id, laid_out);
         else {
