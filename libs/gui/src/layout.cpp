@@ -1414,10 +1414,11 @@ Output LayoutEngine::Impl::layout_flex(
 
     // The container's baseline is that of the first item of its first line that is aligned by
     // its baseline, else of its first item; in a reversed direction the first to the eye (the
-    // last of the line).
+    // last of the line, of the last line in wrap-reverse).
+    std::size_t const baseline_line = flow.wrap_reverse ? lines.size() - 1 : 0;
     std::size_t baseline_item = 0;
-    if (!lines.empty() && lines.front().end > lines.front().begin) {
-        auto const& first = lines.front();
+    if (!lines.empty() && lines[baseline_line].end > lines[baseline_line].begin) {
+        auto const& first = lines[baseline_line];
         baseline_item = flow.reverse ? first.end - 1 : first.begin;
         // Across a column no item takes part in baseline alignment: the first item gives it.
         for (std::size_t k = 0; flow.row && k < first.end - first.begin; ++k) {
@@ -1431,13 +1432,14 @@ Output LayoutEngine::Impl::layout_flex(
 
     // Items along both axes. Sizing needs only the places up to the baseline's item.
     JustifyContent const justify = style.justify_content.value_or(JustifyContent::Start);
-    std::size_t const placed_lines = mode == Mode::Size ? 1 : lines.size();
-    for (std::size_t line_index = 0; line_index < placed_lines; ++line_index) {
+    std::size_t const first_placed = mode == Mode::Size ? baseline_line : 0;
+    std::size_t const placed_lines = mode == Mode::Size ? baseline_line + 1 : lines.size();
+    for (std::size_t line_index = first_placed; line_index < placed_lines; ++line_index) {
         auto const& line = lines[line_index];
         auto const line_span = line_items(line);
         if (line_span.empty())
             continue;
-        auto const placed = mode == Mode::Size ? line_span.first(baseline_item + 1) : line_span;
+        auto const placed = mode == Mode::Size ? line_span.first(baseline_item - line.begin + 1) : line_span;
         for (auto& item : placed) {
             if (item.stretches)
                 item.cross = clamp_between(
