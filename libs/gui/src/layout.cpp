@@ -1662,6 +1662,16 @@ void LayoutEngine::Impl::layout_absolute(
             return start_margin;
         return start_margin + align_offset * free;
     };
+    // A box aligned by its own align-self between two insets that overflows them shifts back
+    // into the containing block as far as it still reaches the room between the insets, its
+    // start edge first when it is larger than both. Without align-self it keeps its place.
+    auto const pull_in = [](float position, float start_margin, float outer_size, float start, float room, float area) {
+        float const low = std::min(0.0f, start);
+        float const high = std::max(area, start + room);
+        float const outer_start = position - start_margin;
+        float const pulled = outer_size > high - low ? low : std::clamp(outer_start, low, high - outer_size);
+        return pulled + start_margin;
+    };
     float x = padding.left + in_flow.x + margin.left;
     if (between_x)
         x = left.value_or(0)
@@ -1679,6 +1689,8 @@ void LayoutEngine::Impl::layout_absolute(
         y = top.value_or(0)
             + between(inset_height, laid_out.size.height, margin.top, margin.bottom, node.auto_margin.top,
                 node.auto_margin.bottom, align_offset, true);
+        if (node.align_self)
+            y = pull_in(y, margin.top, outer.height, top.value_or(0), inset_height, area.height);
     } else if (top) {
         y = *top + margin.top;
     } else if (bottom) {
