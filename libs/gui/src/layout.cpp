@@ -173,7 +173,8 @@ Box resolve_style_box(LayoutStyle const& style, OptionalSize parent)
 
     auto const min_width = resolve(style.min_size.width, parent.width);
     auto const min_height = resolve(style.min_size.height, parent.height);
-    box.min_explicit = { min_width.has_value(), min_height.has_value() };
+    // A percentage of an indefinite size is a minimum of zero, not the automatic minimum.
+    box.min_explicit = { !style.min_size.width.is_auto(), !style.min_size.height.is_auto() };
     box.min = { std::max(min_width.value_or(0), box.padding_border.width),
         std::max(min_height.value_or(0), box.padding_border.height) };
     box.max = { resolve(style.max_size.width, parent.width).value_or(kInfinity),
@@ -285,6 +286,7 @@ struct FlexItem {
     bool cross_from_ratio { false }; // the cross size follows the main size through the aspect ratio
     bool base_definite { false }; // the basis or the style's main size gives the base
     bool cross_fit_content { false }; // a column's item as wide as its content fits into the room
+    bool main_from_ratio { false }; // the main size comes through the aspect ratio, not the style
     float margin_main_start { 0 };
     float margin_main_end { 0 };
     float margin_cross_start { 0 };
@@ -937,8 +939,11 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     // Sizing its container by content, a percentage basis counts as auto.
     item.intrinsic_base = basis_is_content && style_main ? std::max(*style_main, item.padding_border_main) : item.base;
 
+    // A width the ratio gives is no specified size: the content's min-content width still holds
+    // (a height the ratio gives is the box's min-content height).
+    item.main_from_ratio = node.aspect_ratio && !flow.main(style_sized);
     float bound = item.max_main;
-    if (item.size_main)
+    if (item.size_main && !item.main_from_ratio)
         bound = std::min(bound, *item.size_main);
     // The content's minimum is no more than its maximum, unless a ratio gave the base.
     if (item.content_based && !node.aspect_ratio)
@@ -1050,7 +1055,7 @@ float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, Opt
         ignore_main_of = ignored;
         refresh_setting_aside();
         ignore_main_row = ignored_row;
-        if (item.size_main)
+        if (item.size_main && !item.main_from_ratio)
             content = std::min(content, *item.size_main);
         content = std::min(content, item.max_main);
         item.min_main = std::max(content, item.padding_border_main);
