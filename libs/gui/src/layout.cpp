@@ -553,6 +553,8 @@ struct LayoutEngine::Impl {
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
     float fit_content_width(FlexItem const& item, std::optional<float> height, OptionalSize inner);
+    float column_lines_max_content(
+        std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
     float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
     float intrinsic_main_size(
         std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
@@ -958,6 +960,28 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     for (auto const& item : items)
         widest = std::max(widest, item.outer_cross());
     return widest;
+}
+
+// The max-content width of a column that wraps: each line as wide as its widest item, every item
+// capped by the largest max-content width (with no height known) of any item.
+[[gnu::noinline]] float LayoutEngine::Impl::column_lines_max_content(
+    std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner)
+{
+    float widest = 0;
+    for (auto const& item : items) {
+        float const width
+            = compute(item.id, {}, { AvailableSpace::max_content(), AvailableSpace::max_content() }, inner, Mode::Size)
+                  .size.width;
+        widest = std::max(widest, width + item.margin_cross_start + item.margin_cross_end);
+    }
+    float sum = gap * static_cast<float>(lines.size() - 1);
+    for (auto const& line : lines) {
+        float line_width = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i)
+            line_width = std::max(line_width, std::min(items[i].outer_cross(), widest));
+        sum += line_width;
+    }
+    return sum;
 }
 
 // A column's item as wide as its content fits into the room at `height`: its max-content width,
@@ -1367,9 +1391,14 @@ Output LayoutEngine::Impl::layout_flex(
     lines_cross += cross_gap * static_cast<float>(lines.size() - 1);
     // The min-content width of a column that wraps is its widest item's, as browsers take it:
     // its lines may then overflow it.
-    float const content_cross = wraps && !flow.row && cross_space.kind == AvailableSpace::Kind::MinContent
-        ? widest_outer_cross(items)
-        : lines_cross;
+    // Its max-content width lays the items out no wider than the widest one's max-content width.
+    float content_cross = lines_cross;
+    if (wraps && !flow.row && !inner_cross) [[unlikely]] {
+        if (cross_space.kind == AvailableSpace::Kind::MinContent)
+            content_cross = widest_outer_cross(items);
+        else if (cross_space.kind == AvailableSpace::Kind::MaxContent)
+            content_cross = column_lines_max_content(items, lines, cross_gap, inner);
+    }
     float const used_cross = inner_cross ? *inner_cross : clamp_between(content_cross, cross_min, cross_max);
 
     // Lines along the cross axis.
