@@ -449,7 +449,7 @@ struct LayoutEngine::Impl {
         if (setting_aside()) [[unlikely]] {
             Box box = id == ratio_off_of ? without_ratio(id, known, parent) : style_box_of(id, known, parent);
             if (id == ignore_main_of || id == unclamped_of)
-                set_aside_for_measuring(id, box);
+                set_aside_for_measuring(id, box, known, parent);
             return box;
         }
         return style_box_of(id, known, parent);
@@ -470,12 +470,17 @@ struct LayoutEngine::Impl {
 
     // What a measurement of `id` sets aside: its main size (the ratio still giving it from a
     // known cross size), or its limits along the main axis.
-    [[gnu::noinline]] void set_aside_for_measuring(std::uint32_t id, Box& box) const
+    [[gnu::noinline]] void set_aside_for_measuring(
+        std::uint32_t id, Box& box, OptionalSize known, OptionalSize parent) const
     {
         if (id == ignore_main_of) {
             auto& main = ignore_main_row ? box.size.width : box.size.height;
             main.reset();
             if (auto const ratio = nodes[id].aspect_ratio; ratio && id != ratio_off_of) {
+                // A cross size the ratio gave from the main size goes with it.
+                Box const own = without_ratio(id, known, parent);
+                if (!(ignore_main_row ? own.size.height : own.size.width))
+                    (ignore_main_row ? box.size.height : box.size.width).reset();
                 if (ignore_main_row && box.size.height)
                     main = clamp_between(*box.size.height * *ratio, box.min.width, box.max.width);
                 else if (!ignore_main_row && box.size.width)
@@ -1071,7 +1076,9 @@ float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, Opt
         auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
         refresh_setting_aside();
         auto const ignored_row = std::exchange(ignore_main_row, flow.row);
-        auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
+        // A height the ratio gave from the width set aside is no longer known.
+        std::optional<float> const cross = item.cross_from_ratio && flow.row ? std::nullopt : item.definite_cross;
+        auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
             flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
         float content = flow.main(measured.size);
         if (nodes[item.id].aspect_ratio) [[unlikely]]
