@@ -558,6 +558,7 @@ struct LayoutEngine::Impl {
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
     float fit_content_width(FlexItem const& item, std::optional<float> height, OptionalSize inner);
+    std::optional<float> stretched_baseline(FlexItem const& item, Flow flow, OptionalSize inner);
     float column_lines_max_content(
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
     float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
@@ -965,6 +966,15 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     for (auto const& item : items)
         widest = std::max(widest, item.outer_cross());
     return widest;
+}
+
+// The baseline of an item laid out at its stretched cross size.
+[[gnu::noinline]] std::optional<float> LayoutEngine::Impl::stretched_baseline(
+    FlexItem const& item, Flow flow, OptionalSize inner)
+{
+    return compute(item.id, flow.size<std::optional<float>>(item.target, item.cross),
+        flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size)
+        .baseline;
 }
 
 // The max-content width of a column that wraps: each line as wide as its widest item, every item
@@ -1566,8 +1576,14 @@ Output LayoutEngine::Impl::layout_flex(
     };
 
     if (mode == Mode::Size) {
-        if (!items.empty())
-            output.baseline = baseline_of(items[baseline_item], items[baseline_item].baseline);
+        if (!items.empty()) {
+            auto const& item = items[baseline_item];
+            std::optional<float> item_baseline = item.baseline;
+            // Stretched, a container's own items may stretch with it and move its baseline.
+            if (item.stretches && nodes[item.id].child_count > 0) [[unlikely]]
+                item_baseline = stretched_baseline(item, flow, inner);
+            output.baseline = baseline_of(item, item_baseline);
+        }
         return output;
     }
 
