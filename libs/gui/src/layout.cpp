@@ -991,10 +991,14 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     }
     float sum = gap * static_cast<float>(lines.size() - 1);
     for (auto const& line : lines) {
-        float line_width = 0;
-        for (std::size_t i = line.begin; i < line.end; ++i)
-            line_width = std::max(line_width, std::min(items[i].outer_cross(), widest));
-        sum += line_width;
+        // The line's width less what its items lose to the cap.
+        float outer = 0;
+        float capped = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            outer = std::max(outer, items[i].outer_cross());
+            capped = std::max(capped, std::min(items[i].outer_cross(), widest));
+        }
+        sum += line.cross - (outer - capped);
     }
     return sum;
 }
@@ -1400,7 +1404,8 @@ Output LayoutEngine::Impl::layout_flex(
         }
         bool const baselines = std::isfinite(above);
         line.baseline = baselines ? above : 0.0f;
-        line.cross = baselines && flow.row ? std::max(tallest, above + below) : tallest;
+        // A single-line column is as wide as its widest item; its baselines may overflow it.
+        line.cross = baselines && (flow.row || wraps) ? std::max(tallest, above + below) : tallest;
         if (!wraps)
             line.cross = inner_cross ? *inner_cross : clamp_between(line.cross, cross_min, cross_max);
         lines_cross += line.cross;
