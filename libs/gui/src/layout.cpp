@@ -557,7 +557,9 @@ struct LayoutEngine::Impl {
     void make_flex_item(FlexItem& item, std::uint32_t id, Flow flow, OptionalSize inner, AvailableSpace cross_space,
         AvailableSpace content_space, AlignItems align_items, bool single_line);
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
-    float fit_content_width(FlexItem const& item, std::optional<float> height, OptionalSize inner);
+    float fit_content_width(
+        FlexItem const& item, std::optional<float> height, OptionalSize inner, std::optional<float> room = {});
+    void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner);
     std::optional<float> stretched_baseline(FlexItem const& item, Flow flow, OptionalSize inner);
     float column_lines_max_content(
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
@@ -1005,14 +1007,23 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
 
 // A column's item as wide as its content fits into the room at `height`: its max-content width,
 // capped by the room, never below its min-content width.
+[[gnu::noinline]] void LayoutEngine::Impl::fit_into_line(FlexItem& item, float line_cross, OptionalSize inner)
+{
+    float const room = line_cross - item.margin_cross_start - item.margin_cross_end;
+    if (room <= item.cross)
+        return;
+    item.cross = fit_content_width(item, item.target, inner, room);
+    item.definite_cross = item.cross;
+}
+
 [[gnu::noinline]] float LayoutEngine::Impl::fit_content_width(
-    FlexItem const& item, std::optional<float> height, OptionalSize inner)
+    FlexItem const& item, std::optional<float> height, OptionalSize inner, std::optional<float> room)
 {
     OptionalSize const height_known { std::nullopt, height };
     AvailableSpace const height_space = height ? AvailableSpace::definite(*height) : AvailableSpace::max_content();
     float const widest
         = compute(item.id, height_known, { AvailableSpace::max_content(), height_space }, inner, Mode::Size).size.width;
-    float fit = std::min(widest, item.available_cross.value);
+    float fit = std::min(widest, room.value_or(item.available_cross.value));
     if (fit < widest) {
         float const narrowest
             = compute(item.id, height_known, { AvailableSpace::min_content(), height_space }, inner, Mode::Size)
@@ -1500,6 +1511,9 @@ Output LayoutEngine::Impl::layout_flex(
             if (item.stretches)
                 item.cross = clamp_between(
                     line.cross - item.margin_cross_start - item.margin_cross_end, item.min_cross, item.max_cross);
+            // In a column that wraps, an item as wide as its content fits into its line's width.
+            if (item.cross_fit_content && wraps && !item.stretches) [[unlikely]]
+                fit_into_line(item, line.cross, inner);
             float const free = line.cross - item.outer_cross();
             float offset = 0;
             if (item.has_auto_cross_margin()) {
