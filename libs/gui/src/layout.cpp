@@ -363,6 +363,7 @@ struct LayoutEngine::Impl {
         Size<AvailableSpace> available;
         OptionalSize parent;
         Output output;
+        bool baseline_exact { false }; // measured with its baseline wanted
     };
 
     using CacheBlock = std::array<CacheEntry, kCacheSlots>;
@@ -381,6 +382,7 @@ struct LayoutEngine::Impl {
         // Some node below has fractions, so the content's height may depend on the node's width.
         bool fractions_below { false };
         bool margins_use_parent_size { false };
+        bool baseline_children { false }; // some child is aligned by its baseline
         bool offset { false }; // relatively positioned with an inset
         std::uint8_t cache_used { 0 };
         std::uint8_t cache_next { 0 };
@@ -437,6 +439,9 @@ struct LayoutEngine::Impl {
     std::uint32_t indefinite_height_of { kNone };
     // Whether any of the four above names a node (kNone has every bit set).
     bool any_set_aside { false };
+    // Whether the measurement under way needs exact baselines: a stretched container's baseline
+    // is measured again at its stretched size only then.
+    bool baseline_wanted { false };
     bool unclamped_row { true };
 
     std::span<std::uint32_t const> children_of(Node const& node) const
@@ -596,7 +601,8 @@ std::optional<Output> LayoutEngine::Impl::cached(
     }
     for (std::size_t i = 0; i < node.cache_used; ++i) {
         auto const& entry = caches[node.cache][i];
-        if (entry.known == known && entry.available == available && entry.parent == parent)
+        if (entry.known == known && entry.available == available && entry.parent == parent
+            && (entry.baseline_exact || !baseline_wanted))
             return entry.output;
     }
     return std::nullopt;
@@ -617,7 +623,7 @@ void LayoutEngine::Impl::remember(
         slot = node.cache_next;
         node.cache_next = static_cast<std::uint8_t>((node.cache_next + 1) % kCacheSlots);
     }
-    caches[node.cache][slot] = { known, available, parent, output };
+    caches[node.cache][slot] = { known, available, parent, output, baseline_wanted };
 }
 
 Output LayoutEngine::Impl::compute(
@@ -672,10 +678,14 @@ Output LayoutEngine::Impl::compute(
             hide_children(id);
     } else {
         ++depth;
+        // Items aligned by their baselines need them exact, as does whoever wants this node's.
+        bool const wanted = baseline_wanted;
+        baseline_wanted = wanted || node.baseline_children;
         if (node.aspect_ratio) [[unlikely]]
             output = layout_with_ratio(id, known, available, parent, mode);
         else
             output = layout_by_kind(id, known, available, parent, mode);
+        baseline_wanted = wanted;
         --depth;
     }
     output.size = { std::clamp(output.size.width, 0.0f, kLargest), std::clamp(output.size.height, 0.0f, kLargest) };
@@ -974,9 +984,12 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
 [[gnu::noinline]] std::optional<float> LayoutEngine::Impl::stretched_baseline(
     FlexItem const& item, Flow flow, OptionalSize inner)
 {
-    return compute(item.id, flow.size<std::optional<float>>(item.target, item.cross),
+    bool const wanted = std::exchange(baseline_wanted, true);
+    auto const baseline = compute(item.id, flow.size<std::optional<float>>(item.target, item.cross),
         flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size)
-        .baseline;
+                              .baseline;
+    baseline_wanted = wanted;
+    return baseline;
 }
 
 // The max-content width of a column that wraps: each line as wide as its widest item, every item
@@ -1599,7 +1612,7 @@ Output LayoutEngine::Impl::layout_flex(
             auto const& item = items[baseline_item];
             std::optional<float> item_baseline = item.baseline;
             // Stretched, a container's own items may stretch with it and move its baseline.
-            if (item.stretches && nodes[item.id].child_count > 0) [[unlikely]]
+            if (baseline_wanted && item.stretches && nodes[item.id].child_count > 0) [[unlikely]]
                 item_baseline = stretched_baseline(item, flow, inner);
             output.baseline = baseline_of(item, item_baseline);
         }
@@ -1915,8 +1928,12 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     impl.append(style, {});
     impl.nodes.back().first_child = first_child;
     impl.nodes.back().child_count = static_cast<std::uint32_t>(impl.children.size()) - first_child;
+    // Only a row aligns its items by their baselines.
+    bool const row = style.flex_direction == FlexDirection::Row || style.flex_direction == FlexDirection::RowReverse;
+    impl.nodes.back().baseline_children = row && style.align_items == AlignItems::Baseline;
     for (auto const child : impl.children_of(impl.nodes.back())) {
         auto const& below = impl.nodes[child];
+        impl.nodes.back().baseline_children |= row && below.align_self == AlignItems::Baseline;
         impl.nodes.back().children_use_parent_size |= below.uses_parent_size;
         impl.nodes.back().fractions_below
             |= below.uses_parent_size || below.margins_use_parent_size || below.fractions_below;
