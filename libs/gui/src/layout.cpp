@@ -571,7 +571,18 @@ struct LayoutEngine::Impl {
     float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
     float intrinsic_main_size(
         std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
-    float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner);
+    // The value within the item's main limits; the automatic minimum is measured when first needed.
+    float clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner)
+    {
+        float const upper = std::min(value, item.max_main);
+        if (!item.min_main_known) {
+            if (upper >= item.min_main_bound)
+                return upper;
+            content_minimum(item, flow, inner);
+        }
+        return std::max(item.min_main, upper);
+    }
+    void content_minimum(FlexItem& item, Flow flow, OptionalSize inner);
     void resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner);
     void layout_absolute(
         std::uint32_t id, std::uint32_t parent, Size<float> parent_size, Box const& parent_box, Size<float>& extent);
@@ -1101,16 +1112,12 @@ float LayoutEngine::Impl::intrinsic_main_size(
     return flow.main(measured.size);
 }
 
-// Clamps a main size between the item's limits. The automatic minimum (the min-content size)
-// costs a measurement, so it is taken only when the value could fall below it.
-float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, OptionalSize inner)
+// The automatic minimum (the min-content size) costs a measurement, so clamp_main takes it only
+// when the value could fall below it. The item's specified main size is set aside while
+// measuring, and then caps the result.
+[[gnu::noinline]] void LayoutEngine::Impl::content_minimum(FlexItem& item, Flow flow, OptionalSize inner)
 {
-    float const upper = std::min(value, item.max_main);
-    if (!item.min_main_known) {
-        if (upper >= item.min_main_bound)
-            return upper;
-        // The content's own minimum: the item's specified main size is set aside while measuring,
-        // and then caps the result.
+    {
         auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
         refresh_setting_aside();
         auto const ignored_row = std::exchange(ignore_main_row, flow.row);
@@ -1130,7 +1137,6 @@ float LayoutEngine::Impl::clamp_main(FlexItem& item, float value, Flow flow, Opt
         item.min_main = std::max(content, item.padding_border_main);
         item.min_main_known = true;
     }
-    return std::max(item.min_main, upper);
 }
 
 void LayoutEngine::Impl::resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner)
