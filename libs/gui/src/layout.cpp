@@ -566,6 +566,7 @@ struct LayoutEngine::Impl {
         FlexItem const& item, std::optional<float> height, OptionalSize inner, std::optional<float> room = {});
     void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner);
     std::optional<float> stretched_baseline(FlexItem const& item, Flow flow, OptionalSize inner);
+    float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
     float column_lines_max_content(
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
     float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
@@ -989,6 +990,20 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     for (auto const& item : items)
         widest = std::max(widest, item.outer_cross());
     return widest;
+}
+
+// The height of a box's content at `width`, its aspect ratio set aside.
+[[gnu::noinline]] float LayoutEngine::Impl::content_height_without_ratio(
+    std::uint32_t id, float width, OptionalSize containing)
+{
+    auto const ratio_off = std::exchange(ratio_off_of, id);
+    refresh_setting_aside();
+    float const height = compute(id, { width, std::nullopt },
+        { AvailableSpace::definite(width), AvailableSpace::max_content() }, containing, Mode::Size)
+                             .size.height;
+    ratio_off_of = ratio_off;
+    refresh_setting_aside();
+    return height;
 }
 
 // The baseline of an item laid out at its stretched cross size.
@@ -1706,8 +1721,12 @@ void LayoutEngine::Impl::layout_absolute(
     OptionalSize size = box.size;
     if (!size.width && between_x)
         size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, box.max.width);
-    if (style.aspect_ratio && size.width && !size.height)
+    if (style.aspect_ratio && size.width && !size.height) {
         size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
+        // An automatic minimum height keeps the content.
+        if (!box.min_explicit.height)
+            size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
+    }
     if (!size.height && between_y && block_align == AlignItems::Stretch)
         size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
     if (style.aspect_ratio && size.height && !size.width)
