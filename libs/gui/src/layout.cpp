@@ -1141,8 +1141,12 @@ float LayoutEngine::Impl::intrinsic_main_size(
         auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
             flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
         float content = flow.main(measured.size);
-        if (nodes[item.id].aspect_ratio) [[unlikely]]
+        if (auto const ratio = nodes[item.id].aspect_ratio) [[unlikely]] {
             content = std::max(content, content_minimum_without_ratio(item, flow, inner));
+            // Along a column the max width holds for it through the ratio.
+            if (!flow.row)
+                content = std::min(content, item.max_cross / *ratio);
+        }
         ignore_main_of = ignored;
         refresh_setting_aside();
         ignore_main_row = ignored_row;
