@@ -1396,7 +1396,14 @@ Output LayoutEngine::Impl::layout_flex(
     // children's percentages of it behave as auto: flexed along a column of no definite height
     // from a base its content gave. (A stretched height counts as definite, as browsers take it.)
     auto const height_indefinite = [&](FlexItem const& item) {
-        if (flow.row || !nodes[item.id].children_use_parent_size || nodes[item.id].aspect_ratio)
+        Node const& item_node = nodes[item.id];
+        if (!item_node.children_use_parent_size)
+            return false;
+        // Across a row, a height the content gave past what the ratio gives is no definite one.
+        if (flow.row)
+            return item.cross_from_ratio && !item.stretches
+                && item.cross > item.target / *item_node.aspect_ratio + kLineTolerance;
+        if (item_node.aspect_ratio)
             return false;
         return !flow.main(inner) && !item.base_definite;
     };
