@@ -567,6 +567,7 @@ struct LayoutEngine::Impl {
     void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner);
     std::optional<float> stretched_baseline(FlexItem const& item, Flow flow, OptionalSize inner);
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
+    float max_content_width(FlexItem const& item, OptionalSize inner);
     float column_lines_max_content(
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
     float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
@@ -1018,28 +1019,31 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     return baseline;
 }
 
-// The max-content width of a column that wraps: each line as wide as its widest item, every item
-// capped by the largest max-content width (with no height known) of any item.
+// An item's outer max-content width with no height known.
+float LayoutEngine::Impl::max_content_width(FlexItem const& item, OptionalSize inner)
+{
+    return compute(item.id, {}, { AvailableSpace::max_content(), AvailableSpace::max_content() }, inner, Mode::Size)
+               .size.width
+        + item.margin_cross_start + item.margin_cross_end;
+}
+
+// The max-content width of a column that wraps, as browsers take it: the lines it breaks into,
+// each as wide as the widest max-content width of its items.
 [[gnu::noinline]] float LayoutEngine::Impl::column_lines_max_content(
     std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner)
 {
-    float widest = 0;
-    for (auto const& item : items) {
-        float const width
-            = compute(item.id, {}, { AvailableSpace::max_content(), AvailableSpace::max_content() }, inner, Mode::Size)
-                  .size.width;
-        widest = std::max(widest, width + item.margin_cross_start + item.margin_cross_end);
-    }
     float sum = gap * static_cast<float>(lines.size() - 1);
     for (auto const& line : lines) {
-        // The line's width less what its items lose to the cap.
+        // Each item as wide as its max-content width, whatever height it flexed to; the line
+        // keeps what its baselines add.
         float outer = 0;
-        float capped = 0;
+        float widest_here = 0;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            outer = std::max(outer, items[i].outer_cross());
-            capped = std::max(capped, std::min(items[i].outer_cross(), widest));
+            auto const& item = items[i];
+            outer = std::max(outer, item.outer_cross());
+            widest_here = std::max(widest_here, max_content_width(item, inner));
         }
-        sum += line.cross - (outer - capped);
+        sum += line.cross - outer + widest_here;
     }
     return sum;
 }
@@ -1440,6 +1444,11 @@ Output LayoutEngine::Impl::layout_flex(
         refresh_setting_aside();
         item.cross = flow.cross(measured.size);
         item.baseline = measured.baseline;
+        // A stretched item in a column that wraps keeps the width its style's height gives
+        // through the ratio when it flexed shorter, as browsers take it.
+        if (wraps && !flow.row && item.stretches && item.cross_from_ratio && item.style_main) [[unlikely]]
+            item.cross = std::max(item.cross,
+                clamp_between(*item.style_main * *nodes[item.id].aspect_ratio, item.min_cross, item.max_cross));
     }
     float lines_cross = 0;
     for (auto& line : lines) {
