@@ -1823,7 +1823,10 @@ void LayoutEngine::Impl::layout_absolute(
         y = top.value_or(0)
             + between(inset_height, laid_out.size.height, margin.top, margin.bottom, node.auto_margin.top,
                 node.auto_margin.bottom, align_offset, true);
-        if (node.align_self)
+        // Auto margins place it themselves; a scroll container lets it overflow.
+        bool const auto_margins = node.auto_margin.top || node.auto_margin.bottom;
+        bool const scrolls = nodes[parent].overflow.y != Overflow::Visible;
+        if (node.align_self && !auto_margins && !scrolls)
             y = pull_in(y, margin.top, outer.height, top.value_or(0), inset_height, area.height);
     } else if (top) {
         y = *top + margin.top;
