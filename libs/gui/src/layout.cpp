@@ -1739,8 +1739,12 @@ void LayoutEngine::Impl::layout_absolute(
     float const inset_width = between_x ? std::max(0.0f, area.width - left.value_or(0) - right.value_or(0)) : 0.0f;
     float const inset_height = between_y ? std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0)) : 0.0f;
     OptionalSize size = box.size;
-    if (!size.width && between_x)
-        size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, box.max.width);
+    if (!size.width && between_x) {
+        // A ratio carries the height's limits over to the width.
+        float const most
+            = style.aspect_ratio ? std::min(box.max.width, box.max.height * *style.aspect_ratio) : box.max.width;
+        size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, most);
+    }
     if (style.aspect_ratio && size.width && !size.height) {
         size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
         // An automatic minimum height keeps the content.
