@@ -934,8 +934,12 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     std::optional<float> style_main = item.size_main;
     if (std::isfinite(item.max_main) || flow.main(box.min_explicit)) {
         style_main = resolve(flow.main(details[id].style.size), flow.main(inner));
-        if (!style_main && item.size_main)
-            style_main = item.size_main; // from the aspect ratio
+        // From the aspect ratio, unclamped too.
+        if (!style_main && item.size_main) {
+            style_main = item.size_main;
+            if (node.aspect_ratio && size_cross)
+                style_main = flow.row ? *size_cross * *node.aspect_ratio : *size_cross / *node.aspect_ratio;
+        }
     }
     item.style_main = style_main;
     // A percentage basis of an indefinite main size sizes the item by its content, whatever
