@@ -384,6 +384,7 @@ struct LayoutEngine::Impl {
         bool margins_use_parent_size { false };
         bool baseline_children { false }; // some child is aligned by its baseline
         bool offset { false }; // relatively positioned with an inset
+        bool offset_uses_parent_size { false }; // ... which is a fraction
         std::uint8_t cache_used { 0 };
         std::uint8_t cache_next { 0 };
         std::uint32_t first_child { 0 };
@@ -1958,6 +1959,9 @@ void LayoutEngine::Impl::append(LayoutStyle const& style, MeasureFn measure)
     node.offset = clean.position == Position::Relative
         && !(clean.inset.top.is_auto() && clean.inset.right.is_auto() && clean.inset.bottom.is_auto()
             && clean.inset.left.is_auto());
+    node.offset_uses_parent_size = node.offset
+        && (fraction(clean.inset.top) || fraction(clean.inset.right) || fraction(clean.inset.bottom)
+            || fraction(clean.inset.left));
     node.flex_grow = clean.flex_grow;
     node.flex_shrink = clean.flex_shrink;
     node.flex_basis = clean.flex_basis;
@@ -1990,7 +1994,7 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     for (auto const child : impl.children_of(impl.nodes.back())) {
         auto const& below = impl.nodes[child];
         impl.nodes.back().baseline_children |= row && below.align_self == AlignItems::Baseline;
-        impl.nodes.back().children_use_parent_size |= below.uses_parent_size;
+        impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size;
         impl.nodes.back().fractions_below
             |= below.uses_parent_size || below.margins_use_parent_size || below.fractions_below;
     }
