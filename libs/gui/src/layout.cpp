@@ -1760,8 +1760,13 @@ void LayoutEngine::Impl::layout_absolute(
         size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
     if (style.aspect_ratio && size.height && !size.width)
         size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
-    float const space_width
-        = std::max(0.0f, area.width - left.value_or(0) - right.value_or(0) - margin.left - margin.right);
+    // Without insets on an axis the room is what lies from its static position on: the content
+    // box of a flex container, the rest of a block's width.
+    Edges<float> const& padding = parent_box.padding;
+    bool const flex_parent = nodes[parent].display == Display::Flex;
+    float const static_room_x = padding.left + (flex_parent ? padding.right : 0.0f);
+    float const inset_x = left || right ? left.value_or(0) + right.value_or(0) : static_room_x;
+    float const space_width = std::max(0.0f, area.width - inset_x - margin.left - margin.right);
     float const space_height
         = std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0) - margin.top - margin.bottom);
     if (!size.width) {
@@ -1785,7 +1790,6 @@ void LayoutEngine::Impl::layout_absolute(
 
     // Without an inset on an axis the box stays where it would have been in the flow: at the
     // start of the content box, or where the flex container's alignment puts a lone item.
-    Edges<float> const& padding = parent_box.padding;
     Size<float> const content { std::max(0.0f, area.width - padding.left - padding.right),
         std::max(0.0f, area.height - padding.top - padding.bottom) };
     Size<float> const outer { laid_out.size.width + margin.left + margin.right,
