@@ -1145,10 +1145,14 @@ float LayoutEngine::Impl::intrinsic_main_size(
         auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
         refresh_setting_aside();
         auto const ignored_row = std::exchange(ignore_main_row, flow.row);
-        // A height the ratio gave from the width set aside is no longer known.
-        std::optional<float> const cross = item.cross_from_ratio && flow.row ? std::nullopt : item.definite_cross;
+        // A cross size the ratio gave from the main size set aside is no longer known; along a
+        // column the width is then the content's own.
+        bool const unknown_cross = item.cross_from_ratio;
+        std::optional<float> const cross = unknown_cross ? std::nullopt : item.definite_cross;
+        AvailableSpace const cross_room
+            = unknown_cross && !flow.row ? AvailableSpace::max_content() : item.available_cross;
         auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
-            flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
+            flow.size(AvailableSpace::min_content(), cross_room), inner, Mode::Size);
         float content = flow.main(measured.size);
         if (auto const ratio = nodes[item.id].aspect_ratio) [[unlikely]] {
             content = std::max(content, content_minimum_without_ratio(item, flow, inner));
