@@ -735,7 +735,22 @@ Output LayoutEngine::Impl::layout_with_ratio(
         known.width = clamp_between(width, box.min.width, box.max.width);
         available.width = AvailableSpace::definite(*known.width);
     }
-    bool const height_from_ratio = !known.height && !without_ratio(id, {}, parent).size.height;
+    Box const own = without_ratio(id, {}, parent);
+    if (!known.width && !own.size.width && own.size.height && box.size.width && !box.min_explicit.width) {
+        // An automatic minimum width keeps the content's min-content width, within the max.
+        auto const ratio_off = std::exchange(ratio_off_of, id);
+        refresh_setting_aside();
+        float const content_width = layout_by_kind(id, { std::nullopt, box.size.height },
+            { AvailableSpace::min_content(), available.height }, parent, Mode::Size)
+                                        .size.width;
+        ratio_off_of = ratio_off;
+        refresh_setting_aside();
+        if (content_width > *box.size.width) {
+            known.width = std::min(content_width, box.max.width);
+            available.width = AvailableSpace::definite(*known.width);
+        }
+    }
+    bool const height_from_ratio = !known.height && !own.size.height;
     std::optional<float> const width = known.width ? known.width : box.size.width;
     if (height_from_ratio && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
