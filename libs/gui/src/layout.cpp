@@ -736,7 +736,10 @@ Output LayoutEngine::Impl::layout_with_ratio(
         available.width = AvailableSpace::definite(*known.width);
     }
     Box const own = without_ratio(id, {}, parent);
-    if (!known.width && !own.size.width && own.size.height && box.size.width && !box.min_explicit.width) {
+    // A scroll container has no automatic minimum to keep its content.
+    bool const keeps_content = node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible;
+    if (keeps_content && !known.width && !own.size.width && own.size.height && box.size.width
+        && !box.min_explicit.width) {
         // An automatic minimum width keeps the content's min-content width, within the max.
         auto const ratio_off = std::exchange(ratio_off_of, id);
         refresh_setting_aside();
@@ -752,7 +755,7 @@ Output LayoutEngine::Impl::layout_with_ratio(
     }
     bool const height_from_ratio = !known.height && !own.size.height;
     std::optional<float> const width = known.width ? known.width : box.size.width;
-    if (height_from_ratio && width && !box.min_explicit.height) {
+    if (keeps_content && height_from_ratio && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
         auto const ratio_off = std::exchange(ratio_off_of, id);
         refresh_setting_aside();
