@@ -1452,9 +1452,11 @@ Output LayoutEngine::Impl::layout_flex(
             continue;
         }
         if (intrinsic_cross) {
-            auto const contribution
-                = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
-                    flow.size(content_space, item.available_cross), inner, Mode::Size);
+            // A cross size its ratio gives is the box's own to work out, content included.
+            auto const contribution = compute(item.id,
+                flow.size<std::optional<float>>(
+                    std::nullopt, item.cross_from_ratio ? std::nullopt : item.definite_cross),
+                flow.size(content_space, item.available_cross), inner, Mode::Size);
             item.cross = flow.cross(contribution.size);
             item.baseline = contribution.baseline;
             continue;
