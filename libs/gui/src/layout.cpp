@@ -568,6 +568,7 @@ struct LayoutEngine::Impl {
     void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner);
     std::optional<float> stretched_baseline(FlexItem const& item, Flow flow, OptionalSize inner);
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
+    float content_width_without_ratio(std::uint32_t id, float height, OptionalSize containing);
     float max_content_width(FlexItem const& item, OptionalSize inner);
     float column_lines_max_content(
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
@@ -1028,6 +1029,20 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     ratio_off_of = ratio_off;
     refresh_setting_aside();
     return height;
+}
+
+// The min-content width of a box's content at `height`, its aspect ratio set aside.
+[[gnu::noinline]] float LayoutEngine::Impl::content_width_without_ratio(
+    std::uint32_t id, float height, OptionalSize containing)
+{
+    auto const ratio_off = std::exchange(ratio_off_of, id);
+    refresh_setting_aside();
+    float const width = compute(id, { std::nullopt, height },
+        { AvailableSpace::min_content(), AvailableSpace::definite(height) }, containing, Mode::Size)
+                            .size.width;
+    ratio_off_of = ratio_off;
+    refresh_setting_aside();
+    return width;
 }
 
 // The baseline of an item laid out at its stretched cross size.
@@ -1777,13 +1792,19 @@ void LayoutEngine::Impl::layout_absolute(
     if (style.aspect_ratio && size.width && !size.height) {
         size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
         // An automatic minimum height keeps the content.
-        if (!box.min_explicit.height)
+        if (!box.min_explicit.height && node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible)
             size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
     }
     if (!size.height && between_y && block_align == AlignItems::Stretch)
         size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
     if (style.aspect_ratio && size.height && !size.width)
         size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
+    // A width the ratio gives keeps the content's min-content width, as an automatic minimum.
+    bool const keeps_content = node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible;
+    if (style.aspect_ratio && style.size.width.is_auto() && !between_x && size.width && size.height
+        && !box.min_explicit.width && keeps_content)
+        size.width
+            = std::max(*size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
     // Without insets on an axis the room is what lies from its static position on: the content
     // box of a flex container, the rest of a block's width.
     Edges<float> const& padding = parent_box.padding;
