@@ -971,6 +971,10 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     } else if (style_main && !basis_is_content) {
         item.base = *style_main;
         item.base_definite = true;
+    } else if (node.aspect_ratio && item.definite_cross && !item.cross_from_ratio && !basis_is_content) {
+        // A definite cross size gives the base through the ratio, whatever the content.
+        item.base = flow.row ? *item.definite_cross * *node.aspect_ratio : *item.definite_cross / *node.aspect_ratio;
+        item.base_definite = true;
     } else {
         // The content's size unclamped: the limits apply to the hypothetical size only.
         auto const ignored = std::exchange(ignore_main_of, basis_is_content && item.size_main ? id : ignore_main_of);
