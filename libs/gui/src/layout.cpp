@@ -500,14 +500,19 @@ struct LayoutEngine::Impl {
         }
     }
 
-    // The max main size the style gives a column, inside its padding and border.
-    [[gnu::noinline]] std::optional<float> style_main_max(
+    // Where a column set aside for measuring breaks its lines: at the height, else the max
+    // height, its style gives, inside its padding and border.
+    [[gnu::noinline]] std::optional<float> style_line_limit(
         std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
         Box const box = style_box_of(id, known, parent);
-        if (!std::isfinite(box.max.height))
-            return std::nullopt;
-        return std::max(0.0f, box.max.height - box.padding_border.height);
+        bool const height_aside = id == ignore_main_of && !ignore_main_row;
+        bool const limits_aside = id == unclamped_of && !unclamped_row;
+        if (height_aside && box.size.height)
+            return std::max(0.0f, *box.size.height - box.padding_border.height);
+        if ((height_aside || limits_aside) && std::isfinite(box.max.height))
+            return std::max(0.0f, box.max.height - box.padding_border.height);
+        return std::nullopt;
     }
 
     [[gnu::noinline]] Box without_ratio(std::uint32_t id, OptionalSize known, OptionalSize parent) const
@@ -1378,10 +1383,11 @@ Output LayoutEngine::Impl::layout_flex(
         main_limit = content_main;
     }
 
-    // Lines. Measured with its limits set aside, a column still breaks them at its max height.
+    // Lines. Measured with its limits or its height set aside, a column still breaks them at the
+    // height its style gives, or its max height.
     std::optional<float> line_limit = main_limit;
-    if (!line_limit && wraps && !flow.row && id == unclamped_of && !unclamped_row) [[unlikely]]
-        line_limit = style_main_max(id, known, parent);
+    if (!line_limit && wraps && !flow.row && sets_aside(id)) [[unlikely]]
+        line_limit = style_line_limit(id, known, parent);
     if (!wraps || items.empty() || (!min_content_main && !line_limit)) {
         lines.push_back({ 0, items.size() });
     } else if (min_content_main) {
