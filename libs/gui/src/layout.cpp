@@ -734,7 +734,10 @@ Output LayoutEngine::Impl::layout_with_ratio(
     Node const& node = nodes[id];
     Box const box = box_of(id, known, parent);
     float const ratio = *node.aspect_ratio;
-    if (!box.size.width && !box.size.height) {
+    // A width its content gives is no definite one: the height through the ratio then keeps no
+    // content minimum, as browsers take it.
+    bool const width_from_content = !box.size.width && !box.size.height;
+    if (width_from_content) {
         // The height's limits hold for the width too, through the ratio.
         float const width = clamp_between(layout_by_kind(id, known, available, parent, Mode::Size).size.width,
             box.min.height * ratio, box.max.height * ratio);
@@ -761,7 +764,7 @@ Output LayoutEngine::Impl::layout_with_ratio(
     }
     bool const height_from_ratio = !known.height && !own.size.height;
     std::optional<float> const width = known.width ? known.width : box.size.width;
-    if (keeps_content && height_from_ratio && width && !box.min_explicit.height) {
+    if (keeps_content && !width_from_content && height_from_ratio && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
         auto const ratio_off = std::exchange(ratio_off_of, id);
         refresh_setting_aside();
