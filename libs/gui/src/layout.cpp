@@ -1514,6 +1514,9 @@ Output LayoutEngine::Impl::layout_flex(
         float tallest = 0;
         float above = -kInfinity;
         float below = -kInfinity;
+        // Measuring a ratio box's content, a stretched item of its single line takes the height
+        // the ratio gives, so its own content does not count, as browsers take it.
+        bool const ratio_content = id == ratio_off_of && flow.row && !wraps;
         for (auto const& item : line_items(line)) {
             if (item.baseline_aligned()) {
                 float const offset = item.baseline_offset(flow.row, flow.wrap_reverse);
@@ -1521,8 +1524,12 @@ Output LayoutEngine::Impl::layout_flex(
                 below = std::max(below, item.outer_cross() - offset);
             }
             // Across a column the line is as wide as its widest item, baselines or not.
-            if (!item.baseline_aligned() || !flow.row)
-                tallest = std::max(tallest, item.outer_cross());
+            if (!item.baseline_aligned() || !flow.row) {
+                float const outer = ratio_content && item.stretches
+                    ? item.min_cross + item.margin_cross_start + item.margin_cross_end
+                    : item.outer_cross();
+                tallest = std::max(tallest, outer);
+            }
         }
         bool const baselines = std::isfinite(above);
         line.baseline = baselines ? above : 0.0f;
