@@ -2063,7 +2063,8 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     for (auto const child : impl.children_of(impl.nodes.back())) {
         auto const& below = impl.nodes[child];
         impl.nodes.back().baseline_children |= row && below.align_self == AlignItems::Baseline;
-        impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size;
+        impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size
+            || below.flex_basis.kind == LayoutLength::Kind::Fraction;
         impl.nodes.back().fractions_below
             |= below.uses_parent_size || below.margins_use_parent_size || below.fractions_below;
     }
