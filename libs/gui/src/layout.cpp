@@ -709,10 +709,10 @@ Output LayoutEngine::Impl::compute(
         --depth;
     }
     output.size = { std::clamp(output.size.width, 0.0f, kLargest), std::clamp(output.size.height, 0.0f, kLargest) };
-    // A scroll container's baseline lies no lower than its border box's bottom.
+    // A scroll container's baseline lies within its border box.
     bool const scrolls = node.overflow.x != Overflow::Visible || node.overflow.y != Overflow::Visible;
     if (scrolls && output.baseline) [[unlikely]]
-        output.baseline = std::min(*output.baseline, output.size.height);
+        output.baseline = std::clamp(*output.baseline, 0.0f, output.size.height);
 
     if (use_cache)
         remember(id, known, available, parent, output);
