@@ -2065,8 +2065,8 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
         impl.nodes.back().baseline_children |= row && below.align_self == AlignItems::Baseline;
         impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size
             || below.flex_basis.kind == LayoutLength::Kind::Fraction;
-        impl.nodes.back().fractions_below
-            |= below.uses_parent_size || below.margins_use_parent_size || below.fractions_below;
+        impl.nodes.back().fractions_below |= below.uses_parent_size || below.margins_use_parent_size
+            || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.fractions_below;
     }
     return { index };
 }
