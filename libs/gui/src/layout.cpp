@@ -1489,12 +1489,12 @@ Output LayoutEngine::Impl::layout_flex(
             item.baseline = contribution.baseline;
             continue;
         }
-        if (item.cross_fit_content && item.size_main != item.target)
-            item.definite_cross = fit_content_width(item, item.target, inner);
-        std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
         auto const indefinite
             = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
         refresh_setting_aside();
+        if (item.cross_fit_content && item.size_main != item.target)
+            item.definite_cross = fit_content_width(item, item.target, inner);
+        std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
         auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, known_cross),
             flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
         indefinite_height_of = indefinite;
