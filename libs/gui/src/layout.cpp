@@ -1825,12 +1825,10 @@ void LayoutEngine::Impl::layout_absolute(
         && !box.min_explicit.width && keeps_content)
         size.width
             = std::max(*size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
-    // Without insets on an axis the room is what lies from its static position on: the content
-    // box of a flex container, the rest of a block's width.
+    // Without insets on an axis the room is what lies from its static position (the content
+    // box's start) to the containing block's end.
     Edges<float> const& padding = parent_box.padding;
-    bool const flex_parent = nodes[parent].display == Display::Flex;
-    float const static_room_x = padding.left + (flex_parent ? padding.right : 0.0f);
-    float const inset_x = left || right ? left.value_or(0) + right.value_or(0) : static_room_x;
+    float const inset_x = left || right ? left.value_or(0) + right.value_or(0) : padding.left;
     float const space_width = std::max(0.0f, area.width - inset_x - margin.left - margin.right);
     float const space_height
         = std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0) - margin.top - margin.bottom);
