@@ -1501,11 +1501,6 @@ Output LayoutEngine::Impl::layout_flex(
         refresh_setting_aside();
         item.cross = flow.cross(measured.size);
         item.baseline = measured.baseline;
-        // A stretched item in a column that wraps keeps the width its style's height gives
-        // through the ratio when it flexed shorter, as browsers take it.
-        if (wraps && !flow.row && item.stretches && item.cross_from_ratio && item.style_main) [[unlikely]]
-            item.cross = std::max(item.cross,
-                clamp_between(*item.style_main * *nodes[item.id].aspect_ratio, item.min_cross, item.max_cross));
     }
     float lines_cross = 0;
     for (auto& line : lines) {
