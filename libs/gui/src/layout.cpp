@@ -992,8 +992,13 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         auto const unclamped = std::exchange(unclamped_of, limited ? id : unclamped_of);
         refresh_setting_aside();
         auto const unclamped_row_before = std::exchange(unclamped_row, flow.row);
-        auto const measured = compute(id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
-            flow.size(content_space, item.available_cross), inner, Mode::Size);
+        // With its main size set aside, a cross size the ratio gave from it is unknown too: the
+        // content's own.
+        bool const cross_aside = basis_is_content && item.size_main && item.cross_from_ratio;
+        auto const measured = compute(id,
+            flow.size<std::optional<float>>(std::nullopt, cross_aside ? std::nullopt : item.definite_cross),
+            flow.size(content_space, cross_aside ? AvailableSpace::max_content() : item.available_cross), inner,
+            Mode::Size);
         unclamped_of = unclamped;
         refresh_setting_aside();
         unclamped_row = unclamped_row_before;
