@@ -1809,18 +1809,18 @@ void LayoutEngine::Impl::layout_absolute(
             = style.aspect_ratio ? std::min(box.max.width, box.max.height * *style.aspect_ratio) : box.max.width;
         size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, most);
     }
-    if (style.aspect_ratio && size.width && !size.height) {
+    bool const keeps_content = node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible;
+    if (style.aspect_ratio && size.width && !size.height)
         size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
-        // An automatic minimum height keeps the content.
-        if (!box.min_explicit.height && node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible)
-            size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
-    }
+    // A height the ratio gives keeps the content's height, as an automatic minimum.
+    if (style.aspect_ratio && style.size.height.is_auto() && size.width && size.height && !box.min_explicit.height
+        && keeps_content)
+        size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
     if (!size.height && between_y && block_align == AlignItems::Stretch)
         size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
     if (style.aspect_ratio && size.height && !size.width)
         size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
     // A width the ratio gives keeps the content's min-content width, as an automatic minimum.
-    bool const keeps_content = node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible;
     if (style.aspect_ratio && style.size.width.is_auto() && !between_x && size.width && size.height
         && !box.min_explicit.width && keeps_content)
         size.width
