@@ -438,6 +438,8 @@ struct LayoutEngine::Impl {
     // The node laid out at a height that CSS does not count as definite: its children's
     // percentages of its height behave as auto.
     std::uint32_t indefinite_height_of { kNone };
+    // The ratio box whose content height is measured as the floor of its height.
+    std::uint32_t ratio_floor_of { kNone };
     // Whether any of the four above names a node (kNone has every bit set).
     bool any_set_aside { false };
     // Whether the measurement under way needs exact baselines: a stretched container's baseline
@@ -767,9 +769,11 @@ Output LayoutEngine::Impl::layout_with_ratio(
     if (keeps_content && !width_from_content && height_from_ratio && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
         auto const ratio_off = std::exchange(ratio_off_of, id);
+        auto const floor_of = std::exchange(ratio_floor_of, id);
         refresh_setting_aside();
         float const content_height = layout_by_kind(id, known, available, parent, Mode::Size).size.height;
         ratio_off_of = ratio_off;
+        ratio_floor_of = floor_of;
         refresh_setting_aside();
         if (content_height > clamp_between(*width / ratio, box.min.height, box.max.height))
             known.height = content_height;
@@ -1516,7 +1520,7 @@ Output LayoutEngine::Impl::layout_flex(
         float below = -kInfinity;
         // Measuring a ratio box's content, a stretched item of its single line takes the height
         // the ratio gives, so its own content does not count, as browsers take it.
-        bool const ratio_content = id == ratio_off_of && flow.row && !wraps;
+        bool const ratio_content = id == ratio_floor_of && id == ratio_off_of && flow.row && !wraps;
         for (auto const& item : line_items(line)) {
             if (item.baseline_aligned()) {
                 float const offset = item.baseline_offset(flow.row, flow.wrap_reverse);
