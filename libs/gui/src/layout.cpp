@@ -1012,6 +1012,10 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         item.base = flow.main(measured.size);
         item.content_based = true;
         item.content = measured;
+        // Along a column a ratio box's content height stays within its max width taken through
+        // the ratio.
+        if (!flow.row && node.aspect_ratio) [[unlikely]]
+            item.base = std::min(item.base, std::max(item.max_cross, item.min_cross) / *node.aspect_ratio);
     }
     item.base = std::max(item.base, item.padding_border_main);
     // Sizing its container by content, a percentage basis counts as auto.
@@ -1212,7 +1216,7 @@ float LayoutEngine::Impl::intrinsic_main_size(
             content = std::max(content, content_minimum_without_ratio(item, flow, inner));
             // Along a column the max width holds for it through the ratio.
             if (!flow.row)
-                content = std::min(content, item.max_cross / *ratio);
+                content = std::min(content, std::max(item.max_cross, item.min_cross) / *ratio);
         }
         ignore_main_of = ignored;
         refresh_setting_aside();
