@@ -438,6 +438,10 @@ struct LayoutEngine::Impl {
     // The node laid out at a height that CSS does not count as definite: its children's
     // percentages of its height behave as auto.
     std::uint32_t indefinite_height_of { kNone };
+    // The ratio box whose children's percentages resolve against the height its ratio gives
+    // (percent_height) while its content makes it taller.
+    std::uint32_t percent_height_of { kNone };
+    float percent_height { 0 };
     // The ratio box whose content height is measured as the floor of its height.
     std::uint32_t ratio_floor_of { kNone };
     // Whether any of the four above names a node (kNone has every bit set).
@@ -468,12 +472,14 @@ struct LayoutEngine::Impl {
     // To be called whenever one of the members above changes.
     void refresh_setting_aside()
     {
-        any_set_aside = (ignore_main_of & unclamped_of & ratio_off_of & indefinite_height_of) != kNone;
+        any_set_aside
+            = (ignore_main_of & unclamped_of & ratio_off_of & indefinite_height_of & percent_height_of) != kNone;
     }
     bool sets_aside(std::uint32_t id) const
     {
         return setting_aside()
-            && (id == ignore_main_of || id == unclamped_of || id == ratio_off_of || id == indefinite_height_of);
+            && (id == ignore_main_of || id == unclamped_of || id == ratio_off_of || id == indefinite_height_of
+                || id == percent_height_of);
     }
 
     // What a measurement of `id` sets aside: its main size (the ratio still giving it from a
@@ -768,15 +774,28 @@ Output LayoutEngine::Impl::layout_with_ratio(
     std::optional<float> const width = known.width ? known.width : box.size.width;
     if (keeps_content && !width_from_content && height_from_ratio && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
+        // The children's percentages resolve against the height the ratio gives.
+        float const ratio_height = clamp_between(*width / ratio, box.min.height, box.max.height);
         auto const ratio_off = std::exchange(ratio_off_of, id);
         auto const floor_of = std::exchange(ratio_floor_of, id);
+        auto const percent_of = std::exchange(percent_height_of, id);
+        auto const percent = std::exchange(percent_height, ratio_height);
         refresh_setting_aside();
         float const content_height = layout_by_kind(id, known, available, parent, Mode::Size).size.height;
         ratio_off_of = ratio_off;
         ratio_floor_of = floor_of;
         refresh_setting_aside();
-        if (content_height > clamp_between(*width / ratio, box.min.height, box.max.height))
+        if (content_height > ratio_height) {
             known.height = content_height;
+            Output const output = layout_by_kind(id, known, available, parent, mode);
+            percent_height_of = percent_of;
+            percent_height = percent;
+            refresh_setting_aside();
+            return output;
+        }
+        percent_height_of = percent_of;
+        percent_height = percent;
+        refresh_setting_aside();
     }
     return layout_by_kind(id, known, available, parent, mode);
 }
@@ -1312,7 +1331,9 @@ Output LayoutEngine::Impl::layout_flex(
     Size<float> const pb = box.padding_border;
     OptionalSize const content_box { minus(box.size.width, pb.width), minus(box.size.height, pb.height) };
     // What the children's percentages resolve against, and what counts as definite for them.
-    OptionalSize const inner { content_box.width, id == indefinite_height_of ? std::nullopt : content_box.height };
+    OptionalSize inner { content_box.width, id == indefinite_height_of ? std::nullopt : content_box.height };
+    if (id == percent_height_of) [[unlikely]]
+        inner.height = std::max(0.0f, percent_height - pb.height);
     Size<float> const inner_min { std::max(0.0f, box.min.width - pb.width),
         std::max(0.0f, box.min.height - pb.height) };
     Size<float> const inner_max { std::max(0.0f, box.max.width - pb.width),
@@ -1471,10 +1492,8 @@ Output LayoutEngine::Impl::layout_flex(
         Node const& item_node = nodes[item.id];
         if (!item_node.children_use_parent_size)
             return false;
-        // Across a row, a height the content gave past what the ratio gives is no definite one.
         if (flow.row)
-            return item.cross_from_ratio && !item.stretches
-                && item.cross > item.target / *item_node.aspect_ratio + kLineTolerance;
+            return false;
         if (item_node.aspect_ratio)
             return false;
         return !flow.main(inner) && !item.base_definite;
@@ -1746,10 +1765,23 @@ Output LayoutEngine::Impl::layout_flex(
         else {
             auto const indefinite
                 = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
+            // Taller than its ratio gives, a row item's children still resolve against that.
+            auto const percent_of = percent_height_of;
+            auto const percent = percent_height;
+            if (flow.row && item.cross_from_ratio && !item.stretches) [[unlikely]] {
+                float const ratio_height
+                    = clamp_between(item.target / *nodes[item.id].aspect_ratio, item.min_cross, item.max_cross);
+                if (item.cross > ratio_height + kLineTolerance) {
+                    percent_height_of = item.id;
+                    percent_height = ratio_height;
+                }
+            }
             refresh_setting_aside();
             laid_out = compute(item.id, flow.size<std::optional<float>>(item.target, cross),
                 flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Layout);
             indefinite_height_of = indefinite;
+            percent_height_of = percent_of;
+            percent_height = percent;
             refresh_setting_aside();
         }
         if (i == baseline_item)
