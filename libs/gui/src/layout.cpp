@@ -1423,8 +1423,13 @@ Output LayoutEngine::Impl::layout_flex(
     // Lines. Measured with its limits or its height set aside, a column still breaks them at the
     // height its style gives, or its max height.
     std::optional<float> line_limit = main_limit;
-    if (!line_limit && wraps && !flow.row && sets_aside(id)) [[unlikely]]
-        line_limit = style_line_limit(id, known, parent);
+    if (wraps && !flow.row && sets_aside(id)) [[unlikely]] {
+        // A ratio box its content makes taller breaks its lines at the height its ratio gives.
+        if (id == percent_height_of)
+            line_limit = inner.height;
+        else if (!line_limit)
+            line_limit = style_line_limit(id, known, parent);
+    }
     if (!wraps || items.empty() || (!min_content_main && !line_limit)) {
         lines.push_back({ 0, items.size() });
     } else if (min_content_main) {
