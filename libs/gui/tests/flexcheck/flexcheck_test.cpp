@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -327,6 +328,38 @@ TEST(FlexCorpus, HoldsTheBrowsersRectsOfEveryNodeInBothSettings)
     }
 }
 
+// The corpus trees the engine does not lay out as the browser yet, listed in differing.json: every
+// other tree must match, and a listed tree that comes to match must leave the list, so that it
+// only shrinks.
+TEST(FlexCorpus, EveryTreeNotListedAsDifferingMatchesTheBrowserAndEveryListedOneStillDiffers)
+{
+    auto const text = corpus_file("differing.json");
+    ASSERT_TRUE(text) << text.error().message;
+    auto const listed = kovex::core::json_read(*text);
+    ASSERT_TRUE(listed && listed->is_object()) << "differing.json is not an object of lists";
+    for (MinSize const min : both_settings) {
+        auto const setting = kovex::core::enum_name(min, min_size_names);
+        auto const corpus = load_corpus(min);
+        ASSERT_TRUE(corpus) << setting << ": " << corpus.error().message;
+        auto const* indices = kovex::core::json_find(*listed, std::string(setting));
+        ASSERT_TRUE(indices && indices->is_array()) << setting << ": no list in differing.json";
+        std::set<std::size_t> differing;
+        for (auto const& index : *indices)
+            differing.insert(index.get<std::size_t>());
+        EXPECT_LE(differing.size(), corpus->trees.size() / 10) << setting << ": the list is for stragglers";
+        for (std::size_t i = 0; i < corpus->trees.size(); ++i) {
+            auto const missed = misses(corpus->browser[i], lay_out(corpus->trees[i]));
+            if (differing.contains(i)) {
+                EXPECT_FALSE(missed.empty())
+                    << "min " << setting << ", tree " << i << " now matches: take it off differing.json";
+            } else if (!missed.empty()) {
+                ADD_FAILURE() << "min " << setting << ", tree " << i << ": " << missed.front().id << " ours "
+                              << text_of(missed.front().ours) << " browser " << text_of(missed.front().browser);
+            }
+        }
+    }
+}
+
 // Off until the engine agrees with the browser; run it with --gtest_also_run_disabled_tests.
 TEST(FlexCorpus, DISABLED_EngineMatchesTheBrowserWithinHalfAPixelInBothSettings)
 {
@@ -400,7 +433,9 @@ kovex::Result<std::vector<ReducedCase>> load_reduced(MinSize min)
 // clamping the base before flexing (C), the static position of absolute children (D), aspect
 // ratio against stretch (E), distributed alignment of overflowing content (F, G), aspect ratios
 // through flexed sizes and limits (H), baselines with negative margins (I), percentages of
-// content-sized boxes (J).
+// content-sized boxes (J), baselines of reversed, wrapping and scrolling boxes (K), the sizes
+// and lines of wrapping columns (L), aspect ratios with the automatic minimum size (M), absolute
+// boxes between and without insets (N), percentage bases and insets of content-sized boxes (O).
 TEST(FlexReduced, EachOnceDifferingTreeMatchesTheBrowserWithinHalfAPixel)
 {
     for (MinSize const min : both_settings) {
