@@ -1075,16 +1075,21 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     return height;
 }
 
-// The min-content width of a box's content at `height`, its aspect ratio set aside.
+// The min-content width of a box's content at `height`, its aspect ratio and width set aside.
 [[gnu::noinline]] float LayoutEngine::Impl::content_width_without_ratio(
     std::uint32_t id, float height, OptionalSize containing)
 {
+    // The style's own width is set aside as well.
     auto const ratio_off = std::exchange(ratio_off_of, id);
+    auto const ignored = std::exchange(ignore_main_of, id);
+    auto const ignored_row = std::exchange(ignore_main_row, true);
     refresh_setting_aside();
     float const width = compute(id, { std::nullopt, height },
         { AvailableSpace::min_content(), AvailableSpace::definite(height) }, containing, Mode::Size)
                             .size.width;
     ratio_off_of = ratio_off;
+    ignore_main_of = ignored;
+    ignore_main_row = ignored_row;
     refresh_setting_aside();
     return width;
 }
@@ -1865,9 +1870,12 @@ void LayoutEngine::Impl::layout_absolute(
         size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
     if (style.aspect_ratio && size.height && !size.width)
         size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
-    // A width the ratio gives keeps the content's min-content width, as an automatic minimum.
-    if (style.aspect_ratio && style.size.width.is_auto() && !between_x && size.width && size.height
-        && !box.min_explicit.width && keeps_content)
+    // A box with a ratio keeps its content's min-content width, as an automatic minimum, unless
+    // its width is what gives its height: as browsers take it for absolute boxes, also when the
+    // style gives both sizes.
+    bool const width_gives_height = !style.size.width.is_auto() && style.size.height.is_auto();
+    if (style.aspect_ratio && !width_gives_height && !between_x && size.width && size.height && !box.min_explicit.width
+        && keeps_content)
         size.width
             = std::max(*size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
     // Without insets on an axis the room is what lies from its static position (the content
