@@ -1871,11 +1871,12 @@ void LayoutEngine::Impl::layout_absolute(
     if (style.aspect_ratio && size.height && !size.width)
         size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
     // A box with a ratio keeps its content's min-content width, as an automatic minimum, unless
-    // its width is what gives its height: as browsers take it for absolute boxes, also when the
-    // style gives both sizes.
+    // its width is what gives its height or fills the room between its insets: as browsers take
+    // it for absolute boxes, also when the style gives both sizes.
     bool const width_gives_height = !style.size.width.is_auto() && style.size.height.is_auto();
-    if (style.aspect_ratio && !width_gives_height && !between_x && size.width && size.height && !box.min_explicit.width
-        && keeps_content)
+    bool const width_from_insets = style.size.width.is_auto() && between_x && style.size.height.is_auto();
+    if (style.aspect_ratio && !width_gives_height && !width_from_insets && size.width && size.height
+        && !box.min_explicit.width && keeps_content)
         size.width
             = std::max(*size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
     // Without insets on an axis the room is what lies from its static position (the content
