@@ -509,16 +509,19 @@ struct LayoutEngine::Impl {
     }
 
     // Where a column set aside for measuring breaks its lines: at the height, else the max
-    // height, its style gives, inside its padding and border.
+    // height, its style gives, inside its padding and border. A fraction of the parent's height
+    // breaks none there, as browsers take it.
     [[gnu::noinline]] std::optional<float> style_line_limit(
         std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
         Box const box = style_box_of(id, known, parent);
+        auto const& style = details[id].style;
         bool const height_aside = id == ignore_main_of && !ignore_main_row;
         bool const limits_aside = id == unclamped_of && !unclamped_row;
-        if (height_aside && box.size.height)
+        if (height_aside && box.size.height && style.size.height.kind != LayoutLength::Kind::Fraction)
             return std::max(0.0f, *box.size.height - box.padding_border.height);
-        if ((height_aside || limits_aside) && std::isfinite(box.max.height))
+        if ((height_aside || limits_aside) && std::isfinite(box.max.height)
+            && style.max_size.height.kind != LayoutLength::Kind::Fraction)
             return std::max(0.0f, box.max.height - box.padding_border.height);
         return std::nullopt;
     }
@@ -578,8 +581,9 @@ struct LayoutEngine::Impl {
     float content_contribution(FlexItem const& item, Flow flow, OptionalSize inner, AvailableSpace content);
     float fit_content_width(
         FlexItem const& item, std::optional<float> height, OptionalSize inner, std::optional<float> room = {});
-    void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner);
-    std::optional<float> stretched_baseline(FlexItem const& item, Flow flow, OptionalSize inner);
+    void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner, bool height_indefinite);
+    std::optional<float> stretched_baseline(
+        FlexItem const& item, Flow flow, OptionalSize inner, bool height_indefinite);
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
     float content_width_without_ratio(std::uint32_t id, float height, OptionalSize containing);
     float max_content_width(FlexItem const& item, OptionalSize inner);
@@ -1094,14 +1098,19 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     return width;
 }
 
-// The baseline of an item laid out at its stretched cross size.
+// The baseline of an item laid out at its stretched cross size. As in its layout, a height that
+// does not count as definite leaves its children's percentages of it auto.
 [[gnu::noinline]] std::optional<float> LayoutEngine::Impl::stretched_baseline(
-    FlexItem const& item, Flow flow, OptionalSize inner)
+    FlexItem const& item, Flow flow, OptionalSize inner, bool height_indefinite)
 {
     bool const wanted = std::exchange(baseline_wanted, true);
+    auto const indefinite = std::exchange(indefinite_height_of, height_indefinite ? item.id : indefinite_height_of);
+    refresh_setting_aside();
     auto const baseline = compute(item.id, flow.size<std::optional<float>>(item.target, item.cross),
         flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size)
                               .baseline;
+    indefinite_height_of = indefinite;
+    refresh_setting_aside();
     baseline_wanted = wanted;
     return baseline;
 }
@@ -1136,13 +1145,19 @@ float LayoutEngine::Impl::max_content_width(FlexItem const& item, OptionalSize i
 }
 
 // A column's item as wide as its content fits into the room at `height`: its max-content width,
-// capped by the room, never below its min-content width.
-[[gnu::noinline]] void LayoutEngine::Impl::fit_into_line(FlexItem& item, float line_cross, OptionalSize inner)
+// capped by the room, never below its min-content width. A height that does not count as
+// definite leaves its children's percentages of it auto here too.
+[[gnu::noinline]] void LayoutEngine::Impl::fit_into_line(
+    FlexItem& item, float line_cross, OptionalSize inner, bool height_indefinite)
 {
     float const room = line_cross - item.margin_cross_start - item.margin_cross_end;
     if (room <= item.cross)
         return;
+    auto const indefinite = std::exchange(indefinite_height_of, height_indefinite ? item.id : indefinite_height_of);
+    refresh_setting_aside();
     item.cross = fit_content_width(item, item.target, inner, room);
+    indefinite_height_of = indefinite;
+    refresh_setting_aside();
     item.definite_cross = item.cross;
 }
 
@@ -1225,8 +1240,14 @@ float LayoutEngine::Impl::intrinsic_main_size(
 {
     {
         auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
-        refresh_setting_aside();
         auto const ignored_row = std::exchange(ignore_main_row, flow.row);
+        // A fraction of the parent's height for a max height breaks no lines of the content
+        // measured here, as browsers take it; it caps the result below.
+        bool const fraction_max = !flow.row && std::isfinite(item.max_main)
+            && details[item.id].style.max_size.height.kind == LayoutLength::Kind::Fraction;
+        auto const unclamped = std::exchange(unclamped_of, fraction_max ? item.id : unclamped_of);
+        auto const unclamped_row_before = std::exchange(unclamped_row, fraction_max ? false : unclamped_row);
+        refresh_setting_aside();
         // A cross size the ratio gave from the main size set aside is no longer known; along a
         // column the width is then the content's own.
         bool const unknown_cross = item.cross_from_ratio;
@@ -1243,6 +1264,8 @@ float LayoutEngine::Impl::intrinsic_main_size(
                 content = std::min(content, std::max(item.max_cross, item.min_cross) / *ratio);
         }
         ignore_main_of = ignored;
+        unclamped_of = unclamped;
+        unclamped_row = unclamped_row_before;
         refresh_setting_aside();
         ignore_main_row = ignored_row;
         if (item.size_main && !item.main_from_ratio)
@@ -1668,7 +1691,7 @@ Output LayoutEngine::Impl::layout_flex(
                     line.cross - item.margin_cross_start - item.margin_cross_end, item.min_cross, item.max_cross);
             // In a column that wraps, an item as wide as its content fits into its line's width.
             if (item.cross_fit_content && wraps && !item.stretches) [[unlikely]]
-                fit_into_line(item, line.cross, inner);
+                fit_into_line(item, line.cross, inner, height_indefinite(item));
             float const free = line.cross - item.outer_cross();
             float offset = 0;
             if (item.has_auto_cross_margin()) {
@@ -1755,7 +1778,7 @@ Output LayoutEngine::Impl::layout_flex(
             std::optional<float> item_baseline = item.baseline;
             // Stretched, a container's own items may stretch with it and move its baseline.
             if (baseline_wanted && item.stretches && nodes[item.id].child_count > 0) [[unlikely]]
-                item_baseline = stretched_baseline(item, flow, inner);
+                item_baseline = stretched_baseline(item, flow, inner, height_indefinite(item));
             output.baseline = baseline_of(item, item_baseline);
         }
         return output;
