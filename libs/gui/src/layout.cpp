@@ -379,7 +379,8 @@ struct LayoutEngine::Impl {
         bool measured { false };
         bool uses_parent_size { false }; // the style has fractions the node resolves itself
         bool children_use_parent_size { false }; // some child's style has fractions
-        // Some node below has fractions, so the content's height may depend on the node's width.
+        // Some node below has fractions or a ratio, so the content's height may depend on the
+        // node's width.
         bool fractions_below { false };
         bool margins_use_parent_size { false };
         bool baseline_children { false }; // some child is aligned by its baseline
@@ -509,14 +510,15 @@ struct LayoutEngine::Impl {
     }
 
     // Where a column set aside for measuring breaks its lines: at the height, else the max
-    // height, its style gives, inside its padding and border. A fraction of the parent's height
-    // breaks none there, as browsers take it.
+    // height, its style gives, inside its padding and border; with its ratio set aside, at the
+    // height the ratio gives. A fraction of the parent's height breaks none there, as browsers
+    // take it.
     [[gnu::noinline]] std::optional<float> style_line_limit(
         std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
         Box const box = style_box_of(id, known, parent);
         auto const& style = details[id].style;
-        bool const height_aside = id == ignore_main_of && !ignore_main_row;
+        bool const height_aside = (id == ignore_main_of && !ignore_main_row) || id == ratio_off_of;
         bool const limits_aside = id == unclamped_of && !unclamped_row;
         if (height_aside && box.size.height && style.size.height.kind != LayoutLength::Kind::Fraction)
             return std::max(0.0f, *box.size.height - box.padding_border.height);
@@ -1017,6 +1019,10 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         auto const ignored_row = std::exchange(ignore_main_row, basis_is_content ? flow.row : ignore_main_row);
         bool const limited = std::isfinite(item.max_main) || flow.main(box.min_explicit);
         auto const unclamped = std::exchange(unclamped_of, limited ? id : unclamped_of);
+        // Along a column a ratio box's content height takes the percentages of its height as
+        // auto, as browsers take it.
+        auto const indefinite
+            = std::exchange(indefinite_height_of, node.aspect_ratio && !flow.row ? id : indefinite_height_of);
         refresh_setting_aside();
         auto const unclamped_row_before = std::exchange(unclamped_row, flow.row);
         // With its main size set aside, a cross size the ratio gave from it is unknown too: the
@@ -1027,6 +1033,7 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
             flow.size(content_space, cross_aside ? AvailableSpace::max_content() : item.available_cross), inner,
             Mode::Size);
         unclamped_of = unclamped;
+        indefinite_height_of = indefinite;
         refresh_setting_aside();
         unclamped_row = unclamped_row_before;
         ignore_main_of = ignored;
@@ -1240,6 +1247,11 @@ float LayoutEngine::Impl::intrinsic_main_size(
 {
     {
         auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
+        // Along a column a ratio box's min-content height is its content's with the percentages
+        // of its height as auto, as browsers take it.
+        auto const ratio = nodes[item.id].aspect_ratio;
+        auto const indefinite
+            = std::exchange(indefinite_height_of, ratio && !flow.row ? item.id : indefinite_height_of);
         auto const ignored_row = std::exchange(ignore_main_row, flow.row);
         // A fraction of the parent's height for a max height breaks no lines of the content
         // measured here, as browsers take it; it caps the result below.
@@ -1257,12 +1269,13 @@ float LayoutEngine::Impl::intrinsic_main_size(
         auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
             flow.size(AvailableSpace::min_content(), cross_room), inner, Mode::Size);
         float content = flow.main(measured.size);
-        if (auto const ratio = nodes[item.id].aspect_ratio) [[unlikely]] {
+        if (ratio) [[unlikely]] {
             content = std::max(content, content_minimum_without_ratio(item, flow, inner));
             // Along a column the max width holds for it through the ratio.
             if (!flow.row)
                 content = std::min(content, std::max(item.max_cross, item.min_cross) / *ratio);
         }
+        indefinite_height_of = indefinite;
         ignore_main_of = ignored;
         unclamped_of = unclamped;
         unclamped_row = unclamped_row_before;
@@ -1360,7 +1373,7 @@ Output LayoutEngine::Impl::layout_flex(
     OptionalSize const content_box { minus(box.size.width, pb.width), minus(box.size.height, pb.height) };
     // What the children's percentages resolve against, and what counts as definite for them.
     OptionalSize inner { content_box.width, id == indefinite_height_of ? std::nullopt : content_box.height };
-    if (id == percent_height_of) [[unlikely]]
+    if (id == percent_height_of && id != indefinite_height_of) [[unlikely]]
         inner.height = std::max(0.0f, percent_height - pb.height);
     Size<float> const inner_min { std::max(0.0f, box.min.width - pb.width),
         std::max(0.0f, box.min.height - pb.height) };
@@ -1454,7 +1467,7 @@ Output LayoutEngine::Impl::layout_flex(
     if (wraps && !flow.row && sets_aside(id)) [[unlikely]] {
         // A ratio box its content makes taller breaks its lines at the height its ratio gives.
         if (id == percent_height_of)
-            line_limit = inner.height;
+            line_limit = std::max(0.0f, percent_height - pb.height);
         else if (!line_limit)
             line_limit = style_line_limit(id, known, parent);
     }
@@ -1576,7 +1589,8 @@ Output LayoutEngine::Impl::layout_flex(
         float below = -kInfinity;
         // Measuring a ratio box's content, a stretched item of its single line takes the height
         // the ratio gives, so its own content does not count, as browsers take it.
-        bool const ratio_content = id == ratio_floor_of && id == ratio_off_of && flow.row && !wraps;
+        bool const ratio_content
+            = id == ratio_floor_of && id == ratio_off_of && id != indefinite_height_of && flow.row && !wraps;
         for (auto const& item : line_items(line)) {
             if (item.baseline_aligned()) {
                 float const offset = item.baseline_offset(flow.row, flow.wrap_reverse);
@@ -2141,7 +2155,7 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
         impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size
             || below.flex_basis.kind == LayoutLength::Kind::Fraction;
         impl.nodes.back().fractions_below |= below.uses_parent_size || below.margins_use_parent_size
-            || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.fractions_below;
+            || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.aspect_ratio || below.fractions_below;
     }
     return { index };
 }
