@@ -287,6 +287,7 @@ struct FlexItem {
     bool base_definite { false }; // the basis or the style's main size gives the base
     bool cross_fit_content { false }; // a column's item as wide as its content fits into the room
     bool main_from_ratio { false }; // the main size comes through the aspect ratio, not the style
+    bool stretch_kept { false }; // stretched to the cross size its content already gave it
     float margin_main_start { 0 };
     float margin_main_end { 0 };
     float margin_cross_start { 0 };
@@ -520,10 +521,11 @@ struct LayoutEngine::Impl {
         auto const& style = details[id].style;
         bool const height_aside = (id == ignore_main_of && !ignore_main_row) || id == ratio_off_of;
         bool const limits_aside = id == unclamped_of && !unclamped_row;
-        if (height_aside && box.size.height && style.size.height.kind != LayoutLength::Kind::Fraction)
+        bool const fraction_height = style.size.height.kind == LayoutLength::Kind::Fraction;
+        bool const fraction_max = style.max_size.height.kind == LayoutLength::Kind::Fraction;
+        if (height_aside && box.size.height && !fraction_height)
             return std::max(0.0f, *box.size.height - box.padding_border.height);
-        if ((height_aside || limits_aside) && std::isfinite(box.max.height)
-            && style.max_size.height.kind != LayoutLength::Kind::Fraction)
+        if ((height_aside || limits_aside) && std::isfinite(box.max.height) && !fraction_max)
             return std::max(0.0f, box.max.height - box.padding_border.height);
         return std::nullopt;
     }
@@ -589,9 +591,11 @@ struct LayoutEngine::Impl {
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
     float content_width_without_ratio(std::uint32_t id, float height, OptionalSize containing);
     float max_content_width(FlexItem const& item, OptionalSize inner);
+    float column_min_content(std::span<FlexItem const> items, OptionalSize inner);
     float column_lines_max_content(
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
-    float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner);
+    float content_minimum_without_ratio(FlexItem const& item, Flow flow, OptionalSize inner, std::optional<float> cross,
+        AvailableSpace cross_room, std::optional<float> const& ratio_main);
     float intrinsic_main_size(
         std::span<FlexItem const> items, float gaps, Flow flow, OptionalSize inner, AvailableSpace content);
     // The value within the item's main limits; the automatic minimum is measured when first needed.
@@ -778,7 +782,10 @@ Output LayoutEngine::Impl::layout_with_ratio(
     }
     bool const height_from_ratio = !known.height && !own.size.height;
     std::optional<float> const width = known.width ? known.width : box.size.width;
-    if (keeps_content && !width_from_content && height_from_ratio && width && !box.min_explicit.height) {
+    // A percentage height that resolves against nothing sizes as auto but keeps no content, as
+    // browsers take it.
+    bool const height_auto = details[id].style.size.height.is_auto();
+    if (keeps_content && !width_from_content && height_from_ratio && height_auto && width && !box.min_explicit.height) {
         // An automatic minimum height keeps the content: the box is never shorter than it.
         // The children's percentages resolve against the height the ratio gives.
         float const ratio_height = clamp_between(*width / ratio, box.min.height, box.max.height);
@@ -1064,11 +1071,21 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.target = clamp_main(item, item.base, flow, inner);
 }
 
-[[gnu::noinline]] static float widest_outer_cross(std::span<FlexItem const> items)
+// The min-content width of a column that wraps: its widest item's. A width its ratio gave from
+// the height the item flexed to is no part of its min-content contribution, which is the box's
+// own with no height known.
+[[gnu::noinline]] float LayoutEngine::Impl::column_min_content(std::span<FlexItem const> items, OptionalSize inner)
 {
     float widest = 0;
-    for (auto const& item : items)
-        widest = std::max(widest, item.outer_cross());
+    for (auto const& item : items) {
+        float outer = item.outer_cross();
+        if (item.cross_from_ratio)
+            outer = compute(item.id, {}, { AvailableSpace::min_content(), AvailableSpace::max_content() }, inner,
+                        Mode::Size)
+                        .size.width
+                + item.margin_cross_start + item.margin_cross_end;
+        widest = std::max(widest, outer);
+    }
     return widest;
 }
 
@@ -1227,15 +1244,25 @@ float LayoutEngine::Impl::intrinsic_main_size(
 }
 
 // A box with a ratio keeps what its content needs as well as what the ratio gives: the content's
-// min-content main size with the ratio set aside.
-[[gnu::noinline]] float LayoutEngine::Impl::content_minimum_without_ratio(
-    FlexItem const& item, Flow flow, OptionalSize inner)
+// min-content main size with the ratio set aside, at the cross size the measurement with it has.
+// Given `ratio_main`, the height the ratio gives, a column breaks its lines there.
+[[gnu::noinline]] float LayoutEngine::Impl::content_minimum_without_ratio(FlexItem const& item, Flow flow,
+    OptionalSize inner, std::optional<float> cross, AvailableSpace cross_room, std::optional<float> const& ratio_main)
 {
     auto const ratio_off = std::exchange(ratio_off_of, item.id);
+    // The children's percentages then resolve against that height too.
+    auto const percent_of = percent_height_of;
+    auto const percent = percent_height;
+    if (ratio_main) {
+        percent_height_of = item.id;
+        percent_height = *ratio_main;
+    }
     refresh_setting_aside();
-    auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, item.definite_cross),
-        flow.size(AvailableSpace::min_content(), item.available_cross), inner, Mode::Size);
+    auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
+        flow.size(AvailableSpace::min_content(), cross_room), inner, Mode::Size);
     ratio_off_of = ratio_off;
+    percent_height_of = percent_of;
+    percent_height = percent;
     refresh_setting_aside();
     return flow.main(measured.size);
 }
@@ -1261,8 +1288,9 @@ float LayoutEngine::Impl::intrinsic_main_size(
         auto const unclamped_row_before = std::exchange(unclamped_row, fraction_max ? false : unclamped_row);
         refresh_setting_aside();
         // A cross size the ratio gave from the main size set aside is no longer known; along a
-        // column the width is then the content's own.
-        bool const unknown_cross = item.cross_from_ratio;
+        // column the width is then the content's own. A fit-content width came from the room,
+        // not the main size, and stays.
+        bool const unknown_cross = item.cross_from_ratio && !item.cross_fit_content;
         std::optional<float> const cross = unknown_cross ? std::nullopt : item.definite_cross;
         AvailableSpace const cross_room
             = unknown_cross && !flow.row ? AvailableSpace::max_content() : item.available_cross;
@@ -1270,10 +1298,18 @@ float LayoutEngine::Impl::intrinsic_main_size(
             flow.size(AvailableSpace::min_content(), cross_room), inner, Mode::Size);
         float content = flow.main(measured.size);
         if (ratio) [[unlikely]] {
-            content = std::max(content, content_minimum_without_ratio(item, flow, inner));
-            // Along a column the max width holds for it through the ratio.
+            // A column's item as wide as its content breaks its lines at the height the ratio
+            // gives it there.
+            std::optional<float> const ratio_main
+                = !flow.row && !cross ? std::optional<float>(measured.size.height) : std::nullopt;
+            content
+                = std::max(content, content_minimum_without_ratio(item, flow, inner, cross, cross_room, ratio_main));
+            // Along a column the max width holds for it through the ratio; along a row the max
+            // height does, unless the item is stretched to a definite height.
             if (!flow.row)
                 content = std::min(content, std::max(item.max_cross, item.min_cross) / *ratio);
+            else if (item.cross_from_ratio)
+                content = std::min(content, std::max(item.max_cross, item.min_cross) * *ratio);
         }
         indefinite_height_of = indefinite;
         ignore_main_of = ignored;
@@ -1462,14 +1498,14 @@ Output LayoutEngine::Impl::layout_flex(
     }
 
     // Lines. Measured with its limits or its height set aside, a column still breaks them at the
-    // height its style gives, or its max height.
+    // height its style gives (within its max height), else at its max height.
     std::optional<float> line_limit = main_limit;
     if (wraps && !flow.row && sets_aside(id)) [[unlikely]] {
         // A ratio box its content makes taller breaks its lines at the height its ratio gives.
         if (id == percent_height_of)
             line_limit = std::max(0.0f, percent_height - pb.height);
-        else if (!line_limit)
-            line_limit = style_line_limit(id, known, parent);
+        else if (auto const limit = inner_main ? std::nullopt : style_line_limit(id, known, parent))
+            line_limit = limit;
     }
     if (!wraps || items.empty() || (!min_content_main && !line_limit)) {
         lines.push_back({ 0, items.size() });
@@ -1620,7 +1656,7 @@ Output LayoutEngine::Impl::layout_flex(
     float content_cross = lines_cross;
     if (wraps && !flow.row && !inner_cross) [[unlikely]] {
         if (cross_space.kind == AvailableSpace::Kind::MinContent)
-            content_cross = widest_outer_cross(items);
+            content_cross = column_min_content(items, inner);
         else if (cross_space.kind == AvailableSpace::Kind::MaxContent)
             content_cross = column_lines_max_content(items, lines, cross_gap, inner);
     }
@@ -1700,9 +1736,13 @@ Output LayoutEngine::Impl::layout_flex(
             continue;
         auto const placed = mode == Mode::Size ? line_span.first(baseline_item - line.begin + 1) : line_span;
         for (auto& item : placed) {
-            if (item.stretches)
-                item.cross = clamp_between(
+            if (item.stretches) {
+                float const stretched = clamp_between(
                     line.cross - item.margin_cross_start - item.margin_cross_end, item.min_cross, item.max_cross);
+                if (item.cross_from_ratio) [[unlikely]]
+                    item.stretch_kept = std::abs(stretched - item.cross) <= kLineTolerance;
+                item.cross = stretched;
+            }
             // In a column that wraps, an item as wide as its content fits into its line's width.
             if (item.cross_fit_content && wraps && !item.stretches) [[unlikely]]
                 fit_into_line(item, line.cross, inner, height_indefinite(item));
@@ -1812,10 +1852,11 @@ Output LayoutEngine::Impl::layout_flex(
         else {
             auto const indefinite
                 = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
-            // Taller than its ratio gives, a row item's children still resolve against that.
+            // Taller than its ratio gives, a row item's children still resolve against that,
+            // also when stretched to no other height than its content gave it, as browsers take it.
             auto const percent_of = percent_height_of;
             auto const percent = percent_height;
-            if (flow.row && item.cross_from_ratio && !item.stretches) [[unlikely]] {
+            if (flow.row && item.cross_from_ratio && (!item.stretches || item.stretch_kept)) [[unlikely]] {
                 float const ratio_height
                     = clamp_between(item.target / *nodes[item.id].aspect_ratio, item.min_cross, item.max_cross);
                 if (item.cross > ratio_height + kLineTolerance) {
