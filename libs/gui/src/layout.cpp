@@ -485,11 +485,12 @@ struct LayoutEngine::Impl {
     }
 
     // What a measurement of `id` sets aside: its main size (the ratio still giving it from a
-    // known cross size), or its limits along the main axis.
+    // known cross size), or its limits along the main axis. A main size known from outside,
+    // as its ratio's own measurement passes on, stands.
     [[gnu::noinline]] void set_aside_for_measuring(
         std::uint32_t id, Box& box, OptionalSize known, OptionalSize parent) const
     {
-        if (id == ignore_main_of) {
+        if (id == ignore_main_of && !(ignore_main_row ? known.width : known.height)) {
             auto& main = ignore_main_row ? box.size.width : box.size.height;
             main.reset();
             if (auto const ratio = nodes[id].aspect_ratio; ratio && id != ratio_off_of) {
@@ -613,7 +614,7 @@ struct LayoutEngine::Impl {
     void resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner);
     void layout_absolute(
         std::uint32_t id, std::uint32_t parent, Size<float> parent_size, Box const& parent_box, Size<float>& extent);
-    Point<float> static_position(std::uint32_t id, std::uint32_t parent, Size<float> content, Size<float> outer) const;
+    Point<float> static_alignment(std::uint32_t id, std::uint32_t parent) const;
     void finish_container(std::uint32_t id, Size<float> size, Box const& box, Size<float>& extent);
     void extend(Size<float>& extent, std::uint32_t child, std::optional<float> margin_base, Edges<float> border) const;
     void append(LayoutStyle const& style, MeasureFn measure);
@@ -1079,7 +1080,7 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     float widest = 0;
     for (auto const& item : items) {
         float outer = item.outer_cross();
-        if (item.cross_from_ratio)
+        if (item.cross_from_ratio) [[unlikely]]
             outer = compute(item.id, {}, { AvailableSpace::min_content(), AvailableSpace::max_content() }, inner,
                         Mode::Size)
                         .size.width
@@ -1931,37 +1932,69 @@ void LayoutEngine::Impl::layout_absolute(
     float const inset_width = between_x ? std::max(0.0f, area.width - left.value_or(0) - right.value_or(0)) : 0.0f;
     float const inset_height = between_y ? std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0)) : 0.0f;
     OptionalSize size = box.size;
-    if (!size.width && between_x) {
-        // A ratio carries the height's limits over to the width.
-        float const most
-            = style.aspect_ratio ? std::min(box.max.width, box.max.height * *style.aspect_ratio) : box.max.width;
-        size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, most);
-    }
     bool const keeps_content = node.overflow.x == Overflow::Visible && node.overflow.y == Overflow::Visible;
-    if (style.aspect_ratio && size.width && !size.height)
-        size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
-    // A height the ratio gives keeps the content's height, as an automatic minimum.
-    if (style.aspect_ratio && style.size.height.is_auto() && size.width && size.height && !box.min_explicit.height
-        && keeps_content)
-        size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
-    if (!size.height && between_y && block_align == AlignItems::Stretch)
+    // A ratio box that stretches between its insets on the block axis (by its own align-self,
+    // or by default unless insets across fill its width) takes the height between them as the
+    // one its width follows from: its width comes through the ratio unless the style gives it,
+    // and keeps its content's min-content width. By default its height then follows that width
+    // through the ratio, keeping its content's height, as browsers take it.
+    bool const block_stretches = style.aspect_ratio && between_y && block_align == AlignItems::Stretch
+        && style.size.height.is_auto() && (node.align_self || !between_x);
+    if (block_stretches) [[unlikely]] {
+        float const ratio = *style.aspect_ratio;
         size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
-    if (style.aspect_ratio && size.height && !size.width)
-        size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
-    // A box with a ratio keeps its content's min-content width, as an automatic minimum, unless
-    // its width is what gives its height or fills the room between its insets: as browsers take
-    // it for absolute boxes, also when the style gives both sizes.
-    bool const width_gives_height = !style.size.width.is_auto() && style.size.height.is_auto();
-    bool const width_from_insets = style.size.width.is_auto() && between_x && style.size.height.is_auto();
-    if (style.aspect_ratio && !width_gives_height && !width_from_insets && size.width && size.height
-        && !box.min_explicit.width && keeps_content)
-        size.width
-            = std::max(*size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
-    // Without insets on an axis the room is what lies from its static position (the content
-    // box's start) to the containing block's end.
+        if (!size.width)
+            size.width = clamp_between(*size.height * ratio, box.min.width, box.max.width);
+        if (!box.min_explicit.width && keeps_content)
+            size.width = std::max(
+                *size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
+        if (!node.align_self) {
+            size.height = clamp_between(*size.width / ratio, box.min.height, box.max.height);
+            if (!box.min_explicit.height && keeps_content)
+                size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
+        }
+    } else {
+        if (!size.width && between_x) {
+            // A ratio carries the height's limits over to the width.
+            float const most
+                = style.aspect_ratio ? std::min(box.max.width, box.max.height * *style.aspect_ratio) : box.max.width;
+            size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, most);
+        }
+        if (style.aspect_ratio && size.width && !size.height)
+            size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
+        // A height the ratio gives keeps the content's height, as an automatic minimum.
+        if (style.aspect_ratio && style.size.height.is_auto() && size.width && size.height && !box.min_explicit.height
+            && keeps_content)
+            size.height = std::max(*size.height, content_height_without_ratio(id, *size.width, containing));
+        if (!size.height && between_y && block_align == AlignItems::Stretch)
+            size.height = clamp_between(inset_height - margin.top - margin.bottom, box.min.height, box.max.height);
+        if (style.aspect_ratio && size.height && !size.width)
+            size.width = clamp_between(*size.height * *style.aspect_ratio, box.min.width, box.max.width);
+        // A box with a ratio keeps its content's min-content width, as an automatic minimum, unless
+        // its width is what gives its height or fills the room between its insets: as browsers take
+        // it for absolute boxes, also when the style gives both sizes.
+        bool const width_gives_height = !style.size.width.is_auto() && style.size.height.is_auto();
+        bool const width_from_insets = style.size.width.is_auto() && between_x && style.size.height.is_auto();
+        if (style.aspect_ratio && !width_gives_height && !width_from_insets && size.width && size.height
+            && !box.min_explicit.width && keeps_content)
+            size.width = std::max(
+                *size.width, std::min(content_width_without_ratio(id, *size.height, containing), box.max.width));
+    }
+    // Without insets across, the room is what lies from its static position to the containing
+    // block's edge it is aligned away from: from the point at the content box's start to the
+    // end, from its end to the start, or twice the nearer side's of its centre.
     Edges<float> const& padding = parent_box.padding;
-    float const inset_x = left || right ? left.value_or(0) + right.value_or(0) : padding.left;
-    float const space_width = std::max(0.0f, area.width - inset_x - margin.left - margin.right);
+    Size<float> const content { std::max(0.0f, area.width - padding.left - padding.right),
+        std::max(0.0f, area.height - padding.top - padding.bottom) };
+    Point<float> const alignment = static_alignment(id, parent);
+    float room_x = area.width - left.value_or(0) - right.value_or(0);
+    if (!left && !right) {
+        float const point = padding.left + alignment.x * content.width;
+        room_x = alignment.x == 0 ? area.width - point
+            : alignment.x == 1    ? point
+                                  : 2 * std::min(point, area.width - point);
+    }
+    float const space_width = std::max(0.0f, room_x - margin.left - margin.right);
     float const space_height
         = std::max(0.0f, area.height - top.value_or(0) - bottom.value_or(0) - margin.top - margin.bottom);
     if (!size.width) {
@@ -1985,11 +2018,10 @@ void LayoutEngine::Impl::layout_absolute(
 
     // Without an inset on an axis the box stays where it would have been in the flow: at the
     // start of the content box, or where the flex container's alignment puts a lone item.
-    Size<float> const content { std::max(0.0f, area.width - padding.left - padding.right),
-        std::max(0.0f, area.height - padding.top - padding.bottom) };
     Size<float> const outer { laid_out.size.width + margin.left + margin.right,
         laid_out.size.height + margin.top + margin.bottom };
-    Point<float> const in_flow = static_position(id, parent, content, outer);
+    Point<float> const in_flow { alignment.x * (content.width - outer.width),
+        alignment.y * (content.height - outer.height) };
     // Between two insets, auto margins take what is left, even when it is negative (two share
     // it; across, only what is positive), else the block axis' alignment places the box;
     // otherwise the start inset wins.
@@ -2006,14 +2038,16 @@ void LayoutEngine::Impl::layout_absolute(
     };
     // A box aligned by its own align-self between two insets that overflows them shifts back
     // into the containing block as far as it still reaches the room between the insets, its
-    // start edge first when it is larger than both. Without align-self it keeps its place.
-    auto const pull_in = [](float position, float start_margin, float outer_size, float start, float room, float area) {
-        float const low = std::min(0.0f, start);
-        float const high = std::max(area, start + room);
-        float const outer_start = position - start_margin;
-        float const pulled = outer_size > high - low ? low : std::clamp(outer_start, low, high - outer_size);
-        return pulled + start_margin;
-    };
+    // start edge first when it is larger than both. Without align-self it keeps its place. A
+    // scroll container has no end to overflow: there only its start edge holds it.
+    auto const pull_in
+        = [](float position, float start_margin, float outer_size, float start, float room, float area, bool scrolls) {
+              float const low = std::min(0.0f, start);
+              float const high = scrolls ? kInfinity : std::max(area, start + room);
+              float const outer_start = position - start_margin;
+              float const pulled = outer_size > high - low ? low : std::clamp(outer_start, low, high - outer_size);
+              return pulled + start_margin;
+          };
     float x = padding.left + in_flow.x + margin.left;
     if (between_x)
         x = left.value_or(0)
@@ -2031,11 +2065,11 @@ void LayoutEngine::Impl::layout_absolute(
         y = top.value_or(0)
             + between(inset_height, laid_out.size.height, margin.top, margin.bottom, node.auto_margin.top,
                 node.auto_margin.bottom, align_offset, true);
-        // Auto margins place it themselves; a scroll container lets it overflow.
+        // Auto margins place it themselves.
         bool const auto_margins = node.auto_margin.top || node.auto_margin.bottom;
         bool const scrolls = nodes[parent].overflow.y != Overflow::Visible;
-        if (node.align_self && !auto_margins && !scrolls)
-            y = pull_in(y, margin.top, outer.height, top.value_or(0), inset_height, area.height);
+        if (node.align_self && !auto_margins)
+            y = pull_in(y, margin.top, outer.height, top.value_or(0), inset_height, area.height, scrolls);
     } else if (top) {
         y = *top + margin.top;
     } else if (bottom) {
@@ -2045,39 +2079,37 @@ void LayoutEngine::Impl::layout_absolute(
     extend(extent, id, area.width, parent_border);
 }
 
-// Where an absolutely positioned child's margin box starts within its parent's content box when
-// no inset places it: a flex container aligns it as its only item on a single line (distributed
-// justifications as their fallbacks, stretch and baseline as start), from the main-start side of
-// reversed directions; in a block it starts at the content box's start.
-Point<float> LayoutEngine::Impl::static_position(
-    std::uint32_t id, std::uint32_t parent, Size<float> content, Size<float> outer) const
+// How an absolutely positioned child's margin box is aligned within its parent's content box
+// when no inset places it, as the share of the free space before it on each axis: a flex
+// container aligns it as its only item on a single line (distributed justifications as their
+// fallbacks, stretch and baseline as start), from the main-start side of reversed directions;
+// in a block it starts at the content box's start.
+Point<float> LayoutEngine::Impl::static_alignment(std::uint32_t id, std::uint32_t parent) const
 {
     LayoutStyle const& style = details[parent].style;
     if (nodes[parent].display != Display::Flex)
         return {};
     Flow const flow = flow_of(style);
-    float const main_free = flow.main(content) - flow.main(outer);
     float main = 0;
     switch (style.justify_content.value_or(JustifyContent::Start)) {
-    case JustifyContent::End: main = main_free; break;
+    case JustifyContent::End: main = 1; break;
     case JustifyContent::Center:
     case JustifyContent::SpaceAround:
-    case JustifyContent::SpaceEvenly: main = main_free / 2; break;
+    case JustifyContent::SpaceEvenly: main = 0.5f; break;
     default: break;
     }
-    float const cross_free = flow.cross(content) - flow.cross(outer);
     float cross = 0;
     AlignItems const align = nodes[id].align_self.value_or(style.align_items.value_or(AlignItems::Stretch));
     switch (align) {
-    case AlignItems::End: cross = cross_free; break;
-    case AlignItems::Center: cross = cross_free / 2; break;
+    case AlignItems::End: cross = 1; break;
+    case AlignItems::Center: cross = 0.5f; break;
     default: break;
     }
     if (flow.reverse)
-        main = main_free - main;
+        main = 1 - main;
     // A lone item aligned by its baseline stays at the top or left.
     if (flow.wrap_reverse && align != AlignItems::Baseline)
-        cross = cross_free - cross;
+        cross = 1 - cross;
     Size<float> const physical = flow.size(main, cross);
     return { physical.width, physical.height };
 }
