@@ -379,7 +379,8 @@ struct LayoutEngine::Impl {
         Edges<bool> auto_margin;
         bool measured { false };
         bool uses_parent_size { false }; // the style has fractions the node resolves itself
-        bool children_use_parent_size { false }; // some child's style has fractions
+        // Some child's style has fractions, or a ratio that a definite height may size it by.
+        bool children_use_parent_size { false };
         // Some node below has fractions or a ratio, so the content's height may depend on the
         // node's width.
         bool fractions_below { false };
@@ -1072,15 +1073,15 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.target = clamp_main(item, item.base, flow, inner);
 }
 
-// The min-content width of a column that wraps: its widest item's. A width its ratio gave from
-// the height the item flexed to is no part of its min-content contribution, which is the box's
-// own with no height known.
+// The min-content width of a column that wraps: its widest item's. A width its ratio, or a
+// ratio or fraction below it, took from the height the item flexed to is no part of its
+// min-content contribution, which is the box's own with no height known.
 [[gnu::noinline]] float LayoutEngine::Impl::column_min_content(std::span<FlexItem const> items, OptionalSize inner)
 {
     float widest = 0;
     for (auto const& item : items) {
         float outer = item.outer_cross();
-        if (item.cross_from_ratio) [[unlikely]]
+        if (item.cross_from_ratio || nodes[item.id].fractions_below) [[unlikely]]
             outer = compute(item.id, {}, { AvailableSpace::min_content(), AvailableSpace::max_content() }, inner,
                         Mode::Size)
                         .size.width
@@ -1569,8 +1570,9 @@ Output LayoutEngine::Impl::layout_flex(
     bool const intrinsic_cross
         = !wraps && !flow.row && !inner_cross && cross_space.kind != AvailableSpace::Kind::Definite;
     // Whether an item is laid out at a height CSS does not count as definite, so that its
-    // children's percentages of it behave as auto: flexed along a column of no definite height
-    // from a base its content gave. (A stretched height counts as definite, as browsers take it.)
+    // children's percentages of it behave as auto and their ratios do not size them by it:
+    // flexed along a column of no definite height from a base its content gave. (A stretched
+    // height counts as definite, as browsers take it.)
     auto const height_indefinite = [&](FlexItem const& item) {
         Node const& item_node = nodes[item.id];
         if (!item_node.children_use_parent_size)
@@ -1955,10 +1957,16 @@ void LayoutEngine::Impl::layout_absolute(
         }
     } else {
         if (!size.width && between_x) {
-            // A ratio carries the height's limits over to the width.
-            float const most
-                = style.aspect_ratio ? std::min(box.max.width, box.max.height * *style.aspect_ratio) : box.max.width;
-            size.width = clamp_between(inset_width - margin.left - margin.right, box.min.width, most);
+            // A ratio carries the height's limits over to the width (its minimum winning over its
+            // maximum), within the width's own limits.
+            float least = box.min.width;
+            float most = box.max.width;
+            if (style.aspect_ratio) {
+                float const ratio = *style.aspect_ratio;
+                least = std::max(least, std::min(box.min.height * ratio, box.max.width));
+                most = std::min(most, std::max(box.max.height, box.min.height) * ratio);
+            }
+            size.width = clamp_between(inset_width - margin.left - margin.right, least, most);
         }
         if (style.aspect_ratio && size.width && !size.height)
             size.height = clamp_between(*size.width / *style.aspect_ratio, box.min.height, box.max.height);
@@ -2226,7 +2234,7 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
         auto const& below = impl.nodes[child];
         impl.nodes.back().baseline_children |= row && below.align_self == AlignItems::Baseline;
         impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size
-            || below.flex_basis.kind == LayoutLength::Kind::Fraction;
+            || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.aspect_ratio;
         impl.nodes.back().fractions_below |= below.uses_parent_size || below.margins_use_parent_size
             || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.aspect_ratio || below.fractions_below;
     }
