@@ -515,13 +515,13 @@ struct LayoutEngine::Impl {
     // Where a column set aside for measuring breaks its lines: at the height, else the max
     // height, its style gives, inside its padding and border; with its ratio set aside, at the
     // height the ratio gives. A fraction of the parent's height breaks none there, as browsers
-    // take it.
+    // take it. A height known from outside that does not count as definite is set aside too.
     [[gnu::noinline]] std::optional<float> style_line_limit(
-        std::uint32_t id, OptionalSize known, OptionalSize parent) const
+        std::uint32_t id, OptionalSize known, OptionalSize parent, bool height_indefinite = false) const
     {
         Box const box = style_box_of(id, known, parent);
         auto const& style = details[id].style;
-        bool const height_aside = (id == ignore_main_of && !ignore_main_row) || id == ratio_off_of;
+        bool const height_aside = (id == ignore_main_of && !ignore_main_row) || id == ratio_off_of || height_indefinite;
         bool const limits_aside = id == unclamped_of && !unclamped_row;
         bool const fraction_height = style.size.height.kind == LayoutLength::Kind::Fraction;
         bool const fraction_max = style.max_size.height.kind == LayoutLength::Kind::Fraction;
@@ -588,6 +588,8 @@ struct LayoutEngine::Impl {
     float fit_content_width(
         FlexItem const& item, std::optional<float> height, OptionalSize inner, std::optional<float> room = {});
     void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner, bool height_indefinite);
+    bool lines_at_flexed_height(FlexItem const& item, bool main_definite) const;
+    float flexed_fit_content_width(FlexItem const& item, OptionalSize inner, bool main_definite);
     std::optional<float> stretched_baseline(
         FlexItem const& item, Flow flow, OptionalSize inner, bool height_indefinite);
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
@@ -981,6 +983,11 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
         // taken again once its height has flexed.
         item.cross_fit_content = true;
         item.definite_cross = fit_content_width(item, item.size_main, inner);
+    } else if (!item.definite_cross && !flow.row && !single_line && node.fractions_below
+        && item.available_cross.kind == AvailableSpace::Kind::MaxContent) [[unlikely]] {
+        // Measuring a wrapping column's max-content width, an item whose content's height may
+        // depend on its width is as tall as at its max-content width, as browsers take it.
+        item.definite_cross = fit_content_width(item, item.size_main, inner, kInfinity);
     }
 
     Overflow const overflow = flow.row ? node.overflow.x : node.overflow.y;
@@ -1185,6 +1192,33 @@ float LayoutEngine::Impl::max_content_width(FlexItem const& item, OptionalSize i
     indefinite_height_of = indefinite;
     refresh_setting_aside();
     item.definite_cross = item.cross;
+}
+
+// Whether a column's item breaks its lines at the height it flexed to when measured for its
+// width: only where that height counts as definite. A wrapping column flexed from a base its
+// content gave, along a column of no definite height, breaks them where its style alone would,
+// as browsers take it.
+[[gnu::noinline]] bool LayoutEngine::Impl::lines_at_flexed_height(FlexItem const& item, bool main_definite) const
+{
+    Node const& node = nodes[item.id];
+    if (main_definite || item.base_definite || node.aspect_ratio || node.display != Display::Flex || node.measured)
+        return true;
+    LayoutStyle const& style = details[item.id].style;
+    return flow_of(style).row || style.flex_wrap == FlexWrap::NoWrap;
+}
+
+// A column's item as wide as its content fits at the height it flexed to.
+[[gnu::noinline]] float LayoutEngine::Impl::flexed_fit_content_width(
+    FlexItem const& item, OptionalSize inner, bool main_definite)
+{
+    if (indefinite_height_of == item.id || lines_at_flexed_height(item, main_definite))
+        return fit_content_width(item, item.target, inner);
+    auto const indefinite = std::exchange(indefinite_height_of, item.id);
+    refresh_setting_aside();
+    float const width = fit_content_width(item, item.target, inner);
+    indefinite_height_of = indefinite;
+    refresh_setting_aside();
+    return width;
 }
 
 [[gnu::noinline]] float LayoutEngine::Impl::fit_content_width(
@@ -1506,6 +1540,11 @@ Output LayoutEngine::Impl::layout_flex(
         // A ratio box its content makes taller breaks its lines at the height its ratio gives.
         if (id == percent_height_of)
             line_limit = std::max(0.0f, percent_height - pb.height);
+        else if (id == indefinite_height_of && inner_main && !inner_cross
+            && cross_space.kind != AvailableSpace::Kind::Definite)
+            // Measured for its width at a height that does not count as definite, it breaks
+            // them where its style alone would, as browsers take it.
+            line_limit = style_line_limit(id, { known.width, std::nullopt }, parent, true);
         else if (auto const limit = inner_main ? std::nullopt : style_line_limit(id, known, parent))
             line_limit = limit;
     }
@@ -1610,7 +1649,7 @@ Output LayoutEngine::Impl::layout_flex(
             = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
         refresh_setting_aside();
         if (item.cross_fit_content && item.size_main != item.target)
-            item.definite_cross = fit_content_width(item, item.target, inner);
+            item.definite_cross = flexed_fit_content_width(item, inner, flow.main(inner).has_value());
         std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
         auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, known_cross),
             flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
@@ -1748,7 +1787,8 @@ Output LayoutEngine::Impl::layout_flex(
             }
             // In a column that wraps, an item as wide as its content fits into its line's width.
             if (item.cross_fit_content && wraps && !item.stretches) [[unlikely]]
-                fit_into_line(item, line.cross, inner, height_indefinite(item));
+                fit_into_line(item, line.cross, inner,
+                    height_indefinite(item) || !lines_at_flexed_height(item, flow.main(inner).has_value()));
             float const free = line.cross - item.outer_cross();
             float offset = 0;
             if (item.has_auto_cross_margin()) {
