@@ -288,6 +288,9 @@ struct FlexItem {
     bool cross_fit_content { false }; // a column's item as wide as its content fits into the room
     bool main_from_ratio { false }; // the main size comes through the aspect ratio, not the style
     bool stretch_kept { false }; // stretched to the cross size its content already gave it
+    bool ratio_cross_kept { false }; // the cross size the ratio gives holds for the automatic minimum
+    bool ratio_stretched { false }; // a row's ratio box stretched to its single line's definite height
+    bool min_through_ratio { false }; // the automatic minimum is more than the content's own, by the ratio
     float margin_main_start { 0 };
     float margin_main_end { 0 };
     float margin_cross_start { 0 };
@@ -590,6 +593,7 @@ struct LayoutEngine::Impl {
     void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner, bool height_indefinite);
     bool lines_at_flexed_height(FlexItem const& item, bool main_definite) const;
     float flexed_fit_content_width(FlexItem const& item, OptionalSize inner, bool main_definite);
+    std::optional<float> unstretched_ratio_height(FlexItem const& item, OptionalSize inner);
     std::optional<float> stretched_baseline(
         FlexItem const& item, Flow flow, OptionalSize inner, bool height_indefinite);
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
@@ -977,6 +981,12 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     // Taken through the ratio from the main size the style gives, it changes as the item flexes.
     item.cross_from_ratio
         = node.aspect_ratio && !flow.cross(style_sized) && !(item.stretches && single_line && flow.cross(inner));
+    // Sized under max-content across, a wrapping column's ratio item keeps the width its ratio
+    // gives from the height its style gives for its automatic minimum, as browsers take it: its
+    // lines break there.
+    item.ratio_cross_kept = item.cross_from_ratio && !flow.row && !single_line
+        && cross_space.kind == AvailableSpace::Kind::MaxContent && size_cross && item.size_main;
+    item.ratio_stretched = node.aspect_ratio && flow.row && item.stretches && single_line && flow.cross(inner);
     item.available_cross = shrunk(cross_space, cross_margins);
     if (!item.definite_cross && !flow.row && item.available_cross.kind == AvailableSpace::Kind::Definite) {
         // A column's item of auto width, not stretched to a definite line, is fit-content wide;
@@ -1131,6 +1141,31 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     return width;
 }
 
+// A row's ratio box stretched to a height its container's style does not give, which is no other
+// than its own at its width, is laid out as before that height was known: taller than its ratio
+// gives, its children resolve against that, as browsers take it; not when its automatic minimum
+// was measured at that height and came through the ratio. The height the ratio gives, if so.
+[[gnu::noinline]] std::optional<float> LayoutEngine::Impl::unstretched_ratio_height(
+    FlexItem const& item, OptionalSize inner)
+{
+    Node const& node = nodes[item.id];
+    auto const& style = details[item.id].style;
+    auto const fraction = [](LayoutLength length) { return length.kind == LayoutLength::Kind::Fraction; };
+    // Nothing below resolves against it, or its own limits take a share of the height known.
+    if (!node.fractions_below || fraction(style.min_size.height) || fraction(style.max_size.height)
+        || item.min_through_ratio)
+        return std::nullopt;
+    float const ratio_height = clamp_between(item.target / *node.aspect_ratio, item.min_cross, item.max_cross);
+    if (item.cross <= ratio_height + kLineTolerance)
+        return std::nullopt;
+    float const own = compute(item.id, { item.target, std::nullopt },
+        { AvailableSpace::definite(item.target), item.available_cross }, inner, Mode::Size)
+                          .size.height;
+    if (std::abs(own - item.cross) > kLineTolerance)
+        return std::nullopt;
+    return ratio_height;
+}
+
 // The baseline of an item laid out at its stretched cross size. As in its layout, a height that
 // does not count as definite leaves its children's percentages of it auto.
 [[gnu::noinline]] std::optional<float> LayoutEngine::Impl::stretched_baseline(
@@ -1138,11 +1173,25 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
 {
     bool const wanted = std::exchange(baseline_wanted, true);
     auto const indefinite = std::exchange(indefinite_height_of, height_indefinite ? item.id : indefinite_height_of);
+    // Stretched to no other height than its content gave it, a row's ratio box taller than its
+    // ratio gives still has its children resolve against that, as in its layout.
+    auto const percent_of = percent_height_of;
+    auto const percent = percent_height;
+    if (flow.row && item.cross_from_ratio && item.stretch_kept) {
+        float const ratio_height
+            = clamp_between(item.target / *nodes[item.id].aspect_ratio, item.min_cross, item.max_cross);
+        if (item.cross > ratio_height + kLineTolerance) {
+            percent_height_of = item.id;
+            percent_height = ratio_height;
+        }
+    }
     refresh_setting_aside();
     auto const baseline = compute(item.id, flow.size<std::optional<float>>(item.target, item.cross),
         flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size)
                               .baseline;
     indefinite_height_of = indefinite;
+    percent_height_of = percent_of;
+    percent_height = percent;
     refresh_setting_aside();
     baseline_wanted = wanted;
     return baseline;
@@ -1326,7 +1375,7 @@ float LayoutEngine::Impl::intrinsic_main_size(
         // A cross size the ratio gave from the main size set aside is no longer known; along a
         // column the width is then the content's own. A fit-content width came from the room,
         // not the main size, and stays.
-        bool const unknown_cross = item.cross_from_ratio && !item.cross_fit_content;
+        bool const unknown_cross = item.cross_from_ratio && !item.cross_fit_content && !item.ratio_cross_kept;
         std::optional<float> const cross = unknown_cross ? std::nullopt : item.definite_cross;
         AvailableSpace const cross_room
             = unknown_cross && !flow.row ? AvailableSpace::max_content() : item.available_cross;
@@ -1335,11 +1384,20 @@ float LayoutEngine::Impl::intrinsic_main_size(
         float content = flow.main(measured.size);
         if (ratio) [[unlikely]] {
             // A column's item as wide as its content breaks its lines at the height the ratio
-            // gives it there.
+            // gives it there; one whose style gives its height, at that height.
+            bool const style_height = item.size_main && !item.main_from_ratio;
             std::optional<float> const ratio_main
-                = !flow.row && !cross ? std::optional<float>(measured.size.height) : std::nullopt;
-            content
-                = std::max(content, content_minimum_without_ratio(item, flow, inner, cross, cross_room, ratio_main));
+                = !flow.row && !cross && !style_height ? std::optional<float>(measured.size.height) : std::nullopt;
+            // A percentage height that resolves against nothing keeps no content along a column:
+            // the height the ratio gives is the minimum, as browsers take it.
+            bool const fraction_height
+                = !flow.row && !inner.height && details[item.id].style.size.height.kind == LayoutLength::Kind::Fraction;
+            float const own = fraction_height
+                ? 0.0f
+                : content_minimum_without_ratio(item, flow, inner, cross, cross_room, ratio_main);
+            content = std::max(content, own);
+            // Whether the ratio, not the content's own size, gave the minimum.
+            item.min_through_ratio = own < std::min(content, item.size_main.value_or(kInfinity)) - kLineTolerance;
             // Along a column the max width holds for it through the ratio; along a row the max
             // height does, unless the item is stretched to a definite height.
             if (!flow.row)
@@ -1905,6 +1963,11 @@ Output LayoutEngine::Impl::layout_flex(
                 if (item.cross > ratio_height + kLineTolerance) {
                     percent_height_of = item.id;
                     percent_height = ratio_height;
+                }
+            } else if (item.ratio_stretched && style.size.height.is_auto()) [[unlikely]] {
+                if (auto const ratio_height = unstretched_ratio_height(item, inner)) {
+                    percent_height_of = item.id;
+                    percent_height = *ratio_height;
                 }
             }
             refresh_setting_aside();
