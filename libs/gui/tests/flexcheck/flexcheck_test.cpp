@@ -15,7 +15,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -328,40 +327,9 @@ TEST(FlexCorpus, HoldsTheBrowsersRectsOfEveryNodeInBothSettings)
     }
 }
 
-// The corpus trees the engine does not lay out as the browser yet, listed in differing.json: every
-// other tree must match, and a listed tree that comes to match must leave the list, so that it
-// only shrinks.
-TEST(FlexCorpus, EveryTreeNotListedAsDifferingMatchesTheBrowserAndEveryListedOneStillDiffers)
-{
-    auto const text = corpus_file("differing.json");
-    ASSERT_TRUE(text) << text.error().message;
-    auto const listed = kovex::core::json_read(*text);
-    ASSERT_TRUE(listed && listed->is_object()) << "differing.json is not an object of lists";
-    for (MinSize const min : both_settings) {
-        auto const setting = kovex::core::enum_name(min, min_size_names);
-        auto const corpus = load_corpus(min);
-        ASSERT_TRUE(corpus) << setting << ": " << corpus.error().message;
-        auto const* indices = kovex::core::json_find(*listed, std::string(setting));
-        ASSERT_TRUE(indices && indices->is_array()) << setting << ": no list in differing.json";
-        std::set<std::size_t> differing;
-        for (auto const& index : *indices)
-            differing.insert(index.get<std::size_t>());
-        EXPECT_LE(differing.size(), corpus->trees.size() / 10) << setting << ": the list is for stragglers";
-        for (std::size_t i = 0; i < corpus->trees.size(); ++i) {
-            auto const missed = misses(corpus->browser[i], lay_out(corpus->trees[i]));
-            if (differing.contains(i)) {
-                EXPECT_FALSE(missed.empty())
-                    << "min " << setting << ", tree " << i << " now matches: take it off differing.json";
-            } else if (!missed.empty()) {
-                ADD_FAILURE() << "min " << setting << ", tree " << i << ": " << missed.front().id << " ours "
-                              << text_of(missed.front().ours) << " browser " << text_of(missed.front().browser);
-            }
-        }
-    }
-}
-
-// Off until the engine agrees with the browser; run it with --gtest_also_run_disabled_tests.
-TEST(FlexCorpus, DISABLED_EngineMatchesTheBrowserWithinHalfAPixelInBothSettings)
+// Every corpus tree as the browser lays it out, within half a pixel, in both settings; a failure
+// gives each setting's share of matching trees and the first failing trees' worst nodes.
+TEST(FlexCorpus, EngineMatchesTheBrowserWithinHalfAPixelInBothSettings)
 {
     constexpr std::size_t shown_trees = 5;
     constexpr std::size_t shown_nodes = 3;
