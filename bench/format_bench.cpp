@@ -1,55 +1,24 @@
 // Speed of the table-cell formatters and the heap allocations per call (only the result's).
 #include <kovex/core/format.h>
+#include <kovex/testing/allocation_count.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 namespace {
 
-std::atomic<std::uint64_t> allocations { 0 };
-
-void* allocate(std::size_t size) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* allocate(std::size_t size, std::align_val_t alignment) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    auto const align = static_cast<std::size_t>(alignment);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* allocate_or_throw(void* memory)
-{
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return memory;
-}
-
-// Out of line: g++ warns of a new/free mismatch once a replaced operator delete is inlined.
-[[gnu::noinline]] void release(void* memory) noexcept
-{
-    std::free(memory);
-}
-
 template<typename Format>
 void count_allocations(benchmark::State& state, Format format)
 {
-    std::uint64_t const before = allocations.load();
+    std::uint64_t const before = kovex::testing::allocation_count();
     for (auto _ : state) {
         std::string text = format();
         benchmark::DoNotOptimize(text.data());
     }
-    std::uint64_t const after = allocations.load();
+    std::uint64_t const after = kovex::testing::allocation_count();
     state.counters["allocs_per_call"] = static_cast<double>(after - before)
         / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
@@ -135,86 +104,3 @@ BENCHMARK_CAPTURE(table_cell_allocs, opt_trimmed8_0_00004, opt_trimmed8, 0.00004
 BENCHMARK_CAPTURE(table_cell_allocs, decimal_trimmed_100_5, decimal_trimmed, 100.5);
 
 } // namespace
-
-// Every allocation of the program is counted; the benchmarks read the count around their loops.
-void* operator new(std::size_t size)
-{
-    return allocate_or_throw(allocate(size));
-}
-void* operator new[](std::size_t size)
-{
-    return allocate_or_throw(allocate(size));
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    return allocate_or_throw(allocate(size, alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return allocate_or_throw(allocate(size, alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
-{
-    return allocate(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
-{
-    return allocate(size, alignment);
-}
-
-void operator delete(void* memory) noexcept
-{
-    release(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    release(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    release(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    release(memory);
-}
-void operator delete(void* memory, std::nothrow_t const&) noexcept
-{
-    release(memory);
-}
-void operator delete[](void* memory, std::nothrow_t const&) noexcept
-{
-    release(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept
-{
-    release(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept
-{
-    release(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
-{
-    release(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
-{
-    release(memory);
-}
-void operator delete(void* memory, std::align_val_t, std::nothrow_t const&) noexcept
-{
-    release(memory);
-}
-void operator delete[](void* memory, std::align_val_t, std::nothrow_t const&) noexcept
-{
-    release(memory);
-}

@@ -1,11 +1,13 @@
 // Benchmarks of whole frames: a table of 500 rows × 12 text cells whose prices change every
 // frame in a 1600 × 900 window, and a uniform list of 100,000 rows. Each reports the time per
-// frame of the render, layout, prepaint and paint phases, and the backend's drawing of the
-// scene into an image.
+// frame of the render, layout, prepaint and paint phases and the heap allocations per frame;
+// the drawing benchmarks time the Qt painter drawing the frame into an image of the window's
+// size.
 #include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/snapshot.h>
 #include <gui/test.h>
+#include <kovex/testing/allocation_count.h>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,7 @@ AnyElement table(std::uint64_t frame, int rows)
 
 struct PhaseTotals {
     double render = 0, layout = 0, prepaint = 0, paint = 0;
+    std::uint64_t allocations_at_start = kovex::testing::allocation_count();
     void add(FrameTimings const& t)
     {
         auto ms = [](Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -62,6 +65,8 @@ struct PhaseTotals {
         state.counters["layout_ms"] = layout / n;
         state.counters["prepaint_ms"] = prepaint / n;
         state.counters["paint_ms"] = paint / n;
+        state.counters["allocs_per_frame"]
+            = static_cast<double>(kovex::testing::allocation_count() - allocations_at_start) / n;
     }
 };
 
@@ -102,45 +107,82 @@ void BM_PriceTableDrawScene(benchmark::State& state)
 }
 BENCHMARK(BM_PriceTableDrawScene)->Unit(benchmark::kMillisecond);
 
-// Rows of the same list: the cost per frame should not depend on the row count.
-void BM_UniformListFrame(benchmark::State& state)
+AnyElement price_list(
+    std::size_t count, std::uint64_t const& frame, UniformListScrollHandle const& handle, std::size_t& rendered)
 {
+    return div().size_full().flex().flex_col().child(uniform_list("rows", count,
+        [&frame, &rendered](std::size_t first, std::size_t last, Window&, App&) {
+            std::vector<AnyElement> rows;
+            rendered += last - first;
+            for (auto i = first; i < last; ++i) {
+                auto line = div().flex().flex_row().h(px(18)).text_size(px(12));
+                for (int column = 0; column < 12; ++column)
+                    line.child(div().w(px(120)).child(price_text(static_cast<int>(i), column, frame)));
+                rows.emplace_back(std::move(line));
+            }
+            return rows;
+        })
+                                                         .flex_1()
+                                                         .track_scroll(handle));
+}
+
+// Scrolls the list to another place each frame.
+void scroll_for_frame(UniformListScrollHandle& handle, std::size_t count, std::uint64_t frame)
+{
+    handle.scroll().set_offset({ 0, -static_cast<float>((frame * 37) % (count * 18 / 2)) });
+}
+
+// A window showing the list, scrolled to another place each frame.
+struct ScrolledList {
     TestApp t;
-    add_inter(t);
-    auto const count = static_cast<std::size_t>(state.range(0));
+    std::size_t count;
     UniformListScrollHandle handle;
     std::uint64_t frame = 0;
     std::size_t rendered = 0;
-    auto& window = t.draw({ 1600, 900 }, [&] {
-        return div().size_full().flex().flex_col().child(uniform_list("rows", count,
-            [&](std::size_t first, std::size_t last, Window&, App&) {
-                std::vector<AnyElement> rows;
-                rendered += last - first;
-                for (auto i = first; i < last; ++i) {
-                    auto line = div().flex().flex_row().h(px(18)).text_size(px(12));
-                    for (int column = 0; column < 12; ++column)
-                        line.child(div().w(px(120)).child(price_text(static_cast<int>(i), column, frame)));
-                    rows.emplace_back(std::move(line));
-                }
-                return rows;
-            })
-                                                             .flex_1()
-                                                             .track_scroll(handle));
-    });
+    Window* window = nullptr;
+
+    explicit ScrolledList(std::size_t rows)
+        : count(rows)
+    {
+        add_inter(t);
+        window = &t.draw({ 1600, 900 }, [this] { return price_list(count, frame, handle, rendered); });
+        rendered = 0;
+    }
+    void next_frame()
+    {
+        ++frame;
+        scroll_for_frame(handle, count, frame);
+        window->refresh();
+        t.app().draw_windows();
+    }
+};
+
+// Rows of the same list: the cost per frame should not depend on the row count.
+void BM_UniformListFrame(benchmark::State& state)
+{
+    ScrolledList list(static_cast<std::size_t>(state.range(0)));
     PhaseTotals totals;
     std::int64_t frames = 0;
-    rendered = 0;
     for (auto _ : state) {
-        ++frame;
-        handle.scroll().set_offset({ 0, -static_cast<float>((frame * 37) % (count * 18 / 2)) });
-        window.refresh();
-        t.app().draw_windows();
-        totals.add(window.frame_timings());
+        list.next_frame();
+        totals.add(list.window->frame_timings());
         ++frames;
     }
     totals.report(state, frames);
-    state.counters["rows_rendered_per_frame"] = static_cast<double>(rendered) / static_cast<double>(frames);
+    state.counters["rows_rendered_per_frame"] = static_cast<double>(list.rendered) / static_cast<double>(frames);
 }
 BENCHMARK(BM_UniformListFrame)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The list's frames drawn by the Qt painter as well.
+void BM_UniformListDrawScene(benchmark::State& state)
+{
+    ScrolledList list(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        list.next_frame();
+        auto image = snapshot(*list.window);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+BENCHMARK(BM_UniformListDrawScene)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
