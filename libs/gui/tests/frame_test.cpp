@@ -1,11 +1,12 @@
 // The frame pipeline: keyed element state, deferred and anchored overlays, the view cache,
-// hitboxes, painting of divs, scrolling and the uniform list.
+// hitboxes, painting of divs, scrolling and the uniform list, and idle windows.
 #include <gui/elements/anchored.h>
 #include <gui/elements/canvas.h>
 #include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/test.h>
+#include <kovex/testing/allocation_count.h>
 
 #include <gtest/gtest.h>
 
@@ -580,6 +581,37 @@ TEST(FrameCanvas, BoundsProbeAsksForTheNextFrameOnlyWhenItMoves)
     t.run_until_parked();
     EXPECT_EQ(window.frame_count(), frames + 3);
     EXPECT_EQ((*recorded)->size.width, 60);
+}
+
+// A window that nothing changed since its last frame builds no frame: timers running out, the
+// clock moving on and frames asked of the app cost no allocation.
+TEST(FrameIdle, AWindowNothingChangedBuildsNoFrameAndAllocatesNothing)
+{
+    TestApp t;
+    UniformListScrollHandle handle;
+    auto& window = t.draw({ 400, 300 }, [&] {
+        return div()
+            .size_full()
+            .flex()
+            .flex_col()
+            .child(div().h(px(20)).child("Last 123.45"))
+            .child(uniform_list("rows", 1'000,
+                [](std::size_t first, std::size_t last, Window&, App&) {
+                    std::vector<AnyElement> rows;
+                    for (auto i = first; i < last; ++i)
+                        rows.emplace_back(div().h(px(20)).child(std::to_string(i)));
+                    return rows;
+                })
+                       .flex_1()
+                       .track_scroll(handle));
+    });
+    auto const frames = window.frame_count();
+    auto const allocations = kovex::testing::allocation_count();
+    t.run_until_parked();
+    t.advance_clock(std::chrono::seconds(1));
+    EXPECT_FALSE(t.app().draw_windows());
+    EXPECT_EQ(kovex::testing::allocation_count(), allocations);
+    EXPECT_EQ(window.frame_count(), frames);
 }
 
 } // namespace

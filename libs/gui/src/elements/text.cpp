@@ -140,11 +140,17 @@ void Text::prepaint(Bounds bounds, Window&, App&)
     State& state = *m_state;
     if (!state.capture.text_system)
         return;
-    if (!state.nowrap()) {
+    if (!state.nowrap() && !state.fits(bounds.size.width)) {
         state.lines = state.shape(bounds.size.width);
         return;
     }
-    state.lines = state.shape(std::nullopt);
+    // The shaped paragraphs are painted as they are: taken over, not copied (a later measure
+    // shapes them again).
+    state.paragraphs();
+    state.lines = std::move(*state.unwrapped);
+    state.unwrapped.reset();
+    if (!state.nowrap())
+        return;
     if (!state.ellipsis())
         return;
     TextSystem& text_system = *state.capture.text_system;
