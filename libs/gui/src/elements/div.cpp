@@ -51,13 +51,18 @@ LayoutId Div::request_layout(Window& window, App& app)
 {
     return window.with_rem_size(m_rem_size, [&] {
         auto const& resolved = resolve_style();
-        std::vector<LayoutId> children;
-        children.reserve(m_children.size());
+        // The children's ids go on a stack shared by every div of the thread, so that a frame
+        // allocates none for them: each child's own children are off it again when it returns.
+        thread_local std::vector<LayoutId> ids;
+        std::size_t const start = ids.size();
         window.with_text_style(style().text, [&] {
-            for (auto& child : m_children)
-                children.push_back(child.request_layout(window, app));
+            for (auto& child : m_children) {
+                auto const id = child.request_layout(window, app);
+                ids.push_back(id);
+            }
         });
-        m_layout = window.request_layout(resolved, children);
+        m_layout = window.request_layout(resolved, std::span(ids).subspan(start));
+        ids.resize(start);
         return m_layout;
     });
 }
