@@ -161,6 +161,20 @@ struct FontError {
     std::string message;
 };
 
+// How shaping went over a text system's life: lines found in the line cache and lines shaped
+// because they were not, and of the runs of those lines, how many were composed from cached
+// glyph data (short ASCII runs that need no contextual shaping) and how many HarfBuzz shaped.
+struct ShapingStats {
+    std::uint64_t line_cache_hits { 0 };
+    std::uint64_t line_cache_misses { 0 };
+    std::uint64_t fast_runs { 0 };
+    std::uint64_t harfbuzz_runs { 0 };
+};
+
+// Whether runs that can be composed from cached glyph data are; both ways give the same
+// glyphs, positions and widths. On unless set otherwise.
+enum class FastShaping : std::uint8_t { Off, On };
+
 class TextSystem {
 public:
     TextSystem();
@@ -205,6 +219,10 @@ public:
 
     // Ends a frame of the line cache: lines not used in this frame or the last are dropped.
     void finish_frame();
+
+    ShapingStats shaping_stats() const;
+    // Switching drops the cached lines, so that every line after it is shaped the new way.
+    void set_fast_shaping(FastShaping fast_shaping);
 
 private:
     // Adds the fallback faces when no face is registered and they were not asked for yet.

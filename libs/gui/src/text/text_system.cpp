@@ -2,6 +2,8 @@
 // features, the shaped-line cache, paragraph wrapping and truncation.
 #include <gui/text.h>
 
+#include "text/fast_shaping.h"
+
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -77,6 +79,46 @@ struct ShapingRun {
     bool operator==(ShapingRun const&) const = default;
 };
 
+// Calls `visit(length, font)` for each run of `runs` clamped to the text, the last run's font
+// carried to the end, and neighbours with the same font merged so that shaping sees across
+// colour changes. An empty line keeps its font, which gives it its height.
+template<typename Visit>
+void for_each_shaping_run(std::size_t length, std::span<TextRun const> runs, Visit&& visit)
+{
+    static Font const default_font;
+    if (length == 0) {
+        visit(std::size_t { 0 }, runs.empty() ? default_font : runs.front().font);
+        return;
+    }
+    Font const* font = nullptr; // of the run being merged
+    std::size_t merged = 0;
+    std::size_t covered = 0;
+    for (auto const& run : runs) {
+        std::size_t const take = std::min(run.length, length - covered);
+        if (take == 0)
+            continue;
+        if (font && *font != run.font) {
+            visit(merged, *font);
+            merged = 0;
+        }
+        font = &run.font;
+        merged += take;
+        covered += take;
+    }
+    if (!font)
+        font = runs.empty() ? &default_font : &runs.back().font;
+    visit(merged + (length - covered), *font);
+}
+
+std::vector<ShapingRun> shaping_runs(std::size_t length, std::span<TextRun const> runs)
+{
+    std::vector<ShapingRun> result;
+    for_each_shaping_run(length, runs, [&](std::size_t run_length, Font const& font) {
+        result.push_back({ run_length, font });
+    });
+    return result;
+}
+
 struct LineKey {
     std::string text;
     Pixels font_size { 0 };
@@ -84,53 +126,67 @@ struct LineKey {
     bool operator==(LineKey const&) const = default;
 };
 
+// A line as shape_line is given it, looked up in the cache without building a key.
+struct LineQuery {
+    std::string_view text;
+    Pixels font_size { 0 };
+    std::span<TextRun const> runs;
+};
+
 struct LineKeyHash {
+    using is_transparent = void;
+
+    static void combine_run(std::size_t& seed, std::size_t length, Font const& font)
+    {
+        combine(seed, length);
+        combine(seed, std::hash<std::string> {}(font.family));
+        combine(seed, (std::size_t { font.weight } << 1) | static_cast<std::size_t>(font.style));
+        for (auto const& feature : font.features) {
+            combine(seed, std::hash<std::string> {}(feature.tag));
+            combine(seed, feature.value);
+        }
+    }
+
     std::size_t operator()(LineKey const& key) const
     {
-        std::size_t seed = std::hash<std::string> {}(key.text);
+        std::size_t seed = std::hash<std::string_view> {}(key.text);
         combine(seed, std::hash<float> {}(key.font_size));
-        for (auto const& run : key.runs) {
-            combine(seed, run.length);
-            combine(seed, std::hash<std::string> {}(run.font.family));
-            combine(seed, (std::size_t { run.font.weight } << 1) | static_cast<std::size_t>(run.font.style));
-            for (auto const& feature : run.font.features) {
-                combine(seed, std::hash<std::string> {}(feature.tag));
-                combine(seed, feature.value);
-            }
-        }
+        for (auto const& run : key.runs)
+            combine_run(seed, run.length, run.font);
+        return seed;
+    }
+
+    std::size_t operator()(LineQuery const& query) const
+    {
+        std::size_t seed = std::hash<std::string_view> {}(query.text);
+        combine(seed, std::hash<float> {}(query.font_size));
+        for_each_shaping_run(query.text.size(), query.runs,
+            [&](std::size_t length, Font const& font) { combine_run(seed, length, font); });
         return seed;
     }
 };
 
-// The runs clamped to the text, the last run's font carried to the end, and neighbours with
-// the same font merged so that shaping sees across colour changes.
-std::vector<ShapingRun> shaping_runs(std::size_t length, std::span<TextRun const> runs)
-{
-    std::vector<ShapingRun> result;
-    // An empty line keeps its font, which gives it its height.
-    if (length == 0) {
-        result.push_back({ 0, runs.empty() ? Font {} : runs.front().font });
-        return result;
+struct LineKeyEqual {
+    using is_transparent = void;
+
+    bool operator()(LineKey const& a, LineKey const& b) const { return a == b; }
+
+    bool operator()(LineQuery const& query, LineKey const& key) const
+    {
+        if (query.text != key.text || query.font_size != key.font_size)
+            return false;
+        std::size_t index = 0;
+        bool equal = true;
+        for_each_shaping_run(query.text.size(), query.runs, [&](std::size_t length, Font const& font) {
+            equal
+                = equal && index < key.runs.size() && key.runs[index].length == length && key.runs[index].font == font;
+            ++index;
+        });
+        return equal && index == key.runs.size();
     }
-    std::size_t covered = 0;
-    for (auto const& run : runs) {
-        std::size_t const take = std::min(run.length, length - covered);
-        if (take == 0)
-            continue;
-        if (!result.empty() && result.back().font == run.font)
-            result.back().length += take;
-        else
-            result.push_back({ take, run.font });
-        covered += take;
-    }
-    if (covered < length) {
-        if (result.empty())
-            result.push_back({ length - covered, runs.empty() ? Font {} : runs.back().font });
-        else
-            result.back().length += length - covered;
-    }
-    return result;
-}
+
+    bool operator()(LineKey const& key, LineQuery const& query) const { return (*this)(query, key); }
+};
 
 std::vector<DecorationRun> decoration_runs(std::size_t length, std::span<TextRun const> runs)
 {
@@ -168,6 +224,12 @@ struct TextSystem::Impl {
         std::uint16_t weight { 400 };
         FontStyle style { FontStyle::Normal };
         float units_per_em { 1000 };
+        // Vertical metrics in font units, read once: every shaped line asks for them.
+        hb_font_extents_t extents {};
+        hb_position_t underline_offset { 0 };
+        hb_position_t underline_size { 0 };
+        hb_position_t strikeout_offset { 0 };
+        hb_position_t strikeout_size { 0 };
 
         Face() = default;
         Face(Face const&) = delete;
@@ -186,9 +248,12 @@ struct TextSystem::Impl {
     };
 
     std::vector<std::unique_ptr<Face>> faces;
-    std::unordered_map<LineKey, CachedLine, LineKeyHash> lines;
+    std::unordered_map<LineKey, CachedLine, LineKeyHash, LineKeyEqual> lines;
     std::uint64_t frame { 0 };
     hb_buffer_t* buffer { hb_buffer_create() };
+    detail::FastShaper fast_shaper;
+    FastShaping fast_shaping { FastShaping::On };
+    ShapingStats stats;
     std::function<std::vector<std::string>()> fallback_fonts;
     bool fallback_consulted { false };
 
@@ -205,6 +270,16 @@ struct TextSystem::Impl {
         face->font = hb_font_create(face->face);
         hb_ot_font_set_funcs(face->font);
         face->units_per_em = static_cast<float>(std::max(1u, hb_face_get_upem(face->face)));
+        hb_font_get_h_extents(face->font, &face->extents);
+        auto const position = [&](hb_ot_metrics_tag_t tag) {
+            hb_position_t value = 0;
+            hb_ot_metrics_get_position_with_fallback(face->font, tag, &value);
+            return value;
+        };
+        face->underline_offset = position(HB_OT_METRICS_TAG_UNDERLINE_OFFSET);
+        face->underline_size = position(HB_OT_METRICS_TAG_UNDERLINE_SIZE);
+        face->strikeout_offset = position(HB_OT_METRICS_TAG_STRIKEOUT_OFFSET);
+        face->strikeout_size = position(HB_OT_METRICS_TAG_STRIKEOUT_SIZE);
         face->family = name_entry(face->face, HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY);
         if (face->family.empty())
             face->family = name_entry(face->face, HB_OT_NAME_ID_FONT_FAMILY);
@@ -248,20 +323,14 @@ struct TextSystem::Impl {
         if (!face)
             return {};
         float const scale = font_size / face->units_per_em;
-        hb_font_extents_t extents {};
-        hb_font_get_h_extents(face->font, &extents);
-        auto const position = [&](hb_ot_metrics_tag_t tag) {
-            hb_position_t value = 0;
-            hb_ot_metrics_get_position_with_fallback(face->font, tag, &value);
-            return static_cast<Pixels>(value) * scale;
-        };
+        auto const pixels = [&](hb_position_t value) { return static_cast<Pixels>(value) * scale; };
         FontMetrics metrics;
-        metrics.ascent = static_cast<Pixels>(extents.ascender) * scale;
-        metrics.descent = -static_cast<Pixels>(extents.descender) * scale;
-        metrics.underline_position = -position(HB_OT_METRICS_TAG_UNDERLINE_OFFSET);
-        metrics.underline_thickness = std::max(position(HB_OT_METRICS_TAG_UNDERLINE_SIZE), 1.0f);
-        metrics.strikethrough_position = position(HB_OT_METRICS_TAG_STRIKEOUT_OFFSET);
-        metrics.strikethrough_thickness = std::max(position(HB_OT_METRICS_TAG_STRIKEOUT_SIZE), 1.0f);
+        metrics.ascent = pixels(face->extents.ascender);
+        metrics.descent = -pixels(face->extents.descender);
+        metrics.underline_position = -pixels(face->underline_offset);
+        metrics.underline_thickness = std::max(pixels(face->underline_size), 1.0f);
+        metrics.strikethrough_position = pixels(face->strikeout_offset);
+        metrics.strikethrough_thickness = std::max(pixels(face->strikeout_size), 1.0f);
         return metrics;
     }
 
@@ -282,7 +351,18 @@ struct TextSystem::Impl {
             FontMetrics const measures = metrics(*id, key.font_size);
             layout->ascent = std::max(layout->ascent, measures.ascent);
             layout->descent = std::max(layout->descent, measures.descent);
+            float const scale = key.font_size / face.units_per_em;
 
+            // A line of one run may be composed from cached glyphs; the result is HarfBuzz's.
+            ShapedRun shaped { *id, {} };
+            if (fast_shaping == FastShaping::On && key.runs.size() == 1
+                && fast_shaper.shape(id->index, face.font, run.font.features, key.text, scale, shaped, pen)) {
+                ++stats.fast_runs;
+                layout->runs.push_back(std::move(shaped));
+                offset += run.length;
+                continue;
+            }
+            ++stats.harfbuzz_runs;
             std::vector<hb_feature_t> features;
             for (auto const& feature : run.font.features) {
                 features.push_back({ hb_tag_from_string(feature.tag.data(), static_cast<int>(feature.tag.size())),
@@ -299,14 +379,10 @@ struct TextSystem::Impl {
             unsigned int count = 0;
             hb_glyph_info_t const* infos = hb_buffer_get_glyph_infos(buffer, &count);
             hb_glyph_position_t const* positions = hb_buffer_get_glyph_positions(buffer, &count);
-            float const scale = key.font_size / face.units_per_em;
-            ShapedRun shaped { *id, {} };
             shaped.glyphs.reserve(count);
             for (unsigned int i = 0; i < count; ++i) {
-                Point<Pixels> const position { pen + static_cast<Pixels>(positions[i].x_offset) * scale,
-                    -static_cast<Pixels>(positions[i].y_offset) * scale };
-                shaped.glyphs.push_back({ infos[i].codepoint, position, infos[i].cluster });
-                pen += static_cast<Pixels>(positions[i].x_advance) * scale;
+                detail::place_glyph(shaped, pen, scale, infos[i].codepoint, positions[i].x_advance,
+                    positions[i].x_offset, positions[i].y_offset, infos[i].cluster);
             }
             layout->runs.push_back(std::move(shaped));
             offset += run.length;
@@ -406,15 +482,32 @@ std::span<std::uint8_t const> TextSystem::font_data(FontId font) const
 ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs)
 {
     add_fallback_fonts_if_needed();
-    LineKey key { std::string(text), font_size, shaping_runs(text.size(), runs) };
-    auto decorations = decoration_runs(text.size(), runs);
-    auto found = m_impl->lines.find(key);
+    // The key is built only for a line the cache does not hold.
+    auto found = m_impl->lines.find(LineQuery { text, font_size, runs });
     if (found == m_impl->lines.end()) {
+        ++m_impl->stats.line_cache_misses;
+        LineKey key { std::string(text), font_size, shaping_runs(text.size(), runs) };
         auto layout = m_impl->layout_line(key);
         found = m_impl->lines.emplace(std::move(key), Impl::CachedLine { std::move(layout), 0 }).first;
+    } else {
+        ++m_impl->stats.line_cache_hits;
     }
     found->second.last_used = m_impl->frame;
-    return ShapedLine(std::string(text), found->second.layout, std::move(decorations));
+    return ShapedLine(std::string(text), found->second.layout, decoration_runs(text.size(), runs));
+}
+
+ShapingStats TextSystem::shaping_stats() const
+{
+    return m_impl->stats;
+}
+
+void TextSystem::set_fast_shaping(FastShaping fast_shaping)
+{
+    if (fast_shaping == m_impl->fast_shaping)
+        return;
+    m_impl->fast_shaping = fast_shaping;
+    // Lines shaped before came from the other path.
+    m_impl->lines.clear();
 }
 
 std::vector<WrappedLine> TextSystem::shape_text(
