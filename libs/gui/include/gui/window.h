@@ -149,6 +149,9 @@ public:
     template<typename F>
     decltype(auto) with_content_mask(std::optional<Bounds> mask, F&& fn);
     std::optional<Bounds> content_mask() const;
+    // Whether any of `bounds` lies inside the window and the current clip: what is not, an
+    // element need not paint.
+    bool is_visible(Bounds bounds) const;
     // Nested opacities multiply; an absent factor leaves the opacity as it is.
     template<typename F>
     decltype(auto) with_opacity(std::optional<float> factor, F&& fn);
@@ -234,7 +237,6 @@ private:
 
     Hsla faded(Hsla color) const { return color.opacity(opacity()); }
     void push_primitive(PrimitiveKind kind);
-    bool is_visible(Bounds bounds) const;
     void prepaint_deferred();
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);

@@ -170,6 +170,21 @@ void Text::prepaint(Bounds bounds, Window&, App&)
 void Text::paint(Bounds bounds, Window& window, App&)
 {
     State const& state = *m_state;
+    // Text wholly clipped away paints nothing; its glyph runs are not even built. Lines may
+    // overflow the box on either side (as aligned) and below, and glyph ink reaches past the
+    // line boxes, so the test allows for both.
+    Size<Pixels> drawn = bounds.size;
+    Pixels height = 0;
+    for (auto const& line : state.lines) {
+        Size<Pixels> const size = line.size(state.capture.line_height);
+        drawn.width = std::max(drawn.width, size.width);
+        height += size.height;
+    }
+    drawn.height = std::max(drawn.height, height);
+    Pixels const reach = drawn.width - bounds.size.width + state.capture.font_size;
+    if (!window.is_visible({ { bounds.origin.x - reach, bounds.origin.y - state.capture.font_size },
+            { bounds.size.width + 2 * reach, drawn.height + 2 * state.capture.font_size } }))
+        return;
     Point<Pixels> origin = bounds.origin;
     for (auto const& line : state.lines) {
         line.paint(origin, state.capture.line_height, state.capture.style.text_align, bounds.size.width, window);
