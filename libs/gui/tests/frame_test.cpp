@@ -1,5 +1,6 @@
 // The frame pipeline: keyed element state, deferred and anchored overlays, the view cache,
-// hitboxes, painting of divs, scrolling and the uniform list, and idle windows.
+// hitboxes, painting of divs and of clipped text, scrolling and the uniform list, and idle
+// windows.
 #include <gui/elements/anchored.h>
 #include <gui/elements/canvas.h>
 #include <gui/elements/deferred.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 namespace gui {
@@ -581,6 +583,31 @@ TEST(FrameCanvas, BoundsProbeAsksForTheNextFrameOnlyWhenItMoves)
     t.run_until_parked();
     EXPECT_EQ(window.frame_count(), frames + 3);
     EXPECT_EQ((*recorded)->size.width, 60);
+}
+
+std::size_t glyph_runs_in(Window const& window)
+{
+    return static_cast<std::size_t>(std::count_if(window.scene().primitives.begin(), window.scene().primitives.end(),
+        [](Primitive const& primitive) { return std::holds_alternative<GlyphRun>(primitive.kind); }));
+}
+
+// Text whose box the clip cuts away paints no glyphs, unless its line overflows the box into
+// what shows.
+TEST(FrameText, TextClippedAwayPaintsNothingButOverflowIntoTheClipShows)
+{
+    TestApp t;
+    ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+    bool overflowing = false;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        return div().w(px(100)).h(px(40)).overflow_hidden().child(
+            div().ml(px(-150)).w(px(100)).whitespace_nowrap().child(
+                overflowing ? "A line much longer than its box that runs on into the clip" : "Away"));
+    });
+    EXPECT_EQ(glyph_runs_in(window), 0u);
+    overflowing = true;
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_GT(glyph_runs_in(window), 0u);
 }
 
 // A window that nothing changed since its last frame builds no frame: timers running out, the
