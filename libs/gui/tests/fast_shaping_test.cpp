@@ -158,8 +158,8 @@ TEST(FastShaping, ComposesWhatHarfBuzzShapesOverACorpus)
     load_inter(fast);
     load_inter(reference);
     reference.set_fast_shaping(FastShaping::Off);
-    std::array<std::vector<FontFeature>, 3> const feature_sets { std::vector<FontFeature> {},
-        std::vector<FontFeature> { { "tnum", 1 } }, std::vector<FontFeature> { { "tnum", 1 }, { "zero", 1 } } };
+    std::array<FontFeatures, 3> const feature_sets { FontFeatures {}, FontFeatures { { "tnum", 1 } },
+        FontFeatures { { "tnum", 1 }, { "zero", 1 } } };
 
     auto const cases = corpus();
     std::size_t shaped = 0;

@@ -105,6 +105,24 @@ TEST(FontFeatures, TabularDigitsShareOneAdvanceProportionalOnesDiffer)
     EXPECT_GT(*tabular_widths.begin(), 0);
 }
 
+// Past the few held inline the list moves to the heap whole: order, count and comparison stay.
+TEST(FontFeatures, AListLongerThanTheInlineOnesKeepsEveryFeatureInOrder)
+{
+    std::vector<std::string> const tags { "tnum", "zero", "ss01", "ss02", "cv01", "case" };
+    FontFeatures features;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        features.push_back({ tags[i], static_cast<std::uint32_t>(i) });
+        ASSERT_EQ(features.size(), i + 1);
+    }
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        EXPECT_EQ(features[i], (FontFeature { tags[i], static_cast<std::uint32_t>(i) }));
+    FontFeatures const copy = features;
+    EXPECT_EQ(copy, features);
+    FontFeatures shorter { { "tnum", 0 }, { "zero", 1 } };
+    EXPECT_FALSE(shorter == features);
+    EXPECT_EQ(shorter, (FontFeatures { { "tnum", 0 }, { "zero", 1 } }));
+}
+
 TEST(FontMatching, PicksTheClosestWeightOfTheFamily)
 {
     TextSystem text_system;

@@ -36,7 +36,7 @@ struct TextStyle {
     DefiniteLength line_height { relative(1.3f) }; // a fraction is a multiple of the font size
     std::uint16_t font_weight { 400 };
     FontStyle font_style { FontStyle::Normal };
-    std::vector<FontFeature> font_features;
+    FontFeatures font_features;
     WhiteSpace white_space { WhiteSpace::Normal };
     TextOverflow text_overflow { TextOverflow::Clip };
     TextAlign text_align { TextAlign::Left };
@@ -59,7 +59,7 @@ struct TextStyle {
     X(line_height, DefiniteLength, line_height)                                                                        \
     X(font_weight, std::uint16_t, font_weight)                                                                         \
     X(font_style, FontStyle, font_style)                                                                               \
-    X(font_features, std::vector<FontFeature>, font_features)                                                          \
+    X(font_features, FontFeatures, font_features)                                                                      \
     X(white_space, WhiteSpace, white_space)                                                                            \
     X(text_overflow, TextOverflow, text_overflow)                                                                      \
     X(text_align, TextAlign, text_align)                                                                               \
@@ -302,8 +302,7 @@ public:
     GUI_SETTER(Self, line_height(DefiniteLength height), style().text.line_height = height);
     GUI_SETTER(Self, font_weight(std::uint16_t weight), style().text.font_weight = weight);
     GUI_SETTER(Self, italic(), style().text.font_style = FontStyle::Italic);
-    GUI_SETTER(
-        Self, font_features(std::vector<FontFeature> features), style().text.font_features = std::move(features));
+    GUI_SETTER(Self, font_features(FontFeatures features), style().text.font_features = std::move(features));
     GUI_SETTER(Self, whitespace_nowrap(), style().text.white_space = WhiteSpace::Nowrap);
     GUI_SETTER(Self, text_ellipsis(), style().text.text_overflow = TextOverflow::Ellipsis);
     GUI_SETTER(Self, text_center(), style().text.text_align = TextAlign::Center);

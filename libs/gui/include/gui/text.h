@@ -6,9 +6,11 @@
 #include <gui/geometry.h>
 #include <gui/scene.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,11 +32,36 @@ struct FontFeature {
     bool operator==(FontFeature const&) const = default;
 };
 
+// A font's features, the first few held inline: fonts are copied with every run of text, and
+// a list of their own would cost an allocation at each copy. More than fit inline move to the
+// heap together.
+class FontFeatures {
+public:
+    static constexpr std::size_t inline_capacity = 4;
+
+    FontFeatures() = default;
+    FontFeatures(std::initializer_list<FontFeature> features);
+
+    void push_back(FontFeature feature);
+    FontFeature const* data() const { return m_spilled.empty() ? m_inline.data() : m_spilled.data(); }
+    std::size_t size() const { return m_spilled.empty() ? m_count : m_spilled.size(); }
+    bool empty() const { return size() == 0; }
+    FontFeature const* begin() const { return data(); }
+    FontFeature const* end() const { return data() + size(); }
+    FontFeature const& operator[](std::size_t index) const { return data()[index]; }
+    bool operator==(FontFeatures const& other) const;
+
+private:
+    std::array<FontFeature, inline_capacity> m_inline {};
+    std::uint8_t m_count { 0 };
+    std::vector<FontFeature> m_spilled;
+};
+
 struct Font {
     std::string family { "Inter" };
     std::uint16_t weight { 400 };
     FontStyle style { FontStyle::Normal };
-    std::vector<FontFeature> features;
+    FontFeatures features;
     bool operator==(Font const&) const = default;
 };
 
