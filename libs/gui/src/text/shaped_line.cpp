@@ -114,17 +114,23 @@ void ShapedLine::paint_span(std::size_t start, std::size_t end, Point<Pixels> or
     Pixels const baseline = snapped(
         origin.y + (line_height - (layout.ascent + layout.descent)) / 2 + layout.ascent, window.scale_factor());
 
-    // Decoration runs by their start offsets, to look up the run of a byte.
+    // Decoration runs by their start offsets, to look up the run of a byte; a line of one run
+    // (the common case) needs no table.
     std::vector<std::size_t> starts;
-    starts.reserve(m_decorations.size());
-    std::size_t offset = 0;
-    for (auto const& decoration : m_decorations) {
-        starts.push_back(offset);
-        offset += decoration.length;
+    if (m_decorations.size() > 1) {
+        starts.reserve(m_decorations.size());
+        std::size_t offset = 0;
+        for (auto const& decoration : m_decorations) {
+            starts.push_back(offset);
+            offset += decoration.length;
+        }
     }
+    auto const start_of = [&](std::size_t i) { return starts.empty() ? 0 : starts[i]; };
     auto const decoration_at = [&](std::size_t index) -> DecorationRun const* {
         if (m_decorations.empty())
             return nullptr;
+        if (m_decorations.size() == 1)
+            return &m_decorations.front();
         auto const after = std::upper_bound(starts.begin(), starts.end(), index);
         return &m_decorations[after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin()) - 1];
     };
@@ -142,8 +148,8 @@ void ShapedLine::paint_span(std::size_t start, std::size_t end, Point<Pixels> or
     // Calls `fn(decoration, from, to)` for the decorated part of each run.
     auto const for_each_decorated = [&](auto&& fn) {
         for (std::size_t i = 0; i < m_decorations.size(); ++i) {
-            std::size_t const from = std::max(starts[i], start);
-            std::size_t const to = std::min(starts[i] + m_decorations[i].length, decorated_end);
+            std::size_t const from = std::max(start_of(i), start);
+            std::size_t const to = std::min(start_of(i) + m_decorations[i].length, decorated_end);
             if (from < to)
                 fn(m_decorations[i], from, to);
         }
@@ -181,8 +187,11 @@ void ShapedLine::paint_span(std::size_t start, std::size_t end, Point<Pixels> or
             Hsla const color = decoration ? decoration->color : black();
             if (current && !(current->color == color))
                 flush();
-            if (!current)
+            if (!current) {
                 current = GlyphRun { run.font, layout.font_size, color, {}, {} };
+                current->glyphs.reserve(run.glyphs.size());
+                current->positions.reserve(run.glyphs.size());
+            }
             current->glyphs.push_back(glyph.id);
             current->positions.push_back({ shift + glyph.position.x, baseline + glyph.position.y });
         }
