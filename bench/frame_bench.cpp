@@ -2,7 +2,9 @@
 // frame in a 1600 × 900 window, and a uniform list of 100,000 rows. Each reports the time per
 // frame of the render, layout, prepaint and paint phases and the heap allocations per frame;
 // the drawing benchmarks time the Qt painter drawing the frame into an image of the window's
-// size.
+// size, whole or only where it differs from the frame before (over that frame's pixels), with
+// every price changing each frame or only a few of them.
+#include <gui/damage.h>
 #include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/snapshot.h>
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,14 @@ void add_inter(TestApp& t)
         (void)t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf");
 }
 
+// The price of a cell changes every `every` frames, the cells taking turns: with 1 every price
+// changes each frame, with 97 about one visible cell in a hundred does.
+std::uint64_t price_tick(int row, int column, std::uint64_t frame, std::uint64_t every)
+{
+    auto const turn = static_cast<std::uint64_t>(row * 12 + column) * 37 % every;
+    return (frame + turn) / every;
+}
+
 std::string price_text(int row, int column, std::uint64_t frame)
 {
     std::array<char, 32> buffer {};
@@ -34,14 +46,15 @@ std::string price_text(int row, int column, std::uint64_t frame)
     return buffer.data();
 }
 
-AnyElement table(std::uint64_t frame, int rows)
+AnyElement table(std::uint64_t frame, int rows, std::uint64_t every = 1)
 {
     auto body = div().flex().flex_col().size_full().overflow_hidden().text_size(px(12)).font_features(
         { FontFeature { "tnum", 1 } });
     for (int row = 0; row < rows; ++row) {
         auto line = div().flex().flex_row().h(px(18)).flex_shrink_0().border_b(px(1)).border_color(rgb(0x2a2a2a));
         for (int column = 0; column < 12; ++column)
-            line.child(div().w(px(120)).p_x(px(4)).child(price_text(row, column, frame)));
+            line.child(
+                div().w(px(120)).p_x(px(4)).child(price_text(row, column, price_tick(row, column, frame, every))));
         body.child(std::move(line));
     }
     return body;
@@ -107,17 +120,84 @@ void BM_PriceTableDrawScene(benchmark::State& state)
 }
 BENCHMARK(BM_PriceTableDrawScene)->Unit(benchmark::kMillisecond);
 
-AnyElement price_list(
-    std::size_t count, std::uint64_t const& frame, UniformListScrollHandle const& handle, std::size_t& rendered)
+// Draws each frame of a window into a surface that keeps its pixels, as a window's backing
+// store does: the whole frame, or only its damage against the frame before.
+enum class Redraw { Whole, Damage };
+
+struct SurfaceDrawing {
+    SceneSurface surface;
+    RepaintTracker tracker;
+    double damage_ms = 0, draw_ms = 0;
+
+    explicit SurfaceDrawing(Window& window)
+        : surface({ static_cast<int>(window.viewport_size().width), static_cast<int>(window.viewport_size().height) },
+            window.scale_factor())
+    {
+    }
+    void draw(Window& window, Redraw redraw)
+    {
+        auto& text_system = window.text_system();
+        auto const start = std::chrono::steady_clock::now();
+        auto const damage
+            = tracker.next_frame(window.scene(), window.viewport_size(), window.scale_factor(), text_system);
+        auto const compared = std::chrono::steady_clock::now();
+        if (redraw == Redraw::Whole)
+            surface.render(window.scene(), text_system);
+        else if (!damage.empty())
+            surface.render_inside(window.scene(), damage.rectangles, text_system);
+        auto const drawn = std::chrono::steady_clock::now();
+        auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        damage_ms += ms(compared - start);
+        draw_ms += ms(drawn - compared);
+    }
+    void report(benchmark::State& state, Window const& window, std::int64_t frames) const
+    {
+        auto const n = static_cast<double>(frames);
+        auto const& stats = tracker.stats();
+        // The first frame, drawn before the timing, is left out.
+        auto const window_area = static_cast<double>(window.viewport_size().width) * window.viewport_size().height;
+        state.counters["damage_ms"] = damage_ms / n;
+        state.counters["draw_ms"] = draw_ms / n;
+        state.counters["damaged_share"] = (stats.area - window_area) / (n * window_area);
+        state.counters["rects_per_frame"] = static_cast<double>(stats.rectangles - 1) / n;
+    }
+};
+
+// The table drawn into a kept surface, whole or inside the damage, with prices changing every
+// `every` frames.
+void BM_PriceTableDrawSurface(benchmark::State& state, Redraw redraw)
+{
+    auto const every = static_cast<std::uint64_t>(state.range(0));
+    TestApp t;
+    add_inter(t);
+    std::uint64_t frame = 0;
+    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500, every); });
+    SurfaceDrawing drawing(window);
+    drawing.draw(window, Redraw::Whole);
+    drawing.damage_ms = drawing.draw_ms = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        ++frame;
+        window.refresh();
+        t.app().draw_windows();
+        drawing.draw(window, redraw);
+        ++frames;
+    }
+    drawing.report(state, window, frames);
+}
+
+AnyElement price_list(std::size_t count, std::uint64_t const& frame, std::uint64_t every,
+    UniformListScrollHandle const& handle, std::size_t& rendered)
 {
     return div().size_full().flex().flex_col().child(uniform_list("rows", count,
-        [&frame, &rendered](std::size_t first, std::size_t last, Window&, App&) {
+        [&frame, every, &rendered](std::size_t first, std::size_t last, Window&, App&) {
             std::vector<AnyElement> rows;
             rendered += last - first;
             for (auto i = first; i < last; ++i) {
                 auto line = div().flex().flex_row().h(px(18)).text_size(px(12));
+                auto const row = static_cast<int>(i);
                 for (int column = 0; column < 12; ++column)
-                    line.child(div().w(px(120)).child(price_text(static_cast<int>(i), column, frame)));
+                    line.child(div().w(px(120)).child(price_text(row, column, price_tick(row, column, frame, every))));
                 rows.emplace_back(std::move(line));
             }
             return rows;
@@ -132,26 +212,34 @@ void scroll_for_frame(UniformListScrollHandle& handle, std::size_t count, std::u
     handle.scroll().set_offset({ 0, -static_cast<float>((frame * 37) % (count * 18 / 2)) });
 }
 
-// A window showing the list, scrolled to another place each frame.
+enum class Scrolls { No, Yes };
+
+// A window showing the list, scrolled to another place each frame unless told otherwise, its
+// prices changing every `every` frames.
 struct ScrolledList {
     TestApp t;
     std::size_t count;
+    Scrolls scrolls;
+    std::uint64_t every;
     UniformListScrollHandle handle;
     std::uint64_t frame = 0;
     std::size_t rendered = 0;
     Window* window = nullptr;
 
-    explicit ScrolledList(std::size_t rows)
+    explicit ScrolledList(std::size_t rows, Scrolls scrolling = Scrolls::Yes, std::uint64_t price_every = 1)
         : count(rows)
+        , scrolls(scrolling)
+        , every(price_every)
     {
         add_inter(t);
-        window = &t.draw({ 1600, 900 }, [this] { return price_list(count, frame, handle, rendered); });
+        window = &t.draw({ 1600, 900 }, [this] { return price_list(count, frame, every, handle, rendered); });
         rendered = 0;
     }
     void next_frame()
     {
         ++frame;
-        scroll_for_frame(handle, count, frame);
+        if (scrolls == Scrolls::Yes)
+            scroll_for_frame(handle, count, frame);
         window->refresh();
         t.app().draw_windows();
     }
@@ -184,5 +272,43 @@ void BM_UniformListDrawScene(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UniformListDrawScene)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The list drawn into a kept surface, whole or inside the damage: scrolled every frame (which
+// moves every row, so the damage is the whole window), or standing still while a few prices
+// change.
+void BM_UniformListDrawSurface(benchmark::State& state, Redraw redraw)
+{
+    bool const scrolled = state.range(0) != 0;
+    ScrolledList list(100'000, scrolled ? Scrolls::Yes : Scrolls::No, scrolled ? 1 : 97);
+    SurfaceDrawing drawing(*list.window);
+    drawing.draw(*list.window, Redraw::Whole);
+    drawing.damage_ms = drawing.draw_ms = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        list.next_frame();
+        drawing.draw(*list.window, redraw);
+        ++frames;
+    }
+    drawing.report(state, *list.window, frames);
+}
+
+// Each surface benchmark draws whole and inside the damage, over the values of one argument.
+void register_surface_benchmark(std::string const& name, void (*run)(benchmark::State&, Redraw), char const* argument,
+    std::vector<std::int64_t> values)
+{
+    for (auto [mode, redraw] : { std::pair { "/whole", Redraw::Whole }, std::pair { "/damage", Redraw::Damage } }) {
+        auto* benchmark = benchmark::RegisterBenchmark(
+            (name + mode).c_str(), [run, redraw](benchmark::State& state) { run(state, redraw); });
+        benchmark->ArgName(argument)->Unit(benchmark::kMillisecond);
+        for (auto value : values)
+            benchmark->Arg(value);
+    }
+}
+
+bool const surface_benchmarks_registered = [] {
+    register_surface_benchmark("BM_PriceTableDrawSurface", BM_PriceTableDrawSurface, "every", { 1, 97 });
+    register_surface_benchmark("BM_UniformListDrawSurface", BM_UniformListDrawSurface, "scrolls", { 1, 0 });
+    return true;
+}();
 
 } // namespace

@@ -1,10 +1,11 @@
-// Paths and rectangle helpers of the scene.
+// Paths, comparisons of shared sprite data and rectangle helpers of the scene.
 #include <gui/scene.h>
 
 #include "overloaded.h"
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace gui {
 
@@ -57,6 +58,32 @@ Bounds Path::bounds() const
     if (low.x > high.x)
         return {};
     return { low, { high.x - low.x, high.y - low.y } };
+}
+
+namespace {
+
+// Shared data is equal when it is the same object or holds equal values.
+template<typename T>
+bool same_shared(std::shared_ptr<T const> const& a, std::shared_ptr<T const> const& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+} // namespace
+
+bool MonochromeSprite::operator==(MonochromeSprite const& other) const
+{
+    return bounds == other.bounds && color == other.color && rotation == other.rotation && same_shared(svg, other.svg);
+}
+
+bool PolychromeSprite::operator==(PolychromeSprite const& other) const
+{
+    if (bounds != other.bounds || corner_radii != other.corner_radii || opacity != other.opacity
+        || image.index() != other.image.index())
+        return false;
+    return std::visit(
+        [&](auto const& mine) { return same_shared(mine, std::get<std::decay_t<decltype(mine)>>(other.image)); },
+        image);
 }
 
 Bounds intersect(Bounds a, Bounds b)

@@ -25,6 +25,8 @@ struct Quad {
     Edges<Pixels> border_widths;
     Hsla border_color { transparent_black() };
     BorderStyle border_style { BorderStyle::Solid };
+
+    bool operator==(Quad const&) const = default;
 };
 
 // A blurred box shadow; `bounds` already moved by the offset and grown by the spread.
@@ -33,21 +35,28 @@ struct Shadow {
     Corners<Pixels> corner_radii;
     Hsla color;
     Pixels blur_radius { 0 };
+
+    bool operator==(Shadow const&) const = default;
 };
 
 struct PathMoveTo {
     Point<Pixels> to;
+    bool operator==(PathMoveTo const&) const = default;
 };
 struct PathLineTo {
     Point<Pixels> to;
+    bool operator==(PathLineTo const&) const = default;
 };
 // A cubic Bézier segment.
 struct PathCurveTo {
     Point<Pixels> control_a;
     Point<Pixels> control_b;
     Point<Pixels> to;
+    bool operator==(PathCurveTo const&) const = default;
 };
-struct PathClose { };
+struct PathClose {
+    bool operator==(PathClose const&) const = default;
+};
 using PathCommand = std::variant<PathMoveTo, PathLineTo, PathCurveTo, PathClose>;
 
 // A path in window coordinates, built step by step.
@@ -62,6 +71,7 @@ public:
     bool empty() const { return m_commands.empty(); }
     // The box around every point of the path, control points included.
     Bounds bounds() const;
+    bool operator==(Path const&) const = default;
 
 private:
     std::vector<PathCommand> m_commands;
@@ -71,6 +81,8 @@ struct StrokeStyle {
     Pixels width { 1 };
     // Lengths in pixels, on and off alternately; empty draws a solid line.
     std::vector<Pixels> dash_pattern;
+
+    bool operator==(StrokeStyle const&) const = default;
 };
 
 // A filled path, or a stroked one when `stroke` is set. A gradient spans the path's bounds.
@@ -78,6 +90,8 @@ struct PathPrimitive {
     Path path;
     Fill paint { black() };
     std::optional<StrokeStyle> stroke;
+
+    bool operator==(PathPrimitive const&) const = default;
 };
 
 // A font face registered with the text system.
@@ -93,6 +107,8 @@ struct GlyphRun {
     Hsla color;
     std::vector<std::uint32_t> glyphs;
     std::vector<Point<Pixels>> positions;
+
+    bool operator==(GlyphRun const&) const = default;
 };
 
 // Bytes of an asset (an SVG, an encoded picture) under the key that names it, so that painters
@@ -100,12 +116,16 @@ struct GlyphRun {
 struct AssetData {
     std::string key;
     std::vector<std::uint8_t> bytes;
+
+    bool operator==(AssetData const&) const = default;
 };
 
 // A decoded colour picture, 8-bit RGBA rows without padding, not premultiplied.
 struct Image {
     Size<int> size;
     std::vector<std::uint8_t> rgba;
+
+    bool operator==(Image const&) const = default;
 };
 
 // A monochrome SVG drawn into `bounds`, every painted pixel taking `color`.
@@ -114,6 +134,9 @@ struct MonochromeSprite {
     std::shared_ptr<AssetData const> svg;
     Hsla color;
     float rotation { 0 }; // radians, clockwise, about the centre of the bounds
+
+    // The same asset object or equal bytes under the same key.
+    bool operator==(MonochromeSprite const&) const;
 };
 
 // A colour picture scaled into `bounds`: either encoded bytes of an asset or a decoded image.
@@ -122,6 +145,9 @@ struct PolychromeSprite {
     Corners<Pixels> corner_radii;
     std::variant<std::shared_ptr<AssetData const>, std::shared_ptr<Image const>> image;
     float opacity { 1 };
+
+    // The same picture object or equal contents.
+    bool operator==(PolychromeSprite const&) const;
 };
 
 using PrimitiveKind = std::variant<Quad, Shadow, PathPrimitive, GlyphRun, MonochromeSprite, PolychromeSprite>;
@@ -130,6 +156,8 @@ struct Primitive {
     PrimitiveKind kind;
     // Nothing outside this rectangle is drawn; absent when no clip is in force.
     std::optional<Bounds> clip;
+
+    bool operator==(Primitive const&) const = default;
 };
 
 struct Scene {

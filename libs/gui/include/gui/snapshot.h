@@ -1,5 +1,5 @@
 // Scenes drawn into images by the Qt painter, without a display: window snapshots for tests,
-// PNG files of them, and pixel reads.
+// surfaces redrawn only where frames differ, PNG files, and pixel reads.
 #pragma once
 
 #include <gui/color.h>
@@ -8,6 +8,8 @@
 #include <gui/text.h>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 namespace gui {
@@ -21,6 +23,33 @@ Image render_scene(Scene const& scene, Size<int> logical_size, float scale_facto
 
 // The window's last finished frame at its size and scale factor.
 Image snapshot(Window& window);
+
+// An image that keeps its pixels from one render to the next, as a window's backing store does,
+// so that a frame can be drawn only where it differs from the one before. A whole render gives
+// the pixels render_scene gives.
+class SceneSurface {
+public:
+    SceneSurface(Size<int> logical_size, float scale_factor);
+    ~SceneSurface();
+    SceneSurface(SceneSurface&&) noexcept;
+    SceneSurface& operator=(SceneSurface&&) noexcept;
+
+    // Clears the surface to transparent and draws the scene.
+    void render(Scene const& scene, TextSystem const& text_system);
+    // Clears only the device pixels that the rectangles (logical pixels) touch and draws the
+    // scene's primitives that reach them, cut to them; every other pixel keeps its value.
+    void render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system);
+
+    // Device pixels per logical pixel, and the size in device pixels.
+    float scale_factor() const;
+    Size<int> device_size() const;
+    // The pixels, not premultiplied, as render_scene gives them.
+    Image image() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // Writes the image as a PNG file, creating the folders on the way; false when that fails.
 bool write_png(Image const& image, std::string const& path);

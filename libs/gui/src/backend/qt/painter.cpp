@@ -3,6 +3,8 @@
 
 #include "overloaded.h"
 
+#include <gui/damage.h>
+
 #include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -530,8 +533,11 @@ void PainterCaches::finish_frame()
     fonts.finish_frame();
 }
 
-void paint_scene(
-    QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor)
+namespace {
+
+// Sets up the painter for the scene's logical pixels, runs `draw`, and ends a frame of the caches.
+template<typename Draw>
+void in_scene_coordinates(QPainter& painter, PainterCaches& caches, float& scale_factor, Draw draw)
 {
     if (!(scale_factor > 0) || !std::isfinite(scale_factor))
         scale_factor = 1;
@@ -539,31 +545,69 @@ void paint_scene(
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     double const device_ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.scale(scale_factor / device_ratio, scale_factor / device_ratio);
-
-    for (auto const& primitive : scene.primitives) {
-        if (primitive.clip && !(primitive.clip->size.width > 0 && primitive.clip->size.height > 0))
-            continue;
-        painter.save();
-        if (primitive.clip)
-            painter.setClipRect(to_qrect(*primitive.clip), Qt::IntersectClip);
-        std::visit(overloaded {
-                       [&](Quad const& quad) { paint_quad(painter, quad, scale_factor); },
-                       [&](Shadow const& shadow) { paint_shadow(painter, shadow, caches.shadows, scale_factor); },
-                       [&](PathPrimitive const& path) { paint_path(painter, path); },
-                       [&](GlyphRun const& run) { paint_glyph_run(painter, run, text_system, caches.fonts); },
-                       [&](MonochromeSprite const& sprite) {
-                           paint_monochrome(painter, sprite, caches.sprites, scale_factor);
-                       },
-                       [&](PolychromeSprite const& sprite) {
-                           paint_polychrome(painter, sprite, caches.sprites, scale_factor);
-                       },
-                   },
-            primitive.kind);
-        painter.restore();
-    }
-
+    draw();
     painter.restore();
     caches.finish_frame();
+}
+
+void paint_primitive(QPainter& painter, Primitive const& primitive, TextSystem const& text_system,
+    PainterCaches& caches, float scale_factor)
+{
+    if (primitive.clip && !(primitive.clip->size.width > 0 && primitive.clip->size.height > 0))
+        return;
+    painter.save();
+    if (primitive.clip)
+        painter.setClipRect(to_qrect(*primitive.clip), Qt::IntersectClip);
+    std::visit(
+        overloaded {
+            [&](Quad const& quad) { paint_quad(painter, quad, scale_factor); },
+            [&](Shadow const& shadow) { paint_shadow(painter, shadow, caches.shadows, scale_factor); },
+            [&](PathPrimitive const& path) { paint_path(painter, path); },
+            [&](GlyphRun const& run) { paint_glyph_run(painter, run, text_system, caches.fonts); },
+            [&](MonochromeSprite const& sprite) { paint_monochrome(painter, sprite, caches.sprites, scale_factor); },
+            [&](PolychromeSprite const& sprite) { paint_polychrome(painter, sprite, caches.sprites, scale_factor); },
+        },
+        primitive.kind);
+    painter.restore();
+}
+
+} // namespace
+
+void paint_scene(
+    QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor)
+{
+    in_scene_coordinates(painter, caches, scale_factor, [&] {
+        for (auto const& primitive : scene.primitives)
+            paint_primitive(painter, primitive, text_system, caches, scale_factor);
+    });
+}
+
+void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds const> rectangles,
+    QColor const& background, TextSystem& text_system, PainterCaches& caches, float scale_factor)
+{
+    in_scene_coordinates(painter, caches, scale_factor, [&] {
+        Bounds const surface { {}, { std::numeric_limits<Pixels>::max(), std::numeric_limits<Pixels>::max() } };
+        FontExtents fonts(text_system);
+        std::vector<Bounds> extents;
+        extents.reserve(scene.primitives.size());
+        for (auto const& primitive : scene.primitives)
+            extents.push_back(painted_extent(primitive, surface, scale_factor, fonts));
+        for (auto const& rectangle : rectangles) {
+            QRectF const area = to_qrect(rectangle);
+            painter.save();
+            painter.setClipRect(area, Qt::IntersectClip);
+            // Filled past the clip, so that a clip that ends inside a device pixel still fills it.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(area.adjusted(-1, -1, 1, 1), background);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            std::span<Bounds const> const one(&rectangle, 1);
+            for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
+                if (meets_any(extents[i], one))
+                    paint_primitive(painter, scene.primitives[i], text_system, caches, scale_factor);
+            }
+            painter.restore();
+        }
+    });
 }
 
 } // namespace gui

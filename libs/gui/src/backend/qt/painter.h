@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <utility>
 
 namespace gui {
@@ -81,6 +82,14 @@ struct PainterCaches {
 // one frame of the caches: rasters unused in this frame and the one before are dropped.
 void paint_scene(
     QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor);
+
+// Draws the scene again inside each rectangle (logical pixels) in turn, as paint_scene would
+// draw those pixels: the rectangle is filled with `background` (replacing what was there), then
+// the primitives whose painted extent meets it are drawn, cut to it. One simple clip at a time
+// keeps QPainter on its fast path, which a clip of many rectangles leaves. Rectangles may
+// overlap: a pixel drawn twice gets the same value. One frame of the caches.
+void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds const> rectangles,
+    QColor const& background, TextSystem& text_system, PainterCaches& caches, float scale_factor);
 
 // The colour as Qt's, channels clamped to 0..1.
 QColor to_qcolor(Hsla color);

@@ -1,11 +1,15 @@
 // The native window of a gui::Window: keeps the window's size and scale in step with the
-// native one, builds a frame on each update request and paints the frame's scene.
+// native one, builds a frame on each update request and paints what the frame's scene changed.
 #include "backend/qt/qt_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
+
+#include <vector>
 
 namespace gui::qt {
 
@@ -50,9 +54,9 @@ void QtWindow::window_gone()
 
 void QtWindow::request_frame()
 {
-    // update() marks the window dirty and asks for an update request: a bare requestUpdate()
-    // would not paint a window with nothing dirty.
-    update();
+    // Nothing is marked dirty yet: the frame built on the update request says what to paint, and
+    // a frame that changed nothing paints nothing.
+    requestUpdate();
 }
 
 void QtWindow::sync_geometry()
@@ -76,6 +80,26 @@ void QtWindow::draw_frame_if_needed()
     app.flush();
 }
 
+void QtWindow::mark_damage()
+{
+    // The frame may have been built by another window's update request.
+    if (!m_window || m_window->frame_count() == m_tracked_frame)
+        return;
+    m_tracked_frame = m_window->frame_count();
+    auto const damage = m_repaint.next_frame(
+        m_window->scene(), m_window->viewport_size(), m_window->scale_factor(), m_window->app().text_system());
+    if (damage.empty())
+        return;
+    // Qt rounds logical rectangles to device pixels at fractional scales: a pixel more on each
+    // side keeps every touched device pixel inside.
+    QRegion region;
+    for (auto const& r : damage.rectangles)
+        region += QRect(static_cast<int>(r.left()), static_cast<int>(r.top()), static_cast<int>(r.size.width),
+            static_cast<int>(r.size.height))
+                      .adjusted(-1, -1, 1, 1);
+    update(region);
+}
+
 bool QtWindow::event(QEvent* event)
 {
     if (event->type() == presented_event_type()) {
@@ -85,9 +109,10 @@ bool QtWindow::event(QEvent* event)
     }
     switch (event->type()) {
     case QEvent::UpdateRequest:
-        // Build the frame first; the base class then paints what is dirty.
+        // Build the frame and mark what it changed; the base class then paints what is dirty.
         sync_geometry();
         draw_frame_if_needed();
+        mark_damage();
         break;
     case QEvent::Close: m_host.window_closed(*this); break;
     default: break;
@@ -101,19 +126,37 @@ void QtWindow::resizeEvent(QResizeEvent* event)
     QRasterWindow::resizeEvent(event);
 }
 
-void QtWindow::paintEvent(QPaintEvent*)
+void QtWindow::paintEvent(QPaintEvent* event)
 {
-    // An expose paints without an update request: build the frame here when one is due.
+    // An expose paints without an update request: build the frame here when one is due. What
+    // it changed outside this paint's region is painted by the update it asks for.
     sync_geometry();
     draw_frame_if_needed();
+    mark_damage();
 
-    // The window's background shows where the scene paints nothing.
+    // Only the event's region is painted; the backing store keeps the rest. The window's
+    // background shows where the scene paints nothing.
+    QRegion const region = event->region();
+    QRect const all(QPoint(0, 0), size());
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (m_window)
-        paint_scene(painter, m_window->scene(), m_window->app().text_system(), m_caches, m_window->scale_factor());
+    if (!m_window || region.contains(all)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(all, Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (m_window)
+            paint_scene(painter, m_window->scene(), m_window->app().text_system(), m_caches, m_window->scale_factor());
+    } else {
+        // A pixel more on each side allows for the clip's rounding to device pixels at
+        // fractional scales; pixels painted outside the region get the values they had.
+        std::vector<Bounds> rectangles;
+        for (QRect const& r : region) {
+            auto const grown = r.adjusted(-1, -1, 1, 1);
+            rectangles.push_back({ { static_cast<Pixels>(grown.x()), static_cast<Pixels>(grown.y()) },
+                { static_cast<Pixels>(grown.width()), static_cast<Pixels>(grown.height()) } });
+        }
+        paint_scene_inside(painter, m_window->scene(), rectangles, Qt::white, m_window->app().text_system(), m_caches,
+            m_window->scale_factor());
+    }
     painter.end();
 
     // The backing store is flushed to the screen after this returns, so tell the host from a

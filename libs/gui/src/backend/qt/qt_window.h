@@ -1,14 +1,16 @@
 // The native window of a gui::Window: a raster window that builds the window's frames and
-// paints their scenes.
+// paints what their scenes changed.
 #pragma once
 
 // The gui headers come before Qt's, which define `emit` as a macro.
+#include <gui/damage.h>
 #include <gui/window.h>
 
 #include "backend/qt/painter.h"
 
 #include <QRasterWindow>
 
+#include <cstdint>
 #include <memory>
 
 namespace gui::qt {
@@ -35,8 +37,10 @@ public:
 
     // Null once the App's window is gone.
     gui::Window* window() const { return m_window; }
-    // Marks the whole window for painting; the frame is built on the update request.
+    // Asks for an update request, on which the frame is built and what it changed is painted.
     void request_frame();
+    // What the window asked to repaint so far.
+    RepaintStats const& repaint_stats() const { return m_repaint.stats(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -54,11 +58,15 @@ private:
     void window_gone();
     void sync_geometry();
     void draw_frame_if_needed();
+    // Marks for painting what the window's last frame changed on screen, once per frame.
+    void mark_damage();
 
     gui::Window* m_window;
     WindowHost& m_host;
     std::weak_ptr<Link> m_link;
     PainterCaches m_caches;
+    RepaintTracker m_repaint;
+    std::uint64_t m_tracked_frame { 0 }; // the window's frame count when mark_damage last ran
     bool m_presented_posted { false };
 };
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace gui {
 
@@ -50,29 +51,101 @@ SharedCaches& shared_caches()
     return shared;
 }
 
+// Runs `paint(caches)` with the caches every render in the process shares. Fonts refer to the
+// text system's bytes, which may not outlive the call, so they are dropped after it.
+template<typename Paint>
+void with_shared_caches(Paint paint)
+{
+    auto& shared = shared_caches();
+    std::lock_guard lock(shared.mutex);
+    paint(shared.caches);
+    shared.caches.fonts.clear();
+}
+
 } // namespace
 
-Image render_scene(Scene const& scene, Size<int> logical_size, float scale_factor, TextSystem const& text_system)
+struct SceneSurface::Impl {
+    float scale_factor { 1 };
+    QImage target;
+};
+
+SceneSurface::SceneSurface(Size<int> logical_size, float scale_factor)
+    : m_impl(std::make_unique<Impl>())
 {
     if (!(scale_factor > 0) || !std::isfinite(scale_factor))
         scale_factor = 1;
+    m_impl->scale_factor = scale_factor;
     int const width = static_cast<int>(std::lround(std::max(0, logical_size.width) * scale_factor));
     int const height = static_cast<int>(std::lround(std::max(0, logical_size.height) * scale_factor));
     if (width <= 0 || height <= 0)
-        return {};
+        return;
     ensure_gui_application();
+    m_impl->target = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    m_impl->target.fill(Qt::transparent);
+}
 
-    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
+SceneSurface::~SceneSurface() = default;
+SceneSurface::SceneSurface(SceneSurface&&) noexcept = default;
+SceneSurface& SceneSurface::operator=(SceneSurface&&) noexcept = default;
+
+void SceneSurface::render(Scene const& scene, TextSystem const& text_system)
+{
+    auto& target = m_impl->target;
+    if (target.isNull())
+        return;
     target.fill(Qt::transparent);
-    {
-        auto& shared = shared_caches();
-        std::lock_guard lock(shared.mutex);
-        QPainter painter(&target);
-        paint_scene(painter, scene, text_system, shared.caches, scale_factor);
-        // Fonts refer to the text system's bytes, which may not outlive this call.
-        shared.caches.fonts.clear();
-    }
+    QPainter painter(&target);
+    with_shared_caches(
+        [&](PainterCaches& caches) { paint_scene(painter, scene, text_system, caches, m_impl->scale_factor); });
+}
 
+void SceneSurface::render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system)
+{
+    auto& target = m_impl->target;
+    if (target.isNull())
+        return;
+    float const scale = m_impl->scale_factor;
+    // Every device pixel a rectangle touches, in logical pixels.
+    std::vector<Bounds> pixels;
+    pixels.reserve(rectangles.size());
+    for (auto const& r : rectangles) {
+        if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.right())
+            || !std::isfinite(r.bottom()))
+            continue;
+        auto const edge = [&](Pixels v, bool up, int limit) {
+            double const device = static_cast<double>(v) * scale;
+            return std::clamp(static_cast<int>(up ? std::ceil(device) : std::floor(device)), 0, limit);
+        };
+        int const left = edge(r.left(), false, target.width()), top = edge(r.top(), false, target.height());
+        int const right = edge(r.right(), true, target.width()), bottom = edge(r.bottom(), true, target.height());
+        if (right > left && bottom > top)
+            pixels.push_back({ { static_cast<Pixels>(left / scale), static_cast<Pixels>(top / scale) },
+                { static_cast<Pixels>((right - left) / scale), static_cast<Pixels>((bottom - top) / scale) } });
+    }
+    if (pixels.empty())
+        return;
+    QPainter painter(&target);
+    with_shared_caches([&](PainterCaches& caches) {
+        paint_scene_inside(painter, scene, pixels, Qt::transparent, text_system, caches, scale);
+    });
+}
+
+float SceneSurface::scale_factor() const
+{
+    return m_impl->scale_factor;
+}
+
+Size<int> SceneSurface::device_size() const
+{
+    return { m_impl->target.width(), m_impl->target.height() };
+}
+
+Image SceneSurface::image() const
+{
+    auto const& target = m_impl->target;
+    if (target.isNull())
+        return {};
+    int const width = target.width(), height = target.height();
     QImage const straight = target.convertToFormat(QImage::Format_RGBA8888);
     Image image;
     image.size = { width, height };
@@ -81,6 +154,13 @@ Image render_scene(Scene const& scene, Size<int> logical_size, float scale_facto
     for (int y = 0; y < height; ++y)
         std::copy_n(straight.constScanLine(y), row, image.rgba.data() + static_cast<std::size_t>(y) * row);
     return image;
+}
+
+Image render_scene(Scene const& scene, Size<int> logical_size, float scale_factor, TextSystem const& text_system)
+{
+    SceneSurface surface(logical_size, scale_factor);
+    surface.render(scene, text_system);
+    return surface.image();
 }
 
 Image snapshot(Window& window)

@@ -1,0 +1,343 @@
+// Damage between two frames' scenes: painted extents of primitives, their comparison in paint
+// order, the merging of the damaged rectangles, and the repaint tracker of a window.
+#include <gui/damage.h>
+
+#include "overloaded.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+// Glyph ink may reach beyond the font's ascent and descent (stacked accents) and before the
+// first glyph's origin (italic overhangs); the last glyph's advance is not in the run.
+constexpr float glyph_overhang_em = 0.5f;
+constexpr float last_glyph_advance_em = 1.5f;
+// Used when a font gives no metrics.
+constexpr FontMetrics fallback_metrics_per_em { 1.0f, 0.5f };
+// A mismatch looks this many primitives ahead on each side for the pair again.
+constexpr std::size_t resync_window = 16;
+
+bool finite(Bounds const& b)
+{
+    return std::isfinite(b.origin.x) && std::isfinite(b.origin.y) && std::isfinite(b.size.width)
+        && std::isfinite(b.size.height);
+}
+
+bool has_area(Bounds const& b)
+{
+    return b.size.width > 0 && b.size.height > 0;
+}
+
+Bounds grown(Bounds b, Pixels by)
+{
+    return { { b.origin.x - by, b.origin.y - by }, { b.size.width + 2 * by, b.size.height + 2 * by } };
+}
+
+Bounds from_edges(Pixels left, Pixels top, Pixels right, Pixels bottom)
+{
+    return { { left, top }, { right - left, bottom - top } };
+}
+
+Bounds united(Bounds a, Bounds b)
+{
+    return from_edges(std::min(a.left(), b.left()), std::min(a.top(), b.top()), std::max(a.right(), b.right()),
+        std::max(a.bottom(), b.bottom()));
+}
+
+double area_of(Bounds const& b)
+{
+    return has_area(b) ? static_cast<double>(b.size.width) * b.size.height : 0.0;
+}
+
+// A positive box, or an empty one when the primitive draws nothing.
+Bounds positive(Bounds b)
+{
+    return has_area(b) || !finite(b) ? b : Bounds {};
+}
+
+Bounds glyph_run_extent(GlyphRun const& run, FontExtents& fonts)
+{
+    auto const count = std::min(run.glyphs.size(), run.positions.size());
+    if (count == 0 || !(run.font_size > 0))
+        return {};
+    Pixels left = run.positions[0].x, right = left, top = run.positions[0].y, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, run.positions[i].x);
+        right = std::max(right, run.positions[i].x);
+        top = std::min(top, run.positions[i].y);
+        bottom = std::max(bottom, run.positions[i].y);
+    }
+    auto const metrics = fonts.metrics(run.font, run.font_size);
+    Pixels const em = run.font_size;
+    Pixels const overhang = glyph_overhang_em * em;
+    return from_edges(left - overhang, top - metrics.ascent - overhang, right + last_glyph_advance_em * em + overhang,
+        bottom + metrics.descent + overhang);
+}
+
+// The primitive's own box before its clip, antialiasing and snapping.
+Bounds raw_extent(PrimitiveKind const& kind, FontExtents& fonts)
+{
+    return std::visit(
+        overloaded {
+            [](Quad const& quad) { return positive(quad.bounds); },
+            [](Shadow const& shadow) {
+                // The blurred mask reaches one and a half blur radii past the box, and a few
+                // device pixels (below).
+                Pixels const blur = std::isfinite(shadow.blur_radius) ? std::max(0.0f, shadow.blur_radius) : 0.0f;
+                auto const box = positive(shadow.bounds);
+                return has_area(box) ? grown(box, 2 * blur) : box;
+            },
+            [](PathPrimitive const& path) {
+                if (path.path.empty())
+                    return Bounds {};
+                // Béziers stay inside their control points, which the path's box holds.
+                auto const box = path.path.bounds();
+                if (!path.stroke)
+                    return box;
+                Pixels const width = path.stroke->width;
+                if (!(width > 0))
+                    return Bounds {};
+                // Mitred joins reach up to twice the width from the join (Qt's default limit).
+                return grown(box, 2 * width);
+            },
+            [&](GlyphRun const& run) { return glyph_run_extent(run, fonts); },
+            [](MonochromeSprite const& sprite) {
+                auto const box = positive(sprite.bounds);
+                if (!has_area(box) || sprite.rotation == 0)
+                    return box;
+                // Turned about its centre, the picture stays inside its circumscribed circle.
+                Pixels const radius = std::hypot(box.size.width, box.size.height) / 2;
+                auto const centre = box.center();
+                return from_edges(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius);
+            },
+            [](PolychromeSprite const& sprite) { return positive(sprite.bounds); },
+        },
+        kind);
+}
+
+// Whole logical pixels around the box.
+Bounds rounded_out(Bounds b)
+{
+    return from_edges(std::floor(b.left()), std::floor(b.top()), std::ceil(b.right()), std::ceil(b.bottom()));
+}
+
+bool near(Bounds const& a, Bounds const& b, Pixels gap)
+{
+    return a.left() - gap <= b.right() && b.left() <= a.right() + gap && a.top() - gap <= b.bottom()
+        && b.top() <= a.bottom() + gap;
+}
+
+// Rectangles that merge as they are added: one that comes near another takes it in, and past the
+// cap a new one joins the rectangle it enlarges least.
+class RectangleSet {
+public:
+    RectangleSet(DamageOptions const& options)
+        : m_options(options)
+    {
+    }
+
+    void add(Bounds box)
+    {
+        for (;;) {
+            auto const close = std::find_if(m_rectangles.begin(), m_rectangles.end(),
+                [&](Bounds const& r) { return near(r, box, m_options.merge_gap); });
+            if (close != m_rectangles.end()) {
+                box = united(box, *close);
+                m_rectangles.erase(close);
+                continue;
+            }
+            if (m_rectangles.size() < std::max<std::size_t>(1, m_options.max_rectangles)) {
+                m_rectangles.push_back(box);
+                return;
+            }
+            auto const cheapest = std::min_element(m_rectangles.begin(), m_rectangles.end(),
+                [&](Bounds const& a, Bounds const& b) { return growth(a, box) < growth(b, box); });
+            box = united(box, *cheapest);
+            m_rectangles.erase(cheapest);
+        }
+    }
+
+    std::vector<Bounds> take() { return std::move(m_rectangles); }
+
+private:
+    static double growth(Bounds const& a, Bounds const& b) { return area_of(united(a, b)) - area_of(a); }
+
+    DamageOptions const& m_options;
+    std::vector<Bounds> m_rectangles;
+};
+
+struct Visible {
+    Primitive const* primitive;
+    Bounds extent;
+
+    bool operator==(Visible const& other) const { return extent == other.extent && *primitive == *other.primitive; }
+};
+
+// The primitives that draw inside the surface, with their extents: the others cannot change a
+// pixel, so they take no part in the comparison.
+std::vector<Visible> visible_primitives(Scene const& scene, Bounds surface, float scale_factor, FontExtents& fonts)
+{
+    std::vector<Visible> visible;
+    visible.reserve(scene.primitives.size());
+    for (auto const& primitive : scene.primitives) {
+        auto const extent = painted_extent(primitive, surface, scale_factor, fonts);
+        if (has_area(extent))
+            visible.push_back({ &primitive, extent });
+    }
+    return visible;
+}
+
+Bounds window_bounds(Size<Pixels> size)
+{
+    return from_edges(0, 0, std::ceil(std::max(0.0f, size.width)), std::ceil(std::max(0.0f, size.height)));
+}
+
+Damage whole(Bounds window)
+{
+    Damage damage;
+    if (has_area(window)) {
+        damage.rectangles.push_back(window);
+        damage.whole_window = true;
+    }
+    return damage;
+}
+
+} // namespace
+
+FontMetrics FontExtents::metrics(FontId font, Pixels font_size)
+{
+    if (m_per_em.size() <= font.index)
+        m_per_em.resize(font.index + 1);
+    auto& slot = m_per_em[font.index];
+    if (!slot) {
+        slot = m_text_system.metrics(font, 1);
+        if (!(slot->ascent > 0) && !(slot->descent > 0))
+            slot = fallback_metrics_per_em;
+    }
+    FontMetrics scaled = *slot;
+    scaled.ascent = std::max(0.0f, slot->ascent) * font_size;
+    scaled.descent = std::max(0.0f, slot->descent) * font_size;
+    return scaled;
+}
+
+Bounds painted_extent(Primitive const& primitive, Bounds surface, float scale_factor, FontExtents& fonts)
+{
+    // The painter draws nothing under an empty clip.
+    if (primitive.clip && !has_area(*primitive.clip))
+        return {};
+    auto box = raw_extent(primitive.kind, fonts);
+    // A box the painter cannot place may land anywhere.
+    if (!finite(box))
+        box = surface;
+    if (!has_area(box))
+        return {};
+    // A pixel each side for antialiasing and for snapping to device pixels (larger than a
+    // logical pixel below a scale of 1). A shadow's mask reaches up to three device pixels
+    // further than its blur, rounds its size up a pixel, snaps to device pixels and is filtered.
+    Pixels const pixel = scale_factor > 0 && std::isfinite(scale_factor) ? std::max(1.0f, 1.0f / scale_factor) : 1.0f;
+    bool const shadow = std::holds_alternative<Shadow>(primitive.kind);
+    box = grown(box, shadow ? 6 * pixel : pixel);
+    if (primitive.clip && finite(*primitive.clip))
+        box = intersect(box, *primitive.clip);
+    box = intersect(box, surface);
+    return has_area(box) ? box : Bounds {};
+}
+
+bool meets_any(Bounds extent, std::span<Bounds const> rectangles)
+{
+    if (!has_area(extent))
+        return false;
+    return std::any_of(
+        rectangles.begin(), rectangles.end(), [&](Bounds const& r) { return has_area(intersect(extent, r)); });
+}
+
+double Damage::area() const
+{
+    double total = 0;
+    for (auto const& r : rectangles)
+        total += area_of(r);
+    return total;
+}
+
+Damage scene_damage(Scene const& previous, Scene const& next, Size<Pixels> window_size, float scale_factor,
+    TextSystem& text_system, DamageOptions const& options)
+{
+    Bounds const window = window_bounds(window_size);
+    if (!has_area(window))
+        return {};
+    FontExtents fonts(text_system);
+    auto const before = visible_primitives(previous, window, scale_factor, fonts);
+    auto const after = visible_primitives(next, window, scale_factor, fonts);
+
+    RectangleSet rectangles(options);
+    auto const damage = [&](Visible const& v) { rectangles.add(intersect(rounded_out(v.extent), window)); };
+    std::size_t i = 0, j = 0;
+    while (i < before.size() && j < after.size()) {
+        if (before[i] == after[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        // Any order-keeping pairing of equal primitives is exact: a pixel outside the damage is
+        // touched by the same primitives in the same order in both scenes. Look for the pair a
+        // removal or an insertion would leave.
+        std::size_t removed = 0, inserted = 0;
+        for (std::size_t k = 1; k <= resync_window && removed == 0 && inserted == 0; ++k) {
+            if (i + k < before.size() && before[i + k] == after[j])
+                removed = k;
+            else if (j + k < after.size() && before[i] == after[j + k])
+                inserted = k;
+        }
+        for (std::size_t k = 0; k < removed; ++k)
+            damage(before[i++]);
+        for (std::size_t k = 0; k < inserted; ++k)
+            damage(after[j++]);
+        if (removed == 0 && inserted == 0) {
+            damage(before[i++]);
+            damage(after[j++]);
+        }
+    }
+    for (; i < before.size(); ++i)
+        damage(before[i]);
+    for (; j < after.size(); ++j)
+        damage(after[j]);
+
+    Damage result;
+    result.rectangles = rectangles.take();
+    if (result.area() >= options.whole_window_share * area_of(window))
+        return whole(window);
+    return result;
+}
+
+Damage RepaintTracker::next_frame(Scene const& scene, Size<Pixels> window_size, float scale_factor,
+    TextSystem& text_system, DamageOptions const& options)
+{
+    ++m_stats.frames;
+    bool const same_surface = m_shown && m_shown->window_size == window_size && m_shown->scale_factor == scale_factor;
+    Damage damage = same_surface ? scene_damage(m_shown->scene, scene, window_size, scale_factor, text_system, options)
+                                 : whole(window_bounds(window_size));
+    if (damage.empty()) {
+        ++m_stats.unchanged_frames;
+        // What is shown draws the same pixels; keeping it spares a copy.
+        if (same_surface)
+            return damage;
+    }
+    if (damage.whole_window)
+        ++m_stats.whole_repaints;
+    m_stats.rectangles += damage.rectangles.size();
+    m_stats.area += damage.area();
+    // Assigning over the kept scene reuses its storage when the frames look alike.
+    if (m_shown) {
+        m_shown->scene.primitives = scene.primitives;
+        m_shown->window_size = window_size;
+        m_shown->scale_factor = scale_factor;
+    } else {
+        m_shown = Shown { scene, window_size, scale_factor };
+    }
+    return damage;
+}
+
+} // namespace gui
