@@ -514,6 +514,20 @@ std::vector<WrappedLine> TextSystem::shape_text(
     std::string_view text, Pixels font_size, std::span<TextRun const> runs, std::optional<Pixels> wrap_width)
 {
     std::vector<WrappedLine> lines;
+    auto const add_line = [&](std::string_view paragraph, std::span<TextRun const> paragraph_runs) {
+        ShapedLine line = shape_line(paragraph, font_size, paragraph_runs);
+        std::vector<std::size_t> boundaries;
+        if (wrap_width)
+            boundaries = wrap_boundaries(line, *wrap_width);
+        lines.emplace_back(std::move(line), std::move(boundaries));
+    };
+    // One paragraph (the common case) is shaped with the runs as given: shaping clamps them to
+    // the text and carries the last one on, as the split below does.
+    if (text.find('\n') == std::string_view::npos && (text.empty() || text.back() != '\r')) {
+        lines.reserve(1);
+        add_line(text, runs);
+        return lines;
+    }
     std::size_t run_index = 0;
     std::size_t run_used = 0; // bytes of runs[run_index] already given to earlier paragraphs
     // The runs of the next `length` bytes, moving through `runs`.
@@ -552,11 +566,7 @@ std::vector<WrappedLine> TextSystem::shape_text(
         // A carriage return before the line feed is part of the break, not of the text.
         if (!paragraph.empty() && paragraph.back() == '\r')
             paragraph.remove_suffix(1);
-        ShapedLine line = shape_line(paragraph, font_size, paragraph_runs);
-        std::vector<std::size_t> boundaries;
-        if (wrap_width)
-            boundaries = wrap_boundaries(line, *wrap_width);
-        lines.emplace_back(std::move(line), std::move(boundaries));
+        add_line(paragraph, paragraph_runs);
         if (feed == std::string_view::npos)
             break;
         start = feed + 1;
