@@ -290,14 +290,34 @@ struct TextSystem::Impl {
         faces.push_back(std::move(face));
         // Lines shaped before may match another face now.
         lines.clear();
+        last_match.reset();
     }
 
     Face const* face_of(FontId id) const { return id.index < faces.size() ? faces[id.index].get() : nullptr; }
+
+    // The face asked for last: a frame asks for the same few fonts again and again.
+    struct LastMatch {
+        std::string family;
+        std::uint16_t weight { 0 };
+        FontStyle style { FontStyle::Normal };
+        FontId id;
+    };
+    mutable std::optional<LastMatch> last_match;
 
     std::optional<FontId> match(Font const& font) const
     {
         if (faces.empty())
             return std::nullopt;
+        if (last_match && last_match->weight == font.weight && last_match->style == font.style
+            && last_match->family == font.family)
+            return last_match->id;
+        auto const id = match_among_faces(font);
+        last_match = LastMatch { font.family, font.weight, font.style, id };
+        return id;
+    }
+
+    FontId match_among_faces(Font const& font) const
+    {
         std::string_view family = font.family;
         bool const known = std::any_of(faces.begin(), faces.end(),
             [&](auto const& face) { return equal_ignoring_ascii_case(face->family, family); });
