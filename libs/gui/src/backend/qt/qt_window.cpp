@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QResizeEvent>
 
+#include <cmath>
 #include <vector>
 
 namespace gui::qt {
@@ -93,10 +94,14 @@ void QtWindow::mark_damage()
     // Qt rounds logical rectangles to device pixels at fractional scales: a pixel more on each
     // side keeps every touched device pixel inside.
     QRegion region;
-    for (auto const& r : damage.rectangles)
-        region += QRect(static_cast<int>(r.left()), static_cast<int>(r.top()), static_cast<int>(r.size.width),
-            static_cast<int>(r.size.height))
-                      .adjusted(-1, -1, 1, 1);
+    for (auto const& r : damage.rectangles) {
+        // Out to whole logical pixels on every side, so no touched part is left out.
+        auto const left = static_cast<int>(std::floor(r.left()));
+        auto const top = static_cast<int>(std::floor(r.top()));
+        auto const right = static_cast<int>(std::ceil(r.right()));
+        auto const bottom = static_cast<int>(std::ceil(r.bottom()));
+        region += QRect(left, top, right - left, bottom - top).adjusted(-1, -1, 1, 1);
+    }
     update(region);
 }
 
