@@ -129,10 +129,10 @@ LayoutId Text::request_layout(Window& window, App&)
     };
     m_state->lines.clear();
     m_state->unwrapped.reset();
-    // The layout measures within this frame while the element, and so its state, lives: a bare
-    // pointer keeps the callback small enough to need no allocation.
+    // The callback shares the state: a cached view's tree may be replaced within the frame
+    // before the layout measures it.
     return window.request_measured_layout(
-        Style {}, [state = m_state.get()](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+        Style {}, [state = m_state](Size<std::optional<float>> known, Size<AvailableSpace> available) {
             return state->measure(known, available);
         });
 }
