@@ -25,6 +25,8 @@ constexpr unsigned int kGposExtension = 9;
 constexpr unsigned int kGsubLigature = 4;
 constexpr unsigned int kGposPair = 2;
 constexpr std::uint16_t kIgnoreBaseGlyphs = 0x2;
+// More glyphs than one coverage table of a sound font names (every glyph id once).
+constexpr std::size_t kMaxCoverageVisits = 1 << 16;
 
 bool printable_ascii(char c)
 {
@@ -45,7 +47,8 @@ std::size_t slot_of(char c)
 // Big-endian reads of an OpenType table; nothing past its end.
 class TableReader {
 public:
-    explicit TableReader(hb_blob_t* blob)
+    explicit TableReader(hb_blob_t* blob, unsigned int glyph_count = 0)
+        : m_glyph_count(glyph_count)
     {
         unsigned int length = 0;
         m_data = reinterpret_cast<std::uint8_t const*>(hb_blob_get_data(blob, &length));
@@ -68,9 +71,13 @@ public:
         return (std::uint32_t { *high } << 16) | *low;
     }
 
+    // The face's glyphs: coverage ranges past them name none.
+    unsigned int glyph_count() const { return m_glyph_count; }
+
 private:
     std::uint8_t const* m_data { nullptr };
     std::size_t m_size { 0 };
+    unsigned int m_glyph_count { 0 };
 };
 
 struct LookupInfo {
@@ -132,21 +139,32 @@ bool for_each_covered(TableReader const& table, std::size_t coverage, Visit&& vi
     auto const count = table.u16(coverage + 2);
     if (!format || !count || (*format != 1 && *format != 2))
         return false;
-    std::size_t index = 0;
+    std::size_t visited = 0;
     for (std::size_t i = 0; i < *count; ++i) {
         if (*format == 1) {
             auto const glyph = table.u16(coverage + 4 + 2 * i);
             if (!glyph)
                 return false;
-            visit(hb_codepoint_t { *glyph }, index++);
+            visit(hb_codepoint_t { *glyph }, i);
             continue;
         }
+        // A range record: its first and last glyph and the coverage index of its first.
         auto const first = table.u16(coverage + 4 + 6 * i);
         auto const last = table.u16(coverage + 6 + 6 * i);
-        if (!first || !last)
+        auto const start_index = table.u16(coverage + 8 + 6 * i);
+        if (!first || !last || !start_index)
             return false;
-        for (std::uint32_t glyph = *first; glyph <= *last; ++glyph)
-            visit(hb_codepoint_t { glyph }, index++);
+        // Glyphs past the face's are none of its own, and a table that names more glyphs than
+        // a sound one could is taken as one that does not parse: a broken font cannot make
+        // this long.
+        std::uint32_t const end = std::min<std::uint32_t>(*last, table.glyph_count() ? table.glyph_count() - 1 : 0);
+        if (*first <= end) {
+            visited += end - *first + 1;
+            if (visited > kMaxCoverageVisits)
+                return false;
+        }
+        for (std::uint32_t glyph = *first; glyph <= end; ++glyph)
+            visit(hb_codepoint_t { glyph }, std::size_t { *start_index } + (glyph - *first));
     }
     return true;
 }
@@ -288,7 +306,7 @@ struct PlanLookups {
 
     PlanLookups(hb_face_t* face, hb_shape_plan_t* plan, hb_tag_t tag, std::span<hb_feature_t const> features)
         : blob(hb_face_reference_table(face, tag))
-        , table(blob)
+        , table(blob, hb_face_get_glyph_count(face))
     {
         hb_set_t* indexes = hb_set_create();
         hb_ot_shape_plan_collect_lookups(plan, tag, indexes);
