@@ -73,8 +73,12 @@ Bounds glyph_run_extent(GlyphRun const& run, FontExtents& fonts)
     auto const metrics = fonts.metrics(run.font, run.font_size);
     Pixels const em = run.font_size;
     Pixels const overhang = glyph_overhang_em * em;
-    return from_edges(left - overhang, top - metrics.ascent - overhang, right + last_glyph_advance_em * em + overhang,
-        bottom + metrics.descent + overhang);
+    // The face's glyph box holds every glyph's ink, wide ligatures and marks that reach back
+    // included; the margins in em stand when the face gives none.
+    return from_edges(left - std::max(overhang, metrics.ink_before),
+        top - std::max(metrics.ascent + overhang, metrics.ink_above),
+        right + std::max(last_glyph_advance_em * em + overhang, metrics.ink_after),
+        bottom + std::max(metrics.descent + overhang, metrics.ink_below));
 }
 
 // The primitive's own box before its clip, antialiasing and snapping.
@@ -220,6 +224,10 @@ FontMetrics FontExtents::metrics(FontId font, Pixels font_size)
     FontMetrics scaled = *slot;
     scaled.ascent = std::max(0.0f, slot->ascent) * font_size;
     scaled.descent = std::max(0.0f, slot->descent) * font_size;
+    scaled.ink_before = std::max(0.0f, slot->ink_before) * font_size;
+    scaled.ink_after = std::max(0.0f, slot->ink_after) * font_size;
+    scaled.ink_above = std::max(0.0f, slot->ink_above) * font_size;
+    scaled.ink_below = std::max(0.0f, slot->ink_below) * font_size;
     return scaled;
 }
 

@@ -304,12 +304,18 @@ void Window::paint_glyph_run(GlyphRun run)
     m_thread.check();
     if (run.glyphs.empty() || run.positions.empty())
         return;
-    // Glyphs sit on their baseline origins; a font-size margin on each side holds their ink.
+    // Glyphs sit on their baseline origins; their ink lies within the face's glyph box around
+    // each, and a font-size margin when the face gives no box.
     auto const [low, high] = std::minmax_element(
         run.positions.begin(), run.positions.end(), [](auto const& a, auto const& b) { return a.x < b.x; });
     Pixels const size = run.font_size;
     Pixels const y = run.positions.front().y;
-    if (!is_visible({ { low->x - size, y - 2 * size }, { high->x - low->x + 2 * size, 3 * size } }))
+    FontMetrics const ink = text_system().metrics(run.font, size);
+    Pixels const before = std::max(size, ink.ink_before);
+    Pixels const after = std::max(size, ink.ink_after);
+    Pixels const above = std::max(2 * size, ink.ink_above);
+    Pixels const below = std::max(size, ink.ink_below);
+    if (!is_visible({ { low->x - before, y - above }, { high->x - low->x + before + after, above + below } }))
         return;
     run.color = faded(run.color);
     push_primitive(std::move(run));

@@ -291,6 +291,7 @@ struct Board {
     Pixels path_peak { 10 };
     Pixels badge_left { 20 };
     bool alert { true };
+    bool mark { true }; // a small box over the stroked path, which itself stays
 };
 
 AnyElement render_board(Board const& b)
@@ -320,7 +321,7 @@ AnyElement render_board(Board const& b)
     column.child(div().w(px(120)).h(px(30)).bg(white()).rounded(px(6)).shadow(
         { BoxShadow { hsla(0, 0, 0, 0.3f), { 0, 3 }, b.shadow_blur, 1 } }));
     Pixels const peak = b.path_peak;
-    column.child(canvas([](Bounds, Window&, App&) {},
+    auto chart = div().w(px(160)).h(px(40)).child(canvas([](Bounds, Window&, App&) {},
         [peak](Bounds bounds, Window& window, App&) {
             Path path;
             path.move_to({ bounds.left(), bounds.bottom() })
@@ -332,9 +333,11 @@ AnyElement render_board(Board const& b)
             stroke.paint = rgb(0x1E9B5A);
             stroke.stroke = StrokeStyle { 2, {} };
             window.paint_path(std::move(stroke));
-        })
-                     .w(px(160))
-                     .h(px(40)));
+        }).size_full());
+    // Where the path's first segment runs, so that taking it away repaints the stroke under it.
+    if (b.mark)
+        chart.child(div().absolute().left(px(14)).top(px(19)).w(px(12)).h(px(12)).bg(rgb(0xE0A020)));
+    column.child(std::move(chart));
     column.child(div().h(px(24)).child(
         div().absolute().left(px(b.badge_left)).w(px(30)).h(px(16)).bg(rgb(0x8090A0)).rounded(px(4))));
     column.child("Footer line");
@@ -367,6 +370,7 @@ TEST(PartialRedraw, InsideTheDamageGivesThePixelsOfAWholeRedraw)
         { "path", [](Board& b) { b.path_peak = 30; } },
         { "moved element", [](Board& b) { b.badge_left = 140; } },
         { "removed element", [](Board& b) { b.alert = false; } },
+        { "box taken off an unchanged stroke", [](Board& b) { b.mark = false; } },
     };
     for (float const scale : { 1.0f, 2.0f, 1.5f }) {
         for (auto const& c : cases) {
@@ -402,6 +406,81 @@ TEST(PartialRedraw, InsideTheDamageGivesThePixelsOfAWholeRedraw)
                 EXPECT_TRUE(write_png(partial, name + c.what + ".png"));
                 EXPECT_TRUE(write_png(whole, name + c.what + "-whole.png"));
             }
+        }
+    }
+}
+
+// Strokes, which the painter draws a little differently under a clip, come out the same drawn
+// whole or inside one rectangle as large as the window.
+TEST(PartialRedraw, StrokedPathsDrawnInsideTheWholeWindowMatchAWholeRedraw)
+{
+    TextSystem text_system;
+    std::uint32_t seed = 7;
+    auto const next = [&](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    Bounds const window { { 0, 0 }, { 200, 150 } };
+    std::size_t failing = 0;
+    for (int i = 0; i < 200; ++i) {
+        Point<Pixels> const a { next(-20, 180), next(-20, 130) };
+        Point<Pixels> const b { next(-20, 220), next(-20, 170) };
+        PathPrimitive stroke;
+        stroke.path.move_to(a).line_to(b).line_to({ a.x, b.y });
+        stroke.paint = rgb(0x1E9B5A);
+        stroke.stroke = StrokeStyle { next(0.5f, 6), {} };
+        Scene scene;
+        scene.primitives.push_back({ std::move(stroke), std::nullopt });
+        for (float const scale : { 1.0f, 1.5f, 2.0f }) {
+            SceneSurface surface({ 200, 150 }, scale);
+            surface.render_inside(scene, std::span(&window, 1), text_system);
+            failing += differing_pixels(surface.image(), render_scene(scene, { 200, 150 }, scale, text_system)) != 0;
+        }
+    }
+    EXPECT_EQ(failing, 0u);
+}
+
+// A glyph whose ink reaches far past its origin (the font's arrow that "--->" forms) is
+// damaged and redrawn whole: recoloured, and beside a change that only its tip reaches.
+TEST(PartialRedraw, WideGlyphsAreDamagedAndRedrawnWhole)
+{
+    TextSystem text_system;
+    ASSERT_FALSE(text_system.add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+    TextRun run;
+    run.length = 4;
+    auto const line = text_system.shape_line("--->", 40, std::span(&run, 1));
+    ASSERT_FALSE(line.layout().runs.empty());
+    auto const arrow = [&](Hsla color) {
+        GlyphRun glyphs { line.layout().runs[0].font, 40, color, {}, {} };
+        for (auto const& glyph : line.layout().runs[0].glyphs) {
+            glyphs.glyphs.push_back(glyph.id);
+            glyphs.positions.push_back({ 10 + glyph.position.x, 60 + glyph.position.y });
+        }
+        return Primitive { std::move(glyphs), std::nullopt };
+    };
+    auto const box = [](Pixels x) {
+        Quad quad;
+        quad.bounds = { { x, 50 }, { 4, 4 } };
+        quad.background = rgb(0xC8321E);
+        return Primitive { quad, std::nullopt };
+    };
+    struct Case {
+        char const* what;
+        Scene before;
+        Scene after;
+    };
+    std::vector<Case> const cases {
+        { "recoloured", Scene { { arrow(black()) } }, Scene { { arrow(rgb(0x2F6FEB)) } } },
+        { "a box moved by its tip", Scene { { arrow(black()), box(150) } }, Scene { { arrow(black()), box(102) } } },
+    };
+    for (float const scale : { 1.0f, 2.0f }) {
+        for (auto const& c : cases) {
+            SceneSurface surface({ 200, 100 }, scale);
+            surface.render(c.before, text_system);
+            auto const damage = scene_damage(c.before, c.after, { 200, 100 }, scale, text_system);
+            surface.render_inside(c.after, damage.rectangles, text_system);
+            EXPECT_EQ(differing_pixels(surface.image(), render_scene(c.after, { 200, 100 }, scale, text_system)), 0u)
+                << c.what << " at scale " << scale;
         }
     }
 }

@@ -89,6 +89,12 @@ struct FontMetrics {
     Pixels underline_thickness { 1 };
     Pixels strikethrough_position { 0 }; // top of the stroke above the baseline, positive
     Pixels strikethrough_thickness { 1 };
+    // The box every glyph of the face fits in, from a glyph's origin on the baseline: how far
+    // its ink may reach before the origin and after it, above the baseline and below it.
+    Pixels ink_before { 0 };
+    Pixels ink_after { 0 };
+    Pixels ink_above { 0 };
+    Pixels ink_below { 0 };
 };
 
 struct ShapedGlyph {

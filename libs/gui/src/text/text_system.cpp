@@ -230,6 +230,11 @@ struct TextSystem::Impl {
         hb_position_t underline_size { 0 };
         hb_position_t strikeout_offset { 0 };
         hb_position_t strikeout_size { 0 };
+        // The head table's box around every glyph, in font units (y up).
+        std::int16_t x_min { 0 };
+        std::int16_t y_min { 0 };
+        std::int16_t x_max { 0 };
+        std::int16_t y_max { 0 };
 
         Face() = default;
         Face(Face const&) = delete;
@@ -260,6 +265,25 @@ struct TextSystem::Impl {
     ~Impl() { hb_buffer_destroy(buffer); }
 
     // Reads a face that has been checked to parse.
+    // The face's glyph box from its head table (xMin, yMin, xMax, yMax at bytes 36 to 43),
+    // left at zero when the table is missing or short.
+    static void read_glyph_box(Face& face)
+    {
+        hb_blob_t* head = hb_face_reference_table(face.face, HB_TAG('h', 'e', 'a', 'd'));
+        unsigned int length = 0;
+        auto const* data = reinterpret_cast<std::uint8_t const*>(hb_blob_get_data(head, &length));
+        if (data && length >= 44) {
+            auto const at = [&](std::size_t offset) {
+                return static_cast<std::int16_t>(static_cast<std::uint16_t>((data[offset] << 8) | data[offset + 1]));
+            };
+            face.x_min = at(36);
+            face.y_min = at(38);
+            face.x_max = at(40);
+            face.y_max = at(42);
+        }
+        hb_blob_destroy(head);
+    }
+
     void add_face(std::span<std::uint8_t const> bytes, std::vector<std::uint8_t> owned)
     {
         auto face = std::make_unique<Face>();
@@ -271,6 +295,7 @@ struct TextSystem::Impl {
         hb_ot_font_set_funcs(face->font);
         face->units_per_em = static_cast<float>(std::max(1u, hb_face_get_upem(face->face)));
         hb_font_get_h_extents(face->font, &face->extents);
+        read_glyph_box(*face);
         auto const position = [&](hb_ot_metrics_tag_t tag) {
             hb_position_t value = 0;
             hb_ot_metrics_get_position_with_fallback(face->font, tag, &value);
@@ -351,6 +376,10 @@ struct TextSystem::Impl {
         metrics.underline_thickness = std::max(pixels(face->underline_size), 1.0f);
         metrics.strikethrough_position = pixels(face->strikeout_offset);
         metrics.strikethrough_thickness = std::max(pixels(face->strikeout_size), 1.0f);
+        metrics.ink_before = std::max(0.0f, -pixels(face->x_min));
+        metrics.ink_after = std::max(0.0f, pixels(face->x_max));
+        metrics.ink_above = std::max(metrics.ascent, pixels(face->y_max));
+        metrics.ink_below = std::max(metrics.descent, -pixels(face->y_min));
         return metrics;
     }
 

@@ -535,6 +535,9 @@ void PainterCaches::finish_frame()
 
 namespace {
 
+// Farther than any window reaches, in logical pixels.
+constexpr qreal kSceneReach = 1 << 20;
+
 // Sets up the painter for the scene's logical pixels, runs `draw`, and ends a frame of the caches.
 template<typename Draw>
 void in_scene_coordinates(QPainter& painter, PainterCaches& caches, float& scale_factor, Draw draw)
@@ -577,6 +580,9 @@ void paint_scene(
     QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor)
 {
     in_scene_coordinates(painter, caches, scale_factor, [&] {
+        // Qt strokes paths a little differently once any clip is set; a clip as large as the
+        // scene can reach keeps a whole redraw pixel for pixel the same as a redraw of its parts.
+        painter.setClipRect(QRectF(-kSceneReach, -kSceneReach, 2 * kSceneReach, 2 * kSceneReach), Qt::IntersectClip);
         for (auto const& primitive : scene.primitives)
             paint_primitive(painter, primitive, text_system, caches, scale_factor);
     });
