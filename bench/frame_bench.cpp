@@ -138,8 +138,7 @@ struct SurfaceDrawing {
     {
         auto& text_system = window.text_system();
         auto const start = std::chrono::steady_clock::now();
-        auto const damage
-            = tracker.next_frame(window.scene(), window.viewport_size(), window.scale_factor(), text_system);
+        auto const damage = tracker.next_frame(window, text_system);
         auto const compared = std::chrono::steady_clock::now();
         if (redraw == Redraw::Whole)
             surface.render(window.scene(), text_system);

@@ -2,6 +2,8 @@
 // order, the merging of the damaged rectangles, and the repaint tracker of a window.
 #include <gui/damage.h>
 
+#include <gui/window.h>
+
 #include "overloaded.h"
 
 #include <algorithm>
@@ -320,31 +322,24 @@ Damage scene_damage(Scene const& previous, Scene const& next, Size<Pixels> windo
     return result;
 }
 
-Damage RepaintTracker::next_frame(Scene const& scene, Size<Pixels> window_size, float scale_factor,
-    TextSystem& text_system, DamageOptions const& options)
+Damage RepaintTracker::next_frame(Window const& window, TextSystem& text_system, DamageOptions const& options)
 {
     ++m_stats.frames;
-    bool const same_surface = m_shown && m_shown->window_size == window_size && m_shown->scale_factor == scale_factor;
-    Damage damage = same_surface ? scene_damage(m_shown->scene, scene, window_size, scale_factor, text_system, options)
-                                 : whole(window_bounds(window_size));
-    if (damage.empty()) {
+    Size<Pixels> const window_size = window.viewport_size();
+    float const scale_factor = window.scale_factor();
+    // The window still holds the scene shown when the frame shown is the one before the last.
+    bool const follows_shown = m_shown && m_shown->frame + 1 == window.frame_count()
+        && m_shown->window_size == window_size && m_shown->scale_factor == scale_factor;
+    Damage damage = follows_shown
+        ? scene_damage(window.previous_scene(), window.scene(), window_size, scale_factor, text_system, options)
+        : whole(window_bounds(window_size));
+    m_shown = Shown { window.frame_count(), window_size, scale_factor };
+    if (damage.empty())
         ++m_stats.unchanged_frames;
-        // What is shown draws the same pixels; keeping it spares a copy.
-        if (same_surface)
-            return damage;
-    }
     if (damage.whole_window)
         ++m_stats.whole_repaints;
     m_stats.rectangles += damage.rectangles.size();
     m_stats.area += damage.area();
-    // Assigning over the kept scene reuses its storage when the frames look alike.
-    if (m_shown) {
-        m_shown->scene.primitives = scene.primitives;
-        m_shown->window_size = window_size;
-        m_shown->scale_factor = scale_factor;
-    } else {
-        m_shown = Shown { scene, window_size, scale_factor };
-    }
     return damage;
 }
 

@@ -350,6 +350,11 @@ Scene const& Window::scene() const
     return m_rendered_frame->scene;
 }
 
+Scene const& Window::previous_scene() const
+{
+    return m_next_frame->scene;
+}
+
 Hitbox Window::insert_hitbox(Bounds bounds, HitboxBehavior behavior)
 {
     m_thread.check();

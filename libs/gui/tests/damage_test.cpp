@@ -244,9 +244,7 @@ TEST(RepaintTracker, RepaintsEverythingFirstNothingForAnUnchangedFrameAndOnlyWha
     });
     auto& text_system = t.app().text_system();
     RepaintTracker tracker;
-    auto next = [&] {
-        return tracker.next_frame(window.scene(), window.viewport_size(), window.scale_factor(), text_system);
-    };
+    auto next = [&] { return tracker.next_frame(window, text_system); };
 
     auto const first = next();
     EXPECT_TRUE(first.whole_window);

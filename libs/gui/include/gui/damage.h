@@ -15,6 +15,8 @@
 
 namespace gui {
 
+class Window;
+
 // Vertical metrics of the fonts a scene draws with, asked of the text system once per font
 // (they scale with the size).
 class FontExtents {
@@ -78,21 +80,21 @@ struct RepaintStats {
     double area { 0 }; // logical pixels asked for
 };
 
-// What a window shows and what its next frame must repaint: the scene last shown and the size
-// and scale it was drawn at. The first frame, a new size or scale, or an `invalidate` repaints
-// the whole window.
+// What a window shows and what its next frame must repaint: the frame last shown and the size
+// and scale it was drawn at. The window keeps that frame's scene until its next frame starts,
+// so nothing is copied. The first frame, a frame after a frame not looked at, a new size or
+// scale, or an `invalidate` repaints the whole window.
 class RepaintTracker {
 public:
-    // The damage of showing `scene` now; the scene is kept for the next call.
-    Damage next_frame(Scene const& scene, Size<Pixels> window_size, float scale_factor, TextSystem& text_system,
-        DamageOptions const& options = {});
+    // The damage of showing the window's last finished frame now.
+    Damage next_frame(Window const& window, TextSystem& text_system, DamageOptions const& options = {});
     // The window's pixels are lost: the next frame repaints everything.
     void invalidate() { m_shown.reset(); }
     RepaintStats const& stats() const { return m_stats; }
 
 private:
     struct Shown {
-        Scene scene;
+        std::uint64_t frame { 0 };
         Size<Pixels> window_size;
         float scale_factor { 1 };
     };

@@ -158,6 +158,9 @@ public:
     float opacity() const;
     // The scene of the last finished frame.
     Scene const& scene() const;
+    // The scene of the frame before it, kept until the next frame starts: what a backend
+    // compares the last frame with.
+    Scene const& previous_scene() const;
 
     // Hitboxes, front to back when queried. The mouse position is the platform's last report.
     Hitbox insert_hitbox(Bounds bounds, HitboxBehavior behavior = HitboxBehavior::Normal);

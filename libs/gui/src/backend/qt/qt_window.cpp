@@ -87,8 +87,7 @@ void QtWindow::mark_damage()
     if (!m_window || m_window->frame_count() == m_tracked_frame)
         return;
     m_tracked_frame = m_window->frame_count();
-    auto const damage = m_repaint.next_frame(
-        m_window->scene(), m_window->viewport_size(), m_window->scale_factor(), m_window->app().text_system());
+    auto const damage = m_repaint.next_frame(*m_window, m_window->app().text_system());
     if (damage.empty())
         return;
     // Qt rounds logical rectangles to device pixels at fractional scales: a pixel more on each
