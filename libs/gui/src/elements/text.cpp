@@ -151,9 +151,7 @@ void Text::prepaint(Bounds bounds, Window&, App&)
     state.paragraphs();
     state.lines = std::move(*state.unwrapped);
     state.unwrapped.reset();
-    if (!state.nowrap())
-        return;
-    if (!state.ellipsis())
+    if (!state.nowrap() || !state.ellipsis())
         return;
     TextSystem& text_system = *state.capture.text_system;
     for (auto& line : state.lines) {

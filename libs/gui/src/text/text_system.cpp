@@ -264,7 +264,6 @@ struct TextSystem::Impl {
 
     ~Impl() { hb_buffer_destroy(buffer); }
 
-    // Reads a face that has been checked to parse.
     // The face's glyph box from its head table (xMin, yMin, xMax, yMax at bytes 36 to 43),
     // left at zero when the table is missing or short.
     static void read_glyph_box(Face& face)
@@ -284,6 +283,7 @@ struct TextSystem::Impl {
         hb_blob_destroy(head);
     }
 
+    // Reads a face that has been checked to parse.
     void add_face(std::span<std::uint8_t const> bytes, std::vector<std::uint8_t> owned)
     {
         auto face = std::make_unique<Face>();
