@@ -465,10 +465,7 @@ FastShaper::FaceTable& FastShaper::face_table(
     auto table = std::make_unique<FaceTable>();
     table->face_index = face_index;
     table->features.assign(features.begin(), features.end());
-    for (auto const& feature : features) {
-        table->hb_features.push_back({ hb_tag_from_string(feature.tag.data(), static_cast<int>(feature.tag.size())),
-            feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
-    }
+    table->hb_features = hb_features_of(features);
     table->composable = face_composable(hb_font_get_face(font), table->hb_features);
     m_tables.push_back(std::move(table));
     return *m_tables.back();

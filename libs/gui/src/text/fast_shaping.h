@@ -26,6 +26,18 @@ inline void place_glyph(ShapedRun& run, Pixels& pen, float scale, std::uint32_t 
     pen += static_cast<Pixels>(x_advance) * scale;
 }
 
+// The features as HarfBuzz takes them, each for the whole text. Both shaping paths use it.
+inline std::vector<hb_feature_t> hb_features_of(std::span<FontFeature const> features)
+{
+    std::vector<hb_feature_t> result;
+    result.reserve(features.size());
+    for (auto const& feature : features) {
+        result.push_back({ hb_tag_from_string(feature.tag.data(), static_cast<int>(feature.tag.size())), feature.value,
+            HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
+    }
+    return result;
+}
+
 class FastShaper {
 public:
     // The longest text composed; longer ones go to HarfBuzz.

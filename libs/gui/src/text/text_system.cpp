@@ -412,11 +412,7 @@ struct TextSystem::Impl {
                 continue;
             }
             ++stats.harfbuzz_runs;
-            std::vector<hb_feature_t> features;
-            for (auto const& feature : run.font.features) {
-                features.push_back({ hb_tag_from_string(feature.tag.data(), static_cast<int>(feature.tag.size())),
-                    feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
-            }
+            std::vector<hb_feature_t> const features = detail::hb_features_of(run.font.features);
             hb_buffer_clear_contents(buffer);
             hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
             // The whole text goes in as context, so clusters are byte offsets into it.
