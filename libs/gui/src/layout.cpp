@@ -74,10 +74,14 @@ Size<LayoutLength> sanitized(Size<LayoutLength> size, LayoutLength if_invalid)
     return { sanitized(size.width, if_invalid), sanitized(size.height, if_invalid) };
 }
 
+bool is_fraction(LayoutLength length)
+{
+    return length.kind == LayoutLength::Kind::Fraction;
+}
+
 bool uses_parent_size(LayoutStyle const& style)
 {
-    auto fraction = [](LayoutLength length) { return length.kind == LayoutLength::Kind::Fraction; };
-    auto any = [&](auto const&... lengths) { return (fraction(lengths) || ...); };
+    auto any = [&](auto const&... lengths) { return (is_fraction(lengths) || ...); };
     return any(style.size.width, style.size.height, style.min_size.width, style.min_size.height, style.max_size.width,
         style.max_size.height, style.padding.top, style.padding.right, style.padding.bottom, style.padding.left);
 }
@@ -450,7 +454,8 @@ struct LayoutEngine::Impl {
     float percent_height { 0 };
     // The ratio box whose content height is measured as the floor of its height.
     std::uint32_t ratio_floor_of { kNone };
-    // Whether any of the four above names a node (kNone has every bit set).
+    // Whether ignore_main_of, unclamped_of, ratio_off_of, indefinite_height_of or
+    // percent_height_of names a node (kNone has every bit set).
     bool any_set_aside { false };
     // Whether the measurement under way needs exact baselines: a stretched container's baseline
     // is measured again at its stretched size only then.
@@ -526,8 +531,8 @@ struct LayoutEngine::Impl {
         auto const& style = details[id].style;
         bool const height_aside = (id == ignore_main_of && !ignore_main_row) || id == ratio_off_of || height_indefinite;
         bool const limits_aside = id == unclamped_of && !unclamped_row;
-        bool const fraction_height = style.size.height.kind == LayoutLength::Kind::Fraction;
-        bool const fraction_max = style.max_size.height.kind == LayoutLength::Kind::Fraction;
+        bool const fraction_height = is_fraction(style.size.height);
+        bool const fraction_max = is_fraction(style.max_size.height);
         if (height_aside && box.size.height && !fraction_height)
             return std::max(0.0f, *box.size.height - box.padding_border.height);
         if ((height_aside || limits_aside) && std::isfinite(box.max.height) && !fraction_max)
@@ -1027,7 +1032,7 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.style_main = style_main;
     // A percentage basis of an indefinite main size sizes the item by its content, whatever
     // main size its style gives.
-    bool const basis_is_content = node.flex_basis.kind == LayoutLength::Kind::Fraction && !flow.main(inner);
+    bool const basis_is_content = is_fraction(node.flex_basis) && !flow.main(inner);
     if (auto const basis = resolve(node.flex_basis, flow.main(inner))) {
         item.base = *basis;
         item.base_definite = true;
@@ -1150,9 +1155,8 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
 {
     Node const& node = nodes[item.id];
     auto const& style = details[item.id].style;
-    auto const fraction = [](LayoutLength length) { return length.kind == LayoutLength::Kind::Fraction; };
     // Nothing below resolves against it, or its own limits take a share of the height known.
-    if (!node.fractions_below || fraction(style.min_size.height) || fraction(style.max_size.height)
+    if (!node.fractions_below || is_fraction(style.min_size.height) || is_fraction(style.max_size.height)
         || item.min_through_ratio)
         return std::nullopt;
     float const ratio_height = clamp_between(item.target / *node.aspect_ratio, item.min_cross, item.max_cross);
@@ -1357,66 +1361,60 @@ float LayoutEngine::Impl::intrinsic_main_size(
 // measuring, and then caps the result.
 [[gnu::noinline]] void LayoutEngine::Impl::content_minimum(FlexItem& item, Flow flow, OptionalSize inner)
 {
-    {
-        auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
-        // Along a column a ratio box's min-content height is its content's with the percentages
-        // of its height as auto, as browsers take it.
-        auto const ratio = nodes[item.id].aspect_ratio;
-        auto const indefinite
-            = std::exchange(indefinite_height_of, ratio && !flow.row ? item.id : indefinite_height_of);
-        auto const ignored_row = std::exchange(ignore_main_row, flow.row);
-        // A fraction of the parent's height for a max height breaks no lines of the content
-        // measured here, as browsers take it; it caps the result below.
-        bool const fraction_max = !flow.row && std::isfinite(item.max_main)
-            && details[item.id].style.max_size.height.kind == LayoutLength::Kind::Fraction;
-        auto const unclamped = std::exchange(unclamped_of, fraction_max ? item.id : unclamped_of);
-        auto const unclamped_row_before = std::exchange(unclamped_row, fraction_max ? false : unclamped_row);
-        refresh_setting_aside();
-        // A cross size the ratio gave from the main size set aside is no longer known; along a
-        // column the width is then the content's own. A fit-content width came from the room,
-        // not the main size, and stays.
-        bool const unknown_cross = item.cross_from_ratio && !item.cross_fit_content && !item.ratio_cross_kept;
-        std::optional<float> const cross = unknown_cross ? std::nullopt : item.definite_cross;
-        AvailableSpace const cross_room
-            = unknown_cross && !flow.row ? AvailableSpace::max_content() : item.available_cross;
-        auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
-            flow.size(AvailableSpace::min_content(), cross_room), inner, Mode::Size);
-        float content = flow.main(measured.size);
-        if (ratio) [[unlikely]] {
-            // A column's item as wide as its content breaks its lines at the height the ratio
-            // gives it there; one whose style gives its height, at that height.
-            bool const style_height = item.size_main && !item.main_from_ratio;
-            std::optional<float> const ratio_main
-                = !flow.row && !cross && !style_height ? std::optional<float>(measured.size.height) : std::nullopt;
-            // A percentage height that resolves against nothing keeps no content along a column:
-            // the height the ratio gives is the minimum, as browsers take it.
-            bool const fraction_height
-                = !flow.row && !inner.height && details[item.id].style.size.height.kind == LayoutLength::Kind::Fraction;
-            float const own = fraction_height
-                ? 0.0f
-                : content_minimum_without_ratio(item, flow, inner, cross, cross_room, ratio_main);
-            content = std::max(content, own);
-            // Whether the ratio, not the content's own size, gave the minimum.
-            item.min_through_ratio = own < std::min(content, item.size_main.value_or(kInfinity)) - kLineTolerance;
-            // Along a column the max width holds for it through the ratio; along a row the max
-            // height does, unless the item is stretched to a definite height.
-            if (!flow.row)
-                content = std::min(content, std::max(item.max_cross, item.min_cross) / *ratio);
-            else if (item.cross_from_ratio)
-                content = std::min(content, std::max(item.max_cross, item.min_cross) * *ratio);
-        }
-        indefinite_height_of = indefinite;
-        ignore_main_of = ignored;
-        unclamped_of = unclamped;
-        unclamped_row = unclamped_row_before;
-        refresh_setting_aside();
-        ignore_main_row = ignored_row;
-        if (item.size_main && !item.main_from_ratio)
-            content = std::min(content, *item.size_main);
-        content = std::min(content, item.max_main);
-        item.min_main = std::max(content, item.padding_border_main);
-        item.min_main_known = true;
+    auto const ignored = std::exchange(ignore_main_of, item.size_main ? item.id : kNone);
+    // Along a column a ratio box's min-content height is its content's with the percentages
+    // of its height as auto, as browsers take it.
+    auto const ratio = nodes[item.id].aspect_ratio;
+    auto const indefinite = std::exchange(indefinite_height_of, ratio && !flow.row ? item.id : indefinite_height_of);
+    auto const ignored_row = std::exchange(ignore_main_row, flow.row);
+    // A fraction of the parent's height for a max height breaks no lines of the content
+    // measured here, as browsers take it; it caps the result below.
+    bool const fraction_max
+        = !flow.row && std::isfinite(item.max_main) && is_fraction(details[item.id].style.max_size.height);
+    auto const unclamped = std::exchange(unclamped_of, fraction_max ? item.id : unclamped_of);
+    auto const unclamped_row_before = std::exchange(unclamped_row, fraction_max ? false : unclamped_row);
+    refresh_setting_aside();
+    // A cross size the ratio gave from the main size set aside is no longer known; along a
+    // column the width is then the content's own. A fit-content width came from the room,
+    // not the main size, and stays.
+    bool const unknown_cross = item.cross_from_ratio && !item.cross_fit_content && !item.ratio_cross_kept;
+    std::optional<float> const cross = unknown_cross ? std::nullopt : item.definite_cross;
+    AvailableSpace const cross_room = unknown_cross && !flow.row ? AvailableSpace::max_content() : item.available_cross;
+    auto const measured = compute(item.id, flow.size<std::optional<float>>(std::nullopt, cross),
+        flow.size(AvailableSpace::min_content(), cross_room), inner, Mode::Size);
+    float content = flow.main(measured.size);
+    if (ratio) [[unlikely]] {
+        // A column's item as wide as its content breaks its lines at the height the ratio
+        // gives it there; one whose style gives its height, at that height.
+        bool const style_height = item.size_main && !item.main_from_ratio;
+        std::optional<float> const ratio_main
+            = !flow.row && !cross && !style_height ? std::optional<float>(measured.size.height) : std::nullopt;
+        // A percentage height that resolves against nothing keeps no content along a column:
+        // the height the ratio gives is the minimum, as browsers take it.
+        bool const fraction_height = !flow.row && !inner.height && is_fraction(details[item.id].style.size.height);
+        float const own
+            = fraction_height ? 0.0f : content_minimum_without_ratio(item, flow, inner, cross, cross_room, ratio_main);
+        content = std::max(content, own);
+        // Whether the ratio, not the content's own size, gave the minimum.
+        item.min_through_ratio = own < std::min(content, item.size_main.value_or(kInfinity)) - kLineTolerance;
+        // Along a column the max width holds for it through the ratio; along a row the max
+        // height does, unless the item is stretched to a definite height.
+        if (!flow.row)
+            content = std::min(content, std::max(item.max_cross, item.min_cross) / *ratio);
+        else if (item.cross_from_ratio)
+            content = std::min(content, std::max(item.max_cross, item.min_cross) * *ratio);
     }
+    indefinite_height_of = indefinite;
+    ignore_main_of = ignored;
+    unclamped_of = unclamped;
+    unclamped_row = unclamped_row_before;
+    refresh_setting_aside();
+    ignore_main_row = ignored_row;
+    if (item.size_main && !item.main_from_ratio)
+        content = std::min(content, *item.size_main);
+    content = std::min(content, item.max_main);
+    item.min_main = std::max(content, item.padding_border_main);
+    item.min_main_known = true;
 }
 
 void LayoutEngine::Impl::resolve_flexible_lengths(std::span<FlexItem> items, float space, Flow flow, OptionalSize inner)
@@ -1750,9 +1748,6 @@ Output LayoutEngine::Impl::layout_flex(
         lines_cross += line.cross;
     }
     lines_cross += cross_gap * static_cast<float>(lines.size() - 1);
-    // The min-content width of a column that wraps is its widest item's, as browsers take it:
-    // its lines may then overflow it.
-    // Its max-content width lays the items out no wider than the widest one's max-content width.
     float content_cross = lines_cross;
     if (wraps && !flow.row && !inner_cross) [[unlikely]] {
         if (cross_space.kind == AvailableSpace::Kind::MinContent)
@@ -2295,15 +2290,14 @@ void LayoutEngine::Impl::append(LayoutStyle const& style, MeasureFn measure)
         clean.margin.left.is_auto() };
     node.measured = static_cast<bool>(measure);
     node.uses_parent_size = uses_parent_size(clean);
-    auto const fraction = [](LayoutLength length) { return length.kind == LayoutLength::Kind::Fraction; };
-    node.margins_use_parent_size = fraction(clean.margin.top) || fraction(clean.margin.right)
-        || fraction(clean.margin.bottom) || fraction(clean.margin.left);
+    node.margins_use_parent_size = is_fraction(clean.margin.top) || is_fraction(clean.margin.right)
+        || is_fraction(clean.margin.bottom) || is_fraction(clean.margin.left);
     node.offset = clean.position == Position::Relative
         && !(clean.inset.top.is_auto() && clean.inset.right.is_auto() && clean.inset.bottom.is_auto()
             && clean.inset.left.is_auto());
     node.offset_uses_parent_size = node.offset
-        && (fraction(clean.inset.top) || fraction(clean.inset.right) || fraction(clean.inset.bottom)
-            || fraction(clean.inset.left));
+        && (is_fraction(clean.inset.top) || is_fraction(clean.inset.right) || is_fraction(clean.inset.bottom)
+            || is_fraction(clean.inset.left));
     node.flex_grow = clean.flex_grow;
     node.flex_shrink = clean.flex_shrink;
     node.flex_basis = clean.flex_basis;
@@ -2337,9 +2331,9 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
         auto const& below = impl.nodes[child];
         impl.nodes.back().baseline_children |= row && below.align_self == AlignItems::Baseline;
         impl.nodes.back().children_use_parent_size |= below.uses_parent_size || below.offset_uses_parent_size
-            || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.aspect_ratio;
+            || is_fraction(below.flex_basis) || below.aspect_ratio;
         impl.nodes.back().fractions_below |= below.uses_parent_size || below.margins_use_parent_size
-            || below.flex_basis.kind == LayoutLength::Kind::Fraction || below.aspect_ratio || below.fractions_below;
+            || is_fraction(below.flex_basis) || below.aspect_ratio || below.fractions_below;
     }
     return { index };
 }
