@@ -597,7 +597,8 @@ struct LayoutEngine::Impl {
         FlexItem const& item, std::optional<float> height, OptionalSize inner, std::optional<float> room = {});
     void fit_into_line(FlexItem& item, float line_cross, OptionalSize inner, bool height_indefinite);
     bool lines_at_flexed_height(FlexItem const& item, bool main_definite) const;
-    float flexed_fit_content_width(FlexItem const& item, OptionalSize inner, bool main_definite);
+    float flexed_fit_content_width(
+        FlexItem const& item, OptionalSize inner, bool height_indefinite, std::optional<float> room = {});
     std::optional<float> unstretched_ratio_height(FlexItem const& item, OptionalSize inner);
     std::optional<float> stretched_baseline(
         FlexItem const& item, Flow flow, OptionalSize inner, bool height_indefinite);
@@ -1239,11 +1240,7 @@ float LayoutEngine::Impl::max_content_width(FlexItem const& item, OptionalSize i
     float const room = line_cross - item.margin_cross_start - item.margin_cross_end;
     if (room <= item.cross)
         return;
-    auto const indefinite = std::exchange(indefinite_height_of, height_indefinite ? item.id : indefinite_height_of);
-    refresh_setting_aside();
-    item.cross = fit_content_width(item, item.target, inner, room);
-    indefinite_height_of = indefinite;
-    refresh_setting_aside();
+    item.cross = flexed_fit_content_width(item, inner, height_indefinite, room);
     item.definite_cross = item.cross;
 }
 
@@ -1260,15 +1257,16 @@ float LayoutEngine::Impl::max_content_width(FlexItem const& item, OptionalSize i
     return flow_of(style).row || style.flex_wrap == FlexWrap::NoWrap;
 }
 
-// A column's item as wide as its content fits at the height it flexed to.
+// A column's item as wide as its content fits (into `room`) at the height it flexed to; a
+// height that does not count as definite leaves its children's percentages of it auto.
 [[gnu::noinline]] float LayoutEngine::Impl::flexed_fit_content_width(
-    FlexItem const& item, OptionalSize inner, bool main_definite)
+    FlexItem const& item, OptionalSize inner, bool height_indefinite, std::optional<float> room)
 {
-    if (indefinite_height_of == item.id || lines_at_flexed_height(item, main_definite))
-        return fit_content_width(item, item.target, inner);
+    if (!height_indefinite || indefinite_height_of == item.id)
+        return fit_content_width(item, item.target, inner, room);
     auto const indefinite = std::exchange(indefinite_height_of, item.id);
     refresh_setting_aside();
-    float const width = fit_content_width(item, item.target, inner);
+    float const width = fit_content_width(item, item.target, inner, room);
     indefinite_height_of = indefinite;
     refresh_setting_aside();
     return width;
@@ -1705,7 +1703,8 @@ Output LayoutEngine::Impl::layout_flex(
             = std::exchange(indefinite_height_of, height_indefinite(item) ? item.id : indefinite_height_of);
         refresh_setting_aside();
         if (item.cross_fit_content && item.size_main != item.target)
-            item.definite_cross = flexed_fit_content_width(item, inner, flow.main(inner).has_value());
+            item.definite_cross
+                = flexed_fit_content_width(item, inner, !lines_at_flexed_height(item, flow.main(inner).has_value()));
         std::optional<float> const known_cross = item.cross_from_ratio ? std::nullopt : item.definite_cross;
         auto const measured = compute(item.id, flow.size<std::optional<float>>(item.target, known_cross),
             flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Size);
