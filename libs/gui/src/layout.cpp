@@ -293,7 +293,6 @@ struct FlexItem {
     bool main_from_ratio { false }; // the main size comes through the aspect ratio, not the style
     bool stretch_kept { false }; // stretched to the cross size its content already gave it
     bool ratio_cross_kept { false }; // the cross size the ratio gives holds for the automatic minimum
-    bool ratio_stretched { false }; // a row's ratio box stretched to its single line's definite height
     bool min_through_ratio { false }; // the automatic minimum is more than the content's own, by the ratio
     float margin_main_start { 0 };
     float margin_main_end { 0 };
@@ -992,7 +991,6 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     // lines break there.
     item.ratio_cross_kept = item.cross_from_ratio && !flow.row && !single_line
         && cross_space.kind == AvailableSpace::Kind::MaxContent && size_cross && item.size_main;
-    item.ratio_stretched = node.aspect_ratio && flow.row && item.stretches && single_line && flow.cross(inner);
     item.available_cross = shrunk(cross_space, cross_margins);
     if (!item.definite_cross && !flow.row && item.available_cross.kind == AvailableSpace::Kind::Definite) {
         // A column's item of auto width, not stretched to a definite line, is fit-content wide;
@@ -1958,7 +1956,9 @@ Output LayoutEngine::Impl::layout_flex(
                     percent_height_of = item.id;
                     percent_height = ratio_height;
                 }
-            } else if (item.ratio_stretched && style.size.height.is_auto()) [[unlikely]] {
+            } else if (nodes[item.id].aspect_ratio && flow.row && item.stretches && !wraps && flow.cross(inner)
+                && style.size.height.is_auto()) [[unlikely]] {
+                // A ratio box stretched to its single line's definite height.
                 if (auto const ratio_height = unstretched_ratio_height(item, inner)) {
                     percent_height_of = item.id;
                     percent_height = *ratio_height;
