@@ -351,6 +351,63 @@ TEST(ShapedLineCache, EvictsLinesAfterTwoFramesWithoutUse)
     EXPECT_NE(&shape(text_system, "Volume").layout(), &first.layout());
 }
 
+// Dropped lines lend their storage to the lines shaped after them: what those get is what a
+// text system that never drops a line gives (`fresh` never ends a frame), and a layout a line
+// still holds is left alone.
+TEST(ShapedLineCache, LinesShapedIntoDroppedStorageAreShapedAnew)
+{
+    TextSystem recycling;
+    TextSystem fresh;
+    ASSERT_NO_FATAL_FAILURE(load_inter(recycling));
+    ASSERT_NO_FATAL_FAILURE(load_inter(fresh));
+    Font bold;
+    bold.weight = 700;
+    auto const shape_runs = [](TextSystem& text_system, std::string_view text, std::size_t split, Font const& second) {
+        std::array<TextRun, 2> runs { run_of(text.substr(0, split)), run_of(text.substr(split), second) };
+        return text_system.shape_line(text, split < text.size() ? kSize : 20, std::span(runs.data(), 2));
+    };
+    ShapedLine const held = shape(recycling, "Bid 4182.25 x 300");
+    LineLayout const copy_of_held = held.layout();
+    // Lines of one run and of two, fast-composed and shaped by HarfBuzz, longer and shorter
+    // than the ones whose storage they take.
+    std::vector<std::pair<std::string, std::size_t>> const texts {
+        { "Bid 4182.25 x 300", 17 },
+        { "Ask 99.5", 4 },
+        { "Straße ﬁnal → 12", 7 },
+        { "1", 1 },
+        { "Last 4182.50 Chg +0.25", 12 },
+        { "", 0 },
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            auto const& [text, split] = texts[(i + static_cast<std::size_t>(round)) % texts.size()];
+            ShapedLine const line = shape_runs(recycling, text, split, round % 2 ? bold : Font {});
+            ShapedLine const expected = shape_runs(fresh, text, split, round % 2 ? bold : Font {});
+            LineLayout const& got = line.layout();
+            LineLayout const& want = expected.layout();
+            EXPECT_EQ(got.width, want.width) << text;
+            EXPECT_EQ(got.ascent, want.ascent) << text;
+            EXPECT_EQ(got.descent, want.descent) << text;
+            EXPECT_EQ(got.font_size, want.font_size) << text;
+            ASSERT_EQ(got.runs.size(), want.runs.size()) << text;
+            for (std::size_t r = 0; r < got.runs.size(); ++r) {
+                EXPECT_EQ(got.runs[r].font, want.runs[r].font) << text;
+                ASSERT_EQ(got.runs[r].glyphs.size(), want.runs[r].glyphs.size()) << text;
+                for (std::size_t g = 0; g < got.runs[r].glyphs.size(); ++g) {
+                    EXPECT_EQ(got.runs[r].glyphs[g].id, want.runs[r].glyphs[g].id) << text;
+                    EXPECT_EQ(got.runs[r].glyphs[g].position, want.runs[r].glyphs[g].position) << text;
+                    EXPECT_EQ(got.runs[r].glyphs[g].index, want.runs[r].glyphs[g].index) << text;
+                }
+            }
+        }
+        // Three frames: every line of the round is dropped, its storage kept for the next.
+        for (int frame = 0; frame < 3; ++frame)
+            recycling.finish_frame();
+    }
+    EXPECT_EQ(held.layout().width, copy_of_held.width);
+    ASSERT_EQ(held.layout().runs.size(), copy_of_held.runs.size());
+    EXPECT_EQ(held.layout().runs[0].glyphs.size(), copy_of_held.runs[0].glyphs.size());
+}
 TEST(WrapText, BreaksAfterSpacesAtTheWidth)
 {
     TextSystem text_system;

@@ -110,21 +110,23 @@ void for_each_shaping_run(std::size_t length, std::span<TextRun const> runs, Vis
     visit(merged + (length - covered), *font);
 }
 
-std::vector<ShapingRun> shaping_runs(std::size_t length, std::span<TextRun const> runs)
-{
-    std::vector<ShapingRun> result;
-    for_each_shaping_run(length, runs, [&](std::size_t run_length, Font const& font) {
-        result.push_back({ run_length, font });
-    });
-    return result;
-}
-
 struct LineKey {
     std::string text;
     Pixels font_size { 0 };
     std::vector<ShapingRun> runs;
     bool operator==(LineKey const&) const = default;
 };
+
+// Makes `key` the key of a line, reusing the storage it has.
+void set_key(LineKey& key, std::string_view text, Pixels font_size, std::span<TextRun const> runs)
+{
+    key.text.assign(text);
+    key.font_size = font_size;
+    key.runs.clear();
+    for_each_shaping_run(text.size(), runs, [&](std::size_t run_length, Font const& font) {
+        key.runs.push_back({ run_length, font });
+    });
+}
 
 // A line as shape_line is given it, looked up in the cache without building a key.
 struct LineQuery {
@@ -248,12 +250,18 @@ struct TextSystem::Impl {
     };
 
     struct CachedLine {
-        std::shared_ptr<LineLayout const> layout;
+        std::shared_ptr<LineLayout> layout;
         std::uint64_t last_used { 0 };
     };
+    using LineMap = std::unordered_map<LineKey, CachedLine, LineKeyHash, LineKeyEqual>;
+    // Lines dropped from the cache keep their storage (the map's node, the key's, the layout's
+    // runs and glyphs) for the next lines shaped: a frame whose changing texts replace the
+    // lines it drops allocates nothing for them.
+    static constexpr std::size_t kMaxSpareLines = 4096;
 
     std::vector<std::unique_ptr<Face>> faces;
-    std::unordered_map<LineKey, CachedLine, LineKeyHash, LineKeyEqual> lines;
+    LineMap lines;
+    std::vector<LineMap::node_type> spare_lines;
     std::uint64_t frame { 0 };
     hb_buffer_t* buffer { hb_buffer_create() };
     detail::FastShaper fast_shaper;
@@ -383,11 +391,22 @@ struct TextSystem::Impl {
         return metrics;
     }
 
-    std::shared_ptr<LineLayout const> layout_line(LineKey const& key)
+    // Shapes the key's line into `layout`, whose runs and glyph vectors are refilled in place.
+    void layout_line(LineKey const& key, LineLayout& layout)
     {
-        auto layout = std::make_shared<LineLayout>();
-        layout->font_size = key.font_size;
-        layout->length = key.text.size();
+        layout.font_size = key.font_size;
+        layout.length = key.text.size();
+        layout.ascent = 0;
+        layout.descent = 0;
+        std::size_t used = 0;
+        auto const next_run = [&](FontId font) -> ShapedRun& {
+            if (used == layout.runs.size())
+                layout.runs.emplace_back();
+            ShapedRun& run = layout.runs[used++];
+            run.font = font;
+            run.glyphs.clear();
+            return run;
+        };
         Pixels pen = 0;
         std::size_t offset = 0;
         for (auto const& run : key.runs) {
@@ -398,16 +417,15 @@ struct TextSystem::Impl {
             }
             Face const& face = *faces[id->index];
             FontMetrics const measures = metrics(*id, key.font_size);
-            layout->ascent = std::max(layout->ascent, measures.ascent);
-            layout->descent = std::max(layout->descent, measures.descent);
+            layout.ascent = std::max(layout.ascent, measures.ascent);
+            layout.descent = std::max(layout.descent, measures.descent);
             float const scale = key.font_size / face.units_per_em;
 
             // A line of one run may be composed from cached glyphs; the result is HarfBuzz's.
-            ShapedRun shaped { *id, {} };
+            ShapedRun& shaped = next_run(*id);
             if (fast_shaping == FastShaping::On && key.runs.size() == 1
                 && fast_shaper.shape(id->index, face.font, run.font.features, key.text, scale, shaped, pen)) {
                 ++stats.fast_runs;
-                layout->runs.push_back(std::move(shaped));
                 offset += run.length;
                 continue;
             }
@@ -429,11 +447,31 @@ struct TextSystem::Impl {
                 detail::place_glyph(shaped, pen, scale, infos[i].codepoint, positions[i].x_advance,
                     positions[i].x_offset, positions[i].y_offset, infos[i].cluster);
             }
-            layout->runs.push_back(std::move(shaped));
             offset += run.length;
         }
-        layout->width = pen;
-        return layout;
+        layout.runs.erase(layout.runs.begin() + static_cast<std::ptrdiff_t>(used), layout.runs.end());
+        layout.width = pen;
+    }
+
+    // Shapes a line the cache does not hold and adds it, into a spare entry when there is one.
+    LineMap::iterator add_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs)
+    {
+        if (spare_lines.empty()) {
+            LineKey key;
+            set_key(key, text, font_size, runs);
+            auto layout = std::make_shared<LineLayout>();
+            layout_line(key, *layout);
+            return lines.emplace(std::move(key), CachedLine { std::move(layout), 0 }).first;
+        }
+        LineMap::node_type node = std::move(spare_lines.back());
+        spare_lines.pop_back();
+        set_key(node.key(), text, font_size, runs);
+        auto& layout = node.mapped().layout;
+        // A layout that a line outside the cache still holds is left to it.
+        if (layout.use_count() != 1)
+            layout = std::make_shared<LineLayout>();
+        layout_line(node.key(), *layout);
+        return lines.insert(std::move(node)).position;
     }
 };
 
@@ -531,9 +569,7 @@ ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::
     auto found = m_impl->lines.find(LineQuery { text, font_size, runs });
     if (found == m_impl->lines.end()) {
         ++m_impl->stats.line_cache_misses;
-        LineKey key { std::string(text), font_size, shaping_runs(text.size(), runs) };
-        auto layout = m_impl->layout_line(key);
-        found = m_impl->lines.emplace(std::move(key), Impl::CachedLine { std::move(layout), 0 }).first;
+        found = m_impl->add_line(text, font_size, runs);
     } else {
         ++m_impl->stats.line_cache_hits;
     }
@@ -656,7 +692,16 @@ std::string TextSystem::truncate_line(
 void TextSystem::finish_frame()
 {
     std::uint64_t const frame = m_impl->frame;
-    std::erase_if(m_impl->lines, [&](auto const& entry) { return entry.second.last_used + 1 < frame; });
+    auto& lines = m_impl->lines;
+    for (auto entry = lines.begin(); entry != lines.end();) {
+        auto const next = std::next(entry);
+        if (entry->second.last_used + 1 < frame) {
+            auto node = lines.extract(entry);
+            if (m_impl->spare_lines.size() < Impl::kMaxSpareLines)
+                m_impl->spare_lines.push_back(std::move(node));
+        }
+        entry = next;
+    }
     ++m_impl->frame;
 }
 
