@@ -14,7 +14,9 @@ void TextStyleRefinement::refine(TextStyleRefinement const& other)
 
 bool TextStyleRefinement::is_empty() const
 {
-    return *this == TextStyleRefinement {};
+#define GUI_FIELD_SET(name, type, path) || name.has_value()
+    return !(false GUI_TEXT_STYLE_FIELDS(GUI_FIELD_SET));
+#undef GUI_FIELD_SET
 }
 
 TextStyle refined(TextStyle style, TextStyleRefinement const& refinement)

@@ -283,6 +283,9 @@ decltype(auto) Window::with_rem_size(std::optional<Pixels> size, F&& fn)
 template<typename F>
 decltype(auto) Window::with_text_style(TextStyleRefinement const& refinement, F&& fn)
 {
+    // Most elements refine nothing: the style in scope stays as it is, uncopied.
+    if (refinement.is_empty())
+        return std::forward<F>(fn)();
     push_text_style(refinement);
     detail::OnScopeExit pop { [this] { pop_text_style(); } };
     return std::forward<F>(fn)();
