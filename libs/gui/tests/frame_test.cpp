@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <variant>
 
 namespace gui {
@@ -610,28 +611,50 @@ TEST(FrameText, TextClippedAwayPaintsNothingButOverflowIntoTheClipShows)
     EXPECT_GT(glyph_runs_in(window), 0u);
 }
 
-// A window that nothing changed since its last frame builds no frame: timers running out, the
-// clock moving on and frames asked of the app cost no allocation.
-TEST(FrameIdle, AWindowNothingChangedBuildsNoFrameAndAllocatesNothing)
+// A window that nothing changed since its last frame builds no frame and draws nothing:
+// timers running out, the clock moving on and frames asked of the app cost no allocation. A
+// frame built again the same draws nothing either, and a changed price only its own place.
+TEST(FrameIdle, AWindowNothingChangedAllocatesNothingAndDrawsNothing)
 {
     TestApp t;
+    ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
     UniformListScrollHandle handle;
+    std::string last = "Last 123.45";
     auto& window = t.draw({ 400, 300 }, [&] {
         return div()
             .size_full()
             .flex()
             .flex_col()
-            .child(div().h(px(20)).child("Last 123.45"))
+            .child(div().h(px(20)).child(last))
             .child(uniform_list("rows", 1'000,
-                [](std::size_t first, std::size_t last, Window&, App&) {
+                [](std::size_t first, std::size_t end, Window&, App&) {
                     std::vector<AnyElement> rows;
-                    for (auto i = first; i < last; ++i)
+                    for (auto i = first; i < end; ++i)
                         rows.emplace_back(div().h(px(20)).child(std::to_string(i)));
                     return rows;
                 })
                        .flex_1()
                        .track_scroll(handle));
     });
+    RepaintStats const first = t.repaints(window);
+    EXPECT_EQ(first.frames, 1u);
+    EXPECT_EQ(first.whole_repaints, 1u);
+
+    window.refresh();
+    t.run_until_parked();
+    RepaintStats const rebuilt = t.repaints(window);
+    EXPECT_EQ(rebuilt.frames, 2u);
+    EXPECT_EQ(rebuilt.unchanged_frames, 1u);
+    EXPECT_EQ(rebuilt.rectangles, first.rectangles) << "the same frame again draws no rectangle";
+
+    last = "Last 123.50";
+    window.refresh();
+    t.run_until_parked();
+    RepaintStats const changed = t.repaints(window);
+    EXPECT_EQ(changed.whole_repaints, 1u);
+    EXPECT_GT(changed.rectangles, rebuilt.rectangles);
+    EXPECT_LT(changed.area - rebuilt.area, 0.05 * 400 * 300) << "only the price is drawn again";
+
     auto const frames = window.frame_count();
     auto const allocations = kovex::testing::allocation_count();
     t.run_until_parked();
@@ -639,6 +662,7 @@ TEST(FrameIdle, AWindowNothingChangedBuildsNoFrameAndAllocatesNothing)
     EXPECT_FALSE(t.app().draw_windows());
     EXPECT_EQ(kovex::testing::allocation_count(), allocations);
     EXPECT_EQ(window.frame_count(), frames);
+    EXPECT_EQ(t.repaints(window).rectangles, changed.rectangles);
 }
 
 } // namespace

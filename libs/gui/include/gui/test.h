@@ -3,14 +3,17 @@
 #pragma once
 
 #include <gui/app.h>
+#include <gui/damage.h>
 #include <gui/element.h>
 #include <gui/executor.h>
 #include <gui/view.h>
 #include <gui/window.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace gui {
 
@@ -34,9 +37,21 @@ public:
     RenderedElement const* element(Window& window, ElementId const& id) const;
     std::optional<Bounds> bounds(Window& window, ElementId const& id) const;
 
+    // What the harness drew of the window's frames, as a backend keeps a window's pixels: the
+    // first frame whole, each frame after it only where it changed the pixels of the one before.
+    RepaintStats repaints(Window const& window) const;
+
 private:
+    struct Presented {
+        std::uint64_t frame { 0 };
+        RepaintTracker tracker;
+    };
+    // Shows the frames the windows drew since they were last shown.
+    void present_drawn_windows();
+
     std::shared_ptr<TestClock> m_clock;
     std::unique_ptr<App> m_app;
+    std::unordered_map<Window const*, Presented> m_presented;
 };
 
 } // namespace gui

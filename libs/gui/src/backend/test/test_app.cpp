@@ -1,6 +1,8 @@
 // The headless harness: the same App, executor and frame code, driven by the test.
 #include <gui/test.h>
 
+#include <algorithm>
+
 namespace gui {
 
 namespace {
@@ -41,9 +43,32 @@ void TestApp::run_until_parked()
     for (;;) {
         m_app->foreground().run_until_parked();
         m_app->flush();
-        if (!m_app->draw_windows() && !m_app->foreground().has_ready_work())
+        bool const drew = m_app->draw_windows();
+        if (drew)
+            present_drawn_windows();
+        if (!drew && !m_app->foreground().has_ready_work())
             break;
     }
+}
+
+void TestApp::present_drawn_windows()
+{
+    auto const windows = m_app->windows();
+    std::erase_if(
+        m_presented, [&](auto const& entry) { return std::ranges::find(windows, entry.first) == windows.end(); });
+    for (Window const* window : windows) {
+        auto& presented = m_presented[window];
+        if (presented.frame == window->frame_count())
+            continue;
+        presented.frame = window->frame_count();
+        static_cast<void>(presented.tracker.next_frame(*window, m_app->text_system()));
+    }
+}
+
+RepaintStats TestApp::repaints(Window const& window) const
+{
+    auto const found = m_presented.find(&window);
+    return found == m_presented.end() ? RepaintStats {} : found->second.tracker.stats();
 }
 
 void TestApp::advance_clock(Duration duration)
