@@ -195,8 +195,10 @@ TEST(FastShaping, ComposesWhatHarfBuzzShapesOverACorpus)
     }
     EXPECT_GE(shaped, 10'000u);
     EXPECT_EQ(fast.shaping_stats().fast_runs, composed);
-    EXPECT_EQ(
-        fast.shaping_stats().fast_runs + fast.shaping_stats().harfbuzz_runs, fast.shaping_stats().line_cache_misses);
+    // Composed lines bypass the cache; every other line was looked up there, and those it
+    // missed went to HarfBuzz.
+    EXPECT_EQ(fast.shaping_stats().line_cache_hits + fast.shaping_stats().line_cache_misses, shaped - composed);
+    EXPECT_GE(fast.shaping_stats().harfbuzz_runs, fast.shaping_stats().line_cache_misses);
     EXPECT_EQ(reference.shaping_stats().fast_runs, 0u);
 }
 
@@ -248,16 +250,18 @@ TEST(FastShaping, AppliesKerningPairs)
     }
 }
 
-TEST(FastShaping, CountsCacheHitsAndMisses)
+TEST(FastShaping, ComposedLinesBypassTheCacheOthersAreCached)
 {
     TextSystem text_system;
     load_inter(text_system);
     ShapedLine line;
     shaped_fast(text_system, "99.50", tabular(), line);
     shaped_fast(text_system, "99.50", tabular(), line);
+    shaped_fast(text_system, "99.50\xE2\x82\xAC", tabular(), line);
+    shaped_fast(text_system, "99.50\xE2\x82\xAC", tabular(), line);
     auto const stats = text_system.shaping_stats();
+    EXPECT_EQ(stats.fast_runs, 2u);
     EXPECT_EQ(stats.line_cache_misses, 1u);
     EXPECT_EQ(stats.line_cache_hits, 1u);
-    EXPECT_EQ(stats.fast_runs, 1u);
-    EXPECT_EQ(stats.harfbuzz_runs, 0u);
+    EXPECT_EQ(stats.harfbuzz_runs, 1u);
 }

@@ -317,43 +317,46 @@ TEST(ShapedLineHitTest, IndexAtXIsTheCharacterUnderIt)
         EXPECT_EQ(line.index_at_x(x), expected) << x;
 }
 
+// The lines HarfBuzz shapes are cached ("€" keeps these off the composing path).
 TEST(ShapedLineCache, ReturnsTheSameLayoutForTheSameInput)
 {
     TextSystem text_system;
     ASSERT_NO_FATAL_FAILURE(load_inter(text_system));
-    ShapedLine const first = shape(text_system, "Last 4182.50");
-    EXPECT_EQ(&shape(text_system, "Last 4182.50").layout(), &first.layout());
+    std::string_view const text = "Last 4182.50 \xE2\x82\xAC";
+    ShapedLine const first = shape(text_system, text);
+    EXPECT_EQ(&shape(text_system, text).layout(), &first.layout());
 
     // Colours do not change the shape; the size and the font do.
-    TextRun red = run_of("Last 4182.50");
+    TextRun red = run_of(text);
     red.color = rgb(0xff0000);
-    EXPECT_EQ(&text_system.shape_line("Last 4182.50", kSize, std::span(&red, 1)).layout(), &first.layout());
-    EXPECT_NE(&text_system.shape_line("Last 4182.50", 20, std::span(&red, 1)).layout(), &first.layout());
+    EXPECT_EQ(&text_system.shape_line(text, kSize, std::span(&red, 1)).layout(), &first.layout());
+    EXPECT_NE(&text_system.shape_line(text, 20, std::span(&red, 1)).layout(), &first.layout());
     Font bold;
     bold.weight = 700;
-    EXPECT_NE(&shape(text_system, "Last 4182.50", bold).layout(), &first.layout());
+    EXPECT_NE(&shape(text_system, text, bold).layout(), &first.layout());
 }
 
 TEST(ShapedLineCache, EvictsLinesAfterTwoFramesWithoutUse)
 {
     TextSystem text_system;
     ASSERT_NO_FATAL_FAILURE(load_inter(text_system));
-    ShapedLine const first = shape(text_system, "Volume");
+    std::string_view const text = "Volume \xE2\x89\xA5 1";
+    ShapedLine const first = shape(text_system, text);
     text_system.finish_frame(); // the frame that used it
     text_system.finish_frame(); // one frame without use: kept
-    ShapedLine const again = shape(text_system, "Volume");
+    ShapedLine const again = shape(text_system, text);
     EXPECT_EQ(&again.layout(), &first.layout());
 
     text_system.finish_frame(); // the frame that used it
     text_system.finish_frame();
     text_system.finish_frame(); // two frames without use: dropped
     // `first` keeps the old layout alive, so a new one cannot take its address.
-    EXPECT_NE(&shape(text_system, "Volume").layout(), &first.layout());
+    EXPECT_NE(&shape(text_system, text).layout(), &first.layout());
 }
 
-// Dropped lines lend their storage to the lines shaped after them: what those get is what a
-// text system that never drops a line gives (`fresh` never ends a frame), and a layout a line
-// still holds is left alone.
+// Dropped lines, and composed lines no line holds any more, lend their storage to the lines
+// shaped after them: what those get is what a text system that never drops a line gives
+// (`fresh` never ends a frame), and a layout a line still holds is left alone.
 TEST(ShapedLineCache, LinesShapedIntoDroppedStorageAreShapedAnew)
 {
     TextSystem recycling;

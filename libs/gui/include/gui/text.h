@@ -194,9 +194,10 @@ struct FontError {
     std::string message;
 };
 
-// How shaping went over a text system's life: lines found in the line cache and lines shaped
-// because they were not, and of the runs of those lines, how many were composed from cached
-// glyph data (short ASCII runs that need no contextual shaping) and how many HarfBuzz shaped.
+// How shaping went over a text system's life: lines composed from cached glyph data (short
+// ASCII lines of one font that need no contextual shaping, never cached: composing costs less
+// than a look-up), lines found in the line cache and lines shaped because they were not, and
+// the runs of those that HarfBuzz shaped.
 struct ShapingStats {
     std::uint64_t line_cache_hits { 0 };
     std::uint64_t line_cache_misses { 0 };
@@ -236,9 +237,10 @@ public:
     std::span<std::uint8_t const> font_data(FontId font) const;
 
     // Shapes one line (line feeds are shaped as they come: split paragraphs first). `runs`
-    // cover the text; a text not covered takes the last run's font. Layouts are cached by
-    // text, size and the runs' fonts (colours and decorations do not change the shape) until
-    // two frames pass without a use, or until a face is added.
+    // cover the text; a text not covered takes the last run's font. A line that can be
+    // composed from cached glyph data is composed each time; the layouts of other lines are
+    // cached by text, size and the runs' fonts (colours and decorations do not change the
+    // shape) until two frames pass without a use, or until a face is added.
     ShapedLine shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs);
     // Splits at line feeds (a carriage return before one is dropped) and wraps each paragraph
     // at `wrap_width` (none: no wrapping), breaking after spaces, and inside a word only when

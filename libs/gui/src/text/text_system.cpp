@@ -259,9 +259,16 @@ struct TextSystem::Impl {
     // lines it drops allocates nothing for them.
     static constexpr std::size_t kMaxSpareLines = 4096;
 
+    // Layouts of composed lines, handed out again once no line holds them: the lines of a frame
+    // are gone by the next one, so a screen of changing prices reuses the same few layouts.
+    static constexpr std::size_t kMaxComposedLayouts = 4096;
+    static constexpr std::size_t kComposedLayoutTries = 4;
+
     std::vector<std::unique_ptr<Face>> faces;
     LineMap lines;
     std::vector<LineMap::node_type> spare_lines;
+    std::vector<std::shared_ptr<LineLayout>> composed_layouts;
+    std::size_t next_composed_layout { 0 };
     std::uint64_t frame { 0 };
     hb_buffer_t* buffer { hb_buffer_create() };
     detail::FastShaper fast_shaper;
@@ -391,7 +398,8 @@ struct TextSystem::Impl {
         return metrics;
     }
 
-    // Shapes the key's line into `layout`, whose runs and glyph vectors are refilled in place.
+    // Shapes the key's line with HarfBuzz into `layout`, whose runs and glyph vectors are
+    // refilled in place.
     void layout_line(LineKey const& key, LineLayout& layout)
     {
         layout.font_size = key.font_size;
@@ -421,14 +429,7 @@ struct TextSystem::Impl {
             layout.descent = std::max(layout.descent, measures.descent);
             float const scale = key.font_size / face.units_per_em;
 
-            // A line of one run may be composed from cached glyphs; the result is HarfBuzz's.
             ShapedRun& shaped = next_run(*id);
-            if (fast_shaping == FastShaping::On && key.runs.size() == 1
-                && fast_shaper.shape(id->index, face.font, run.font.features, key.text, scale, shaped, pen)) {
-                ++stats.fast_runs;
-                offset += run.length;
-                continue;
-            }
             ++stats.harfbuzz_runs;
             std::vector<hb_feature_t> const features = detail::hb_features_of(run.font.features);
             hb_buffer_clear_contents(buffer);
@@ -451,6 +452,58 @@ struct TextSystem::Impl {
         }
         layout.runs.erase(layout.runs.begin() + static_cast<std::ptrdiff_t>(used), layout.runs.end());
         layout.width = pen;
+    }
+
+    // A layout of a composed line that no line holds any more, or a new one.
+    std::shared_ptr<LineLayout> free_composed_layout()
+    {
+        for (std::size_t tries = 0; tries < kComposedLayoutTries && !composed_layouts.empty(); ++tries) {
+            auto& candidate = composed_layouts[next_composed_layout];
+            next_composed_layout = (next_composed_layout + 1) % composed_layouts.size();
+            if (candidate.use_count() == 1)
+                return candidate;
+        }
+        auto layout = std::make_shared<LineLayout>();
+        if (composed_layouts.size() < kMaxComposedLayouts)
+            composed_layouts.push_back(layout);
+        return layout;
+    }
+
+    // A line of one run composed from cached glyph data (what HarfBuzz gives for it), when it
+    // can be: composing it costs less than looking it up, so it bypasses the line cache.
+    std::shared_ptr<LineLayout const> compose_line(
+        std::string_view text, Pixels font_size, std::span<TextRun const> runs)
+    {
+        if (fast_shaping != FastShaping::On || text.empty())
+            return nullptr;
+        std::size_t count = 0;
+        Font const* font = nullptr;
+        for_each_shaping_run(text.size(), runs, [&](std::size_t, Font const& run_font) {
+            ++count;
+            font = &run_font;
+        });
+        if (count != 1)
+            return nullptr;
+        auto const id = match(*font);
+        if (!id)
+            return nullptr;
+        Face const& face = *faces[id->index];
+        auto layout = free_composed_layout();
+        layout->runs.resize(1);
+        ShapedRun& run = layout->runs.front();
+        run.font = *id;
+        run.glyphs.clear();
+        Pixels width = 0;
+        if (!fast_shaper.shape(id->index, face.font, font->features, text, font_size / face.units_per_em, run, width))
+            return nullptr;
+        ++stats.fast_runs;
+        FontMetrics const measures = metrics(*id, font_size);
+        layout->font_size = font_size;
+        layout->length = text.size();
+        layout->width = width;
+        layout->ascent = measures.ascent;
+        layout->descent = measures.descent;
+        return layout;
     }
 
     // Shapes a line the cache does not hold and adds it, into a spare entry when there is one.
@@ -565,6 +618,8 @@ std::span<std::uint8_t const> TextSystem::font_data(FontId font) const
 ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs)
 {
     add_fallback_fonts_if_needed();
+    if (auto composed = m_impl->compose_line(text, font_size, runs))
+        return ShapedLine(std::string(text), std::move(composed), decoration_runs(text.size(), runs));
     // The key is built only for a line the cache does not hold.
     auto found = m_impl->lines.find(LineQuery { text, font_size, runs });
     if (found == m_impl->lines.end()) {
