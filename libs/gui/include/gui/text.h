@@ -25,9 +25,36 @@ class Window;
 enum class FontStyle : std::uint8_t { Normal, Italic };
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 
+// An OpenType feature tag such as "tnum", held inline: at most four characters are kept, all
+// that a tag has and that HarfBuzz reads of one.
+class FeatureTag {
+public:
+    static constexpr std::size_t max_length = 4;
+
+    FeatureTag() = default;
+    FeatureTag(std::string_view tag);
+    FeatureTag(char const* tag)
+        : FeatureTag(std::string_view(tag))
+    {
+    }
+    FeatureTag(std::string const& tag)
+        : FeatureTag(std::string_view(tag))
+    {
+    }
+
+    char const* data() const { return m_chars.data(); }
+    std::size_t size() const { return m_size; }
+    std::string_view view() const { return { m_chars.data(), m_size }; }
+    bool operator==(FeatureTag const& other) const { return view() == other.view(); }
+
+private:
+    std::array<char, max_length> m_chars {};
+    std::uint8_t m_size { 0 };
+};
+
 // OpenType feature switches such as {"tnum", 1} for tabular digits.
 struct FontFeature {
-    std::string tag;
+    FeatureTag tag;
     std::uint32_t value { 1 };
     bool operator==(FontFeature const&) const = default;
 };

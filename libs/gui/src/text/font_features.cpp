@@ -1,9 +1,15 @@
-// A font's features, the first few inline.
+// Feature tags, and a font's features, the first few inline.
 #include <gui/text.h>
 
 #include <algorithm>
 
 namespace gui {
+
+FeatureTag::FeatureTag(std::string_view tag)
+    : m_size(static_cast<std::uint8_t>(std::min(tag.size(), max_length)))
+{
+    std::copy_n(tag.begin(), m_size, m_chars.begin());
+}
 
 FontFeatures::FontFeatures(std::initializer_list<FontFeature> features)
 {

@@ -144,7 +144,7 @@ struct LineKeyHash {
         combine(seed, std::hash<std::string> {}(font.family));
         combine(seed, (std::size_t { font.weight } << 1) | static_cast<std::size_t>(font.style));
         for (auto const& feature : font.features) {
-            combine(seed, std::hash<std::string> {}(feature.tag));
+            combine(seed, std::hash<std::string_view> {}(feature.tag.view()));
             combine(seed, feature.value);
         }
     }
