@@ -158,7 +158,7 @@ struct DecorationRun {
 class ShapedLine {
 public:
     ShapedLine() = default;
-    ShapedLine(std::string text, std::shared_ptr<LineLayout const> layout, std::vector<DecorationRun> decorations);
+    ShapedLine(std::string text, std::shared_ptr<LineLayout const> layout, std::span<DecorationRun const> decorations);
 
     std::string const& text() const { return m_text; }
     std::size_t length() const { return m_text.size(); }
@@ -182,8 +182,12 @@ public:
         std::optional<std::size_t> decoration_end = std::nullopt) const;
 
 private:
+    std::span<DecorationRun const> decorations() const;
+
     std::string m_text;
     std::shared_ptr<LineLayout const> m_layout { std::make_shared<LineLayout>() };
+    // A line of one run (the common case) keeps it inline; more go to the heap.
+    std::optional<DecorationRun> m_decoration;
     std::vector<DecorationRun> m_decorations;
 };
 

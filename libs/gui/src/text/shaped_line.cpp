@@ -41,11 +41,21 @@ Pixels snapped(Pixels y, float scale)
 } // namespace
 
 ShapedLine::ShapedLine(
-    std::string text, std::shared_ptr<LineLayout const> layout, std::vector<DecorationRun> decorations)
+    std::string text, std::shared_ptr<LineLayout const> layout, std::span<DecorationRun const> decorations)
     : m_text(std::move(text))
     , m_layout(layout ? std::move(layout) : std::make_shared<LineLayout const>())
-    , m_decorations(std::move(decorations))
 {
+    if (decorations.size() == 1)
+        m_decoration = decorations.front();
+    else
+        m_decorations.assign(decorations.begin(), decorations.end());
+}
+
+std::span<DecorationRun const> ShapedLine::decorations() const
+{
+    if (m_decoration)
+        return { &*m_decoration, 1 };
+    return m_decorations;
 }
 
 Pixels ShapedLine::width() const
@@ -116,23 +126,24 @@ void ShapedLine::paint_span(std::size_t start, std::size_t end, Point<Pixels> or
 
     // Decoration runs by their start offsets, to look up the run of a byte; a line of one run
     // (the common case) needs no table.
+    auto const runs = decorations();
     std::vector<std::size_t> starts;
-    if (m_decorations.size() > 1) {
-        starts.reserve(m_decorations.size());
+    if (runs.size() > 1) {
+        starts.reserve(runs.size());
         std::size_t offset = 0;
-        for (auto const& decoration : m_decorations) {
+        for (auto const& decoration : runs) {
             starts.push_back(offset);
             offset += decoration.length;
         }
     }
     auto const start_of = [&](std::size_t i) { return starts.empty() ? 0 : starts[i]; };
     auto const decoration_at = [&](std::size_t index) -> DecorationRun const* {
-        if (m_decorations.empty())
+        if (runs.empty())
             return nullptr;
-        if (m_decorations.size() == 1)
-            return &m_decorations.front();
+        if (runs.size() == 1)
+            return &runs.front();
         auto const after = std::upper_bound(starts.begin(), starts.end(), index);
-        return &m_decorations[after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin()) - 1];
+        return &runs[after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin()) - 1];
     };
     auto const font_at = [&](std::size_t index) -> std::optional<FontId> {
         for (auto const& run : layout.runs) {
@@ -147,11 +158,11 @@ void ShapedLine::paint_span(std::size_t start, std::size_t end, Point<Pixels> or
     };
     // Calls `fn(decoration, from, to)` for the decorated part of each run.
     auto const for_each_decorated = [&](auto&& fn) {
-        for (std::size_t i = 0; i < m_decorations.size(); ++i) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
             std::size_t const from = std::max(start_of(i), start);
-            std::size_t const to = std::min(start_of(i) + m_decorations[i].length, decorated_end);
+            std::size_t const to = std::min(start_of(i) + runs[i].length, decorated_end);
             if (from < to)
-                fn(m_decorations[i], from, to);
+                fn(runs[i], from, to);
         }
     };
     auto const rule = [&](Pixels left, Pixels right, Pixels top, Pixels thickness, Hsla color) {

@@ -190,9 +190,10 @@ struct LineKeyEqual {
     bool operator()(LineKey const& key, LineQuery const& query) const { return (*this)(query, key); }
 };
 
-std::vector<DecorationRun> decoration_runs(std::size_t length, std::span<TextRun const> runs)
+// The decorations of a line's runs, into `result` (cleared first).
+void decoration_runs(std::size_t length, std::span<TextRun const> runs, std::vector<DecorationRun>& result)
 {
-    std::vector<DecorationRun> result;
+    result.clear();
     std::size_t covered = 0;
     for (auto const& run : runs) {
         std::size_t const take = std::min(run.length, length - covered);
@@ -210,7 +211,6 @@ std::vector<DecorationRun> decoration_runs(std::size_t length, std::span<TextRun
             result.back().length += length - covered;
         }
     }
-    return result;
 }
 
 } // namespace
@@ -267,6 +267,7 @@ struct TextSystem::Impl {
     std::vector<std::unique_ptr<Face>> faces;
     LineMap lines;
     std::vector<LineMap::node_type> spare_lines;
+    std::vector<DecorationRun> decorations; // of the line being shaped
     std::vector<std::shared_ptr<LineLayout>> composed_layouts;
     std::size_t next_composed_layout { 0 };
     std::uint64_t frame { 0 };
@@ -618,8 +619,10 @@ std::span<std::uint8_t const> TextSystem::font_data(FontId font) const
 ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::span<TextRun const> runs)
 {
     add_fallback_fonts_if_needed();
+    auto& decorations = m_impl->decorations;
+    decoration_runs(text.size(), runs, decorations);
     if (auto composed = m_impl->compose_line(text, font_size, runs))
-        return ShapedLine(std::string(text), std::move(composed), decoration_runs(text.size(), runs));
+        return ShapedLine(std::string(text), std::move(composed), decorations);
     // The key is built only for a line the cache does not hold.
     auto found = m_impl->lines.find(LineQuery { text, font_size, runs });
     if (found == m_impl->lines.end()) {
@@ -629,7 +632,7 @@ ShapedLine TextSystem::shape_line(std::string_view text, Pixels font_size, std::
         ++m_impl->stats.line_cache_hits;
     }
     found->second.last_used = m_impl->frame;
-    return ShapedLine(std::string(text), found->second.layout, decoration_runs(text.size(), runs));
+    return ShapedLine(std::string(text), found->second.layout, decorations);
 }
 
 ShapingStats TextSystem::shaping_stats() const
