@@ -270,6 +270,7 @@ struct TextSystem::Impl {
     std::vector<DecorationRun> decorations; // of the line being shaped
     std::vector<std::shared_ptr<LineLayout>> composed_layouts;
     std::size_t next_composed_layout { 0 };
+    ShapedRun composing; // the glyphs of the line being composed
     std::uint64_t frame { 0 };
     hb_buffer_t* buffer { hb_buffer_create() };
     detail::FastShaper fast_shaper;
@@ -489,15 +490,19 @@ struct TextSystem::Impl {
         if (!id)
             return nullptr;
         Face const& face = *faces[id->index];
+        // Composed into a run of its own first: a text that needs HarfBuzz takes no layout.
+        composing.glyphs.clear();
+        Pixels width = 0;
+        if (!fast_shaper.shape(
+                id->index, face.font, font->features, text, font_size / face.units_per_em, composing, width))
+            return nullptr;
+        ++stats.fast_runs;
         auto layout = free_composed_layout();
         layout->runs.resize(1);
         ShapedRun& run = layout->runs.front();
         run.font = *id;
-        run.glyphs.clear();
-        Pixels width = 0;
-        if (!fast_shaper.shape(id->index, face.font, font->features, text, font_size / face.units_per_em, run, width))
-            return nullptr;
-        ++stats.fast_runs;
+        // The glyph vectors trade places, so both keep their storage.
+        std::swap(run.glyphs, composing.glyphs);
         FontMetrics const measures = metrics(*id, font_size);
         layout->font_size = font_size;
         layout->length = text.size();
