@@ -411,6 +411,7 @@ struct LayoutEngine::Impl {
     struct Detail {
         LayoutStyle style;
         MeasureFn measure;
+        std::shared_ptr<void const> owner; // of what `measure` reads
         std::uint32_t parent { kNone };
     };
 
@@ -2337,11 +2338,13 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     return { index };
 }
 
-LayoutId LayoutEngine::request_measured_layout(LayoutStyle const& style, MeasureFn measure)
+LayoutId LayoutEngine::request_measured_layout(
+    LayoutStyle const& style, MeasureFn measure, std::shared_ptr<void const> owner)
 {
     auto& impl = *m_impl;
     auto const index = static_cast<std::uint32_t>(impl.nodes.size());
     impl.append(style, std::move(measure));
+    impl.details.back().owner = std::move(owner);
     return { index };
 }
 

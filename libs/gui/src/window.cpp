@@ -197,10 +197,10 @@ LayoutId Window::request_layout(Style const& style, std::span<LayoutId const> ch
     return m_layout.request_layout(style.to_layout_style(rem_size()), children);
 }
 
-LayoutId Window::request_measured_layout(Style const& style, MeasureFn measure)
+LayoutId Window::request_measured_layout(Style const& style, MeasureFn measure, std::shared_ptr<void const> owner)
 {
     m_thread.check();
-    return m_layout.request_measured_layout(style.to_layout_style(rem_size()), std::move(measure));
+    return m_layout.request_measured_layout(style.to_layout_style(rem_size()), std::move(measure), std::move(owner));
 }
 
 Bounds Window::layout_bounds(LayoutId id) const
@@ -299,11 +299,49 @@ void Window::paint_path(PathPrimitive path)
     push_primitive(std::move(path));
 }
 
+GlyphRun Window::new_glyph_run(FontId font, Pixels font_size, Hsla color, std::size_t capacity)
+{
+    GlyphRun run { font, font_size, color, {}, {} };
+    if (!m_spare_glyphs.empty()) {
+        run.glyphs = std::move(m_spare_glyphs.back());
+        m_spare_glyphs.pop_back();
+    }
+    if (!m_spare_positions.empty()) {
+        run.positions = std::move(m_spare_positions.back());
+        m_spare_positions.pop_back();
+    }
+    run.glyphs.reserve(capacity);
+    run.positions.reserve(capacity);
+    return run;
+}
+
+void Window::recycle(GlyphRun& run)
+{
+    if (run.glyphs.capacity() > 0) {
+        run.glyphs.clear();
+        m_spare_glyphs.push_back(std::move(run.glyphs));
+    }
+    if (run.positions.capacity() > 0) {
+        run.positions.clear();
+        m_spare_positions.push_back(std::move(run.positions));
+    }
+}
+
+void Window::recycle_glyph_runs(Scene& scene)
+{
+    for (auto& primitive : scene.primitives) {
+        if (auto* run = std::get_if<GlyphRun>(&primitive.kind))
+            recycle(*run);
+    }
+}
+
 void Window::paint_glyph_run(GlyphRun run)
 {
     m_thread.check();
-    if (run.glyphs.empty() || run.positions.empty())
+    if (run.glyphs.empty() || run.positions.empty()) {
+        recycle(run);
         return;
+    }
     // Glyphs sit on their baseline origins; their ink lies within the face's glyph box around
     // each, and a font-size margin when the face gives no box.
     auto const [low, high] = std::minmax_element(
@@ -315,8 +353,10 @@ void Window::paint_glyph_run(GlyphRun run)
     Pixels const after = std::max(size, ink.ink_after);
     Pixels const above = std::max(2 * size, ink.ink_above);
     Pixels const below = std::max(size, ink.ink_below);
-    if (!is_visible({ { low->x - before, y - above }, { high->x - low->x + before + after, above + below } }))
+    if (!is_visible({ { low->x - before, y - above }, { high->x - low->x + before + after, above + below } })) {
+        recycle(run);
         return;
+    }
     run.color = faded(run.color);
     push_primitive(std::move(run));
 }
@@ -548,6 +588,7 @@ void Window::draw()
     m_app.m_drawing_window = this;
     // Built fresh: nothing that reached it outside a frame counts.
     auto& frame = *m_next_frame;
+    recycle_glyph_runs(frame.scene);
     frame.clear();
     m_layout.clear();
     m_view_cache->begin_frame();

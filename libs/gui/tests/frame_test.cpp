@@ -665,5 +665,42 @@ TEST(FrameIdle, AWindowNothingChangedAllocatesNothingAndDrawsNothing)
     EXPECT_EQ(t.repaints(window).rectangles, changed.rectangles);
 }
 
+// Glyph runs are filled into the storage of runs of frames gone: after frames of longer,
+// shorter and clipped texts, a frame paints the glyphs a window drawing it first paints.
+TEST(FrameGlyphRuns, RunsFilledIntoStorageOfFramesGonePaintAsAFreshWindow)
+{
+    TestApp t;
+    ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+    std::vector<std::string> texts;
+    auto const view = [&] {
+        auto body = div().size_full().flex().flex_col().overflow_hidden();
+        for (auto const& text : texts)
+            body.child(div().h(px(20)).flex_shrink_0().child(text));
+        return body;
+    };
+    texts = { "Bid 187.26 x 1,200", "Ask", "Last 187.27", "a long line of text to fill the storage" };
+    auto& window = t.draw({ 300, 60 }, view);
+    for (auto const& frame : std::vector<std::vector<std::string>> {
+             { "1", "22", "333", "4444" },
+             { "Net change -0.40 (-0.21%)", "x", "Volume 12,345,678", "y" },
+             { "z", "Bid 187.25", "", "Ask 187.29 x 300" },
+         }) {
+        texts = frame;
+        window.refresh();
+        t.run_until_parked();
+    }
+    auto& fresh = t.draw({ 300, 60 }, view);
+    auto const runs = [](Window const& w) {
+        std::vector<GlyphRun> runs;
+        for (auto const& primitive : w.scene().primitives) {
+            if (auto const* run = std::get_if<GlyphRun>(&primitive.kind))
+                runs.push_back(*run);
+        }
+        return runs;
+    };
+    ASSERT_EQ(runs(fresh).size(), 3u) << "the fourth row lies outside the window";
+    EXPECT_EQ(runs(window), runs(fresh));
+}
+
 } // namespace
 } // namespace gui

@@ -96,7 +96,10 @@ public:
 
     // Children are requested before their parent.
     LayoutId request_layout(LayoutStyle const& style, std::span<LayoutId const> children);
-    LayoutId request_measured_layout(LayoutStyle const& style, MeasureFn measure);
+    // `owner`, what the measure function reads, is kept alive with the node: the function can
+    // then capture a plain pointer, small enough to be stored without an allocation.
+    LayoutId request_measured_layout(
+        LayoutStyle const& style, MeasureFn measure, std::shared_ptr<void const> owner = nullptr);
 
     void compute_layout(LayoutId root, Size<AvailableSpace> available);
 

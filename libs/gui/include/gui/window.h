@@ -122,7 +122,8 @@ public:
     decltype(auto) with_absolute_element_offset(Point<Pixels> origin, F&& fn);
 
     LayoutId request_layout(Style const& style, std::span<LayoutId const> children);
-    LayoutId request_measured_layout(Style const& style, MeasureFn measure);
+    LayoutId request_measured_layout(
+        Style const& style, MeasureFn measure, std::shared_ptr<void const> owner = nullptr);
     // Window coordinates of a node of this frame, the element offset in scope included.
     Bounds layout_bounds(LayoutId id) const;
     Size<Pixels> layout_content_size(LayoutId id) const;
@@ -143,6 +144,9 @@ public:
     void paint_shadows(Bounds bounds, Corners<Pixels> corner_radii, std::span<BoxShadow const> shadows);
     void paint_path(PathPrimitive path);
     void paint_glyph_run(GlyphRun run);
+    // An empty run to fill and paint: its vectors reuse the storage of runs of a frame gone,
+    // so that a frame of text allocates nothing for its glyphs.
+    GlyphRun new_glyph_run(FontId font, Pixels font_size, Hsla color, std::size_t capacity);
     void paint_svg(Bounds bounds, std::shared_ptr<AssetData const> svg, Hsla color, float rotation = 0);
     void paint_image(Bounds bounds, Corners<Pixels> corner_radii, PolychromeSprite image);
     // Nested clips intersect; an absent mask leaves the clip as it is.
@@ -240,6 +244,8 @@ private:
 
     Hsla faded(Hsla color) const { return color.opacity(opacity()); }
     void push_primitive(PrimitiveKind kind);
+    void recycle(GlyphRun& run);
+    void recycle_glyph_runs(Scene& scene);
     void prepaint_deferred();
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
@@ -260,6 +266,9 @@ private:
     std::unique_ptr<detail::PaintContext> m_context;
     std::unique_ptr<detail::ViewCache> m_view_cache;
     LayoutEngine m_layout;
+    // The emptied vectors of glyph runs no longer in a scene, for `new_glyph_run`.
+    std::vector<std::vector<std::uint32_t>> m_spare_glyphs;
+    std::vector<std::vector<Point<Pixels>>> m_spare_positions;
     std::uint64_t m_frames { 0 };
     bool m_needs_draw { true };
     bool m_drawing { false };

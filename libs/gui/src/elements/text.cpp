@@ -129,12 +129,14 @@ LayoutId Text::request_layout(Window& window, App&)
     };
     m_state->lines.clear();
     m_state->unwrapped.reset();
-    // The callback shares the state: a cached view's tree may be replaced within the frame
+    // The layout keeps the state alive: a cached view's tree may be replaced within the frame
     // before the layout measures it.
     return window.request_measured_layout(
-        Style {}, [state = m_state](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+        Style {},
+        [state = m_state.get()](Size<std::optional<float>> known, Size<AvailableSpace> available) {
             return state->measure(known, available);
-        });
+        },
+        m_state);
 }
 
 void Text::prepaint(Bounds bounds, Window&, App&)

@@ -199,9 +199,7 @@ void ShapedLine::paint_span(std::size_t start, std::size_t end, Point<Pixels> or
             if (current && !(current->color == color))
                 flush();
             if (!current) {
-                current = GlyphRun { run.font, layout.font_size, color, {}, {} };
-                current->glyphs.reserve(run.glyphs.size());
-                current->positions.reserve(run.glyphs.size());
+                current = window.new_glyph_run(run.font, layout.font_size, color, run.glyphs.size());
             }
             current->glyphs.push_back(glyph.id);
             current->positions.push_back({ shift + glyph.position.x, baseline + glyph.position.y });

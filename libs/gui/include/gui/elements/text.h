@@ -24,7 +24,7 @@ public:
 
 private:
     struct State;
-    // Shared with the measure callback of the frame's layout node.
+    // Kept alive by the frame's layout node, whose measure callback reads it.
     std::shared_ptr<State> m_state;
 };
 
