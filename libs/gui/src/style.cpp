@@ -44,7 +44,7 @@ bool StyleRefinement::is_empty() const
     return *this == StyleRefinement {};
 }
 
-Style refined(Style style, StyleRefinement const& refinement)
+void refine(Style& style, StyleRefinement const& refinement)
 {
 #define GUI_APPLY_FIELD(name, type, path)                                                                              \
     if (refinement.name)                                                                                               \
@@ -52,6 +52,11 @@ Style refined(Style style, StyleRefinement const& refinement)
     GUI_STYLE_FIELDS(GUI_APPLY_FIELD)
 #undef GUI_APPLY_FIELD
     style.text.refine(refinement.text);
+}
+
+Style refined(Style style, StyleRefinement const& refinement)
+{
+    refine(style, refinement);
     return style;
 }
 

@@ -179,6 +179,8 @@ struct StyleRefinement {
 };
 
 Style refined(Style style, StyleRefinement const& refinement);
+// Sets in `style` the fields the refinement sets, in place.
+void refine(Style& style, StyleRefinement const& refinement);
 
 // The fluent style setters shared by every styled element. `Self` provides
 // `StyleRefinement& style()`. Each setter changes a named element in place and returns it, and

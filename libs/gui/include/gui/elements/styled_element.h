@@ -30,10 +30,12 @@ public:
 
 protected:
     // Resolves the style over the defaults; called once per frame, when layout is requested
-    // (a tree reused by the view cache requests layout again in every frame).
+    // (a tree reused by the view cache requests layout again in every frame). It is resolved in
+    // place: the refinement only sets fields, so applying it again over the last frame's
+    // result leaves that as it was.
     Style const& resolve_style()
     {
-        m_resolved = refined(Style {}, m_style);
+        refine(m_resolved, m_style);
         return m_resolved;
     }
     Style const& resolved_style() const { return m_resolved; }
