@@ -3,7 +3,31 @@
 
 #include <gui/window.h>
 
+#include <memory_resource>
+
 namespace gui {
+
+namespace {
+
+// Never destroyed: an element dropped while the thread ends (or the program exits) still finds
+// it.
+std::pmr::memory_resource& element_pool()
+{
+    thread_local auto* pool = new std::pmr::unsynchronized_pool_resource();
+    return *pool;
+}
+
+} // namespace
+
+void* Element::operator new(std::size_t size)
+{
+    return element_pool().allocate(size, alignof(std::max_align_t));
+}
+
+void Element::operator delete(void* pointer, std::size_t size) noexcept
+{
+    element_pool().deallocate(pointer, size, alignof(std::max_align_t));
+}
 
 ElementId::ElementId(char const* name)
     : m_name(name ? name : "")

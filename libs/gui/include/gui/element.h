@@ -58,6 +58,12 @@ class Element {
 public:
     virtual ~Element() = default;
 
+    // Elements come from a pool of the thread that makes them, as a frame makes and drops
+    // thousands: the storage of the last frame's elements serves the next. An element is made
+    // and dropped on one thread (the UI thread).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
     virtual ElementId const* element_id() const { return nullptr; }
     // Requests the layout nodes of this element and its children; returns its own.
     virtual LayoutId request_layout(Window& window, App& app) = 0;
