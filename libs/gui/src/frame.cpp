@@ -3,6 +3,27 @@
 
 namespace gui::detail {
 
+PaintContext::PaintContext()
+{
+    reset_text_styles();
+}
+
+TextStyle& PaintContext::store_text_style(TextStyle const& style)
+{
+    if (text_styles_stored == text_style_storage.size())
+        text_style_storage.push_back(std::make_unique<TextStyle>(style));
+    else
+        *text_style_storage[text_styles_stored] = style;
+    return *text_style_storage[text_styles_stored++];
+}
+
+void PaintContext::reset_text_styles()
+{
+    text_styles_stored = 0;
+    text_styles.clear();
+    text_styles.push_back(&store_text_style(TextStyle {}));
+}
+
 void Frame::clear()
 {
     scene.clear();

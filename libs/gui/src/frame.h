@@ -50,12 +50,23 @@ using ViewStack = std::vector<std::pair<EntityId, CachedView*>>;
 // scopes of the window, balanced again when each element returns.
 struct PaintContext {
     std::vector<Pixels> rem_overrides;
-    std::vector<TextStyle> text_styles { TextStyle {} };
+    // The text styles in force, innermost last. Each stays where it is until the next frame
+    // begins, so that a text keeps a pointer to the style it was laid out in rather than a
+    // copy; the storage is reused from frame to frame.
+    std::vector<TextStyle const*> text_styles;
+    std::vector<std::unique_ptr<TextStyle>> text_style_storage;
+    std::size_t text_styles_stored { 0 };
     GlobalElementId id;
     std::vector<Point<Pixels>> offsets { Point<Pixels> {} };
     std::vector<std::optional<Bounds>> masks { std::nullopt };
     std::vector<float> opacities { 1.0f };
     ViewStack views;
+
+    PaintContext();
+    // A style to push, copied from `style` into storage that stays put for the frame.
+    TextStyle& store_text_style(TextStyle const& style);
+    // At the start of a frame: the styles stored for the last one are done with.
+    void reset_text_styles();
 };
 
 // An element to prepaint and paint after the whole tree, with the context it was deferred from.

@@ -19,13 +19,18 @@ bool TextStyleRefinement::is_empty() const
 #undef GUI_FIELD_SET
 }
 
-TextStyle refined(TextStyle style, TextStyleRefinement const& refinement)
+void refine(TextStyle& style, TextStyleRefinement const& refinement)
 {
 #define GUI_APPLY_FIELD(name, type, path)                                                                              \
     if (refinement.name)                                                                                               \
         style.path = *refinement.name;
     GUI_TEXT_STYLE_FIELDS(GUI_APPLY_FIELD)
 #undef GUI_APPLY_FIELD
+}
+
+TextStyle refined(TextStyle style, TextStyleRefinement const& refinement)
+{
+    refine(style, refinement);
     return style;
 }
 

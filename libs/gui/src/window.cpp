@@ -104,7 +104,7 @@ void Window::set_rem_size(Pixels size)
 
 TextStyle const& Window::text_style() const
 {
-    return m_context->text_styles.back();
+    return *m_context->text_styles.back();
 }
 
 GlobalElementId const& Window::global_id() const
@@ -139,8 +139,10 @@ void Window::pop_rem_size()
 
 void Window::push_text_style(TextStyleRefinement const& refinement)
 {
-    auto& styles = m_context->text_styles;
-    styles.push_back(refined(styles.back(), refinement));
+    auto& context = *m_context;
+    TextStyle& style = context.store_text_style(*context.text_styles.back());
+    refine(style, refinement);
+    context.text_styles.push_back(&style);
 }
 
 void Window::pop_text_style()
@@ -538,7 +540,7 @@ void Window::in_deferred_context(detail::DeferredDraw const& draw, std::function
     auto& context = *m_context;
     auto saved_ids = std::exchange(context.id, draw.id);
     auto saved_views = std::exchange(context.views, draw.views);
-    context.text_styles.push_back(draw.text_style);
+    context.text_styles.push_back(&context.store_text_style(draw.text_style));
     context.rem_overrides.push_back(draw.rem_size);
     context.masks.push_back(std::nullopt);
     context.opacities.push_back(draw.opacity);
@@ -590,6 +592,7 @@ void Window::draw()
     auto& frame = *m_next_frame;
     recycle_glyph_runs(frame.scene);
     frame.clear();
+    m_context->reset_text_styles();
     m_layout.clear();
     m_view_cache->begin_frame();
     m_building = true;

@@ -78,6 +78,8 @@ struct TextStyleRefinement {
 };
 
 TextStyle refined(TextStyle style, TextStyleRefinement const& refinement);
+// Sets in `style` the fields the refinement sets, in place.
+void refine(TextStyle& style, TextStyleRefinement const& refinement);
 
 struct Style {
     Display display { Display::Block };

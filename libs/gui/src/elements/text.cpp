@@ -16,7 +16,8 @@ constexpr Pixels kWidthTolerance = 0.001f;
 // How a frame's measures see the text: captured when layout is requested.
 struct Capture {
     TextSystem* text_system { nullptr };
-    TextStyle style;
+    // The window keeps the style where it is until the next frame begins.
+    TextStyle const* style { nullptr };
     Pixels rem_size { 16 };
     Pixels font_size { 16 };
     Pixels line_height { 20 };
@@ -30,7 +31,7 @@ struct Text::State {
     // The lines to paint, decided at prepaint.
     std::vector<WrappedLine> lines;
 
-    TextRun run(std::size_t length) const { return capture.style.to_run(length); }
+    TextRun run(std::size_t length) const { return capture.style->to_run(length); }
 
     // The paragraphs shaped once per frame: the layout measures a text several times, at
     // several widths, and only the wrapping differs between them.
@@ -62,8 +63,8 @@ struct Text::State {
         return wrapped;
     }
 
-    bool nowrap() const { return capture.style.white_space == WhiteSpace::Nowrap; }
-    bool ellipsis() const { return capture.style.text_overflow == TextOverflow::Ellipsis; }
+    bool nowrap() const { return capture.style->white_space == WhiteSpace::Nowrap; }
+    bool ellipsis() const { return capture.style->text_overflow == TextOverflow::Ellipsis; }
 
     MeasuredSize size_of(std::vector<WrappedLine> const& lines) const
     {
@@ -122,7 +123,7 @@ LayoutId Text::request_layout(Window& window, App&)
 {
     m_state->capture = Capture {
         &window.text_system(),
-        window.text_style(),
+        &window.text_style(),
         window.rem_size(),
         window.font_size(),
         window.line_height(),
@@ -187,7 +188,7 @@ void Text::paint(Bounds bounds, Window& window, App&)
         return;
     Point<Pixels> origin = bounds.origin;
     for (auto const& line : state.lines) {
-        line.paint(origin, state.capture.line_height, state.capture.style.text_align, bounds.size.width, window);
+        line.paint(origin, state.capture.line_height, state.capture.style->text_align, bounds.size.width, window);
         origin.y += line.size(state.capture.line_height).height;
     }
 }
