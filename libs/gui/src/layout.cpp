@@ -711,6 +711,11 @@ Output LayoutEngine::Impl::compute(
             return output;
         }
     }
+    // Sizing a node whose parent already knows both its sizes asks only for its baseline: when
+    // nobody wants that, its content is not laid out for it.
+    if (mode == Mode::Size && known.width && known.height && !baseline_wanted && !ignoring_main)
+        return { { std::clamp(*known.width, 0.0f, kLargest), std::clamp(*known.height, 0.0f, kLargest) },
+            std::nullopt };
     // A leaf's layout is its size, so both modes share its cache.
     bool const use_cache = (mode == Mode::Size || node.child_count == 0) && !ignoring_main;
     if (use_cache) {
