@@ -421,6 +421,19 @@ struct LayoutEngine::Impl {
         Size<float> size;
         Size<float> content_size;
         std::optional<float> baseline;
+        // The box's place is known: its size, location and origin hold.
+        bool placed { false };
+        // Sized by its parent, its content is laid out only when something asks for it.
+        bool deferred { false };
+        std::uint32_t deferral { 0 }; // into `deferrals`, while deferred
+    };
+
+    // What a deferred node's layout is called with once it is asked for.
+    struct Deferral {
+        OptionalSize known;
+        Size<AvailableSpace> available;
+        OptionalSize parent;
+        int depth { 0 };
     };
 
     // Per recursion depth, so that a node's items stay put while its children lay out theirs.
@@ -436,6 +449,10 @@ struct LayoutEngine::Impl {
     std::vector<std::uint32_t> children;
     std::vector<Scratch> scratch { kMaxDepth + 1 };
     std::vector<std::uint32_t> stack;
+    std::vector<Deferral> deferrals;
+    // Set by a container just before it lays out an item that it only places: one whose size
+    // it fixed and whose baseline it does not take.
+    bool may_defer { false };
     std::uint64_t generation { 1 };
     int depth { 0 };
     // The node whose main size is set aside while its content's minimum is measured.
@@ -635,6 +652,13 @@ struct LayoutEngine::Impl {
     void store_leaf(std::uint32_t id, Output const& output);
     void hide_children(std::uint32_t id);
     void place_origins(std::uint32_t root);
+    void place_below(std::uint32_t id);
+    bool defers(std::uint32_t id, OptionalSize known) const;
+    void defer(std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
+    void lay_out_deferred(std::uint32_t id);
+    // Lays out what the node's box (or with `content`, also its content size and baseline)
+    // waits for.
+    Result const& settled(std::uint32_t id, bool content);
     std::optional<Output> cached(
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
     void remember(
@@ -682,6 +706,7 @@ Output LayoutEngine::Impl::compute(
     std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode)
 {
     Node& node = nodes[id];
+    bool const may_wait = std::exchange(may_defer, false);
     if (node.display == Display::None) {
         if (mode == Mode::Layout)
             hide_subtree(id);
@@ -700,6 +725,10 @@ Output LayoutEngine::Impl::compute(
     if (!node.uses_parent_size)
         parent = {};
     bool const ignoring_main = sets_aside(id);
+    if (may_wait && mode == Mode::Layout && defers(id, known)) {
+        defer(id, known, available, parent);
+        return { results[id].size, std::nullopt };
+    }
     if (node.child_count == 0 && !node.measured && !node.uses_parent_size && !ignoring_main) {
         // A childless box whose style fixes both sizes needs no layout and no cache.
         Box const box = box_of(id, known, {});
@@ -1971,6 +2000,7 @@ Output LayoutEngine::Impl::layout_flex(
                 }
             }
             refresh_setting_aside();
+            may_defer = i != baseline_item;
             laid_out = compute(item.id, flow.size<std::optional<float>>(item.target, cross),
                 flow.size(AvailableSpace::definite(item.target), item.available_cross), inner, Mode::Layout);
             indefinite_height_of = indefinite;
@@ -2258,18 +2288,79 @@ void LayoutEngine::Impl::place_origins(std::uint32_t root)
 {
     results[root].location = {};
     results[root].origin = {};
+    results[root].placed = true;
+    place_below(root);
+}
+
+// The content of a deferred node waits for its layout.
+void LayoutEngine::Impl::place_below(std::uint32_t id)
+{
+    if (results[id].deferred)
+        return;
     stack.clear();
-    stack.push_back(root);
+    stack.push_back(id);
     while (!stack.empty()) {
         auto const current = stack.back();
         stack.pop_back();
         for (auto child : children_of(nodes[current])) {
             if (nodes[child].display == Display::None)
                 continue;
-            results[child].origin = results[current].origin + results[child].location;
-            stack.push_back(child);
+            Result& result = results[child];
+            result.origin = results[current].origin + result.location;
+            result.placed = true;
+            if (!result.deferred)
+                stack.push_back(child);
         }
     }
+}
+
+// Whether the node can wait: its size is fixed, and nothing of the layout under way depends
+// on its content (no measurement sets anything aside, nobody wants its baseline).
+bool LayoutEngine::Impl::defers(std::uint32_t id, OptionalSize known) const
+{
+    Node const& node = nodes[id];
+    return known.width && known.height && (node.child_count > 0 || node.measured) && !baseline_wanted
+        && !setting_aside() && ratio_floor_of == kNone && depth < kMaxDepth;
+}
+
+void LayoutEngine::Impl::defer(
+    std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent)
+{
+    Result& result = results[id];
+    result.size = { std::clamp(*known.width, 0.0f, kLargest), std::clamp(*known.height, 0.0f, kLargest) };
+    result.baseline.reset();
+    result.deferred = true;
+    result.deferral = static_cast<std::uint32_t>(deferrals.size());
+    deferrals.push_back({ known, available, parent, depth });
+}
+
+void LayoutEngine::Impl::lay_out_deferred(std::uint32_t id)
+{
+    Result& result = results[id];
+    Deferral const deferral = deferrals[result.deferral];
+    result.deferred = false;
+    depth = deferral.depth;
+    baseline_wanted = false;
+    compute(id, deferral.known, deferral.available, deferral.parent, Mode::Layout);
+    depth = 0;
+    place_below(id);
+}
+
+LayoutEngine::Impl::Result const& LayoutEngine::Impl::settled(std::uint32_t id, bool content)
+{
+    // The nearest placed ancestor holds the content in between when it is deferred; laid out,
+    // it may defer the next one down.
+    while (!results[id].placed) {
+        auto above = details[id].parent;
+        while (above != kNone && !results[above].placed)
+            above = details[above].parent;
+        if (above == kNone || !results[above].deferred)
+            break; // not laid out
+        lay_out_deferred(above);
+    }
+    if (content && results[id].deferred)
+        lay_out_deferred(id);
+    return results[id];
 }
 
 LayoutEngine::LayoutEngine()
@@ -2375,7 +2466,7 @@ Bounds LayoutEngine::layout_bounds(LayoutId id) const
 {
     if (id.index >= m_impl->results.size())
         return {};
-    auto const& result = m_impl->results[id.index];
+    auto const& result = m_impl->settled(id.index, false);
     return { result.origin, result.size };
 }
 
@@ -2383,14 +2474,14 @@ Size<float> LayoutEngine::content_size(LayoutId id) const
 {
     if (id.index >= m_impl->results.size())
         return {};
-    return m_impl->results[id.index].content_size;
+    return m_impl->settled(id.index, true).content_size;
 }
 
 std::optional<float> LayoutEngine::first_baseline(LayoutId id) const
 {
     if (id.index >= m_impl->results.size())
         return std::nullopt;
-    return m_impl->results[id.index].baseline;
+    return m_impl->settled(id.index, true).baseline;
 }
 
 void LayoutEngine::clear()
@@ -2400,6 +2491,7 @@ void LayoutEngine::clear()
     m_impl->results.clear();
     m_impl->caches.clear();
     m_impl->children.clear();
+    m_impl->deferrals.clear();
     ++m_impl->generation;
 }
 

@@ -955,3 +955,30 @@ TEST(LayoutRobustness, DeepChainsAndClearAreSafe)
     EXPECT_EQ(engine.node_count(), 2u);
     EXPECT_EQ(engine.layout_bounds(leaf).size, (Size<float> { 30, 40 }));
 }
+
+// A box whose size its parent fixes is laid out only when asked for, and then as it would be
+// at once: asked for its content first or last, and nested.
+TEST(LayoutDeferred, ContentIsLaidOutWhenAskedForAsItWouldBeAtOnce)
+{
+    for (int order = 0; order < 3; ++order) {
+        LayoutEngine engine;
+        int calls = 0;
+        auto const word = engine.request_measured_layout({}, text(40, 10, 40, &calls));
+        auto const inner = node(engine, flex(), { node(engine, width_only(30)), word });
+        auto const row = node(engine, height_only(20), { inner });
+        auto const first = node(engine, height_only(20));
+        auto const root = node(engine, with_size(flex(FlexDirection::Column), 200, 100), { first, row });
+        engine.compute_layout(root, space(200, 100));
+        EXPECT_EQ(calls, 0) << "nothing asked for the row's content yet";
+        switch (order) {
+        case 0: expect_bounds(engine.layout_bounds(word), { { 30, 20 }, { 40, 10 } }, "word first"); break;
+        case 1: EXPECT_EQ(engine.content_size(row), (Size<float> { 200, 20 })); break;
+        case 2: expect_bounds(engine.layout_bounds(inner), { { 0, 20 }, { 200, 10 } }, "inner first"); break;
+        }
+        expect_bounds(engine.layout_bounds(row), { { 0, 20 }, { 200, 20 } }, "row");
+        expect_bounds(engine.layout_bounds(inner), { { 0, 20 }, { 200, 10 } }, "inner");
+        expect_bounds(engine.layout_bounds(word), { { 30, 20 }, { 40, 10 } }, "word");
+        EXPECT_EQ(engine.first_baseline(row), 10) << "the bottom of the first box in the row's content";
+        EXPECT_GT(calls, 0);
+    }
+}
