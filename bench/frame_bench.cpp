@@ -46,12 +46,18 @@ std::string price_text(int row, int column, std::uint64_t frame)
     return buffer.data();
 }
 
-AnyElement table(std::uint64_t frame, int rows, std::uint64_t every = 1)
+// Rows clip their cells, as a table's do, unless told otherwise: clipped, the rows below the
+// window are not laid out or painted.
+enum class RowClip { Clipped, Unclipped };
+
+AnyElement table(std::uint64_t frame, int rows, std::uint64_t every = 1, RowClip clip = RowClip::Clipped)
 {
     auto body = div().flex().flex_col().size_full().overflow_hidden().text_size(px(12)).font_features(
         { FontFeature { "tnum", 1 } });
     for (int row = 0; row < rows; ++row) {
         auto line = div().flex().flex_row().h(px(18)).flex_shrink_0().border_b(px(1)).border_color(rgb(0x2a2a2a));
+        if (clip == RowClip::Clipped)
+            line.overflow_hidden();
         for (int column = 0; column < 12; ++column)
             line.child(
                 div().w(px(120)).p_x(px(4)).child(price_text(row, column, price_tick(row, column, frame, every))));
@@ -83,12 +89,12 @@ struct PhaseTotals {
     }
 };
 
-void BM_PriceTableFrame(benchmark::State& state)
+void BM_PriceTableFrame(benchmark::State& state, RowClip clip)
 {
     TestApp t;
     add_inter(t);
     std::uint64_t frame = 0;
-    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500); });
+    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500, 1, clip); });
     PhaseTotals totals;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -102,7 +108,8 @@ void BM_PriceTableFrame(benchmark::State& state)
     totals.report(state, frames);
     state.counters["primitives"] = static_cast<double>(window.scene().primitives.size());
 }
-BENCHMARK(BM_PriceTableFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PriceTableFrame, rows_clipped, RowClip::Clipped)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PriceTableFrame, rows_unclipped, RowClip::Unclipped)->Unit(benchmark::kMillisecond);
 
 void BM_PriceTableDrawScene(benchmark::State& state)
 {

@@ -24,6 +24,14 @@ void PaintContext::reset_text_styles()
     text_styles.push_back(&store_text_style(TextStyle {}));
 }
 
+std::size_t path_prefix_hash(std::span<ElementId const> parts)
+{
+    std::size_t seed = 0x51ed270b;
+    for (auto const& part : parts)
+        seed ^= part.hash() + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
 void Frame::clear()
 {
     scene.clear();
@@ -31,6 +39,7 @@ void Frame::clear()
     next_hitbox = 1;
     rendered.clear();
     element_states.clear();
+    hidden_below.clear();
     deferred.clear();
     accessed.clear();
     timings = {};

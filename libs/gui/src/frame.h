@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,6 +82,9 @@ struct DeferredDraw {
     ViewStack views;
 };
 
+// A hash of the first parts of a global id, equal for equal parts.
+std::size_t path_prefix_hash(std::span<ElementId const> parts);
+
 // One frame's output. `clear` resets every member and keeps the capacity, so that a frame
 // allocates about as little as the one before it.
 struct Frame {
@@ -94,6 +98,9 @@ struct Frame {
     // The element states this frame used; those of the last frame that it did not use go
     // when that frame is cleared.
     ElementStates element_states;
+    // Hashes of the global ids of elements whose content this frame hid (clipped away): the
+    // element states below them live on unused (`path_prefix_hash`).
+    std::vector<std::size_t> hidden_below;
     // Pending while the frame prepaints and paints; they point into the frame's element tree.
     std::vector<DeferredDraw> deferred;
     // Entities and globals read while the frame was built: a notify of one draws it again.

@@ -301,6 +301,39 @@ void Window::paint_path(PathPrimitive path)
     push_primitive(std::move(path));
 }
 
+void Window::keep_hidden_element_states()
+{
+    m_thread.check();
+    auto& hidden = m_next_frame->hidden_below;
+    std::size_t const hash = detail::path_prefix_hash(global_id().path);
+    // Hidden siblings without ids of their own share their parent's id: kept once.
+    if (hidden.empty() || hidden.back() != hash)
+        hidden.push_back(hash);
+}
+
+// The last frame's states that the finished one did not use, below an element whose content
+// it hid, move to it; a hash that only seems to match keeps a state longer, never drops one.
+void Window::keep_states_hidden_below()
+{
+    auto& hidden = m_rendered_frame->hidden_below;
+    if (hidden.empty())
+        return;
+    std::sort(hidden.begin(), hidden.end());
+    auto& old_states = m_next_frame->element_states;
+    auto& states = m_rendered_frame->element_states;
+    for (auto it = old_states.begin(); it != old_states.end();) {
+        auto const& path = it->first.id.path;
+        bool below = false;
+        for (std::size_t length = 0; length <= path.size() && !below; ++length)
+            below = std::binary_search(
+                hidden.begin(), hidden.end(), detail::path_prefix_hash(std::span(path).first(length)));
+        if (below)
+            states.insert(old_states.extract(it++));
+        else
+            ++it;
+    }
+}
+
 GlyphRun Window::new_glyph_run(FontId font, Pixels font_size, Hsla color, std::size_t capacity)
 {
     GlyphRun run { font, font_size, color, {}, {} };
@@ -623,8 +656,9 @@ void Window::draw()
 
     m_building = false;
     std::swap(m_rendered_frame, m_next_frame);
-    // Element state that the finished frame did not take over from the last one goes now, then
-    // the cached views it did not show.
+    // Element state that the finished frame did not take over from the last one goes now
+    // (unless its element's content was hidden), then the cached views it did not show.
+    keep_states_hidden_below();
     m_next_frame->element_states.clear();
     m_view_cache->end_frame();
     ++m_frames;

@@ -702,5 +702,81 @@ TEST(FrameGlyphRuns, RunsFilledIntoStorageOfFramesGonePaintAsAFreshWindow)
     EXPECT_EQ(runs(window), runs(fresh));
 }
 
+// Rows that clip their content and lie outside the scrolled view are neither measured nor
+// prepainted; their element state lives on while hidden, and the frames paint what they would
+// with every row drawn.
+TEST(FrameHiddenContent, ClippedRowsOutOfViewAreSkippedAndKeepTheirState)
+{
+    TestApp t;
+    ScrollHandle handle;
+    std::vector<int> prepainted;
+    std::vector<int> made(10, 0);
+    std::vector<int> value(10, 0);
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto body = div().size_full().flex().flex_col().overflow_y_scroll().track_scroll(handle);
+        for (int row = 0; row < 10; ++row) {
+            auto probe = canvas(
+                [&, row](Bounds, Window& w, App&) {
+                    prepainted.push_back(row);
+                    auto state = w.element_state<Counter>(w.global_id(), [&] {
+                        ++made[row];
+                        return Counter {};
+                    });
+                    value[row] = ++state->value;
+                },
+                [](Bounds, Window&, App&) {});
+            body.child(div()
+                           .id(ElementId("row", static_cast<std::uint64_t>(row)))
+                           .flex()
+                           .flex_row()
+                           .h(px(20))
+                           .flex_shrink_0()
+                           .overflow_hidden()
+                           .child(std::move(probe).id("probe").w(px(50)))
+                           .child(div().bg(rgb(0x00ff00)).w(px(50)).h(px(10))));
+        }
+        return body;
+    });
+    EXPECT_EQ(prepainted, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(quads_of(window).size(), 5u);
+
+    auto scroll_to = [&](float y) {
+        prepainted.clear();
+        handle.set_offset({ 0, -y });
+        window.refresh();
+        t.run_until_parked();
+    };
+    scroll_to(110);
+    EXPECT_EQ(prepainted, (std::vector<int> { 5, 6, 7, 8, 9 })) << "row 5 shows half";
+    EXPECT_EQ(quads_of(window).size(), 5u);
+    scroll_to(0);
+    EXPECT_EQ(prepainted, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(made, (std::vector<int>(10, 1))) << "no state was made again";
+    EXPECT_EQ(value[0], 2) << "the hidden rows' state lived on, unused";
+    EXPECT_EQ(value[5], 1);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(quads_of(window)[static_cast<std::size_t>(row)].bounds.origin,
+            (Point<Pixels> { 50, static_cast<float>(row) * 20 }));
+}
+
+// Content that paints outside every clip (a menu opened from a row) shows although its row
+// lies outside the view.
+TEST(FrameHiddenContent, ContentPaintedOutsideEveryClipIsNotSkipped)
+{
+    TestApp t;
+    auto& window = t.draw({ 200, 100 }, [] {
+        return div()
+            .size_full()
+            .flex()
+            .flex_col()
+            .overflow_hidden()
+            .child(div().h(px(200)).flex_shrink_0())
+            .child(div().h(px(20)).flex_shrink_0().overflow_hidden().child(
+                deferred(anchored().position({ 10, 10 }).child(div().id("menu").size(px(40)).bg(rgb(0xff0000))))));
+    });
+    ASSERT_EQ(quads_of(window).size(), 1u);
+    EXPECT_EQ(quads_of(window)[0].bounds, (Bounds { { 10, 10 }, { 40, 40 } }));
+}
+
 } // namespace
 } // namespace gui

@@ -156,6 +156,13 @@ public:
     // Whether any of `bounds` lies inside the window and the current clip: what is not, an
     // element need not paint.
     bool is_visible(Bounds bounds) const;
+    // For an element that hides its content this frame (clipped away, not prepainted): the
+    // element state below the current global id lives on as if used.
+    void keep_hidden_element_states();
+    // Content that paints outside every clip (deferred drawing) counts itself while layout is
+    // requested, so that an element learns whether its subtree holds any.
+    void note_unclipped_content() { ++m_unclipped_content; }
+    std::uint64_t unclipped_content_count() const { return m_unclipped_content; }
     // Nested opacities multiply; an absent factor leaves the opacity as it is.
     template<typename F>
     decltype(auto) with_opacity(std::optional<float> factor, F&& fn);
@@ -246,6 +253,7 @@ private:
     void push_primitive(PrimitiveKind kind);
     void recycle(GlyphRun& run);
     void recycle_glyph_runs(Scene& scene);
+    void keep_states_hidden_below();
     void prepaint_deferred();
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
@@ -270,6 +278,7 @@ private:
     std::vector<std::vector<std::uint32_t>> m_spare_glyphs;
     std::vector<std::vector<Point<Pixels>>> m_spare_positions;
     std::uint64_t m_frames { 0 };
+    std::uint64_t m_unclipped_content { 0 };
     bool m_needs_draw { true };
     bool m_drawing { false };
     // From the start of the render to the swap: element state goes to the frame being built.

@@ -12,6 +12,7 @@ Deferred::Deferred(AnyElement child)
 
 LayoutId Deferred::request_layout(Window& window, App& app)
 {
+    window.note_unclipped_content();
     return m_child.request_layout(window, app);
 }
 

@@ -55,6 +55,7 @@ LayoutId Div::request_layout(Window& window, App& app)
         // allocates none for them: each child's own children are off it again when it returns.
         thread_local std::vector<LayoutId> ids;
         std::size_t const start = ids.size();
+        auto const unclipped = window.unclipped_content_count();
         window.with_text_style(style().text, [&] {
             for (auto& child : m_children) {
                 auto const id = child.request_layout(window, app);
@@ -63,6 +64,7 @@ LayoutId Div::request_layout(Window& window, App& app)
         });
         m_layout = window.request_layout(resolved, std::span(ids).subspan(start));
         ids.resize(start);
+        m_unclipped_below = window.unclipped_content_count() != unclipped;
         return m_layout;
     });
 }
@@ -96,9 +98,17 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
             m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
             offset = m_scroll->offset();
         }
+        // Content clipped to a box wholly outside the visible area shows nothing of itself: it
+        // is not laid out, prepainted or painted, and its element state lives on.
+        auto const clip = clip_for(bounds);
+        m_content_hidden = clip && !m_unclipped_below && !window.is_visible(*clip);
+        if (m_content_hidden) {
+            window.keep_hidden_element_states();
+            return;
+        }
         window.with_opacity(resolved_style().opacity, [&] {
             window.with_text_style(style().text, [&] {
-                window.with_content_mask(clip_for(bounds), [&] {
+                window.with_content_mask(clip, [&] {
                     window.with_element_offset(offset, [&] {
                         for (auto& child : m_children)
                             child.prepaint(window, app);
@@ -114,6 +124,8 @@ void Div::paint(Bounds bounds, Window& window, App& app)
     window.with_rem_size(m_rem_size, [&] {
         window.with_opacity(resolved_style().opacity, [&] {
             paint_box(resolved_style(), bounds, window);
+            if (m_content_hidden)
+                return;
             Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
             window.with_text_style(style().text, [&] {
                 window.with_content_mask(clip_for(bounds), [&] {

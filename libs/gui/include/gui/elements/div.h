@@ -59,6 +59,10 @@ private:
     std::optional<Pixels> m_rem_size;
     std::optional<ScrollHandle> m_scroll;
     LayoutId m_layout;
+    // Whether something below paints outside every clip, and whether the content is hidden
+    // this frame: clipped to a box wholly outside the visible area.
+    bool m_unclipped_below { false };
+    bool m_content_hidden { false };
 };
 
 Div div();
