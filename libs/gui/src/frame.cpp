@@ -5,7 +5,7 @@ namespace gui::detail {
 
 PaintContext::PaintContext()
 {
-    reset_text_styles();
+    reset_styles();
 }
 
 TextStyle& PaintContext::store_text_style(TextStyle const& style)
@@ -17,8 +17,20 @@ TextStyle& PaintContext::store_text_style(TextStyle const& style)
     return *text_style_storage[text_styles_stored++];
 }
 
-void PaintContext::reset_text_styles()
+Style& PaintContext::store_default_style()
 {
+    // Copied over, a slot keeps the storage of what it held.
+    static Style const defaults;
+    if (styles_stored == style_storage.size())
+        style_storage.push_back(std::make_unique<Style>());
+    else
+        *style_storage[styles_stored] = defaults;
+    return *style_storage[styles_stored++];
+}
+
+void PaintContext::reset_styles()
+{
+    styles_stored = 0;
     text_styles_stored = 0;
     text_styles.clear();
     text_styles.push_back(&store_text_style(TextStyle {}));

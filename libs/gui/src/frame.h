@@ -57,6 +57,9 @@ struct PaintContext {
     std::vector<TextStyle const*> text_styles;
     std::vector<std::unique_ptr<TextStyle>> text_style_storage;
     std::size_t text_styles_stored { 0 };
+    // The elements' resolved styles, likewise in place for the frame.
+    std::vector<std::unique_ptr<Style>> style_storage;
+    std::size_t styles_stored { 0 };
     GlobalElementId id;
     std::vector<Point<Pixels>> offsets { Point<Pixels> {} };
     std::vector<std::optional<Bounds>> masks { std::nullopt };
@@ -66,8 +69,9 @@ struct PaintContext {
     PaintContext();
     // A style to push, copied from `style` into storage that stays put for the frame.
     TextStyle& store_text_style(TextStyle const& style);
+    Style& store_default_style();
     // At the start of a frame: the styles stored for the last one are done with.
-    void reset_text_styles();
+    void reset_styles();
 };
 
 // An element to prepaint and paint after the whole tree, with the context it was deferred from.

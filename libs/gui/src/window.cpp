@@ -301,6 +301,12 @@ void Window::paint_path(PathPrimitive path)
     push_primitive(std::move(path));
 }
 
+Style& Window::new_resolved_style()
+{
+    m_thread.check();
+    return m_context->store_default_style();
+}
+
 void Window::keep_hidden_element_states()
 {
     m_thread.check();
@@ -625,7 +631,7 @@ void Window::draw()
     auto& frame = *m_next_frame;
     recycle_glyph_runs(frame.scene);
     frame.clear();
-    m_context->reset_text_styles();
+    m_context->reset_styles();
     m_layout.clear();
     m_view_cache->begin_frame();
     m_building = true;

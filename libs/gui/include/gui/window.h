@@ -156,6 +156,9 @@ public:
     // Whether any of `bounds` lies inside the window and the current clip: what is not, an
     // element need not paint.
     bool is_visible(Bounds bounds) const;
+    // Storage for an element's resolved style, set to the defaults; it stays in place until the
+    // next frame begins, and is reused then.
+    Style& new_resolved_style();
     // For an element that hides its content this frame (clipped away, not prepainted): the
     // element state below the current global id lives on as if used.
     void keep_hidden_element_states();

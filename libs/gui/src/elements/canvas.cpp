@@ -13,7 +13,7 @@ Canvas::Canvas(PrepaintFn prepaint, PaintFn paint)
 
 LayoutId Canvas::request_layout(Window& window, App&)
 {
-    return window.request_layout(resolve_style(), {});
+    return window.request_layout(resolve_style(window), {});
 }
 
 void Canvas::prepaint(Bounds bounds, Window& window, App& app)

@@ -50,7 +50,7 @@ void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size)
 LayoutId Div::request_layout(Window& window, App& app)
 {
     return window.with_rem_size(m_rem_size, [&] {
-        auto const& resolved = resolve_style();
+        auto const& resolved = resolve_style(window);
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         thread_local std::vector<LayoutId> ids;

@@ -18,7 +18,7 @@ Img::Img(std::shared_ptr<Image const> image)
 
 LayoutId Img::request_layout(Window& window, App&)
 {
-    auto const& style = resolve_style();
+    auto const& style = resolve_style(window);
     auto const* image = std::get_if<std::shared_ptr<Image const>>(&m_source);
     if (image && *image) {
         Size<float> const natural { static_cast<float>((*image)->size.width),

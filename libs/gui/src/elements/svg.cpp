@@ -8,7 +8,7 @@ namespace gui {
 
 LayoutId Svg::request_layout(Window& window, App&)
 {
-    auto const& resolved = resolve_style();
+    auto const& resolved = resolve_style(window);
     // An icon keeps its size in a crowded row unless told otherwise; the record keeps the
     // resolved style as it is.
     if (!style().flex_shrink) {

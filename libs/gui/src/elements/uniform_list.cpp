@@ -51,7 +51,7 @@ LayoutId UniformList::request_layout(Window& window, App& app)
     auto const count = m_count;
     // A scroll container: its rows never make it taller than the room it is given. The record
     // keeps the resolved style as it is.
-    auto layout_style = resolve_style();
+    auto layout_style = resolve_style(window);
     if (!style().overflow_y)
         layout_style.overflow.y = Overflow::Scroll;
     return window.request_measured_layout(

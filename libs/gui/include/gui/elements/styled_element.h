@@ -16,6 +16,10 @@ namespace detail {
 // Records an element for the frame's queries (`Window::rendered`): its bounds, resolved style
 // and the text style it paints with, the inherited one refined by `own_text`.
 void record_styled_element(Window& window, Bounds bounds, Style const& style, TextStyleRefinement const& own_text);
+// Storage for an element's resolved style, set to the defaults; it stays in place until the
+// window's next frame begins.
+Style& new_resolved_style(Window& window);
+Style const& default_style();
 
 } // namespace detail
 
@@ -30,27 +34,29 @@ public:
 
 protected:
     // Resolves the style over the defaults; called once per frame, when layout is requested
-    // (a tree reused by the view cache requests layout again in every frame). It is resolved in
-    // place: the refinement only sets fields, so applying it again over the last frame's
-    // result leaves that as it was.
-    Style const& resolve_style()
+    // (a tree reused by the view cache requests layout again in every frame). The window keeps
+    // the resolved style for the frame, so that an element carries only its refinement.
+    Style const& resolve_style(Window& window)
     {
-        refine(m_resolved, m_style);
-        return m_resolved;
+        Style& resolved = detail::new_resolved_style(window);
+        refine(resolved, m_style);
+        m_resolved = &resolved;
+        return resolved;
     }
-    Style const& resolved_style() const { return m_resolved; }
+    // The defaults before the first resolution.
+    Style const& resolved_style() const { return m_resolved ? *m_resolved : detail::default_style(); }
 
     // Records the element when it has an id, with the text style it paints with: the
     // inherited one, refined by `own_text` for an element that paints in its own text style.
     void record(Bounds bounds, Window& window, TextStyleRefinement const& own_text = {}) const
     {
         if (m_id)
-            detail::record_styled_element(window, bounds, m_resolved, own_text);
+            detail::record_styled_element(window, bounds, resolved_style(), own_text);
     }
 
 private:
     StyleRefinement m_style;
-    Style m_resolved;
+    Style const* m_resolved { nullptr };
     std::optional<ElementId> m_id;
 };
 
