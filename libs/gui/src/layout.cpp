@@ -404,8 +404,11 @@ struct LayoutEngine::Impl {
         float flex_shrink { 1 };
         LayoutLength flex_basis;
         std::optional<float> aspect_ratio;
-        Box style_box; // when the parent's size does not matter
-        Edges<float> style_margin; // likewise
+        // When the parent's size does not matter; worked out when first read, as the content
+        // of a box that is never laid out is never read.
+        mutable Box style_box;
+        mutable Edges<float> style_margin;
+        mutable bool style_resolved { false };
     };
 
     struct Detail {
@@ -478,6 +481,17 @@ struct LayoutEngine::Impl {
     // is measured again at its stretched size only then.
     bool baseline_wanted { false };
     bool unclamped_row { true };
+
+    Node const& resolved_node(std::uint32_t id) const
+    {
+        Node const& node = nodes[id];
+        if (!node.style_resolved) [[unlikely]] {
+            node.style_box = resolve_style_box(details[id].style, {});
+            node.style_margin = resolve_margins(details[id].style.margin, std::nullopt);
+            node.style_resolved = true;
+        }
+        return node;
+    }
 
     std::span<std::uint32_t const> children_of(Node const& node) const
     {
@@ -559,14 +573,14 @@ struct LayoutEngine::Impl {
 
     [[gnu::noinline]] Box without_ratio(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
-        Node const& node = nodes[id];
+        Node const& node = resolved_node(id);
         Box const box = node.uses_parent_size ? resolve_style_box(details[id].style, parent) : node.style_box;
         return with_known_size(box, std::nullopt, known);
     }
 
     Box style_box_of(std::uint32_t id, OptionalSize known, OptionalSize parent) const
     {
-        Node const& node = nodes[id];
+        Node const& node = resolved_node(id);
         if (node.uses_parent_size)
             return with_known_size(resolve_style_box(details[id].style, parent), node.aspect_ratio, known);
         // Style sizes are clamped and never below padding and border, so with nothing known from
@@ -583,7 +597,7 @@ struct LayoutEngine::Impl {
 
     Edges<float> margins_of(std::uint32_t id, std::optional<float> base) const
     {
-        Node const& node = nodes[id];
+        Node const& node = resolved_node(id);
         return node.margins_use_parent_size ? resolve_margins(details[id].style.margin, base) : node.style_margin;
     }
 
@@ -1000,7 +1014,8 @@ void LayoutEngine::Impl::make_flex_item(FlexItem& item, std::uint32_t id, Flow f
     item.grow = node.flex_grow;
     item.shrink = node.flex_shrink;
     // Stretching wins over a cross size the aspect ratio would give: only the style's own counts.
-    Size<bool> style_sized { node.style_box.size.width.has_value(), node.style_box.size.height.has_value() };
+    Box const& style_box = resolved_node(id).style_box;
+    Size<bool> style_sized { style_box.size.width.has_value(), style_box.size.height.has_value() };
     // Only an auto cross size stretches: a percentage of an indefinite size sizes as auto but
     // does not stretch.
     bool cross_auto = !flow.cross(style_sized);
@@ -2257,7 +2272,7 @@ Point<float> LayoutEngine::Impl::static_alignment(std::uint32_t id, std::uint32_
 
 void LayoutEngine::Impl::store_leaf(std::uint32_t id, Output const& output)
 {
-    auto const& border = nodes[id].style_box.border;
+    auto const& border = resolved_node(id).style_box.border;
     Result& result = results[id];
     result.size = output.size;
     result.baseline = output.baseline;
@@ -2398,8 +2413,6 @@ void LayoutEngine::Impl::append(LayoutStyle const& style, MeasureFn measure)
     node.flex_shrink = clean.flex_shrink;
     node.flex_basis = clean.flex_basis;
     node.aspect_ratio = clean.aspect_ratio;
-    node.style_box = resolve_style_box(clean, {});
-    node.style_margin = resolve_margins(clean.margin, std::nullopt);
     node.first_child = static_cast<std::uint32_t>(children.size());
     detail.measure = std::move(measure);
 }
