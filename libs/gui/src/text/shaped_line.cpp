@@ -72,6 +72,10 @@ Pixels ShapedLine::x_for_index(std::size_t index) const
 {
     if (index >= length())
         return width();
+    // The start of a line whose first glyph begins it, as most do: found without the search.
+    if (index == 0 && !m_layout->runs.empty() && !m_layout->runs.front().glyphs.empty()
+        && m_layout->runs.front().glyphs.front().index == 0)
+        return m_layout->runs.front().glyphs.front().position.x;
     // The cluster that starts closest before `index`; its first glyph in visual order.
     std::optional<std::size_t> best;
     Pixels x = 0;
