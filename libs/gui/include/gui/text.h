@@ -278,6 +278,8 @@ public:
     // the word alone is wider. The runs follow their bytes into the paragraphs.
     std::vector<WrappedLine> shape_text(
         std::string_view text, Pixels font_size, std::span<TextRun const> runs, std::optional<Pixels> wrap_width);
+    // Whether `shape_text` makes one paragraph of the text: shaped whole, with the runs as given.
+    static bool is_one_paragraph(std::string_view text);
     // The text cut at a character edge so that it and `ellipsis` fit into `width`, followed by
     // the ellipsis; the text itself when it fits, the ellipsis alone when nothing else does.
     std::string truncate_line(std::string_view text, Pixels font_size, TextRun const& run, Pixels width,

@@ -6,6 +6,10 @@
 #include <gui/window.h>
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace gui {
 
@@ -23,27 +27,55 @@ struct Capture {
     Pixels line_height { 20 };
 };
 
+// The lines of a text: one, as most texts have, held without a vector of its own, or several.
+class Lines {
+public:
+    Lines() = default;
+    explicit Lines(WrappedLine line)
+        : m_one(std::move(line))
+    {
+    }
+    explicit Lines(std::vector<WrappedLine> lines)
+        : m_several(std::move(lines))
+    {
+    }
+    std::span<WrappedLine> all() { return m_one ? std::span(&*m_one, 1) : std::span(m_several); }
+    std::span<WrappedLine const> all() const
+    {
+        return m_one ? std::span<WrappedLine const>(&*m_one, 1) : std::span<WrappedLine const>(m_several);
+    }
+
+private:
+    std::optional<WrappedLine> m_one;
+    std::vector<WrappedLine> m_several;
+};
+
 } // namespace
 
 struct Text::State {
     std::string text;
     Capture capture;
     // The lines to paint, decided at prepaint.
-    std::vector<WrappedLine> lines;
+    Lines lines;
 
     TextRun run(std::size_t length) const { return capture.style->to_run(length); }
 
     // The paragraphs shaped once per frame: the layout measures a text several times, at
     // several widths, and only the wrapping differs between them.
-    mutable std::optional<std::vector<WrappedLine>> unwrapped;
+    mutable std::optional<Lines> unwrapped;
 
-    std::vector<WrappedLine> const& paragraphs() const
+    std::span<WrappedLine const> paragraphs() const
     {
         if (!unwrapped) {
             TextRun const whole = run(text.size());
-            unwrapped = capture.text_system->shape_text(text, capture.font_size, std::span(&whole, 1), std::nullopt);
+            auto& text_system = *capture.text_system;
+            if (TextSystem::is_one_paragraph(text))
+                unwrapped
+                    = Lines(WrappedLine(text_system.shape_line(text, capture.font_size, std::span(&whole, 1)), {}));
+            else
+                unwrapped = Lines(text_system.shape_text(text, capture.font_size, std::span(&whole, 1), std::nullopt));
         }
-        return *unwrapped;
+        return unwrapped->all();
     }
 
     bool fits(Pixels width) const
@@ -52,21 +84,20 @@ struct Text::State {
             [&](WrappedLine const& line) { return line.unwrapped().width() <= width + kWidthTolerance; });
     }
 
-    std::vector<WrappedLine> shape(std::optional<Pixels> wrap_width) const
+    // Wraps the paragraphs at a width they do not fit into.
+    std::vector<WrappedLine> wrapped(Pixels wrap_width) const
     {
-        if (!wrap_width || fits(*wrap_width))
-            return paragraphs();
         std::vector<WrappedLine> wrapped;
         wrapped.reserve(paragraphs().size());
         for (auto const& line : paragraphs())
-            wrapped.emplace_back(line.unwrapped(), wrap_boundaries(line.unwrapped(), *wrap_width));
+            wrapped.emplace_back(line.unwrapped(), wrap_boundaries(line.unwrapped(), wrap_width));
         return wrapped;
     }
 
     bool nowrap() const { return capture.style->white_space == WhiteSpace::Nowrap; }
     bool ellipsis() const { return capture.style->text_overflow == TextOverflow::Ellipsis; }
 
-    MeasuredSize size_of(std::vector<WrappedLine> const& lines) const
+    MeasuredSize size_of(std::span<WrappedLine const> lines) const
     {
         MeasuredSize result;
         for (auto const& line : lines) {
@@ -104,7 +135,7 @@ struct Text::State {
         }
         if (!width || fits(*width))
             return size_of(paragraphs());
-        return size_of(shape(*width));
+        return size_of(wrapped(*width));
     }
 };
 
@@ -128,7 +159,7 @@ LayoutId Text::request_layout(Window& window, App&)
         window.font_size(),
         window.line_height(),
     };
-    m_state->lines.clear();
+    m_state->lines = {};
     m_state->unwrapped.reset();
     // The layout keeps the state alive: a cached view's tree may be replaced within the frame
     // before the layout measures it.
@@ -146,7 +177,7 @@ void Text::prepaint(Bounds bounds, Window&, App&)
     if (!state.capture.text_system)
         return;
     if (!state.nowrap() && !state.fits(bounds.size.width)) {
-        state.lines = state.shape(bounds.size.width);
+        state.lines = Lines(state.wrapped(bounds.size.width));
         return;
     }
     // The shaped paragraphs are painted as they are: taken over, not copied (a later measure
@@ -157,7 +188,7 @@ void Text::prepaint(Bounds bounds, Window&, App&)
     if (!state.nowrap() || !state.ellipsis())
         return;
     TextSystem& text_system = *state.capture.text_system;
-    for (auto& line : state.lines) {
+    for (auto& line : state.lines.all()) {
         if (line.unwrapped().width() <= bounds.size.width + kWidthTolerance)
             continue;
         TextRun const whole = state.run(line.unwrapped().length());
@@ -176,7 +207,7 @@ void Text::paint(Bounds bounds, Window& window, App&)
     // line boxes, so the test allows for both.
     Size<Pixels> drawn = bounds.size;
     Pixels height = 0;
-    for (auto const& line : state.lines) {
+    for (auto const& line : state.lines.all()) {
         Size<Pixels> const size = line.size(state.capture.line_height);
         drawn.width = std::max(drawn.width, size.width);
         height += size.height;
@@ -187,7 +218,7 @@ void Text::paint(Bounds bounds, Window& window, App&)
             { bounds.size.width + 2 * reach, drawn.height + 2 * state.capture.font_size } }))
         return;
     Point<Pixels> origin = bounds.origin;
-    for (auto const& line : state.lines) {
+    for (auto const& line : state.lines.all()) {
         line.paint(origin, state.capture.line_height, state.capture.style->text_align, bounds.size.width, window);
         origin.y += line.size(state.capture.line_height).height;
     }

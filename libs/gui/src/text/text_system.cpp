@@ -654,6 +654,11 @@ void TextSystem::set_fast_shaping(FastShaping fast_shaping)
     m_impl->lines.clear();
 }
 
+bool TextSystem::is_one_paragraph(std::string_view text)
+{
+    return text.find('\n') == std::string_view::npos && (text.empty() || text.back() != '\r');
+}
+
 std::vector<WrappedLine> TextSystem::shape_text(
     std::string_view text, Pixels font_size, std::span<TextRun const> runs, std::optional<Pixels> wrap_width)
 {
@@ -667,7 +672,7 @@ std::vector<WrappedLine> TextSystem::shape_text(
     };
     // One paragraph (the common case) is shaped with the runs as given: shaping clamps them to
     // the text and carries the last one on, as the split below does.
-    if (text.find('\n') == std::string_view::npos && (text.empty() || text.back() != '\r')) {
+    if (is_one_paragraph(text)) {
         lines.reserve(1);
         add_line(text, runs);
         return lines;
