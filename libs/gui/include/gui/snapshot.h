@@ -26,7 +26,8 @@ Image snapshot(Window& window);
 
 // An image that keeps its pixels from one render to the next, as a window's backing store does,
 // so that a frame can be drawn only where it differs from the one before. A whole render gives
-// the pixels render_scene gives.
+// the pixels render_scene gives. Like a window, it keeps its own caches (fonts, shadows,
+// sprites) from one render to the next.
 class SceneSurface {
 public:
     SceneSurface(Size<int> logical_size, float scale_factor);

@@ -512,9 +512,9 @@ QRawFont const* FontCache::font(TextSystem const& text_system, FontId font, Pixe
         found->second.last_used = m_frame;
         return found->second.font.isValid() ? &found->second.font : nullptr;
     }
-    // The bytes stay with the text system; QRawFont reads them in place.
-    auto const bytes
-        = QByteArray::fromRawData(reinterpret_cast<char const*>(data.data()), static_cast<qsizetype>(data.size()));
+    auto& bytes = m_bytes[{ data.data(), data.size() }];
+    if (bytes.isEmpty())
+        bytes = QByteArray(reinterpret_cast<char const*>(data.data()), static_cast<qsizetype>(data.size()));
     Entry entry { data.data(), data.size(), QRawFont(bytes, pixel_size, QFont::PreferNoHinting), m_frame };
     auto& slot = m_fonts.insert_or_assign(key, std::move(entry)).first->second;
     return slot.font.isValid() ? &slot.font : nullptr;
@@ -523,6 +523,11 @@ QRawFont const* FontCache::font(TextSystem const& text_system, FontId font, Pixe
 void FontCache::finish_frame()
 {
     std::erase_if(m_fonts, [this](auto const& entry) { return entry.second.last_used + 1 < m_frame; });
+    std::erase_if(m_bytes, [this](auto const& face) {
+        return std::none_of(m_fonts.begin(), m_fonts.end(), [&](auto const& entry) {
+            return std::pair { entry.second.data, entry.second.size } == face.first;
+        });
+    });
     ++m_frame;
 }
 

@@ -50,7 +50,11 @@ class FontCache {
 public:
     // The font at `pixel_size`, or null when its bytes cannot be loaded.
     QRawFont const* font(TextSystem const& text_system, FontId font, Pixels pixel_size);
-    void clear() { m_fonts.clear(); }
+    void clear()
+    {
+        m_fonts.clear();
+        m_bytes.clear();
+    }
 
     // Ends a frame: fonts not used in this frame or the one before are dropped.
     void finish_frame();
@@ -64,6 +68,9 @@ private:
     };
     // The font index and the pixel size in 1/64 pixels.
     std::map<std::pair<std::uint32_t, std::int64_t>, Entry> m_fonts;
+    // A copy of each face's bytes, which its fonts at every size share: a cache may outlive
+    // the text system whose bytes it was given.
+    std::map<std::pair<std::uint8_t const*, std::size_t>, QByteArray> m_bytes;
     std::uint64_t m_frame { 0 };
 };
 

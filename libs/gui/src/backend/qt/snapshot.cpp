@@ -67,21 +67,34 @@ void with_shared_caches(Paint paint)
 struct SceneSurface::Impl {
     float scale_factor { 1 };
     QImage target;
+    PainterCaches caches;
 };
+
+namespace {
+
+// A transparent image of the logical size in device pixels (null when that is empty), the
+// scale factor made sound first.
+QImage blank_target(Size<int> logical_size, float& scale_factor)
+{
+    if (!(scale_factor > 0) || !std::isfinite(scale_factor))
+        scale_factor = 1;
+    int const width = static_cast<int>(std::lround(std::max(0, logical_size.width) * scale_factor));
+    int const height = static_cast<int>(std::lround(std::max(0, logical_size.height) * scale_factor));
+    if (width <= 0 || height <= 0)
+        return {};
+    ensure_gui_application();
+    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    return target;
+}
+
+} // namespace
 
 SceneSurface::SceneSurface(Size<int> logical_size, float scale_factor)
     : m_impl(std::make_unique<Impl>())
 {
-    if (!(scale_factor > 0) || !std::isfinite(scale_factor))
-        scale_factor = 1;
+    m_impl->target = blank_target(logical_size, scale_factor);
     m_impl->scale_factor = scale_factor;
-    int const width = static_cast<int>(std::lround(std::max(0, logical_size.width) * scale_factor));
-    int const height = static_cast<int>(std::lround(std::max(0, logical_size.height) * scale_factor));
-    if (width <= 0 || height <= 0)
-        return;
-    ensure_gui_application();
-    m_impl->target = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    m_impl->target.fill(Qt::transparent);
 }
 
 SceneSurface::~SceneSurface() = default;
@@ -95,8 +108,7 @@ void SceneSurface::render(Scene const& scene, TextSystem const& text_system)
         return;
     target.fill(Qt::transparent);
     QPainter painter(&target);
-    with_shared_caches(
-        [&](PainterCaches& caches) { paint_scene(painter, scene, text_system, caches, m_impl->scale_factor); });
+    paint_scene(painter, scene, text_system, m_impl->caches, m_impl->scale_factor);
 }
 
 void SceneSurface::render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system)
@@ -125,9 +137,7 @@ void SceneSurface::render_inside(Scene const& scene, std::span<Bounds const> rec
     if (pixels.empty())
         return;
     QPainter painter(&target);
-    with_shared_caches([&](PainterCaches& caches) {
-        paint_scene_inside(painter, scene, pixels, Qt::transparent, text_system, caches, scale);
-    });
+    paint_scene_inside(painter, scene, pixels, Qt::transparent, text_system, m_impl->caches, scale);
 }
 
 float SceneSurface::scale_factor() const
@@ -140,9 +150,11 @@ Size<int> SceneSurface::device_size() const
     return { m_impl->target.width(), m_impl->target.height() };
 }
 
-Image SceneSurface::image() const
+namespace {
+
+// The pixels of a premultiplied image, not premultiplied.
+Image image_of(QImage const& target)
 {
-    auto const& target = m_impl->target;
     if (target.isNull())
         return {};
     int const width = target.width(), height = target.height();
@@ -156,11 +168,26 @@ Image SceneSurface::image() const
     return image;
 }
 
+} // namespace
+
+Image SceneSurface::image() const
+{
+    return image_of(m_impl->target);
+}
+
+// A one-off render: no surface of its own lives on to keep caches, so the process's shared
+// ones serve.
 Image render_scene(Scene const& scene, Size<int> logical_size, float scale_factor, TextSystem const& text_system)
 {
-    SceneSurface surface(logical_size, scale_factor);
-    surface.render(scene, text_system);
-    return surface.image();
+    QImage target = blank_target(logical_size, scale_factor);
+    if (target.isNull())
+        return {};
+    {
+        QPainter painter(&target);
+        with_shared_caches(
+            [&](PainterCaches& caches) { paint_scene(painter, scene, text_system, caches, scale_factor); });
+    }
+    return image_of(target);
 }
 
 Image snapshot(Window& window)
