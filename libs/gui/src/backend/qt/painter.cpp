@@ -18,6 +18,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace gui {
@@ -352,18 +353,17 @@ void paint_glyph_run(QPainter& painter, GlyphRun const& run, TextSystem const& t
     if (!font)
         return;
     auto const count = std::min(run.glyphs.size(), run.positions.size());
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    indexes.reserve(static_cast<qsizetype>(count));
-    positions.reserve(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i) {
-        indexes.append(run.glyphs[i]);
-        positions.append(to_qpoint(run.positions[i]));
-    }
+    // Handed to Qt as they are, without lists of its own: the positions are converted into a
+    // buffer the painting thread reuses.
+    static_assert(std::is_same_v<quint32, std::uint32_t>);
+    thread_local std::vector<QPointF> positions;
+    positions.clear();
+    positions.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        positions.push_back(to_qpoint(run.positions[i]));
     QGlyphRun glyphs;
     glyphs.setRawFont(*font);
-    glyphs.setGlyphIndexes(indexes);
-    glyphs.setPositions(positions);
+    glyphs.setRawData(run.glyphs.data(), positions.data(), static_cast<int>(count));
     painter.setPen(to_qcolor(run.color));
     painter.drawGlyphRun(QPointF(0, 0), glyphs);
 }
