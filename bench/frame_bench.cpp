@@ -1,5 +1,6 @@
 // Benchmarks of whole frames: a table of 500 rows × 12 text cells whose prices change every
-// frame in a 1600 × 900 window, and a uniform list of 100,000 rows. Each reports the time per
+// frame in a 1600 × 900 window (rows clipping their cells, and rows that do not), and a uniform
+// list of 100,000 rows. Each reports the time per
 // frame of the render, layout, prepaint and paint phases and the heap allocations per frame;
 // the drawing benchmarks time the Qt painter drawing the frame into an image of the window's
 // size, whole or only where it differs from the frame before (over that frame's pixels), with
