@@ -340,6 +340,14 @@ void Window::keep_states_hidden_below()
     }
 }
 
+LayoutId Window::request_measured_layout(MeasureFn measure, std::shared_ptr<void const> owner)
+{
+    m_thread.check();
+    // The default style has no rem lengths: converted once, it holds at every rem size.
+    static LayoutStyle const plain = Style {}.to_layout_style(16);
+    return m_layout.request_measured_layout(plain, std::move(measure), std::move(owner));
+}
+
 GlyphRun Window::new_glyph_run(FontId font, Pixels font_size, Hsla color, std::size_t capacity)
 {
     GlyphRun run { font, font_size, color, {}, {} };

@@ -124,6 +124,8 @@ public:
     LayoutId request_layout(Style const& style, std::span<LayoutId const> children);
     LayoutId request_measured_layout(
         Style const& style, MeasureFn measure, std::shared_ptr<void const> owner = nullptr);
+    // A measured leaf of the default style, as a text is.
+    LayoutId request_measured_layout(MeasureFn measure, std::shared_ptr<void const> owner = nullptr);
     // Window coordinates of a node of this frame, the element offset in scope included.
     Bounds layout_bounds(LayoutId id) const;
     Size<Pixels> layout_content_size(LayoutId id) const;

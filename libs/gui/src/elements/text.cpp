@@ -164,7 +164,6 @@ LayoutId Text::request_layout(Window& window, App&)
     // The layout keeps the state alive: a cached view's tree may be replaced within the frame
     // before the layout measures it.
     return window.request_measured_layout(
-        Style {},
         [state = m_state.get()](Size<std::optional<float>> known, Size<AvailableSpace> available) {
             return state->measure(known, available);
         },
