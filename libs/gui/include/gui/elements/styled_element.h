@@ -43,7 +43,7 @@ protected:
         m_resolved = &resolved;
         return resolved;
     }
-    // The defaults before the first resolution.
+    // The style resolved for the frame; the defaults before the first resolution.
     Style const& resolved_style() const { return m_resolved ? *m_resolved : detail::default_style(); }
 
     // Records the element when it has an id, with the text style it paints with: the
