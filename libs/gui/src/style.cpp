@@ -69,14 +69,14 @@ namespace {
 
 LayoutLength resolve(DefiniteLength const& length, Pixels rem_size)
 {
-    if (length.kind == DefiniteLength::Kind::Fraction)
-        return LayoutLength::fraction(length.fraction);
-    return LayoutLength::pixels(length.absolute.to_pixels(rem_size));
+    if (length.kind() == DefiniteLength::Kind::Fraction)
+        return LayoutLength::fraction(length.fraction());
+    return LayoutLength::pixels(length.absolute().to_pixels(rem_size));
 }
 
 LayoutLength resolve(Length const& length, Pixels rem_size)
 {
-    return length.is_auto ? LayoutLength::automatic() : resolve(length.definite, rem_size);
+    return length.is_auto() ? LayoutLength::automatic() : resolve(length.definite(), rem_size);
 }
 
 template<typename T>
@@ -147,9 +147,9 @@ TextRun TextStyle::to_run(std::size_t length) const
 
 Pixels TextStyle::line_height_in_pixels(Pixels rem_size) const
 {
-    if (line_height.kind == DefiniteLength::Kind::Fraction)
-        return line_height.fraction * font_size_in_pixels(rem_size);
-    return line_height.absolute.to_pixels(rem_size);
+    if (line_height.kind() == DefiniteLength::Kind::Fraction)
+        return line_height.fraction() * font_size_in_pixels(rem_size);
+    return line_height.absolute().to_pixels(rem_size);
 }
 
 } // namespace gui

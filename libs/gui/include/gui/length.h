@@ -23,43 +23,74 @@ struct AbsoluteLength {
     bool operator==(AbsoluteLength const&) const = default;
 };
 
-// An absolute length or a fraction of the parent's size (0.3 is 30%).
-struct DefiniteLength {
+// An absolute length or a fraction of the parent's size (0.3 is 30%). Eight bytes, as a
+// style holds dozens of lengths and every element a style.
+class DefiniteLength {
+public:
     enum class Kind : std::uint8_t { Absolute, Fraction };
-    Kind kind { Kind::Absolute };
-    AbsoluteLength absolute;
-    float fraction { 0 };
 
     DefiniteLength() = default;
     DefiniteLength(AbsoluteLength length)
-        : absolute(length)
+        : m_unit(length.unit)
+        , m_value(length.value)
     {
     }
     static DefiniteLength of_fraction(float value)
     {
         DefiniteLength length;
-        length.kind = Kind::Fraction;
-        length.fraction = value;
+        length.m_kind = Kind::Fraction;
+        length.m_value = value;
         return length;
     }
+
+    Kind kind() const { return m_kind; }
+    // The length when it is absolute, else zero pixels.
+    AbsoluteLength absolute() const
+    {
+        return m_kind == Kind::Absolute ? AbsoluteLength { m_unit, m_value } : AbsoluteLength {};
+    }
+    // The fraction when it is one, else zero.
+    float fraction() const { return m_kind == Kind::Fraction ? m_value : 0; }
     bool operator==(DefiniteLength const&) const = default;
+
+private:
+    Kind m_kind { Kind::Absolute };
+    AbsoluteLength::Unit m_unit { AbsoluteLength::Unit::Pixels };
+    float m_value { 0 };
 };
 
-struct Length {
-    bool is_auto { true };
-    DefiniteLength definite;
-
+// A definite length or auto, in eight bytes too.
+class Length {
+public:
     Length() = default;
     Length(DefiniteLength length)
-        : is_auto(false)
-        , definite(length)
+        : m_tag(length.kind() == DefiniteLength::Kind::Fraction ? Tag::Fraction : Tag::Absolute)
+        , m_unit(length.absolute().unit)
+        , m_value(length.kind() == DefiniteLength::Kind::Fraction ? length.fraction() : length.absolute().value)
     {
     }
     Length(AbsoluteLength length)
         : Length(DefiniteLength(length))
     {
     }
+
+    bool is_auto() const { return m_tag == Tag::Auto; }
+    // The length when it is not auto, else zero pixels.
+    DefiniteLength definite() const
+    {
+        switch (m_tag) {
+        case Tag::Absolute: return AbsoluteLength { m_unit, m_value };
+        case Tag::Fraction: return DefiniteLength::of_fraction(m_value);
+        default: return {};
+        }
+    }
     bool operator==(Length const&) const = default;
+
+private:
+    enum class Tag : std::uint8_t { Auto, Absolute, Fraction };
+    Tag m_tag { Tag::Auto };
+    AbsoluteLength::Unit m_unit { AbsoluteLength::Unit::Pixels };
+    float m_value { 0 };
 };
 
 inline AbsoluteLength px(float value)

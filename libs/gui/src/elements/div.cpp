@@ -170,8 +170,8 @@ void paint_box(Style const& style, Bounds bounds, Window& window)
 Bounds content_box(Style const& style, Bounds bounds, Pixels rem_size)
 {
     auto const side = [&](DefiniteLength padding, AbsoluteLength border, Pixels basis) {
-        Pixels const inner = padding.kind == DefiniteLength::Kind::Fraction ? padding.fraction * basis
-                                                                            : padding.absolute.to_pixels(rem_size);
+        Pixels const inner = padding.kind() == DefiniteLength::Kind::Fraction ? padding.fraction() * basis
+                                                                              : padding.absolute().to_pixels(rem_size);
         return inner + border.to_pixels(rem_size);
     };
     Pixels const width = bounds.size.width;
