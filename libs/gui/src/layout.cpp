@@ -127,7 +127,8 @@ AvailableSpace shrunk(AvailableSpace space, float amount)
     return AvailableSpace::definite(std::max(0.0f, space.value - amount));
 }
 
-std::optional<float> resolve(LayoutLength length, std::optional<float> base)
+// Inlined: it runs for every length of every box, and a call cost more than its work.
+[[gnu::always_inline]] inline std::optional<float> resolve(LayoutLength length, std::optional<float> base)
 {
     switch (length.kind) {
     case LayoutLength::Kind::Pixels: return length.value;
