@@ -36,11 +36,16 @@ void PaintContext::reset_styles()
     text_styles.push_back(&store_text_style(TextStyle {}));
 }
 
+std::size_t path_hash_add(std::size_t seed, ElementId const& part)
+{
+    return seed ^ (part.hash() + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
 std::size_t path_prefix_hash(std::span<ElementId const> parts)
 {
-    std::size_t seed = 0x51ed270b;
+    std::size_t seed = path_hash_start;
     for (auto const& part : parts)
-        seed ^= part.hash() + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        seed = path_hash_add(seed, part);
     return seed;
 }
 

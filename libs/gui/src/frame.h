@@ -86,7 +86,10 @@ struct DeferredDraw {
     ViewStack views;
 };
 
-// A hash of the first parts of a global id, equal for equal parts.
+// A hash of the first parts of a global id, equal for equal parts: `path_hash_start` for no
+// parts, each next part added with `path_hash_add`.
+inline constexpr std::size_t path_hash_start = 0x51ed270b;
+std::size_t path_hash_add(std::size_t seed, ElementId const& part);
 std::size_t path_prefix_hash(std::span<ElementId const> parts);
 
 // One frame's output. `clear` resets every member and keeps the capacity, so that a frame

@@ -328,11 +328,15 @@ void Window::keep_states_hidden_below()
     auto& old_states = m_next_frame->element_states;
     auto& states = m_rendered_frame->element_states;
     for (auto it = old_states.begin(); it != old_states.end();) {
-        auto const& path = it->first.id.path;
-        bool below = false;
-        for (std::size_t length = 0; length <= path.size() && !below; ++length)
-            below = std::binary_search(
-                hidden.begin(), hidden.end(), detail::path_prefix_hash(std::span(path).first(length)));
+        // The hashes of the state's id and of each of its prefixes, shortest first.
+        std::size_t hash = detail::path_hash_start;
+        bool below = std::binary_search(hidden.begin(), hidden.end(), hash);
+        for (auto const& part : it->first.id.path) {
+            if (below)
+                break;
+            hash = detail::path_hash_add(hash, part);
+            below = std::binary_search(hidden.begin(), hidden.end(), hash);
+        }
         if (below)
             states.insert(old_states.extract(it++));
         else
