@@ -413,6 +413,11 @@ struct LayoutEngine::Impl {
     };
 
     struct Detail {
+        explicit Detail(LayoutStyle const& given)
+            : style(given)
+        {
+        }
+
         LayoutStyle style;
         MeasureFn measure;
         std::shared_ptr<void const> owner; // of what `measure` reads
@@ -2388,10 +2393,13 @@ LayoutEngine::~LayoutEngine() = default;
 
 void LayoutEngine::Impl::append(LayoutStyle const& style, MeasureFn measure)
 {
-    Node& node = nodes.emplace_back();
-    Detail& detail = details.emplace_back();
-    results.emplace_back();
-    detail.style = style;
+    // Copied from defaults made once rather than value-initialised, which compilers turn into
+    // slow string stores for records this size.
+    static Node const fresh_node {};
+    static Result const fresh_result {};
+    Node& node = nodes.emplace_back(fresh_node);
+    Detail& detail = details.emplace_back(style);
+    results.emplace_back(fresh_result);
     sanitize(detail.style);
     LayoutStyle const& clean = detail.style;
     node.display = clean.display;
