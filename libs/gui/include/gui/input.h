@@ -1,0 +1,56 @@
+// Input: modifier keys and keystrokes in the framework's notation — modifier words and the key
+// joined by "-" ("ctrl-shift-left", "secondary--"), the keystrokes of a sequence separated by a
+// space ("g g").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gui {
+
+struct Modifiers {
+    bool control { false };
+    bool alt { false };
+    bool shift { false };
+    // The platform key (cmd on macOS, the Windows or super key elsewhere).
+    bool platform { false };
+    bool function { false };
+
+    bool none() const { return !control && !alt && !shift && !platform && !function; }
+    bool operator==(Modifiers const&) const = default;
+};
+
+struct KeystrokeError {
+    std::string message;
+    bool operator==(KeystrokeError const&) const = default;
+};
+
+// One key pressed with modifiers. Keys are named in lower case: letters, digits and
+// punctuation by their character ("a", "1", ",", "-"), the others by name ("enter",
+// "escape", "backspace", "delete", "tab", "space", "left", "right", "up", "down", "home",
+// "end", "pageup", "pagedown", "insert", "f1" … "f24").
+struct Keystroke {
+    Modifiers modifiers;
+    std::string key;
+
+    // Modifier words: "ctrl", "alt", "shift", "cmd" (the platform key), "fn", and "secondary",
+    // the platform's primary modifier (ctrl here). Read from the left: as long as the first "-"
+    // of what is left is neither its first nor its last character, the part before it is a
+    // modifier; the rest is the key, so "ctrl--" is ctrl with the minus key.
+    static std::variant<Keystroke, KeystrokeError> parse(std::string_view text);
+    // Keystrokes separated by single spaces.
+    static std::variant<std::vector<Keystroke>, KeystrokeError> parse_sequence(std::string_view text);
+
+    // The notation again, modifiers in the order ctrl, alt, shift, cmd, fn.
+    std::string to_string() const;
+    bool operator==(Keystroke const&) const = default;
+};
+
+// The text with every "secondary" modifier word (in any letter case) replaced by the
+// platform's, "ctrl" here; the key itself is never replaced. The input comes back as it came
+// when nothing changed; otherwise a copy kept for the whole run, the same one for the same text.
+std::string_view platform_keystroke(std::string_view text);
+
+} // namespace gui
