@@ -116,6 +116,56 @@ void App::flush_if_outermost()
         flush_effects();
 }
 
+namespace {
+
+// The key under which keystroke interceptors are kept with the other handlers.
+struct KeystrokeInterceptors { };
+
+struct InterceptedKey {
+    KeyDownEvent const* event;
+    Window* window;
+};
+
+} // namespace
+
+void App::bind_keys(std::vector<KeyBinding> bindings)
+{
+    m_thread.check();
+    m_keymap.add_bindings(std::move(bindings));
+}
+
+Subscription App::intercept_keystrokes(KeyListener interceptor)
+{
+    m_thread.check();
+    detail::Handler handler { global_key(typeid(KeystrokeInterceptors)), typeid(InterceptedKey),
+        [interceptor = std::move(interceptor)](App& app, void const* event) {
+            auto const& key = *static_cast<InterceptedKey const*>(event);
+            interceptor(*key.event, *key.window, app);
+        } };
+    return Subscription(m_shared, add_handler(std::move(handler)));
+}
+
+bool App::run_keystroke_interceptors(KeyDownEvent const& event, Window& window)
+{
+    auto it = m_handlers_by_emitter.find(global_key(typeid(KeystrokeInterceptors)));
+    if (it == m_handlers_by_emitter.end())
+        return false;
+    // Newest first; one may drop itself or others (a menu that closes): each is looked up
+    // before it is called.
+    auto const ids = it->second;
+    InterceptedKey const key { &event, &window };
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        auto handler = m_shared->handlers.find(*id);
+        if (handler == m_shared->handlers.end())
+            continue;
+        auto call = handler->second.call;
+        call(*this, &key);
+        if (window.m_propagation_stopped)
+            return true;
+    }
+    return false;
+}
+
 std::uint64_t App::add_handler(detail::Handler handler)
 {
     auto const id = m_shared->next_handler++;

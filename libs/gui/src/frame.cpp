@@ -57,6 +57,7 @@ void Frame::clear()
     rendered.clear();
     element_states.clear();
     hidden_below.clear();
+    dispatch.clear();
     deferred.clear();
     accessed.clear();
     timings = {};

@@ -65,6 +65,8 @@ struct PaintContext {
     std::vector<std::optional<Bounds>> masks { std::nullopt };
     std::vector<float> opacities { 1.0f };
     ViewStack views;
+    // The dispatch nodes of the elements being painted, innermost last (0 is the window's).
+    std::vector<std::size_t> dispatch_nodes { 0 };
 
     PaintContext();
     // A style to push, copied from `style` into storage that stays put for the frame.
@@ -78,12 +80,30 @@ struct PaintContext {
 struct DeferredDraw {
     AnyElement* element;
     std::size_t priority;
+    std::size_t dispatch_node;
     Point<Pixels> offset;
     GlobalElementId id;
     TextStyle text_style;
     Pixels rem_size;
     float opacity;
     ViewStack views;
+};
+
+inline constexpr std::size_t kNoDispatchParent = static_cast<std::size_t>(-1);
+
+// A node of a frame's dispatch tree, which mirrors the element tree where elements take input:
+// its key context, the focus handle its element tracks, and its listeners.
+struct DispatchNode {
+    std::size_t parent { kNoDispatchParent };
+    std::optional<KeyContext> context;
+    std::optional<FocusId> focus;
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
+    struct ActionEntry {
+        std::type_index type;
+        DispatchPhase phase;
+        std::shared_ptr<ActionListener const> listener;
+    };
+    std::vector<ActionEntry> action_listeners;
 };
 
 // A hash of the first parts of a global id, equal for equal parts: `path_hash_start` for no
@@ -108,6 +128,8 @@ struct Frame {
     // Hashes of the global ids of elements whose content this frame hid (clipped away): the
     // element states below them live on unused (`path_prefix_hash`).
     std::vector<std::size_t> hidden_below;
+    // The dispatch tree painted, the window's own node first.
+    std::vector<DispatchNode> dispatch;
     // Pending while the frame prepaints and paints; they point into the frame's element tree.
     std::vector<DeferredDraw> deferred;
     // Entities and globals read while the frame was built: a notify of one draws it again.

@@ -494,8 +494,8 @@ void Window::defer_draw(AnyElement& element, std::size_t priority)
 {
     m_thread.check();
     auto const& context = *m_context;
-    m_next_frame->deferred.push_back(
-        { &element, priority, element_offset(), context.id, text_style(), rem_size(), opacity(), context.views });
+    m_next_frame->deferred.push_back({ &element, priority, context.dispatch_nodes.back(), element_offset(), context.id,
+        text_style(), rem_size(), opacity(), context.views });
 }
 
 void Window::request_animation_frame()
@@ -595,7 +595,9 @@ void Window::in_deferred_context(detail::DeferredDraw const& draw, std::function
     context.rem_overrides.push_back(draw.rem_size);
     context.masks.push_back(std::nullopt);
     context.opacities.push_back(draw.opacity);
+    context.dispatch_nodes.push_back(draw.dispatch_node);
     with_absolute_element_offset(draw.offset, fn);
+    context.dispatch_nodes.pop_back();
     context.opacities.pop_back();
     context.masks.pop_back();
     context.rem_overrides.pop_back();
@@ -643,6 +645,9 @@ void Window::draw()
     auto& frame = *m_next_frame;
     recycle_glyph_runs(frame.scene);
     frame.clear();
+    // The window's own node, the root of the dispatch tree.
+    frame.dispatch.emplace_back();
+    m_context->dispatch_nodes.assign(1, 0);
     m_context->reset_styles();
     m_layout.clear();
     m_view_cache->begin_frame();

@@ -16,6 +16,9 @@
 
 namespace gui {
 
+class App;
+class Window;
+
 template<typename A>
 concept ActionType = requires
 {
@@ -74,6 +77,10 @@ struct ActionError {
 };
 
 using ActionBuild = std::variant<AnyAction, ActionError>;
+
+// Handles an action dispatched to an element; it takes the action unless it calls
+// `window.propagate()`.
+using ActionListener = std::function<void(AnyAction const&, Window&, App&)>;
 
 // Actions by name. An action type without a `build(std::string_view json)` of its own is built
 // from any value (the value is ignored); one that has it returns an `ActionBuild`, for example

@@ -6,6 +6,7 @@
 #include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/geometry.h>
+#include <gui/keymap.h>
 #include <gui/scene.h>
 #include <gui/text.h>
 #include <gui/thread_check.h>
@@ -323,6 +324,15 @@ public:
     // The window whose frame is being built, if any.
     Window* drawing_window() const { return m_drawing_window; }
 
+    // Key bindings, in one call each set (at equal depth a later binding wins), and the
+    // actions known by name.
+    void bind_keys(std::vector<KeyBinding> bindings);
+    Keymap const& keymap() const { return m_keymap; }
+    ActionRegistry& actions() { return m_actions; }
+    // Sees every key pressed in a window before anything else, the newest interceptor first;
+    // one that calls `window.stop_propagation()` keeps the key from everything after it.
+    Subscription intercept_keystrokes(KeyListener interceptor);
+
 private:
     friend class Window;
     template<typename>
@@ -355,6 +365,8 @@ private:
     template<typename T>
     Entity<T> strong_handle(EntityId id);
     EntityId global_key(std::type_index type);
+    // Whether an interceptor stopped the key.
+    bool run_keystroke_interceptors(KeyDownEvent const& event, Window& window);
 
     [[no_unique_address]] ThreadCheck m_thread { "gui::App" };
     std::shared_ptr<Clock const> m_clock;
@@ -373,6 +385,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<AssetData const>> m_assets;
     std::vector<std::unique_ptr<Window>> m_windows;
     Window* m_drawing_window { nullptr };
+    Keymap m_keymap;
+    ActionRegistry m_actions;
     int m_update_depth { 0 };
     bool m_flushing { false };
 };

@@ -1,14 +1,19 @@
 // Input: modifier keys and keystrokes in the framework's notation — modifier words and the key
 // joined by "-" ("ctrl-shift-left", "secondary--"), the keystrokes of a sequence separated by a
-// space ("g g").
+// space ("g g") — and the key events dispatched to elements.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace gui {
+
+class App;
+class Window;
 
 struct Modifiers {
     bool control { false };
@@ -47,6 +52,20 @@ struct Keystroke {
     std::string to_string() const;
     bool operator==(Keystroke const&) const = default;
 };
+
+// A key pressed: the keystroke, and the text it types when no binding takes it (empty for
+// keys that type nothing).
+struct KeyDownEvent {
+    Keystroke keystroke;
+    std::string text;
+    bool is_held { false };
+};
+
+// Listeners run in the capture phase from the root down to the target, then in the bubble
+// phase from the target up.
+enum class DispatchPhase : std::uint8_t { Capture, Bubble };
+
+using KeyListener = std::function<void(KeyDownEvent const&, Window&, App&)>;
 
 // The text with every "secondary" modifier word (in any letter case) replaced by the
 // platform's, "ctrl" here; the key itself is never replaced. The input comes back as it came

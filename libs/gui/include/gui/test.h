@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace gui {
@@ -33,6 +34,10 @@ public:
     void run_until_parked();
     // Moves the clock on, firing timers in order as their time comes, then parks.
     void advance_clock(Duration duration);
+
+    // Presses the keystrokes in turn ("ctrl-a", "g g"; "cmd-" is "ctrl-" here) in the window,
+    // with the text each types, parking after each; whether something took the last one.
+    bool press(Window& window, std::string_view keystrokes);
 
     RenderedElement const* element(Window& window, ElementId const& id) const;
     std::optional<Bounds> bounds(Window& window, ElementId const& id) const;

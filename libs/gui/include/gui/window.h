@@ -2,8 +2,12 @@
 // prepaint, paint) and queries of what the last frame laid out.
 #pragma once
 
+#include <gui/action.h>
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/focus.h>
+#include <gui/input.h>
+#include <gui/keymap.h>
 #include <gui/layout.h>
 #include <gui/scene.h>
 #include <gui/style.h>
@@ -218,6 +222,36 @@ public:
 
     // What the frame being built knows of an element with an id, for the queries below.
     void record_element(RenderedElement element);
+    // Paint: the element's node of the dispatch tree, which holds what it sets below until `fn`
+    // returns; nodes nest as their elements do.
+    template<typename F>
+    decltype(auto) with_dispatch_node(F&& fn);
+    void set_key_context(KeyContext context);
+    void track_focus(FocusHandle const& handle);
+    void on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener);
+    void on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener);
+
+    // Focus, found in the last frame's dispatch tree.
+    void focus(FocusHandle const& handle);
+    void blur();
+    std::optional<FocusId> focused() const { return m_focused; }
+    // Whether the focused element lies inside (or is) the element that tracks `handle`.
+    bool focus_within(FocusId handle) const;
+    // The key contexts from the window's root to the focused element.
+    std::vector<KeyContext> context_path() const;
+
+    // Dispatch along the focus path of the last frame: interceptors, capture-phase key
+    // listeners, the key map's bindings (their actions capture then bubble), bubble-phase key
+    // listeners. Whether something took the key.
+    bool dispatch_key_down(KeyDownEvent const& event);
+    // The action along the focus path, capture then bubble; whether a handler took it.
+    bool dispatch_action(AnyAction const& action);
+    // In a key listener or interceptor: nothing after it sees the key.
+    void stop_propagation() { m_propagation_stopped = true; }
+    // In an action handler: the action goes on to the next handler, as if this one had not
+    // taken it.
+    void propagate() { m_action_passed_on = true; }
+
     // Elements of the last frame with this id as the last part of their global id.
     RenderedElement const* rendered(ElementId const& id) const;
     std::vector<RenderedElement const*> rendered_all(ElementId const& id) const;
@@ -263,6 +297,14 @@ private:
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
     void schedule_animation_frame();
+    void push_dispatch_node();
+    void pop_dispatch_node();
+    // The last frame's nodes from the root to the focused one (or the root alone).
+    std::vector<std::size_t> focus_path() const;
+    bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path);
+    bool dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<std::size_t const> path);
+    void schedule_keystroke_expiry();
+    void expire_keystrokes();
 
     App& m_app;
     [[no_unique_address]] ThreadCheck m_thread { "gui::Window" };
@@ -284,6 +326,11 @@ private:
     std::vector<std::vector<Point<Pixels>>> m_spare_positions;
     std::uint64_t m_frames { 0 };
     std::uint64_t m_unclipped_content { 0 };
+    std::optional<FocusId> m_focused;
+    KeystrokeMatcher m_keystrokes;
+    bool m_keystroke_timer_pending { false };
+    bool m_propagation_stopped { false };
+    bool m_action_passed_on { false };
     bool m_needs_draw { true };
     bool m_drawing { false };
     // From the start of the render to the swap: element state goes to the frame being built.
@@ -367,6 +414,14 @@ std::shared_ptr<S> Window::element_state(GlobalElementId const& id, F&& make)
     if (!slot)
         slot = std::make_shared<S>(std::forward<F>(make)());
     return std::static_pointer_cast<S>(slot);
+}
+
+template<typename F>
+decltype(auto) Window::with_dispatch_node(F&& fn)
+{
+    push_dispatch_node();
+    detail::OnScopeExit pop { [this] { pop_dispatch_node(); } };
+    return std::forward<F>(fn)();
 }
 
 } // namespace gui

@@ -119,7 +119,31 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     });
 }
 
+void Interactivity::register_in(Window& window) const
+{
+    if (key_context)
+        window.set_key_context(*key_context);
+    if (focus)
+        window.track_focus(*focus);
+    for (auto const& [phase, listener] : key_listeners)
+        window.on_key_down(phase, listener);
+    for (auto const& entry : action_listeners)
+        window.on_action(entry.type, entry.phase, entry.listener);
+}
+
 void Div::paint(Bounds bounds, Window& window, App& app)
+{
+    if (!m_interactivity) {
+        paint_content(bounds, window, app);
+        return;
+    }
+    window.with_dispatch_node([&] {
+        m_interactivity->register_in(window);
+        paint_content(bounds, window, app);
+    });
+}
+
+void Div::paint_content(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
         window.with_opacity(resolved_style().opacity, [&] {

@@ -3,9 +3,14 @@
 
 #include <gui/elements/parent_element.h>
 #include <gui/elements/styled_element.h>
+#include <gui/focus.h>
+#include <gui/keymap.h>
 
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -42,8 +47,56 @@ void paint_box(Style const& style, Bounds bounds, Window& window);
 // The bounds inside a box's border and padding.
 Bounds content_box(Style const& style, Bounds bounds, Pixels rem_size);
 
+// What a div takes of input: its key context, the focus handle it gives the keyboard to, and
+// its key and action listeners. Held apart, so that a div without any stays small.
+struct Interactivity {
+    std::optional<KeyContext> key_context;
+    std::optional<FocusHandle> focus;
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
+    struct ActionEntry {
+        std::type_index type;
+        DispatchPhase phase;
+        std::shared_ptr<ActionListener const> listener;
+    };
+    std::vector<ActionEntry> action_listeners;
+
+    // Paint: into the element's node of the window's dispatch tree.
+    void register_in(Window& window) const;
+};
+
 class Div : public StyledElement<Div>, public ParentElement<Div> {
 public:
+    // Input: the key context ("Editor mode=full"), the focus handle that gives this div the
+    // keyboard, and listeners of keys (capture phase from the root down, bubble phase up) and
+    // of actions (`on_action<A>(fn(A const&, Window&, App&))`).
+    GUI_SETTER(Div, key_context(std::string_view context), interactivity().key_context = KeyContext::parse(context));
+    GUI_SETTER(Div, track_focus(FocusHandle handle), interactivity().focus = std::move(handle));
+    GUI_SETTER(Div, on_key_down(KeyListener listener), add_key_listener(DispatchPhase::Bubble, std::move(listener)));
+    GUI_SETTER(
+        Div, capture_key_down(KeyListener listener), add_key_listener(DispatchPhase::Capture, std::move(listener)));
+    template<ActionType A, typename F>
+    Div& on_action(F&& handler) &
+    {
+        add_action_listener<A>(DispatchPhase::Bubble, std::forward<F>(handler));
+        return *this;
+    }
+    template<ActionType A, typename F>
+    Div&& on_action(F&& handler) &&
+    {
+        return std::move(on_action<A>(std::forward<F>(handler)));
+    }
+    template<ActionType A, typename F>
+    Div& capture_action(F&& handler) &
+    {
+        add_action_listener<A>(DispatchPhase::Capture, std::forward<F>(handler));
+        return *this;
+    }
+    template<ActionType A, typename F>
+    Div&& capture_action(F&& handler) &&
+    {
+        return std::move(capture_action<A>(std::forward<F>(handler)));
+    }
+
     // Rems inside this subtree are of `size` pixels.
     GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);
     // The children move with the handle's offset; the handle learns the scrollable extent.
@@ -55,9 +108,29 @@ public:
 
 private:
     std::optional<Bounds> clip_for(Bounds bounds) const;
+    void paint_content(Bounds bounds, Window& window, App& app);
+    Interactivity& interactivity()
+    {
+        if (!m_interactivity)
+            m_interactivity = std::make_unique<Interactivity>();
+        return *m_interactivity;
+    }
+    void add_key_listener(DispatchPhase phase, KeyListener listener)
+    {
+        interactivity().key_listeners.emplace_back(phase, std::make_shared<KeyListener const>(std::move(listener)));
+    }
+    template<ActionType A, typename F>
+    void add_action_listener(DispatchPhase phase, F&& handler)
+    {
+        auto listener = std::make_shared<ActionListener const>(
+            [handler = std::forward<F>(handler)](
+                AnyAction const& action, Window& window, App& app) mutable { handler(*action.get<A>(), window, app); });
+        interactivity().action_listeners.push_back({ typeid(A), phase, std::move(listener) });
+    }
 
     std::optional<Pixels> m_rem_size;
     std::optional<ScrollHandle> m_scroll;
+    std::unique_ptr<Interactivity> m_interactivity;
     LayoutId m_layout;
     // Whether something below paints outside every clip, and whether the content is hidden
     // this frame: clipped to a box wholly outside the visible area.

@@ -77,6 +77,36 @@ void TestApp::advance_clock(Duration duration)
     run_until_parked();
 }
 
+bool TestApp::press(Window& window, std::string_view keystrokes)
+{
+    auto parsed = Keystroke::parse_sequence(keystrokes);
+    if (auto const* error = std::get_if<KeystrokeError>(&parsed))
+        detail::fatal(error->message.c_str());
+    bool handled = false;
+    for (auto keystroke : std::get<std::vector<Keystroke>>(parsed)) {
+        // The platform key of a binding written for another platform is ctrl here.
+        if (keystroke.modifiers.platform) {
+            keystroke.modifiers.platform = false;
+            keystroke.modifiers.control = true;
+        }
+        KeyDownEvent event { keystroke, {}, false };
+        auto const& modifiers = keystroke.modifiers;
+        if (!modifiers.control && !modifiers.alt && !modifiers.function) {
+            if (keystroke.key.size() == 1) {
+                char c = keystroke.key[0];
+                if (modifiers.shift && c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+                event.text = std::string(1, c);
+            } else if (keystroke.key == "space") {
+                event.text = " ";
+            }
+        }
+        handled = window.dispatch_key_down(event);
+        run_until_parked();
+    }
+    return handled;
+}
+
 RenderedElement const* TestApp::element(Window& window, ElementId const& id) const
 {
     return window.rendered(id);

@@ -1,0 +1,35 @@
+// Focus: a handle an element tracks, so that the window can give it the keyboard. The window
+// keeps which handle is focused; the last frame's dispatch tree knows where it sits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace gui {
+
+class Window;
+
+struct FocusId {
+    std::uint64_t value { 0 };
+    bool operator==(FocusId const&) const = default;
+};
+
+class FocusHandle {
+public:
+    // A new handle, focused nowhere.
+    FocusHandle();
+
+    FocusId id() const;
+    // Moves the focus of the window to this handle.
+    void focus(Window& window) const;
+    bool is_focused(Window const& window) const;
+    // Whether this handle or one its element contains in the last frame is focused.
+    bool contains_focused(Window const& window) const;
+    bool operator==(FocusHandle const& other) const { return id() == other.id(); }
+
+private:
+    struct State;
+    std::shared_ptr<State const> m_state;
+};
+
+} // namespace gui

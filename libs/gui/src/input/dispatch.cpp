@@ -1,0 +1,244 @@
+// Key dispatch of a window: the dispatch tree painted by its frames, focus, and the path a key
+// and an action take along it.
+#include <gui/window.h>
+
+#include "frame.h"
+
+#include <algorithm>
+
+namespace gui {
+
+void Window::push_dispatch_node()
+{
+    auto& nodes = m_next_frame->dispatch;
+    auto& stack = m_context->dispatch_nodes;
+    detail::DispatchNode node;
+    node.parent = stack.back();
+    nodes.push_back(std::move(node));
+    stack.push_back(nodes.size() - 1);
+}
+
+void Window::pop_dispatch_node()
+{
+    m_context->dispatch_nodes.pop_back();
+}
+
+void Window::set_key_context(KeyContext context)
+{
+    m_thread.check();
+    m_next_frame->dispatch[m_context->dispatch_nodes.back()].context = std::move(context);
+}
+
+void Window::track_focus(FocusHandle const& handle)
+{
+    m_thread.check();
+    m_next_frame->dispatch[m_context->dispatch_nodes.back()].focus = handle.id();
+}
+
+void Window::on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener)
+{
+    m_thread.check();
+    m_next_frame->dispatch[m_context->dispatch_nodes.back()].key_listeners.emplace_back(phase, std::move(listener));
+}
+
+void Window::on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener)
+{
+    m_thread.check();
+    m_next_frame->dispatch[m_context->dispatch_nodes.back()].action_listeners.push_back(
+        { action, phase, std::move(listener) });
+}
+
+void Window::focus(FocusHandle const& handle)
+{
+    m_thread.check();
+    if (m_focused == handle.id())
+        return;
+    m_focused = handle.id();
+    refresh();
+}
+
+void Window::blur()
+{
+    m_thread.check();
+    if (!m_focused)
+        return;
+    m_focused.reset();
+    refresh();
+}
+
+std::vector<std::size_t> Window::focus_path() const
+{
+    auto const& nodes = m_rendered_frame->dispatch;
+    std::vector<std::size_t> path;
+    if (nodes.empty())
+        return path;
+    // The focused element's node; without one (or when it was not painted), the outermost
+    // element's that takes input, below the window's own.
+    auto found = nodes.end();
+    if (m_focused)
+        found = std::find_if(
+            nodes.begin(), nodes.end(), [&](detail::DispatchNode const& node) { return node.focus == m_focused; });
+    if (found == nodes.end())
+        found = std::find_if(
+            nodes.begin(), nodes.end(), [](detail::DispatchNode const& node) { return node.parent == 0; });
+    std::size_t const target = found == nodes.end() ? 0 : static_cast<std::size_t>(found - nodes.begin());
+    for (auto node = target; node != detail::kNoDispatchParent; node = nodes[node].parent)
+        path.push_back(node);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Window::focus_within(FocusId handle) const
+{
+    auto const& nodes = m_rendered_frame->dispatch;
+    for (auto node : focus_path()) {
+        if (nodes[node].focus == handle)
+            return true;
+    }
+    return false;
+}
+
+std::vector<KeyContext> Window::context_path() const
+{
+    auto const& nodes = m_rendered_frame->dispatch;
+    std::vector<KeyContext> contexts;
+    for (auto node : focus_path()) {
+        if (nodes[node].context)
+            contexts.push_back(*nodes[node].context);
+    }
+    return contexts;
+}
+
+bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path)
+{
+    // The listeners are copied first: one may draw the window, which replaces the frame.
+    struct Step {
+        DispatchPhase phase;
+        std::shared_ptr<ActionListener const> listener;
+    };
+    std::vector<Step> steps;
+    auto const& nodes = m_rendered_frame->dispatch;
+    for (auto node : path) {
+        for (auto const& entry : nodes[node].action_listeners) {
+            if (entry.phase == DispatchPhase::Capture && entry.type == action.type())
+                steps.push_back({ DispatchPhase::Capture, entry.listener });
+        }
+    }
+    for (auto node = path.rbegin(); node != path.rend(); ++node) {
+        for (auto const& entry : nodes[*node].action_listeners) {
+            if (entry.phase == DispatchPhase::Bubble && entry.type == action.type())
+                steps.push_back({ DispatchPhase::Bubble, entry.listener });
+        }
+    }
+    for (auto const& step : steps) {
+        m_action_passed_on = false;
+        (*step.listener)(action, *this, m_app);
+        if (!m_action_passed_on)
+            return true;
+    }
+    return false;
+}
+
+bool Window::dispatch_action(AnyAction const& action)
+{
+    m_thread.check();
+    auto const path = focus_path();
+    m_app.begin_batch();
+    bool const handled = dispatch_action_along(action, path);
+    m_app.end_batch();
+    return handled;
+}
+
+bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<std::size_t const> path)
+{
+    bool handled = false;
+    for (auto const& dispatch : dispatches) {
+        handled = false;
+        for (auto const* binding : dispatch.bindings) {
+            if (dispatch_action_along(binding->action, path)) {
+                handled = true;
+                break;
+            }
+        }
+    }
+    return handled;
+}
+
+bool Window::dispatch_key_down(KeyDownEvent const& event)
+{
+    m_thread.check();
+    auto const path = focus_path();
+    m_app.begin_batch();
+    detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    m_propagation_stopped = false;
+    if (m_app.run_keystroke_interceptors(event, *this))
+        return true;
+
+    // The listeners along the path, copied: one may draw the window.
+    auto listeners = [&](DispatchPhase phase) {
+        std::vector<std::shared_ptr<KeyListener const>> found;
+        auto const& nodes = m_rendered_frame->dispatch;
+        auto add = [&](std::size_t node) {
+            for (auto const& [listener_phase, listener] : nodes[node].key_listeners) {
+                if (listener_phase == phase)
+                    found.push_back(listener);
+            }
+        };
+        if (phase == DispatchPhase::Capture)
+            std::for_each(path.begin(), path.end(), add);
+        else
+            std::for_each(path.rbegin(), path.rend(), add);
+        return found;
+    };
+    for (auto const& listener : listeners(DispatchPhase::Capture)) {
+        (*listener)(event, *this, m_app);
+        if (m_propagation_stopped)
+            return true;
+    }
+
+    auto const dispatches = m_keystrokes.push(event.keystroke, m_app.keymap(), context_path(), now());
+    if (dispatches.empty()) {
+        // It may begin a longer binding: the key map waits for the next keystroke.
+        schedule_keystroke_expiry();
+        return true;
+    }
+    if (dispatch_bindings(dispatches, path))
+        return true;
+
+    for (auto const& listener : listeners(DispatchPhase::Bubble)) {
+        (*listener)(event, *this, m_app);
+        if (m_propagation_stopped)
+            return true;
+    }
+    return false;
+}
+
+void Window::schedule_keystroke_expiry()
+{
+    auto const deadline = m_keystrokes.deadline();
+    if (!deadline || m_keystroke_timer_pending)
+        return;
+    m_keystroke_timer_pending = true;
+    std::weak_ptr<Window*> self = m_self;
+    m_app.foreground().schedule_at(*deadline, [self] {
+        if (auto window = self.lock())
+            (*window)->expire_keystrokes();
+    });
+}
+
+void Window::expire_keystrokes()
+{
+    m_keystroke_timer_pending = false;
+    auto const dispatches = m_keystrokes.expire(m_app.keymap(), context_path(), now());
+    if (dispatches.empty()) {
+        // Still pending: a later keystroke moved the deadline on.
+        schedule_keystroke_expiry();
+        return;
+    }
+    auto const path = focus_path();
+    m_app.begin_batch();
+    dispatch_bindings(dispatches, path);
+    m_app.end_batch();
+}
+
+} // namespace gui

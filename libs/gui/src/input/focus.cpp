@@ -1,0 +1,49 @@
+// Focus handles.
+#include <gui/focus.h>
+
+#include <gui/window.h>
+
+#include <atomic>
+
+namespace gui {
+
+struct FocusHandle::State {
+    FocusId id;
+};
+
+namespace {
+
+FocusId next_focus_id()
+{
+    static std::atomic<std::uint64_t> next { 1 };
+    return { next.fetch_add(1, std::memory_order_relaxed) };
+}
+
+} // namespace
+
+FocusHandle::FocusHandle()
+    : m_state(std::make_shared<State const>(State { next_focus_id() }))
+{
+}
+
+FocusId FocusHandle::id() const
+{
+    return m_state->id;
+}
+
+void FocusHandle::focus(Window& window) const
+{
+    window.focus(*this);
+}
+
+bool FocusHandle::is_focused(Window const& window) const
+{
+    return window.focused() == id();
+}
+
+bool FocusHandle::contains_focused(Window const& window) const
+{
+    return window.focus_within(id());
+}
+
+} // namespace gui

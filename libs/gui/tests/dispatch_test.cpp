@@ -1,0 +1,208 @@
+// Key dispatch through the headless harness: focus, key listeners in both phases, bindings
+// of the key map by context, actions passed on, keystroke interceptors and sequences.
+#include <gui/elements/div.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pressed {
+    static constexpr std::string_view name = "test::Pressed";
+    int index { 0 };
+    bool operator==(Pressed const&) const = default;
+};
+struct MoveUp {
+    static constexpr std::string_view name = "text_input::MoveUp";
+    bool operator==(MoveUp const&) const = default;
+};
+struct PickerUp {
+    static constexpr std::string_view name = "picker::Up";
+    bool operator==(PickerUp const&) const = default;
+};
+struct Dismiss {
+    static constexpr std::string_view name = "menu::Dismiss";
+    bool operator==(Dismiss const&) const = default;
+};
+struct Top {
+    static constexpr std::string_view name = "list::Top";
+    bool operator==(Top const&) const = default;
+};
+
+KeyBinding binding(std::string_view keys, AnyAction action, std::optional<std::string_view> context = std::nullopt)
+{
+    return std::get<KeyBinding>(KeyBinding::make(keys, std::move(action), context));
+}
+
+TEST(KeyDispatch, ThirtyTwoBindingsOfOneContextEachDispatchTheirAction)
+{
+    std::array<std::string_view, 32> const keys { "backspace", "shift-backspace", "delete", "shift-delete",
+        "ctrl-backspace", "ctrl-delete", "enter", "shift-enter", platform_keystroke("secondary-enter"), "escape", "up",
+        "down", "left", "right", "shift-left", "shift-right", "shift-up", "shift-down", "home", "end", "shift-home",
+        "shift-end", "ctrl-shift-left", "ctrl-shift-right", "ctrl-a", "ctrl-c", "ctrl-x", "ctrl-v", "ctrl-left",
+        "ctrl-right", "ctrl-z", "ctrl-y" };
+    TestApp t;
+    std::vector<KeyBinding> bindings;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        bindings.push_back(binding(keys[i], Pressed { static_cast<int>(i) }, "TextInput"));
+    t.app().bind_keys(std::move(bindings));
+    EXPECT_EQ(t.app().keymap().size(), 32u);
+
+    FocusHandle field;
+    std::vector<int> pressed;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().key_context("Kovex").size_full().child(
+            div()
+                .key_context("TextInput")
+                .track_focus(field)
+                .on_action<Pressed>([&](Pressed const& action, Window&, App&) { pressed.push_back(action.index); }));
+    });
+    EXPECT_FALSE(t.press(window, "ctrl-a")) << "nothing is focused: the field's context is not on the path";
+    field.focus(window);
+    t.run_until_parked();
+    EXPECT_TRUE(field.is_focused(window));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(t.press(window, keys[i])) << keys[i];
+    std::vector<int> expected(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        expected[i] = static_cast<int>(i);
+    EXPECT_EQ(pressed, expected);
+    EXPECT_EQ(pressed[8], 8) << "cmd- and secondary- are ctrl- here";
+    EXPECT_TRUE(t.press(window, "cmd-enter"));
+    EXPECT_EQ(pressed.back(), 8);
+}
+
+TEST(KeyDispatch, DeeperContextWinsAndAnActionPassedOnReachesTheAncestor)
+{
+    TestApp t;
+    t.app().bind_keys({ binding("up", MoveUp {}, "TextInput"), binding("up", PickerUp {}, "Picker") });
+    FocusHandle field;
+    bool field_passes_on = true;
+    std::vector<std::string> log;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .key_context("Picker")
+            .on_action<MoveUp>([&](MoveUp const&, Window&, App&) { log.emplace_back("picker moves"); })
+            .on_action<PickerUp>([&](PickerUp const&, Window&, App&) { log.emplace_back("picker up"); })
+            .child(div()
+                       .key_context("TextInput")
+                       .track_focus(field)
+                       .on_action<MoveUp>([&](MoveUp const&, Window& w, App&) {
+                           log.emplace_back("field");
+                           if (field_passes_on)
+                               w.propagate();
+                       }));
+    });
+    field.focus(window);
+    t.run_until_parked();
+    EXPECT_TRUE(t.press(window, "up"));
+    EXPECT_EQ(log, (std::vector<std::string> { "field", "picker moves" })) << "the field's binding, passed on";
+    log.clear();
+    field_passes_on = false;
+    EXPECT_TRUE(t.press(window, "up"));
+    EXPECT_EQ(log, std::vector<std::string> { "field" });
+    log.clear();
+    window.blur();
+    t.run_until_parked();
+    EXPECT_TRUE(t.press(window, "up"));
+    EXPECT_EQ(log, std::vector<std::string> { "picker up" }) << "no focus: the outermost element's bindings";
+}
+
+TEST(KeyDispatch, KeyListenersCaptureDownAndBubbleUpAndStop)
+{
+    TestApp t;
+    FocusHandle inner;
+    std::vector<std::string> log;
+    bool stop_in_capture = false;
+    auto listener = [&](std::string name, bool capture) {
+        return [&log, &stop_in_capture, name, capture](KeyDownEvent const& event, Window& w, App&) {
+            log.push_back(name + ":" + event.text);
+            if (capture && stop_in_capture && name == "outer")
+                w.stop_propagation();
+        };
+    };
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .capture_key_down(listener("outer", true))
+            .on_key_down(listener("outer up", false))
+            .child(div()
+                       .track_focus(inner)
+                       .capture_key_down(listener("inner", true))
+                       .on_key_down(listener("inner up", false)));
+    });
+    inner.focus(window);
+    t.run_until_parked();
+    EXPECT_FALSE(t.press(window, "shift-a")) << "nothing took it";
+    EXPECT_EQ(log, (std::vector<std::string> { "outer:A", "inner:A", "inner up:A", "outer up:A" }));
+    log.clear();
+    stop_in_capture = true;
+    EXPECT_TRUE(t.press(window, "b"));
+    EXPECT_EQ(log, std::vector<std::string> { "outer:b" });
+}
+
+TEST(KeyDispatch, EscapeInterceptorsCloseTheNewestMenuFirst)
+{
+    TestApp t;
+    t.app().bind_keys({ binding("escape", Dismiss {}) });
+    std::vector<std::string> closed;
+    std::vector<Subscription> menus;
+    auto open_menu = [&](std::string name) {
+        auto index = menus.size();
+        menus.push_back(t.app().intercept_keystrokes([&, name, index](KeyDownEvent const& event, Window& w, App&) {
+            if (event.keystroke.key != "escape")
+                return;
+            closed.push_back(name);
+            menus[index] = {};
+            w.stop_propagation();
+        }));
+    };
+    int dismissed = 0;
+    auto& window = t.draw(
+        { 200, 100 }, [&] { return div().on_action<Dismiss>([&](Dismiss const&, Window&, App&) { ++dismissed; }); });
+    open_menu("first");
+    open_menu("second");
+    EXPECT_TRUE(t.press(window, "escape"));
+    EXPECT_EQ(closed, std::vector<std::string> { "second" });
+    EXPECT_TRUE(t.press(window, "escape"));
+    EXPECT_EQ(closed, (std::vector<std::string> { "second", "first" }));
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(t.press(window, "escape"));
+    EXPECT_EQ(dismissed, 1) << "the third reaches the key bindings";
+}
+
+TEST(KeyDispatch, ASequenceDispatchesOnlyWhenBothKeystrokesArriveInTime)
+{
+    TestApp t;
+    t.app().bind_keys({ binding("g g", Top {}) });
+    int tops = 0;
+    std::vector<std::string> typed;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .on_action<Top>([&](Top const&, Window&, App&) { ++tops; })
+            .on_key_down([&](KeyDownEvent const& event, Window&, App&) { typed.push_back(event.text); });
+    });
+    EXPECT_TRUE(t.press(window, "g")) << "held for a second g";
+    t.advance_clock(500ms);
+    EXPECT_TRUE(t.press(window, "g"));
+    EXPECT_EQ(tops, 1);
+
+    EXPECT_TRUE(t.press(window, "g"));
+    t.advance_clock(KeystrokeMatcher::sequence_timeout);
+    EXPECT_TRUE(t.press(window, "g")) << "the first g timed out: this one waits afresh";
+    t.advance_clock(KeystrokeMatcher::sequence_timeout);
+    EXPECT_EQ(tops, 1);
+    EXPECT_TRUE(typed.empty()) << "held keystrokes that time out go to no binding";
+    EXPECT_FALSE(t.press(window, "x"));
+    EXPECT_EQ(typed, std::vector<std::string> { "x" });
+}
+
+} // namespace
+} // namespace gui
