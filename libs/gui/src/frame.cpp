@@ -58,6 +58,8 @@ void Frame::clear()
     element_states.clear();
     hidden_below.clear();
     dispatch.clear();
+    mouse_listeners.clear();
+    focus_on_press.clear();
     deferred.clear();
     accessed.clear();
     timings = {};

@@ -104,6 +104,8 @@ struct DispatchNode {
         std::shared_ptr<ActionListener const> listener;
     };
     std::vector<ActionEntry> action_listeners;
+    // Taken by Enter and Space while the node's element is focused.
+    std::vector<std::shared_ptr<ClickListener const>> click_listeners;
 };
 
 // A hash of the first parts of a global id, equal for equal parts: `path_hash_start` for no
@@ -130,6 +132,9 @@ struct Frame {
     std::vector<std::size_t> hidden_below;
     // The dispatch tree painted, the window's own node first.
     std::vector<DispatchNode> dispatch;
+    // Mouse listeners in paint order, and the hitboxes whose press focuses a handle.
+    std::vector<std::shared_ptr<MouseListener const>> mouse_listeners;
+    std::vector<std::pair<HitboxId, FocusId>> focus_on_press;
     // Pending while the frame prepaints and paints; they point into the frame's element tree.
     std::vector<DeferredDraw> deferred;
     // Entities and globals read while the frame was built: a notify of one draws it again.

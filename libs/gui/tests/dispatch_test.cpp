@@ -204,5 +204,108 @@ TEST(KeyDispatch, ASequenceDispatchesOnlyWhenBothKeystrokesArriveInTime)
     EXPECT_EQ(typed, std::vector<std::string> { "x" });
 }
 
+TEST(MouseDispatch, ClickCountsFollowTheIntervalAndTheDistance)
+{
+    TestApp t;
+    std::vector<int> counts;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().id("target").size_full().on_click(
+            [&](ClickEvent const& click, Window&, App&) { counts.push_back(click.click_count()); });
+    });
+    t.click(window, { 50, 50 });
+    t.advance_clock(200ms);
+    t.click(window, { 53, 50 });
+    t.advance_clock(200ms);
+    t.click(window, { 53, 52 });
+    EXPECT_EQ(counts, (std::vector<int> { 1, 2, 3 }));
+    t.advance_clock(Window::double_click_interval + 1ms);
+    t.click(window, { 53, 52 });
+    t.advance_clock(100ms);
+    t.click(window, { 60, 52 });
+    EXPECT_EQ(counts, (std::vector<int> { 1, 2, 3, 1, 1 })) << "after the interval, and 7 px away";
+}
+
+TEST(MouseDispatch, AClickNeedsPressAndReleaseInsideAndOverlaysHideWhatIsBehind)
+{
+    TestApp t;
+    int clicks = 0;
+    bool overlay = false;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto root = div().size_full().child(
+            div().id("button").w(px(100)).h(px(50)).on_click([&](ClickEvent const&, Window&, App&) { ++clicks; }));
+        if (overlay)
+            root.child(div().absolute().top(px(0)).left(px(0)).size(px(60)).occlude());
+        return root;
+    });
+    t.mouse_down(window, { 10, 10 });
+    t.mouse_up(window, { 150, 80 });
+    t.mouse_down(window, { 150, 80 });
+    t.mouse_up(window, { 10, 10 });
+    EXPECT_EQ(clicks, 0) << "released outside, or pressed outside";
+    t.click(window, "button");
+    EXPECT_EQ(clicks, 1);
+    overlay = true;
+    window.refresh();
+    t.run_until_parked();
+    t.click(window, { 10, 10 });
+    EXPECT_EQ(clicks, 1) << "the overlay in front takes the mouse";
+    t.click(window, { 80, 40 });
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(MouseDispatch, APressFocusesUnlessPreventedAndEnterOrSpaceClickTheFocused)
+{
+    TestApp t;
+    FocusHandle field;
+    FocusHandle button;
+    FocusHandle checkbox;
+    bool prevent = true;
+    int button_clicks = 0;
+    bool checked = false;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        return div()
+            .flex()
+            .size_full()
+            .child(div().id("field").w(px(100)).h(px(40)).track_focus(field))
+            .child(div()
+                       .id("button")
+                       .w(px(100))
+                       .h(px(40))
+                       .track_focus(button)
+                       .on_mouse_down(MouseButton::Left,
+                           [&](MouseDownEvent const&, Window& w, App&) {
+                               if (prevent)
+                                   w.prevent_default();
+                           })
+                       .on_click([&](ClickEvent const&, Window&, App&) { ++button_clicks; }))
+            .child(div()
+                       .id("checkbox")
+                       .w(px(100))
+                       .h(px(40))
+                       .track_focus(checkbox)
+                       .on_click([&](ClickEvent const&, Window&, App&) { checked = !checked; }));
+    });
+    t.click(window, "field");
+    EXPECT_TRUE(field.is_focused(window));
+    t.click(window, "button");
+    EXPECT_EQ(button_clicks, 1);
+    EXPECT_TRUE(field.is_focused(window)) << "the press prevented the focus";
+    prevent = false;
+    t.click(window, "button");
+    EXPECT_TRUE(button.is_focused(window));
+    EXPECT_EQ(button_clicks, 2);
+
+    EXPECT_TRUE(t.press(window, "enter"));
+    EXPECT_TRUE(t.press(window, "space"));
+    EXPECT_EQ(button_clicks, 4) << "one click each";
+    checkbox.focus(window);
+    t.run_until_parked();
+    EXPECT_TRUE(t.press(window, "space"));
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(t.press(window, "shift-space")) << "with a modifier it is no click";
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(button_clicks, 4);
+}
+
 } // namespace
 } // namespace gui

@@ -3,8 +3,11 @@
 // space ("g g") — and the key events dispatched to elements.
 #pragma once
 
+#include <gui/geometry.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -66,6 +69,52 @@ struct KeyDownEvent {
 enum class DispatchPhase : std::uint8_t { Capture, Bubble };
 
 using KeyListener = std::function<void(KeyDownEvent const&, Window&, App&)>;
+
+// A hitbox of a frame: an area the mouse can be over (`Window::insert_hitbox`).
+struct HitboxId {
+    std::uint64_t value { 0 };
+    bool operator==(HitboxId const&) const = default;
+};
+
+enum class MouseButton : std::uint8_t { Left, Right, Middle, Back, Forward };
+
+struct MouseDownEvent {
+    MouseButton button { MouseButton::Left };
+    Point<Pixels> position;
+    Modifiers modifiers;
+    // 1 for a single press, 2 for the second of a double click, and so on.
+    int click_count { 1 };
+};
+
+struct MouseUpEvent {
+    MouseButton button { MouseButton::Left };
+    Point<Pixels> position;
+    Modifiers modifiers;
+    int click_count { 1 };
+};
+
+struct MouseMoveEvent {
+    Point<Pixels> position;
+    std::optional<MouseButton> pressed_button;
+    Modifiers modifiers;
+};
+
+using MouseEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent>;
+
+// A press and release of the left button in the same element, or Enter or Space on the
+// focused element (then both events sit where the element is, and `keyboard` is set).
+struct ClickEvent {
+    MouseDownEvent down;
+    MouseUpEvent up;
+    bool keyboard { false };
+    int click_count() const { return up.click_count; }
+    Modifiers modifiers() const { return up.modifiers; }
+};
+
+// Called for every mouse event of the window in both phases (capture in paint order, bubble
+// back); a listener tests whether the event concerns it (its hitbox hovered).
+using MouseListener = std::function<void(MouseEvent const&, DispatchPhase, Window&, App&)>;
+using ClickListener = std::function<void(ClickEvent const&, Window&, App&)>;
 
 // The text with every "secondary" modifier word (in any letter case) replaced by the
 // platform's, "ctrl" here; the key itself is never replaced. The input comes back as it came

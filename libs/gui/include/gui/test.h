@@ -39,6 +39,16 @@ public:
     // with the text each types, parking after each; whether something took the last one.
     bool press(Window& window, std::string_view keystrokes);
 
+    // The mouse, parking after each event: a press, a release, a move, and a click (press and
+    // release) at a point or at the middle of an element of the last frame.
+    void mouse_down(
+        Window& window, Point<Pixels> position, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
+    void mouse_up(
+        Window& window, Point<Pixels> position, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
+    void mouse_move(Window& window, Point<Pixels> position);
+    void click(Window& window, Point<Pixels> position, Modifiers modifiers = {});
+    void click(Window& window, ElementId const& id, Modifiers modifiers = {});
+
     RenderedElement const* element(Window& window, ElementId const& id) const;
     std::optional<Bounds> bounds(Window& window, ElementId const& id) const;
 

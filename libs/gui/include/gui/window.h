@@ -43,11 +43,6 @@ enum class HitboxBehavior : std::uint8_t {
     BlockMouse,
 };
 
-struct HitboxId {
-    std::uint64_t value { 0 };
-    bool operator==(HitboxId const&) const = default;
-};
-
 // An area of the frame the mouse can be over, inserted in paint order during prepaint.
 struct Hitbox {
     HitboxId id;
@@ -230,6 +225,11 @@ public:
     void track_focus(FocusHandle const& handle);
     void on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener);
     void on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener);
+    // A listener of clicks synthesised from Enter and Space while the node's element is focused.
+    void on_keyboard_click(std::shared_ptr<ClickListener const> listener);
+    void on_mouse_event(std::shared_ptr<MouseListener const> listener);
+    // A press inside the hitbox focuses the handle, unless a listener prevents the default.
+    void focus_on_press(HitboxId hitbox, FocusHandle const& handle);
 
     // Focus, found in the last frame's dispatch tree.
     void focus(FocusHandle const& handle);
@@ -251,6 +251,24 @@ public:
     // In an action handler: the action goes on to the next handler, as if this one had not
     // taken it.
     void propagate() { m_action_passed_on = true; }
+
+    // A mouse event at its position: listeners in the capture phase in paint order, then in
+    // the bubble phase back to front; then, for a press nobody prevented, the focus goes to the
+    // front-most element under the pointer that takes focus on press. A press gets its click
+    // count here: within `double_click_interval` and `double_click_distance` of the last one,
+    // with the same button, one more. Whether a listener stopped it.
+    bool dispatch_mouse_event(MouseEvent event);
+    // In a mouse listener: the default of the event (focus on press) does not happen.
+    void prevent_default() { m_default_prevented = true; }
+    bool default_prevented() const { return m_default_prevented; }
+    // The press being held, and the hitboxes it was inside (front to back), for clicks.
+    struct Press {
+        MouseDownEvent event;
+        std::vector<HitboxId> hitboxes;
+    };
+    std::optional<Press> const& pressed() const { return m_pressed; }
+    static constexpr Duration double_click_interval = std::chrono::milliseconds(500);
+    static constexpr Pixels double_click_distance = 4;
 
     // Elements of the last frame with this id as the last part of their global id.
     RenderedElement const* rendered(ElementId const& id) const;
@@ -331,6 +349,15 @@ private:
     bool m_keystroke_timer_pending { false };
     bool m_propagation_stopped { false };
     bool m_action_passed_on { false };
+    bool m_default_prevented { false };
+    std::optional<Press> m_pressed;
+    struct LastClick {
+        MouseButton button;
+        Point<Pixels> position;
+        Instant time;
+        int count;
+    };
+    std::optional<LastClick> m_last_click;
     bool m_needs_draw { true };
     bool m_drawing { false };
     // From the start of the render to the swap: element state goes to the frame being built.

@@ -93,6 +93,12 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
         record(bounds, window, style().text);
+        m_hitbox.reset();
+        if (m_interactivity && m_interactivity->takes_mouse())
+            m_hitbox = window
+                           .insert_hitbox(
+                               bounds, m_interactivity->occlude ? HitboxBehavior::BlockMouse : HitboxBehavior::Normal)
+                           .id;
         Point<Pixels> offset;
         if (m_scroll) {
             m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
@@ -119,7 +125,7 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     });
 }
 
-void Interactivity::register_in(Window& window) const
+void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) const
 {
     if (key_context)
         window.set_key_context(*key_context);
@@ -129,6 +135,54 @@ void Interactivity::register_in(Window& window) const
         window.on_key_down(phase, listener);
     for (auto const& entry : action_listeners)
         window.on_action(entry.type, entry.phase, entry.listener);
+    for (auto const& listener : click)
+        window.on_keyboard_click(listener);
+    if (!hitbox)
+        return;
+    if (focus)
+        window.focus_on_press(*hitbox, *focus);
+    // The element's listeners run in the bubble phase, for events over its hitbox.
+    auto const id = *hitbox;
+    for (auto const& [button, listener] : mouse_down) {
+        window.on_mouse_event(
+            std::make_shared<MouseListener const>([id, button = button, listener = listener](MouseEvent const& event,
+                                                      DispatchPhase phase, Window& w, App& app) {
+                auto const* down = std::get_if<MouseDownEvent>(&event);
+                if (phase == DispatchPhase::Bubble && down && down->button == button && w.is_hovered(id))
+                    (*listener)(*down, w, app);
+            }));
+    }
+    for (auto const& [button, listener] : mouse_up) {
+        window.on_mouse_event(
+            std::make_shared<MouseListener const>([id, button = button, listener = listener](MouseEvent const& event,
+                                                      DispatchPhase phase, Window& w, App& app) {
+                auto const* up = std::get_if<MouseUpEvent>(&event);
+                if (phase == DispatchPhase::Bubble && up && up->button == button && w.is_hovered(id))
+                    (*listener)(*up, w, app);
+            }));
+    }
+    for (auto const& listener : mouse_move) {
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* move = std::get_if<MouseMoveEvent>(&event);
+                if (phase == DispatchPhase::Bubble && move && w.is_hovered(id))
+                    (*listener)(*move, w, app);
+            }));
+    }
+    for (auto const& listener : click) {
+        // A release of the left button over the element, after a press that began over it.
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* up = std::get_if<MouseUpEvent>(&event);
+                if (phase != DispatchPhase::Bubble || !up || up->button != MouseButton::Left || !w.is_hovered(id))
+                    return;
+                auto const& pressed = w.pressed();
+                if (!pressed
+                    || std::find(pressed->hitboxes.begin(), pressed->hitboxes.end(), id) == pressed->hitboxes.end())
+                    return;
+                (*listener)(ClickEvent { pressed->event, *up, false }, w, app);
+            }));
+    }
 }
 
 void Div::paint(Bounds bounds, Window& window, App& app)
@@ -138,7 +192,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         return;
     }
     window.with_dispatch_node([&] {
-        m_interactivity->register_in(window);
+        m_interactivity->register_in(window, m_hitbox);
         paint_content(bounds, window, app);
     });
 }

@@ -48,6 +48,12 @@ void Window::on_action(std::type_index action, DispatchPhase phase, std::shared_
         { action, phase, std::move(listener) });
 }
 
+void Window::on_keyboard_click(std::shared_ptr<ClickListener const> listener)
+{
+    m_thread.check();
+    m_next_frame->dispatch[m_context->dispatch_nodes.back()].click_listeners.push_back(std::move(listener));
+}
+
 void Window::focus(FocusHandle const& handle)
 {
     m_thread.check();
@@ -209,6 +215,21 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
         (*listener)(event, *this, m_app);
         if (m_propagation_stopped)
             return true;
+    }
+
+    // Enter or Space alone on a focused element that takes clicks is one click.
+    auto const& keystroke = event.keystroke;
+    if (m_focused && (keystroke.key == "enter" || keystroke.key == "space") && keystroke.modifiers.none()
+        && !path.empty()) {
+        auto const& focused = m_rendered_frame->dispatch[path.back()];
+        if (focused.focus == m_focused && !focused.click_listeners.empty()) {
+            auto const clicks = focused.click_listeners;
+            ClickEvent click;
+            click.keyboard = true;
+            for (auto const& listener : clicks)
+                (*listener)(click, *this, m_app);
+            return true;
+        }
     }
     return false;
 }

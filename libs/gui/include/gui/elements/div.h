@@ -59,9 +59,25 @@ struct Interactivity {
         std::shared_ptr<ActionListener const> listener;
     };
     std::vector<ActionEntry> action_listeners;
+    using MouseDownListener = std::function<void(MouseDownEvent const&, Window&, App&)>;
+    using MouseUpListener = std::function<void(MouseUpEvent const&, Window&, App&)>;
+    using MouseMoveListener = std::function<void(MouseMoveEvent const&, Window&, App&)>;
+    std::vector<std::pair<MouseButton, std::shared_ptr<MouseDownListener const>>> mouse_down;
+    std::vector<std::pair<MouseButton, std::shared_ptr<MouseUpListener const>>> mouse_up;
+    std::vector<std::shared_ptr<MouseMoveListener const>> mouse_move;
+    std::vector<std::shared_ptr<ClickListener const>> click;
+    // The element hides what lies behind it from the mouse (an overlay, a menu panel).
+    bool occlude { false };
 
-    // Paint: into the element's node of the window's dispatch tree.
-    void register_in(Window& window) const;
+    // Whether the element needs a hitbox: it listens to the mouse, takes focus on press or
+    // hides what is behind it.
+    bool takes_mouse() const
+    {
+        return occlude || focus || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty();
+    }
+    // Paint: into the element's node of the window's dispatch tree, the mouse listeners tied to
+    // the element's hitbox.
+    void register_in(Window& window, std::optional<HitboxId> hitbox) const;
 };
 
 class Div : public StyledElement<Div>, public ParentElement<Div> {
@@ -74,6 +90,21 @@ public:
     GUI_SETTER(Div, on_key_down(KeyListener listener), add_key_listener(DispatchPhase::Bubble, std::move(listener)));
     GUI_SETTER(
         Div, capture_key_down(KeyListener listener), add_key_listener(DispatchPhase::Capture, std::move(listener)));
+    // The mouse over this div's bounds (in front of what lies behind it): presses and releases
+    // of a button, moves, and clicks (press and release of the left button inside, or Enter
+    // and Space while focused).
+    GUI_SETTER(Div, on_mouse_down(MouseButton button, Interactivity::MouseDownListener listener),
+        interactivity().mouse_down.emplace_back(
+            button, std::make_shared<Interactivity::MouseDownListener const>(std::move(listener))));
+    GUI_SETTER(Div, on_mouse_up(MouseButton button, Interactivity::MouseUpListener listener),
+        interactivity().mouse_up.emplace_back(
+            button, std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
+    GUI_SETTER(Div, on_mouse_move(Interactivity::MouseMoveListener listener),
+        interactivity().mouse_move.push_back(
+            std::make_shared<Interactivity::MouseMoveListener const>(std::move(listener))));
+    GUI_SETTER(Div, occlude(), interactivity().occlude = true);
+    GUI_SETTER(Div, on_click(ClickListener listener),
+        interactivity().click.push_back(std::make_shared<ClickListener const>(std::move(listener))));
     template<ActionType A, typename F>
     Div& on_action(F&& handler) &
     {
@@ -131,6 +162,7 @@ private:
     std::optional<Pixels> m_rem_size;
     std::optional<ScrollHandle> m_scroll;
     std::unique_ptr<Interactivity> m_interactivity;
+    std::optional<HitboxId> m_hitbox;
     LayoutId m_layout;
     // Whether something below paints outside every clip, and whether the content is hidden
     // this frame: clipped to a box wholly outside the visible area.

@@ -107,6 +107,38 @@ bool TestApp::press(Window& window, std::string_view keystrokes)
     return handled;
 }
 
+void TestApp::mouse_down(Window& window, Point<Pixels> position, MouseButton button, Modifiers modifiers)
+{
+    window.dispatch_mouse_event(MouseDownEvent { button, position, modifiers, 1 });
+    run_until_parked();
+}
+
+void TestApp::mouse_up(Window& window, Point<Pixels> position, MouseButton button, Modifiers modifiers)
+{
+    window.dispatch_mouse_event(MouseUpEvent { button, position, modifiers, 1 });
+    run_until_parked();
+}
+
+void TestApp::mouse_move(Window& window, Point<Pixels> position)
+{
+    window.dispatch_mouse_event(MouseMoveEvent { position, std::nullopt, {} });
+    run_until_parked();
+}
+
+void TestApp::click(Window& window, Point<Pixels> position, Modifiers modifiers)
+{
+    mouse_down(window, position, MouseButton::Left, modifiers);
+    mouse_up(window, position, MouseButton::Left, modifiers);
+}
+
+void TestApp::click(Window& window, ElementId const& id, Modifiers modifiers)
+{
+    auto const found = bounds(window, id);
+    if (!found)
+        detail::fatal(("no element \"" + id.to_string() + "\" in the last frame").c_str());
+    click(window, { found->origin.x + found->size.width / 2, found->origin.y + found->size.height / 2 }, modifiers);
+}
+
 RenderedElement const* TestApp::element(Window& window, ElementId const& id) const
 {
     return window.rendered(id);

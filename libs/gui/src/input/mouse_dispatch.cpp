@@ -1,0 +1,82 @@
+// Mouse dispatch of a window: listeners of the last frame in both phases, click counts, and
+// the focus a press gives.
+#include <gui/window.h>
+
+#include "frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+void Window::on_mouse_event(std::shared_ptr<MouseListener const> listener)
+{
+    m_thread.check();
+    m_next_frame->mouse_listeners.push_back(std::move(listener));
+}
+
+void Window::focus_on_press(HitboxId hitbox, FocusHandle const& handle)
+{
+    m_thread.check();
+    m_next_frame->focus_on_press.emplace_back(hitbox, handle.id());
+}
+
+bool Window::dispatch_mouse_event(MouseEvent event)
+{
+    m_thread.check();
+    auto const position = std::visit([](auto const& e) { return e.position; }, event);
+    set_mouse_position(position);
+    if (auto* down = std::get_if<MouseDownEvent>(&event)) {
+        // One more click when it comes soon enough, near enough, with the same button.
+        auto const time = now();
+        bool const follows = m_last_click && m_last_click->button == down->button
+            && time - m_last_click->time <= double_click_interval
+            && std::hypot(position.x - m_last_click->position.x, position.y - m_last_click->position.y)
+                <= double_click_distance;
+        down->click_count = follows ? m_last_click->count + 1 : 1;
+        m_last_click = LastClick { down->button, position, time, down->click_count };
+        m_pressed = Press { *down, hitboxes_at(position) };
+    } else if (auto* up = std::get_if<MouseUpEvent>(&event)) {
+        if (m_pressed && m_pressed->event.button == up->button)
+            up->click_count = m_pressed->event.click_count;
+    }
+
+    // Copied first: a listener may draw the window, which replaces the frame.
+    auto const listeners = m_rendered_frame->mouse_listeners;
+    m_app.begin_batch();
+    detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    m_propagation_stopped = false;
+    m_default_prevented = false;
+    bool stopped = false;
+    for (auto const& listener : listeners) {
+        (*listener)(event, DispatchPhase::Capture, *this, m_app);
+        if ((stopped = m_propagation_stopped))
+            break;
+    }
+    if (!stopped) {
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+            (**it)(event, DispatchPhase::Bubble, *this, m_app);
+            if ((stopped = m_propagation_stopped))
+                break;
+        }
+    }
+    if (std::holds_alternative<MouseDownEvent>(event) && !m_default_prevented) {
+        auto const& focusable = m_rendered_frame->focus_on_press;
+        for (auto hitbox : hitboxes_at(position)) {
+            auto const found = std::find_if(
+                focusable.begin(), focusable.end(), [&](auto const& entry) { return entry.first == hitbox; });
+            if (found != focusable.end()) {
+                if (m_focused != found->second) {
+                    m_focused = found->second;
+                    refresh();
+                }
+                break;
+            }
+        }
+    }
+    if (auto const* up = std::get_if<MouseUpEvent>(&event); up && m_pressed && m_pressed->event.button == up->button)
+        m_pressed.reset();
+    return stopped;
+}
+
+} // namespace gui
