@@ -457,3 +457,58 @@ TEST_F(WindowOnScreen, ClosingTheLastWindowClosesTheAppsWindowAndEndsTheLoop)
 }
 
 } // namespace
+
+// Records the keys its window gets while focused and its clicks.
+struct InputProbe {
+    gui::FocusHandle field;
+    std::function<void(std::string)> seen;
+
+    gui::AnyElement render(gui::Window&, gui::Context<InputProbe>&)
+    {
+        return gui::div()
+            .size_full()
+            .bg(gui::white())
+            .track_focus(field)
+            .on_key_down([seen = seen](gui::KeyDownEvent const& event, gui::Window&, gui::App&) {
+                seen("key " + event.keystroke.to_string());
+            })
+            .on_click([seen = seen](gui::ClickEvent const&, gui::Window&, gui::App&) { seen("click"); });
+    }
+};
+
+// A click and a key press sent to the X server reach, through Qt, the listeners of the element
+// under the pointer and of the focused element.
+TEST_F(WindowOnScreen, AClickAndAKeyPressThroughQtReachTheListeners)
+{
+    auto const xdotool = find_on_path("xdotool");
+    if (!xdotool)
+        GTEST_SKIP() << "xdotool is not installed";
+    std::vector<std::string> seen;
+    bool sent = false;
+    int xdotool_status = 0;
+    platform->run([&](gui::App&) {
+        auto probe = app.new_entity(InputProbe { {}, [&](std::string event) {
+                                                    seen.push_back(std::move(event));
+                                                    if (seen.size() == 2)
+                                                        platform->quit();
+                                                } });
+        auto& window = gui::open_window(*platform, app, { "Kovex e2e input", { 320, 200 } }, gui::AnyView(probe));
+        platform->on_window_presented(window, [&, probe](gui::Window& shown) {
+            if (sent)
+                return;
+            sent = true;
+            app.read(probe).field.focus(shown);
+            // The loop waits while xdotool runs; the server queues the events for the window.
+            std::string const command = *xdotool
+                + " search --sync --name 'Kovex e2e input' windowfocus --sync mousemove --window %1 60 60 click 1"
+                  " key ctrl+a >/dev/null 2>&1";
+            xdotool_status = std::system(command.c_str());
+            if (xdotool_status != 0)
+                platform->quit();
+        });
+    });
+    ASSERT_TRUE(sent) << "the window was not shown";
+    ASSERT_EQ(xdotool_status, 0) << "xdotool failed";
+    ASSERT_FALSE(timed_out) << "the click and the key did not arrive within ten seconds";
+    EXPECT_EQ(seen, (std::vector<std::string> { "click", "key ctrl-a" }));
+}

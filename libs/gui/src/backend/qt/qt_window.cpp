@@ -2,6 +2,8 @@
 // native one, builds a frame on each update request and paints what the frame's scene changed.
 #include "backend/qt/qt_window.h"
 
+#include "backend/qt/qt_input.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
@@ -122,6 +124,55 @@ bool QtWindow::event(QEvent* event)
     default: break;
     }
     return QRasterWindow::event(event);
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* event)
+{
+    auto const key = m_window ? key_down_of(*event) : std::nullopt;
+    if (!key) {
+        QRasterWindow::keyPressEvent(event);
+        return;
+    }
+    if (!m_window->dispatch_key_down(*key))
+        QRasterWindow::keyPressEvent(event);
+    m_window->app().flush();
+}
+
+void QtWindow::mousePressEvent(QMouseEvent* event)
+{
+    auto const button = button_of(event->button());
+    if (!m_window || !button)
+        return;
+    auto const at = event->position();
+    m_window->dispatch_mouse_event(MouseDownEvent {
+        *button, { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) }, modifiers_of(event->modifiers()), 1 });
+    m_window->app().flush();
+}
+
+void QtWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    auto const button = button_of(event->button());
+    if (!m_window || !button)
+        return;
+    auto const at = event->position();
+    m_window->dispatch_mouse_event(MouseUpEvent {
+        *button, { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) }, modifiers_of(event->modifiers()), 1 });
+    m_window->app().flush();
+}
+
+void QtWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_window)
+        return;
+    auto const at = event->position();
+    std::optional<MouseButton> pressed;
+    for (auto const candidate : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton }) {
+        if (event->buttons().testFlag(candidate))
+            pressed = button_of(candidate);
+    }
+    m_window->dispatch_mouse_event(MouseMoveEvent {
+        { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) }, pressed, modifiers_of(event->modifiers()) });
+    m_window->app().flush();
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)

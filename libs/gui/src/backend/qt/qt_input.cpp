@@ -1,0 +1,91 @@
+// Qt's key and mouse events in the framework's terms.
+#include "backend/qt/qt_input.h"
+
+#include <algorithm>
+#include <string>
+
+namespace gui::qt {
+
+Modifiers modifiers_of(Qt::KeyboardModifiers modifiers)
+{
+    Modifiers result;
+    result.control = modifiers.testFlag(Qt::ControlModifier);
+    result.alt = modifiers.testFlag(Qt::AltModifier);
+    result.shift = modifiers.testFlag(Qt::ShiftModifier);
+    result.platform = modifiers.testFlag(Qt::MetaModifier);
+    return result;
+}
+
+namespace {
+
+std::optional<std::string> key_name(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return "enter";
+    case Qt::Key_Escape: return "escape";
+    case Qt::Key_Backspace: return "backspace";
+    case Qt::Key_Delete: return "delete";
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return "tab";
+    case Qt::Key_Space: return "space";
+    case Qt::Key_Left: return "left";
+    case Qt::Key_Right: return "right";
+    case Qt::Key_Up: return "up";
+    case Qt::Key_Down: return "down";
+    case Qt::Key_Home: return "home";
+    case Qt::Key_End: return "end";
+    case Qt::Key_PageUp: return "pageup";
+    case Qt::Key_PageDown: return "pagedown";
+    case Qt::Key_Insert: return "insert";
+    case Qt::Key_Menu: return "menu";
+    default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return "f" + std::to_string(key - Qt::Key_F1 + 1);
+    // Printable ASCII keys carry their character's code (letters as capitals).
+    if (key > Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        char c = static_cast<char>(key);
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        return std::string(1, c);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event)
+{
+    auto name = key_name(event.key());
+    if (!name)
+        return std::nullopt;
+    KeyDownEvent result;
+    result.keystroke.key = std::move(*name);
+    result.keystroke.modifiers = modifiers_of(event.modifiers());
+    // Back-tab is Shift+Tab whatever Qt reports of the shift.
+    if (event.key() == Qt::Key_Backtab)
+        result.keystroke.modifiers.shift = true;
+    // The typed text, without control characters.
+    QString const text = event.text();
+    bool const printable
+        = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    if (printable)
+        result.text = text.toStdString();
+    result.is_held = event.isAutoRepeat();
+    return result;
+}
+
+std::optional<MouseButton> button_of(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    case Qt::BackButton: return MouseButton::Back;
+    case Qt::ForwardButton: return MouseButton::Forward;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace gui::qt
