@@ -138,40 +138,47 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
     m_window->app().flush();
 }
 
+namespace {
+
+Point<Pixels> position_of(QMouseEvent const& event)
+{
+    auto const at = event.position();
+    return { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) };
+}
+
+// A press or a release of a button the framework names.
+template<typename ButtonEvent>
+void dispatch_button(gui::Window* window, QMouseEvent const& event)
+{
+    auto const button = button_of(event.button());
+    if (!window || !button)
+        return;
+    window->dispatch_mouse_event(ButtonEvent { *button, position_of(event), modifiers_of(event.modifiers()), 1 });
+    window->app().flush();
+}
+
+} // namespace
+
 void QtWindow::mousePressEvent(QMouseEvent* event)
 {
-    auto const button = button_of(event->button());
-    if (!m_window || !button)
-        return;
-    auto const at = event->position();
-    m_window->dispatch_mouse_event(MouseDownEvent {
-        *button, { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) }, modifiers_of(event->modifiers()), 1 });
-    m_window->app().flush();
+    dispatch_button<MouseDownEvent>(m_window, *event);
 }
 
 void QtWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    auto const button = button_of(event->button());
-    if (!m_window || !button)
-        return;
-    auto const at = event->position();
-    m_window->dispatch_mouse_event(MouseUpEvent {
-        *button, { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) }, modifiers_of(event->modifiers()), 1 });
-    m_window->app().flush();
+    dispatch_button<MouseUpEvent>(m_window, *event);
 }
 
 void QtWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_window)
         return;
-    auto const at = event->position();
     std::optional<MouseButton> pressed;
     for (auto const candidate : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton }) {
         if (event->buttons().testFlag(candidate))
             pressed = button_of(candidate);
     }
-    m_window->dispatch_mouse_event(MouseMoveEvent {
-        { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) }, pressed, modifiers_of(event->modifiers()) });
+    m_window->dispatch_mouse_event(MouseMoveEvent { position_of(*event), pressed, modifiers_of(event->modifiers()) });
     m_window->app().flush();
 }
 
