@@ -97,6 +97,8 @@ struct DispatchNode {
     std::size_t parent { kNoDispatchParent };
     std::optional<KeyContext> context;
     std::optional<FocusId> focus;
+    // Of the focus handle, when its element is visited by Tab.
+    std::optional<int> tab_index;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
     struct ActionEntry {
         std::type_index type;

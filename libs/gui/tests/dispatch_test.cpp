@@ -307,5 +307,44 @@ TEST(MouseDispatch, APressFocusesUnlessPreventedAndEnterOrSpaceClickTheFocused)
     EXPECT_EQ(button_clicks, 4);
 }
 
+TEST(FocusNavigation, TabFollowsTabIndicesSkipsNonStopsAndWraps)
+{
+    TestApp t;
+    std::array<FocusHandle, 4> handles;
+    handles[0].tab_index(2);
+    handles[1].tab_index(1);
+    handles[2].tab_stop(false);
+    handles[3].tab_index(1);
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto root = div();
+        for (auto const& handle : handles)
+            root.child(div().h(px(10)).track_focus(handle));
+        return root;
+    });
+    auto focused = [&] {
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+            if (handles[i].is_focused(window))
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(t.press(window, "tab"));
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<int> { 1, 3, 0, 1 })) << "index 1 in tree order, then 2, then around";
+    order.clear();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(t.press(window, "shift-tab"));
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<int> { 0, 3, 1 }));
+    handles[2].focus(window);
+    t.run_until_parked();
+    EXPECT_TRUE(handles[2].is_focused(window)) << "not a tab stop, but focusable";
+    EXPECT_FALSE(t.press(window, "ctrl-tab")) << "with ctrl it is no navigation";
+}
+
 } // namespace
 } // namespace gui

@@ -20,6 +20,12 @@ public:
     FocusHandle();
 
     FocusId id() const;
+    // Tab navigation: handles are visited by tab index (lower first; equal ones in tree
+    // order), and one that is no tab stop is skipped (it still takes focus otherwise).
+    FocusHandle& tab_index(int index);
+    FocusHandle& tab_stop(bool stop);
+    int tab_index() const;
+    bool tab_stop() const;
     // Moves the focus of the window to this handle.
     void focus(Window& window) const;
     bool is_focused(Window const& window) const;
@@ -29,7 +35,7 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State const> m_state;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace gui

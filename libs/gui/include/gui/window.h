@@ -321,6 +321,9 @@ private:
     std::vector<std::size_t> focus_path() const;
     bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path);
     bool dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<std::size_t const> path);
+    static bool keystroke_is_tab(Keystroke const& keystroke);
+    // Forward (1) or back (-1) along the tab stops of the last frame, wrapping.
+    void focus_next_tab_stop(int direction);
     void schedule_keystroke_expiry();
     void expire_keystrokes();
 

@@ -32,7 +32,12 @@ void Window::set_key_context(KeyContext context)
 void Window::track_focus(FocusHandle const& handle)
 {
     m_thread.check();
-    m_next_frame->dispatch[m_context->dispatch_nodes.back()].focus = handle.id();
+    auto& node = m_next_frame->dispatch[m_context->dispatch_nodes.back()];
+    node.focus = handle.id();
+    if (handle.tab_stop())
+        node.tab_index = handle.tab_index();
+    else
+        node.tab_index.reset();
 }
 
 void Window::on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener)
@@ -217,6 +222,12 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
             return true;
     }
 
+    // Tab and Shift+Tab move the focus along the tab stops.
+    if (keystroke_is_tab(event.keystroke)) {
+        focus_next_tab_stop(event.keystroke.modifiers.shift ? -1 : 1);
+        return true;
+    }
+
     // Enter or Space alone on a focused element that takes clicks is one click.
     auto const& keystroke = event.keystroke;
     if (m_focused && (keystroke.key == "enter" || keystroke.key == "space") && keystroke.modifiers.none()
@@ -232,6 +243,40 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
         }
     }
     return false;
+}
+
+bool Window::keystroke_is_tab(Keystroke const& keystroke)
+{
+    auto const& modifiers = keystroke.modifiers;
+    return keystroke.key == "tab" && !modifiers.control && !modifiers.alt && !modifiers.platform && !modifiers.function;
+}
+
+void Window::focus_next_tab_stop(int direction)
+{
+    // The tab stops of the last frame by tab index, equal ones in tree order.
+    auto const& nodes = m_rendered_frame->dispatch;
+    std::vector<std::size_t> stops;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].focus && nodes[i].tab_index)
+            stops.push_back(i);
+    }
+    if (stops.empty())
+        return;
+    std::stable_sort(stops.begin(), stops.end(),
+        [&](std::size_t a, std::size_t b) { return *nodes[a].tab_index < *nodes[b].tab_index; });
+    auto const current = std::find_if(
+        stops.begin(), stops.end(), [&](std::size_t node) { return m_focused && nodes[node].focus == m_focused; });
+    auto const count = static_cast<std::ptrdiff_t>(stops.size());
+    std::ptrdiff_t next = 0;
+    if (current == stops.end())
+        next = direction > 0 ? 0 : count - 1;
+    else
+        next = ((current - stops.begin()) + direction + count) % count;
+    auto const target = *nodes[stops[static_cast<std::size_t>(next)]].focus;
+    if (m_focused != target) {
+        m_focused = target;
+        refresh();
+    }
 }
 
 void Window::schedule_keystroke_expiry()

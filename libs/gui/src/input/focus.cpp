@@ -9,6 +9,8 @@ namespace gui {
 
 struct FocusHandle::State {
     FocusId id;
+    int tab_index { 0 };
+    bool tab_stop { true };
 };
 
 namespace {
@@ -22,13 +24,35 @@ FocusId next_focus_id()
 } // namespace
 
 FocusHandle::FocusHandle()
-    : m_state(std::make_shared<State const>(State { next_focus_id() }))
+    : m_state(std::make_shared<State>(State { next_focus_id() }))
 {
 }
 
 FocusId FocusHandle::id() const
 {
     return m_state->id;
+}
+
+FocusHandle& FocusHandle::tab_index(int index)
+{
+    m_state->tab_index = index;
+    return *this;
+}
+
+FocusHandle& FocusHandle::tab_stop(bool stop)
+{
+    m_state->tab_stop = stop;
+    return *this;
+}
+
+int FocusHandle::tab_index() const
+{
+    return m_state->tab_index;
+}
+
+bool FocusHandle::tab_stop() const
+{
+    return m_state->tab_stop;
 }
 
 void FocusHandle::focus(Window& window) const
