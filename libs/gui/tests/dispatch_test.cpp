@@ -346,5 +346,33 @@ TEST(FocusNavigation, TabFollowsTabIndicesSkipsNonStopsAndWraps)
     EXPECT_FALSE(t.press(window, "ctrl-tab")) << "with ctrl it is no navigation";
 }
 
+TEST(MouseDispatch, AWheelLineIsTwentyFourPixelsAndMovesTheScrollContainerUnderThePointer)
+{
+    EXPECT_EQ(ScrollDelta::lines({ 0, -1 }).pixel_delta(), (Point<Pixels> { 0, -24 }));
+    EXPECT_EQ(ScrollDelta::pixels({ 3, -7.5f }).pixel_delta(), (Point<Pixels> { 3, -7.5f }));
+
+    TestApp t;
+    ScrollHandle handle;
+    std::vector<Point<Pixels>> outside;
+    auto& window = t.draw({ 200, 200 }, [&] {
+        return div()
+            .size_full()
+            .on_scroll_wheel(
+                [&](ScrollWheelEvent const& event, Window&, App&) { outside.push_back(event.delta.pixel_delta()); })
+            .child(div().flex().flex_col().h(px(100)).overflow_y_scroll().track_scroll(handle).child(
+                div().flex_shrink_0().h(px(300)).w_full()));
+    });
+    t.scroll_wheel(window, { 50, 50 }, ScrollDelta::lines({ 0, -2 }));
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, -48 })) << "two lines down";
+    EXPECT_TRUE(outside.empty()) << "the container took it";
+    t.scroll_wheel(window, { 50, 50 }, ScrollDelta::pixels({ 0, -500 }));
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, -200 })) << "as far as the content overflows";
+    t.scroll_wheel(window, { 50, 50 }, ScrollDelta::pixels({ 0, -10 }));
+    EXPECT_EQ(outside, (std::vector<Point<Pixels>> { { 0, -10 } })) << "at its end it lets the wheel go on";
+    t.scroll_wheel(window, { 50, 150 }, ScrollDelta::lines({ 0, 1 }));
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, -200 })) << "not under the pointer";
+    EXPECT_EQ(outside.back(), (Point<Pixels> { 0, 24 }));
+}
+
 } // namespace
 } // namespace gui

@@ -99,7 +99,40 @@ struct MouseMoveEvent {
     Modifiers modifiers;
 };
 
-using MouseEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent>;
+// How far a wheel or a touchpad scrolled: in pixels, or in lines of `line_height` pixels.
+struct ScrollDelta {
+    enum class Unit : std::uint8_t { Pixels, Lines };
+    Unit unit { Unit::Pixels };
+    Point<float> amount;
+
+    static constexpr Pixels line_height = 24;
+    static ScrollDelta pixels(Point<Pixels> amount) { return { Unit::Pixels, amount }; }
+    static ScrollDelta lines(Point<float> amount) { return { Unit::Lines, amount }; }
+    Point<Pixels> pixel_delta() const
+    {
+        return unit == Unit::Lines ? Point<Pixels> { amount.x * line_height, amount.y * line_height } : amount;
+    }
+};
+
+// Where a touchpad gesture stands; a wheel's notches are `Moved`.
+enum class TouchPhase : std::uint8_t { Started, Moved, Ended };
+
+struct ScrollWheelEvent {
+    Point<Pixels> position;
+    ScrollDelta delta;
+    Modifiers modifiers;
+    TouchPhase phase { TouchPhase::Moved };
+};
+
+// A touchpad pinch: the factor by which the content grows (above 1) or shrinks.
+struct PinchEvent {
+    Point<Pixels> position;
+    float scale { 1 };
+    Modifiers modifiers;
+    TouchPhase phase { TouchPhase::Moved };
+};
+
+using MouseEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, PinchEvent>;
 
 // A press and release of the left button in the same element, or Enter or Space on the
 // focused element (then both events sit where the element is, and `keyboard` is set).

@@ -46,6 +46,7 @@ public:
     void mouse_up(
         Window& window, Point<Pixels> position, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
     void mouse_move(Window& window, Point<Pixels> position);
+    void scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta delta);
     void click(Window& window, Point<Pixels> position, Modifiers modifiers = {});
     void click(Window& window, ElementId const& id, Modifiers modifiers = {});
 

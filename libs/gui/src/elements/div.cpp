@@ -94,7 +94,7 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     window.with_rem_size(m_rem_size, [&] {
         record(bounds, window, style().text);
         m_hitbox.reset();
-        if (m_interactivity && m_interactivity->takes_mouse())
+        if (m_interactivity && (m_interactivity->takes_mouse() || m_scroll))
             m_hitbox = window
                            .insert_hitbox(
                                bounds, m_interactivity->occlude ? HitboxBehavior::BlockMouse : HitboxBehavior::Normal)
@@ -169,6 +169,22 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) 
                     (*listener)(*move, w, app);
             }));
     }
+    for (auto const& listener : scroll_wheel) {
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* wheel = std::get_if<ScrollWheelEvent>(&event);
+                if (phase == DispatchPhase::Bubble && wheel && w.is_hovered(id))
+                    (*listener)(*wheel, w, app);
+            }));
+    }
+    for (auto const& listener : pinch) {
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* gesture = std::get_if<PinchEvent>(&event);
+                if (phase == DispatchPhase::Bubble && gesture && w.is_hovered(id))
+                    (*listener)(*gesture, w, app);
+            }));
+    }
     for (auto const& listener : click) {
         // A release of the left button over the element, after a press that began over it.
         window.on_mouse_event(std::make_shared<MouseListener const>(
@@ -193,6 +209,23 @@ void Div::paint(Bounds bounds, Window& window, App& app)
     }
     window.with_dispatch_node([&] {
         m_interactivity->register_in(window, m_hitbox);
+        if (m_scroll && m_hitbox) {
+            // The wheel over a scroll container moves its content; the innermost that could move
+            // takes it.
+            window.on_mouse_event(
+                std::make_shared<MouseListener const>([id = *m_hitbox, handle = *m_scroll](MouseEvent const& event,
+                                                          DispatchPhase phase, Window& w, App&) mutable {
+                    auto const* wheel = std::get_if<ScrollWheelEvent>(&event);
+                    if (phase != DispatchPhase::Bubble || !wheel || !w.is_hovered(id))
+                        return;
+                    auto const before = handle.offset();
+                    handle.set_offset(before + wheel->delta.pixel_delta());
+                    if (handle.offset() == before)
+                        return;
+                    w.refresh();
+                    w.stop_propagation();
+                }));
+        }
         paint_content(bounds, window, app);
     });
 }

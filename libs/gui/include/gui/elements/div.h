@@ -62,9 +62,13 @@ struct Interactivity {
     using MouseDownListener = std::function<void(MouseDownEvent const&, Window&, App&)>;
     using MouseUpListener = std::function<void(MouseUpEvent const&, Window&, App&)>;
     using MouseMoveListener = std::function<void(MouseMoveEvent const&, Window&, App&)>;
+    using ScrollWheelListener = std::function<void(ScrollWheelEvent const&, Window&, App&)>;
+    using PinchListener = std::function<void(PinchEvent const&, Window&, App&)>;
     std::vector<std::pair<MouseButton, std::shared_ptr<MouseDownListener const>>> mouse_down;
     std::vector<std::pair<MouseButton, std::shared_ptr<MouseUpListener const>>> mouse_up;
     std::vector<std::shared_ptr<MouseMoveListener const>> mouse_move;
+    std::vector<std::shared_ptr<ScrollWheelListener const>> scroll_wheel;
+    std::vector<std::shared_ptr<PinchListener const>> pinch;
     std::vector<std::shared_ptr<ClickListener const>> click;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
@@ -73,7 +77,8 @@ struct Interactivity {
     // hides what is behind it.
     bool takes_mouse() const
     {
-        return occlude || focus || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty();
+        return occlude || focus || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty()
+            || !scroll_wheel.empty() || !pinch.empty();
     }
     // Paint: into the element's node of the window's dispatch tree, the mouse listeners tied to
     // the element's hitbox.
@@ -102,6 +107,11 @@ public:
     GUI_SETTER(Div, on_mouse_move(Interactivity::MouseMoveListener listener),
         interactivity().mouse_move.push_back(
             std::make_shared<Interactivity::MouseMoveListener const>(std::move(listener))));
+    GUI_SETTER(Div, on_scroll_wheel(Interactivity::ScrollWheelListener listener),
+        interactivity().scroll_wheel.push_back(
+            std::make_shared<Interactivity::ScrollWheelListener const>(std::move(listener))));
+    GUI_SETTER(Div, on_pinch(Interactivity::PinchListener listener),
+        interactivity().pinch.push_back(std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
     GUI_SETTER(Div, occlude(), interactivity().occlude = true);
     GUI_SETTER(Div, on_click(ClickListener listener),
         interactivity().click.push_back(std::make_shared<ClickListener const>(std::move(listener))));
@@ -131,7 +141,8 @@ public:
     // Rems inside this subtree are of `size` pixels.
     GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);
     // The children move with the handle's offset; the handle learns the scrollable extent.
-    GUI_SETTER(Div, track_scroll(ScrollHandle handle), m_scroll = std::move(handle));
+    // The wheel over the div moves its content by the handle, as far as it overflows.
+    GUI_SETTER(Div, track_scroll(ScrollHandle handle), m_scroll = std::move(handle); interactivity());
 
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;

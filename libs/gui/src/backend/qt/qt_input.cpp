@@ -76,6 +76,27 @@ std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event)
     return result;
 }
 
+ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event)
+{
+    ScrollWheelEvent result;
+    auto const at = event.position();
+    result.position = { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) };
+    result.modifiers = modifiers_of(event.modifiers());
+    if (!event.pixelDelta().isNull()) {
+        result.delta = ScrollDelta::pixels(
+            { static_cast<Pixels>(event.pixelDelta().x()), static_cast<Pixels>(event.pixelDelta().y()) });
+    } else {
+        result.delta = ScrollDelta::lines({ static_cast<float>(event.angleDelta().x()) / 120.0f,
+            static_cast<float>(event.angleDelta().y()) / 120.0f });
+    }
+    switch (event.phase()) {
+    case Qt::ScrollBegin: result.phase = TouchPhase::Started; break;
+    case Qt::ScrollEnd: result.phase = TouchPhase::Ended; break;
+    default: result.phase = TouchPhase::Moved; break;
+    }
+    return result;
+}
+
 std::optional<MouseButton> button_of(Qt::MouseButton button)
 {
     switch (button) {

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -15,5 +16,8 @@ Modifiers modifiers_of(Qt::KeyboardModifiers modifiers);
 // None for a key the framework does not name (a lone modifier key, for one).
 std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event);
 std::optional<MouseButton> button_of(Qt::MouseButton button);
+// A touchpad's pixels when it gives them, else the wheel's notches as lines (120 eighths of a
+// degree each).
+ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event);
 
 } // namespace gui::qt

@@ -182,6 +182,14 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event)
     m_window->app().flush();
 }
 
+void QtWindow::wheelEvent(QWheelEvent* event)
+{
+    if (!m_window)
+        return;
+    m_window->dispatch_mouse_event(scroll_wheel_of(*event));
+    m_window->app().flush();
+}
+
 void QtWindow::resizeEvent(QResizeEvent* event)
 {
     sync_geometry();

@@ -125,6 +125,12 @@ void TestApp::mouse_move(Window& window, Point<Pixels> position)
     run_until_parked();
 }
 
+void TestApp::scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta delta)
+{
+    window.dispatch_mouse_event(ScrollWheelEvent { position, delta, {}, TouchPhase::Moved });
+    run_until_parked();
+}
+
 void TestApp::click(Window& window, Point<Pixels> position, Modifiers modifiers)
 {
     mouse_down(window, position, MouseButton::Left, modifiers);
