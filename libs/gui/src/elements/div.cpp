@@ -143,48 +143,30 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) 
         window.focus_on_press(*hitbox, *focus);
     // The element's listeners run in the bubble phase, for events over its hitbox.
     auto const id = *hitbox;
-    for (auto const& [button, listener] : mouse_down) {
-        window.on_mouse_event(
-            std::make_shared<MouseListener const>([id, button = button, listener = listener](MouseEvent const& event,
-                                                      DispatchPhase phase, Window& w, App& app) {
-                auto const* down = std::get_if<MouseDownEvent>(&event);
-                if (phase == DispatchPhase::Bubble && down && down->button == button && w.is_hovered(id))
-                    (*listener)(*down, w, app);
-            }));
-    }
-    for (auto const& [button, listener] : mouse_up) {
-        window.on_mouse_event(
-            std::make_shared<MouseListener const>([id, button = button, listener = listener](MouseEvent const& event,
-                                                      DispatchPhase phase, Window& w, App& app) {
-                auto const* up = std::get_if<MouseUpEvent>(&event);
-                if (phase == DispatchPhase::Bubble && up && up->button == button && w.is_hovered(id))
-                    (*listener)(*up, w, app);
-            }));
-    }
-    for (auto const& listener : mouse_move) {
+    auto const over_hitbox = [&]<typename Event, typename Listener>(
+                                 std::shared_ptr<Listener const> const& listener, std::optional<MouseButton> button) {
         window.on_mouse_event(std::make_shared<MouseListener const>(
-            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
-                auto const* move = std::get_if<MouseMoveEvent>(&event);
-                if (phase == DispatchPhase::Bubble && move && w.is_hovered(id))
-                    (*listener)(*move, w, app);
+            [id, listener, button](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* typed = std::get_if<Event>(&event);
+                if (phase != DispatchPhase::Bubble || !typed || !w.is_hovered(id))
+                    return;
+                if constexpr (requires { typed->button; }) {
+                    if (typed->button != *button)
+                        return;
+                }
+                (*listener)(*typed, w, app);
             }));
-    }
-    for (auto const& listener : scroll_wheel) {
-        window.on_mouse_event(std::make_shared<MouseListener const>(
-            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
-                auto const* wheel = std::get_if<ScrollWheelEvent>(&event);
-                if (phase == DispatchPhase::Bubble && wheel && w.is_hovered(id))
-                    (*listener)(*wheel, w, app);
-            }));
-    }
-    for (auto const& listener : pinch) {
-        window.on_mouse_event(std::make_shared<MouseListener const>(
-            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
-                auto const* gesture = std::get_if<PinchEvent>(&event);
-                if (phase == DispatchPhase::Bubble && gesture && w.is_hovered(id))
-                    (*listener)(*gesture, w, app);
-            }));
-    }
+    };
+    for (auto const& [button, listener] : mouse_down)
+        over_hitbox.operator()<MouseDownEvent>(listener, button);
+    for (auto const& [button, listener] : mouse_up)
+        over_hitbox.operator()<MouseUpEvent>(listener, button);
+    for (auto const& listener : mouse_move)
+        over_hitbox.operator()<MouseMoveEvent>(listener, std::nullopt);
+    for (auto const& listener : scroll_wheel)
+        over_hitbox.operator()<ScrollWheelEvent>(listener, std::nullopt);
+    for (auto const& listener : pinch)
+        over_hitbox.operator()<PinchEvent>(listener, std::nullopt);
     for (auto const& listener : click) {
         // A release of the left button over the element, after a press that began over it.
         window.on_mouse_event(std::make_shared<MouseListener const>(
