@@ -374,5 +374,13 @@ TEST(MouseDispatch, AWheelLineIsTwentyFourPixelsAndMovesTheScrollContainerUnderT
     EXPECT_EQ(outside.back(), (Point<Pixels> { 0, 24 }));
 }
 
+TEST(Clipboard, TextWrittenIsReadBackAndNothingBeforeIt)
+{
+    TestApp t;
+    EXPECT_EQ(t.app().read_from_clipboard(), std::nullopt);
+    t.app().write_to_clipboard("AAPL 187.26 \xe2\x86\x91");
+    EXPECT_EQ(t.app().read_from_clipboard(), "AAPL 187.26 \xe2\x86\x91");
+}
+
 } // namespace
 } // namespace gui

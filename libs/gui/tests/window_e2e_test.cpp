@@ -509,6 +509,8 @@ TEST_F(WindowOnScreen, AClickAndAKeyPressThroughQtReachTheListeners)
     });
     ASSERT_TRUE(sent) << "the window was not shown";
     ASSERT_EQ(xdotool_status, 0) << "xdotool failed";
+    app.write_to_clipboard("ctrl-a \xe2\x86\x91");
+    EXPECT_EQ(app.read_from_clipboard(), "ctrl-a \xe2\x86\x91") << "through the system clipboard";
     ASSERT_FALSE(timed_out) << "the click and the key did not arrive within ten seconds";
     EXPECT_EQ(seen, (std::vector<std::string> { "click", "key ctrl-a" }));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gui/assets.h>
+#include <gui/clipboard.h>
 #include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/geometry.h>
@@ -333,6 +334,11 @@ public:
     // one that calls `window.stop_propagation()` keeps the key from everything after it.
     Subscription intercept_keystrokes(KeyListener interceptor);
 
+    // Plain text on the clipboard: the system's once a platform gave it, else the App's own.
+    void write_to_clipboard(std::string text) { m_clipboard->write_text(std::move(text)); }
+    std::optional<std::string> read_from_clipboard() { return m_clipboard->read_text(); }
+    void set_clipboard(std::unique_ptr<Clipboard> clipboard) { m_clipboard = std::move(clipboard); }
+
 private:
     friend class Window;
     template<typename>
@@ -387,6 +393,7 @@ private:
     Window* m_drawing_window { nullptr };
     Keymap m_keymap;
     ActionRegistry m_actions;
+    std::unique_ptr<Clipboard> m_clipboard { std::make_unique<MemoryClipboard>() };
     int m_update_depth { 0 };
     bool m_flushing { false };
 };

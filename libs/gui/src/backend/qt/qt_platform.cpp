@@ -2,6 +2,7 @@
 // windows.
 #include <gui/platform.h>
 
+#include "backend/qt/qt_clipboard.h"
 #include "backend/qt/qt_window.h"
 #include "backend/qt/system_fonts.h"
 
@@ -288,7 +289,9 @@ std::unique_ptr<Platform> make_qt_platform(App& app)
 {
     // Text still shows when the program's own faces could not be registered.
     app.text_system().set_fallback_fonts(system_sans_serif_files);
-    return std::make_unique<QtPlatform>(app);
+    auto platform = std::make_unique<QtPlatform>(app);
+    app.set_clipboard(qt::make_system_clipboard());
+    return platform;
 }
 
 } // namespace gui
