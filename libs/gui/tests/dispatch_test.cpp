@@ -382,5 +382,38 @@ TEST(Clipboard, TextWrittenIsReadBackAndNothingBeforeIt)
     EXPECT_EQ(t.app().read_from_clipboard(), "AAPL 187.26 \xe2\x86\x91");
 }
 
+TEST(FocusNavigation, FocusAndBlurListenersHearEachChangeAndActivationObserversTheWindow)
+{
+    TestApp t;
+    FocusHandle outer;
+    FocusHandle inner;
+    std::vector<std::string> heard;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().id("outer").size_full().track_focus(outer).child(
+            div().id("inner").w(px(50)).h(px(50)).track_focus(inner));
+    });
+    auto const focus = window.on_focus(outer, [&](Window&, App&) { heard.emplace_back("outer focus"); });
+    auto const blur = window.on_blur(outer, [&](Window&, App&) { heard.emplace_back("outer blur"); });
+    auto const inner_focus = window.on_focus(inner, [&](Window&, App&) { heard.emplace_back("inner focus"); });
+    t.click(window, { 150, 80 });
+    t.click(window, "inner");
+    EXPECT_TRUE(outer.contains_focused(window)) << "inner lies inside outer";
+    EXPECT_FALSE(outer.is_focused(window));
+    EXPECT_TRUE(t.press(window, "tab"));
+    window.blur();
+    t.run_until_parked();
+    EXPECT_EQ(
+        heard, (std::vector<std::string> { "outer focus", "outer blur", "inner focus", "outer focus", "outer blur" }))
+        << "moving into an element inside blurs; Tab from inner wraps to outer";
+
+    std::vector<bool> active;
+    auto const observer
+        = window.observe_window_activation([&](Window& w, App&) { active.push_back(w.is_window_active()); });
+    window.set_window_active(false);
+    window.set_window_active(false);
+    window.set_window_active(true);
+    EXPECT_EQ(active, (std::vector<bool> { false, true }));
+}
+
 } // namespace
 } // namespace gui

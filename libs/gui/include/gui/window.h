@@ -237,6 +237,16 @@ public:
     std::optional<FocusId> focused() const { return m_focused; }
     // Whether the focused element lies inside (or is) the element that tracks `handle`.
     bool focus_within(FocusId handle) const;
+    // Called when the handle becomes the focused element, and when it stops being it (the focus
+    // moved elsewhere, also into an element inside it, or left the window).
+    Subscription on_focus(FocusHandle const& handle, std::function<void(Window&, App&)> listener);
+    Subscription on_blur(FocusHandle const& handle, std::function<void(Window&, App&)> listener);
+
+    // Whether the window is the one the user works in (the platform tells it); observers hear
+    // each change.
+    bool is_window_active() const { return m_active; }
+    void set_window_active(bool active);
+    Subscription observe_window_activation(std::function<void(Window&, App&)> observer);
     // The key contexts from the window's root to the focused element.
     std::vector<KeyContext> context_path() const;
 
@@ -315,6 +325,8 @@ private:
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
     void schedule_animation_frame();
+    // Moves the focus and tells the focus and blur listeners.
+    void set_focus(std::optional<FocusId> focus);
     void push_dispatch_node();
     void pop_dispatch_node();
     // The last frame's nodes from the root to the focused one (or the root alone).
@@ -348,6 +360,7 @@ private:
     std::uint64_t m_frames { 0 };
     std::uint64_t m_unclipped_content { 0 };
     std::optional<FocusId> m_focused;
+    bool m_active { true };
     KeystrokeMatcher m_keystrokes;
     bool m_keystroke_timer_pending { false };
     bool m_propagation_stopped { false };

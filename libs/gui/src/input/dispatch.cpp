@@ -59,22 +59,97 @@ void Window::on_keyboard_click(std::shared_ptr<ClickListener const> listener)
     m_next_frame->dispatch[m_context->dispatch_nodes.back()].click_listeners.push_back(std::move(listener));
 }
 
+namespace {
+
+// The keys under which focus, blur and activation listeners are kept with the App's handlers.
+struct FocusListeners { };
+struct ActivationObservers { };
+
+// The window is named by its identity cell, which a listener's weak pointer keeps from being
+// reused by a later window.
+struct FocusChange {
+    Window* const* window;
+    std::optional<FocusId> blurred;
+    std::optional<FocusId> focused;
+};
+
+} // namespace
+
 void Window::focus(FocusHandle const& handle)
 {
     m_thread.check();
-    if (m_focused == handle.id())
-        return;
-    m_focused = handle.id();
-    refresh();
+    set_focus(handle.id());
 }
 
 void Window::blur()
 {
     m_thread.check();
-    if (!m_focused)
+    set_focus(std::nullopt);
+}
+
+void Window::set_focus(std::optional<FocusId> focus)
+{
+    if (m_focused == focus)
         return;
-    m_focused.reset();
+    FocusChange const change { m_self.get(), m_focused, focus };
+    m_focused = focus;
     refresh();
+    m_app.begin_batch();
+    m_app.run_handlers(m_app.global_key(typeid(FocusListeners)), typeid(FocusChange), &change);
+    m_app.end_batch();
+}
+
+Subscription Window::on_focus(FocusHandle const& handle, std::function<void(Window&, App&)> listener)
+{
+    m_thread.check();
+    detail::Handler handler { m_app.global_key(typeid(FocusListeners)), typeid(FocusChange),
+        [self = std::weak_ptr<Window*>(m_self), id = handle.id(), listener = std::move(listener)](
+            App& app, void const* event) {
+            auto const& change = *static_cast<FocusChange const*>(event);
+            auto const window = self.lock();
+            if (window && window.get() == change.window && change.focused == id)
+                listener(**window, app);
+        } };
+    return Subscription(m_app.m_shared, m_app.add_handler(std::move(handler)));
+}
+
+Subscription Window::on_blur(FocusHandle const& handle, std::function<void(Window&, App&)> listener)
+{
+    m_thread.check();
+    detail::Handler handler { m_app.global_key(typeid(FocusListeners)), typeid(FocusChange),
+        [self = std::weak_ptr<Window*>(m_self), id = handle.id(), listener = std::move(listener)](
+            App& app, void const* event) {
+            auto const& change = *static_cast<FocusChange const*>(event);
+            auto const window = self.lock();
+            if (window && window.get() == change.window && change.blurred == id)
+                listener(**window, app);
+        } };
+    return Subscription(m_app.m_shared, m_app.add_handler(std::move(handler)));
+}
+
+void Window::set_window_active(bool active)
+{
+    m_thread.check();
+    if (m_active == active)
+        return;
+    m_active = active;
+    refresh();
+    Window* const* self = m_self.get();
+    m_app.begin_batch();
+    m_app.run_handlers(m_app.global_key(typeid(ActivationObservers)), typeid(Window* const*), &self);
+    m_app.end_batch();
+}
+
+Subscription Window::observe_window_activation(std::function<void(Window&, App&)> observer)
+{
+    m_thread.check();
+    detail::Handler handler { m_app.global_key(typeid(ActivationObservers)), typeid(Window* const*),
+        [self = std::weak_ptr<Window*>(m_self), observer = std::move(observer)](App& app, void const* event) {
+            auto const window = self.lock();
+            if (window && window.get() == *static_cast<Window* const* const*>(event))
+                observer(**window, app);
+        } };
+    return Subscription(m_app.m_shared, m_app.add_handler(std::move(handler)));
 }
 
 std::vector<std::size_t> Window::focus_path() const
@@ -272,11 +347,7 @@ void Window::focus_next_tab_stop(int direction)
         next = direction > 0 ? 0 : count - 1;
     else
         next = ((current - stops.begin()) + direction + count) % count;
-    auto const target = *nodes[stops[static_cast<std::size_t>(next)]].focus;
-    if (m_focused != target) {
-        m_focused = target;
-        refresh();
-    }
+    set_focus(*nodes[stops[static_cast<std::size_t>(next)]].focus);
 }
 
 void Window::schedule_keystroke_expiry()

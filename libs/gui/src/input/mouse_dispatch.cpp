@@ -66,10 +66,7 @@ bool Window::dispatch_mouse_event(MouseEvent event)
             auto const found = std::find_if(
                 focusable.begin(), focusable.end(), [&](auto const& entry) { return entry.first == hitbox; });
             if (found != focusable.end()) {
-                if (m_focused != found->second) {
-                    m_focused = found->second;
-                    refresh();
-                }
+                set_focus(found->second);
                 break;
             }
         }

@@ -121,6 +121,13 @@ bool QtWindow::event(QEvent* event)
         mark_damage();
         break;
     case QEvent::Close: m_host.window_closed(*this); break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (m_window) {
+            m_window->set_window_active(event->type() == QEvent::WindowActivate);
+            m_window->app().flush();
+        }
+        break;
     default: break;
     }
     return QRasterWindow::event(event);
