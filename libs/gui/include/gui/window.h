@@ -327,6 +327,7 @@ private:
     void schedule_animation_frame();
     // Moves the focus and tells the focus and blur listeners.
     void set_focus(std::optional<FocusId> focus);
+    Subscription focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained);
     void push_dispatch_node();
     void pop_dispatch_node();
     // The last frame's nodes from the root to the focused one (or the root alone).

@@ -99,32 +99,28 @@ void Window::set_focus(std::optional<FocusId> focus)
     m_app.end_batch();
 }
 
-Subscription Window::on_focus(FocusHandle const& handle, std::function<void(Window&, App&)> listener)
+Subscription Window::focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained)
 {
     m_thread.check();
     detail::Handler handler { m_app.global_key(typeid(FocusListeners)), typeid(FocusChange),
-        [self = std::weak_ptr<Window*>(m_self), id = handle.id(), listener = std::move(listener)](
+        [self = std::weak_ptr<Window*>(m_self), id = handle.id(), listener = std::move(listener), gained](
             App& app, void const* event) {
             auto const& change = *static_cast<FocusChange const*>(event);
             auto const window = self.lock();
-            if (window && window.get() == change.window && change.focused == id)
+            if (window && window.get() == change.window && (gained ? change.focused : change.blurred) == id)
                 listener(**window, app);
         } };
     return Subscription(m_app.m_shared, m_app.add_handler(std::move(handler)));
 }
 
+Subscription Window::on_focus(FocusHandle const& handle, std::function<void(Window&, App&)> listener)
+{
+    return focus_listener(handle, std::move(listener), true);
+}
+
 Subscription Window::on_blur(FocusHandle const& handle, std::function<void(Window&, App&)> listener)
 {
-    m_thread.check();
-    detail::Handler handler { m_app.global_key(typeid(FocusListeners)), typeid(FocusChange),
-        [self = std::weak_ptr<Window*>(m_self), id = handle.id(), listener = std::move(listener)](
-            App& app, void const* event) {
-            auto const& change = *static_cast<FocusChange const*>(event);
-            auto const window = self.lock();
-            if (window && window.get() == change.window && change.blurred == id)
-                listener(**window, app);
-        } };
-    return Subscription(m_app.m_shared, m_app.add_handler(std::move(handler)));
+    return focus_listener(handle, std::move(listener), false);
 }
 
 void Window::set_window_active(bool active)
