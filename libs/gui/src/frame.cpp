@@ -60,6 +60,7 @@ void Frame::clear()
     dispatch.clear();
     mouse_listeners.clear();
     focus_on_press.clear();
+    input_handlers.clear();
     deferred.clear();
     accessed.clear();
     timings = {};

@@ -137,6 +137,8 @@ struct Frame {
     // Mouse listeners in paint order, and the hitboxes whose press focuses a handle.
     std::vector<std::shared_ptr<MouseListener const>> mouse_listeners;
     std::vector<std::pair<HitboxId, FocusId>> focus_on_press;
+    // The text-input handlers of focus handles.
+    std::vector<std::pair<FocusId, std::shared_ptr<InputHandler>>> input_handlers;
     // Pending while the frame prepaints and paints; they point into the frame's element tree.
     std::vector<DeferredDraw> deferred;
     // Entities and globals read while the frame was built: a notify of one draws it again.

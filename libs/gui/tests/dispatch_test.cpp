@@ -1,5 +1,6 @@
 // Key dispatch through the headless harness: focus, key listeners in both phases, bindings
 // of the key map by context, actions passed on, keystroke interceptors and sequences.
+#include <gui/elements/canvas.h>
 #include <gui/elements/div.h>
 #include <gui/test.h>
 
@@ -413,6 +414,104 @@ TEST(FocusNavigation, FocusAndBlurListenersHearEachChangeAndActivationObserversT
     window.set_window_active(false);
     window.set_window_active(true);
     EXPECT_EQ(active, (std::vector<bool> { false, true }));
+}
+
+TEST(TextInput, Utf16OffsetsOfEmojiAndCombiningMarksMapToBytesAndBack)
+{
+    // a, a face (two UTF-16 units, four bytes), e with a combining acute, b.
+    std::string const text = "a\xF0\x9F\x98\x80"
+                             "e\xCC\x81"
+                             "b";
+    struct Case {
+        std::size_t utf16;
+        std::size_t byte;
+    };
+    for (auto [utf16, byte] : std::array<Case, 6> { { { 0, 0 }, { 1, 1 }, { 3, 5 }, { 4, 6 }, { 5, 8 }, { 6, 9 } } }) {
+        EXPECT_EQ(utf16_to_byte(text, utf16), byte) << utf16;
+        EXPECT_EQ(byte_to_utf16(text, byte), utf16) << byte;
+    }
+    EXPECT_EQ(utf16_to_byte(text, 2), 1u) << "inside the surrogate pair: the face's start";
+    EXPECT_EQ(utf16_to_byte(text, 99), text.size());
+}
+
+// A field's text with its selection and composition, in UTF-16 units.
+class BufferInput : public InputHandler {
+public:
+    std::string text;
+    Utf16Range selected;
+    std::optional<Utf16Range> marked;
+
+    std::optional<Utf16Range> selected_text_range(Window&, App&) override { return selected; }
+    std::optional<Utf16Range> marked_text_range(Window&, App&) override { return marked; }
+    std::optional<std::string> text_for_range(Utf16Range range, Window&, App&) override
+    {
+        auto const start = utf16_to_byte(text, range.start);
+        return text.substr(start, utf16_to_byte(text, range.end) - start);
+    }
+    void replace_text_in_range(std::optional<Utf16Range> range, std::string_view inserted, Window& w, App& a) override
+    {
+        auto const at = put(range, inserted);
+        selected = { at, at };
+        marked.reset();
+        (void)w;
+        (void)a;
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range> range, std::string_view inserted,
+        std::optional<Utf16Range> inside, Window&, App&) override
+    {
+        auto const start = range ? range->start : marked ? marked->start : selected.start;
+        auto const end = put(range, inserted);
+        marked = Utf16Range { start, end };
+        selected = inside ? Utf16Range { start + inside->start, start + inside->end } : Utf16Range { end, end };
+    }
+    void unmark_text(Window&, App&) override { marked.reset(); }
+    std::optional<Bounds> bounds_for_range(Utf16Range, Window&, App&) override { return std::nullopt; }
+    std::optional<std::size_t> character_index_for_point(Point<Pixels>, Window&, App&) override { return std::nullopt; }
+
+private:
+    // Replaces the range (the marked text, else the selection); the UTF-16 end of the text put.
+    std::size_t put(std::optional<Utf16Range> range, std::string_view inserted)
+    {
+        auto const replaced = range ? *range : marked ? *marked : selected;
+        auto const start = utf16_to_byte(text, replaced.start);
+        text.replace(start, utf16_to_byte(text, replaced.end) - start, inserted);
+        return byte_to_utf16(text, start + inserted.size());
+    }
+};
+
+TEST(TextInput, ACompositionReplacesItselfAndCommitsAndKeysTypeIntoTheFocusedField)
+{
+    TestApp t;
+    FocusHandle field;
+    auto const input = std::make_shared<BufferInput>();
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().size_full().child(div().id("field").w(px(100)).h(px(30)).track_focus(field).child(canvas(
+            [&](Bounds, Window& w, App&) { w.handle_input(field, input); }, [](Bounds, Window&, App&) {}).size_full()));
+    });
+    EXPECT_FALSE(t.type(window, "x")) << "not focused";
+    t.click(window, "field");
+    EXPECT_TRUE(t.type(window, "ab"));
+    EXPECT_TRUE(t.compose(window, "ni"));
+    EXPECT_EQ(input->text, "abni");
+    EXPECT_EQ(input->marked, (Utf16Range { 2, 4 }));
+    EXPECT_TRUE(t.compose(window, "\xE4\xBD\xA0", Utf16Range { 0, 1 }));
+    EXPECT_EQ(input->text, "ab\xE4\xBD\xA0") << "the composition replaced itself";
+    EXPECT_EQ(input->marked, (Utf16Range { 2, 3 }));
+    EXPECT_EQ(input->selected, (Utf16Range { 2, 3 }));
+    EXPECT_TRUE(t.type(window, "\xE4\xBD\xA0\xE5\xA5\xBD"));
+    EXPECT_EQ(input->text, "ab\xE4\xBD\xA0\xE5\xA5\xBD") << "committed in place of the composition";
+    EXPECT_FALSE(input->marked);
+    EXPECT_TRUE(t.press(window, "shift-c"));
+    EXPECT_EQ(input->text,
+        "ab\xE4\xBD\xA0\xE5\xA5\xBD"
+        "C")
+        << "a key nothing took types its text";
+    EXPECT_TRUE(t.compose(window, "zz"));
+    EXPECT_TRUE(t.compose(window, ""));
+    EXPECT_EQ(input->text,
+        "ab\xE4\xBD\xA0\xE5\xA5\xBD"
+        "C")
+        << "an emptied composition takes its text away";
 }
 
 } // namespace

@@ -38,6 +38,9 @@ public:
     // Presses the keystrokes in turn ("ctrl-a", "g g"; "cmd-" is "ctrl-" here) in the window,
     // with the text each types, parking after each; whether something took the last one.
     bool press(Window& window, std::string_view keystrokes);
+    // Text typed into the focused element's text input, and an input method's composition.
+    bool type(Window& window, std::string_view text);
+    bool compose(Window& window, std::string_view text, std::optional<Utf16Range> selected = std::nullopt);
 
     // The mouse, parking after each event: a press, a release, a move, and a click (press and
     // release) at a point or at the middle of an element of the last frame.

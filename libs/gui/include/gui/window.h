@@ -7,6 +7,7 @@
 #include <gui/element.h>
 #include <gui/focus.h>
 #include <gui/input.h>
+#include <gui/input_handler.h>
 #include <gui/keymap.h>
 #include <gui/layout.h>
 #include <gui/scene.h>
@@ -230,6 +231,17 @@ public:
     void on_mouse_event(std::shared_ptr<MouseListener const> listener);
     // A press inside the hitbox focuses the handle, unless a listener prevents the default.
     void focus_on_press(HitboxId hitbox, FocusHandle const& handle);
+    // The text input of the element while the handle is focused: typed text and input-method
+    // compositions go to it.
+    void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler);
+    // The focused element's handler in the last frame, if it has one.
+    InputHandler* focused_input_handler() const;
+    // Typed text (what a key typed that nothing took, or an input method committed) in place
+    // of the marked text or the selection; whether a handler took it.
+    bool dispatch_text(std::string_view text);
+    // An input method's composition: the text shown in place of the marked text or the
+    // selection, marked; an empty one ends the composition and removes its text.
+    bool dispatch_composition(std::string_view text, std::optional<Utf16Range> selected = std::nullopt);
 
     // Focus, found in the last frame's dispatch tree.
     void focus(FocusHandle const& handle);
@@ -325,6 +337,7 @@ private:
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
     void schedule_animation_frame();
+    std::shared_ptr<InputHandler> find_input_handler(InputHandler const* handler) const;
     // Moves the focus and tells the focus and blur listeners.
     void set_focus(std::optional<FocusId> focus);
     Subscription focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained);

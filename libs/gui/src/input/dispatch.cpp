@@ -75,6 +75,64 @@ struct FocusChange {
 
 } // namespace
 
+void Window::handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler)
+{
+    m_thread.check();
+    m_next_frame->input_handlers.emplace_back(handle.id(), std::move(handler));
+}
+
+InputHandler* Window::focused_input_handler() const
+{
+    if (!m_focused)
+        return nullptr;
+    for (auto const& [focus, handler] : m_rendered_frame->input_handlers) {
+        if (focus == m_focused)
+            return handler.get();
+    }
+    return nullptr;
+}
+
+bool Window::dispatch_text(std::string_view text)
+{
+    m_thread.check();
+    auto* handler = focused_input_handler();
+    if (!handler || text.empty())
+        return false;
+    // Held: the handler may draw the window, which replaces the frame that owns it.
+    auto const keep = find_input_handler(handler);
+    m_app.begin_batch();
+    handler->replace_text_in_range(std::nullopt, text, *this, m_app);
+    m_app.end_batch();
+    return true;
+}
+
+bool Window::dispatch_composition(std::string_view text, std::optional<Utf16Range> selected)
+{
+    m_thread.check();
+    auto* handler = focused_input_handler();
+    if (!handler)
+        return false;
+    auto const keep = find_input_handler(handler);
+    m_app.begin_batch();
+    if (text.empty()) {
+        if (handler->marked_text_range(*this, m_app))
+            handler->replace_text_in_range(std::nullopt, "", *this, m_app);
+    } else {
+        handler->replace_and_mark_text_in_range(std::nullopt, text, selected, *this, m_app);
+    }
+    m_app.end_batch();
+    return true;
+}
+
+std::shared_ptr<InputHandler> Window::find_input_handler(InputHandler const* handler) const
+{
+    for (auto const& [focus, candidate] : m_rendered_frame->input_handlers) {
+        if (candidate.get() == handler)
+            return candidate;
+    }
+    return nullptr;
+}
+
 void Window::focus(FocusHandle const& handle)
 {
     m_thread.check();
@@ -292,6 +350,10 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
         if (m_propagation_stopped)
             return true;
     }
+
+    // Text the key types goes to the focused element's text input.
+    if (!event.text.empty() && dispatch_text(event.text))
+        return true;
 
     // Tab and Shift+Tab move the focus along the tab stops.
     if (keystroke_is_tab(event.keystroke)) {

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -121,6 +123,23 @@ bool QtWindow::event(QEvent* event)
         mark_damage();
         break;
     case QEvent::Close: m_host.window_closed(*this); break;
+    case QEvent::InputMethodQuery:
+        if (m_window && answer_input_method(*static_cast<QInputMethodQueryEvent*>(event)))
+            return true;
+        break;
+    case QEvent::InputMethod:
+        if (m_window) {
+            auto const& input = *static_cast<QInputMethodEvent*>(event);
+            // The committed text first, in place of the composition; then what is composed now
+            // (none ends the composition).
+            if (!input.commitString().isEmpty())
+                m_window->dispatch_text(input.commitString().toStdString());
+            m_window->dispatch_composition(input.preeditString().toStdString());
+            m_window->app().flush();
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (m_window) {
@@ -195,6 +214,25 @@ void QtWindow::wheelEvent(QWheelEvent* event)
         return;
     m_window->dispatch_mouse_event(scroll_wheel_of(*event));
     m_window->app().flush();
+}
+
+// Input methods ask whether the focused element takes text and where its selection is drawn.
+bool QtWindow::answer_input_method(QInputMethodQueryEvent& query)
+{
+    auto* handler = m_window->focused_input_handler();
+    if (query.queries().testFlag(Qt::ImEnabled))
+        query.setValue(Qt::ImEnabled, handler != nullptr);
+    if (handler && query.queries().testFlag(Qt::ImCursorRectangle)) {
+        auto& app = m_window->app();
+        if (auto const selected = handler->selected_text_range(*m_window, app)) {
+            if (auto const bounds = handler->bounds_for_range(*selected, *m_window, app)) {
+                query.setValue(Qt::ImCursorRectangle,
+                    QRectF(bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height));
+            }
+        }
+    }
+    query.accept();
+    return true;
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)

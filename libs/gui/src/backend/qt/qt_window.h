@@ -8,6 +8,7 @@
 
 #include "backend/qt/painter.h"
 
+#include <QInputMethodQueryEvent>
 #include <QRasterWindow>
 
 #include <cstdint>
@@ -61,6 +62,7 @@ private:
     };
 
     void window_gone();
+    bool answer_input_method(QInputMethodQueryEvent& query);
     void sync_geometry();
     void draw_frame_if_needed();
     // Marks for painting what the window's last frame changed on screen, once per frame.

@@ -107,6 +107,20 @@ bool TestApp::press(Window& window, std::string_view keystrokes)
     return handled;
 }
 
+bool TestApp::type(Window& window, std::string_view text)
+{
+    bool const taken = window.dispatch_text(text);
+    run_until_parked();
+    return taken;
+}
+
+bool TestApp::compose(Window& window, std::string_view text, std::optional<Utf16Range> selected)
+{
+    bool const taken = window.dispatch_composition(text, selected);
+    run_until_parked();
+    return taken;
+}
+
 void TestApp::mouse_down(Window& window, Point<Pixels> position, MouseButton button, Modifiers modifiers)
 {
     window.dispatch_mouse_event(MouseDownEvent { button, position, modifiers, 1 });
