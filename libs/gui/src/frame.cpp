@@ -61,6 +61,7 @@ void Frame::clear()
     mouse_listeners.clear();
     focus_on_press.clear();
     input_handlers.clear();
+    focused_prefixes.clear();
     deferred.clear();
     accessed.clear();
     timings = {};

@@ -137,6 +137,9 @@ struct Frame {
     // Mouse listeners in paint order, and the hitboxes whose press focuses a handle.
     std::vector<std::shared_ptr<MouseListener const>> mouse_listeners;
     std::vector<std::pair<HitboxId, FocusId>> focus_on_press;
+    // The hashes of every first part of the focused element's global id (`path_prefix_hash`),
+    // so that content holding the focus is never hidden.
+    std::vector<std::size_t> focused_prefixes;
     // The text-input handlers of focus handles.
     std::vector<std::pair<FocusId, std::shared_ptr<InputHandler>>> input_handlers;
     // Pending while the frame prepaints and paints; they point into the frame's element tree.

@@ -307,6 +307,14 @@ Style& Window::new_resolved_style()
     return m_context->store_default_style();
 }
 
+bool Window::focus_below_current_id() const
+{
+    auto const& prefixes = m_rendered_frame->focused_prefixes;
+    if (!m_focused || prefixes.empty())
+        return false;
+    return std::find(prefixes.begin(), prefixes.end(), detail::path_prefix_hash(global_id().path)) != prefixes.end();
+}
+
 void Window::keep_hidden_element_states()
 {
     m_thread.check();

@@ -778,5 +778,52 @@ TEST(FrameHiddenContent, ContentPaintedOutsideEveryClipIsNotSkipped)
     EXPECT_EQ(quads_of(window)[0].bounds, (Bounds { { 10, 10 }, { 40, 40 } }));
 }
 
+// A row scrolled out of view that holds the focused field is not skipped: the field keeps
+// taking keys.
+TEST(FrameHiddenContent, ContentHoldingTheFocusIsNotSkipped)
+{
+    TestApp t;
+    ScrollHandle handle;
+    FocusHandle field;
+    std::vector<std::string> typed;
+    int prepainted = 0;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto body = div().size_full().flex().flex_col().overflow_y_scroll().track_scroll(handle);
+        for (int row = 0; row < 10; ++row) {
+            auto line = div()
+                            .id(ElementId("row", static_cast<std::uint64_t>(row)))
+                            .h(px(20))
+                            .flex_shrink_0()
+                            .overflow_hidden();
+            if (row == 0) {
+                line.child(
+                    div()
+                        .size_full()
+                        .track_focus(field)
+                        .on_key_down([&](KeyDownEvent const& event, Window&, App&) { typed.push_back(event.text); })
+                        .child(canvas([&](Bounds, Window&, App&) { ++prepainted; }, [](Bounds, Window&, App&) {})));
+            }
+            body.child(std::move(line));
+        }
+        return body;
+    });
+    field.focus(window);
+    t.run_until_parked();
+    int const focused = prepainted;
+    handle.set_offset({ 0, -150 });
+    window.refresh();
+    t.run_until_parked();
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(prepainted, focused + 2) << "prepainted though out of view";
+    t.press(window, "q");
+    EXPECT_EQ(typed, std::vector<std::string> { "q" });
+    window.blur();
+    t.run_until_parked();
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(prepainted, focused + 2) << "skipped again once the focus left";
+}
+
 } // namespace
 } // namespace gui

@@ -164,6 +164,9 @@ public:
     // For an element that hides its content this frame (clipped away, not prepainted): the
     // element state below the current global id lives on as if used.
     void keep_hidden_element_states();
+    // Whether the element focused in the last frame lay below the current global id (a hash
+    // that only seems to match says yes, so content holding the focus is never hidden).
+    bool focus_below_current_id() const;
     // Content that paints outside every clip (deferred drawing) counts itself while layout is
     // requested, so that an element learns whether its subtree holds any.
     void note_unclipped_content() { ++m_unclipped_content; }

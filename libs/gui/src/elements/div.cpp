@@ -107,7 +107,7 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         // Content clipped to a box wholly outside the visible area shows nothing of itself: it
         // is not laid out, prepainted or painted, and its element state lives on.
         auto const clip = clip_for(bounds);
-        m_content_hidden = clip && !m_unclipped_below && !window.is_visible(*clip);
+        m_content_hidden = clip && !m_unclipped_below && !window.is_visible(*clip) && !window.focus_below_current_id();
         if (m_content_hidden) {
             window.keep_hidden_element_states();
             return;

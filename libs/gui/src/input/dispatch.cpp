@@ -34,6 +34,14 @@ void Window::track_focus(FocusHandle const& handle)
     m_thread.check();
     auto& node = m_next_frame->dispatch[m_context->dispatch_nodes.back()];
     node.focus = handle.id();
+    if (m_focused == handle.id()) {
+        auto& prefixes = m_next_frame->focused_prefixes;
+        prefixes.clear();
+        std::size_t hash = detail::path_hash_start;
+        prefixes.push_back(hash);
+        for (auto const& part : global_id().path)
+            prefixes.push_back(hash = detail::path_hash_add(hash, part));
+    }
     if (handle.tab_stop())
         node.tab_index = handle.tab_index();
     else
