@@ -60,6 +60,7 @@ void Frame::clear()
     dispatch.clear();
     mouse_listeners.clear();
     focus_on_press.clear();
+    cursor_styles.clear();
     input_handlers.clear();
     focused_prefixes.clear();
     deferred.clear();

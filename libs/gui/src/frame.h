@@ -137,6 +137,8 @@ struct Frame {
     // Mouse listeners in paint order, and the hitboxes whose press focuses a handle.
     std::vector<std::shared_ptr<MouseListener const>> mouse_listeners;
     std::vector<std::pair<HitboxId, FocusId>> focus_on_press;
+    // The pointer shapes asked for over hitboxes, in paint order.
+    std::vector<std::pair<HitboxId, CursorStyle>> cursor_styles;
     // The hashes of every first part of the focused element's global id (`path_prefix_hash`),
     // so that content holding the focus is never hidden.
     std::vector<std::size_t> focused_prefixes;

@@ -514,5 +514,38 @@ TEST(TextInput, ACompositionReplacesItselfAndCommitsAndKeysTypeIntoTheFocusedFie
         << "an emptied composition takes its text away";
 }
 
+TEST(MouseDispatch, HoverEntersAndLeavesPressesOutsideAreHeardAndTheCursorFollows)
+{
+    TestApp t;
+    std::vector<std::string> heard;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .size_full()
+            .child(div()
+                       .id("menu")
+                       .w(px(100))
+                       .h(px(50))
+                       .cursor(CursorStyle::PointingHand)
+                       .on_hover([&](bool hovered, Window&, App&) { heard.push_back(hovered ? "enter" : "leave"); })
+                       .on_mouse_down_out([&](MouseDownEvent const&, Window&, App&) { heard.emplace_back("down out"); })
+                       .on_mouse_up_out([&](MouseUpEvent const&, Window&, App&) { heard.emplace_back("up out"); })
+                       .child(div().w(px(20)).h(px(20)).cursor(CursorStyle::IBeam)))
+            .child(div().id("other").w(px(100)).h(px(40)).on_mouse_down(
+                MouseButton::Left, [&](MouseDownEvent const&, Window& w, App&) { w.stop_propagation(); }));
+    });
+    EXPECT_EQ(window.cursor_style(), CursorStyle::Arrow);
+    t.mouse_move(window, { 50, 30 });
+    EXPECT_EQ(window.cursor_style(), CursorStyle::PointingHand);
+    t.mouse_move(window, { 10, 10 });
+    EXPECT_EQ(window.cursor_style(), CursorStyle::IBeam) << "the front-most that asks";
+    t.mouse_move(window, { 60, 30 });
+    t.mouse_move(window, { 150, 80 });
+    EXPECT_EQ(window.cursor_style(), CursorStyle::Arrow);
+    t.click(window, { 50, 70 });
+    t.click(window, { 50, 25 });
+    EXPECT_EQ(heard, (std::vector<std::string> { "enter", "leave", "down out", "up out", "enter" }))
+        << "a move inside it stays entered; the press outside is heard though the other element stops it";
+}
+
 } // namespace
 } // namespace gui

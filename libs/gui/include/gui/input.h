@@ -147,6 +147,19 @@ struct ClickEvent {
 // Called for every mouse event of the window in both phases (capture in paint order, bubble
 // back); a listener tests whether the event concerns it (its hitbox hovered).
 using MouseListener = std::function<void(MouseEvent const&, DispatchPhase, Window&, App&)>;
+
+// The pointer's shape over an element.
+enum class CursorStyle : std::uint8_t {
+    Arrow,
+    IBeam,
+    PointingHand,
+    ResizeLeftRight,
+    ResizeUpDown,
+    ClosedHand,
+    OpenHand,
+    Crosshair,
+    NotAllowed,
+};
 using ClickListener = std::function<void(ClickEvent const&, Window&, App&)>;
 
 // The text with every "secondary" modifier word (in any letter case) replaced by the

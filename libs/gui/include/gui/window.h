@@ -234,6 +234,12 @@ public:
     void on_mouse_event(std::shared_ptr<MouseListener const> listener);
     // A press inside the hitbox focuses the handle, unless a listener prevents the default.
     void focus_on_press(HitboxId hitbox, FocusHandle const& handle);
+    // The pointer's shape while over the hitbox (the front-most one that asks wins).
+    void set_cursor_style(HitboxId hitbox, CursorStyle style);
+    // The shape the pointer takes where it is now, by the last frame.
+    CursorStyle cursor_style() const;
+    // Whether the hitbox was under the pointer before the event being dispatched moved it.
+    bool was_hovered(HitboxId id) const;
     // The text input of the element while the handle is focused: typed text and input-method
     // compositions go to it.
     void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler);
@@ -384,6 +390,7 @@ private:
     bool m_action_passed_on { false };
     bool m_default_prevented { false };
     std::optional<Press> m_pressed;
+    Point<Pixels> m_previous_mouse_position { -1, -1 };
     struct LastClick {
         MouseButton button;
         Point<Pixels> position;

@@ -157,6 +157,30 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) 
                 (*listener)(*typed, w, app);
             }));
     };
+    if (cursor)
+        window.set_cursor_style(id, *cursor);
+    for (auto const& listener : hover) {
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [id, listener](MouseEvent const&, DispatchPhase phase, Window& w, App& app) {
+                // Any event may bring the pointer over the element or away from it.
+                bool const hovered = w.is_hovered(id);
+                if (phase == DispatchPhase::Bubble && hovered != w.was_hovered(id))
+                    (*listener)(hovered, w, app);
+            }));
+    }
+    // Outside listeners hear it in the capture phase, before anything can stop it.
+    auto const outside = [&]<typename Event, typename Listener>(std::shared_ptr<Listener const> const& listener) {
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* typed = std::get_if<Event>(&event);
+                if (phase == DispatchPhase::Capture && typed && !w.is_hovered(id))
+                    (*listener)(*typed, w, app);
+            }));
+    };
+    for (auto const& listener : mouse_down_out)
+        outside.operator()<MouseDownEvent>(listener);
+    for (auto const& listener : mouse_up_out)
+        outside.operator()<MouseUpEvent>(listener);
     for (auto const& [button, listener] : mouse_down)
         over_hitbox.operator()<MouseDownEvent>(listener, button);
     for (auto const& [button, listener] : mouse_up)

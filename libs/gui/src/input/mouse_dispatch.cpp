@@ -21,10 +21,35 @@ void Window::focus_on_press(HitboxId hitbox, FocusHandle const& handle)
     m_next_frame->focus_on_press.emplace_back(hitbox, handle.id());
 }
 
+void Window::set_cursor_style(HitboxId hitbox, CursorStyle style)
+{
+    m_thread.check();
+    m_next_frame->cursor_styles.emplace_back(hitbox, style);
+}
+
+CursorStyle Window::cursor_style() const
+{
+    auto const& styles = m_rendered_frame->cursor_styles;
+    for (auto hitbox : hitboxes_at(m_mouse_position)) {
+        for (auto it = styles.rbegin(); it != styles.rend(); ++it) {
+            if (it->first == hitbox)
+                return it->second;
+        }
+    }
+    return CursorStyle::Arrow;
+}
+
+bool Window::was_hovered(HitboxId id) const
+{
+    auto const under = hitboxes_at(m_previous_mouse_position);
+    return std::find(under.begin(), under.end(), id) != under.end();
+}
+
 bool Window::dispatch_mouse_event(MouseEvent event)
 {
     m_thread.check();
     auto const position = std::visit([](auto const& e) { return e.position; }, event);
+    m_previous_mouse_position = m_mouse_position;
     set_mouse_position(position);
     if (auto* down = std::get_if<MouseDownEvent>(&event)) {
         // One more click when it comes soon enough, near enough, with the same button.

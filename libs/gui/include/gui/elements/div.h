@@ -70,6 +70,12 @@ struct Interactivity {
     std::vector<std::shared_ptr<ScrollWheelListener const>> scroll_wheel;
     std::vector<std::shared_ptr<PinchListener const>> pinch;
     std::vector<std::shared_ptr<ClickListener const>> click;
+    using HoverListener = std::function<void(bool hovered, Window&, App&)>;
+    std::vector<std::shared_ptr<HoverListener const>> hover;
+    // A press or release of any button outside the element.
+    std::vector<std::shared_ptr<MouseDownListener const>> mouse_down_out;
+    std::vector<std::shared_ptr<MouseUpListener const>> mouse_up_out;
+    std::optional<CursorStyle> cursor;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
 
@@ -77,8 +83,9 @@ struct Interactivity {
     // hides what is behind it.
     bool takes_mouse() const
     {
-        return occlude || focus || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty()
-            || !scroll_wheel.empty() || !pinch.empty();
+        return occlude || focus || cursor || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty()
+            || !click.empty() || !scroll_wheel.empty() || !pinch.empty() || !hover.empty() || !mouse_down_out.empty()
+            || !mouse_up_out.empty();
     }
     // Paint: into the element's node of the window's dispatch tree, the mouse listeners tied to
     // the element's hitbox.
@@ -113,6 +120,17 @@ public:
     GUI_SETTER(Div, on_pinch(Interactivity::PinchListener listener),
         interactivity().pinch.push_back(std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
     GUI_SETTER(Div, occlude(), interactivity().occlude = true);
+    // Called with true when the pointer comes over the div, false when it leaves.
+    GUI_SETTER(Div, on_hover(Interactivity::HoverListener listener),
+        interactivity().hover.push_back(std::make_shared<Interactivity::HoverListener const>(std::move(listener))));
+    // A press or release anywhere outside the div (a menu closing).
+    GUI_SETTER(Div, on_mouse_down_out(Interactivity::MouseDownListener listener),
+        interactivity().mouse_down_out.push_back(
+            std::make_shared<Interactivity::MouseDownListener const>(std::move(listener))));
+    GUI_SETTER(Div, on_mouse_up_out(Interactivity::MouseUpListener listener),
+        interactivity().mouse_up_out.push_back(
+            std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
+    GUI_SETTER(Div, cursor(CursorStyle style), interactivity().cursor = style);
     GUI_SETTER(Div, on_click(ClickListener listener),
         interactivity().click.push_back(std::make_shared<ClickListener const>(std::move(listener))));
     template<ActionType A, typename F>

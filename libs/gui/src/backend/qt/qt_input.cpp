@@ -97,6 +97,22 @@ ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event)
     return result;
 }
 
+Qt::CursorShape cursor_shape_of(CursorStyle style)
+{
+    switch (style) {
+    case CursorStyle::Arrow: return Qt::ArrowCursor;
+    case CursorStyle::IBeam: return Qt::IBeamCursor;
+    case CursorStyle::PointingHand: return Qt::PointingHandCursor;
+    case CursorStyle::ResizeLeftRight: return Qt::SizeHorCursor;
+    case CursorStyle::ResizeUpDown: return Qt::SizeVerCursor;
+    case CursorStyle::ClosedHand: return Qt::ClosedHandCursor;
+    case CursorStyle::OpenHand: return Qt::OpenHandCursor;
+    case CursorStyle::Crosshair: return Qt::CrossCursor;
+    case CursorStyle::NotAllowed: return Qt::ForbiddenCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
 std::optional<MouseButton> button_of(Qt::MouseButton button)
 {
     switch (button) {

@@ -16,6 +16,7 @@ Modifiers modifiers_of(Qt::KeyboardModifiers modifiers);
 // None for a key the framework does not name (a lone modifier key, for one).
 std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event);
 std::optional<MouseButton> button_of(Qt::MouseButton button);
+Qt::CursorShape cursor_shape_of(CursorStyle style);
 // A touchpad's pixels when it gives them, else the wheel's notches as lines (120 eighths of a
 // degree each).
 ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event);

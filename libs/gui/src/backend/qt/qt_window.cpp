@@ -121,6 +121,7 @@ bool QtWindow::event(QEvent* event)
         sync_geometry();
         draw_frame_if_needed();
         mark_damage();
+        update_cursor();
         break;
     case QEvent::Close: m_host.window_closed(*this); break;
     case QEvent::InputMethodQuery:
@@ -188,11 +189,22 @@ void dispatch_button(gui::Window* window, QMouseEvent const& event)
 void QtWindow::mousePressEvent(QMouseEvent* event)
 {
     dispatch_button<MouseDownEvent>(m_window, *event);
+    update_cursor();
 }
 
 void QtWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     dispatch_button<MouseUpEvent>(m_window, *event);
+    update_cursor();
+}
+
+void QtWindow::update_cursor()
+{
+    if (!m_window)
+        return;
+    auto const shape = cursor_shape_of(m_window->cursor_style());
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 void QtWindow::mouseMoveEvent(QMouseEvent* event)
@@ -206,6 +218,7 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event)
     }
     m_window->dispatch_mouse_event(MouseMoveEvent { position_of(*event), pressed, modifiers_of(event->modifiers()) });
     m_window->app().flush();
+    update_cursor();
 }
 
 void QtWindow::wheelEvent(QWheelEvent* event)

@@ -63,6 +63,8 @@ private:
 
     void window_gone();
     bool answer_input_method(QInputMethodQueryEvent& query);
+    // Gives the native pointer the shape the window asks for where it is.
+    void update_cursor();
     void sync_geometry();
     void draw_frame_if_needed();
     // Marks for painting what the window's last frame changed on screen, once per frame.
