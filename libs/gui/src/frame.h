@@ -100,6 +100,7 @@ struct DispatchNode {
     // Of the focus handle, when its element is visited by Tab.
     std::optional<int> tab_index;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
     struct ActionEntry {
         std::type_index type;
         DispatchPhase phase;

@@ -149,6 +149,26 @@ TEST(KeyDispatch, KeyListenersCaptureDownAndBubbleUpAndStop)
     EXPECT_EQ(log, std::vector<std::string> { "outer:b" });
 }
 
+TEST(KeyDispatch, ReleasesReachTheKeyUpListenersAlongTheFocusPath)
+{
+    TestApp t;
+    FocusHandle inner;
+    std::vector<std::string> released;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .on_key_up([&](KeyUpEvent const& event, Window&, App&) {
+                released.push_back("outer " + event.keystroke.to_string());
+            })
+            .child(div().track_focus(inner).on_key_up([&](KeyUpEvent const& event, Window&, App&) {
+                released.push_back("inner " + event.keystroke.to_string());
+            }));
+    });
+    inner.focus(window);
+    t.run_until_parked();
+    EXPECT_FALSE(t.release(window, "shift-a"));
+    EXPECT_EQ(released, (std::vector<std::string> { "inner shift-a", "outer shift-a" })) << "bubbling up";
+}
+
 TEST(KeyDispatch, EscapeInterceptorsCloseTheNewestMenuFirst)
 {
     TestApp t;

@@ -68,7 +68,13 @@ struct KeyDownEvent {
 // phase from the target up.
 enum class DispatchPhase : std::uint8_t { Capture, Bubble };
 
+// A key released.
+struct KeyUpEvent {
+    Keystroke keystroke;
+};
+
 using KeyListener = std::function<void(KeyDownEvent const&, Window&, App&)>;
+using KeyUpListener = std::function<void(KeyUpEvent const&, Window&, App&)>;
 
 // A hitbox of a frame: an area the mouse can be over (`Window::insert_hitbox`).
 struct HitboxId {

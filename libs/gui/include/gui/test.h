@@ -38,6 +38,8 @@ public:
     // Presses the keystrokes in turn ("ctrl-a", "g g"; "cmd-" is "ctrl-" here) in the window,
     // with the text each types, parking after each; whether something took the last one.
     bool press(Window& window, std::string_view keystrokes);
+    // Releases a key ("shift-a"); whether a listener stopped it.
+    bool release(Window& window, std::string_view keystroke);
     // Text typed into the focused element's text input, and an input method's composition.
     bool type(Window& window, std::string_view text);
     bool compose(Window& window, std::string_view text, std::optional<Utf16Range> selected = std::nullopt);

@@ -228,6 +228,7 @@ public:
     void set_key_context(KeyContext context);
     void track_focus(FocusHandle const& handle);
     void on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener);
+    void on_key_up(DispatchPhase phase, std::shared_ptr<KeyUpListener const> listener);
     void on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener);
     // A listener of clicks synthesised from Enter and Space while the node's element is focused.
     void on_keyboard_click(std::shared_ptr<ClickListener const> listener);
@@ -275,6 +276,9 @@ public:
     // listeners, the key map's bindings (their actions capture then bubble), bubble-phase key
     // listeners. Whether something took the key.
     bool dispatch_key_down(KeyDownEvent const& event);
+    // A release along the focus path, to its key-up listeners in both phases; whether one
+    // stopped it.
+    bool dispatch_key_up(KeyUpEvent const& event);
     // The action along the focus path, capture then bubble; whether a handler took it.
     bool dispatch_action(AnyAction const& action);
     // In a key listener or interceptor: nothing after it sees the key.

@@ -133,6 +133,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) 
         window.track_focus(*focus);
     for (auto const& [phase, listener] : key_listeners)
         window.on_key_down(phase, listener);
+    for (auto const& [phase, listener] : key_up_listeners)
+        window.on_key_up(phase, listener);
     for (auto const& entry : action_listeners)
         window.on_action(entry.type, entry.phase, entry.listener);
     for (auto const& listener : click)

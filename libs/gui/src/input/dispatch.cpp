@@ -8,6 +8,31 @@
 
 namespace gui {
 
+namespace {
+
+// The listeners of one kind and phase along the path (root first for capture, the target
+// first for bubble), copied: one may draw the window, which replaces the frame.
+template<typename Listener>
+std::vector<std::shared_ptr<Listener const>> listeners_along(std::vector<detail::DispatchNode> const& nodes,
+    std::span<std::size_t const> path, DispatchPhase phase,
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<Listener const>>> detail::DispatchNode::*member)
+{
+    std::vector<std::shared_ptr<Listener const>> found;
+    auto add = [&](std::size_t node) {
+        for (auto const& [listener_phase, listener] : nodes[node].*member) {
+            if (listener_phase == phase)
+                found.push_back(listener);
+        }
+    };
+    if (phase == DispatchPhase::Capture)
+        std::for_each(path.begin(), path.end(), add);
+    else
+        std::for_each(path.rbegin(), path.rend(), add);
+    return found;
+}
+
+} // namespace
+
 void Window::push_dispatch_node()
 {
     auto& nodes = m_next_frame->dispatch;
@@ -52,6 +77,31 @@ void Window::on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const>
 {
     m_thread.check();
     m_next_frame->dispatch[m_context->dispatch_nodes.back()].key_listeners.emplace_back(phase, std::move(listener));
+}
+
+void Window::on_key_up(DispatchPhase phase, std::shared_ptr<KeyUpListener const> listener)
+{
+    m_thread.check();
+    m_next_frame->dispatch[m_context->dispatch_nodes.back()].key_up_listeners.emplace_back(phase, std::move(listener));
+}
+
+bool Window::dispatch_key_up(KeyUpEvent const& event)
+{
+    m_thread.check();
+    auto const path = focus_path();
+    auto const& nodes = m_rendered_frame->dispatch;
+    auto listeners = listeners_along(nodes, path, DispatchPhase::Capture, &detail::DispatchNode::key_up_listeners);
+    auto const bubble = listeners_along(nodes, path, DispatchPhase::Bubble, &detail::DispatchNode::key_up_listeners);
+    listeners.insert(listeners.end(), bubble.begin(), bubble.end());
+    m_app.begin_batch();
+    detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    m_propagation_stopped = false;
+    for (auto const& listener : listeners) {
+        (*listener)(event, *this, m_app);
+        if (m_propagation_stopped)
+            return true;
+    }
+    return false;
 }
 
 void Window::on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener)
@@ -322,21 +372,8 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
     if (m_app.run_keystroke_interceptors(event, *this))
         return true;
 
-    // The listeners along the path, copied: one may draw the window.
     auto listeners = [&](DispatchPhase phase) {
-        std::vector<std::shared_ptr<KeyListener const>> found;
-        auto const& nodes = m_rendered_frame->dispatch;
-        auto add = [&](std::size_t node) {
-            for (auto const& [listener_phase, listener] : nodes[node].key_listeners) {
-                if (listener_phase == phase)
-                    found.push_back(listener);
-            }
-        };
-        if (phase == DispatchPhase::Capture)
-            std::for_each(path.begin(), path.end(), add);
-        else
-            std::for_each(path.rbegin(), path.rend(), add);
-        return found;
+        return listeners_along(m_rendered_frame->dispatch, path, phase, &detail::DispatchNode::key_listeners);
     };
     for (auto const& listener : listeners(DispatchPhase::Capture)) {
         (*listener)(event, *this, m_app);

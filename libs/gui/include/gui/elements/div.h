@@ -53,6 +53,7 @@ struct Interactivity {
     std::optional<KeyContext> key_context;
     std::optional<FocusHandle> focus;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
     struct ActionEntry {
         std::type_index type;
         DispatchPhase phase;
@@ -102,6 +103,9 @@ public:
     GUI_SETTER(Div, on_key_down(KeyListener listener), add_key_listener(DispatchPhase::Bubble, std::move(listener)));
     GUI_SETTER(
         Div, capture_key_down(KeyListener listener), add_key_listener(DispatchPhase::Capture, std::move(listener)));
+    GUI_SETTER(Div, on_key_up(KeyUpListener listener),
+        interactivity().key_up_listeners.emplace_back(
+            DispatchPhase::Bubble, std::make_shared<KeyUpListener const>(std::move(listener))));
     // The mouse over this div's bounds (in front of what lies behind it): presses and releases
     // of a button, moves, and clicks (press and release of the left button inside, or Enter
     // and Space while focused).

@@ -186,6 +186,19 @@ void dispatch_button(gui::Window* window, QMouseEvent const& event)
 
 } // namespace
 
+void QtWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    // Qt repeats a held key as release and press pairs; only the last release counts.
+    auto const key = m_window && !event->isAutoRepeat() ? key_down_of(*event) : std::nullopt;
+    if (!key) {
+        QRasterWindow::keyReleaseEvent(event);
+        return;
+    }
+    if (!m_window->dispatch_key_up(KeyUpEvent { key->keystroke }))
+        QRasterWindow::keyReleaseEvent(event);
+    m_window->app().flush();
+}
+
 void QtWindow::mousePressEvent(QMouseEvent* event)
 {
     dispatch_button<MouseDownEvent>(m_window, *event);

@@ -107,6 +107,16 @@ bool TestApp::press(Window& window, std::string_view keystrokes)
     return handled;
 }
 
+bool TestApp::release(Window& window, std::string_view keystroke)
+{
+    auto parsed = Keystroke::parse(keystroke);
+    if (auto const* error = std::get_if<KeystrokeError>(&parsed))
+        detail::fatal(error->message.c_str());
+    bool const stopped = window.dispatch_key_up(KeyUpEvent { std::get<Keystroke>(parsed) });
+    run_until_parked();
+    return stopped;
+}
+
 bool TestApp::type(Window& window, std::string_view text)
 {
     bool const taken = window.dispatch_text(text);
