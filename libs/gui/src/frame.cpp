@@ -61,6 +61,8 @@ void Frame::clear()
     mouse_listeners.clear();
     focus_on_press.clear();
     cursor_styles.clear();
+    drag_starts.clear();
+    drop_targets.clear();
     input_handlers.clear();
     focused_prefixes.clear();
     deferred.clear();

@@ -138,6 +138,15 @@ struct Frame {
     // Mouse listeners in paint order, and the hitboxes whose press focuses a handle.
     std::vector<std::shared_ptr<MouseListener const>> mouse_listeners;
     std::vector<std::pair<HitboxId, FocusId>> focus_on_press;
+    // Draggable hitboxes and drop targets, in paint order.
+    std::vector<std::pair<HitboxId, std::function<Window::Drag(Point<Pixels>, Window&, App&)>>> drag_starts;
+    struct DropTarget {
+        HitboxId hitbox;
+        std::type_index type;
+        std::function<bool(Window::Drag const&, Window&, App&)> accepts;
+        std::function<void(Window::Drag const&, Window&, App&)> drop;
+    };
+    std::vector<DropTarget> drop_targets;
     // The pointer shapes asked for over hitboxes, in paint order.
     std::vector<std::pair<HitboxId, CursorStyle>> cursor_styles;
     // The hashes of every first part of the focused element's global id (`path_prefix_hash`),

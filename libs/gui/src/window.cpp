@@ -217,6 +217,20 @@ Size<Pixels> Window::layout_content_size(LayoutId id) const
     return m_layout.content_size(id);
 }
 
+void Window::paint_drag_preview()
+{
+    m_drag_element = {};
+    if (!m_drag)
+        return;
+    m_drag_element = m_drag->preview.into_element();
+    layout_as_root(m_drag_element, { AvailableSpace::max_content(), AvailableSpace::max_content() });
+    Point<Pixels> const origin { m_mouse_position.x - m_drag->grab.x, m_mouse_position.y - m_drag->grab.y };
+    with_absolute_element_offset(origin, [&] {
+        m_drag_element.prepaint(*this, m_app);
+        m_drag_element.paint(*this, m_app);
+    });
+}
+
 Size<Pixels> Window::layout_as_root(AnyElement& element, Size<AvailableSpace> available)
 {
     m_thread.check();
@@ -680,6 +694,7 @@ void Window::draw()
         for (auto const& deferred : frame.deferred) {
             in_deferred_context(deferred, [&] { deferred.element->paint(*this, m_app); });
         }
+        paint_drag_preview();
         frame.timings.paint = since(start);
         // They point into the tree, which goes now.
         frame.deferred.clear();

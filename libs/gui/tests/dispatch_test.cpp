@@ -567,5 +567,84 @@ TEST(MouseDispatch, HoverEntersAndLeavesPressesOutsideAreHeardAndTheCursorFollow
         << "a move inside it stays entered; the press outside is heard though the other element stops it";
 }
 
+struct Column {
+    int index { 0 };
+};
+struct Symbol {
+    std::string name;
+};
+
+struct DragPreview {
+    gui::AnyElement render(Window&, Context<DragPreview>&) { return div().w(px(30)).h(px(10)).bg(rgb(0x00ff00)); }
+};
+
+TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsType)
+{
+    TestApp t;
+    std::vector<std::string> heard;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        return div()
+            .size_full()
+            .flex()
+            .child(div()
+                       .id("header")
+                       .w(px(100))
+                       .h(px(50))
+                       .on_drag(Column { 3 },
+                           [&](Column const&, Window&, App& app) { return app.new_entity(DragPreview {}); })
+                       .on_click([&](ClickEvent const&, Window&, App&) { heard.emplace_back("click"); }))
+            .child(div()
+                       .id("columns")
+                       .w(px(100))
+                       .h(px(50))
+                       .drag_over<Column>(div().bg(rgb(0x0000ff)).style())
+                       .on_drop<Column>([&](Column const& column, Window&, App&) {
+                           heard.push_back("column " + std::to_string(column.index));
+                       }))
+            .child(div()
+                       .id("symbols")
+                       .w(px(100))
+                       .h(px(50))
+                       .drag_over<Symbol>(div().bg(rgb(0xff0000)).style())
+                       .on_drop<Symbol>([&](Symbol const& symbol, Window&, App&) { heard.push_back(symbol.name); }));
+    });
+    t.mouse_down(window, { 50, 25 });
+    t.mouse_move(window, { 52, 25 });
+    EXPECT_FALSE(window.has_active_drag()) << "2 px is within the threshold";
+    t.mouse_move(window, { 60, 25 });
+    ASSERT_TRUE(window.has_active_drag());
+    EXPECT_EQ(window.dragged<Column>()->index, 3);
+
+    t.mouse_move(window, { 250, 30 });
+    auto const preview = [&] {
+        for (auto const& primitive : window.scene().primitives) {
+            auto const* quad = std::get_if<Quad>(&primitive.kind);
+            if (quad && std::get<Hsla>(quad->background) == rgb(0x00ff00))
+                return std::optional<Bounds>(quad->bounds);
+        }
+        return std::optional<Bounds> {};
+    };
+    ASSERT_TRUE(preview());
+    EXPECT_EQ(preview()->origin, (Point<Pixels> { 200, 5 })) << "held where the press was: 50, 25 into the header";
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_FALSE(t.element(window, "symbols")->style.background) << "another type shows no drag-over style";
+    t.mouse_up(window, { 250, 30 });
+    EXPECT_TRUE(heard.empty()) << "nor takes the drop, and the press is no click";
+    EXPECT_FALSE(window.has_active_drag());
+
+    t.mouse_down(window, { 50, 25 });
+    t.mouse_move(window, { 150, 25 });
+    window.refresh();
+    t.run_until_parked();
+    ASSERT_TRUE(t.element(window, "columns")->style.background);
+    EXPECT_EQ(std::get<Hsla>(*t.element(window, "columns")->style.background), rgb(0x0000ff));
+    t.mouse_up(window, { 150, 25 });
+    EXPECT_EQ(heard, std::vector<std::string> { "column 3" });
+    EXPECT_FALSE(preview()) << "the preview went with the drop";
+    t.click(window, { 50, 25 });
+    EXPECT_EQ(heard.back(), "click") << "a press without a move is a click";
+}
+
 } // namespace
 } // namespace gui

@@ -302,6 +302,31 @@ public:
         std::vector<HitboxId> hitboxes;
     };
     std::optional<Press> const& pressed() const { return m_pressed; }
+
+    // Drag and drop inside the program: a typed value the pointer carries, with a view that
+    // follows it. A press on a draggable element becomes a drag once the pointer moved
+    // `drag_threshold` away; the release drops it.
+    struct Drag {
+        std::type_index type;
+        std::shared_ptr<void const> value;
+        AnyView preview;
+        // The pointer's place within the preview.
+        Point<Pixels> grab;
+    };
+    static constexpr Pixels drag_threshold = 3;
+    // Paint: a press inside the hitbox may start this drag.
+    void on_drag_start(HitboxId hitbox, std::function<Drag(Point<Pixels> pointer, Window&, App&)> start);
+    bool has_active_drag() const { return m_drag.has_value(); }
+    std::optional<Drag> const& active_drag() const { return m_drag; }
+    template<typename T>
+    T const* dragged() const
+    {
+        return m_drag && m_drag->type == typeid(T) ? static_cast<T const*>(m_drag->value.get()) : nullptr;
+    }
+    // Paint: a drop of a value of `type` over the hitbox goes to `drop` when `accepts` says yes
+    // (the front-most such target takes it).
+    void on_drop(HitboxId hitbox, std::type_index type, std::function<bool(Drag const&, Window&, App&)> accepts,
+        std::function<void(Drag const&, Window&, App&)> drop);
     static constexpr Duration double_click_interval = std::chrono::milliseconds(500);
     static constexpr Pixels double_click_distance = 4;
 
@@ -351,6 +376,10 @@ private:
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
     void schedule_animation_frame();
     std::shared_ptr<InputHandler> find_input_handler(InputHandler const* handler) const;
+    // Drags starting, following the pointer and dropping.
+    void track_drag(MouseEvent const& event, Point<Pixels> position);
+    // Draws the preview of the drag under way above everything, at the pointer.
+    void paint_drag_preview();
     // Moves the focus and tells the focus and blur listeners.
     void set_focus(std::optional<FocusId> focus);
     Subscription focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained);
@@ -394,6 +423,14 @@ private:
     bool m_action_passed_on { false };
     bool m_default_prevented { false };
     std::optional<Press> m_pressed;
+    struct PendingDrag {
+        Point<Pixels> pressed_at;
+        std::function<Drag(Point<Pixels> pointer, Window&, App&)> start;
+    };
+    std::optional<PendingDrag> m_pending_drag;
+    std::optional<Drag> m_drag;
+    // The preview drawn by the frame being built, kept until the next frame.
+    AnyElement m_drag_element;
     Point<Pixels> m_previous_mouse_position { -1, -1 };
     struct LastClick {
         MouseButton button;

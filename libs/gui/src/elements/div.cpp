@@ -50,7 +50,18 @@ void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size)
 LayoutId Div::request_layout(Window& window, App& app)
 {
     return window.with_rem_size(m_rem_size, [&] {
-        auto const& resolved = resolve_style(window);
+        // Dragged over (by the last frame's place of the div), it takes its drag-over style.
+        StyleRefinement const* also = nullptr;
+        if (m_interactivity && !m_interactivity->drag_over.empty() && window.has_active_drag() && element_id()) {
+            auto const* last = window.rendered(*element_id());
+            if (last && last->bounds.contains(window.mouse_position())) {
+                for (auto const& [type, style] : m_interactivity->drag_over) {
+                    if (type == window.active_drag()->type)
+                        also = &style;
+                }
+            }
+        }
+        auto const& resolved = resolve_style(window, also);
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         thread_local std::vector<LayoutId> ids;
@@ -125,7 +136,7 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     });
 }
 
-void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) const
+void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, Bounds bounds) const
 {
     if (key_context)
         window.set_key_context(*key_context);
@@ -161,6 +172,13 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox) 
     };
     if (cursor)
         window.set_cursor_style(id, *cursor);
+    if (drag) {
+        window.on_drag_start(id, [drag = drag, bounds](Point<Pixels> pointer, Window& w, App& app) {
+            return drag(pointer, bounds, w, app);
+        });
+    }
+    for (auto const& entry : drops)
+        window.on_drop(id, entry.type, can_drop, entry.drop);
     for (auto const& listener : hover) {
         window.on_mouse_event(std::make_shared<MouseListener const>(
             [id, listener](MouseEvent const&, DispatchPhase phase, Window& w, App& app) {
@@ -216,7 +234,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         return;
     }
     window.with_dispatch_node([&] {
-        m_interactivity->register_in(window, m_hitbox);
+        m_interactivity->register_in(window, m_hitbox, bounds);
         if (m_scroll && m_hitbox) {
             // The wheel over a scroll container moves its content; the innermost that could move
             // takes it.

@@ -39,6 +39,65 @@ CursorStyle Window::cursor_style() const
     return CursorStyle::Arrow;
 }
 
+void Window::on_drag_start(HitboxId hitbox, std::function<Drag(Point<Pixels> pointer, Window&, App&)> start)
+{
+    m_thread.check();
+    m_next_frame->drag_starts.emplace_back(hitbox, std::move(start));
+}
+
+void Window::on_drop(HitboxId hitbox, std::type_index type, std::function<bool(Drag const&, Window&, App&)> accepts,
+    std::function<void(Drag const&, Window&, App&)> drop)
+{
+    m_thread.check();
+    m_next_frame->drop_targets.push_back({ hitbox, type, std::move(accepts), std::move(drop) });
+}
+
+void Window::track_drag(MouseEvent const& event, Point<Pixels> position)
+{
+    if (auto const* down = std::get_if<MouseDownEvent>(&event); down && down->button == MouseButton::Left) {
+        // The front-most draggable element under the pointer may start a drag.
+        m_pending_drag.reset();
+        auto const& starts = m_rendered_frame->drag_starts;
+        for (auto hitbox : hitboxes_at(position)) {
+            auto const found
+                = std::find_if(starts.begin(), starts.end(), [&](auto const& entry) { return entry.first == hitbox; });
+            if (found != starts.end()) {
+                m_pending_drag = PendingDrag { position, found->second };
+                break;
+            }
+        }
+    } else if (std::holds_alternative<MouseMoveEvent>(event)) {
+        if (m_pending_drag && !m_drag
+            && std::hypot(position.x - m_pending_drag->pressed_at.x, position.y - m_pending_drag->pressed_at.y)
+                >= drag_threshold) {
+            auto start = m_pending_drag->start;
+            m_drag = start(m_pending_drag->pressed_at, *this, m_app);
+        }
+        if (m_drag)
+            refresh(); // the preview follows the pointer
+    } else if (auto const* up = std::get_if<MouseUpEvent>(&event); up && up->button == MouseButton::Left) {
+        m_pending_drag.reset();
+        if (!m_drag)
+            return;
+        // A drop ends the press: it is no click.
+        m_pressed.reset();
+        auto const drag = std::move(*m_drag);
+        m_drag.reset();
+        auto const targets = m_rendered_frame->drop_targets;
+        for (auto hitbox : hitboxes_at(position)) {
+            auto const found = std::find_if(targets.rbegin(), targets.rend(), [&](auto const& target) {
+                return target.hitbox == hitbox && target.type == drag.type
+                    && (!target.accepts || target.accepts(drag, *this, m_app));
+            });
+            if (found != targets.rend()) {
+                found->drop(drag, *this, m_app);
+                break;
+            }
+        }
+        refresh();
+    }
+}
+
 bool Window::was_hovered(HitboxId id) const
 {
     auto const under = hitboxes_at(m_previous_mouse_position);
@@ -70,6 +129,7 @@ bool Window::dispatch_mouse_event(MouseEvent event)
     auto const listeners = m_rendered_frame->mouse_listeners;
     m_app.begin_batch();
     detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    track_drag(event, position);
     m_propagation_stopped = false;
     m_default_prevented = false;
     bool stopped = false;

@@ -5,6 +5,7 @@
 #include <gui/elements/styled_element.h>
 #include <gui/focus.h>
 #include <gui/keymap.h>
+#include <gui/window.h>
 
 #include <memory>
 #include <optional>
@@ -77,6 +78,16 @@ struct Interactivity {
     std::vector<std::shared_ptr<MouseDownListener const>> mouse_down_out;
     std::vector<std::shared_ptr<MouseUpListener const>> mouse_up_out;
     std::optional<CursorStyle> cursor;
+    // Drag and drop: what a press here drags, and what a drop here takes.
+    std::function<Window::Drag(Point<Pixels> pointer, Bounds bounds, Window&, App&)> drag;
+    struct DropEntry {
+        std::type_index type;
+        std::function<void(Window::Drag const&, Window&, App&)> drop;
+    };
+    std::vector<DropEntry> drops;
+    std::function<bool(Window::Drag const&, Window&, App&)> can_drop;
+    // The style while a value of the type is dragged over the div (which needs an id).
+    std::vector<std::pair<std::type_index, StyleRefinement>> drag_over;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
 
@@ -84,13 +95,13 @@ struct Interactivity {
     // hides what is behind it.
     bool takes_mouse() const
     {
-        return occlude || focus || cursor || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty()
-            || !click.empty() || !scroll_wheel.empty() || !pinch.empty() || !hover.empty() || !mouse_down_out.empty()
-            || !mouse_up_out.empty();
+        return occlude || focus || cursor || drag || !drops.empty() || !mouse_down.empty() || !mouse_up.empty()
+            || !mouse_move.empty() || !click.empty() || !scroll_wheel.empty() || !pinch.empty() || !hover.empty()
+            || !mouse_down_out.empty() || !mouse_up_out.empty();
     }
     // Paint: into the element's node of the window's dispatch tree, the mouse listeners tied to
     // the element's hitbox.
-    void register_in(Window& window, std::optional<HitboxId> hitbox) const;
+    void register_in(Window& window, std::optional<HitboxId> hitbox, Bounds bounds) const;
 };
 
 class Div : public StyledElement<Div>, public ParentElement<Div> {
@@ -135,6 +146,51 @@ public:
         interactivity().mouse_up_out.push_back(
             std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
     GUI_SETTER(Div, cursor(CursorStyle style), interactivity().cursor = style);
+    // Drags `value` once pressed and moved; `preview(value, window, app)` gives the view that
+    // follows the pointer, held where the press was within the div.
+    template<typename T, typename Preview>
+    Div& on_drag(T value, Preview preview) &
+    {
+        interactivity().drag = [value = std::move(value), preview = std::move(preview)](
+                                   Point<Pixels> pointer, Bounds bounds, Window& window, App& app) {
+            return Window::Drag { typeid(T), std::make_shared<T const>(value), AnyView(preview(value, window, app)),
+                { pointer.x - bounds.origin.x, pointer.y - bounds.origin.y } };
+        };
+        return *this;
+    }
+    template<typename T, typename Preview>
+    Div&& on_drag(T value, Preview preview) &&
+    {
+        return std::move(on_drag(std::move(value), std::move(preview)));
+    }
+    // Takes a dropped value of type T; `can_drop` may turn drops down.
+    template<typename T, typename F>
+    Div& on_drop(F&& drop) &
+    {
+        interactivity().drops.push_back(
+            { typeid(T), [drop = std::forward<F>(drop)](Window::Drag const& drag, Window& window, App& app) mutable {
+                 drop(*static_cast<T const*>(drag.value.get()), window, app);
+             } });
+        return *this;
+    }
+    template<typename T, typename F>
+    Div&& on_drop(F&& drop) &&
+    {
+        return std::move(on_drop<T>(std::forward<F>(drop)));
+    }
+    GUI_SETTER(Div, can_drop(std::function<bool(Window::Drag const&, Window&, App&)> filter),
+        interactivity().can_drop = std::move(filter));
+    template<typename T>
+    Div& drag_over(StyleRefinement style) &
+    {
+        interactivity().drag_over.emplace_back(typeid(T), std::move(style));
+        return *this;
+    }
+    template<typename T>
+    Div&& drag_over(StyleRefinement style) &&
+    {
+        return std::move(drag_over<T>(std::move(style)));
+    }
     GUI_SETTER(Div, on_click(ClickListener listener),
         interactivity().click.push_back(std::make_shared<ClickListener const>(std::move(listener))));
     template<ActionType A, typename F>

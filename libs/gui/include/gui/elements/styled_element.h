@@ -36,10 +36,13 @@ protected:
     // Resolves the style over the defaults; called once per frame, when layout is requested
     // (a tree reused by the view cache requests layout again in every frame). The window keeps
     // the resolved style for the frame, so that an element carries only its refinement.
-    Style const& resolve_style(Window& window)
+    // `also` refines it further for this frame (a style the element's state calls for).
+    Style const& resolve_style(Window& window, StyleRefinement const* also = nullptr)
     {
         Style& resolved = detail::new_resolved_style(window);
         refine(resolved, m_style);
+        if (also)
+            refine(resolved, *also);
         m_resolved = &resolved;
         return resolved;
     }
