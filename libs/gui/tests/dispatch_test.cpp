@@ -582,6 +582,7 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
 {
     TestApp t;
     std::vector<std::string> heard;
+    std::vector<std::string> moves;
     auto& window = t.draw({ 300, 100 }, [&] {
         return div()
             .size_full()
@@ -606,6 +607,10 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
                        .w(px(100))
                        .h(px(50))
                        .drag_over<Symbol>(div().bg(rgb(0xff0000)).style())
+                       .on_drag_move<Column>([&](Point<Pixels> pointer, Column const&, Bounds bounds, Window&, App&) {
+                           moves.push_back(std::to_string(static_cast<int>(pointer.x)) + " in "
+                               + std::to_string(static_cast<int>(bounds.origin.x)));
+                       })
                        .on_drop<Symbol>([&](Symbol const& symbol, Window&, App&) { heard.push_back(symbol.name); }));
     });
     t.mouse_down(window, { 50, 25 });
@@ -616,6 +621,7 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
     EXPECT_EQ(window.dragged<Column>()->index, 3);
 
     t.mouse_move(window, { 250, 30 });
+    EXPECT_EQ(moves, (std::vector<std::string> { "60 in 200", "250 in 200" })) << "each move, wherever the pointer";
     auto const preview = [&] {
         for (auto const& primitive : window.scene().primitives) {
             auto const* quad = std::get_if<Quad>(&primitive.kind);

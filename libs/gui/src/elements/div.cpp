@@ -179,6 +179,15 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     }
     for (auto const& entry : drops)
         window.on_drop(id, entry.type, can_drop, entry.drop);
+    for (auto const& entry : drag_moves) {
+        window.on_mouse_event(std::make_shared<MouseListener const>(
+            [entry, bounds](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                auto const* move = std::get_if<MouseMoveEvent>(&event);
+                auto const& drag = w.active_drag();
+                if (phase == DispatchPhase::Bubble && move && drag && drag->type == entry.type)
+                    entry.moved(move->position, *drag, bounds, w, app);
+            }));
+    }
     for (auto const& listener : hover) {
         window.on_mouse_event(std::make_shared<MouseListener const>(
             [id, listener](MouseEvent const&, DispatchPhase phase, Window& w, App& app) {

@@ -88,6 +88,13 @@ struct Interactivity {
     std::function<bool(Window::Drag const&, Window&, App&)> can_drop;
     // The style while a value of the type is dragged over the div (which needs an id).
     std::vector<std::pair<std::type_index, StyleRefinement>> drag_over;
+    // Each move of the pointer while a value of the type is dragged, anywhere in the window,
+    // with the div's bounds (a column header finding where the dragged column would go).
+    struct DragMoveEntry {
+        std::type_index type;
+        std::function<void(Point<Pixels> pointer, Window::Drag const&, Bounds bounds, Window&, App&)> moved;
+    };
+    std::vector<DragMoveEntry> drag_moves;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
 
@@ -95,9 +102,9 @@ struct Interactivity {
     // hides what is behind it.
     bool takes_mouse() const
     {
-        return occlude || focus || cursor || drag || !drops.empty() || !mouse_down.empty() || !mouse_up.empty()
-            || !mouse_move.empty() || !click.empty() || !scroll_wheel.empty() || !pinch.empty() || !hover.empty()
-            || !mouse_down_out.empty() || !mouse_up_out.empty();
+        return occlude || focus || cursor || drag || !drops.empty() || !drag_moves.empty() || !mouse_down.empty()
+            || !mouse_up.empty() || !mouse_move.empty() || !click.empty() || !scroll_wheel.empty() || !pinch.empty()
+            || !hover.empty() || !mouse_down_out.empty() || !mouse_up_out.empty();
     }
     // Paint: into the element's node of the window's dispatch tree, the mouse listeners tied to
     // the element's hitbox.
@@ -177,6 +184,21 @@ public:
     Div&& on_drop(F&& drop) &&
     {
         return std::move(on_drop<T>(std::forward<F>(drop)));
+    }
+    // `fn(pointer, value, bounds, window, app)` for each move while a T is dragged.
+    template<typename T, typename F>
+    Div& on_drag_move(F&& moved) &
+    {
+        interactivity().drag_moves.push_back({ typeid(T),
+            [moved = std::forward<F>(moved)](Point<Pixels> pointer, Window::Drag const& drag, Bounds bounds,
+                Window& window,
+                App& app) mutable { moved(pointer, *static_cast<T const*>(drag.value.get()), bounds, window, app); } });
+        return *this;
+    }
+    template<typename T, typename F>
+    Div&& on_drag_move(F&& moved) &&
+    {
+        return std::move(on_drag_move<T>(std::forward<F>(moved)));
     }
     GUI_SETTER(Div, can_drop(std::function<bool(Window::Drag const&, Window&, App&)> filter),
         interactivity().can_drop = std::move(filter));
