@@ -101,12 +101,7 @@ struct DispatchNode {
     std::optional<int> tab_index;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
-    struct ActionEntry {
-        std::type_index type;
-        DispatchPhase phase;
-        std::shared_ptr<ActionListener const> listener;
-    };
-    std::vector<ActionEntry> action_listeners;
+    std::vector<PhasedActionListener> action_listeners;
     // Taken by Enter and Space while the node's element is focused.
     std::vector<std::shared_ptr<ClickListener const>> click_listeners;
 };

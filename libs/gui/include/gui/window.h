@@ -67,6 +67,14 @@ struct RenderedElement {
     TextStyle text_style;
 };
 
+// An action listener of one action type in one dispatch phase, as elements hold them and the
+// dispatch tree keeps them.
+struct PhasedActionListener {
+    std::type_index type;
+    DispatchPhase phase;
+    std::shared_ptr<ActionListener const> listener;
+};
+
 namespace detail {
 struct DeferredDraw;
 struct Frame;

@@ -55,12 +55,7 @@ struct Interactivity {
     std::optional<FocusHandle> focus;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
-    struct ActionEntry {
-        std::type_index type;
-        DispatchPhase phase;
-        std::shared_ptr<ActionListener const> listener;
-    };
-    std::vector<ActionEntry> action_listeners;
+    std::vector<PhasedActionListener> action_listeners;
     using MouseDownListener = std::function<void(MouseDownEvent const&, Window&, App&)>;
     using MouseUpListener = std::function<void(MouseUpEvent const&, Window&, App&)>;
     using MouseMoveListener = std::function<void(MouseMoveEvent const&, Window&, App&)>;
