@@ -32,6 +32,8 @@ void PaintContext::reset_styles()
 {
     styles_stored = 0;
     text_styles_stored = 0;
+    state_ordinals.clear();
+    groups.clear();
     text_styles.clear();
     text_styles.push_back(&store_text_style(TextStyle {}));
 }
@@ -61,6 +63,9 @@ void Frame::clear()
     mouse_listeners.clear();
     focus_on_press.clear();
     cursor_styles.clear();
+    state_hitboxes.clear();
+    state_drawn.clear();
+    focus_visible_styles = false;
     drag_starts.clear();
     drop_targets.clear();
     input_handlers.clear();

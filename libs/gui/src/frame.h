@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,6 +68,10 @@ struct PaintContext {
     ViewStack views;
     // The dispatch nodes of the elements being painted, innermost last (0 is the window's).
     std::vector<std::size_t> dispatch_nodes { 0 };
+    // Elements with state styles asking for their key, counted per global id in the frame.
+    std::unordered_map<std::size_t, std::uint32_t> state_ordinals;
+    // The named groups enclosing the element being built, innermost last, with their keys.
+    std::vector<std::pair<std::string_view, std::uint64_t>> groups;
 
     PaintContext();
     // A style to push, copied from `style` into storage that stays put for the frame.
@@ -142,6 +147,12 @@ struct Frame {
         std::function<void(Window::Drag const&, Window&, App&)> drop;
     };
     std::vector<DropTarget> drop_targets;
+    // The hitboxes of elements with state styles (hover, pressed, group) by their keys, and
+    // whether each was drawn hovered, to draw again when that was wrong for this frame.
+    std::unordered_map<std::uint64_t, HitboxId> state_hitboxes;
+    std::vector<std::pair<std::uint64_t, bool>> state_drawn;
+    // Whether an element has a style while it shows keyboard focus.
+    bool focus_visible_styles { false };
     // The pointer shapes asked for over hitboxes, in paint order.
     std::vector<std::pair<HitboxId, CursorStyle>> cursor_styles;
     // The hashes of every first part of the focused element's global id (`path_prefix_hash`),

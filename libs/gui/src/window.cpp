@@ -220,7 +220,7 @@ Size<Pixels> Window::layout_content_size(LayoutId id) const
 void Window::paint_drag_preview()
 {
     m_drag_element = {};
-    if (!m_drag)
+    if (!m_drag || !m_drag->preview)
         return;
     m_drag_element = m_drag->preview.into_element();
     layout_as_root(m_drag_element, { AvailableSpace::max_content(), AvailableSpace::max_content() });
@@ -712,6 +712,12 @@ void Window::draw()
     m_drawing = false;
     if (m_rendered_frame->animation_frame_requested)
         schedule_animation_frame();
+    // Once, so that a hover style that moves its element away from the pointer cannot make
+    // every frame ask for the next.
+    bool const redraw = !m_state_redrawn && drew_states_wrongly();
+    m_state_redrawn = redraw;
+    if (redraw)
+        refresh();
     m_app.end_batch();
 }
 

@@ -598,7 +598,7 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
                        .id("columns")
                        .w(px(100))
                        .h(px(50))
-                       .drag_over<Column>(div().bg(rgb(0x0000ff)).style())
+                       .drag_over<Column>(styled().bg(rgb(0x0000ff)))
                        .on_drop<Column>([&](Column const& column, Window&, App&) {
                            heard.push_back("column " + std::to_string(column.index));
                        }))
@@ -606,7 +606,7 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
                        .id("symbols")
                        .w(px(100))
                        .h(px(50))
-                       .drag_over<Symbol>(div().bg(rgb(0xff0000)).style())
+                       .drag_over<Symbol>(styled().bg(rgb(0xff0000)))
                        .on_drag_move<Column>([&](Point<Pixels> pointer, Column const&, Bounds bounds, Window&, App&) {
                            moves.push_back(std::to_string(static_cast<int>(pointer.x)) + " in "
                                + std::to_string(static_cast<int>(bounds.origin.x)));
@@ -650,6 +650,41 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
     EXPECT_FALSE(preview()) << "the preview went with the drop";
     t.click(window, { 50, 25 });
     EXPECT_EQ(heard.back(), "click") << "a press without a move is a click";
+}
+
+TEST(DragAndDrop, FilesDraggedFromOutsideArriveAsPathsAtTheTargetThatTakesThem)
+{
+    TestApp t;
+    std::vector<std::filesystem::path> dropped;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        return div()
+            .size_full()
+            .flex()
+            .child(
+                div()
+                    .id("import")
+                    .w(px(100))
+                    .h(px(50))
+                    .drag_over<ExternalPaths>(styled().bg(rgb(0x0000ff)))
+                    .on_drop<ExternalPaths>([&](ExternalPaths const& files, Window&, App&) { dropped = files.paths; }))
+            .child(div().id("columns").w(px(100)).h(px(50)).on_drop<Column>([](Column const&, Window&, App&) {}));
+    });
+    t.drag_files(window, { 50, 25 }, { "/tmp/layout.json", "/tmp/a b.csv" });
+    ASSERT_TRUE(t.element(window, "import")->style.background);
+    EXPECT_EQ(std::get<Hsla>(*t.element(window, "import")->style.background), rgb(0x0000ff));
+    EXPECT_TRUE(t.drop_files(window));
+    EXPECT_EQ(dropped, (std::vector<std::filesystem::path> { "/tmp/layout.json", "/tmp/a b.csv" }));
+    EXPECT_FALSE(window.has_active_drag());
+    EXPECT_FALSE(t.element(window, "import")->style.background);
+
+    dropped.clear();
+    t.drag_files(window, { 150, 25 }, { "/tmp/x.json" });
+    EXPECT_FALSE(t.drop_files(window)) << "a target of another type does not take files";
+    t.drag_files(window, { 50, 25 }, { "/tmp/x.json" });
+    window.dispatch_file_drop(FileDropExited {});
+    t.run_until_parked();
+    EXPECT_FALSE(t.drop_files(window)) << "nothing is under way once the drag left";
+    EXPECT_TRUE(dropped.empty());
 }
 
 } // namespace

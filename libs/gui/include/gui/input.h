@@ -6,6 +6,7 @@
 #include <gui/geometry.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -139,6 +140,26 @@ struct PinchEvent {
 };
 
 using MouseEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent, PinchEvent>;
+
+// Files dragged onto a window from outside the program: the value of such a drag, which drop
+// targets take as `on_drop<ExternalPaths>`.
+struct ExternalPaths {
+    std::vector<std::filesystem::path> paths;
+};
+
+// A drag of files from outside coming over the window, moving, dropped, or leaving it.
+struct FileDropEntered {
+    Point<Pixels> position;
+    ExternalPaths paths;
+};
+struct FileDropMoved {
+    Point<Pixels> position;
+};
+struct FileDropSubmitted {
+    Point<Pixels> position;
+};
+struct FileDropExited { };
+using FileDropEvent = std::variant<FileDropEntered, FileDropMoved, FileDropSubmitted, FileDropExited>;
 
 // A press and release of the left button in the same element, or Enter or Space on the
 // focused element (then both events sit where the element is, and `keyboard` is set).

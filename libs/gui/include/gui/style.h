@@ -320,4 +320,21 @@ private:
     StyleRefinement& style() { return static_cast<Self*>(this)->style(); }
 };
 
+// A refinement made with the same setters, for the states of an element:
+// `div().hover(styled().bg(color).text_color(text))`.
+class StyleBuilder : public Styled<StyleBuilder> {
+public:
+    StyleRefinement& style() { return m_style; }
+    operator StyleRefinement() const& { return m_style; }
+    operator StyleRefinement() && { return std::move(m_style); }
+
+private:
+    StyleRefinement m_style;
+};
+
+inline StyleBuilder styled()
+{
+    return {};
+}
+
 } // namespace gui

@@ -10,11 +10,13 @@
 #include <gui/window.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace gui {
 
@@ -54,6 +56,10 @@ public:
     void scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta delta);
     void click(Window& window, Point<Pixels> position, Modifiers modifiers = {});
     void click(Window& window, ElementId const& id, Modifiers modifiers = {});
+    // Files dragged from outside: over the window at a point (the drag stays under way), and
+    // dropped where the pointer is; whether a target took them.
+    void drag_files(Window& window, Point<Pixels> position, std::vector<std::filesystem::path> paths);
+    bool drop_files(Window& window);
 
     RenderedElement const* element(Window& window, ElementId const& id) const;
     std::optional<Bounds> bounds(Window& window, ElementId const& id) const;

@@ -249,6 +249,29 @@ public:
     CursorStyle cursor_style() const;
     // Whether the hitbox was under the pointer before the event being dispatched moved it.
     bool was_hovered(HitboxId id) const;
+    // State styles (hover, pressed, group hover): an element that has one takes a key when its
+    // layout is requested (its global id and its place among the elements asking under that
+    // id) and ties the key to its hitbox in prepaint. Its states are read from the last frame
+    // under the same key, so that a state style may change the element's size too; a frame
+    // that drew an element hovered wrongly (the tree moved under a still pointer) asks for
+    // another.
+    std::uint64_t state_style_key();
+    void record_state_hitbox(std::uint64_t key, HitboxId hitbox);
+    // Prepaint: the element under `key` was drawn hovered or not.
+    void note_state_drawn(std::uint64_t key, bool hovered);
+    // Prepaint: an element has a focus-visible style, so that the frame changes with it.
+    void note_focus_visible_style();
+    // Whether the pointer is over the last frame's hitbox of the key, in front of what hides it.
+    bool is_state_hovered(std::uint64_t key) const;
+    // Whether the press being held began over that hitbox.
+    bool is_state_pressed(std::uint64_t key) const;
+    // The elements built inside `fn` belong to the group `name` of the element with `key`.
+    template<typename F>
+    decltype(auto) with_group(std::string_view name, std::uint64_t key, F&& fn);
+    // The key of the innermost enclosing group of that name.
+    std::optional<std::uint64_t> group_key(std::string_view name) const;
+    // Whether focus shows as keyboard focus: the last key or press was a key.
+    bool focus_visible() const { return m_focus_visible; }
     // The text input of the element while the handle is focused: typed text and input-method
     // compositions go to it.
     void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler);
@@ -308,6 +331,8 @@ public:
     struct Press {
         MouseDownEvent event;
         std::vector<HitboxId> hitboxes;
+        // The state-style keys of those hitboxes, which outlive the frame.
+        std::vector<std::uint64_t> state_keys;
     };
     std::optional<Press> const& pressed() const { return m_pressed; }
 
@@ -335,6 +360,10 @@ public:
     // (the front-most such target takes it).
     void on_drop(HitboxId hitbox, std::type_index type, std::function<bool(Drag const&, Window&, App&)> accepts,
         std::function<void(Drag const&, Window&, App&)> drop);
+    // Files dragged from outside: while over the window they are the drag under way (without a
+    // preview; drag-over styles and drag-move listeners see them); dropped, the front-most
+    // target of `ExternalPaths` takes them. Whether a target took the drop.
+    bool dispatch_file_drop(FileDropEvent const& event);
     static constexpr Duration double_click_interval = std::chrono::milliseconds(500);
     static constexpr Pixels double_click_distance = 4;
 
@@ -386,6 +415,8 @@ private:
     std::shared_ptr<InputHandler> find_input_handler(InputHandler const* handler) const;
     // Drags starting, following the pointer and dropping.
     void track_drag(MouseEvent const& event, Point<Pixels> position);
+    // Ends the drag under way with a drop at `position`; whether a target took it.
+    bool drop_active_drag(Point<Pixels> position);
     // Draws the preview of the drag under way above everything, at the pointer.
     void paint_drag_preview();
     // Moves the focus and tells the focus and blur listeners.
@@ -393,6 +424,11 @@ private:
     Subscription focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained);
     void push_dispatch_node();
     void pop_dispatch_node();
+    void push_group(std::string_view name, std::uint64_t key);
+    void pop_group();
+    void set_focus_visible(bool visible);
+    // After a frame: whether it drew an element's hover state wrongly.
+    bool drew_states_wrongly() const;
     // The last frame's nodes from the root to the focused one (or the root alone).
     std::vector<std::size_t> focus_path() const;
     bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path);
@@ -431,6 +467,9 @@ private:
     bool m_action_passed_on { false };
     bool m_default_prevented { false };
     std::optional<Press> m_pressed;
+    bool m_focus_visible { false };
+    // The last frame was drawn again because it drew a state wrongly: the next does not.
+    bool m_state_redrawn { false };
     struct PendingDrag {
         Point<Pixels> pressed_at;
         std::function<Drag(Point<Pixels> pointer, Window&, App&)> start;
@@ -537,6 +576,14 @@ decltype(auto) Window::with_dispatch_node(F&& fn)
 {
     push_dispatch_node();
     detail::OnScopeExit pop { [this] { pop_dispatch_node(); } };
+    return std::forward<F>(fn)();
+}
+
+template<typename F>
+decltype(auto) Window::with_group(std::string_view name, std::uint64_t key, F&& fn)
+{
+    push_group(name, key);
+    detail::OnScopeExit pop { [this] { pop_group(); } };
     return std::forward<F>(fn)();
 }
 

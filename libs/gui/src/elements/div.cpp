@@ -50,34 +50,81 @@ void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size)
 LayoutId Div::request_layout(Window& window, App& app)
 {
     return window.with_rem_size(m_rem_size, [&] {
-        // Dragged over (by the last frame's place of the div), it takes its drag-over style.
-        StyleRefinement const* also = nullptr;
-        if (m_interactivity && !m_interactivity->drag_over.empty() && window.has_active_drag() && element_id()) {
-            auto const* last = window.rendered(*element_id());
-            if (last && last->bounds.contains(window.mouse_position())) {
-                for (auto const& [type, style] : m_interactivity->drag_over) {
-                    if (type == window.active_drag()->type)
-                        also = &style;
-                }
-            }
-        }
-        auto const& resolved = resolve_style(window, also);
+        StyleRefinement const* states[5];
+        std::size_t const count = m_interactivity ? m_interactivity->resolve_states(window, states, style().text) : 0;
+        auto const& resolved = resolve_style(window, std::span(states, count));
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         thread_local std::vector<LayoutId> ids;
         std::size_t const start = ids.size();
         auto const unclipped = window.unclipped_content_count();
-        window.with_text_style(style().text, [&] {
-            for (auto& child : m_children) {
-                auto const id = child.request_layout(window, app);
-                ids.push_back(id);
-            }
+        window.with_text_style(text_refinement(), [&] {
+            in_group(window, [&] {
+                for (auto& child : m_children) {
+                    auto const id = child.request_layout(window, app);
+                    ids.push_back(id);
+                }
+            });
         });
         m_layout = window.request_layout(resolved, std::span(ids).subspan(start));
         ids.resize(start);
         m_unclipped_below = window.unclipped_content_count() != unclipped;
         return m_layout;
     });
+}
+
+std::size_t Interactivity::resolve_states(
+    Window& window, StyleRefinement const** out, TextStyleRefinement const& own_text)
+{
+    state_text.reset();
+    if (!keyed())
+        return 0;
+    state_key = window.state_style_key();
+    hovered = window.is_state_hovered(state_key);
+    std::size_t count = 0;
+    if (states) {
+        group_key.reset();
+        group_hovered = false;
+        if (states->group_hover) {
+            group_key = window.group_key(states->group_hover->first);
+            group_hovered = group_key && window.is_state_hovered(*group_key);
+            if (group_hovered)
+                out[count++] = &states->group_hover->second;
+        }
+        if (states->hover && hovered)
+            out[count++] = &*states->hover;
+        if (states->focus_visible && focus && focus->is_focused(window) && window.focus_visible())
+            out[count++] = &*states->focus_visible;
+        if (states->active && window.is_state_pressed(state_key))
+            out[count++] = &*states->active;
+    }
+    // Dragged over, the div takes the drag-over style of the dragged value's type.
+    if (hovered && window.has_active_drag()) {
+        auto const found = std::find_if(drag_over.rbegin(), drag_over.rend(),
+            [&](auto const& entry) { return entry.first == window.active_drag()->type; });
+        if (found != drag_over.rend())
+            out[count++] = &found->second;
+    }
+    if (std::any_of(out, out + count, [](auto const* state) { return !state->text.is_empty(); })) {
+        state_text = own_text;
+        for (std::size_t i = 0; i < count; ++i)
+            state_text->refine(out[i]->text);
+    }
+    return count;
+}
+
+void Interactivity::record_states(Window& window, std::optional<HitboxId> hitbox) const
+{
+    if (!keyed())
+        return;
+    if (hitbox)
+        window.record_state_hitbox(state_key, *hitbox);
+    if ((states && states->hover) || (!drag_over.empty() && window.has_active_drag()))
+        window.note_state_drawn(state_key, hovered);
+    if (group_key)
+        window.note_state_drawn(*group_key, group_hovered);
+    if (states && states->focus_visible)
+        window.note_focus_visible_style();
 }
 
 std::optional<Bounds> Div::clip_for(Bounds bounds) const
@@ -103,13 +150,15 @@ std::optional<Bounds> Div::clip_for(Bounds bounds) const
 void Div::prepaint(Bounds bounds, Window& window, App& app)
 {
     window.with_rem_size(m_rem_size, [&] {
-        record(bounds, window, style().text);
+        record(bounds, window, text_refinement());
         m_hitbox.reset();
         if (m_interactivity && (m_interactivity->takes_mouse() || m_scroll))
             m_hitbox = window
                            .insert_hitbox(
                                bounds, m_interactivity->occlude ? HitboxBehavior::BlockMouse : HitboxBehavior::Normal)
                            .id;
+        if (m_interactivity)
+            m_interactivity->record_states(window, m_hitbox);
         Point<Pixels> offset;
         if (m_scroll) {
             m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
@@ -124,11 +173,13 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
             return;
         }
         window.with_opacity(resolved_style().opacity, [&] {
-            window.with_text_style(style().text, [&] {
+            window.with_text_style(text_refinement(), [&] {
                 window.with_content_mask(clip, [&] {
                     window.with_element_offset(offset, [&] {
-                        for (auto& child : m_children)
-                            child.prepaint(window, app);
+                        in_group(window, [&] {
+                            for (auto& child : m_children)
+                                child.prepaint(window, app);
+                        });
                     });
                 });
             });
@@ -273,7 +324,7 @@ void Div::paint_content(Bounds bounds, Window& window, App& app)
             if (m_content_hidden)
                 return;
             Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
-            window.with_text_style(style().text, [&] {
+            window.with_text_style(text_refinement(), [&] {
                 window.with_content_mask(clip_for(bounds), [&] {
                     window.with_element_offset(offset, [&] {
                         for (auto& child : m_children)

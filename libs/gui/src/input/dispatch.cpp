@@ -365,6 +365,8 @@ bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches,
 bool Window::dispatch_key_down(KeyDownEvent const& event)
 {
     m_thread.check();
+    // From a key on, the focus shows as keyboard focus.
+    set_focus_visible(true);
     auto const path = focus_path();
     m_app.begin_batch();
     detail::OnScopeExit end { [this] { m_app.end_batch(); } };

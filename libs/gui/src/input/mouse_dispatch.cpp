@@ -81,21 +81,57 @@ void Window::track_drag(MouseEvent const& event, Point<Pixels> position)
             return;
         // A drop ends the press: it is no click.
         m_pressed.reset();
-        auto const drag = std::move(*m_drag);
-        m_drag.reset();
-        auto const targets = m_rendered_frame->drop_targets;
-        for (auto hitbox : hitboxes_at(position)) {
-            auto const found = std::find_if(targets.rbegin(), targets.rend(), [&](auto const& target) {
-                return target.hitbox == hitbox && target.type == drag.type
-                    && (!target.accepts || target.accepts(drag, *this, m_app));
-            });
-            if (found != targets.rend()) {
-                found->drop(drag, *this, m_app);
-                break;
-            }
-        }
-        refresh();
+        drop_active_drag(position);
     }
+}
+
+bool Window::drop_active_drag(Point<Pixels> position)
+{
+    auto const drag = std::move(*m_drag);
+    m_drag.reset();
+    refresh();
+    // Copied: a drop handler may draw the window, which replaces the frame.
+    auto const targets = m_rendered_frame->drop_targets;
+    for (auto hitbox : hitboxes_at(position)) {
+        auto const found = std::find_if(targets.rbegin(), targets.rend(), [&](auto const& target) {
+            return target.hitbox == hitbox && target.type == drag.type
+                && (!target.accepts || target.accepts(drag, *this, m_app));
+        });
+        if (found != targets.rend()) {
+            found->drop(drag, *this, m_app);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Window::dispatch_file_drop(FileDropEvent const& event)
+{
+    m_thread.check();
+    if (auto const* entered = std::get_if<FileDropEntered>(&event)) {
+        // Whatever the pointer carried inside the program gives way to the files.
+        m_pending_drag.reset();
+        m_drag = Drag { typeid(ExternalPaths), std::make_shared<ExternalPaths const>(entered->paths), AnyView {}, {} };
+        dispatch_mouse_event(MouseMoveEvent { entered->position, std::nullopt, {} });
+        return false;
+    }
+    if (auto const* moved = std::get_if<FileDropMoved>(&event)) {
+        if (m_drag && m_drag->type == typeid(ExternalPaths))
+            dispatch_mouse_event(MouseMoveEvent { moved->position, std::nullopt, {} });
+        return false;
+    }
+    if (!m_drag || m_drag->type != typeid(ExternalPaths))
+        return false;
+    if (auto const* submitted = std::get_if<FileDropSubmitted>(&event)) {
+        m_previous_mouse_position = m_mouse_position;
+        set_mouse_position(submitted->position);
+        m_app.begin_batch();
+        detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+        return drop_active_drag(submitted->position);
+    }
+    m_drag.reset();
+    refresh();
+    return false;
 }
 
 bool Window::was_hovered(HitboxId id) const
@@ -119,10 +155,21 @@ bool Window::dispatch_mouse_event(MouseEvent event)
                 <= double_click_distance;
         down->click_count = follows ? m_last_click->count + 1 : 1;
         m_last_click = LastClick { down->button, position, time, down->click_count };
-        m_pressed = Press { *down, hitboxes_at(position) };
+        m_pressed = Press { *down, hitboxes_at(position), {} };
+        for (auto const& [key, hitbox] : m_rendered_frame->state_hitboxes) {
+            if (std::find(m_pressed->hitboxes.begin(), m_pressed->hitboxes.end(), hitbox) != m_pressed->hitboxes.end())
+                m_pressed->state_keys.push_back(key);
+        }
+        // Pressed styles show, and focus shows as the pointer's.
+        if (!m_pressed->state_keys.empty())
+            refresh();
+        set_focus_visible(false);
     } else if (auto* up = std::get_if<MouseUpEvent>(&event)) {
-        if (m_pressed && m_pressed->event.button == up->button)
+        if (m_pressed && m_pressed->event.button == up->button) {
             up->click_count = m_pressed->event.click_count;
+            if (!m_pressed->state_keys.empty())
+                refresh();
+        }
     }
 
     // Copied first: a listener may draw the window, which replaces the frame.

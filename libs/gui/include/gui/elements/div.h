@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <utility>
@@ -92,14 +93,46 @@ struct Interactivity {
     std::vector<DragMoveEntry> drag_moves;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
+    // Styles over the base style while a state holds.
+    struct StateStyles {
+        std::optional<StyleRefinement> hover;
+        std::optional<StyleRefinement> active;
+        std::optional<StyleRefinement> focus_visible;
+        // The group this element names, and the style while its group's element is hovered.
+        std::optional<std::string> group;
+        std::optional<std::pair<std::string, StyleRefinement>> group_hover;
+    };
+    std::unique_ptr<StateStyles> states;
+    // This frame's: the key of the element's states, what it was drawn as, and the text
+    // refinement its content inherits when a state style sets text properties.
+    std::uint64_t state_key { 0 };
+    std::optional<std::uint64_t> group_key;
+    bool hovered { false };
+    bool group_hovered { false };
+    std::optional<TextStyleRefinement> state_text;
+
+    StateStyles& state_styles()
+    {
+        if (!states)
+            states = std::make_unique<StateStyles>();
+        return *states;
+    }
+    // Whether the element keeps states from frame to frame.
+    bool keyed() const { return states || !drag_over.empty(); }
+    // Layout: the state styles that hold this frame, in the order they apply, into `out`
+    // (room for five); their count.
+    std::size_t resolve_states(Window& window, StyleRefinement const** out, TextStyleRefinement const& own_text);
+    // Prepaint: ties the states to the hitbox and notes what was drawn.
+    void record_states(Window& window, std::optional<HitboxId> hitbox) const;
 
     // Whether the element needs a hitbox: it listens to the mouse, takes focus on press or
     // hides what is behind it.
     bool takes_mouse() const
     {
-        return occlude || focus || cursor || drag || !drops.empty() || !drag_moves.empty() || !mouse_down.empty()
-            || !mouse_up.empty() || !mouse_move.empty() || !click.empty() || !scroll_wheel.empty() || !pinch.empty()
-            || !hover.empty() || !mouse_down_out.empty() || !mouse_up_out.empty();
+        return occlude || focus || cursor || drag || keyed() || !drops.empty() || !drag_moves.empty()
+            || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty()
+            || !scroll_wheel.empty() || !pinch.empty() || !hover.empty() || !mouse_down_out.empty()
+            || !mouse_up_out.empty();
     }
     // Paint: into the element's node of the window's dispatch tree, the mouse listeners tied to
     // the element's hitbox.
@@ -208,6 +241,17 @@ public:
     {
         return std::move(drag_over<T>(std::move(style)));
     }
+    // State styles over the base style: while the pointer is over the div (in front of what
+    // hides it), while a press that began on it is held, while the pointer is over the
+    // innermost enclosing div of the named group, while its focus handle has the keyboard
+    // focus. They apply in the order group hover, hover, focus-visible, pressed, drag-over.
+    GUI_SETTER(Div, hover(StyleRefinement style), interactivity().state_styles().hover = std::move(style));
+    GUI_SETTER(Div, active(StyleRefinement style), interactivity().state_styles().active = std::move(style));
+    GUI_SETTER(Div, group(std::string name), interactivity().state_styles().group = std::move(name));
+    GUI_SETTER(Div, group_hover(std::string group, StyleRefinement style),
+        interactivity().state_styles().group_hover.emplace(std::move(group), std::move(style)));
+    GUI_SETTER(
+        Div, focus_visible(StyleRefinement style), interactivity().state_styles().focus_visible = std::move(style));
     GUI_SETTER(Div, on_click(ClickListener listener),
         interactivity().click.push_back(std::make_shared<ClickListener const>(std::move(listener))));
     template<ActionType A, typename F>
@@ -245,6 +289,20 @@ public:
 
 private:
     std::optional<Bounds> clip_for(Bounds bounds) const;
+    // What the content inherits of text style: the div's own, refined by its state styles.
+    TextStyleRefinement const& text_refinement() const
+    {
+        return m_interactivity && m_interactivity->state_text ? *m_interactivity->state_text : style().text;
+    }
+    // Builds the children inside the group the div names, if any.
+    template<typename F>
+    void in_group(Window& window, F&& fn)
+    {
+        if (m_interactivity && m_interactivity->states && m_interactivity->states->group)
+            window.with_group(*m_interactivity->states->group, m_interactivity->state_key, std::forward<F>(fn));
+        else
+            fn();
+    }
     void paint_content(Bounds bounds, Window& window, App& app);
     Interactivity& interactivity()
     {

@@ -7,6 +7,7 @@
 #include <gui/style.h>
 
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace gui {
@@ -36,13 +37,14 @@ protected:
     // Resolves the style over the defaults; called once per frame, when layout is requested
     // (a tree reused by the view cache requests layout again in every frame). The window keeps
     // the resolved style for the frame, so that an element carries only its refinement.
-    // `also` refines it further for this frame (a style the element's state calls for).
-    Style const& resolve_style(Window& window, StyleRefinement const* also = nullptr)
+    // `also` refines it further for this frame, in order (the styles the element's states
+    // call for).
+    Style const& resolve_style(Window& window, std::span<StyleRefinement const* const> also = {})
     {
         Style& resolved = detail::new_resolved_style(window);
         refine(resolved, m_style);
-        if (also)
-            refine(resolved, *also);
+        for (auto const* state : also)
+            refine(resolved, *state);
         m_resolved = &resolved;
         return resolved;
     }

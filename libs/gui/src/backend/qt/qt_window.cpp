@@ -5,13 +5,16 @@
 #include "backend/qt/qt_input.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QUrl>
 
 #include <cmath>
 #include <vector>
@@ -141,6 +144,15 @@ bool QtWindow::event(QEvent* event)
             return true;
         }
         break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (m_window) {
+            dispatch_file_drop(*event);
+            return true;
+        }
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (m_window) {
@@ -151,6 +163,62 @@ bool QtWindow::event(QEvent* event)
     default: break;
     }
     return QRasterWindow::event(event);
+}
+
+namespace {
+
+// The local files a drag from outside carries; none for other content.
+ExternalPaths local_files_of(QMimeData const* data)
+{
+    ExternalPaths files;
+    if (!data)
+        return files;
+    for (auto const& url : data->urls()) {
+        if (url.isLocalFile())
+            files.paths.emplace_back(url.toLocalFile().toStdString());
+    }
+    return files;
+}
+
+Point<Pixels> position_of(QDropEvent const& event)
+{
+    auto const at = event.position();
+    return { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) };
+}
+
+} // namespace
+
+void QtWindow::dispatch_file_drop(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::DragEnter: {
+        auto& enter = static_cast<QDragEnterEvent&>(event);
+        auto files = local_files_of(enter.mimeData());
+        if (files.paths.empty()) {
+            enter.ignore();
+            return;
+        }
+        m_window->dispatch_file_drop(FileDropEntered { position_of(enter), std::move(files) });
+        enter.acceptProposedAction();
+        break;
+    }
+    case QEvent::DragMove: {
+        auto& move = static_cast<QDragMoveEvent&>(event);
+        m_window->dispatch_file_drop(FileDropMoved { position_of(move) });
+        move.acceptProposedAction();
+        break;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        if (m_window->dispatch_file_drop(FileDropSubmitted { position_of(drop) }))
+            drop.acceptProposedAction();
+        else
+            drop.ignore();
+        break;
+    }
+    default: m_window->dispatch_file_drop(FileDropExited {}); break;
+    }
+    m_window->app().flush();
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event)

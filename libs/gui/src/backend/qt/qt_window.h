@@ -64,6 +64,8 @@ private:
 
     void window_gone();
     bool answer_input_method(QInputMethodQueryEvent& query);
+    // Files dragged onto the window from outside: enter, move, leave and drop.
+    void dispatch_file_drop(QEvent& event);
     // Gives the native pointer the shape the window asks for where it is.
     void update_cursor();
     void sync_geometry();

@@ -155,6 +155,19 @@ void TestApp::scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta d
     run_until_parked();
 }
 
+void TestApp::drag_files(Window& window, Point<Pixels> position, std::vector<std::filesystem::path> paths)
+{
+    window.dispatch_file_drop(FileDropEntered { position, ExternalPaths { std::move(paths) } });
+    run_until_parked();
+}
+
+bool TestApp::drop_files(Window& window)
+{
+    bool const taken = window.dispatch_file_drop(FileDropSubmitted { window.mouse_position() });
+    run_until_parked();
+    return taken;
+}
+
 void TestApp::click(Window& window, Point<Pixels> position, Modifiers modifiers)
 {
     mouse_down(window, position, MouseButton::Left, modifiers);

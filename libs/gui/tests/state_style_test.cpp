@@ -1,0 +1,120 @@
+// State styles through the headless harness: hover and pressed styles following the pointer,
+// group hover by the innermost group, a still pointer over a tree that moved, focus shown as
+// keyboard focus.
+#include <gui/elements/div.h>
+#include <gui/elements/text.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gui {
+namespace {
+
+Hsla background_of(TestApp& t, Window& window, ElementId const& id)
+{
+    auto const* element = t.element(window, id);
+    if (!element || !element->style.background)
+        return transparent_black();
+    return std::get<Hsla>(*element->style.background);
+}
+
+TEST(StateStyles, HoverAndPressedStylesFollowThePointerAndReachTheText)
+{
+    TestApp t;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .size_full()
+            .child(div()
+                       .id("button")
+                       .w(px(100))
+                       .h(px(40))
+                       .bg(rgb(0xff0000))
+                       .text_color(rgb(0x777777))
+                       .hover(styled().bg(rgb(0x0000ff)).text_color(rgb(0xffffff)))
+                       .active(styled().bg(rgb(0x00ff00)))
+                       .child(div().id("label").child(text("Buy"))))
+            .child(div().id("cover").absolute().top(px(0)).left(px(60)).w(px(40)).h(px(40)).occlude());
+    });
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0xff0000));
+    t.mouse_move(window, { 20, 20 });
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0x0000ff));
+    EXPECT_EQ(t.element(window, "label")->text_style.color, rgb(0xffffff)) << "the content inherits the hover text";
+    t.mouse_down(window, { 20, 20 });
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0x00ff00)) << "pressed over hovered";
+    t.mouse_move(window, { 150, 80 });
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0x00ff00)) << "pressed while the press is held";
+    t.mouse_up(window, { 150, 80 });
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0xff0000));
+    EXPECT_EQ(t.element(window, "label")->text_style.color, rgb(0x777777));
+    t.mouse_move(window, { 80, 20 });
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0xff0000)) << "under the overlay it is not hovered";
+}
+
+TEST(StateStyles, AGroupHoverFollowsTheInnermostGroupAndMayChangeTheSize)
+{
+    TestApp t;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto table = div().size_full().flex().flex_col();
+        for (std::uint64_t row = 0; row < 2; ++row) {
+            table.child(div().group("row").h(px(30)).flex().child(
+                div().id(ElementId("grip", row)).w(px(1)).h(px(30)).group_hover("row", styled().w(px(2)))));
+        }
+        return table;
+    });
+    auto const width = [&](std::uint64_t row) { return t.bounds(window, ElementId("grip", row))->size.width; };
+    EXPECT_EQ(width(0), 1);
+    t.mouse_move(window, { 150, 45 });
+    EXPECT_EQ(width(0), 1) << "only the hovered row's grip";
+    EXPECT_EQ(width(1), 2);
+    t.mouse_move(window, { 150, 95 });
+    EXPECT_EQ(width(1), 1);
+}
+
+TEST(StateStyles, AStillPointerOverATreeThatMovedHoversWhatIsUnderItNow)
+{
+    TestApp t;
+    std::vector<std::string> rows { "aapl", "msft" };
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto list = div().size_full().flex().flex_col();
+        for (auto const& row : rows)
+            list.child(div().id(ElementId(row)).h(px(20)).hover(styled().bg(rgb(0x0000ff))));
+        return list;
+    });
+    t.mouse_move(window, { 10, 10 });
+    EXPECT_EQ(background_of(t, window, "aapl"), rgb(0x0000ff));
+    rows.insert(rows.begin(), "tsla");
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(background_of(t, window, "tsla"), rgb(0x0000ff)) << "the row now under the pointer";
+    EXPECT_EQ(background_of(t, window, "aapl"), transparent_black());
+}
+
+TEST(StateStyles, FocusVisibleShowsWhenTheKeyboardMovedTheFocusNotThePointer)
+{
+    TestApp t;
+    FocusHandle first;
+    FocusHandle second;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto field = [&](char const* id, FocusHandle const& handle) {
+            return div().id(id).w(px(100)).h(px(20)).track_focus(handle).focus_visible(
+                styled().border_color(rgb(0x3399ff)));
+        };
+        return div().size_full().flex().flex_col().child(field("first", first)).child(field("second", second));
+    });
+    auto const ringed = [&](ElementId const& id) { return t.element(window, id)->style.border_color.has_value(); };
+    t.click(window, { 10, 10 });
+    EXPECT_TRUE(first.is_focused(window));
+    EXPECT_FALSE(ringed("first")) << "a press focuses without the ring";
+    t.press(window, "tab");
+    EXPECT_TRUE(second.is_focused(window));
+    EXPECT_TRUE(ringed("second"));
+    EXPECT_FALSE(ringed("first"));
+    t.click(window, { 10, 30 });
+    EXPECT_FALSE(ringed("second"));
+}
+
+} // namespace
+} // namespace gui
