@@ -534,6 +534,34 @@ TEST(TextInput, ACompositionReplacesItselfAndCommitsAndKeysTypeIntoTheFocusedFie
         << "an emptied composition takes its text away";
 }
 
+TEST(TextInput, KeysHeldForASequenceThatNoBindingTakesAreTypedInOrder)
+{
+    TestApp t;
+    t.app().bind_keys({ binding("g g", Top {}) });
+    int tops = 0;
+    FocusHandle field;
+    auto const input = std::make_shared<BufferInput>();
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .size_full()
+            .on_action<Top>([&](Top const&, Window&, App&) { ++tops; })
+            .child(div().id("field").size_full().track_focus(field).child(canvas(
+                [&](Bounds, Window& w, App&) { w.handle_input(field, input); },
+                [](Bounds, Window&, App&) {}).size_full()));
+    });
+    t.click(window, "field");
+    EXPECT_TRUE(t.press(window, "g"));
+    EXPECT_EQ(input->text, "") << "held for a second g";
+    EXPECT_TRUE(t.press(window, "x"));
+    EXPECT_EQ(input->text, "gx") << "the held g first, then the key that settled it";
+    EXPECT_TRUE(t.press(window, "g"));
+    t.advance_clock(KeystrokeMatcher::sequence_timeout);
+    EXPECT_EQ(input->text, "gxg") << "typed once the sequence timed out";
+    EXPECT_TRUE(t.press(window, "g g"));
+    EXPECT_EQ(input->text, "gxg");
+    EXPECT_EQ(tops, 1) << "a whole sequence types nothing";
+}
+
 TEST(MouseDispatch, HoverEntersAndLeavesPressesOutsideAreHeardAndTheCursorFollows)
 {
     TestApp t;

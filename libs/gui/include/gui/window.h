@@ -432,7 +432,12 @@ private:
     // The last frame's nodes from the root to the focused one (or the root alone).
     std::vector<std::size_t> focus_path() const;
     bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path);
-    bool dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<std::size_t const> path);
+    // The settled keystrokes' bindings, best first until one is taken, for `keys` (the events
+    // of those keystrokes, in order); whether the last dispatch was taken. With
+    // `last_is_current`, the last key is the one being dispatched, which goes on when nothing
+    // took it; the other keys nothing took type their text.
+    bool dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<KeyDownEvent const> keys,
+        std::span<std::size_t const> path, bool last_is_current);
     static bool keystroke_is_tab(Keystroke const& keystroke);
     // Forward (1) or back (-1) along the tab stops of the last frame, wrapping.
     void focus_next_tab_stop(int direction);
@@ -462,6 +467,8 @@ private:
     std::optional<FocusId> m_focused;
     bool m_active { true };
     KeystrokeMatcher m_keystrokes;
+    // The key events the matcher holds, for the text they type if no binding takes them.
+    std::vector<KeyDownEvent> m_held_keys;
     bool m_keystroke_timer_pending { false };
     bool m_propagation_stopped { false };
     bool m_action_passed_on { false };

@@ -347,17 +347,26 @@ bool Window::dispatch_action(AnyAction const& action)
     return handled;
 }
 
-bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<std::size_t const> path)
+bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<KeyDownEvent const> keys,
+    std::span<std::size_t const> path, bool last_is_current)
 {
     bool handled = false;
-    for (auto const& dispatch : dispatches) {
-        handled = false;
-        for (auto const* binding : dispatch.bindings) {
-            if (dispatch_action_along(binding->action, path)) {
-                handled = true;
-                break;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < dispatches.size(); ++i) {
+        auto const& dispatch = dispatches[i];
+        handled = std::any_of(dispatch.bindings.begin(), dispatch.bindings.end(),
+            [&](KeyBinding const* binding) { return dispatch_action_along(binding->action, path); });
+        // Held keys that no binding took type their text, as they would have unheld; the
+        // key being dispatched goes on as usual.
+        std::size_t const count = dispatch.keystrokes.size();
+        if (!handled) {
+            std::size_t const held = last_is_current && i + 1 == dispatches.size() ? count - 1 : count;
+            for (std::size_t k = 0; k < held && at + k < keys.size(); ++k) {
+                if (!keys[at + k].text.empty())
+                    dispatch_text(keys[at + k].text);
             }
         }
+        at += count;
     }
     return handled;
 }
@@ -384,12 +393,23 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
     }
 
     auto const dispatches = m_keystrokes.push(event.keystroke, m_app.keymap(), context_path(), now());
-    if (dispatches.empty()) {
+    // The keys the dispatches settle, in order, and those still held.
+    auto keys = std::move(m_held_keys);
+    m_held_keys.clear();
+    keys.push_back(event);
+    std::size_t settled = 0;
+    for (auto const& dispatch : dispatches)
+        settled += dispatch.keystrokes.size();
+    settled = std::min(settled, keys.size());
+    m_held_keys.assign(keys.begin() + static_cast<std::ptrdiff_t>(settled), keys.end());
+    keys.resize(settled);
+    if (!m_held_keys.empty()) {
         // It may begin a longer binding: the key map waits for the next keystroke.
+        dispatch_bindings(dispatches, keys, path, false);
         schedule_keystroke_expiry();
         return true;
     }
-    if (dispatch_bindings(dispatches, path))
+    if (dispatch_bindings(dispatches, keys, path, true))
         return true;
 
     for (auto const& listener : listeners(DispatchPhase::Bubble)) {
@@ -478,8 +498,10 @@ void Window::expire_keystrokes()
         return;
     }
     auto const path = focus_path();
+    auto const keys = std::move(m_held_keys);
+    m_held_keys.clear();
     m_app.begin_batch();
-    dispatch_bindings(dispatches, path);
+    dispatch_bindings(dispatches, keys, path, false);
     m_app.end_batch();
 }
 
