@@ -107,8 +107,9 @@ struct DispatchNode {
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
     std::vector<PhasedActionListener> action_listeners;
-    // Taken by Enter and Space while the node's element is focused.
+    // Taken by Enter and Space while the node's element is focused, and that element's bounds.
     std::vector<std::shared_ptr<ClickListener const>> click_listeners;
+    Bounds bounds;
 };
 
 // A hash of the first parts of a global id, equal for equal parts: `path_hash_start` for no

@@ -220,9 +220,10 @@ TEST(KeyDispatch, ASequenceDispatchesOnlyWhenBothKeystrokesArriveInTime)
     EXPECT_TRUE(t.press(window, "g")) << "the first g timed out: this one waits afresh";
     t.advance_clock(KeystrokeMatcher::sequence_timeout);
     EXPECT_EQ(tops, 1);
-    EXPECT_TRUE(typed.empty()) << "held keystrokes that time out go to no binding";
+    EXPECT_EQ(typed, (std::vector<std::string> { "g", "g" }))
+        << "held keystrokes that time out go on to the key listeners, as unheld ones";
     EXPECT_FALSE(t.press(window, "x"));
-    EXPECT_EQ(typed, std::vector<std::string> { "x" });
+    EXPECT_EQ(typed, (std::vector<std::string> { "g", "g", "x" }));
 }
 
 TEST(MouseDispatch, ClickCountsFollowTheIntervalAndTheDistance)
@@ -326,6 +327,104 @@ TEST(MouseDispatch, APressFocusesUnlessPreventedAndEnterOrSpaceClickTheFocused)
     EXPECT_FALSE(t.press(window, "shift-space")) << "with a modifier it is no click";
     EXPECT_TRUE(checked);
     EXPECT_EQ(button_clicks, 4);
+}
+
+TEST(MouseDispatch, AKeyboardClickComesWithTheReleaseOnceHoweverLongTheKeyIsHeld)
+{
+    TestApp t;
+    FocusHandle button;
+    std::vector<Point<Pixels>> clicks;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        return div().size_full().child(div().id("button").w(px(100)).h(px(40)).track_focus(button).on_click(
+            [&](ClickEvent const& click, Window&, App&) { clicks.push_back(click.up.position); }));
+    });
+    button.focus(window);
+    t.run_until_parked();
+    auto const space = std::get<Keystroke>(Keystroke::parse("space"));
+    EXPECT_TRUE(window.dispatch_key_down({ space, " ", false }));
+    EXPECT_TRUE(window.dispatch_key_down({ space, " ", true }));
+    EXPECT_TRUE(window.dispatch_key_down({ space, " ", true }));
+    EXPECT_TRUE(clicks.empty()) << "not before the release";
+    window.dispatch_key_up({ space });
+    EXPECT_EQ(clicks, (std::vector<Point<Pixels>> { { 50, 20 } })) << "one click, at the middle of the button";
+    window.dispatch_key_up({ space });
+    EXPECT_EQ(clicks.size(), 1u) << "a release without its press clicks nothing";
+}
+
+TEST(MouseDispatch, CaptureAndHoverListenersHearWhatAFrontElementStops)
+{
+    TestApp t;
+    FocusHandle panel;
+    ScrollHandle scroll;
+    std::vector<std::string> heard;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        auto const stop_down = [](MouseDownEvent const&, Window& w, App&) { w.stop_propagation(); };
+        auto const stop_move = [](MouseMoveEvent const&, Window& w, App&) { w.stop_propagation(); };
+        return div()
+            .size_full()
+            .track_focus(panel)
+            .capture_any_mouse_down([&](MouseDownEvent const& down, Window&, App&) {
+                heard.push_back(down.button == MouseButton::Right ? "capture right" : "capture left");
+            })
+            .capture_pinch([&](PinchEvent const& pinch, Window&, App&) {
+                heard.push_back("pinch " + std::to_string(static_cast<int>(pinch.delta * 10)));
+            })
+            .on_hover([&](bool hovered, Window&, App&) { heard.push_back(hovered ? "enter" : "leave"); })
+            .child(div().id("front").w(px(100)).h(px(40)).on_any_mouse_down(stop_down).on_mouse_move(stop_move))
+            .child(div()
+                       .id("list")
+                       .w(px(100))
+                       .h(px(40))
+                       .overflow_y_scroll()
+                       .track_scroll(scroll)
+                       .on_scroll_wheel([&](ScrollWheelEvent const&, Window&, App&) { heard.emplace_back("wheel"); })
+                       .child(div().h(px(400))));
+    });
+    t.mouse_move(window, { 50, 20 });
+    t.mouse_down(window, { 50, 20 }, MouseButton::Right);
+    t.mouse_up(window, { 50, 20 }, MouseButton::Right);
+    t.click(window, { 50, 20 });
+    EXPECT_FALSE(panel.is_focused(window)) << "a press the front element stopped leaves the focus alone";
+    t.pinch(window, { 50, 20 }, 0.5f);
+    t.scroll_wheel(window, { 50, 60 }, ScrollDelta::lines({ 0, -1 }));
+    EXPECT_EQ(scroll.offset().y, -24) << "the list scrolled";
+    EXPECT_EQ(heard, (std::vector<std::string> { "enter", "capture right", "capture left", "pinch 5", "wheel" }))
+        << "hover and capture listeners hear what the front element stops; a scrolling div's own wheel listener "
+           "hears the wheel it scrolls by";
+}
+
+TEST(FocusNavigation, FocusLostListenersHearTheFocusGoAndContainmentIsOfTheLastFrame)
+{
+    TestApp t;
+    FocusHandle outer;
+    FocusHandle inner;
+    bool shown = true;
+    int lost = 0;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        auto body = div().size_full().track_focus(outer);
+        if (shown)
+            body.child(div().w(px(10)).h(px(10)).track_focus(inner));
+        return body;
+    });
+    auto const subscription = window.on_focus_lost([&](Window&, App&) { ++lost; });
+    EXPECT_TRUE(outer.contains(inner, window));
+    EXPECT_FALSE(inner.contains(outer, window));
+    inner.focus(window);
+    t.run_until_parked();
+    outer.focus(window);
+    t.run_until_parked();
+    EXPECT_EQ(lost, 0) << "moving the focus loses nothing";
+    inner.focus(window);
+    t.run_until_parked();
+    shown = false;
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(lost, 1) << "the focused element was not drawn";
+    EXPECT_FALSE(window.focused());
+    outer.focus(window);
+    t.run_until_parked();
+    window.blur();
+    EXPECT_EQ(lost, 2);
 }
 
 TEST(FocusNavigation, TabFollowsTabIndicesSkipsNonStopsAndWraps)
@@ -450,8 +549,10 @@ TEST(TextInput, Utf16OffsetsOfEmojiAndCombiningMarksMapToBytesAndBack)
         EXPECT_EQ(utf16_to_byte(text, utf16), byte) << utf16;
         EXPECT_EQ(byte_to_utf16(text, byte), utf16) << byte;
     }
-    EXPECT_EQ(utf16_to_byte(text, 2), 1u) << "inside the surrogate pair: the face's start";
+    EXPECT_EQ(utf16_to_byte(text, 2), 5u) << "between the surrogate pair's units: after the face";
+    EXPECT_EQ(byte_to_utf16(text, 3), 1u) << "inside the face's bytes: its start";
     EXPECT_EQ(utf16_to_byte(text, 99), text.size());
+    EXPECT_EQ(byte_to_utf16(text, 99), 6u);
 }
 
 // A field's text with its selection and composition, in UTF-16 units.
@@ -461,12 +562,15 @@ public:
     Utf16Range selected;
     std::optional<Utf16Range> marked;
 
-    std::optional<Utf16Range> selected_text_range(Window&, App&) override { return selected; }
+    std::optional<Utf16Selection> selected_text_range(Window&, App&) override { return Utf16Selection { selected }; }
     std::optional<Utf16Range> marked_text_range(Window&, App&) override { return marked; }
-    std::optional<std::string> text_for_range(Utf16Range range, Window&, App&) override
+    std::optional<std::string> text_for_range(
+        Utf16Range range, std::optional<Utf16Range>& adjusted, Window&, App&) override
     {
         auto const start = utf16_to_byte(text, range.start);
-        return text.substr(start, utf16_to_byte(text, range.end) - start);
+        auto const end = utf16_to_byte(text, range.end);
+        adjusted = Utf16Range { byte_to_utf16(text, start), byte_to_utf16(text, end) };
+        return text.substr(start, end - start);
     }
     void replace_text_in_range(std::optional<Utf16Range> range, std::string_view inserted, Window& w, App& a) override
     {
@@ -611,6 +715,7 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
     TestApp t;
     std::vector<std::string> heard;
     std::vector<std::string> moves;
+    std::vector<Point<Pixels>> grabs;
     auto& window = t.draw({ 300, 100 }, [&] {
         return div()
             .size_full()
@@ -620,7 +725,10 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
                        .w(px(100))
                        .h(px(50))
                        .on_drag(Column { 3 },
-                           [&](Column const&, Window&, App& app) { return app.new_entity(DragPreview {}); })
+                           [&](Column const&, Point<Pixels> offset, Window&, App& app) {
+                               grabs.push_back(offset);
+                               return app.new_entity(DragPreview {});
+                           })
                        .on_click([&](ClickEvent const&, Window&, App&) { heard.emplace_back("click"); }))
             .child(div()
                        .id("columns")
@@ -647,6 +755,7 @@ TEST(DragAndDrop, ADragStartsPastTheThresholdFollowsThePointerAndDropsOnlyOnItsT
     t.mouse_move(window, { 60, 25 });
     ASSERT_TRUE(window.has_active_drag());
     EXPECT_EQ(window.dragged<Column>()->index, 3);
+    EXPECT_EQ(grabs, (std::vector<Point<Pixels>> { { 50, 25 } })) << "the preview is made once, knowing the grab";
 
     t.mouse_move(window, { 250, 30 });
     EXPECT_EQ(moves, (std::vector<std::string> { "60 in 200", "250 in 200" })) << "each move, wherever the pointer";

@@ -69,6 +69,7 @@ TEST(Keystroke, ParsesModifiersAndKeysIncludingDashes)
         EXPECT_EQ(std::get<Keystroke>(parsed).key, expected) << text;
     }
     EXPECT_EQ(key("shift-ctrl-a").to_string(), "ctrl-shift-a");
+    EXPECT_EQ(key("shift-cmd-alt-ctrl-a").to_string(), "ctrl-alt-cmd-shift-a") << "the order labels show";
     EXPECT_EQ(
         std::get<KeystrokeError>(Keystroke::parse("hyper-a")).message, "unknown modifier \"hyper\" in \"hyper-a\"");
     EXPECT_EQ(std::get<KeystrokeError>(Keystroke::parse("ctrl-")).message, "unknown key \"ctrl-\" in \"ctrl-\"");
@@ -192,6 +193,35 @@ TEST(Keymap, DeeperContextsWinThenLaterBindingsAndNoActionDisables)
     EXPECT_EQ(keymap.binding_for(AnyAction(Quit {}), path({ "Kovex", "Picker" })), nullptr);
     ASSERT_NE(keymap.binding_for(AnyAction(Quit {}), path({ "Kovex" })), nullptr);
     EXPECT_EQ(keymap.binding_for(AnyAction(Quit {}), path({ "Kovex" }))->keystrokes.front(), key("up"));
+}
+
+TEST(Keymap, ABareKeyBindingAlsoMatchesTheCharacterAKeystrokeTypes)
+{
+    Keymap keymap;
+    keymap.add_bindings({ binding("]", Quit {}), binding("ctrl-+", MoveUp {}) });
+    auto const typed = [](std::string_view text, std::string character) {
+        auto keystroke = key(text);
+        keystroke.key_char = std::move(character);
+        return keystroke;
+    };
+    struct Case {
+        Keystroke typed;
+        bool quits;
+    };
+    for (auto const& [keystroke, quits] : std::array<Case, 4> { {
+             { typed("alt-9", "]"), true }, // AltGr+9 types "]" on another layout
+             { typed("]", "]"), true },
+             { typed("alt-8", "["), false },
+             { typed("ctrl-9", "]"), true },
+         } }) {
+        auto const matched = keymap.match(std::vector { keystroke }, path({}));
+        EXPECT_EQ(!matched.bindings.empty() && matched.bindings.front()->action.is<Quit>(), quits)
+            << keystroke.to_string();
+    }
+    EXPECT_FALSE(key("ctrl-]").matches(typed("ctrl-alt-9", "]")))
+        << "a binding with modifiers needs the same key, not the character";
+    EXPECT_TRUE(keymap.match(std::vector { typed("ctrl-+", "+") }, path({})).bindings.front()->action.is<MoveUp>());
+    EXPECT_EQ(typed("a", "a"), key("a")) << "the character is no part of a keystroke's identity";
 }
 
 TEST(KeystrokeMatcher, SequencesDispatchOnlyWhenCompleteInTime)

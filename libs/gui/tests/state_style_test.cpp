@@ -42,6 +42,9 @@ TEST(StateStyles, HoverAndPressedStylesFollowThePointerAndReachTheText)
     t.mouse_move(window, { 20, 20 });
     EXPECT_EQ(background_of(t, window, "button"), rgb(0x0000ff));
     EXPECT_EQ(t.element(window, "label")->text_style.color, rgb(0xffffff)) << "the content inherits the hover text";
+    t.mouse_down(window, { 20, 20 }, MouseButton::Right);
+    t.mouse_up(window, { 20, 20 }, MouseButton::Right);
+    EXPECT_EQ(background_of(t, window, "button"), rgb(0x0000ff)) << "a press of another button is no press";
     t.mouse_down(window, { 20, 20 });
     EXPECT_EQ(background_of(t, window, "button"), rgb(0x00ff00)) << "pressed over hovered";
     t.mouse_move(window, { 150, 80 });

@@ -30,6 +30,14 @@
 
 namespace {
 
+gui::WindowOptions small_window(std::string title)
+{
+    gui::WindowOptions options;
+    options.title = std::move(title);
+    options.size = { 320, 200 };
+    return options;
+}
+
 using namespace std::chrono_literals;
 
 std::optional<std::string> find_on_path(std::string const& program)
@@ -330,7 +338,7 @@ TEST_F(WindowOnScreen, ShowsTheRootViewAndRepaintsWhenItsEntityNotifies)
     std::uint64_t changed_at_frame = 0;
 
     platform->run([&](gui::App&) {
-        auto& window = gui::open_window(*platform, app, { "Kovex e2e", { 320, 200 } }, gui::AnyView(swatch));
+        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e"), gui::AnyView(swatch));
         platform->on_window_presented(window, [&](gui::Window& shown) {
             if (!first) {
                 first = platform->capture_window(shown);
@@ -385,7 +393,7 @@ TEST_F(WindowOnScreen, FollowsTheNativeWindowSize)
     gui::Size<gui::Pixels> const larger { 480, 300 };
 
     platform->run([&](gui::App&) {
-        auto& window = gui::open_window(*platform, app, { "Kovex e2e", { 320, 200 } }, gui::AnyView(swatch));
+        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e"), gui::AnyView(swatch));
         opened = &window;
         platform->on_window_presented(window, [&](gui::Window& shown) {
             if (!asked) {
@@ -442,7 +450,7 @@ TEST_F(WindowOnScreen, ClosingTheLastWindowClosesTheAppsWindowAndEndsTheLoop)
     bool closed = false;
 
     platform->run([&](gui::App&) {
-        auto& window = gui::open_window(*platform, app, { "Kovex e2e", { 320, 200 } }, gui::AnyView(swatch));
+        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e"), gui::AnyView(swatch));
         platform->on_window_presented(window, [&](gui::Window& shown) {
             if (!closed) {
                 closed = true;
@@ -492,7 +500,7 @@ TEST_F(WindowOnScreen, AClickAndAKeyPressThroughQtReachTheListeners)
                                                     if (seen.size() == 2)
                                                         platform->quit();
                                                 } });
-        auto& window = gui::open_window(*platform, app, { "Kovex e2e input", { 320, 200 } }, gui::AnyView(probe));
+        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e input"), gui::AnyView(probe));
         platform->on_window_presented(window, [&, probe](gui::Window& shown) {
             if (sent)
                 return;

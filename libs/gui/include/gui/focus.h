@@ -31,6 +31,8 @@ public:
     bool is_focused(Window const& window) const;
     // Whether this handle or one its element contains in the last frame is focused.
     bool contains_focused(Window const& window) const;
+    // Whether `other`'s element lies inside (or is) this handle's element in the last frame.
+    bool contains(FocusHandle const& other, Window const& window) const;
     bool operator==(FocusHandle const& other) const { return id() == other.id(); }
 
 private:

@@ -43,6 +43,8 @@ struct KeystrokeError {
 struct Keystroke {
     Modifiers modifiers;
     std::string key;
+    // The character the keystroke types, when the platform says (not part of its identity).
+    std::optional<std::string> key_char;
 
     // Modifier words: "ctrl", "alt", "shift", "cmd" (the platform key), "fn", and "secondary",
     // the platform's primary modifier (ctrl here). Read from the left: as long as the first "-"
@@ -52,9 +54,13 @@ struct Keystroke {
     // Keystrokes separated by single spaces.
     static std::variant<std::vector<Keystroke>, KeystrokeError> parse_sequence(std::string_view text);
 
-    // The notation again, modifiers in the order ctrl, alt, shift, cmd, fn.
+    // The notation again, modifiers in the order ctrl, alt, cmd, shift, fn.
     std::string to_string() const;
-    bool operator==(Keystroke const&) const = default;
+    // Whether this typed keystroke hits a binding's keystroke: the same modifiers and key, or
+    // a binding without modifiers whose key is the character this one types.
+    bool matches(Keystroke const& bound) const;
+    // Equal modifiers and key; the typed character is not compared.
+    bool operator==(Keystroke const& other) const { return modifiers == other.modifiers && key == other.key; }
 };
 
 // A key pressed: the keystroke, and the text it types when no binding takes it (empty for
@@ -131,10 +137,11 @@ struct ScrollWheelEvent {
     TouchPhase phase { TouchPhase::Moved };
 };
 
-// A touchpad pinch: the factor by which the content grows (above 1) or shrinks.
+// A touchpad pinch: the change of scale since the last event (0.1 grows the content by a
+// tenth, a negative one shrinks it), and the phase of the gesture.
 struct PinchEvent {
     Point<Pixels> position;
-    float scale { 1 };
+    float delta { 0 };
     Modifiers modifiers;
     TouchPhase phase { TouchPhase::Moved };
 };

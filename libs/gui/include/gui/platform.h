@@ -6,6 +6,7 @@
 #include <gui/scene.h>
 #include <gui/view.h>
 #include <gui/window.h>
+#include <gui/window_options.h>
 
 #include <functional>
 #include <memory>
@@ -13,11 +14,6 @@
 #include <string>
 
 namespace gui {
-
-struct WindowOptions {
-    std::string title;
-    Size<Pixels> size { 1280, 800 };
-};
 
 // One per App, used on the UI thread. The App must outlive it.
 class Platform {

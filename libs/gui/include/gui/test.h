@@ -37,8 +37,9 @@ public:
     // Moves the clock on, firing timers in order as their time comes, then parks.
     void advance_clock(Duration duration);
 
-    // Presses the keystrokes in turn ("ctrl-a", "g g"; "cmd-" is "ctrl-" here) in the window,
-    // with the text each types, parking after each; whether something took the last one.
+    // Presses and releases the keystrokes in turn ("ctrl-a", "g g"; "cmd-" is "ctrl-" here) in
+    // the window, with the text each types, parking after each; whether something took the
+    // last press.
     bool press(Window& window, std::string_view keystrokes);
     // Releases a key ("shift-a"); whether a listener stopped it.
     bool release(Window& window, std::string_view keystroke);
@@ -52,8 +53,11 @@ public:
         Window& window, Point<Pixels> position, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
     void mouse_up(
         Window& window, Point<Pixels> position, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
-    void mouse_move(Window& window, Point<Pixels> position);
-    void scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta delta);
+    void mouse_move(Window& window, Point<Pixels> position, std::optional<MouseButton> pressed = std::nullopt,
+        Modifiers modifiers = {});
+    void scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta delta, Modifiers modifiers = {},
+        TouchPhase phase = TouchPhase::Moved);
+    void pinch(Window& window, Point<Pixels> position, float delta, TouchPhase phase = TouchPhase::Moved);
     void click(Window& window, Point<Pixels> position, Modifiers modifiers = {});
     void click(Window& window, ElementId const& id, Modifiers modifiers = {});
     // Files dragged from outside: over the window at a point (the drag stays under way), and

@@ -10,11 +10,13 @@
 #include <gui/input_handler.h>
 #include <gui/keymap.h>
 #include <gui/layout.h>
+#include <gui/platform_window.h>
 #include <gui/scene.h>
 #include <gui/style.h>
 #include <gui/text.h>
 #include <gui/thread_check.h>
 #include <gui/view.h>
+#include <gui/window_options.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -97,8 +100,38 @@ public:
     Window& operator=(Window const&) = delete;
 
     App& app() { return m_app; }
+    WindowId id() const { return m_id; }
     Size<Pixels> viewport_size() const { return m_size; }
+    // The window's frames follow this size; a native window calls it when it was resized.
     void resize(Size<Pixels> size);
+
+    // The native window, which the platform gives a window it opens (none for a window made
+    // without a platform, which answers the queries below as a visible, normal window at the
+    // screen's origin). The requests ask it; it may refuse or follow later.
+    PlatformWindow* native() const { return m_native; }
+    void set_native(PlatformWindow* native) { m_native = native; }
+    void set_title(std::string const& title);
+    // Asks for a new content size (not below the window's minimum size).
+    void request_resize(Size<Pixels> size);
+    void activate();
+    void minimize();
+    void toggle_maximize();
+    void toggle_fullscreen();
+    void set_visible(bool visible);
+    void start_window_move();
+    void start_window_resize(ResizeEdge edge);
+    bool is_visible() const;
+    bool is_minimized() const;
+    bool is_maximized() const;
+    bool is_fullscreen() const;
+    Bounds screen_bounds() const;
+    std::optional<DisplayId> display() const;
+    // Asked when the user (or `request_close`) wants the window closed: false keeps it open.
+    // The newest handler decides; none lets it close.
+    void on_should_close(std::function<bool(Window&, App&)> handler) { m_should_close = std::move(handler); }
+    // Closes the window after the current update, unless its close handler refuses; a window
+    // gone by then is left alone.
+    void request_close();
 
     void set_root_view(AnyView view);
     AnyView const& root_view() const { return m_root; }
@@ -238,8 +271,9 @@ public:
     void on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener);
     void on_key_up(DispatchPhase phase, std::shared_ptr<KeyUpListener const> listener);
     void on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener);
-    // A listener of clicks synthesised from Enter and Space while the node's element is focused.
-    void on_keyboard_click(std::shared_ptr<ClickListener const> listener);
+    // A listener of clicks synthesised from Enter and Space while the node's element (at
+    // `bounds`) is focused.
+    void on_keyboard_click(std::shared_ptr<ClickListener const> listener, Bounds bounds);
     void on_mouse_event(std::shared_ptr<MouseListener const> listener);
     // A press inside the hitbox focuses the handle, unless a listener prevents the default.
     void focus_on_press(HitboxId hitbox, FocusHandle const& handle);
@@ -279,7 +313,7 @@ public:
     InputHandler* focused_input_handler() const;
     // Typed text (what a key typed that nothing took, or an input method committed) in place
     // of the marked text or the selection; whether a handler took it.
-    bool dispatch_text(std::string_view text);
+    bool dispatch_text(std::string_view text, std::optional<Utf16Range> range = std::nullopt);
     // An input method's composition: the text shown in place of the marked text or the
     // selection, marked; an empty one ends the composition and removes its text.
     bool dispatch_composition(std::string_view text, std::optional<Utf16Range> selected = std::nullopt);
@@ -294,6 +328,15 @@ public:
     // moved elsewhere, also into an element inside it, or left the window).
     Subscription on_focus(FocusHandle const& handle, std::function<void(Window&, App&)> listener);
     Subscription on_blur(FocusHandle const& handle, std::function<void(Window&, App&)> listener);
+    // Called when no element holds the focus any more: blurred, or the focused element was not
+    // drawn in the frame that just ended.
+    Subscription on_focus_lost(std::function<void(Window&, App&)> listener);
+    // Whether the element tracking `inner` lies inside (or is) the one tracking `outer`, in
+    // the last frame.
+    bool focus_contains(FocusId outer, FocusId inner) const;
+    // Asks for the platform's character (emoji) palette; Linux desktops have none that a
+    // program can open, so this does nothing here.
+    void show_character_palette() { }
 
     // Whether the window is the one the user works in (the platform tells it); observers hear
     // each change.
@@ -375,6 +418,8 @@ private:
     friend class App;
     friend class detail::ViewElement;
 
+    bool should_close() { return !m_should_close || m_should_close(*this, m_app); }
+
     // The paint context's stacks, behind the `with_...` scopes.
     void push_rem_size(Pixels size);
     void pop_rem_size();
@@ -427,6 +472,8 @@ private:
     void push_group(std::string_view name, std::uint64_t key);
     void pop_group();
     void set_focus_visible(bool visible);
+    // After a frame: a focused element that it did not draw holds the focus no more.
+    void drop_focus_not_drawn();
     // After a frame: whether it drew an element's hover state wrongly.
     bool drew_states_wrongly() const;
     // The last frame's nodes from the root to the focused one (or the root alone).
@@ -438,6 +485,10 @@ private:
     // took it; the other keys nothing took type their text.
     bool dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<KeyDownEvent const> keys,
         std::span<std::size_t const> path, bool last_is_current);
+    // What a key no binding took goes on to: bubble-phase listeners, text input, Tab, and the
+    // keyboard click of Enter and Space (which the release completes).
+    bool finish_key_down(KeyDownEvent const& event, std::span<std::size_t const> path);
+    bool finish_keyboard_click(KeyUpEvent const& event);
     static bool keystroke_is_tab(Keystroke const& keystroke);
     // Forward (1) or back (-1) along the tab stops of the last frame, wrapping.
     void focus_next_tab_stop(int direction);
@@ -446,6 +497,9 @@ private:
 
     App& m_app;
     [[no_unique_address]] ThreadCheck m_thread { "gui::Window" };
+    WindowId m_id;
+    PlatformWindow* m_native { nullptr };
+    std::function<bool(Window&, App&)> m_should_close;
     Size<Pixels> m_size;
     AnyView m_root;
     Pixels m_rem_size { 16 };
@@ -469,6 +523,12 @@ private:
     KeystrokeMatcher m_keystrokes;
     // The key events the matcher holds, for the text they type if no binding takes them.
     std::vector<KeyDownEvent> m_held_keys;
+    // Enter or Space went down on a focused element that takes clicks: its release clicks.
+    struct KeyboardClick {
+        std::string key;
+        FocusId focus;
+    };
+    std::optional<KeyboardClick> m_keyboard_click;
     bool m_keystroke_timer_pending { false };
     bool m_propagation_stopped { false };
     bool m_action_passed_on { false };

@@ -200,22 +200,23 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     for (auto const& entry : action_listeners)
         window.on_action(entry.type, entry.phase, entry.listener);
     for (auto const& listener : click)
-        window.on_keyboard_click(listener);
+        window.on_keyboard_click(listener, bounds);
     if (!hitbox)
         return;
     if (focus)
         window.focus_on_press(*hitbox, *focus);
     // The element's listeners run in the bubble phase, for events over its hitbox.
     auto const id = *hitbox;
-    auto const over_hitbox = [&]<typename Event, typename Listener>(
-                                 std::shared_ptr<Listener const> const& listener, std::optional<MouseButton> button) {
+    // A listener of the events over the hitbox in one phase, of one button or (none) any.
+    auto const over_hitbox = [&]<typename Event, typename Listener>(std::shared_ptr<Listener const> const& listener,
+                                 std::optional<MouseButton> button, DispatchPhase wanted = DispatchPhase::Bubble) {
         window.on_mouse_event(std::make_shared<MouseListener const>(
-            [id, listener, button](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+            [id, listener, button, wanted](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
                 auto const* typed = std::get_if<Event>(&event);
-                if (phase != DispatchPhase::Bubble || !typed || !w.is_hovered(id))
+                if (phase != wanted || !typed || !w.is_hovered(id))
                     return;
                 if constexpr (requires { typed->button; }) {
-                    if (typed->button != *button)
+                    if (button && typed->button != *button)
                         return;
                 }
                 (*listener)(*typed, w, app);
@@ -233,18 +234,20 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     for (auto const& entry : drag_moves) {
         window.on_mouse_event(std::make_shared<MouseListener const>(
             [entry, bounds](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+                // In the capture phase, so that nothing stops it on the way.
                 auto const* move = std::get_if<MouseMoveEvent>(&event);
                 auto const& drag = w.active_drag();
-                if (phase == DispatchPhase::Bubble && move && drag && drag->type == entry.type)
+                if (phase == DispatchPhase::Capture && move && drag && drag->type == entry.type)
                     entry.moved(move->position, *drag, bounds, w, app);
             }));
     }
     for (auto const& listener : hover) {
         window.on_mouse_event(std::make_shared<MouseListener const>(
             [id, listener](MouseEvent const&, DispatchPhase phase, Window& w, App& app) {
-                // Any event may bring the pointer over the element or away from it.
+                // Any event may bring the pointer over the element or away from it; heard in the
+                // capture phase, so that nothing in front can keep it from the element.
                 bool const hovered = w.is_hovered(id);
-                if (phase == DispatchPhase::Bubble && hovered != w.was_hovered(id))
+                if (phase == DispatchPhase::Capture && hovered != w.was_hovered(id))
                     (*listener)(hovered, w, app);
             }));
     }
@@ -261,16 +264,16 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
         outside.operator()<MouseDownEvent>(listener);
     for (auto const& listener : mouse_up_out)
         outside.operator()<MouseUpEvent>(listener);
-    for (auto const& [button, listener] : mouse_down)
-        over_hitbox.operator()<MouseDownEvent>(listener, button);
-    for (auto const& [button, listener] : mouse_up)
-        over_hitbox.operator()<MouseUpEvent>(listener, button);
+    for (auto const& entry : mouse_down)
+        over_hitbox.operator()<MouseDownEvent>(entry.listener, entry.button, entry.phase);
+    for (auto const& entry : mouse_up)
+        over_hitbox.operator()<MouseUpEvent>(entry.listener, entry.button, entry.phase);
     for (auto const& listener : mouse_move)
         over_hitbox.operator()<MouseMoveEvent>(listener, std::nullopt);
-    for (auto const& listener : scroll_wheel)
-        over_hitbox.operator()<ScrollWheelEvent>(listener, std::nullopt);
-    for (auto const& listener : pinch)
-        over_hitbox.operator()<PinchEvent>(listener, std::nullopt);
+    for (auto const& [phase, listener] : scroll_wheel)
+        over_hitbox.operator()<ScrollWheelEvent>(listener, std::nullopt, phase);
+    for (auto const& [phase, listener] : pinch)
+        over_hitbox.operator()<PinchEvent>(listener, std::nullopt, phase);
     for (auto const& listener : click) {
         // A release of the left button over the element, after a press that began over it.
         window.on_mouse_event(std::make_shared<MouseListener const>(
@@ -294,7 +297,6 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         return;
     }
     window.with_dispatch_node([&] {
-        m_interactivity->register_in(window, m_hitbox, bounds);
         if (m_scroll && m_hitbox) {
             // The wheel over a scroll container moves its content; the innermost that could move
             // takes it.
@@ -312,6 +314,8 @@ void Div::paint(Bounds bounds, Window& window, App& app)
                     w.stop_propagation();
                 }));
         }
+        // After the scrolling, so that the div's own wheel listeners hear the wheel first.
+        m_interactivity->register_in(window, m_hitbox, bounds);
         paint_content(bounds, window, app);
     });
 }

@@ -98,10 +98,12 @@ bool Window::dispatch_key_up(KeyUpEvent const& event)
     m_propagation_stopped = false;
     for (auto const& listener : listeners) {
         (*listener)(event, *this, m_app);
-        if (m_propagation_stopped)
+        if (m_propagation_stopped) {
+            m_keyboard_click.reset();
             return true;
+        }
     }
-    return false;
+    return finish_keyboard_click(event);
 }
 
 void Window::on_action(std::type_index action, DispatchPhase phase, std::shared_ptr<ActionListener const> listener)
@@ -111,10 +113,12 @@ void Window::on_action(std::type_index action, DispatchPhase phase, std::shared_
         { action, phase, std::move(listener) });
 }
 
-void Window::on_keyboard_click(std::shared_ptr<ClickListener const> listener)
+void Window::on_keyboard_click(std::shared_ptr<ClickListener const> listener, Bounds bounds)
 {
     m_thread.check();
-    m_next_frame->dispatch[m_context->dispatch_nodes.back()].click_listeners.push_back(std::move(listener));
+    auto& node = m_next_frame->dispatch[m_context->dispatch_nodes.back()];
+    node.click_listeners.push_back(std::move(listener));
+    node.bounds = bounds;
 }
 
 namespace {
@@ -150,16 +154,16 @@ InputHandler* Window::focused_input_handler() const
     return nullptr;
 }
 
-bool Window::dispatch_text(std::string_view text)
+bool Window::dispatch_text(std::string_view text, std::optional<Utf16Range> range)
 {
     m_thread.check();
     auto* handler = focused_input_handler();
-    if (!handler || text.empty())
+    if (!handler || (text.empty() && !range) || !handler->accepts_text_input(*this, m_app))
         return false;
     // Held: the handler may draw the window, which replaces the frame that owns it.
     auto const keep = find_input_handler(handler);
     m_app.begin_batch();
-    handler->replace_text_in_range(std::nullopt, text, *this, m_app);
+    handler->replace_text_in_range(range, text, *this, m_app);
     m_app.end_batch();
     return true;
 }
@@ -286,6 +290,42 @@ std::vector<std::size_t> Window::focus_path() const
     return path;
 }
 
+bool Window::focus_contains(FocusId outer, FocusId inner) const
+{
+    auto const& nodes = m_rendered_frame->dispatch;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].focus != inner)
+            continue;
+        for (auto node = i; node != detail::kNoDispatchParent; node = nodes[node].parent) {
+            if (nodes[node].focus == outer)
+                return true;
+        }
+    }
+    return false;
+}
+
+Subscription Window::on_focus_lost(std::function<void(Window&, App&)> listener)
+{
+    m_thread.check();
+    detail::Handler handler { m_app.global_key(typeid(FocusListeners)), typeid(FocusChange),
+        [self = std::weak_ptr<Window*>(m_self), listener = std::move(listener)](App& app, void const* event) {
+            auto const& change = *static_cast<FocusChange const*>(event);
+            auto const window = self.lock();
+            if (window && window.get() == change.window && change.blurred && !change.focused)
+                listener(**window, app);
+        } };
+    return Subscription(m_app.m_shared, m_app.add_handler(std::move(handler)));
+}
+
+void Window::drop_focus_not_drawn()
+{
+    if (!m_focused)
+        return;
+    auto const& nodes = m_rendered_frame->dispatch;
+    if (std::none_of(nodes.begin(), nodes.end(), [&](auto const& node) { return node.focus == m_focused; }))
+        set_focus(std::nullopt);
+}
+
 bool Window::focus_within(FocusId handle) const
 {
     auto const& nodes = m_rendered_frame->dispatch;
@@ -356,15 +396,13 @@ bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches,
         auto const& dispatch = dispatches[i];
         handled = std::any_of(dispatch.bindings.begin(), dispatch.bindings.end(),
             [&](KeyBinding const* binding) { return dispatch_action_along(binding->action, path); });
-        // Held keys that no binding took type their text, as they would have unheld; the
-        // key being dispatched goes on as usual.
+        // Held keys that no binding took go on as they would have unheld; the key being
+        // dispatched goes on in its own dispatch.
         std::size_t const count = dispatch.keystrokes.size();
         if (!handled) {
             std::size_t const held = last_is_current && i + 1 == dispatches.size() ? count - 1 : count;
-            for (std::size_t k = 0; k < held && at + k < keys.size(); ++k) {
-                if (!keys[at + k].text.empty())
-                    dispatch_text(keys[at + k].text);
-            }
+            for (std::size_t k = 0; k < held && at + k < keys.size(); ++k)
+                finish_key_down(keys[at + k], path);
         }
         at += count;
     }
@@ -383,10 +421,8 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
     if (m_app.run_keystroke_interceptors(event, *this))
         return true;
 
-    auto listeners = [&](DispatchPhase phase) {
-        return listeners_along(m_rendered_frame->dispatch, path, phase, &detail::DispatchNode::key_listeners);
-    };
-    for (auto const& listener : listeners(DispatchPhase::Capture)) {
+    for (auto const& listener : listeners_along(
+             m_rendered_frame->dispatch, path, DispatchPhase::Capture, &detail::DispatchNode::key_listeners)) {
         (*listener)(event, *this, m_app);
         if (m_propagation_stopped)
             return true;
@@ -411,8 +447,14 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
     }
     if (dispatch_bindings(dispatches, keys, path, true))
         return true;
+    return finish_key_down(event, path);
+}
 
-    for (auto const& listener : listeners(DispatchPhase::Bubble)) {
+bool Window::finish_key_down(KeyDownEvent const& event, std::span<std::size_t const> path)
+{
+    m_propagation_stopped = false;
+    for (auto const& listener : listeners_along(
+             m_rendered_frame->dispatch, path, DispatchPhase::Bubble, &detail::DispatchNode::key_listeners)) {
         (*listener)(event, *this, m_app);
         if (m_propagation_stopped)
             return true;
@@ -423,26 +465,54 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
         return true;
 
     // Tab and Shift+Tab move the focus along the tab stops.
-    if (keystroke_is_tab(event.keystroke)) {
-        focus_next_tab_stop(event.keystroke.modifiers.shift ? -1 : 1);
+    auto const& keystroke = event.keystroke;
+    if (keystroke_is_tab(keystroke)) {
+        focus_next_tab_stop(keystroke.modifiers.shift ? -1 : 1);
         return true;
     }
 
-    // Enter or Space alone on a focused element that takes clicks is one click.
-    auto const& keystroke = event.keystroke;
+    // Enter or Space alone on a focused element that takes clicks is one click, when the key
+    // is released; held down, it repeats nothing.
     if (m_focused && (keystroke.key == "enter" || keystroke.key == "space") && keystroke.modifiers.none()
         && !path.empty()) {
         auto const& focused = m_rendered_frame->dispatch[path.back()];
         if (focused.focus == m_focused && !focused.click_listeners.empty()) {
-            auto const clicks = focused.click_listeners;
-            ClickEvent click;
-            click.keyboard = true;
-            for (auto const& listener : clicks)
-                (*listener)(click, *this, m_app);
+            if (!event.is_held)
+                m_keyboard_click = KeyboardClick { keystroke.key, *m_focused };
             return true;
         }
     }
     return false;
+}
+
+bool Window::finish_keyboard_click(KeyUpEvent const& event)
+{
+    auto const click = std::exchange(m_keyboard_click, std::nullopt);
+    if (!click || click->key != event.keystroke.key || m_focused != click->focus)
+        return false;
+    auto const path = focus_path();
+    if (path.empty())
+        return false;
+    auto const& focused = m_rendered_frame->dispatch[path.back()];
+    if (focused.focus != m_focused)
+        return false;
+    // Copied: a listener may draw the window, which replaces the frame.
+    auto const listeners = focused.click_listeners;
+    // Both events sit at the middle of the element.
+    auto const middle = focused.bounds.center();
+    ClickEvent clicked;
+    clicked.keyboard = true;
+    clicked.down.position = middle;
+    clicked.down.click_count = 1;
+    clicked.up.position = middle;
+    clicked.up.click_count = 1;
+    m_propagation_stopped = false;
+    for (auto const& listener : listeners) {
+        (*listener)(clicked, *this, m_app);
+        if (m_propagation_stopped)
+            break;
+    }
+    return true;
 }
 
 bool Window::keystroke_is_tab(Keystroke const& keystroke)

@@ -70,4 +70,9 @@ bool FocusHandle::contains_focused(Window const& window) const
     return window.focus_within(id());
 }
 
+bool FocusHandle::contains(FocusHandle const& other, Window const& window) const
+{
+    return window.focus_contains(id(), other.id());
+}
+
 } // namespace gui

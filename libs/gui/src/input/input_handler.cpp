@@ -26,13 +26,12 @@ std::size_t utf16_to_byte(std::string_view text, std::size_t utf16_offset)
 {
     std::size_t byte = 0;
     std::size_t units = 0;
-    while (byte < text.size()) {
+    // Characters are taken while the units counted so far are below the offset, so an offset
+    // between the two units of one character lands after it.
+    while (byte < text.size() && units < utf16_offset) {
         std::size_t const length
             = std::min(sequence_length(static_cast<unsigned char>(text[byte])), text.size() - byte);
-        std::size_t const width = length == 4 ? 2 : 1;
-        if (units + width > utf16_offset)
-            break;
-        units += width;
+        units += length == 4 ? 2 : 1;
         byte += length;
     }
     return byte;
@@ -40,11 +39,14 @@ std::size_t utf16_to_byte(std::string_view text, std::size_t utf16_offset)
 
 std::size_t byte_to_utf16(std::string_view text, std::size_t byte_offset)
 {
+    // An offset inside a character counts from that character's start.
     std::size_t byte = 0;
     std::size_t units = 0;
-    while (byte < text.size() && byte < byte_offset) {
+    while (byte < text.size()) {
         std::size_t const length
             = std::min(sequence_length(static_cast<unsigned char>(text[byte])), text.size() - byte);
+        if (byte + length > byte_offset)
+            break;
         units += length == 4 ? 2 : 1;
         byte += length;
     }

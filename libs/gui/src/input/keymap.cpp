@@ -267,7 +267,8 @@ KeymapMatch Keymap::match(std::span<Keystroke const> typed, std::span<KeyContext
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
         auto const& binding = m_bindings[i];
         if (binding.keystrokes.size() < typed.size()
-            || !std::equal(typed.begin(), typed.end(), binding.keystrokes.begin()))
+            || !std::equal(typed.begin(), typed.end(), binding.keystrokes.begin(),
+                [](Keystroke const& key, Keystroke const& bound) { return key.matches(bound); }))
             continue;
         auto const depth = binding.context ? binding.context->depth(path) : std::optional<int>(-1);
         if (!depth)

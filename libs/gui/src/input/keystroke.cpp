@@ -104,13 +104,22 @@ std::string Keystroke::to_string() const
         text += "ctrl-";
     if (modifiers.alt)
         text += "alt-";
-    if (modifiers.shift)
-        text += "shift-";
     if (modifiers.platform)
         text += "cmd-";
+    if (modifiers.shift)
+        text += "shift-";
     if (modifiers.function)
         text += "fn-";
     return text + key;
+}
+
+bool Keystroke::matches(Keystroke const& bound) const
+{
+    if (modifiers == bound.modifiers && key == bound.key)
+        return true;
+    // A binding of a bare key also matches a combination that types that key's character (a
+    // bracket typed with AltGr on another layout).
+    return bound.modifiers.none() && key_char && *key_char != key && *key_char == bound.key;
 }
 
 std::string_view platform_keystroke(std::string_view text)

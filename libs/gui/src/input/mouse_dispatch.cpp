@@ -156,9 +156,13 @@ bool Window::dispatch_mouse_event(MouseEvent event)
         down->click_count = follows ? m_last_click->count + 1 : 1;
         m_last_click = LastClick { down->button, position, time, down->click_count };
         m_pressed = Press { *down, hitboxes_at(position), {} };
-        for (auto const& [key, hitbox] : m_rendered_frame->state_hitboxes) {
-            if (std::find(m_pressed->hitboxes.begin(), m_pressed->hitboxes.end(), hitbox) != m_pressed->hitboxes.end())
-                m_pressed->state_keys.push_back(key);
+        // Pressed styles are of the left button.
+        if (down->button == MouseButton::Left) {
+            for (auto const& [key, hitbox] : m_rendered_frame->state_hitboxes) {
+                auto const& under = m_pressed->hitboxes;
+                if (std::find(under.begin(), under.end(), hitbox) != under.end())
+                    m_pressed->state_keys.push_back(key);
+            }
         }
         // Pressed styles show, and focus shows as the pointer's.
         if (!m_pressed->state_keys.empty())
@@ -192,7 +196,8 @@ bool Window::dispatch_mouse_event(MouseEvent event)
                 break;
         }
     }
-    if (std::holds_alternative<MouseDownEvent>(event) && !m_default_prevented) {
+    // A press that a listener stopped or prevented leaves the focus where it is.
+    if (std::holds_alternative<MouseDownEvent>(event) && !m_default_prevented && !stopped) {
         auto const& focusable = m_rendered_frame->focus_on_press;
         for (auto hitbox : hitboxes_at(position)) {
             auto const found = std::find_if(

@@ -62,11 +62,18 @@ struct Interactivity {
     using MouseMoveListener = std::function<void(MouseMoveEvent const&, Window&, App&)>;
     using ScrollWheelListener = std::function<void(ScrollWheelEvent const&, Window&, App&)>;
     using PinchListener = std::function<void(PinchEvent const&, Window&, App&)>;
-    std::vector<std::pair<MouseButton, std::shared_ptr<MouseDownListener const>>> mouse_down;
-    std::vector<std::pair<MouseButton, std::shared_ptr<MouseUpListener const>>> mouse_up;
+    // Of one button, or any (none), in one phase.
+    template<typename Listener>
+    struct ButtonListener {
+        std::optional<MouseButton> button;
+        DispatchPhase phase;
+        std::shared_ptr<Listener const> listener;
+    };
+    std::vector<ButtonListener<MouseDownListener>> mouse_down;
+    std::vector<ButtonListener<MouseUpListener>> mouse_up;
     std::vector<std::shared_ptr<MouseMoveListener const>> mouse_move;
-    std::vector<std::shared_ptr<ScrollWheelListener const>> scroll_wheel;
-    std::vector<std::shared_ptr<PinchListener const>> pinch;
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<ScrollWheelListener const>>> scroll_wheel;
+    std::vector<std::pair<DispatchPhase, std::shared_ptr<PinchListener const>>> pinch;
     std::vector<std::shared_ptr<ClickListener const>> click;
     using HoverListener = std::function<void(bool hovered, Window&, App&)>;
     std::vector<std::shared_ptr<HoverListener const>> hover;
@@ -156,19 +163,34 @@ public:
     // of a button, moves, and clicks (press and release of the left button inside, or Enter
     // and Space while focused).
     GUI_SETTER(Div, on_mouse_down(MouseButton button, Interactivity::MouseDownListener listener),
-        interactivity().mouse_down.emplace_back(
-            button, std::make_shared<Interactivity::MouseDownListener const>(std::move(listener))));
+        add_mouse_down(button, DispatchPhase::Bubble, std::move(listener)));
     GUI_SETTER(Div, on_mouse_up(MouseButton button, Interactivity::MouseUpListener listener),
-        interactivity().mouse_up.emplace_back(
-            button, std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
+        add_mouse_up(button, DispatchPhase::Bubble, std::move(listener)));
+    // Any button; the capture forms hear it from the root down, before anything in front of
+    // the div can stop it.
+    GUI_SETTER(Div, on_any_mouse_down(Interactivity::MouseDownListener listener),
+        add_mouse_down(std::nullopt, DispatchPhase::Bubble, std::move(listener)));
+    GUI_SETTER(Div, capture_any_mouse_down(Interactivity::MouseDownListener listener),
+        add_mouse_down(std::nullopt, DispatchPhase::Capture, std::move(listener)));
+    GUI_SETTER(Div, on_any_mouse_up(Interactivity::MouseUpListener listener),
+        add_mouse_up(std::nullopt, DispatchPhase::Bubble, std::move(listener)));
+    GUI_SETTER(Div, capture_any_mouse_up(Interactivity::MouseUpListener listener),
+        add_mouse_up(std::nullopt, DispatchPhase::Capture, std::move(listener)));
     GUI_SETTER(Div, on_mouse_move(Interactivity::MouseMoveListener listener),
         interactivity().mouse_move.push_back(
             std::make_shared<Interactivity::MouseMoveListener const>(std::move(listener))));
     GUI_SETTER(Div, on_scroll_wheel(Interactivity::ScrollWheelListener listener),
-        interactivity().scroll_wheel.push_back(
-            std::make_shared<Interactivity::ScrollWheelListener const>(std::move(listener))));
+        interactivity().scroll_wheel.emplace_back(
+            DispatchPhase::Bubble, std::make_shared<Interactivity::ScrollWheelListener const>(std::move(listener))));
+    GUI_SETTER(Div, capture_scroll_wheel(Interactivity::ScrollWheelListener listener),
+        interactivity().scroll_wheel.emplace_back(
+            DispatchPhase::Capture, std::make_shared<Interactivity::ScrollWheelListener const>(std::move(listener))));
     GUI_SETTER(Div, on_pinch(Interactivity::PinchListener listener),
-        interactivity().pinch.push_back(std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
+        interactivity().pinch.emplace_back(
+            DispatchPhase::Bubble, std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
+    GUI_SETTER(Div, capture_pinch(Interactivity::PinchListener listener),
+        interactivity().pinch.emplace_back(
+            DispatchPhase::Capture, std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
     GUI_SETTER(Div, occlude(), interactivity().occlude = true);
     // Called with true when the pointer comes over the div, false when it leaves.
     GUI_SETTER(Div, on_hover(Interactivity::HoverListener listener),
@@ -181,15 +203,16 @@ public:
         interactivity().mouse_up_out.push_back(
             std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
     GUI_SETTER(Div, cursor(CursorStyle style), interactivity().cursor = style);
-    // Drags `value` once pressed and moved; `preview(value, window, app)` gives the view that
-    // follows the pointer, held where the press was within the div.
+    // Drags `value` once pressed and moved; `preview(value, offset, window, app)`, with the
+    // pointer's offset within the div, gives the view that follows the pointer, held there.
     template<typename T, typename Preview>
     Div& on_drag(T value, Preview preview) &
     {
         interactivity().drag = [value = std::move(value), preview = std::move(preview)](
                                    Point<Pixels> pointer, Bounds bounds, Window& window, App& app) {
-            return Window::Drag { typeid(T), std::make_shared<T const>(value), AnyView(preview(value, window, app)),
-                { pointer.x - bounds.origin.x, pointer.y - bounds.origin.y } };
+            Point<Pixels> const offset { pointer.x - bounds.origin.x, pointer.y - bounds.origin.y };
+            return Window::Drag { typeid(T), std::make_shared<T const>(value),
+                AnyView(preview(value, offset, window, app)), offset };
         };
         return *this;
     }
@@ -309,6 +332,16 @@ private:
         if (!m_interactivity)
             m_interactivity = std::make_unique<Interactivity>();
         return *m_interactivity;
+    }
+    void add_mouse_down(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseDownListener fn)
+    {
+        interactivity().mouse_down.push_back(
+            { button, phase, std::make_shared<Interactivity::MouseDownListener const>(std::move(fn)) });
+    }
+    void add_mouse_up(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseUpListener fn)
+    {
+        interactivity().mouse_up.push_back(
+            { button, phase, std::make_shared<Interactivity::MouseUpListener const>(std::move(fn)) });
     }
     void add_key_listener(DispatchPhase phase, KeyListener listener)
     {

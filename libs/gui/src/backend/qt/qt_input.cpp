@@ -43,14 +43,25 @@ std::optional<std::string> key_name(int key)
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return "f" + std::to_string(key - Qt::Key_F1 + 1);
-    // Printable ASCII keys carry their character's code (letters as capitals).
-    if (key > Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
-        char c = static_cast<char>(key);
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        return std::string(1, c);
+    // Character keys carry their character's code (letters as capitals), on any layout.
+    if (key > Qt::Key_Space && key < 0x01000000) {
+        auto const code = static_cast<char32_t>(key);
+        auto const character = QString::fromUcs4(&code, 1).toLower();
+        if (character.size() > 0 && character.at(0).isPrint())
+            return character.toStdString();
     }
     return std::nullopt;
+}
+
+// A symbol that Shift makes (Shift+= is "+") names the key; the Shift it took is not a
+// modifier of the keystroke, so that "ctrl-+" is what Ctrl+Shift+= gives.
+bool shift_makes_symbol(int key)
+{
+    if (key <= Qt::Key_Space || key >= 0x01000000)
+        return false;
+    auto const code = static_cast<char32_t>(key);
+    auto const character = QString::fromUcs4(&code, 1);
+    return character.size() == 1 && !character.at(0).isLetter();
 }
 
 } // namespace
@@ -66,12 +77,16 @@ std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event)
     // Back-tab is Shift+Tab whatever Qt reports of the shift.
     if (event.key() == Qt::Key_Backtab)
         result.keystroke.modifiers.shift = true;
+    if (result.keystroke.modifiers.shift && shift_makes_symbol(event.key()))
+        result.keystroke.modifiers.shift = false;
     // The typed text, without control characters.
     QString const text = event.text();
     bool const printable
         = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (printable)
+    if (printable) {
         result.text = text.toStdString();
+        result.keystroke.key_char = result.text;
+    }
     result.is_held = event.isAutoRepeat();
     return result;
 }

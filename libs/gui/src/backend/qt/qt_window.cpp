@@ -7,16 +7,21 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QMimeData>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace gui::qt {
@@ -125,6 +130,7 @@ bool QtWindow::event(QEvent* event)
         draw_frame_if_needed();
         mark_damage();
         update_cursor();
+        update_input_method();
         break;
     case QEvent::Close: m_host.window_closed(*this); break;
     case QEvent::InputMethodQuery:
@@ -133,16 +139,15 @@ bool QtWindow::event(QEvent* event)
         break;
     case QEvent::InputMethod:
         if (m_window) {
-            auto const& input = *static_cast<QInputMethodEvent*>(event);
-            // The committed text first, in place of the composition; then what is composed now
-            // (none ends the composition).
-            if (!input.commitString().isEmpty())
-                m_window->dispatch_text(input.commitString().toStdString());
-            m_window->dispatch_composition(input.preeditString().toStdString());
+            dispatch_input_method(*static_cast<QInputMethodEvent*>(event));
             m_window->app().flush();
             event->accept();
             return true;
         }
+        break;
+    case QEvent::NativeGesture:
+        if (m_window && dispatch_gesture(*static_cast<QNativeGestureEvent*>(event)))
+            return true;
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -219,6 +224,23 @@ void QtWindow::dispatch_file_drop(QEvent& event)
     default: m_window->dispatch_file_drop(FileDropExited {}); break;
     }
     m_window->app().flush();
+}
+
+// A touchpad pinch, with its start and end.
+bool QtWindow::dispatch_gesture(QNativeGestureEvent const& gesture)
+{
+    auto const at = gesture.position();
+    Point<Pixels> const position { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) };
+    PinchEvent pinch { position, 0, modifiers_of(gesture.modifiers()), TouchPhase::Moved };
+    switch (gesture.gestureType()) {
+    case Qt::BeginNativeGesture: pinch.phase = TouchPhase::Started; break;
+    case Qt::EndNativeGesture: pinch.phase = TouchPhase::Ended; break;
+    case Qt::ZoomNativeGesture: pinch.delta = static_cast<float>(gesture.value()); break;
+    default: return false;
+    }
+    m_window->dispatch_mouse_event(pinch);
+    m_window->app().flush();
+    return true;
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event)
@@ -310,23 +332,93 @@ void QtWindow::wheelEvent(QWheelEvent* event)
     m_window->app().flush();
 }
 
-// Input methods ask whether the focused element takes text and where its selection is drawn.
+// Input methods ask whether the focused element takes text, where its selection is drawn and
+// what text surrounds it (offsets in UTF-16 units, as Qt counts them).
 bool QtWindow::answer_input_method(QInputMethodQueryEvent& query)
 {
     auto* handler = m_window->focused_input_handler();
+    auto& app = m_window->app();
+    bool const enabled = handler && handler->accepts_text_input(*m_window, app);
     if (query.queries().testFlag(Qt::ImEnabled))
-        query.setValue(Qt::ImEnabled, handler != nullptr);
-    if (handler && query.queries().testFlag(Qt::ImCursorRectangle)) {
-        auto& app = m_window->app();
-        if (auto const selected = handler->selected_text_range(*m_window, app)) {
-            if (auto const bounds = handler->bounds_for_range(*selected, *m_window, app)) {
-                query.setValue(Qt::ImCursorRectangle,
-                    QRectF(bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height));
-            }
+        query.setValue(Qt::ImEnabled, enabled);
+    if (!enabled) {
+        query.accept();
+        return true;
+    }
+    auto const selection = handler->selected_text_range(*m_window, app);
+    if (selection && query.queries().testFlag(Qt::ImCursorRectangle)) {
+        if (auto const bounds = handler->bounds_for_range(selection->range, *m_window, app)) {
+            query.setValue(Qt::ImCursorRectangle,
+                QRectF(bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height));
+        }
+    }
+    if (selection) {
+        auto const caret = static_cast<int>(selection->reversed ? selection->range.start : selection->range.end);
+        auto const anchor = static_cast<int>(selection->reversed ? selection->range.end : selection->range.start);
+        if (query.queries().testFlag(Qt::ImCursorPosition))
+            query.setValue(Qt::ImCursorPosition, caret);
+        if (query.queries().testFlag(Qt::ImAnchorPosition))
+            query.setValue(Qt::ImAnchorPosition, anchor);
+        std::optional<Utf16Range> adjusted;
+        if (query.queries().testFlag(Qt::ImCurrentSelection)) {
+            if (auto const text = handler->text_for_range(selection->range, adjusted, *m_window, app))
+                query.setValue(Qt::ImCurrentSelection, QString::fromStdString(*text));
+        }
+        if (query.queries().testFlag(Qt::ImSurroundingText)) {
+            // The whole text: the handler clips the range to it.
+            if (auto const text
+                = handler->text_for_range({ 0, std::numeric_limits<std::size_t>::max() / 2 }, adjusted, *m_window, app))
+                query.setValue(Qt::ImSurroundingText, QString::fromStdString(*text));
         }
     }
     query.accept();
     return true;
+}
+
+void QtWindow::dispatch_input_method(QInputMethodEvent const& input)
+{
+    auto* handler = m_window->focused_input_handler();
+    auto& app = m_window->app();
+    // The committed text first, in place of the composition or of the range Qt names around
+    // the caret; then what is composed now (none ends the composition), with its caret.
+    if (!input.commitString().isEmpty() || input.replacementLength() > 0) {
+        std::optional<Utf16Range> range;
+        if (handler && input.replacementLength() > 0) {
+            if (auto const selection = handler->selected_text_range(*m_window, app)) {
+                auto const caret
+                    = static_cast<long long>(selection->reversed ? selection->range.start : selection->range.end);
+                auto const start = static_cast<std::size_t>(std::max(0LL, caret + input.replacementStart()));
+                range = Utf16Range { start, start + static_cast<std::size_t>(input.replacementLength()) };
+            }
+        }
+        m_window->dispatch_text(input.commitString().toStdString(), range);
+    }
+    std::optional<Utf16Range> caret;
+    for (auto const& attribute : input.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor && attribute.length > 0) {
+            auto const at = static_cast<std::size_t>(std::max(0, attribute.start));
+            caret = Utf16Range { at, at };
+        }
+    }
+    m_window->dispatch_composition(input.preeditString().toStdString(), caret);
+}
+
+// Tells the input method when the focused text input or its selection changed, so that its
+// candidate list follows the caret.
+void QtWindow::update_input_method()
+{
+    if (!m_window || !isActive())
+        return;
+    auto* handler = m_window->focused_input_handler();
+    std::optional<Utf16Selection> selection;
+    if (handler)
+        selection = handler->selected_text_range(*m_window, m_window->app());
+    if (handler == m_input_handler && selection == m_input_selection)
+        return;
+    m_input_handler = handler;
+    m_input_selection = selection;
+    if (auto* method = QGuiApplication::inputMethod())
+        method->update(Qt::ImQueryAll);
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)

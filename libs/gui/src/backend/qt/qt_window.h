@@ -8,7 +8,9 @@
 
 #include "backend/qt/painter.h"
 
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QNativeGestureEvent>
 #include <QRasterWindow>
 
 #include <cstdint>
@@ -64,6 +66,9 @@ private:
 
     void window_gone();
     bool answer_input_method(QInputMethodQueryEvent& query);
+    void dispatch_input_method(QInputMethodEvent const& input);
+    void update_input_method();
+    bool dispatch_gesture(QNativeGestureEvent const& gesture);
     // Files dragged onto the window from outside: enter, move, leave and drop.
     void dispatch_file_drop(QEvent& event);
     // Gives the native pointer the shape the window asks for where it is.
@@ -80,6 +85,9 @@ private:
     RepaintTracker m_repaint;
     std::uint64_t m_tracked_frame { 0 }; // the window's frame count when mark_damage last ran
     bool m_presented_posted { false };
+    // What the input method was last told of.
+    InputHandler const* m_input_handler { nullptr };
+    std::optional<Utf16Selection> m_input_selection;
 };
 
 // The type of the event a native window posts to itself after a paint.

@@ -101,7 +101,11 @@ bool TestApp::press(Window& window, std::string_view keystrokes)
                 event.text = " ";
             }
         }
+        if (!event.text.empty())
+            event.keystroke.key_char = event.text;
         handled = window.dispatch_key_down(event);
+        run_until_parked();
+        window.dispatch_key_up(KeyUpEvent { keystroke });
         run_until_parked();
     }
     return handled;
@@ -143,15 +147,23 @@ void TestApp::mouse_up(Window& window, Point<Pixels> position, MouseButton butto
     run_until_parked();
 }
 
-void TestApp::mouse_move(Window& window, Point<Pixels> position)
+void TestApp::mouse_move(
+    Window& window, Point<Pixels> position, std::optional<MouseButton> pressed, Modifiers modifiers)
 {
-    window.dispatch_mouse_event(MouseMoveEvent { position, std::nullopt, {} });
+    window.dispatch_mouse_event(MouseMoveEvent { position, pressed, modifiers });
     run_until_parked();
 }
 
-void TestApp::scroll_wheel(Window& window, Point<Pixels> position, ScrollDelta delta)
+void TestApp::scroll_wheel(
+    Window& window, Point<Pixels> position, ScrollDelta delta, Modifiers modifiers, TouchPhase phase)
 {
-    window.dispatch_mouse_event(ScrollWheelEvent { position, delta, {}, TouchPhase::Moved });
+    window.dispatch_mouse_event(ScrollWheelEvent { position, delta, modifiers, phase });
+    run_until_parked();
+}
+
+void TestApp::pinch(Window& window, Point<Pixels> position, float delta, TouchPhase phase)
+{
+    window.dispatch_mouse_event(PinchEvent { position, delta, {}, phase });
     run_until_parked();
 }
 
