@@ -11,10 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace kovex::storage;
@@ -50,21 +51,37 @@ bool shows_planted_key(std::string_view message, std::string_view input)
     return false;
 }
 
+// A TOML basic string: every character that needs it escaped. (The TOML library's writer
+// turns some strings into literal strings, which cannot hold three quotes in a row.)
+std::string toml_string(std::string_view text)
+{
+    std::string out = "\"";
+    for (char const c : text) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::string toml_text(Config const& config)
 {
-    toml::table const table {
-        { "api_url", config.api_url },
-        { "x_api_key", config.x_api_key },
-        { "ws_url", config.ws_url },
-        { "update_url", config.update_url },
-        { "update_channel", config.update_channel },
-        { "tv_stream_url", config.tv_stream_url },
-        { "chat_api_url", config.chat_api_url },
-        { "classic_themes", config.classic_themes },
-    };
-    std::ostringstream out;
-    out << table;
-    return out.str();
+    std::string out;
+    for (auto const& [key, value] :
+        { std::pair { "api_url", &config.api_url }, { "x_api_key", &config.x_api_key }, { "ws_url", &config.ws_url },
+            { "update_url", &config.update_url }, { "update_channel", &config.update_channel },
+            { "tv_stream_url", &config.tv_stream_url }, { "chat_api_url", &config.chat_api_url } })
+        out += std::string(key) + " = " + toml_string(*value) + "\n";
+    out += std::string("classic_themes = ") + (config.classic_themes ? "true" : "false") + "\n";
+    return out;
 }
 
 void check_read(Config const& config)
