@@ -1,6 +1,7 @@
 // Entity storage, effect flushing, globals and windows of the App.
 #include <gui/app.h>
 
+#include <gui/platform.h>
 #include <gui/window.h>
 
 #include <algorithm>
@@ -298,7 +299,66 @@ Window& App::open_window(Size<float> size)
 {
     m_thread.check();
     m_windows.push_back(std::make_unique<Window>(*this, size));
+    m_windows.back()->m_id = WindowId { m_next_window++ };
     return *m_windows.back();
+}
+
+Window* App::open_window(WindowOptions const& options, std::function<AnyView(Window&, App&)> const& build)
+{
+    m_thread.check();
+    if (m_quitting)
+        return nullptr;
+    auto& window = open_window(options.size);
+    window.set_root_view(build(window, *this));
+    if (m_platform)
+        m_platform->open_native_window(window, options);
+    return &window;
+}
+
+Window* App::window(WindowId id) const
+{
+    m_thread.check();
+    for (auto const& window : m_windows) {
+        if (window->id() == id)
+            return window.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The key under which window-closed listeners are kept with the App's handlers.
+struct WindowClosedListeners { };
+struct WindowClosed {
+    WindowId id;
+};
+
+} // namespace
+
+bool App::request_close(Window& window)
+{
+    m_thread.check();
+    if (!window.should_close())
+        return false;
+    close_window(window);
+    return true;
+}
+
+Subscription App::on_window_closed(std::function<void(WindowId, App&)> listener)
+{
+    m_thread.check();
+    detail::Handler handler { global_key(typeid(WindowClosedListeners)), typeid(WindowClosed),
+        [listener = std::move(listener)](
+            App& app, void const* event) { listener(static_cast<WindowClosed const*>(event)->id, app); } };
+    return Subscription(m_shared, add_handler(std::move(handler)));
+}
+
+void App::quit()
+{
+    m_thread.check();
+    m_quitting = true;
+    if (m_platform)
+        m_platform->quit();
 }
 
 std::vector<Window*> App::windows() const
@@ -313,7 +373,16 @@ std::vector<Window*> App::windows() const
 void App::close_window(Window& window)
 {
     m_thread.check();
-    std::erase_if(m_windows, [&](auto const& owned) { return owned.get() == &window; });
+    auto const id = window.id();
+    // Taken out first: what its destruction sets off finds the window gone.
+    auto const found
+        = std::find_if(m_windows.begin(), m_windows.end(), [&](auto const& owned) { return owned.get() == &window; });
+    if (found == m_windows.end())
+        return;
+    auto closing = std::move(*found);
+    m_windows.erase(found);
+    closing.reset();
+    emit(global_key(typeid(WindowClosedListeners)), WindowClosed { id });
 }
 
 bool App::draw_windows()

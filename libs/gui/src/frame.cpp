@@ -63,6 +63,7 @@ void Frame::clear()
     mouse_listeners.clear();
     focus_on_press.clear();
     cursor_styles.clear();
+    window_drag_areas.clear();
     state_hitboxes.clear();
     state_drawn.clear();
     focus_visible_styles = false;

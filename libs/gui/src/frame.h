@@ -154,6 +154,8 @@ struct Frame {
     std::vector<std::pair<std::uint64_t, bool>> state_drawn;
     // Whether an element has a style while it shows keyboard focus.
     bool focus_visible_styles { false };
+    // Hitboxes whose press moves the window.
+    std::vector<HitboxId> window_drag_areas;
     // The pointer shapes asked for over hitboxes, in paint order.
     std::vector<std::pair<HitboxId, CursorStyle>> cursor_styles;
     // The hashes of every first part of the focused element's global id (`path_prefix_hash`),

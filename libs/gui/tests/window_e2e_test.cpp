@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -118,7 +120,7 @@ private:
         if (::pipe(ready) != 0)
             return "pipe failed";
         auto const ready_fd = std::to_string(ready[1]);
-        std::vector<std::string> args { xvfb, m_display, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+        std::vector<std::string> args { xvfb, m_display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
             "-displayfd", ready_fd };
         std::vector<char*> argv;
         for (auto& arg : args)
@@ -308,6 +310,13 @@ protected:
 
     void TearDown() override { platform.reset(); }
 
+    gui::Window& open(gui::WindowOptions const& options, gui::AnyView root)
+    {
+        auto* window = app.open_window(options, [&](gui::Window&, gui::App&) { return root; });
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
     inline static std::string s_skip;
     inline static std::string s_error;
     inline static VirtualDisplay* s_display { nullptr };
@@ -338,7 +347,7 @@ TEST_F(WindowOnScreen, ShowsTheRootViewAndRepaintsWhenItsEntityNotifies)
     std::uint64_t changed_at_frame = 0;
 
     platform->run([&](gui::App&) {
-        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e"), gui::AnyView(swatch));
+        auto& window = open(small_window("Kovex e2e"), gui::AnyView(swatch));
         platform->on_window_presented(window, [&](gui::Window& shown) {
             if (!first) {
                 first = platform->capture_window(shown);
@@ -393,12 +402,12 @@ TEST_F(WindowOnScreen, FollowsTheNativeWindowSize)
     gui::Size<gui::Pixels> const larger { 480, 300 };
 
     platform->run([&](gui::App&) {
-        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e"), gui::AnyView(swatch));
+        auto& window = open(small_window("Kovex e2e"), gui::AnyView(swatch));
         opened = &window;
         platform->on_window_presented(window, [&](gui::Window& shown) {
             if (!asked) {
                 asked = true;
-                platform->resize_native_window(shown, larger);
+                shown.request_resize(larger);
                 return;
             }
             if (shown.viewport_size() == larger) {
@@ -444,24 +453,67 @@ TEST_F(WindowOnScreen, RunsTimersAndCrossThreadPostsInsideTheLoop)
     EXPECT_TRUE(posted_ran);
 }
 
-TEST_F(WindowOnScreen, ClosingTheLastWindowClosesTheAppsWindowAndEndsTheLoop)
+TEST_F(WindowOnScreen, AClosedWindowIsHeardOnceAndAHandlerThatRefusesKeepsItOpen)
 {
     auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
-    bool closed = false;
+    int closed = 0;
+    bool refused = false;
+    auto const subscription = app.on_window_closed([&](gui::WindowId, gui::App&) {
+        ++closed;
+        platform->quit();
+    });
 
     platform->run([&](gui::App&) {
-        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e"), gui::AnyView(swatch));
+        auto& window = open(small_window("Kovex e2e"), gui::AnyView(swatch));
+        window.on_should_close([&](gui::Window&, gui::App&) {
+            // The first close is refused, the second allowed.
+            refused = !refused;
+            return !refused;
+        });
         platform->on_window_presented(window, [&](gui::Window& shown) {
-            if (!closed) {
-                closed = true;
-                platform->close_window(shown);
+            auto* native = dynamic_cast<QWindow*>(shown.native());
+            ASSERT_NE(native, nullptr);
+            native->close();
+            EXPECT_EQ(app.windows().size(), 1u) << "the handler kept it open";
+            platform->on_window_presented(shown, {});
+            native->close();
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window did not close";
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(app.windows().empty());
+}
+
+TEST_F(WindowOnScreen, AFramelessWindowOpensCentredAtItsSizeAndKeepsItsMinimum)
+{
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    gui::Bounds opened;
+    gui::Size<gui::Pixels> shrunk;
+    int frames = 0;
+
+    platform->run([&](gui::App&) {
+        gui::WindowOptions options;
+        options.size = { 1600, 900 };
+        options.min_size = gui::Size<gui::Pixels> { 1360, 720 };
+        options.frameless = true;
+        auto& window = open(options, gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            if (++frames == 1) {
+                opened = shown.screen_bounds();
+                shown.request_resize({ 800, 600 });
+                app.foreground().schedule_at(app.clock().now() + 300ms, [&] {
+                    shrunk = shown.viewport_size();
+                    platform->quit();
+                });
             }
         });
     });
 
-    ASSERT_FALSE(timed_out) << "the loop went on after its last window closed";
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(app.windows().empty());
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(opened.size, (gui::Size<gui::Pixels> { 1600, 900 }));
+    EXPECT_EQ(opened.origin, (gui::Point<gui::Pixels> { 160, 90 })) << "centred on the 1920 by 1080 screen";
+    EXPECT_EQ(shrunk, (gui::Size<gui::Pixels> { 1360, 720 })) << "never below the minimum size";
 }
 
 } // namespace
@@ -500,7 +552,7 @@ TEST_F(WindowOnScreen, AClickAndAKeyPressThroughQtReachTheListeners)
                                                     if (seen.size() == 2)
                                                         platform->quit();
                                                 } });
-        auto& window = gui::open_window(*platform, app, small_window("Kovex e2e input"), gui::AnyView(probe));
+        auto& window = open(small_window("Kovex e2e input"), gui::AnyView(probe));
         platform->on_window_presented(window, [&, probe](gui::Window& shown) {
             if (sent)
                 return;

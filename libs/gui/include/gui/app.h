@@ -11,6 +11,7 @@
 #include <gui/scene.h>
 #include <gui/text.h>
 #include <gui/thread_check.h>
+#include <gui/window_options.h>
 
 #include <cstdint>
 #include <deque>
@@ -28,6 +29,8 @@
 namespace gui {
 
 class App;
+class AnyView;
+class Platform;
 class Window;
 template<typename T>
 class Context;
@@ -299,10 +302,27 @@ public:
     void set_asset_source(std::shared_ptr<AssetSource> source);
     std::shared_ptr<AssetData const> asset(std::string const& path);
 
-    // Windows.
+    // The platform that gives windows their native windows and the system's services (set by
+    // the platform itself); none for an App without one, whose windows are headless.
+    void set_platform(Platform* platform) { m_platform = platform; }
+    Platform* platform() const { return m_platform; }
+
+    // Windows. `open_window(options, build)` makes the window, runs `build(window, app)` for
+    // its root view, then gives it a native window with the options when there is a platform;
+    // none while the App quits. `open_window(size)` makes a headless window alone.
+    Window* open_window(WindowOptions const& options, std::function<AnyView(Window&, App&)> const& build);
     Window& open_window(Size<float> size);
+    Window* window(WindowId id) const;
     std::vector<Window*> windows() const;
+    // Closes the window at once (its native window follows).
     void close_window(Window& window);
+    // Closes the window unless its close handler refuses; whether it closed.
+    bool request_close(Window& window);
+    // Heard once for every window closed, whoever closed it, after the current update.
+    Subscription on_window_closed(std::function<void(WindowId, App&)> listener);
+    // From now on windows fail to open, and the platform's event loop ends.
+    void quit();
+    bool is_quitting() const { return m_quitting; }
     // Draws every window that asked for a frame; returns whether any was drawn.
     bool draw_windows();
 
@@ -390,6 +410,9 @@ private:
     std::shared_ptr<AssetSource> m_asset_source;
     std::unordered_map<std::string, std::shared_ptr<AssetData const>> m_assets;
     std::vector<std::unique_ptr<Window>> m_windows;
+    std::uint64_t m_next_window { 1 };
+    Platform* m_platform { nullptr };
+    bool m_quitting { false };
     Window* m_drawing_window { nullptr };
     Keymap m_keymap;
     ActionRegistry m_actions;

@@ -1,4 +1,5 @@
-// The platform: what a backend provides to the App — the event loop and native windows.
+// The platform: what a backend provides to the App — the event loop, native windows, displays
+// and the system's services.
 #pragma once
 
 #include <gui/app.h>
@@ -12,10 +13,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gui {
 
-// One per App, used on the UI thread. The App must outlive it.
+// One per App, used on the UI thread. The App must outlive it; while it lives it is the App's
+// platform (`app.platform()`).
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -27,15 +30,13 @@ public:
     // Makes `run` return once the current event is handled (at once when called before `run`).
     virtual void quit() = 0;
 
-    // Gives a window of the App (from `App::open_window`) a native window with the options'
-    // title and size, and shows it. Resizing the native window resizes the window; when the
-    // user closes it, the App's window is closed too.
+    // Gives a window of the App (`App::open_window` calls it) a native window made with the
+    // options, which `window.native()` reaches until either goes. Resizing the native window
+    // resizes the window; when the user closes it, the App closes the window unless the
+    // window's close handler refuses.
     virtual void open_native_window(Window& window, WindowOptions const& options) = 0;
-    // Asks the native window for a new size in logical pixels; the window follows once the
-    // native window has been resized.
-    virtual void resize_native_window(Window& window, Size<Pixels> size) = 0;
-    // Closes the native window and then the App's window.
-    virtual void close_window(Window& window) = 0;
+    // The displays, the primary one among them.
+    virtual std::vector<DisplayInfo> displays() const = 0;
 
     // Called after each paint of the window, once its pixels have been handed to the screen.
     virtual void on_window_presented(Window& window, std::function<void(Window&)> callback) = 0;
@@ -44,17 +45,12 @@ public:
     virtual std::optional<Image> capture_window(Window const& window) = 0;
 };
 
+// Where a window of the options lands on a display: at the origin they give, else centred on
+// the work area of the display (the given one, else the primary one).
+Point<Pixels> window_origin(WindowOptions const& options, std::vector<DisplayInfo> const& displays);
+
 // The Qt backend. Makes the Qt application object on first use; QT_QPA_PLATFORM and DISPLAY
 // must be set before.
 std::unique_ptr<Platform> make_qt_platform(App& app);
-
-// Opens a window of the App showing `root` and gives it a native window.
-inline Window& open_window(Platform& platform, App& app, WindowOptions const& options, AnyView root)
-{
-    auto& window = app.open_window(options.size);
-    window.set_root_view(std::move(root));
-    platform.open_native_window(window, options);
-    return window;
-}
 
 } // namespace gui

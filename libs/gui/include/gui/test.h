@@ -6,6 +6,7 @@
 #include <gui/damage.h>
 #include <gui/element.h>
 #include <gui/executor.h>
+#include <gui/test_platform.h>
 #include <gui/view.h>
 #include <gui/window.h>
 
@@ -27,6 +28,8 @@ public:
 
     App& app() { return *m_app; }
     TestClock& clock() { return *m_clock; }
+    // The App's platform: windows on a display, and the system's services as fakes.
+    TestPlatform& platform() { return *m_platform; }
 
     Window& open_window(Size<Pixels> size, AnyView root);
     // A window whose root view renders `build()` at every frame; drawn once before returning.
@@ -82,6 +85,7 @@ private:
 
     std::shared_ptr<TestClock> m_clock;
     std::unique_ptr<App> m_app;
+    std::unique_ptr<TestPlatform> m_platform;
     std::unordered_map<Window const*, Presented> m_presented;
 };
 

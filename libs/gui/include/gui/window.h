@@ -277,6 +277,9 @@ public:
     void on_mouse_event(std::shared_ptr<MouseListener const> listener);
     // A press inside the hitbox focuses the handle, unless a listener prevents the default.
     void focus_on_press(HitboxId hitbox, FocusHandle const& handle);
+    // A press inside the hitbox that nothing stopped, then a move, moves the window; a double
+    // click there maximises or restores it.
+    void add_window_drag_area(HitboxId hitbox);
     // The pointer's shape while over the hitbox (the front-most one that asks wins).
     void set_cursor_style(HitboxId hitbox, CursorStyle style);
     // The shape the pointer takes where it is now, by the last frame.
@@ -460,6 +463,7 @@ private:
     std::shared_ptr<InputHandler> find_input_handler(InputHandler const* handler) const;
     // Drags starting, following the pointer and dropping.
     void track_drag(MouseEvent const& event, Point<Pixels> position);
+    void track_window_move(MouseEvent const& event, bool stopped);
     // Ends the drag under way with a drop at `position`; whether a target took it.
     bool drop_active_drag(Point<Pixels> position);
     // Draws the preview of the drag under way above everything, at the pointer.
@@ -534,6 +538,8 @@ private:
     bool m_action_passed_on { false };
     bool m_default_prevented { false };
     std::optional<Press> m_pressed;
+    // A press on a window drag area waits for a move to move the window.
+    bool m_window_move_pending { false };
     bool m_focus_visible { false };
     // The last frame was drawn again because it drew a state wrongly: the next does not.
     bool m_state_redrawn { false };

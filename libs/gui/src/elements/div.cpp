@@ -224,6 +224,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     };
     if (cursor)
         window.set_cursor_style(id, *cursor);
+    if (window_drag_area)
+        window.add_window_drag_area(id);
     if (drag) {
         window.on_drag_start(id, [drag = drag, bounds](Point<Pixels> pointer, Window& w, App& app) {
             return drag(pointer, bounds, w, app);
@@ -288,6 +290,23 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
                 (*listener)(ClickEvent { pressed->event, *up, false }, w, app);
             }));
     }
+}
+
+Div& Div::window_control_area(WindowControlArea area) &
+{
+    if (area == WindowControlArea::Drag) {
+        interactivity().window_drag_area = true;
+        return *this;
+    }
+    interactivity().click.push_back(std::make_shared<ClickListener const>([area](ClickEvent const&, Window& w, App&) {
+        switch (area) {
+        case WindowControlArea::Minimize: w.minimize(); break;
+        case WindowControlArea::Maximize: w.toggle_maximize(); break;
+        case WindowControlArea::Close: w.request_close(); break;
+        case WindowControlArea::Drag: break;
+        }
+    }));
+    return *this;
 }
 
 void Div::paint(Bounds bounds, Window& window, App& app)

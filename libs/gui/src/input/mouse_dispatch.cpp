@@ -21,6 +21,38 @@ void Window::focus_on_press(HitboxId hitbox, FocusHandle const& handle)
     m_next_frame->focus_on_press.emplace_back(hitbox, handle.id());
 }
 
+void Window::add_window_drag_area(HitboxId hitbox)
+{
+    m_thread.check();
+    m_next_frame->window_drag_areas.push_back(hitbox);
+}
+
+void Window::track_window_move(MouseEvent const& event, bool stopped)
+{
+    if (auto const* down = std::get_if<MouseDownEvent>(&event)) {
+        m_window_move_pending = false;
+        if (stopped || down->button != MouseButton::Left)
+            return;
+        auto const& areas = m_rendered_frame->window_drag_areas;
+        auto const under = hitboxes_at(down->position);
+        bool const on_area = std::any_of(under.begin(), under.end(),
+            [&](HitboxId id) { return std::find(areas.begin(), areas.end(), id) != areas.end(); });
+        if (!on_area)
+            return;
+        if (down->click_count == 2)
+            toggle_maximize();
+        else
+            m_window_move_pending = true;
+    } else if (auto const* move = std::get_if<MouseMoveEvent>(&event)) {
+        if (m_window_move_pending && move->pressed_button == MouseButton::Left) {
+            m_window_move_pending = false;
+            start_window_move();
+        }
+    } else if (std::holds_alternative<MouseUpEvent>(event)) {
+        m_window_move_pending = false;
+    }
+}
+
 void Window::set_cursor_style(HitboxId hitbox, CursorStyle style)
 {
     m_thread.check();
@@ -196,6 +228,7 @@ bool Window::dispatch_mouse_event(MouseEvent event)
                 break;
         }
     }
+    track_window_move(event, stopped);
     // A press that a listener stopped or prevented leaves the focus where it is.
     if (std::holds_alternative<MouseDownEvent>(event) && !m_default_prevented && !stopped) {
         auto const& focusable = m_rendered_frame->focus_on_press;

@@ -100,6 +100,8 @@ struct Interactivity {
     std::vector<DragMoveEntry> drag_moves;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
+    // A press here moves the window (a frameless window's title bar).
+    bool window_drag_area { false };
     // Styles over the base style while a state holds.
     struct StateStyles {
         std::optional<StyleRefinement> hover;
@@ -136,8 +138,8 @@ struct Interactivity {
     // hides what is behind it.
     bool takes_mouse() const
     {
-        return occlude || focus || cursor || drag || keyed() || !drops.empty() || !drag_moves.empty()
-            || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty()
+        return occlude || window_drag_area || focus || cursor || drag || keyed() || !drops.empty()
+            || !drag_moves.empty() || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty()
             || !scroll_wheel.empty() || !pinch.empty() || !hover.empty() || !mouse_down_out.empty()
             || !mouse_up_out.empty();
     }
@@ -203,6 +205,12 @@ public:
         interactivity().mouse_up_out.push_back(
             std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
     GUI_SETTER(Div, cursor(CursorStyle style), interactivity().cursor = style);
+    // A part of a frameless window's own title bar: a press on the drag area and a move
+    // moves the window, a double click there maximises or restores it; a click on a button
+    // area minimises, maximises or restores, or asks the window to close. A listener that
+    // stops the press (a control inside the bar) keeps the window where it is.
+    Div& window_control_area(WindowControlArea area) &;
+    Div&& window_control_area(WindowControlArea area) && { return std::move(window_control_area(area)); }
     // Drags `value` once pressed and moved; `preview(value, offset, window, app)`, with the
     // pointer's offset within the div, gives the view that follows the pointer, held there.
     template<typename T, typename Preview>

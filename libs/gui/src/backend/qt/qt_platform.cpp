@@ -7,6 +7,7 @@
 #include "backend/qt/system_fonts.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -28,15 +29,21 @@ namespace gui {
 
 namespace {
 
-// The Qt application object outlives every platform: Qt allows one per process.
-QGuiApplication& qt_application()
+// The Qt application object outlives every platform: Qt allows one per process. It is a
+// widgets application, as the tray icon's menu and the file dialogs are widgets.
+QApplication& qt_application()
 {
-    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
+    // The web engine shares its drawing contexts; this must be said before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static int argc = 1;
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
-    static auto* application = new QGuiApplication(argc, argv);
+    static auto* application = new QApplication(argc, argv);
+    // Closing the last window does not end the loop: the program may run on with its windows
+    // hidden; it ends when the App quits.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     return *application;
 }
 
@@ -74,6 +81,7 @@ public:
         , m_qt(qt_application())
         , m_pump_object([this] { pump(); })
     {
+        m_app.set_platform(this);
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, &m_pump_object, [this] { pump(); });
@@ -94,6 +102,8 @@ public:
     {
         // Once replaced the wake callback is never called again, so nothing posts to us after this.
         m_app.foreground().set_wake_callback({});
+        if (m_app.platform() == this)
+            m_app.set_platform(nullptr);
         m_timer.stop();
         m_windows.clear();
         m_closed.clear();
@@ -126,25 +136,18 @@ public:
         // A window opened again keeps its native window and takes the new options.
         if (!record.native)
             record.native = std::make_unique<qt::QtWindow>(window, *this);
-        auto& native = *record.native;
-        native.setTitle(QString::fromStdString(options.title));
-        native.resize(static_cast<int>(options.size.width), static_cast<int>(options.size.height));
-        window.resize(options.size);
-        native.show();
-        native.request_frame();
+        if (!options.app_id.empty())
+            QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
+        window.set_native(record.native.get());
+        record.native->apply(options, window_origin(options, displays()));
     }
 
-    void resize_native_window(Window& window, Size<Pixels> size) override
+    std::vector<DisplayInfo> displays() const override
     {
-        if (auto found = m_windows.find(&window); found != m_windows.end())
-            found->second.native->resize(static_cast<int>(size.width), static_cast<int>(size.height));
-    }
-
-    void close_window(Window& window) override
-    {
-        // The native window follows when the App's window goes (window_gone).
-        m_app.close_window(window);
-        m_app.flush();
+        std::vector<DisplayInfo> result;
+        for (auto const* screen : QGuiApplication::screens())
+            result.push_back(qt::display_info_of(*screen));
+        return result;
     }
 
     void on_window_presented(Window& window, std::function<void(Window&)> callback) override
@@ -194,12 +197,14 @@ private:
         }
     }
 
-    void window_closed(qt::QtWindow& native) override
+    bool window_closed(qt::QtWindow& native) override
     {
-        if (auto* window = native.window()) {
-            m_app.close_window(*window);
-            m_app.flush();
-        }
+        auto* window = native.window();
+        if (!window)
+            return true;
+        bool const closed = m_app.request_close(*window);
+        m_app.flush();
+        return closed;
     }
 
     void window_gone(qt::QtWindow& native) override
@@ -271,7 +276,7 @@ private:
     }
 
     App& m_app;
-    QGuiApplication& m_qt;
+    QApplication& m_qt;
     PumpObject m_pump_object;
     QTimer m_timer;
     std::optional<Instant> m_armed_for;

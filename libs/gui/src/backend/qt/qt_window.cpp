@@ -5,6 +5,7 @@
 #include "backend/qt/qt_input.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace gui::qt {
@@ -55,8 +58,198 @@ QtWindow::~QtWindow()
     // Going first: the window keeps no callback into this, and the host hears nothing.
     if (auto link = m_link.lock())
         link->native = nullptr;
-    if (m_window)
+    if (m_window) {
         m_window->set_frame_requested_callback({});
+        m_window->set_native(nullptr);
+    }
+}
+
+DisplayId display_id_of(QScreen const& screen)
+{
+    // The name is unique among the connected screens.
+    return DisplayId { std::hash<std::string> {}(screen.name().toStdString()) };
+}
+
+namespace {
+
+Bounds bounds_of(QRect const& rect)
+{
+    return { { static_cast<Pixels>(rect.x()), static_cast<Pixels>(rect.y()) },
+        { static_cast<Pixels>(rect.width()), static_cast<Pixels>(rect.height()) } };
+}
+
+} // namespace
+
+DisplayInfo display_info_of(QScreen const& screen)
+{
+    return { display_id_of(screen), bounds_of(screen.geometry()), bounds_of(screen.availableGeometry()),
+        static_cast<float>(screen.devicePixelRatio()), &screen == QGuiApplication::primaryScreen() };
+}
+
+void QtWindow::apply(WindowOptions const& options, Point<Pixels> origin)
+{
+    m_frameless = options.frameless;
+    setFlag(Qt::FramelessWindowHint, options.frameless);
+    setTitle(QString::fromStdString(options.title));
+    set_min_size(options.min_size);
+    auto size = options.size;
+    if (m_min_size)
+        size = { std::max(size.width, m_min_size->width), std::max(size.height, m_min_size->height) };
+    setGeometry(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
+        static_cast<int>(size.width), static_cast<int>(size.height));
+    if (m_window)
+        m_window->resize(size);
+    if (!options.show)
+        return;
+    show();
+    if (options.focus)
+        requestActivate();
+    request_frame();
+}
+
+void QtWindow::set_title(std::string const& title)
+{
+    setTitle(QString::fromStdString(title));
+}
+
+void QtWindow::resize(Size<Pixels> size)
+{
+    // Never below the minimum, whatever the window manager makes of the hints.
+    if (m_min_size)
+        size = { std::max(size.width, m_min_size->width), std::max(size.height, m_min_size->height) };
+    QWindow::resize(static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+void QtWindow::set_min_size(std::optional<Size<Pixels>> size)
+{
+    m_min_size = size;
+    setMinimumSize(size ? QSize(static_cast<int>(size->width), static_cast<int>(size->height)) : QSize(0, 0));
+    if (size && (width() < size->width || height() < size->height))
+        resize({ static_cast<Pixels>(width()), static_cast<Pixels>(height()) });
+}
+
+void QtWindow::activate()
+{
+    if (windowStates().testFlag(Qt::WindowMinimized))
+        setWindowStates(windowStates() & ~Qt::WindowMinimized);
+    if (!isVisible())
+        show();
+    raise();
+    requestActivate();
+}
+
+void QtWindow::minimize()
+{
+    showMinimized();
+}
+
+void QtWindow::toggle_maximize()
+{
+    if (windowStates().testFlag(Qt::WindowMaximized))
+        showNormal();
+    else
+        showMaximized();
+}
+
+void QtWindow::toggle_fullscreen()
+{
+    if (windowStates().testFlag(Qt::WindowFullScreen))
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void QtWindow::set_visible(bool visible)
+{
+    setVisible(visible);
+    if (visible)
+        request_frame();
+}
+
+void QtWindow::start_move()
+{
+    startSystemMove();
+}
+
+void QtWindow::start_resize(ResizeEdge edge)
+{
+    Qt::Edges edges;
+    switch (edge) {
+    case ResizeEdge::Top: edges = Qt::TopEdge; break;
+    case ResizeEdge::Bottom: edges = Qt::BottomEdge; break;
+    case ResizeEdge::Left: edges = Qt::LeftEdge; break;
+    case ResizeEdge::Right: edges = Qt::RightEdge; break;
+    case ResizeEdge::TopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
+    case ResizeEdge::TopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
+    case ResizeEdge::BottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+    case ResizeEdge::BottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+    }
+    startSystemResize(edges);
+}
+
+bool QtWindow::is_visible() const
+{
+    return isVisible();
+}
+
+bool QtWindow::is_minimized() const
+{
+    return windowStates().testFlag(Qt::WindowMinimized);
+}
+
+bool QtWindow::is_maximized() const
+{
+    return windowStates().testFlag(Qt::WindowMaximized) && !windowStates().testFlag(Qt::WindowFullScreen);
+}
+
+bool QtWindow::is_fullscreen() const
+{
+    return windowStates().testFlag(Qt::WindowFullScreen);
+}
+
+bool QtWindow::is_active() const
+{
+    return isActive();
+}
+
+Bounds QtWindow::screen_bounds() const
+{
+    return bounds_of(geometry());
+}
+
+std::optional<DisplayId> QtWindow::display() const
+{
+    auto const* shown_on = screen();
+    return shown_on ? std::optional(display_id_of(*shown_on)) : std::nullopt;
+}
+
+// A frameless window resizes by its edges: a press within a few pixels of one.
+std::optional<ResizeEdge> QtWindow::resize_edge_at(QPointF point) const
+{
+    if (!m_frameless || windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return std::nullopt;
+    constexpr double margin = 5;
+    bool const left = point.x() < margin;
+    bool const right = point.x() >= width() - margin;
+    bool const top = point.y() < margin;
+    bool const bottom = point.y() >= height() - margin;
+    if (top && left)
+        return ResizeEdge::TopLeft;
+    if (top && right)
+        return ResizeEdge::TopRight;
+    if (bottom && left)
+        return ResizeEdge::BottomLeft;
+    if (bottom && right)
+        return ResizeEdge::BottomRight;
+    if (top)
+        return ResizeEdge::Top;
+    if (bottom)
+        return ResizeEdge::Bottom;
+    if (left)
+        return ResizeEdge::Left;
+    if (right)
+        return ResizeEdge::Right;
+    return std::nullopt;
 }
 
 void QtWindow::window_gone()
@@ -132,7 +325,13 @@ bool QtWindow::event(QEvent* event)
         update_cursor();
         update_input_method();
         break;
-    case QEvent::Close: m_host.window_closed(*this); break;
+    case QEvent::Close:
+        // A close handler may keep the window open.
+        if (m_window && !m_host.window_closed(*this)) {
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::InputMethodQuery:
         if (m_window && answer_input_method(*static_cast<QInputMethodQueryEvent*>(event)))
             return true;
@@ -291,6 +490,12 @@ void QtWindow::keyReleaseEvent(QKeyEvent* event)
 
 void QtWindow::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton) {
+        if (auto const edge = resize_edge_at(event->position())) {
+            start_resize(*edge);
+            return;
+        }
+    }
     dispatch_button<MouseDownEvent>(m_window, *event);
     update_cursor();
 }
@@ -305,7 +510,19 @@ void QtWindow::update_cursor()
 {
     if (!m_window)
         return;
-    auto const shape = cursor_shape_of(m_window->cursor_style());
+    auto shape = cursor_shape_of(m_window->cursor_style());
+    if (auto const edge = resize_edge_at(mapFromGlobal(QCursor::pos()).toPointF())) {
+        switch (*edge) {
+        case ResizeEdge::Top:
+        case ResizeEdge::Bottom: shape = Qt::SizeVerCursor; break;
+        case ResizeEdge::Left:
+        case ResizeEdge::Right: shape = Qt::SizeHorCursor; break;
+        case ResizeEdge::TopLeft:
+        case ResizeEdge::BottomRight: shape = Qt::SizeFDiagCursor; break;
+        case ResizeEdge::TopRight:
+        case ResizeEdge::BottomLeft: shape = Qt::SizeBDiagCursor; break;
+        }
+    }
     if (cursor().shape() != shape)
         setCursor(shape);
 }

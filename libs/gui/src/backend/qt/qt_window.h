@@ -12,13 +12,20 @@
 #include <QInputMethodQueryEvent>
 #include <QNativeGestureEvent>
 #include <QRasterWindow>
+#include <QScreen>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace gui::qt {
 
 class QtWindow;
+
+// A screen as the framework names it: its id stays while the screen is connected.
+DisplayId display_id_of(QScreen const& screen);
+DisplayInfo display_info_of(QScreen const& screen);
 
 // What a native window asks of the platform that owns it.
 class WindowHost {
@@ -26,17 +33,40 @@ public:
     virtual ~WindowHost() = default;
     // The window's pixels have been handed to the screen.
     virtual void window_presented(QtWindow& native) = 0;
-    // The user closed the native window; its App window still lives.
-    virtual void window_closed(QtWindow& native) = 0;
+    // The user asks to close the native window: whether the App let its window close.
+    virtual bool window_closed(QtWindow& native) = 0;
     // The App's window is gone (closed by the App or through the platform): the native window
     // is to be closed and destroyed outside the current call.
     virtual void window_gone(QtWindow& native) = 0;
 };
 
-class QtWindow final : public QRasterWindow {
+class QtWindow final : public QRasterWindow, public PlatformWindow {
 public:
     QtWindow(gui::Window& window, WindowHost& host);
     ~QtWindow() override;
+
+    // Applies the options a window opens with: title, frame, sizes, place and whether it
+    // shows and takes the focus.
+    void apply(WindowOptions const& options, Point<Pixels> origin);
+
+    // What the App's window asks of it.
+    void set_title(std::string const& title) override;
+    void resize(Size<Pixels> size) override;
+    void set_min_size(std::optional<Size<Pixels>> size) override;
+    void activate() override;
+    void minimize() override;
+    void toggle_maximize() override;
+    void toggle_fullscreen() override;
+    void set_visible(bool visible) override;
+    void start_move() override;
+    void start_resize(ResizeEdge edge) override;
+    bool is_visible() const override;
+    bool is_minimized() const override;
+    bool is_maximized() const override;
+    bool is_fullscreen() const override;
+    bool is_active() const override;
+    Bounds screen_bounds() const override;
+    std::optional<DisplayId> display() const override;
 
     // Null once the App's window is gone.
     gui::Window* window() const { return m_window; }
@@ -78,8 +108,13 @@ private:
     // Marks for painting what the window's last frame changed on screen, once per frame.
     void mark_damage();
 
+    // The edge of a frameless window that a press at `point` resizes, if any.
+    std::optional<ResizeEdge> resize_edge_at(QPointF point) const;
+
     gui::Window* m_window;
     WindowHost& m_host;
+    bool m_frameless { false };
+    std::optional<Size<Pixels>> m_min_size;
     std::weak_ptr<Link> m_link;
     PainterCaches m_caches;
     RepaintTracker m_repaint;

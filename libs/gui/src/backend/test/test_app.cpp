@@ -19,6 +19,7 @@ struct ClosureView {
 TestApp::TestApp()
     : m_clock(std::make_shared<TestClock>())
     , m_app(std::make_unique<App>(m_clock))
+    , m_platform(std::make_unique<TestPlatform>(*m_app))
 {
 }
 
@@ -26,10 +27,13 @@ TestApp::~TestApp() = default;
 
 Window& TestApp::open_window(Size<Pixels> size, AnyView root)
 {
-    auto& window = m_app->open_window(size);
-    window.set_root_view(std::move(root));
+    WindowOptions options;
+    options.size = size;
+    auto* window = m_app->open_window(options, [&](Window&, App&) { return std::move(root); });
+    if (!window)
+        detail::fatal("the harness opened a window while the App quits");
     run_until_parked();
-    return window;
+    return *window;
 }
 
 Window& TestApp::draw(Size<Pixels> size, std::function<AnyElement()> build)

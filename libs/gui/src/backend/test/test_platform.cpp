@@ -1,0 +1,103 @@
+// The headless platform: native windows as records of what they were asked.
+#include <gui/test_platform.h>
+
+#include <algorithm>
+
+namespace gui {
+
+TestPlatformWindow::TestPlatformWindow(App& app, WindowId window, WindowOptions const& options, Point<Pixels> origin)
+    : title(options.title)
+    , bounds { origin, options.size }
+    , min_size(options.min_size)
+    , frameless(options.frameless)
+    , visible(options.show)
+    , m_app(app)
+    , m_window(window)
+{
+    resize(options.size);
+}
+
+void TestPlatformWindow::resize(Size<Pixels> size)
+{
+    if (min_size)
+        size = { std::max(size.width, min_size->width), std::max(size.height, min_size->height) };
+    bounds.size = size;
+    if (auto* window = m_app.window(m_window))
+        window->resize(size);
+}
+
+void TestPlatformWindow::set_min_size(std::optional<Size<Pixels>> size)
+{
+    min_size = size;
+    resize(bounds.size);
+}
+
+void TestPlatformWindow::activate()
+{
+    minimized = false;
+    visible = true;
+    // The others stop being active, as the desktop has one active window.
+    for (auto* other : m_app.windows()) {
+        if (auto* native = dynamic_cast<TestPlatformWindow*>(other->native()); native && native != this) {
+            native->active = false;
+            other->set_window_active(false);
+        }
+    }
+    active = true;
+    if (auto* window = m_app.window(m_window))
+        window->set_window_active(true);
+}
+
+TestPlatform::TestPlatform(App& app)
+    : m_app(app)
+    , m_displays { DisplayInfo { DisplayId { 1 }, { {}, { 1920, 1080 } }, { {}, { 1920, 1080 } }, 1, true } }
+{
+    m_app.set_platform(this);
+    // A closed window's native window goes with it.
+    m_closed = m_app.on_window_closed([this](WindowId id, App&) { m_windows.erase(id); });
+}
+
+TestPlatform::~TestPlatform()
+{
+    for (auto* window : m_app.windows())
+        window->set_native(nullptr);
+    if (m_app.platform() == this)
+        m_app.set_platform(nullptr);
+}
+
+int TestPlatform::run(std::function<void(App&)> on_launch)
+{
+    if (on_launch)
+        on_launch(m_app);
+    m_app.flush();
+    return 0;
+}
+
+void TestPlatform::open_native_window(Window& window, WindowOptions const& options)
+{
+    auto native = std::make_unique<TestPlatformWindow>(m_app, window.id(), options, window_origin(options, m_displays));
+    auto const display = std::find_if(m_displays.begin(), m_displays.end(), [&](DisplayInfo const& candidate) {
+        return options.display ? candidate.id == *options.display : candidate.primary;
+    });
+    if (display != m_displays.end())
+        native->display_id = display->id;
+    window.set_native(native.get());
+    if (options.show && options.focus)
+        native->activate();
+    m_windows.insert_or_assign(window.id(), std::move(native));
+}
+
+TestPlatformWindow* TestPlatform::native(Window const& window) const
+{
+    auto const found = m_windows.find(window.id());
+    return found == m_windows.end() ? nullptr : found->second.get();
+}
+
+bool TestPlatform::user_close(Window& window)
+{
+    bool const closed = m_app.request_close(window);
+    m_app.flush();
+    return closed;
+}
+
+} // namespace gui
