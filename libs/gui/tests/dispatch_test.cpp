@@ -240,11 +240,17 @@ TEST(MouseDispatch, ClickCountsFollowTheIntervalAndTheDistance)
     t.advance_clock(200ms);
     t.click(window, { 53, 52 });
     EXPECT_EQ(counts, (std::vector<int> { 1, 2, 3 }));
-    t.advance_clock(Window::double_click_interval + 1ms);
+    t.advance_clock(500ms + 1ms);
     t.click(window, { 53, 52 });
     t.advance_clock(100ms);
     t.click(window, { 60, 52 });
     EXPECT_EQ(counts, (std::vector<int> { 1, 2, 3, 1, 1 })) << "after the interval, and 7 px away";
+    t.platform().settings.double_click_interval = 300ms;
+    t.advance_clock(1s);
+    t.click(window, { 60, 52 });
+    t.advance_clock(350ms);
+    t.click(window, { 60, 52 });
+    EXPECT_EQ(counts.back(), 1) << "the desktop's interval";
 }
 
 TEST(MouseDispatch, AClickNeedsPressAndReleaseInsideAndOverlaysHideWhatIsBehind)

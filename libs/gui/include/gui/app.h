@@ -9,6 +9,7 @@
 #include <gui/geometry.h>
 #include <gui/keymap.h>
 #include <gui/scene.h>
+#include <gui/system.h>
 #include <gui/text.h>
 #include <gui/thread_check.h>
 #include <gui/window_options.h>
@@ -320,6 +321,16 @@ public:
     bool request_close(Window& window);
     // Heard once for every window closed, whoever closed it, after the current update.
     Subscription on_window_closed(std::function<void(WindowId, App&)> listener);
+    // The desktop's settings (the defaults without a platform).
+    SystemSettings system_settings() const;
+    // Opens a web or mail address with the desktop's opener: only http, https and mailto
+    // addresses, anything else is refused with a log line; whether the opener took it.
+    bool open_url(std::string const& url);
+    // The notification-area icon; none without a platform.
+    TrayIcon* tray();
+    // File dialogs; without a platform the answer is an error at once.
+    void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer);
+    void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer);
     // From now on windows fail to open, and the platform's event loop ends.
     void quit();
     bool is_quitting() const { return m_quitting; }

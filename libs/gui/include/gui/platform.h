@@ -5,6 +5,7 @@
 #include <gui/app.h>
 #include <gui/geometry.h>
 #include <gui/scene.h>
+#include <gui/system.h>
 #include <gui/view.h>
 #include <gui/window.h>
 #include <gui/window_options.h>
@@ -43,6 +44,17 @@ public:
     // What the screen shows of the window, in device pixels; none when the window has no native
     // window or the screen cannot be read.
     virtual std::optional<Image> capture_window(Window const& window) = 0;
+
+    // The desktop's settings, read now.
+    virtual SystemSettings system_settings() const = 0;
+    // Hands an address to the desktop's opener (the browser, the mail program); whether it was
+    // taken. `App::open_url` checks the address first.
+    virtual bool open_url(std::string const& url) = 0;
+    // The notification-area icon, one per platform.
+    virtual TrayIcon& tray() = 0;
+    // File dialogs; the answer comes later, on the UI thread.
+    virtual void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) = 0;
+    virtual void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) = 0;
 };
 
 // Where a window of the options lands on a display: at the origin they give, else centred on

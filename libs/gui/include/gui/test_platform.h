@@ -54,6 +54,41 @@ private:
     WindowId m_window;
 };
 
+// The notification-area icon as a record; `available` false is a desktop without one.
+class TestTray final : public TrayIcon {
+public:
+    bool show(Image const& icon, std::string const& text) override;
+    void hide() override { shown = false; }
+    bool is_shown() const override { return shown; }
+    void set_menu(std::vector<TrayMenuItem> items) override { menu = std::move(items); }
+    void show_message(std::string const& title, std::string const& text, TrayMessageIcon icon) override
+    {
+        messages.push_back({ title, text, icon });
+    }
+    void on_activated(std::function<void(TrayActivation)> listener) override { m_activated = std::move(listener); }
+    void on_menu_item(std::function<void(int)> listener) override { m_chosen = std::move(listener); }
+
+    // The user clicking the icon or choosing a menu item.
+    void activate(TrayActivation how);
+    void choose(int id);
+
+    struct Message {
+        std::string title;
+        std::string text;
+        TrayMessageIcon icon;
+    };
+    bool available { true };
+    bool shown { false };
+    Image picture;
+    std::string tooltip;
+    std::vector<TrayMenuItem> menu;
+    std::vector<Message> messages;
+
+private:
+    std::function<void(TrayActivation)> m_activated;
+    std::function<void(int)> m_chosen;
+};
+
 class TestPlatform final : public Platform {
 public:
     explicit TestPlatform(App& app);
@@ -75,11 +110,30 @@ public:
     TestPlatformWindow* native(Window const& window) const;
     bool user_close(Window& window);
 
+    SystemSettings system_settings() const override { return settings; }
+    bool open_url(std::string const& url) override;
+    TrayIcon& tray() override { return test_tray; }
+    void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) override;
+    void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) override;
+    // Answers the oldest dialog still open, from the executor as a real dialog does; whether
+    // one was open.
+    bool answer_dialog(DialogAnswer answer);
+
+    // The fakes: what the desktop's settings say, the addresses opened, the icon, the dialogs
+    // asked for.
+    SystemSettings settings;
+    bool opener_works { true };
+    std::vector<std::string> opened_urls;
+    TestTray test_tray;
+    std::vector<OpenDialogOptions> open_dialogs;
+    std::vector<SaveDialogOptions> save_dialogs;
+
 private:
     App& m_app;
     std::vector<DisplayInfo> m_displays;
     std::unordered_map<WindowId, std::unique_ptr<TestPlatformWindow>> m_windows;
     Subscription m_closed;
+    std::vector<DialogCallback> m_open_dialogs;
     bool m_quit { false };
 };
 

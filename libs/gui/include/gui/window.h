@@ -410,7 +410,7 @@ public:
     // preview; drag-over styles and drag-move listeners see them); dropped, the front-most
     // target of `ExternalPaths` takes them. Whether a target took the drop.
     bool dispatch_file_drop(FileDropEvent const& event);
-    static constexpr Duration double_click_interval = std::chrono::milliseconds(500);
+    // The desktop's double-click interval comes from its settings (500 ms by default).
     static constexpr Pixels double_click_distance = 4;
 
     // Elements of the last frame with this id as the last part of their global id.

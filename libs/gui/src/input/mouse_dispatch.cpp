@@ -182,7 +182,7 @@ bool Window::dispatch_mouse_event(MouseEvent event)
         // One more click when it comes soon enough, near enough, with the same button.
         auto const time = now();
         bool const follows = m_last_click && m_last_click->button == down->button
-            && time - m_last_click->time <= double_click_interval
+            && time - m_last_click->time <= m_app.system_settings().double_click_interval
             && std::hypot(position.x - m_last_click->position.x, position.y - m_last_click->position.y)
                 <= double_click_distance;
         down->click_count = follows ? m_last_click->count + 1 : 1;

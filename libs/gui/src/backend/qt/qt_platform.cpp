@@ -3,20 +3,26 @@
 #include <gui/platform.h>
 
 #include "backend/qt/qt_clipboard.h"
+#include "backend/qt/qt_dialogs.h"
+#include "backend/qt/qt_tray.h"
 #include "backend/qt/qt_window.h"
 #include "backend/qt/system_fonts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -140,6 +146,36 @@ public:
             QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
         window.set_native(record.native.get());
         record.native->apply(options, window_origin(options, displays()));
+    }
+
+    SystemSettings system_settings() const override
+    {
+        SystemSettings settings;
+        // A dark window background is a dark desktop (Qt 6.4 names no colour scheme).
+        auto const background = QGuiApplication::palette().color(QPalette::Window);
+        settings.appearance = background.lightness() < 128 ? Appearance::Dark : Appearance::Light;
+        settings.double_click_interval
+            = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        // Qt gives no scrollbar or animation setting of the desktop here: scrollbars count as
+        // always shown and animations as on.
+        return settings;
+    }
+
+    bool open_url(std::string const& url) override
+    {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    }
+
+    TrayIcon& tray() override { return m_tray; }
+
+    void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) override
+    {
+        qt::show_open_dialog(options, std::move(answer), [this] { m_app.flush(); });
+    }
+
+    void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) override
+    {
+        qt::show_save_dialog(options, std::move(answer), [this] { m_app.flush(); });
     }
 
     std::vector<DisplayInfo> displays() const override
@@ -284,6 +320,7 @@ private:
     std::function<void(App&)> m_launch;
     Windows m_windows;
     std::vector<std::unique_ptr<qt::QtWindow>> m_closed;
+    qt::QtTray m_tray { [this] { m_app.flush(); } };
     bool m_running { false };
     bool m_quit_requested { false };
 };

@@ -48,6 +48,28 @@ void TestPlatformWindow::activate()
         window->set_window_active(true);
 }
 
+bool TestTray::show(Image const& icon, std::string const& text)
+{
+    if (!available)
+        return false;
+    picture = icon;
+    tooltip = text;
+    shown = true;
+    return true;
+}
+
+void TestTray::activate(TrayActivation how)
+{
+    if (shown && m_activated)
+        m_activated(how);
+}
+
+void TestTray::choose(int id)
+{
+    if (shown && m_chosen)
+        m_chosen(id);
+}
+
 TestPlatform::TestPlatform(App& app)
     : m_app(app)
     , m_displays { DisplayInfo { DisplayId { 1 }, { {}, { 1920, 1080 } }, { {}, { 1920, 1080 } }, 1, true } }
@@ -91,6 +113,37 @@ TestPlatformWindow* TestPlatform::native(Window const& window) const
 {
     auto const found = m_windows.find(window.id());
     return found == m_windows.end() ? nullptr : found->second.get();
+}
+
+bool TestPlatform::open_url(std::string const& url)
+{
+    if (!opener_works)
+        return false;
+    opened_urls.push_back(url);
+    return true;
+}
+
+void TestPlatform::prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer)
+{
+    open_dialogs.push_back(options);
+    m_open_dialogs.push_back(std::move(answer));
+}
+
+void TestPlatform::prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer)
+{
+    save_dialogs.push_back(options);
+    m_open_dialogs.push_back(std::move(answer));
+}
+
+bool TestPlatform::answer_dialog(DialogAnswer answer)
+{
+    if (m_open_dialogs.empty())
+        return false;
+    auto callback = std::move(m_open_dialogs.front());
+    m_open_dialogs.erase(m_open_dialogs.begin());
+    m_app.foreground().post(
+        [callback = std::move(callback), answer = std::move(answer)]() mutable { callback(std::move(answer)); });
+    return true;
 }
 
 bool TestPlatform::user_close(Window& window)

@@ -1,0 +1,18 @@
+// Log lines of the framework: the program points them at its own logger; until then they go
+// to standard error.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace gui {
+
+enum class LogLevel : unsigned char { Debug, Info, Warn, Error };
+
+using LogSink = std::function<void(LogLevel level, std::string_view target, std::string_view message)>;
+
+// Process-wide; any thread may log, the sink is called under a lock.
+void set_log_sink(LogSink sink);
+void log(LogLevel level, std::string_view target, std::string_view message);
+
+} // namespace gui
