@@ -395,9 +395,11 @@ bool App::draw_windows()
             drew = true;
         }
     }
-    // One frame of the shaped-line cache for all windows drawn together.
-    if (drew)
+    // One frame of the shaped-line cache and the image cache for all windows drawn together.
+    if (drew) {
         m_text_system->finish_frame();
+        m_image_cache.end_frame();
+    }
     return drew;
 }
 

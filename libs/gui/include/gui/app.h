@@ -7,6 +7,7 @@
 #include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/geometry.h>
+#include <gui/image_cache.h>
 #include <gui/keymap.h>
 #include <gui/scene.h>
 #include <gui/system.h>
@@ -326,6 +327,8 @@ public:
     // Opens a web or mail address with the desktop's opener: only http, https and mailto
     // addresses, anything else is refused with a log line; whether the opener took it.
     bool open_url(std::string const& url);
+    // Decoded pictures by their source, for `cached_img(key)`.
+    ImageCache& image_cache() { return m_image_cache; }
     // The notification-area icon; none without a platform.
     TrayIcon* tray();
     // File dialogs; without a platform the answer is an error at once.
@@ -427,6 +430,7 @@ private:
     Window* m_drawing_window { nullptr };
     Keymap m_keymap;
     ActionRegistry m_actions;
+    ImageCache m_image_cache;
     std::unique_ptr<Clipboard> m_clipboard { std::make_unique<MemoryClipboard>() };
     int m_update_depth { 0 };
     bool m_flushing { false };
