@@ -64,6 +64,8 @@ void Frame::clear()
     focus_on_press.clear();
     cursor_styles.clear();
     window_drag_areas.clear();
+    web_views.clear();
+    web_view_occluders.clear();
     state_hitboxes.clear();
     state_drawn.clear();
     focus_visible_styles = false;

@@ -154,6 +154,9 @@ struct Frame {
     std::vector<std::pair<std::uint64_t, bool>> state_drawn;
     // Whether an element has a style while it shows keyboard focus.
     bool focus_visible_styles { false };
+    // Web views placed by the frame, and the parts of the window drawn above them.
+    std::vector<std::pair<std::shared_ptr<PlatformWebView>, Bounds>> web_views;
+    std::vector<Bounds> web_view_occluders;
     // Hitboxes whose press moves the window.
     std::vector<HitboxId> window_drag_areas;
     // The pointer shapes asked for over hitboxes, in paint order.

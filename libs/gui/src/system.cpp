@@ -75,4 +75,10 @@ void App::prompt_for_new_path(SaveDialogOptions const& options, DialogCallback a
     m_platform->prompt_for_new_path(options, std::move(answer));
 }
 
+std::shared_ptr<PlatformWebView> App::create_web_view(Window& window, WebViewOptions options)
+{
+    m_thread.check();
+    return m_platform ? m_platform->create_web_view(window, std::move(options)) : nullptr;
+}
+
 } // namespace gui

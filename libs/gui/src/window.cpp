@@ -714,6 +714,7 @@ void Window::draw()
         schedule_animation_frame();
     // Once, so that a hover style that moves its element away from the pointer cannot make
     // every frame ask for the next.
+    place_web_views();
     drop_focus_not_drawn();
     bool const redraw = !m_state_redrawn && drew_states_wrongly();
     m_state_redrawn = redraw;

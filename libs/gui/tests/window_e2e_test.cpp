@@ -3,12 +3,15 @@
 // executor's timers and cross-thread posts run inside the Qt loop.
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
+#include <gui/elements/web_view.h>
 #include <gui/platform.h>
 #include <gui/snapshot.h>
 
 #include <gtest/gtest.h>
 
 #include <QWindow>
+
+#include "backend/qt/qt_web_view.h"
 
 #include <cerrno>
 #include <chrono>
@@ -282,6 +285,8 @@ protected:
             return;
         ::setenv("DISPLAY", s_display->display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The web engine learns its schemes before the Qt application is made.
+        gui::register_web_scheme("kovex");
         ::unsetenv("WAYLAND_DISPLAY");
     }
 
@@ -514,6 +519,102 @@ TEST_F(WindowOnScreen, AFramelessWindowOpensCentredAtItsSizeAndKeepsItsMinimum)
     EXPECT_EQ(opened.size, (gui::Size<gui::Pixels> { 1600, 900 }));
     EXPECT_EQ(opened.origin, (gui::Point<gui::Pixels> { 160, 90 })) << "centred on the 1920 by 1080 screen";
     EXPECT_EQ(shrunk, (gui::Size<gui::Pixels> { 1360, 720 })) << "never below the minimum size";
+}
+
+// The program's page files, as an asset source.
+class PageAssets final : public gui::AssetSource {
+public:
+    std::optional<std::vector<std::uint8_t>> load(std::string_view path) override
+    {
+        std::string text;
+        if (path == "web/chart/index.html") {
+            text = R"(<html><body style="margin:0;background:#1e64c8"><script>
+window.answer = function () { return String(6 * 7); };
+window.ipc.postMessage('ready');
+var request = new XMLHttpRequest();
+request.open('GET', 'kovex://chart/%2E%2E/secret.txt');
+request.onload = function () { window.ipc.postMessage('secret ' + request.status); };
+request.onerror = function () { window.ipc.postMessage('secret refused'); };
+request.send();
+</script></body></html>)";
+        } else if (path == "web/secret.txt") {
+            text = "not for the page";
+        } else {
+            return std::nullopt;
+        }
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+};
+
+struct PageHost {
+    std::shared_ptr<gui::PlatformWebView> view;
+
+    gui::AnyElement render(gui::Window&, gui::Context<PageHost>&)
+    {
+        auto body = gui::div().size_full().bg(gui::white());
+        if (view) {
+            body.child(gui::web_view(view).absolute().top(gui::px(0)).left(gui::px(0)).w(gui::px(320)).h(gui::px(200)));
+            body.child(gui::div()
+                           .absolute()
+                           .top(gui::px(50))
+                           .left(gui::px(100))
+                           .w(gui::px(60))
+                           .h(gui::px(40))
+                           .bg(gui::rgb(0xff0000))
+                           .occlude_web_views());
+        }
+        return body;
+    }
+};
+
+TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAnOverlay)
+{
+    app.set_asset_source(std::make_shared<PageAssets>());
+    auto host = app.new_entity(PageHost {});
+    std::vector<std::string> messages;
+    std::optional<std::string> answer;
+    std::shared_ptr<gui::PlatformWebView> view;
+    auto const finish_when_done = [&] {
+        bool const secret_heard = std::any_of(
+            messages.begin(), messages.end(), [](std::string const& m) { return m.starts_with("secret"); });
+        if (answer && secret_heard)
+            platform->quit();
+    };
+
+    platform->run([&](gui::App&) {
+        auto& window = open(small_window("Kovex e2e web"), gui::AnyView(host));
+        gui::WebViewOptions options;
+        options.scheme = "kovex";
+        options.handler = gui::serve_assets(app, "web/chart");
+        options.url = "kovex://chart/index.html";
+        options.on_message = [&](std::string const& message) {
+            messages.push_back(message);
+            if (message == "ready") {
+                view->evaluate_script("answer()", [&](std::optional<std::string> result) {
+                    answer = result.value_or("none");
+                    finish_when_done();
+                });
+            }
+            finish_when_done();
+        };
+        view = app.create_web_view(window, options);
+        host.update(app, [&](PageHost& state, gui::Context<PageHost>& cx) {
+            state.view = view;
+            cx.notify();
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the page did not load, post and answer within ten seconds";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "ready");
+    EXPECT_EQ(answer, "42");
+    for (auto const& message : messages)
+        EXPECT_NE(message, "secret 200") << "a path above the page's root was served";
+    auto* qt_view = dynamic_cast<gui::qt::QtWebView*>(view.get());
+    ASSERT_NE(qt_view, nullptr);
+    EXPECT_EQ(qt_view->mask(), QRegion(0, 0, 320, 200) - QRegion(100, 50, 60, 40))
+        << "the overlay's rectangle is a hole in the view";
+    view.reset();
 }
 
 } // namespace

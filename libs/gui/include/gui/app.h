@@ -32,6 +32,8 @@ namespace gui {
 
 class App;
 class AnyView;
+class PlatformWebView;
+struct WebViewOptions;
 class Platform;
 class Window;
 template<typename T>
@@ -334,6 +336,8 @@ public:
     // File dialogs; without a platform the answer is an error at once.
     void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer);
     void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer);
+    // A web view over the window (`web_view.h`); none without a platform.
+    std::shared_ptr<PlatformWebView> create_web_view(Window& window, WebViewOptions options);
     // From now on windows fail to open, and the platform's event loop ends.
     void quit();
     bool is_quitting() const { return m_quitting; }

@@ -7,6 +7,7 @@
 #include <gui/scene.h>
 #include <gui/system.h>
 #include <gui/view.h>
+#include <gui/web_view.h>
 #include <gui/window.h>
 #include <gui/window_options.h>
 
@@ -55,6 +56,8 @@ public:
     // File dialogs; the answer comes later, on the UI thread.
     virtual void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) = 0;
     virtual void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) = 0;
+    // A web view showing over `window` (hidden until placed), its page loading.
+    virtual std::shared_ptr<PlatformWebView> create_web_view(Window& window, WebViewOptions options) = 0;
 };
 
 // Where a window of the options lands on a display: at the origin they give, else centred on

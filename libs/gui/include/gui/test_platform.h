@@ -89,6 +89,44 @@ private:
     std::function<void(int)> m_chosen;
 };
 
+// A web view as a record of what the host asked, with the page's side for tests: messages it
+// posts, requests of the scheme, navigations.
+class TestWebView final : public PlatformWebView {
+public:
+    explicit TestWebView(WebViewOptions options);
+
+    void place(Window& window, Bounds bounds, std::vector<Bounds> const& holes) override;
+    void set_visible(bool shown) override { visible = shown; }
+    void set_zoom(double factor) override { zoom = factor; }
+    void load(std::string const& url) override { urls.push_back(url); }
+    void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
+    void focus_parent() override { ++focus_returns; }
+    void set_background(Hsla color) override { background = color; }
+
+    // The page posting a message; asking for "scheme://host/path" (a foreign scheme is 404);
+    // going to an address (whether the host allowed it).
+    void post_from_page(std::string const& message);
+    WebResponse request(std::string const& url) const;
+    bool navigate(std::string const& url) const;
+    // Answers the oldest script evaluated that waits for its result.
+    void answer_script(std::optional<std::string> result);
+
+    WebViewOptions options;
+    std::vector<std::string> urls;
+    std::optional<WindowId> window;
+    Bounds bounds;
+    std::vector<Bounds> holes;
+    int placements { 0 };
+    bool visible { false };
+    double zoom { 1 };
+    std::vector<std::string> scripts;
+    int focus_returns { 0 };
+    std::optional<Hsla> background;
+
+private:
+    std::vector<std::function<void(std::optional<std::string>)>> m_waiting;
+};
+
 class TestPlatform final : public Platform {
 public:
     explicit TestPlatform(App& app);
@@ -118,6 +156,7 @@ public:
     // Answers the oldest dialog still open, from the executor as a real dialog does; whether
     // one was open.
     bool answer_dialog(DialogAnswer answer);
+    std::shared_ptr<PlatformWebView> create_web_view(Window& window, WebViewOptions options) override;
 
     // The fakes: what the desktop's settings say, the addresses opened, the icon, the dialogs
     // asked for.
@@ -127,6 +166,8 @@ public:
     TestTray test_tray;
     std::vector<OpenDialogOptions> open_dialogs;
     std::vector<SaveDialogOptions> save_dialogs;
+    // The web views made, newest last.
+    std::vector<std::shared_ptr<TestWebView>> web_views;
 
 private:
     App& m_app;

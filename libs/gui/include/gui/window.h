@@ -16,6 +16,7 @@
 #include <gui/text.h>
 #include <gui/thread_check.h>
 #include <gui/view.h>
+#include <gui/web_view.h>
 #include <gui/window_options.h>
 
 #include <chrono>
@@ -280,6 +281,11 @@ public:
     // A press inside the hitbox that nothing stopped, then a move, moves the window; a double
     // click there maximises or restores it.
     void add_window_drag_area(HitboxId hitbox);
+    // Paint: the web view shows at these bounds once the frame ends, with holes where
+    // occluders of the frame (overlays drawn above it) cover it; a web view placed in the last
+    // frame and not in this one is hidden.
+    void place_web_view(std::shared_ptr<PlatformWebView> view, Bounds bounds);
+    void add_web_view_occluder(Bounds bounds);
     // The pointer's shape while over the hitbox (the front-most one that asks wins).
     void set_cursor_style(HitboxId hitbox, CursorStyle style);
     // The shape the pointer takes where it is now, by the last frame.
@@ -476,6 +482,8 @@ private:
     void push_group(std::string_view name, std::uint64_t key);
     void pop_group();
     void set_focus_visible(bool visible);
+    // After a frame: its web views go where it placed them.
+    void place_web_views();
     // After a frame: a focused element that it did not draw holds the focus no more.
     void drop_focus_not_drawn();
     // After a frame: whether it drew an element's hover state wrongly.
@@ -538,6 +546,8 @@ private:
     bool m_action_passed_on { false };
     bool m_default_prevented { false };
     std::optional<Press> m_pressed;
+    // The web views the last frame placed.
+    std::vector<std::weak_ptr<PlatformWebView>> m_shown_web_views;
     // A press on a window drag area waits for a move to move the window.
     bool m_window_move_pending { false };
     bool m_focus_visible { false };

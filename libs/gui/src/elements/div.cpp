@@ -341,6 +341,8 @@ void Div::paint(Bounds bounds, Window& window, App& app)
 
 void Div::paint_content(Bounds bounds, Window& window, App& app)
 {
+    if (m_occludes_web_views)
+        window.add_web_view_occluder(bounds);
     window.with_rem_size(m_rem_size, [&] {
         window.with_opacity(resolved_style().opacity, [&] {
             paint_box(resolved_style(), bounds, window);

@@ -308,6 +308,8 @@ public:
         return std::move(capture_action<A>(std::forward<F>(handler)));
     }
 
+    // The div draws above web views: they get a hole where it is (a menu, a notification).
+    GUI_SETTER(Div, occlude_web_views(), m_occludes_web_views = true);
     // Rems inside this subtree are of `size` pixels.
     GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);
     // The children move with the handle's offset; the handle learns the scrollable extent.
@@ -373,6 +375,7 @@ private:
     // this frame: clipped to a box wholly outside the visible area.
     bool m_unclipped_below { false };
     bool m_content_hidden { false };
+    bool m_occludes_web_views { false };
 };
 
 Div div();

@@ -5,6 +5,7 @@
 #include "backend/qt/qt_clipboard.h"
 #include "backend/qt/qt_dialogs.h"
 #include "backend/qt/qt_tray.h"
+#include "backend/qt/qt_web_view.h"
 #include "backend/qt/qt_window.h"
 #include "backend/qt/system_fonts.h"
 
@@ -41,8 +42,10 @@ QApplication& qt_application()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
-    // The web engine shares its drawing contexts; this must be said before the application.
+    // The web engine shares its drawing contexts and learns the program's schemes; both must
+    // be said before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qt::prepare_web_engine();
     static int argc = 1;
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
@@ -176,6 +179,11 @@ public:
     void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) override
     {
         qt::show_save_dialog(options, std::move(answer), [this] { m_app.flush(); });
+    }
+
+    std::shared_ptr<PlatformWebView> create_web_view(Window&, WebViewOptions options) override
+    {
+        return std::make_shared<qt::QtWebView>(std::move(options), [this] { m_app.flush(); });
     }
 
     std::vector<DisplayInfo> displays() const override

@@ -55,6 +55,11 @@ QtWindow::QtWindow(gui::Window& window, WindowHost& host)
 
 QtWindow::~QtWindow()
 {
+    // Native windows placed inside this one (web views) belong to others: they leave first.
+    for (auto* child : findChildren<QWindow*>(Qt::FindDirectChildrenOnly)) {
+        child->setVisible(false);
+        child->setParent(nullptr);
+    }
     // Going first: the window keeps no callback into this, and the host hears nothing.
     if (auto link = m_link.lock())
         link->native = nullptr;

@@ -70,6 +70,59 @@ void TestTray::choose(int id)
         m_chosen(id);
 }
 
+TestWebView::TestWebView(WebViewOptions view_options)
+    : options(std::move(view_options))
+{
+    urls.push_back(options.url);
+    background = options.background;
+}
+
+void TestWebView::place(Window& in, Bounds at, std::vector<Bounds> const& cut)
+{
+    window = in.id();
+    bounds = at;
+    holes = cut;
+    ++placements;
+}
+
+void TestWebView::evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done)
+{
+    scripts.push_back(script);
+    if (done)
+        m_waiting.push_back(std::move(done));
+}
+
+void TestWebView::answer_script(std::optional<std::string> result)
+{
+    if (m_waiting.empty())
+        return;
+    auto done = std::move(m_waiting.front());
+    m_waiting.erase(m_waiting.begin());
+    done(std::move(result));
+}
+
+void TestWebView::post_from_page(std::string const& message)
+{
+    if (options.on_message)
+        options.on_message(message);
+}
+
+WebResponse TestWebView::request(std::string const& url) const
+{
+    auto const prefix = options.scheme + "://";
+    if (!url.starts_with(prefix) || !options.handler)
+        return { 404, "text/plain", {} };
+    auto const rest = url.substr(prefix.size());
+    auto const slash = rest.find('/');
+    WebRequest request { rest.substr(0, slash), slash == std::string::npos ? "/" : rest.substr(slash) };
+    return options.handler(request);
+}
+
+bool TestWebView::navigate(std::string const& url) const
+{
+    return !options.allow_navigation || options.allow_navigation(url);
+}
+
 TestPlatform::TestPlatform(App& app)
     : m_app(app)
     , m_displays { DisplayInfo { DisplayId { 1 }, { {}, { 1920, 1080 } }, { {}, { 1920, 1080 } }, 1, true } }
@@ -144,6 +197,13 @@ bool TestPlatform::answer_dialog(DialogAnswer answer)
     m_app.foreground().post(
         [callback = std::move(callback), answer = std::move(answer)]() mutable { callback(std::move(answer)); });
     return true;
+}
+
+std::shared_ptr<PlatformWebView> TestPlatform::create_web_view(Window&, WebViewOptions options)
+{
+    auto view = std::make_shared<TestWebView>(std::move(options));
+    web_views.push_back(view);
+    return view;
 }
 
 bool TestPlatform::user_close(Window& window)

@@ -1,0 +1,276 @@
+// Web views through Qt WebEngine.
+#include "backend/qt/qt_web_view.h"
+
+#include "backend/qt/qt_window.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+namespace gui::qt {
+
+void HostBridge::postMessage(QString const& message)
+{
+    if (received)
+        received(message.toStdString());
+}
+
+void prepare_web_engine()
+{
+    for (auto const& name : registered_web_schemes()) {
+        QWebEngineUrlScheme scheme(QByteArray::fromStdString(name));
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+    // The engine's sandbox cannot start as root; only then is it turned off.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// Answers the scheme's requests with the program's handler: the body, or a failure that the
+// page sees as a network error.
+class QtSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    QtSchemeHandler(WebSchemeHandler handler, std::function<void()> flush)
+        : m_handler(std::move(handler))
+        , m_flush(std::move(flush))
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        auto const url = job->requestUrl();
+        WebRequest const request { url.host().toStdString(), url.path(QUrl::FullyDecoded).toStdString() };
+        auto const response = m_handler ? m_handler(request) : WebResponse { 404, "text/plain", {} };
+        m_flush();
+        if (response.status == 200) {
+            auto* body = new QBuffer(job);
+            body->setData(QByteArray(
+                reinterpret_cast<char const*>(response.body.data()), static_cast<qsizetype>(response.body.size())));
+            job->reply(QByteArray::fromStdString(response.content_type), body);
+            return;
+        }
+        job->fail(
+            response.status == 404 ? QWebEngineUrlRequestJob::UrlNotFound : QWebEngineUrlRequestJob::RequestDenied);
+    }
+
+private:
+    WebSchemeHandler m_handler;
+    std::function<void()> m_flush;
+};
+
+// The page: navigations by the program's policy; a request for a new window goes to its
+// handler and opens nothing.
+class QtWebPage final : public QWebEnginePage {
+public:
+    QtWebPage(QWebEngineProfile* profile, WebViewOptions const& options, std::function<void()> flush)
+        : QWebEnginePage(profile)
+        , m_allow(options.allow_navigation)
+        , m_new_window(options.new_window)
+        , m_flush(std::move(flush))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(QUrl const& url, NavigationType, bool main_frame) override
+    {
+        if (!main_frame || !m_allow)
+            return true;
+        bool const allowed = m_allow(url.toString().toStdString());
+        m_flush();
+        return allowed;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        // A page of its own catches the address of the window asked for, then goes.
+        auto* catcher = new QWebEnginePage(profile(), this);
+        QObject::connect(catcher, &QWebEnginePage::urlChanged, catcher, [this, catcher](QUrl const& url) {
+            if (m_new_window)
+                m_new_window(url.toString().toStdString());
+            m_flush();
+            catcher->deleteLater();
+        });
+        return catcher;
+    }
+
+private:
+    std::function<bool(std::string const&)> m_allow;
+    std::function<void(std::string const&)> m_new_window;
+    std::function<void()> m_flush;
+};
+
+namespace {
+
+// Defines `window.ipc.postMessage` in the page before its own scripts run; posts made before
+// the channel is up wait for it.
+QString ipc_script()
+{
+    QFile channel(":/qtwebchannel/qwebchannel.js");
+    QString source;
+    if (channel.open(QIODevice::ReadOnly))
+        source = QString::fromUtf8(channel.readAll());
+    source += R"(
+(function () {
+    var waiting = [];
+    var host = null;
+    window.ipc = { postMessage: function (message) {
+        message = String(message);
+        if (host) host.postMessage(message); else waiting.push(message);
+    } };
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        host = channel.objects.host;
+        waiting.forEach(function (message) { host.postMessage(message); });
+        waiting = [];
+    });
+})();
+)";
+    return source;
+}
+
+QColor qcolor_of(Hsla color)
+{
+    auto const rgb = color.to_rgba();
+    return QColor::fromRgbF(rgb.r, rgb.g, rgb.b, rgb.a);
+}
+
+} // namespace
+
+QtWebView::QtWebView(WebViewOptions options, std::function<void()> flush)
+    : m_options(std::move(options))
+    , m_flush(std::move(flush))
+{
+    if (m_options.profile_folder) {
+        m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("kovex"));
+        m_profile->setPersistentStoragePath(QString::fromStdString(m_options.profile_folder->string()));
+    } else {
+        m_profile = std::make_unique<QWebEngineProfile>();
+    }
+    if (!m_options.scheme.empty()) {
+        m_scheme = std::make_unique<QtSchemeHandler>(m_options.handler, m_flush);
+        m_profile->installUrlSchemeHandler(QByteArray::fromStdString(m_options.scheme), m_scheme.get());
+    }
+    m_view = std::make_unique<QWebEngineView>();
+    auto* page = new QtWebPage(m_profile.get(), m_options, m_flush);
+    page->setParent(m_view.get());
+    m_view->setPage(page);
+
+    m_bridge.received = [this](std::string message) {
+        if (m_options.on_message)
+            m_options.on_message(message);
+        m_flush();
+    };
+    m_channel = std::make_unique<QWebChannel>();
+    m_channel->registerObject(QStringLiteral("host"), &m_bridge);
+    page->setWebChannel(m_channel.get(), QWebEngineScript::MainWorld);
+    QWebEngineScript ipc;
+    ipc.setName(QStringLiteral("kovex-ipc"));
+    ipc.setSourceCode(ipc_script());
+    ipc.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    ipc.setWorldId(QWebEngineScript::MainWorld);
+    ipc.setRunsOnSubFrames(false);
+    page->scripts().insert(ipc);
+    if (m_options.background)
+        page->setBackgroundColor(qcolor_of(*m_options.background));
+
+    // A native window of its own, shown only once placed.
+    m_view->setAttribute(Qt::WA_NativeWindow);
+    m_view->winId();
+    m_view->load(QUrl(QString::fromStdString(m_options.url)));
+}
+
+QtWebView::~QtWebView()
+{
+    // The page goes before its profile.
+    m_view.reset();
+}
+
+void QtWebView::place(Window& window, Bounds bounds, std::vector<Bounds> const& holes)
+{
+    auto* native = dynamic_cast<QtWindow*>(window.native());
+    if (!native)
+        return;
+    if (m_parent.data() != native) {
+        // Into the window, the page kept as it is.
+        m_view->windowHandle()->setParent(native);
+        m_parent = native;
+    }
+    QRect const rect(static_cast<int>(std::lround(bounds.origin.x)), static_cast<int>(std::lround(bounds.origin.y)),
+        static_cast<int>(std::lround(bounds.size.width)), static_cast<int>(std::lround(bounds.size.height)));
+    if (m_view->geometry() != rect)
+        m_view->setGeometry(rect);
+    QRegion mask(0, 0, rect.width(), rect.height());
+    for (auto const& hole : holes) {
+        mask -= QRect(static_cast<int>(std::lround(hole.origin.x)) - rect.x(),
+            static_cast<int>(std::lround(hole.origin.y)) - rect.y(), static_cast<int>(std::lround(hole.size.width)),
+            static_cast<int>(std::lround(hole.size.height)));
+    }
+    if (mask != m_mask) {
+        m_mask = mask;
+        // A mask of the whole view is no mask.
+        if (holes.empty())
+            m_view->clearMask();
+        else
+            m_view->setMask(mask);
+    }
+}
+
+void QtWebView::set_visible(bool visible)
+{
+    if (m_view->isVisible() != visible && (m_parent || !visible))
+        m_view->setVisible(visible);
+}
+
+void QtWebView::set_zoom(double factor)
+{
+    // The engine takes 0.25 to 5.
+    m_view->setZoomFactor(std::clamp(factor, 0.25, 5.0));
+}
+
+void QtWebView::load(std::string const& url)
+{
+    m_view->load(QUrl(QString::fromStdString(url)));
+}
+
+void QtWebView::evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done)
+{
+    if (!done) {
+        m_view->page()->runJavaScript(QString::fromStdString(script));
+        return;
+    }
+    m_view->page()->runJavaScript(QString::fromStdString(script), [done, flush = m_flush](QVariant const& result) {
+        if (!result.isValid() || result.isNull())
+            done(std::nullopt);
+        else
+            done(result.toString().toStdString());
+        flush();
+    });
+}
+
+void QtWebView::focus_parent()
+{
+    m_view->clearFocus();
+    if (m_parent)
+        m_parent->requestActivate();
+}
+
+void QtWebView::set_background(Hsla color)
+{
+    m_view->page()->setBackgroundColor(qcolor_of(color));
+}
+
+} // namespace gui::qt

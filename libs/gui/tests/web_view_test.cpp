@@ -1,0 +1,115 @@
+// Web views through the harness's platform: placement over the element's box with holes where
+// the window draws above it, hidden when no longer drawn, moved between windows; the scheme's
+// assets served below their root only.
+#include <gui/elements/div.h>
+#include <gui/elements/web_view.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+
+namespace gui {
+namespace {
+
+class MapAssets final : public AssetSource {
+public:
+    std::map<std::string, std::string> files;
+    std::optional<std::vector<std::uint8_t>> load(std::string_view path) override
+    {
+        auto const found = files.find(std::string(path));
+        if (found == files.end())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+    }
+};
+
+TEST(WebScheme, PathsStayBelowTheRootAndTypesFollowTheExtension)
+{
+    struct Case {
+        char const* request;
+        std::optional<std::string> below;
+    };
+    for (auto const& [request, below] : std::array<Case, 8> { {
+             { "/index.html", "index.html" },
+             { "/modules/chart.js", "modules/chart.js" },
+             { "//modules//chart.js", "modules/chart.js" },
+             { "/../secret", std::nullopt },
+             { "/modules/../../secret", std::nullopt },
+             { "/./index.html", std::nullopt },
+             { "/a\\..\\secret", std::nullopt },
+             { "/", std::nullopt },
+         } })
+        EXPECT_EQ(asset_path_below(request), below) << request;
+    EXPECT_EQ(content_type_for("index.HTML"), "text/html");
+    EXPECT_EQ(content_type_for("app.js"), "application/javascript");
+    EXPECT_EQ(content_type_for("logo.svg"), "image/svg+xml");
+    EXPECT_EQ(content_type_for("data.bin"), "application/octet-stream");
+
+    TestApp t;
+    auto assets = std::make_shared<MapAssets>();
+    assets->files = { { "web/chart/index.html", "<p>chart</p>" }, { "web/secret.txt", "key" } };
+    t.app().set_asset_source(assets);
+    auto const serve = serve_assets(t.app(), "web/chart");
+    auto const page = serve({ "chart", "/index.html" });
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.content_type, "text/html");
+    EXPECT_EQ(std::string(page.body.begin(), page.body.end()), "<p>chart</p>");
+    EXPECT_EQ(serve({ "chart", "/missing.js" }).status, 404);
+    EXPECT_EQ(serve({ "chart", "/../secret.txt" }).status, 403) << "nothing above the root";
+}
+
+TEST(WebViews, ShowOverTheirBoxWithHolesUnderOverlaysAndHideWhenNoLongerDrawn)
+{
+    TestApp t;
+    std::vector<std::string> messages;
+    WebViewOptions options;
+    options.scheme = "kovex";
+    options.url = "kovex://chart/index.html";
+    options.on_message = [&](std::string const& message) { messages.push_back(message); };
+    bool shown = true;
+    std::shared_ptr<PlatformWebView> view;
+    auto& window = t.draw({ 400, 300 }, [&] {
+        auto body = div().size_full();
+        if (shown && view) {
+            body.child(
+                div().absolute().top(px(40)).left(px(0)).w(px(400)).h(px(260)).child(web_view(view).size_full()));
+            // A menu drawn above the page.
+            body.child(div().absolute().top(px(20)).left(px(300)).w(px(80)).h(px(100)).occlude_web_views());
+        }
+        return body;
+    });
+    view = t.app().create_web_view(window, options);
+    ASSERT_TRUE(view);
+    auto& fake = *t.platform().web_views.back();
+    EXPECT_EQ(fake.urls, std::vector<std::string> { "kovex://chart/index.html" });
+    EXPECT_FALSE(fake.visible) << "hidden until placed";
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_TRUE(fake.visible);
+    EXPECT_EQ(fake.window, window.id());
+    EXPECT_EQ(fake.bounds, (Bounds { { 0, 40 }, { 400, 260 } }));
+    EXPECT_EQ(fake.holes, (std::vector<Bounds> { { { 300, 40 }, { 80, 80 } } })) << "the menu's part over the page";
+
+    fake.post_from_page(R"({"t":"ready"})");
+    EXPECT_EQ(messages, std::vector<std::string> { R"({"t":"ready"})" });
+    std::optional<std::string> answer;
+    view->evaluate_script("answer()", [&](std::optional<std::string> result) { answer = std::move(result); });
+    fake.answer_script("42");
+    EXPECT_EQ(answer, "42");
+
+    shown = false;
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_FALSE(fake.visible) << "no longer drawn";
+
+    // Drawn in another window: the view moves there.
+    auto& other = t.draw({ 300, 200 }, [&] { return div().size_full().child(web_view(view).size_full()); });
+    EXPECT_EQ(fake.window, other.id());
+    EXPECT_TRUE(fake.visible);
+}
+
+} // namespace
+} // namespace gui
