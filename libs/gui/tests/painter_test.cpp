@@ -440,6 +440,29 @@ TEST(SpriteMonochrome, TintsPaintedPixelsAndRotatesAboutTheCentre)
     }
 }
 
+TEST(SpriteMonochrome, AnIconAtSixteenPixelsPaintsOnlyItsTint)
+{
+    // A circle: antialiased edges, so that any colour other than the tint would show there.
+    MonochromeSprite sprite;
+    sprite.bounds = { { 0, 0 }, { 16, 16 } };
+    sprite.svg = asset("icons/dot.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><circle cx="12" cy="12" r="9"/></svg>)");
+    sprite.color = rgb(0x3399FF);
+    auto const image = render({ { sprite, std::nullopt } }, { 16, 16 });
+    EXPECT_TRUE(write_png(image, (std::filesystem::current_path() / "test-artefacts" / "icon-tint.png").string()));
+    int painted = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            auto const pixel = pixel_at(image, x, y);
+            if (pixel.a < 0.02f)
+                continue;
+            ++painted;
+            EXPECT_TRUE(near(pixel, { 0.2f, 0.6f, 1.0f, pixel.a }, 0.02f)) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(painted, 100);
+}
+
 TEST(SpriteCache, SvgIsRasterisedOncePerSizeAndColour)
 {
     MonochromeSprite sprite;
