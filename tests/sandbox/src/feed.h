@@ -1,0 +1,48 @@
+// The deterministic price feed: a random walk per symbol on its price grid, seeded, moved a
+// step at a time (by a timer when running, by the control interface in tests), with a bid and
+// an ask around the last price and sizes on both.
+#pragma once
+
+#include "universe.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace kovex::sandbox {
+
+struct Quote {
+    double bid { 0 };
+    double ask { 0 };
+    double last { 0 };
+    std::int64_t bid_size { 0 };
+    std::int64_t ask_size { 0 };
+    std::int64_t volume { 0 };
+};
+
+// The grid a price moves on: a cent at and above 1, a hundredth of a cent below.
+double price_tick(double price);
+double round_to_tick(double price);
+
+class PriceFeed {
+public:
+    explicit PriceFeed(std::uint64_t seed);
+
+    // None for a symbol outside the universe or an option root.
+    std::optional<Quote> quote(std::string const& symbol) const;
+    void step(std::uint64_t steps = 1);
+    std::uint64_t steps() const { return m_steps; }
+
+private:
+    struct Walk {
+        std::int64_t ticks_from_base { 0 };
+        std::int64_t volume { 0 };
+    };
+    Quote quote_of(SymbolInfo const& info, Walk const& walk) const;
+
+    std::uint64_t m_seed;
+    std::uint64_t m_steps { 0 };
+    std::unordered_map<std::string, Walk> m_walks;
+};
+
+} // namespace kovex::sandbox

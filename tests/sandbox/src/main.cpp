@@ -1,0 +1,87 @@
+// kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] [--feed-ms MS]:
+// the broker's back end on loopback, for the terminal and its tests.
+#include "sandbox.h"
+
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+bool number_argument(std::string_view text, auto& value)
+{
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc {} && end == text.data() + text.size();
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] "
+        "[--feed-ms MS]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace kovex::sandbox;
+    Options options;
+    unsigned port = 0;
+    for (int i = 1; i + 1 < argc + 1; ++i) {
+        std::string_view const flag = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        std::string_view const value = argv[++i];
+        long long seconds = 0;
+        long long millis = 0;
+        if (flag == "--port" && number_argument(value, port) && port <= 65535) {
+        } else if (flag == "--seed" && number_argument(value, options.seed)) {
+        } else if (flag == "--token-lifetime" && number_argument(value, seconds) && seconds > 0) {
+            options.token_lifetime = std::chrono::seconds(seconds);
+        } else if (flag == "--api-key" && !value.empty()) {
+            options.api_key = std::string(value);
+        } else if (flag == "--feed-ms" && number_argument(value, millis) && millis >= 0) {
+            options.feed_interval = std::chrono::milliseconds(millis);
+        } else {
+            return usage();
+        }
+    }
+
+    boost::asio::io_context io;
+    Sandbox sandbox(io, options);
+    Server server(io, static_cast<std::uint16_t>(port), [&](Request request, bool loopback, Respond respond) {
+        sandbox.dispatch(std::move(request), loopback, std::move(respond));
+    });
+    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
+    auto const& user = sandbox.state().user;
+    std::printf("demo user: %s password: %s verification code: %s\n", user.email.c_str(), user.password.c_str(),
+        user.code.c_str());
+    std::fflush(stdout);
+
+    // The feed moves on its own when asked to, and the fills follow it.
+    boost::asio::steady_timer feed_timer(io);
+    std::function<void()> tick = [&] {
+        feed_timer.expires_after(options.feed_interval);
+        feed_timer.async_wait([&](boost::system::error_code error) {
+            if (error)
+                return;
+            sandbox.feed().step();
+            sandbox.book().match(sandbox.feed(), sandbox.state());
+            tick();
+        });
+    };
+    if (options.feed_interval.count() > 0)
+        tick();
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](boost::system::error_code, int) { io.stop(); });
+    io.run();
+    return 0;
+}

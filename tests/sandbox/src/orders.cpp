@@ -1,0 +1,300 @@
+// The matching engine over the feed.
+#include "orders.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace kovex::sandbox {
+
+namespace {
+
+std::string utc_text(std::chrono::system_clock::time_point when)
+{
+    auto const seconds = std::chrono::system_clock::to_time_t(when);
+    auto const millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+    std::tm parts {};
+    gmtime_r(&seconds, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+std::uint64_t mix(std::uint64_t value)
+{
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    return value ^ (value >> 31);
+}
+
+} // namespace
+
+std::string timestamp_now()
+{
+    return utc_text(std::chrono::system_clock::now());
+}
+
+bool is_working(std::string const& status)
+{
+    return status == "NEW" || status == "PARTIALLY_FILLED" || status == "PENDING_NEW" || status == "REPLACED";
+}
+
+Json order_json(Order const& order)
+{
+    Json out { { "ordId", order.ord_id }, { "clOrdId", order.cl_ord_id } };
+    if (!order.orig_cl_ord_id.empty())
+        out["origClOrdId"] = order.orig_cl_ord_id;
+    out["accountId"] = order.account_id;
+    out["symbol"] = order.symbol;
+    out["securityType"] = order.security_type;
+    out["side"] = order.side;
+    out["type"] = order.type;
+    out["timeInForce"] = order.time_in_force;
+    out["ordStatus"] = order.status;
+    out["qty"] = order.qty;
+    out["cumQty"] = order.cum_qty;
+    out["avgPrice"] = order.avg_price;
+    if (order.price > 0)
+        out["price"] = order.price;
+    if (order.stop_price > 0)
+        out["stopPrice"] = order.stop_price;
+    out["createdAt"] = order.created_at;
+    out["updatedAt"] = order.updated_at;
+    if (!order.text.empty())
+        out["text"] = order.text;
+    if (!order.list_id.empty())
+        out["listId"] = order.list_id;
+    if (!order.parent_cl_ord_id.empty())
+        out["parentClOrdId"] = order.parent_cl_ord_id;
+    if (!order.advanced_type.empty()) {
+        out["advancedOrderType"] = order.advanced_type;
+        out["advancedOrderRole"] = order.advanced_role;
+    }
+    if (!order.legs.empty())
+        out["legs"] = order.legs;
+    return out;
+}
+
+std::optional<std::string> invalid_order(Order const& order)
+{
+    if (order.account_id.empty() || order.symbol.empty())
+        return "an order needs an account and a symbol";
+    if (order.side != "BUY" && order.side != "SELL")
+        return "side must be BUY or SELL";
+    static constexpr std::array<std::string_view, 4> types { "LIMIT", "MARKET", "STOP", "STOP_LIMIT" };
+    if (std::find(types.begin(), types.end(), order.type) == types.end())
+        return "type must be LIMIT, MARKET, STOP or STOP_LIMIT";
+    static constexpr std::array<std::string_view, 5> durations { "DAY", "GTC", "IOC", "FOK", "EXT" };
+    if (std::find(durations.begin(), durations.end(), order.time_in_force) == durations.end())
+        return "timeInForce must be DAY, GTC, IOC, FOK or EXT";
+    if (!(order.qty > 0) || !std::isfinite(order.qty))
+        return "qty must be above zero";
+    bool const limited = order.type == "LIMIT" || order.type == "STOP_LIMIT";
+    bool const stopped = order.type == "STOP" || order.type == "STOP_LIMIT";
+    if (limited && order.legs.empty() && !(order.price > 0))
+        return "a limit order needs a price";
+    if (stopped && !(order.stop_price > 0))
+        return "a stop order needs a stopPrice";
+    return std::nullopt;
+}
+
+OrderBook::OrderBook(std::uint64_t seed)
+    : m_seed(seed)
+{
+}
+
+std::string OrderBook::next_id(char const* prefix)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%06llu", prefix, static_cast<unsigned long long>(m_next++));
+    return text;
+}
+
+Order* OrderBook::find(std::string const& id)
+{
+    for (auto& order : m_orders) {
+        if (order.cl_ord_id == id || order.ord_id == id)
+            return &order;
+    }
+    return nullptr;
+}
+
+Order const& OrderBook::place(Order order, bool held)
+{
+    auto const now = timestamp_now();
+    order.created_at = now;
+    order.updated_at = now;
+    if (held) {
+        order.status = "PENDING_NEW";
+        order.text = "CONDITIONAL_PENDING_NEW";
+    } else {
+        order.status = "NEW";
+    }
+    m_orders.push_back(std::move(order));
+    return m_orders.back();
+}
+
+void OrderBook::fill(Order& order, double price, State& state)
+{
+    double const before = order.cum_qty;
+    double const quantity = order.qty - before;
+    order.avg_price = (order.avg_price * before + price * quantity) / order.qty;
+    order.cum_qty = order.qty;
+    order.status = "FILLED";
+    order.text.clear();
+    order.updated_at = timestamp_now();
+    // The position follows: an average price while it grows, realised profit while it shrinks.
+    auto& positions = state.positions[order.account_id];
+    auto held
+        = std::find_if(positions.begin(), positions.end(), [&](Position const& p) { return p.symbol == order.symbol; });
+    double const signed_quantity = order.side == "BUY" ? quantity : -quantity;
+    if (held == positions.end()) {
+        positions.push_back({ order.symbol, order.security_type == "OPT" ? "OPTION" : "STOCK", signed_quantity, price,
+            0, order.updated_at });
+    } else if ((held->quantity >= 0) == (signed_quantity >= 0)) {
+        double const total = held->quantity + signed_quantity;
+        held->average_price = (held->average_price * held->quantity + price * signed_quantity) / total;
+        held->quantity = total;
+    } else {
+        double const closed = std::min(std::abs(signed_quantity), std::abs(held->quantity));
+        held->realized_today += closed * (price - held->average_price) * (held->quantity > 0 ? 1 : -1);
+        held->quantity += signed_quantity;
+        if (std::abs(held->quantity) < 1e-9)
+            positions.erase(held);
+        else if ((held->quantity > 0) == (signed_quantity > 0))
+            held->average_price = price; // turned through zero: the rest opened at this price
+    }
+    release_after_fill(order);
+}
+
+void OrderBook::release_after_fill(Order const& filled)
+{
+    auto const releases = filled.releases;
+    auto const cancels = filled.one_cancels;
+    for (auto const& id : releases) {
+        if (auto* member = find(id); member && member->status == "PENDING_NEW") {
+            member->status = "NEW";
+            member->text.clear();
+            member->updated_at = timestamp_now();
+        }
+    }
+    for (auto const& id : cancels) {
+        if (auto* member = find(id); member && is_working(member->status)) {
+            member->status = "CANCELED";
+            member->updated_at = timestamp_now();
+        }
+    }
+}
+
+void OrderBook::fill_marketable(PriceFeed const& feed, State& state)
+{
+    // Fills can release others, which may be marketable in turn: until nothing moves.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (std::size_t i = 0; i < m_orders.size(); ++i) {
+            auto& order = m_orders[i];
+            if (order.status != "NEW" && order.status != "PARTIALLY_FILLED" && order.status != "REPLACED")
+                continue;
+            auto const quote = feed.quote(order.symbol);
+            if (!quote || !order.legs.empty())
+                continue; // options rest: the feed has no option quotes
+            bool const buy = order.side == "BUY";
+            double const touch = buy ? quote->ask : quote->bid;
+            bool triggered = true;
+            if (order.type == "STOP" || order.type == "STOP_LIMIT")
+                triggered = buy ? quote->last >= order.stop_price : quote->last <= order.stop_price;
+            bool const limit_reached
+                = order.type == "MARKET" || order.type == "STOP" || (buy ? order.price >= touch : order.price <= touch);
+            if (triggered && limit_reached) {
+                fill(order, touch, state);
+                moved = true;
+            } else if (order.time_in_force == "IOC" || order.time_in_force == "FOK") {
+                order.status = "CANCELED";
+                order.updated_at = timestamp_now();
+                release_after_fill(order); // nothing released: only what it cancels
+            }
+        }
+    }
+}
+
+void OrderBook::match(PriceFeed const& feed, State& state)
+{
+    fill_marketable(feed, state);
+}
+
+std::optional<std::string> OrderBook::cancel(std::string const& id)
+{
+    auto* order = find(id);
+    if (!order)
+        return std::string("no such order");
+    if (!is_working(order->status))
+        return "already " + order->status;
+    order->status = "CANCELED";
+    order->updated_at = timestamp_now();
+    // Members waiting on it, and the other side of a one-cancels-other, go with it.
+    auto const releases = order->releases;
+    auto const cancels = order->one_cancels;
+    for (auto const& member_id : releases) {
+        if (auto* member = find(member_id); member && is_working(member->status))
+            cancel(member_id);
+    }
+    for (auto const& member_id : cancels) {
+        if (auto* member = find(member_id); member && is_working(member->status)) {
+            member->status = "CANCELED";
+            member->updated_at = timestamp_now();
+        }
+    }
+    return std::nullopt;
+}
+
+std::variant<Order const*, std::string> OrderBook::replace(std::string const& id, Order const& changes)
+{
+    auto* order = find(id);
+    if (!order)
+        return std::string("no such order");
+    if (!is_working(order->status) || order->status == "PENDING_NEW")
+        return "already " + order->status;
+    order->orig_cl_ord_id = order->cl_ord_id;
+    order->cl_ord_id = next_id("C-");
+    order->qty = changes.qty;
+    order->type = changes.type;
+    order->price = changes.price;
+    order->stop_price = changes.stop_price;
+    order->time_in_force = changes.time_in_force;
+    order->status = "REPLACED";
+    order->updated_at = timestamp_now();
+    return order;
+}
+
+void OrderBook::seed_history(std::string const& account_id, std::size_t count)
+{
+    auto const& symbols = universe();
+    auto const now = std::chrono::system_clock::now();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto const draw = mix(m_seed ^ mix(i + 1) ^ 0x4157ULL);
+        auto const& info = symbols[draw % 60];
+        Order order;
+        order.ord_id = next_id("O-H");
+        order.cl_ord_id = "C-H" + order.ord_id.substr(3);
+        order.account_id = account_id;
+        order.symbol = info.symbol;
+        order.side = draw & 1 ? "BUY" : "SELL";
+        order.type = draw & 2 ? "LIMIT" : "MARKET";
+        order.qty = static_cast<double>(1 + (draw >> 8) % 20) * 10;
+        bool const filled = (draw >> 16) % 4 != 0;
+        order.status = filled ? "FILLED" : "CANCELED";
+        order.cum_qty = filled ? order.qty : 0;
+        order.price = order.type == "LIMIT" ? round_to_tick(info.base_price) : 0;
+        order.avg_price = filled ? round_to_tick(info.base_price) : 0;
+        // Spread over the past 29 days, one every few hours, newest first by index.
+        auto const when = now - std::chrono::hours(24) - std::chrono::minutes(static_cast<long>(i * 97 + draw % 60));
+        order.created_at = utc_text(when);
+        order.updated_at = utc_text(when + std::chrono::seconds(1 + (draw >> 24) % 50));
+        m_orders.push_back(std::move(order));
+    }
+}
+
+} // namespace kovex::sandbox

@@ -1,0 +1,51 @@
+// Accounts and positions.
+#include "errors.h"
+#include "sandbox.h"
+
+#include <algorithm>
+
+namespace kovex::sandbox {
+
+namespace {
+
+Json account_json(Account const& account)
+{
+    return Json { { "sterling_account_id", account.sterling_id },
+        { "apex_account_id", account.apex_id ? Json(*account.apex_id) : Json(nullptr) }, { "is_sim", account.is_sim },
+        { "status", account.status }, { "account_class", account.account_class }, { "id", account.id } };
+}
+
+} // namespace
+
+Json position_json(Position const& position, PriceFeed const& feed)
+{
+    auto const quote = feed.quote(position.symbol);
+    double const mark = quote ? quote->last : position.average_price;
+    return Json { { "symbol", position.symbol }, { "securityType", position.security_type },
+        { "quantity", position.quantity }, { "averagePrice", position.average_price },
+        { "unrealizedPl", (mark - position.average_price) * position.quantity }, { "dailyPl", 0.0 },
+        { "todayRealizedPnL", position.realized_today }, { "mtmRealizedPnL", position.realized_today },
+        { "createdAt", position.created_at } };
+}
+
+void Sandbox::add_account_routes()
+{
+    m_routes.add("GET", "/v1/users/me/accounts", [this](Request&) {
+        Json accounts = Json::array();
+        for (auto const& account : m_state.accounts)
+            accounts.push_back(account_json(account));
+        return json_response(Json { { "accounts", accounts } });
+    });
+
+    m_routes.add("GET", "/v1/accounts/{account}/positions", [this](Request& request) {
+        auto const found = m_state.positions.find(request.params["account"]);
+        if (found == m_state.positions.end())
+            return error_string("account not found", 404);
+        Json positions = Json::array();
+        for (auto const& position : found->second)
+            positions.push_back(position_json(position, m_feed));
+        return json_response(Json { { "positions", positions } });
+    });
+}
+
+} // namespace kovex::sandbox

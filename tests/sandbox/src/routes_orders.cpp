@@ -1,0 +1,325 @@
+// Orders: place, preview, cancel, replace, linked groups, and the order history pages.
+#include "errors.h"
+#include "sandbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kovex::sandbox {
+
+namespace {
+
+// A number the client writes as text ("100", "-1.25"), or a JSON number.
+std::optional<double> number_member(Json const& body, char const* key)
+{
+    auto const found = body.find(key);
+    if (found == body.end())
+        return std::nullopt;
+    if (found->is_number())
+        return found->get<double>();
+    if (!found->is_string())
+        throw BadInput(std::string(key) + " is neither a number nor a number's text");
+    auto const text = found->get<std::string>();
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (std::exception const&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(value))
+        throw BadInput(std::string(key) + " is not a number: " + text);
+    return value;
+}
+
+std::string text_member(Json const& body, char const* key)
+{
+    auto const found = body.find(key);
+    if (found == body.end())
+        return {};
+    if (!found->is_string())
+        throw BadInput(std::string(key) + " is not text");
+    return found->get<std::string>();
+}
+
+Order order_from(Json const& body, std::string const& account_id)
+{
+    Order order;
+    order.account_id = account_id;
+    order.symbol = text_member(body, "symbol");
+    order.side = text_member(body, "side");
+    order.type = text_member(body, "type");
+    order.qty = number_member(body, "qty").value_or(0);
+    order.price = number_member(body, "price").value_or(0);
+    order.stop_price = number_member(body, "stopPrice").value_or(0);
+    order.time_in_force = text_member(body, "timeInForce");
+    auto const security = text_member(body, "securityType");
+    if (body.contains("legs")) {
+        if (!body["legs"].is_array())
+            throw BadInput("legs is not a list");
+        order.legs = body["legs"];
+    }
+    order.security_type = security == "OPT" || !order.legs.empty() ? "OPT" : "CS";
+    return order;
+}
+
+Json preview_of(Order const& order, PriceFeed const& feed)
+{
+    auto const quote = feed.quote(order.symbol);
+    double price = order.price;
+    if (order.type == "MARKET" || order.type == "STOP")
+        price = quote ? (order.side == "BUY" ? quote->ask : quote->bid) : order.price;
+    double const multiplier = order.security_type == "OPT" ? 100 : 1;
+    double const cost = std::round(price * order.qty * multiplier * 100) / 100;
+    double const fees = std::round(order.qty * 0.0003 * 100) / 100 + 0.01;
+    Json warnings = Json::array();
+    if (!quote && order.legs.empty())
+        warnings.push_back("No quote for " + order.symbol);
+    return Json { { "estimatedCost", cost }, { "estimatedCommission", 0 }, { "estimatedMargin", cost / 2 },
+        { "buyingPowerImpact", order.side == "BUY" ? -cost : cost }, { "estimatedFees", fees }, { "fees", fees },
+        { "optionFees", order.security_type == "OPT" ? 0.65 * order.qty : 0.0 }, { "warnings", warnings },
+        { "errors", Json::array() } };
+}
+
+} // namespace
+
+void Sandbox::add_order_routes()
+{
+    auto const known_account = [this](std::string const& id) {
+        return std::any_of(m_state.accounts.begin(), m_state.accounts.end(),
+            [&](Account const& account) { return account.sterling_id == id; });
+    };
+
+    // The order a place or a preview describes, or the answer that refuses it.
+    auto const order_in = [known_account](Request const& request) -> std::variant<Order, Response> {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const account = text_member(*body, "accountId");
+        if (!known_account(account))
+            return error_string("unknown account", 400);
+        return order_from(*body, account);
+    };
+
+    m_routes.add("POST", "/v1/orders", [this, order_in](Request& request) {
+        auto parsed = order_in(request);
+        if (auto const* refused = std::get_if<Response>(&parsed))
+            return *refused;
+        auto order = std::get<Order>(std::move(parsed));
+        if (auto const why = invalid_order(order))
+            return json_response(Json { { "success", false }, { "text", *why } });
+        if (!find_symbol(order.symbol))
+            return json_response(Json { { "success", false }, { "text", "Unknown symbol " + order.symbol } });
+        order.ord_id = m_book.next_id("O-");
+        order.cl_ord_id = "C-" + order.ord_id.substr(2);
+        auto const id = order.cl_ord_id;
+        auto const ord_id = order.ord_id;
+        m_book.place(std::move(order));
+        m_book.fill_marketable(m_feed, m_state);
+        return json_response(
+            Json { { "success", true }, { "clOrdId", id }, { "ordId", ord_id }, { "text", "Order accepted" } });
+    });
+
+    m_routes.add("POST", "/v1/orders/preview", [this, order_in](Request& request) {
+        auto parsed = order_in(request);
+        if (auto const* refused = std::get_if<Response>(&parsed))
+            return *refused;
+        auto const order = std::get<Order>(std::move(parsed));
+        if (auto const why = invalid_order(order))
+            return json_response(Json { { "errors", Json::array({ *why }) }, { "warnings", Json::array() } });
+        return json_response(preview_of(order, m_feed));
+    });
+
+    // The order a cancel or a replace names, by its client id or id, in the account given.
+    auto const named = [this](Json const& body) -> Order* {
+        auto* order = m_book.find(text_member(body, "origClOrdId"));
+        return order && order->account_id == text_member(body, "accountId") ? order : nullptr;
+    };
+
+    m_routes.add("POST", "/v1/orders/cancel", [this, named](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto* order = named(*body);
+        if (!order)
+            return error_object("order_not_found", "Order not found", 404);
+        auto const client_id = order->cl_ord_id;
+        if (auto const why = m_book.cancel(client_id))
+            return json_response(
+                Json { { "error",
+                    Json { { "message", "Order not cancellable" }, { "details", Json { { "reason", *why } } } } } },
+                400);
+        return json_response(Json { { "success", true }, { "clOrdId", client_id }, { "text", "Cancel accepted" } });
+    });
+
+    m_routes.add("POST", "/v1/orders/replace", [this, named](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto* order = named(*body);
+        if (!order)
+            return error_object("order_not_found", "Order not found", 404);
+        auto changes = order_from(*body, order->account_id);
+        changes.symbol = order->symbol;
+        changes.side = order->side;
+        if (auto const why = invalid_order(changes))
+            return json_response(Json { { "success", false }, { "text", *why } });
+        auto const old_id = order->cl_ord_id;
+        auto const replaced = m_book.replace(old_id, changes);
+        if (auto const* why = std::get_if<std::string>(&replaced))
+            return json_response(Json { { "success", false }, { "origClOrdId", old_id }, { "text", "Order " + *why } });
+        auto const new_id = std::get<Order const*>(replaced)->cl_ord_id;
+        m_book.fill_marketable(m_feed, m_state);
+        return json_response(Json { { "success", true }, { "origClOrdId", old_id }, { "clOrdId", new_id } });
+    });
+
+    m_routes.add("POST", "/v1/orders/advanced", [this, known_account](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const type = text_member(*body, "type");
+        if (!body->contains("payload") || !(*body)["payload"].is_object())
+            return bad_request("a payload object is needed");
+        auto const& payload = (*body)["payload"];
+        auto const account = text_member(payload, "accountId");
+        if (!known_account(account))
+            return error_string("unknown account", 400);
+        // The members by their place in the request: (key, index in a list or -1, role).
+        struct Member {
+            std::string key;
+            int index;
+            std::string role;
+            Json const* body;
+        };
+        std::vector<Member> members;
+        auto const member_list = [&](char const* key, char const* role, std::size_t least, std::size_t most) {
+            if (!payload.contains(key) || !payload[key].is_array() || payload[key].size() < least
+                || payload[key].size() > most)
+                return false;
+            for (std::size_t i = 0; i < payload[key].size(); ++i)
+                members.push_back({ key, static_cast<int>(i), role, &payload[key][i] });
+            return true;
+        };
+        auto const member_one = [&](char const* key, char const* role) {
+            if (!payload.contains(key) || !payload[key].is_object())
+                return false;
+            members.push_back({ key, -1, role, &payload[key] });
+            return true;
+        };
+        bool shaped = false;
+        if (type == "BRACKET")
+            shaped = member_one("entry", "ENTRY") && member_one("profitTarget", "PROFIT_TARGET")
+                && member_one("stopLoss", "STOP_LOSS");
+        else if (type == "OTO")
+            shaped = member_one("parent", "PARENT") && member_list("children", "CHILD", 1, 1);
+        else if (type == "OTOCO")
+            shaped = member_one("parent", "PARENT") && member_list("children", "CHILD", 2, 3);
+        else if (type == "OCO")
+            shaped = member_list("orders", "SIBLING", 2, 2);
+        if (!shaped)
+            return bad_request("the payload does not fit an advanced order of type " + type);
+
+        std::vector<Order> orders;
+        for (auto const& member : members) {
+            if (!member.body->is_object())
+                return bad_request("an advanced order's member is an object");
+            auto order = order_from(*member.body, account);
+            if (auto const why = invalid_order(order))
+                return json_response(Json { { "success", false }, { "text", *why } });
+            orders.push_back(std::move(order));
+        }
+        auto const list_id = m_book.next_id("L-");
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            orders[i].ord_id = m_book.next_id("O-");
+            orders[i].cl_ord_id = "C-" + orders[i].ord_id.substr(2);
+            orders[i].list_id = list_id;
+            orders[i].advanced_type = type;
+            orders[i].advanced_role = members[i].role;
+        }
+        // Who waits for whom, and who cancels whom.
+        auto const ids_from = [&](std::size_t first) {
+            std::vector<std::string> ids;
+            for (std::size_t i = first; i < orders.size(); ++i)
+                ids.push_back(orders[i].cl_ord_id);
+            return ids;
+        };
+        std::vector<bool> held(orders.size(), false);
+        if (type == "OCO") {
+            orders[0].one_cancels = { orders[1].cl_ord_id };
+            orders[1].one_cancels = { orders[0].cl_ord_id };
+        } else {
+            orders[0].releases = ids_from(1);
+            for (std::size_t i = 1; i < orders.size(); ++i) {
+                held[i] = true;
+                orders[i].parent_cl_ord_id = orders[0].cl_ord_id;
+                // The exits of a bracket and the children of an OTOCO cancel one another.
+                if (type != "OTO") {
+                    for (std::size_t j = 1; j < orders.size(); ++j) {
+                        if (j != i)
+                            orders[i].one_cancels.push_back(orders[j].cl_ord_id);
+                    }
+                }
+            }
+        }
+        Json answer { { "success", true }, { "listId", list_id }, { "text", type + " accepted" } };
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            auto const& placed = m_book.place(std::move(orders[i]), held[i]);
+            Json result { { "clOrdId", placed.cl_ord_id }, { "status", placed.status } };
+            if (members[i].index < 0)
+                answer[members[i].key] = result;
+            else
+                answer[members[i].key].push_back(result);
+        }
+        m_book.fill_marketable(m_feed, m_state);
+        return json_response(answer);
+    });
+
+    // Pages of the account's orders, newest first, between `from` and `to`; the cursor is
+    // the place after the last page's orders, 0 at the start and absent at the end.
+    m_routes.add("GET", "/v2/accounts/{account}/orders/history", [this, known_account](Request& request) {
+        auto const& account = request.params["account"];
+        if (!known_account(account))
+            return error_string("account not found", 404);
+        std::size_t limit = 100;
+        std::size_t cursor = 0;
+        try {
+            limit = std::clamp<std::size_t>(std::stoul(request.query_value("limit").value_or("100")), 1, 500);
+            cursor = std::stoul(request.query_value("cursor").value_or("0"));
+        } catch (std::exception const&) {
+            return bad_request("limit and cursor are numbers");
+        }
+        auto const from = request.query_value("from").value_or("");
+        auto const to = request.query_value("to").value_or("");
+        bool const exclude_today = request.query_value("exclude_today") == "true";
+        auto const today = timestamp_now().substr(0, 10);
+        std::vector<Order const*> matching;
+        for (auto const& order : m_book.orders()) {
+            if (order.account_id != account)
+                continue;
+            // The texts compare as times: one format throughout.
+            auto const created = order.created_at.substr(0, 19) + "Z";
+            if ((!from.empty() && created < from) || (!to.empty() && created > to))
+                continue;
+            if (exclude_today && order.created_at.starts_with(today))
+                continue;
+            matching.push_back(&order);
+        }
+        bool const ascending = request.query_value("order_by") == "asc";
+        std::stable_sort(matching.begin(), matching.end(), [&](Order const* a, Order const* b) {
+            return ascending ? a->updated_at < b->updated_at : a->updated_at > b->updated_at;
+        });
+        Json orders = Json::array();
+        for (std::size_t i = cursor; i < matching.size() && orders.size() < limit; ++i)
+            orders.push_back(order_json(*matching[i]));
+        Json page { { "orders", orders } };
+        if (cursor + limit < matching.size())
+            page["nextCursor"] = cursor + limit;
+        return json_response(page);
+    });
+}
+
+} // namespace kovex::sandbox

@@ -1,0 +1,189 @@
+// The checks every request passes, the faults and delays tests ask for, and the control
+// interface.
+#include "sandbox.h"
+
+#include "errors.h"
+
+#include <boost/asio/steady_timer.hpp>
+
+#include <random>
+
+namespace kovex::sandbox {
+
+namespace asio = boost::asio;
+
+std::optional<Json> object_body(Request const& request, Response& error)
+{
+    auto parsed = Json::parse(request.body, nullptr, false);
+    if (parsed.is_discarded()) {
+        error = bad_request("the body is not JSON");
+        return std::nullopt;
+    }
+    if (!parsed.is_object()) {
+        error = bad_request("the body is not a JSON object");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+Sandbox::Sandbox(asio::io_context& io, Options options)
+    : m_io(io)
+    , m_options(std::move(options))
+    , m_state(initial_state())
+    , m_feed(m_options.seed)
+    , m_book(m_options.seed)
+{
+    m_book.seed_history(m_state.accounts.front().sterling_id, 250);
+    add_auth_routes();
+    add_account_routes();
+    add_config_routes();
+    add_assistant_routes();
+    add_market_routes();
+    add_order_routes();
+    add_control_routes();
+}
+
+std::string Sandbox::new_token(std::string const& prefix)
+{
+    // Unguessable enough for a loopback test server, and never the same twice in a run.
+    static std::mt19937_64 random { std::random_device {}() };
+    return prefix + std::to_string(m_state.next_token++) + "-" + std::to_string(random() % 1'000'000'000);
+}
+
+std::optional<Response> Sandbox::refuse_token(Request const& request) const
+{
+    auto const authorization = request.header("authorization");
+    if (!authorization || !authorization->starts_with("Bearer "))
+        return error_string("missing bearer token", 401);
+    auto const found = m_state.access_tokens.find(authorization->substr(7));
+    if (found == m_state.access_tokens.end())
+        return error_string("invalid token", 401);
+    if (Clock::now() >= found->second)
+        return error_string("token expired", 401);
+    return std::nullopt;
+}
+
+Response Sandbox::handle(Request& request)
+{
+    if (request.header("x-api-key") != m_options.api_key)
+        return error_string("invalid API key", 403);
+    Json record { { "method", request.method }, { "path", request.path }, { "body", request.body } };
+    m_state.received.push_back(std::move(record));
+    if (auto fault = m_state.faults.find(request.path); fault != m_state.faults.end() && fault->second.count > 0) {
+        auto const [count, status, shape] = fault->second;
+        fault->second.count = count - 1;
+        if (shape == "object")
+            return error_object("sandbox_fault", "sandbox fault", status);
+        if (shape == "codes")
+            return error_codes({ "SANDBOX_FAULT", "RETRY_LATER" }, status);
+        if (shape == "text")
+            return plain_text_error(std::string(240, 'x'), status);
+        if (shape == "waf")
+            return waf_challenge();
+        return error_string("sandbox fault", status);
+    }
+    if (!request.path.starts_with("/v1/auth/")) {
+        if (auto refused = refuse_token(request))
+            return *refused;
+    }
+    if (auto answer = m_routes.route(request))
+        return *answer;
+    return error_string("not found", 404);
+}
+
+void Sandbox::dispatch(Request request, bool from_loopback, Respond respond)
+{
+    Response response;
+    try {
+        if (request.path.starts_with("/__sandbox/")) {
+            response
+                = from_loopback ? control(request) : error_string("the control interface answers loopback only", 403);
+            respond(std::move(response));
+            return;
+        }
+        response = handle(request);
+    } catch (BadInput const& error) {
+        response = bad_request(error.what());
+    } catch (Json::exception const& error) {
+        // A value of the wrong type deep in a body: the client's fault, told as such.
+        response = bad_request(std::string("the body does not fit: ") + error.what());
+    }
+    if (m_state.delay_ms <= 0) {
+        respond(std::move(response));
+        return;
+    }
+    auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(m_state.delay_ms));
+    timer->async_wait([timer, respond = std::move(respond), response = std::move(response)](
+                          boost::system::error_code) mutable { respond(std::move(response)); });
+}
+
+Response Sandbox::control(Request& request)
+{
+    if (auto answer = m_control.route(request))
+        return *answer;
+    return error_string("no such control", 404);
+}
+
+void Sandbox::add_control_routes()
+{
+    m_control.add("POST", "/__sandbox/reset", [this](Request&) {
+        m_state = initial_state();
+        m_feed = PriceFeed(m_options.seed);
+        m_book = OrderBook(m_options.seed);
+        m_book.seed_history(m_state.accounts.front().sterling_id, 250);
+        return json_response(Json::object());
+    });
+    m_control.add("POST", "/__sandbox/expire-tokens", [this](Request&) {
+        for (auto& [token, expires] : m_state.access_tokens)
+            expires = Clock::now();
+        return json_response(Json::object());
+    });
+    // {"path": "/v1/...", "status": 503, "count": 2, "shape": "error"|"object"|"codes"|"text"|"waf"}
+    m_control.add("POST", "/__sandbox/fail", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        if (!body->contains("path") || !(*body)["path"].is_string())
+            return bad_request("a fault needs a path");
+        Fault fault;
+        fault.count = body->value("count", 1);
+        fault.status = body->value("status", 500);
+        fault.shape = body->value("shape", std::string("error"));
+        m_state.faults[(*body)["path"].get<std::string>()] = fault;
+        return json_response(Json::object());
+    });
+    m_control.add("POST", "/__sandbox/delay", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        m_state.delay_ms = body->value("ms", 0);
+        return json_response(Json::object());
+    });
+    m_control.add("POST", "/__sandbox/feed/step", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        m_feed.step(body->value("steps", 1U));
+        m_book.match(m_feed, m_state);
+        return json_response(Json { { "steps", m_feed.steps() } });
+    });
+    m_control.add("GET", "/__sandbox/received", [this](Request&) { return json_response(Json(m_state.received)); });
+    m_control.add("GET", "/__sandbox/quote/{symbol}", [this](Request& request) {
+        auto const quote = m_feed.quote(request.params["symbol"]);
+        if (!quote)
+            return error_string("no such symbol", 404);
+        return json_response(Json { { "bid", quote->bid }, { "ask", quote->ask }, { "last", quote->last },
+            { "bidSize", quote->bid_size }, { "askSize", quote->ask_size } });
+    });
+    m_control.add("GET", "/__sandbox/orders", [this](Request&) {
+        Json out = Json::array();
+        for (auto const& order : m_book.orders())
+            out.push_back(order_json(order));
+        return json_response(out);
+    });
+}
+
+} // namespace kovex::sandbox

@@ -1,0 +1,73 @@
+// The sandbox back end: the REST routes of the broker's API over the in-memory state, the
+// checks the real server makes (API key, bearer token and its expiry), and the control
+// interface tests use under /__sandbox/.
+#pragma once
+
+#include "feed.h"
+#include "orders.h"
+#include "router.h"
+#include "rsa.h"
+#include "server.h"
+#include "state.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kovex::sandbox {
+
+struct Options {
+    std::uint64_t seed { 1 };
+    std::chrono::seconds token_lifetime { 3600 };
+    std::string api_key { "sandbox-local-dev" };
+    // How often the feed moves on its own; zero leaves it to the control interface.
+    std::chrono::milliseconds feed_interval { 0 };
+};
+
+class Sandbox {
+public:
+    Sandbox(boost::asio::io_context& io, Options options);
+
+    // Answers one request, at once or after the delay a test asked for.
+    void dispatch(Request request, bool from_loopback, Respond respond);
+    // The answer the routes give, with the checks but without delays (for benchmarks).
+    Response handle(Request& request);
+
+    State& state() { return m_state; }
+    PriceFeed& feed() { return m_feed; }
+    OrderBook& book() { return m_book; }
+    Options const& options() const { return m_options; }
+
+private:
+    void add_auth_routes();
+    void add_account_routes();
+    void add_config_routes();
+    void add_assistant_routes();
+    void add_market_routes();
+    void add_order_routes();
+    void add_control_routes();
+    Response control(Request& request);
+    // The bearer token's check: none when it holds.
+    std::optional<Response> refuse_token(Request const& request) const;
+    std::string new_token(std::string const& prefix);
+
+    boost::asio::io_context& m_io;
+    Options m_options;
+    RsaKey m_key;
+    State m_state;
+    PriceFeed m_feed;
+    OrderBook m_book;
+    Router m_routes;
+    Router m_control;
+};
+
+// A position as the positions list and the account socket give it, marked to the feed.
+Json position_json(Position const& position, PriceFeed const& feed);
+
+// Reads a JSON object body; none (and the 400 in `error`) when it is not one.
+std::optional<Json> object_body(Request const& request, Response& error);
+
+} // namespace kovex::sandbox

@@ -1,0 +1,175 @@
+// One session per connection: read a request, dispatch it, write the answer, again while the
+// client keeps the connection.
+#include "server.h"
+
+#include "errors.h"
+
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+
+namespace kovex::sandbox {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, std::shared_ptr<Dispatcher const> dispatcher)
+        : m_stream(std::move(socket))
+        , m_dispatcher(std::move(dispatcher))
+    {
+    }
+
+    void start() { read(); }
+
+private:
+    void read()
+    {
+        m_parser.emplace();
+        m_parser->body_limit(max_body_bytes);
+        m_parser->header_limit(64 * 1024);
+        http::async_read(m_stream, m_buffer, *m_parser,
+            [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_read(error); });
+    }
+
+    void on_read(beast::error_code error)
+    {
+        if (error == http::error::end_of_stream || error == asio::error::eof || error == asio::error::connection_reset)
+            return close();
+        if (error) {
+            // An oversized or malformed request: told so, then the connection ends once what
+            // the client is still sending has been read (else the close could reset the
+            // connection before the client reads the answer).
+            m_keep_alive = false;
+            m_drain = true;
+            write(bad_request(error == http::error::body_limit ? "the body is larger than 1 MiB"
+                                                               : "the request cannot be read: " + error.message()),
+                11);
+            return;
+        }
+        auto const& message = m_parser->get();
+        m_keep_alive = message.keep_alive();
+        int const version = static_cast<int>(message.version());
+        auto const target = parse_target(std::string(message.target()));
+        if (!target) {
+            write(bad_request("the request target cannot be read"), version);
+            return;
+        }
+        Request request;
+        request.method = std::string(message.method_string());
+        request.path = target->path;
+        request.query = target->query;
+        for (auto const& field : message) {
+            std::string name(field.name_string());
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            request.headers[name] = std::string(field.value());
+        }
+        request.body = message.body();
+        beast::error_code ignored;
+        auto const peer = m_stream.socket().remote_endpoint(ignored);
+        bool const loopback = !ignored && peer.address().is_loopback();
+        (*m_dispatcher)(std::move(request), loopback,
+            [self = shared_from_this(), version](Response response) { self->write(std::move(response), version); });
+    }
+
+    void write(Response response, int version)
+    {
+        auto answer = std::make_shared<http::response<http::string_body>>();
+        answer->version(version);
+        answer->result(static_cast<unsigned>(response.status));
+        answer->set(http::field::server, "kovex-sandbox");
+        answer->set(http::field::content_type, response.content_type);
+        answer->keep_alive(m_keep_alive);
+        answer->body() = std::move(response.body);
+        answer->prepare_payload();
+        http::async_write(m_stream, *answer, [self = shared_from_this(), answer](beast::error_code error, std::size_t) {
+            if (!error && self->m_drain)
+                return self->drain();
+            if (error || !self->m_keep_alive)
+                return self->close();
+            self->read();
+        });
+    }
+
+    // Reads and drops what the client still sends, up to a limit and for at most a few seconds.
+    void drain()
+    {
+        close();
+        m_stream.expires_after(std::chrono::seconds(5));
+        m_stream.async_read_some(
+            asio::buffer(m_scratch), [self = shared_from_this()](beast::error_code error, std::size_t size) {
+                self->m_drained += size;
+                if (!error && self->m_drained < 4 * max_body_bytes)
+                    self->drain();
+            });
+    }
+
+    void close()
+    {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    beast::tcp_stream m_stream;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::shared_ptr<Dispatcher const> m_dispatcher;
+    bool m_keep_alive { true };
+    bool m_drain { false };
+    std::size_t m_drained { 0 };
+    std::array<char, 16384> m_scratch {};
+};
+
+} // namespace
+
+struct Server::Impl : std::enable_shared_from_this<Impl> {
+    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn)
+        : acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), port))
+        , dispatcher(std::make_shared<Dispatcher const>(std::move(fn)))
+    {
+    }
+
+    void accept()
+    {
+        acceptor.async_accept([self = shared_from_this()](beast::error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted)
+                return;
+            if (!error)
+                std::make_shared<Session>(std::move(socket), self->dispatcher)->start();
+            self->accept();
+        });
+    }
+
+    tcp::acceptor acceptor;
+    // Shared with the sessions, which may outlive the server by a request.
+    std::shared_ptr<Dispatcher const> dispatcher;
+};
+
+Server::Server(asio::io_context& io, std::uint16_t port, Dispatcher dispatcher)
+    : m_impl(std::make_shared<Impl>(io, port, std::move(dispatcher)))
+{
+    m_impl->accept();
+}
+
+Server::~Server()
+{
+    beast::error_code ignored;
+    m_impl->acceptor.close(ignored);
+}
+
+std::uint16_t Server::port() const
+{
+    return m_impl->acceptor.local_endpoint().port();
+}
+
+} // namespace kovex::sandbox

@@ -1,0 +1,35 @@
+// The sandbox's HTTP server: Boost.Beast on one io_context, loopback only, keep-alive
+// connections, bodies up to 1 MiB. Each request goes to the dispatcher, which answers through
+// the callback it is given (at once or later, for delayed answers).
+#pragma once
+
+#include "http.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kovex::sandbox {
+
+using Respond = std::function<void(Response)>;
+// The request, whether its peer is on loopback, and where to answer.
+using Dispatcher = std::function<void(Request request, bool from_loopback, Respond respond)>;
+
+inline constexpr std::size_t max_body_bytes = 1 << 20;
+
+class Server {
+public:
+    // Listens on 127.0.0.1 at `port` (0: a free one).
+    Server(boost::asio::io_context& io, std::uint16_t port, Dispatcher dispatcher);
+    ~Server();
+    std::uint16_t port() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};
+
+} // namespace kovex::sandbox

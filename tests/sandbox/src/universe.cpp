@@ -1,0 +1,103 @@
+// A fixed universe: hand-named symbols first, then generated ones, all from one seed.
+#include "universe.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+
+namespace kovex::sandbox {
+
+namespace {
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::vector<SymbolInfo> make_universe()
+{
+    std::vector<SymbolInfo> symbols {
+        { "KVXA", "Kovex Alpha Holdings Inc.", "stock", "NASDAQ", 187.25 },
+        { "BRKT", "Bracket Industries Corp.", "stock", "NYSE", 42.10 },
+        { "LMTD", "Limited Logistics Co.", "stock", "NYSE", 12.34 },
+        { "PNNY", "Penny Minerals Ltd.", "stock", "NASDAQ", 0.4821 },
+        { "SPRD", "Spread Capital Group", "stock", "NASDAQ", 301.50 },
+        { "TAPE", "Tape Media Networks", "stock", "NYSE", 77.77 },
+        { "SPX5", "Broad Market 500 ETF", "etf", "ARCA", 512.40 },
+        { "QQQN", "Tech 100 Index ETF", "etf", "NASDAQ", 438.15 },
+        { "BNDS", "Aggregate Bond ETF", "etf", "ARCA", 98.60 },
+        { "$SPX", "Broad Market 500 Index", "index", "INDEX", 5123.40 },
+        { "$NDX", "Tech 100 Index", "index", "INDEX", 18250.75 },
+        { "$VIX", "Volatility Index", "index", "INDEX", 14.32 },
+    };
+    // Generated stocks and ETFs: names from syllables, prices spread over a wide range.
+    constexpr std::array<char const*, 16> first { "Ar", "Bel", "Cor", "Dun", "El", "Fal", "Gar", "Hol", "Ist", "Jor",
+        "Kel", "Lun", "Mor", "Nor", "Ost", "Pry" };
+    constexpr std::array<char const*, 12> second { "ton", "vex", "mar", "dis", "cor", "ley", "wyn", "tra", "gen", "lix",
+        "ora", "bel" };
+    constexpr std::array<char const*, 6> kinds { "Industries", "Systems", "Energy", "Foods", "Therapeutics", "Bank" };
+    std::uint64_t state = 0x6b6f766578ULL;
+    auto next = [&state] {
+        state += 0x9e3779b97f4a7c15ULL;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    for (std::size_t i = 0; i < first.size() * second.size() && symbols.size() < 300; ++i) {
+        std::string const name = std::string(first[i % first.size()]) + second[(i / first.size()) % second.size()];
+        std::string symbol;
+        for (char c : name) {
+            if (symbol.size() < 4)
+                symbol += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        symbol += static_cast<char>('A' + i % 26);
+        if (std::any_of(symbols.begin(), symbols.end(), [&](SymbolInfo const& s) { return s.symbol == symbol; }))
+            continue;
+        bool const etf = i % 9 == 0;
+        double const price = 1.0 + static_cast<double>(next() % 60000) / 100.0;
+        symbols.push_back({ symbol, name + (etf ? " Sector ETF" : std::string(" ") + kinds[i % kinds.size()]),
+            etf ? "etf" : "stock", i % 2 == 0 ? "NYSE" : "NASDAQ", price });
+    }
+    for (auto const* root : { "KVXA", "SPX5", "QQQN", "$SPX" })
+        symbols.push_back({ std::string(root) + "_OPT", std::string(root) + " options", "option_root", "OPRA", 0 });
+    return symbols;
+}
+
+} // namespace
+
+std::vector<SymbolInfo> const& universe()
+{
+    static auto const symbols = make_universe();
+    return symbols;
+}
+
+SymbolInfo const* find_symbol(std::string const& symbol)
+{
+    auto const& all = universe();
+    auto const found = std::find_if(all.begin(), all.end(), [&](SymbolInfo const& s) { return s.symbol == symbol; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+std::vector<SymbolInfo const*> search_symbols(std::string const& query, std::size_t limit)
+{
+    std::vector<SymbolInfo const*> found;
+    auto const needle = lower(query);
+    if (needle.empty())
+        return found;
+    for (auto const& symbol : universe()) {
+        if (found.size() < limit && lower(symbol.symbol).starts_with(needle))
+            found.push_back(&symbol);
+    }
+    for (auto const& symbol : universe()) {
+        if (found.size() >= limit)
+            break;
+        if (!lower(symbol.symbol).starts_with(needle) && lower(symbol.description).find(needle) != std::string::npos)
+            found.push_back(&symbol);
+    }
+    return found;
+}
+
+} // namespace kovex::sandbox

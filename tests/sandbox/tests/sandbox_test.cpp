@@ -1,0 +1,442 @@
+// The sandbox over real loopback sockets: sign-in with the RSA-encrypted password, tokens and
+// their expiry, accounts and positions, orders against the feed, linked groups, history pages,
+// and bad input answered with 400.
+#include "sandbox.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace kovex::sandbox {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+struct Answer {
+    int status { 0 };
+    std::string body;
+    Json json() const { return Json::parse(body, nullptr, false); }
+};
+
+// A sandbox on its own thread and a free loopback port, stopped with the fixture.
+class Running {
+public:
+    explicit Running(std::uint64_t seed = 7)
+        : m_sandbox(m_io, Options { seed, std::chrono::seconds(3600), "sandbox-local-dev", {} })
+        , m_server(m_io, 0,
+              [this](Request request, bool loopback, Respond respond) {
+                  m_sandbox.dispatch(std::move(request), loopback, std::move(respond));
+              })
+        , m_thread([this] { m_io.run(); })
+    {
+    }
+
+    ~Running()
+    {
+        m_io.stop();
+        m_thread.join();
+    }
+
+    Answer call(http::verb method, std::string const& target, std::string const& body = {},
+        std::string const& token = {}, std::string const& key = "sandbox-local-dev")
+    {
+        asio::io_context io;
+        beast::tcp_stream stream(io);
+        stream.connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), m_server.port()));
+        http::request<http::string_body> request(method, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        if (!key.empty())
+            request.set("X-API-Key", key);
+        if (!token.empty())
+            request.set(http::field::authorization, "Bearer " + token);
+        if (!body.empty())
+            request.set(http::field::content_type, "application/json");
+        request.body() = body;
+        request.prepare_payload();
+        // A server that refuses the body early stops reading it: its answer is read anyway.
+        beast::error_code ignored;
+        http::write(stream, request, ignored);
+        beast::flat_buffer buffer;
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(64 << 20);
+        http::read(stream, buffer, parser);
+        return { static_cast<int>(parser.get().result_int()), parser.get().body() };
+    }
+
+    Answer get(std::string const& target, std::string const& token = {})
+    {
+        return call(http::verb::get, target, {}, token);
+    }
+    Answer post(std::string const& target, Json const& body, std::string const& token = {})
+    {
+        return call(http::verb::post, target, body.dump(), token);
+    }
+
+private:
+    asio::io_context m_io;
+    Sandbox m_sandbox;
+    Server m_server;
+    std::thread m_thread;
+};
+
+std::string encrypt(std::string const& pem, std::string const& plain)
+{
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    EXPECT_NE(key, nullptr);
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
+    EVP_PKEY_encrypt_init(context);
+    EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
+    std::size_t size = 0;
+    EVP_PKEY_encrypt(context, nullptr, &size, reinterpret_cast<unsigned char const*>(plain.data()), plain.size());
+    std::vector<unsigned char> out(size);
+    EVP_PKEY_encrypt(context, out.data(), &size, reinterpret_cast<unsigned char const*>(plain.data()), plain.size());
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(key);
+    std::string encoded(4 * ((size + 2) / 3), '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), out.data(), static_cast<int>(size));
+    return encoded;
+}
+
+std::vector<std::string> keys_of(Json const& object)
+{
+    std::vector<std::string> keys;
+    for (auto const& [key, value] : object.items())
+        keys.push_back(key);
+    return keys;
+}
+
+struct Session {
+    std::string access;
+    std::string refresh;
+};
+
+Session sign_in(Running& sandbox, std::string const& password = "sandbox-demo")
+{
+    auto const key = sandbox.get("/v1/auth/rsa/public").json();
+    EXPECT_EQ(keys_of(key), (std::vector<std::string> { "pub_key", "sid" }));
+    auto const init = sandbox.post("/v1/auth/init",
+        Json { { "email", "demo@kovex.example" }, { "password", encrypt(key["pub_key"], password) },
+            { "sid", key["sid"] } });
+    if (init.status != 200)
+        return {};
+    auto const verify = sandbox.post("/v1/auth/verify",
+        Json { { "email", "demo@kovex.example" }, { "next_step_auth_id", init.json()["next_step_auth_id"] },
+            { "verification_code", "123456" } });
+    EXPECT_EQ(verify.status, 200) << verify.body;
+    auto const tokens = verify.json();
+    EXPECT_EQ(keys_of(tokens), (std::vector<std::string> { "access_token", "refresh_token", "role" }));
+    return { tokens["access_token"], tokens["refresh_token"] };
+}
+
+TEST(Sandbox, SignsInThenListsAccountsAndPositionsAndPlacesAndCancelsAnOrder)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    ASSERT_FALSE(session.access.empty());
+
+    auto const accounts = sandbox.get("/v1/users/me/accounts", session.access).json();
+    ASSERT_EQ(accounts["accounts"].size(), 2u);
+    EXPECT_EQ(keys_of(accounts["accounts"][0]),
+        (std::vector<std::string> {
+            "sterling_account_id", "apex_account_id", "is_sim", "status", "account_class", "id" }));
+    EXPECT_FALSE(accounts["accounts"][0]["is_sim"].get<bool>());
+    EXPECT_TRUE(accounts["accounts"][1]["is_sim"].get<bool>()) << "one live, one simulated";
+    EXPECT_TRUE(accounts["accounts"][0]["id"].is_number_integer());
+    std::string const account = accounts["accounts"][0]["sterling_account_id"];
+
+    auto const positions = sandbox.get("/v1/accounts/" + account + "/positions", session.access).json();
+    ASSERT_FALSE(positions["positions"].empty());
+    auto const& position = positions["positions"][0];
+    EXPECT_TRUE(position["symbol"].is_string());
+    EXPECT_TRUE(position["quantity"].is_number());
+    EXPECT_TRUE(position["averagePrice"].is_number());
+    EXPECT_TRUE(position["unrealizedPl"].is_number());
+
+    // A limit far below the market rests; its cancel goes through.
+    auto const placed = sandbox.post("/v1/orders",
+        Json { { "accountId", account }, { "symbol", "LMTD" }, { "side", "BUY" }, { "type", "LIMIT" }, { "qty", "10" },
+            { "price", "1.00" }, { "timeInForce", "DAY" } },
+        session.access);
+    ASSERT_EQ(placed.status, 200) << placed.body;
+    EXPECT_TRUE(placed.json()["success"].get<bool>());
+    std::string const id = placed.json()["clOrdId"];
+    auto const cancelled = sandbox.post("/v1/orders/cancel",
+        Json { { "origClOrdId", id }, { "accountId", account }, { "symbol", "LMTD" }, { "side", "BUY" },
+            { "securityType", "CS" } },
+        session.access);
+    EXPECT_EQ(cancelled.status, 200) << cancelled.body;
+    EXPECT_TRUE(cancelled.json()["success"].get<bool>());
+}
+
+TEST(Sandbox, ChecksTheKeyThePasswordAndTheTokenAndRefreshesAnExpiredOne)
+{
+    Running sandbox;
+    auto const refused = sandbox.call(http::verb::get, "/v1/auth/rsa/public", {}, {}, "another-key");
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.json()["error"], "invalid API key");
+
+    auto const key = sandbox.get("/v1/auth/rsa/public").json();
+    auto const wrong = sandbox.post("/v1/auth/init",
+        Json { { "email", "demo@kovex.example" }, { "password", encrypt(key["pub_key"], "not-the-password") },
+            { "sid", key["sid"] } });
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(wrong.json()["error"], "Invalid email or password");
+
+    auto const session = sign_in(sandbox);
+    EXPECT_EQ(sandbox.get("/v1/users/me/accounts").status, 401) << "no token";
+    EXPECT_EQ(sandbox.get("/v1/users/me/accounts", session.access).status, 200);
+    EXPECT_EQ(sandbox.post("/__sandbox/expire-tokens", Json::object()).status, 200);
+    auto const expired = sandbox.get("/v1/users/me/accounts", session.access);
+    EXPECT_EQ(expired.status, 401);
+    EXPECT_EQ(expired.json()["error"], "token expired");
+    auto const renewed = sandbox.post(
+        "/v1/auth/refresh", Json { { "email", "demo@kovex.example" }, { "refresh_token", session.refresh } });
+    ASSERT_EQ(renewed.status, 200);
+    EXPECT_EQ(sandbox.get("/v1/users/me/accounts", renewed.json()["access_token"]).status, 200);
+    EXPECT_EQ(sandbox.post("/v1/auth/refresh", Json { { "email", "demo@kovex.example" }, { "refresh_token", "rt-x" } })
+                  .status,
+        401);
+}
+
+TEST(Sandbox, FillsAMarketableLimitAtTheFeedAndTheSameSeedGivesTheSameFills)
+{
+    auto const fill_price = [](std::uint64_t seed) {
+        Running sandbox(seed);
+        auto const session = sign_in(sandbox);
+        sandbox.post("/__sandbox/feed/step", Json { { "steps", 25 } });
+        auto const quote = sandbox.get("/__sandbox/quote/KVXA").json();
+        auto const placed = sandbox.post("/v1/orders",
+            Json { { "accountId", "KVX10001" }, { "symbol", "KVXA" }, { "side", "BUY" }, { "type", "LIMIT" },
+                { "qty", "5" }, { "price", "999.00" }, { "timeInForce", "DAY" } },
+            session.access);
+        EXPECT_EQ(placed.status, 200);
+        auto const orders = sandbox.get("/__sandbox/orders").json();
+        auto const& order = orders.back();
+        EXPECT_EQ(order["ordStatus"], "FILLED");
+        EXPECT_DOUBLE_EQ(order["avgPrice"].get<double>(), quote["ask"].get<double>()) << "at the ask";
+        // A cancel of it fails with an error body.
+        auto const cancel = sandbox.post("/v1/orders/cancel",
+            Json { { "origClOrdId", order["clOrdId"] }, { "accountId", "KVX10001" }, { "symbol", "KVXA" },
+                { "side", "BUY" }, { "securityType", "CS" } },
+            session.access);
+        EXPECT_EQ(cancel.status, 400);
+        EXPECT_EQ(cancel.json()["error"]["message"], "Order not cancellable");
+        EXPECT_EQ(cancel.json()["error"]["details"]["reason"], "already FILLED");
+        return order["avgPrice"].get<double>();
+    };
+    EXPECT_EQ(fill_price(11), fill_price(11));
+    EXPECT_NE(fill_price(11), fill_price(12)) << "another seed walks another way";
+}
+
+TEST(Sandbox, AnOcoFillCancelsItsSiblingAndABracketReleasesItsExitsOnTheEntry)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    auto const quote = sandbox.get("/__sandbox/quote/BRKT").json();
+    double const ask = quote["ask"];
+    auto const leg = [](char const* side, char const* type, double price) {
+        Json order { { "symbol", "BRKT" }, { "side", side }, { "type", type }, { "qty", "10" } };
+        order[std::string(type) == "STOP" ? "stopPrice" : "price"] = std::to_string(price);
+        order["timeInForce"] = "GTC";
+        order["securityType"] = "CS";
+        return order;
+    };
+    auto const oco = sandbox.post("/v1/orders/advanced",
+        Json { { "type", "OCO" },
+            { "payload",
+                { { "accountId", "KVX10001" },
+                    { "orders", Json::array({ leg("BUY", "LIMIT", ask + 1), leg("BUY", "LIMIT", ask - 5) }) } } } },
+        session.access);
+    ASSERT_EQ(oco.status, 200) << oco.body;
+    auto const results = oco.json()["orders"];
+    ASSERT_EQ(results.size(), 2u);
+    auto const orders = sandbox.get("/__sandbox/orders").json();
+    auto const status_of = [&](Json const& list, std::string const& id) {
+        for (auto const& order : list) {
+            if (order["clOrdId"] == id)
+                return order["ordStatus"].get<std::string>();
+        }
+        return std::string("missing");
+    };
+    EXPECT_EQ(status_of(orders, results[0]["clOrdId"]), "FILLED");
+    EXPECT_EQ(status_of(orders, results[1]["clOrdId"]), "CANCELED") << "one fill cancels the other";
+
+    auto const bracket = sandbox.post("/v1/orders/advanced",
+        Json { { "type", "BRACKET" },
+            { "payload",
+                { { "accountId", "KVX10001" }, { "entry", leg("BUY", "LIMIT", ask - 10) },
+                    { "profitTarget", leg("SELL", "LIMIT", ask + 50) },
+                    { "stopLoss", leg("SELL", "STOP", ask - 30) } } } },
+        session.access);
+    ASSERT_EQ(bracket.status, 200) << bracket.body;
+    EXPECT_EQ(bracket.json()["entry"]["status"], "NEW");
+    EXPECT_EQ(bracket.json()["stopLoss"]["status"], "PENDING_NEW") << "held until the entry fills";
+    auto const entry = bracket.json()["entry"]["clOrdId"].get<std::string>();
+    auto const cancel = sandbox.post("/v1/orders/cancel",
+        Json { { "origClOrdId", entry }, { "accountId", "KVX10001" }, { "symbol", "BRKT" }, { "side", "BUY" },
+            { "securityType", "CS" } },
+        session.access);
+    EXPECT_EQ(cancel.status, 200);
+    auto const after = sandbox.get("/__sandbox/orders").json();
+    EXPECT_EQ(status_of(after, bracket.json()["profitTarget"]["clOrdId"]), "CANCELED") << "the exits go with the entry";
+}
+
+TEST(Sandbox, HistoryPagesOfAHundredCoverEveryOrderOnce)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    std::set<std::string> seen;
+    std::size_t cursor = 0;
+    int pages = 0;
+    do {
+        auto const page = sandbox.get("/v2/accounts/KVX10001/orders/history?order_by=desc&exclude_today=true&limit=100"
+                                      "&cursor="
+                + std::to_string(cursor) + "&from=2000-01-01T00:00:00Z&to=2100-01-01T00:00:00Z",
+            session.access);
+        ASSERT_EQ(page.status, 200) << page.body;
+        auto const json = page.json();
+        for (auto const& order : json["orders"])
+            EXPECT_TRUE(seen.insert(order["ordId"].get<std::string>()).second) << "twice: " << order["ordId"];
+        cursor = json.value("nextCursor", std::size_t { 0 });
+        ++pages;
+        ASSERT_LT(pages, 10);
+    } while (cursor != 0);
+    EXPECT_EQ(seen.size(), 250u);
+    EXPECT_EQ(pages, 3);
+}
+
+TEST(Sandbox, BadInputGetsAFourHundredWithAnErrorBodyAndFaultsComeInEveryShape)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    struct Case {
+        std::string body;
+        char const* why;
+    };
+    for (auto const& [body, why] :
+        std::vector<Case> {
+            { "{not json", "malformed" },
+            { "[1,2]", "not an object" },
+            { R"({"accountId":"KVX10001","symbol":"KVXA","side":"BUY","type":"LIMIT","qty":{"n":1},"price":"1","timeInForce":"DAY"})",
+                "a quantity of the wrong type" },
+            { R"({"accountId":"KVX10001","symbol":"KVXA","side":"BUY","type":"LIMIT","qty":"ten","price":"1","timeInForce":"DAY"})",
+                "a quantity that is no number" },
+        }) {
+        auto const answer = sandbox.call(http::verb::post, "/v1/orders", body, session.access);
+        EXPECT_EQ(answer.status, 400) << why;
+        EXPECT_TRUE(answer.json()["error"].is_string()) << why << ": " << answer.body;
+    }
+    auto const oversized
+        = sandbox.call(http::verb::post, "/v1/orders", std::string((1 << 20) + 10, 'x'), session.access);
+    EXPECT_EQ(oversized.status, 400);
+    EXPECT_EQ(sandbox.get("/v1/users/me/accounts", session.access).status, 200) << "still serving";
+
+    sandbox.post(
+        "/__sandbox/fail", Json { { "path", "/v1/users/me/accounts" }, { "status", 503 }, { "shape", "codes" } });
+    auto const failed = sandbox.get("/v1/users/me/accounts", session.access);
+    EXPECT_EQ(failed.status, 503);
+    EXPECT_TRUE(failed.json()["codes"].is_array());
+    sandbox.post("/__sandbox/fail", Json { { "path", "/v1/users/me/accounts" }, { "shape", "text" } });
+    auto const text = sandbox.get("/v1/users/me/accounts", session.access);
+    EXPECT_EQ(text.status, 500);
+    EXPECT_GT(text.body.size(), 200u);
+    sandbox.post("/__sandbox/fail", Json { { "path", "/v1/users/me/accounts" }, { "shape", "waf" } });
+    auto const waf = sandbox.get("/v1/users/me/accounts", session.access);
+    EXPECT_EQ(waf.status, 403);
+    EXPECT_TRUE(waf.body.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(waf.body.find("Just a moment"), std::string::npos);
+    EXPECT_EQ(sandbox.get("/v1/users/me/accounts", session.access).status, 200) << "the faults were used up";
+}
+
+TEST(Sandbox, PreviewsAndReplacesAnOrderAndSearchesSymbols)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    Json const order { { "accountId", "KVX10001" }, { "symbol", "TAPE" }, { "side", "BUY" }, { "type", "LIMIT" },
+        { "qty", "10" }, { "price", "50.00" }, { "timeInForce", "DAY" } };
+    auto const preview = sandbox.post("/v1/orders/preview", order, session.access).json();
+    EXPECT_DOUBLE_EQ(preview["estimatedCost"].get<double>(), 500.0);
+    EXPECT_TRUE(preview["warnings"].is_array());
+    auto const placed = sandbox.post("/v1/orders", order, session.access).json();
+    auto replace = order;
+    replace["origClOrdId"] = placed["clOrdId"];
+    replace["qty"] = "20";
+    auto const replaced = sandbox.post("/v1/orders/replace", replace, session.access).json();
+    EXPECT_TRUE(replaced["success"].get<bool>());
+    EXPECT_EQ(replaced["origClOrdId"], placed["clOrdId"]);
+    EXPECT_NE(replaced["clOrdId"], placed["clOrdId"]);
+    auto const orders = sandbox.get("/__sandbox/orders").json();
+    EXPECT_EQ(orders.back()["qty"].get<double>(), 20);
+    EXPECT_EQ(orders.back()["origClOrdId"], placed["clOrdId"]);
+
+    auto const found = sandbox.get("/v1/marketdata/search?query=kvxa&limit=1", session.access).json();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(keys_of(found[0]), (std::vector<std::string> { "symbol", "description", "type", "tag" }));
+    EXPECT_EQ(found[0]["symbol"], "KVXA") << "the exact match first";
+    EXPECT_GE(sandbox.get("/v1/marketdata/search?query=a&limit=50", session.access).json().size(), 20u);
+}
+
+TEST(Sandbox, KeepsWatchlistsSettingsLayoutsTermsAndChats)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    auto const call = [&](http::verb verb, std::string const& target, Json const& body = nullptr) {
+        return sandbox.call(verb, target, body.is_null() ? std::string() : body.dump(), session.access);
+    };
+    auto const saved = call(http::verb::put, "/v1/config/watchlist",
+        Json::parse(R"([{"id":1,"name":"Default","symbols":["KVXA"]},{"id":0,"name":"Tech 2","symbols":["QQQN"]}])"))
+                           .json();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1]["name"], "Tech 2");
+    EXPECT_GT(saved[1]["id"].get<std::int64_t>(), 1) << "the new list got an id";
+    auto const remaining
+        = call(http::verb::delete_, "/v1/config/watchlist/" + std::to_string(saved[1]["id"].get<std::int64_t>()))
+              .json();
+    EXPECT_EQ(remaining.size(), 1u);
+    EXPECT_EQ(call(http::verb::put, "/v1/config/watchlist", Json { { "id", 1 } }).status, 400);
+
+    Json const entry { { "v", 1 }, { "updatedAt", 1767225600000 }, { "app", "0.1.0" },
+        { "data", { { "theme", "dark" } } }, { "dataGz", nullptr } };
+    EXPECT_EQ(call(http::verb::put, "/v1/config/desktop-prefs/user-settings", Json { { "state", entry } }).status, 200);
+    auto const fetched
+        = call(http::verb::get, "/v1/config/user-settings?categories=desktop-prefs,desktop-hotkeys").json();
+    EXPECT_EQ(fetched["desktop-prefs"]["state"], entry) << "kept as it came";
+    EXPECT_FALSE(fetched.contains("desktop-hotkeys"));
+    EXPECT_EQ(call(http::verb::post, "/v1/config/desktop-prefs/user-settings/reset").status, 200);
+    EXPECT_TRUE(call(http::verb::get, "/v1/config/user-settings?categories=desktop-prefs").json().empty());
+    EXPECT_EQ(
+        call(http::verb::put, "/v1/config/desktop-nothing/user-settings", Json { { "state", entry } }).status, 404);
+
+    EXPECT_TRUE(call(http::verb::get, "/v1/config/layout/import/morning1").json()["shapes"].is_array());
+    auto const missing = call(http::verb::get, "/v1/config/layout/import/NOPE0000");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.json()["error"], "Share code not found");
+
+    auto const terms = call(http::verb::get, "/v1/terms/status").json();
+    EXPECT_FALSE(terms["accepted"].get<bool>());
+    EXPECT_EQ(call(http::verb::post, "/v1/terms/accept", Json { { "version", terms["current_version"] } }).status, 200);
+    EXPECT_TRUE(call(http::verb::get, "/v1/terms/status").json()["up_to_date"].get<bool>());
+
+    auto const chats = call(http::verb::get, "/v1/chats?limit=20&offset=0").json();
+    ASSERT_EQ(chats["chats"].size(), 1u);
+    EXPECT_FALSE(chats["has_more"].get<bool>());
+    std::string const chat = chats["chats"][0]["chat_id"];
+    EXPECT_EQ(call(http::verb::get, "/v1/chats/" + chat + "/messages").json()["conversations"].size(), 1u);
+    EXPECT_EQ(call(http::verb::delete_, "/v1/chats/" + chat).status, 200);
+    EXPECT_EQ(call(http::verb::delete_, "/v1/chats/" + chat).status, 404);
+}
+
+} // namespace
+} // namespace kovex::sandbox
