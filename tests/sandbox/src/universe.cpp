@@ -35,8 +35,8 @@ std::vector<SymbolInfo> make_universe()
     // Generated stocks and ETFs: names from syllables, prices spread over a wide range.
     constexpr std::array<char const*, 16> first { "Ar", "Bel", "Cor", "Dun", "El", "Fal", "Gar", "Hol", "Ist", "Jor",
         "Kel", "Lun", "Mor", "Nor", "Ost", "Pry" };
-    constexpr std::array<char const*, 12> second { "ton", "vex", "mar", "dis", "cor", "ley", "wyn", "tra", "gen", "lix",
-        "ora", "bel" };
+    constexpr std::array<char const*, 20> second { "ton", "vex", "mar", "dis", "cor", "ley", "wyn", "tra", "gen", "lix",
+        "ora", "bel", "quin", "sar", "hu", "pel", "rin", "zo", "ka", "fen" };
     constexpr std::array<char const*, 6> kinds { "Industries", "Systems", "Energy", "Foods", "Therapeutics", "Bank" };
     std::uint64_t state = 0x6b6f766578ULL;
     auto next = [&state] {
