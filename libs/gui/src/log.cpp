@@ -41,9 +41,14 @@ void set_log_sink(LogSink replacement)
 
 void log(LogLevel level, std::string_view target, std::string_view message)
 {
-    std::lock_guard lock(sink().mutex);
-    if (sink().sink) {
-        sink().sink(level, target, message);
+    // Called outside the lock, so that a sink may log or replace itself.
+    LogSink current;
+    {
+        std::lock_guard lock(sink().mutex);
+        current = sink().sink;
+    }
+    if (current) {
+        current(level, target, message);
         return;
     }
     std::string const line = std::string(level_name(level)) + " " + std::string(target) + ": " + std::string(message);

@@ -21,13 +21,25 @@ void Window::add_web_view_occluder(Bounds bounds)
     m_next_frame->web_view_occluders.push_back(bounds);
 }
 
+bool Window::shows_web_view(PlatformWebView const& view) const
+{
+    return std::any_of(m_shown_web_views.begin(), m_shown_web_views.end(),
+        [&](auto const& shown) { return shown.lock().get() == &view; });
+}
+
 void Window::place_web_views()
 {
     auto const& placed = m_rendered_frame->web_views;
     auto const& occluders = m_rendered_frame->web_view_occluders;
     for (auto const& shown : m_shown_web_views) {
         auto view = shown.lock();
-        if (view && std::none_of(placed.begin(), placed.end(), [&](auto const& entry) { return entry.first == view; }))
+        if (!view || std::any_of(placed.begin(), placed.end(), [&](auto const& entry) { return entry.first == view; }))
+            continue;
+        // Shown by another window now (it moved there): that window keeps it shown.
+        auto const windows = m_app.windows();
+        bool const elsewhere = std::any_of(windows.begin(), windows.end(),
+            [&](Window* other) { return other != this && other->shows_web_view(*view); });
+        if (!elsewhere)
             view->set_visible(false);
     }
     m_shown_web_views.clear();

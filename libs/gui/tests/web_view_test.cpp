@@ -111,5 +111,35 @@ TEST(WebViews, ShowOverTheirBoxWithHolesUnderOverlaysAndHideWhenNoLongerDrawn)
     EXPECT_TRUE(fake.visible);
 }
 
+TEST(WebViews, AViewMovedToAnOlderWindowStaysShownThoughTheWindowItLeftDrawsAfter)
+{
+    TestApp t;
+    std::shared_ptr<PlatformWebView> view;
+    bool in_first = false;
+    auto& first = t.draw({ 300, 200 }, [&] {
+        auto body = div().size_full();
+        if (in_first && view)
+            body.child(web_view(view).size_full());
+        return body;
+    });
+    auto& second = t.draw({ 300, 200 }, [&] {
+        auto body = div().size_full();
+        if (!in_first && view)
+            body.child(web_view(view).size_full());
+        return body;
+    });
+    view = t.app().create_web_view(second, {});
+    second.refresh();
+    t.run_until_parked();
+    auto& fake = *t.platform().web_views.back();
+    EXPECT_EQ(fake.window, second.id());
+    in_first = true;
+    first.refresh();
+    second.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(fake.window, first.id());
+    EXPECT_TRUE(fake.visible) << "the window it left does not hide it";
+}
+
 } // namespace
 } // namespace gui

@@ -11,7 +11,8 @@ enum class LogLevel : unsigned char { Debug, Info, Warn, Error };
 
 using LogSink = std::function<void(LogLevel level, std::string_view target, std::string_view message)>;
 
-// Process-wide; any thread may log, the sink is called under a lock.
+// Process-wide; any thread may log, so the sink is called from any thread (not under a lock:
+// it may log itself).
 void set_log_sink(LogSink sink);
 void log(LogLevel level, std::string_view target, std::string_view message);
 

@@ -285,6 +285,8 @@ public:
     // occluders of the frame (overlays drawn above it) cover it; a web view placed in the last
     // frame and not in this one is hidden.
     void place_web_view(std::shared_ptr<PlatformWebView> view, Bounds bounds);
+    // Whether the last frame of this window placed the view.
+    bool shows_web_view(PlatformWebView const& view) const;
     void add_web_view_occluder(Bounds bounds);
     // The pointer's shape while over the hitbox (the front-most one that asks wins).
     void set_cursor_style(HitboxId hitbox, CursorStyle style);

@@ -487,8 +487,11 @@ bool Window::finish_key_down(KeyDownEvent const& event, std::span<std::size_t co
 
 bool Window::finish_keyboard_click(KeyUpEvent const& event)
 {
+    // Another key's release leaves the click waiting for its own.
+    if (!m_keyboard_click || m_keyboard_click->key != event.keystroke.key)
+        return false;
     auto const click = std::exchange(m_keyboard_click, std::nullopt);
-    if (!click || click->key != event.keystroke.key || m_focused != click->focus)
+    if (m_focused != click->focus)
         return false;
     auto const path = focus_path();
     if (path.empty())

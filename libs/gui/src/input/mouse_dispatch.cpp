@@ -46,6 +46,10 @@ void Window::track_window_move(MouseEvent const& event, bool stopped)
     } else if (auto const* move = std::get_if<MouseMoveEvent>(&event)) {
         if (m_window_move_pending && move->pressed_button == MouseButton::Left) {
             m_window_move_pending = false;
+            // The desktop has the pointer until the button goes up: the press is over here.
+            m_pressed.reset();
+            m_pending_drag.reset();
+            refresh();
             start_window_move();
         }
     } else if (std::holds_alternative<MouseUpEvent>(event)) {

@@ -173,17 +173,18 @@ public:
 
     void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) override
     {
-        qt::show_open_dialog(options, std::move(answer), [this] { m_app.flush(); });
+        // The App outlives the platform; a dialog or a page may outlive the platform.
+        qt::show_open_dialog(options, std::move(answer), [&app = m_app] { app.flush(); });
     }
 
     void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) override
     {
-        qt::show_save_dialog(options, std::move(answer), [this] { m_app.flush(); });
+        qt::show_save_dialog(options, std::move(answer), [&app = m_app] { app.flush(); });
     }
 
     std::shared_ptr<PlatformWebView> create_web_view(Window&, WebViewOptions options) override
     {
-        return std::make_shared<qt::QtWebView>(std::move(options), [this] { m_app.flush(); });
+        return std::make_shared<qt::QtWebView>(std::move(options), [&app = m_app] { app.flush(); });
     }
 
     std::vector<DisplayInfo> displays() const override

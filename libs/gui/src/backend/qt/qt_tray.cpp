@@ -84,6 +84,9 @@ void QtTray::set_menu(std::vector<TrayMenuItem> items)
         });
     }
     icon().setContextMenu(menu.get());
+    // The old menu may be the one whose choice is being handled: it goes once that is over.
+    if (m_menu)
+        m_menu.release()->deleteLater();
     m_menu = std::move(menu);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <unistd.h>
 
 namespace gui::qt {
@@ -86,33 +89,58 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(QUrl const& url, NavigationType, bool main_frame) override
+    // Every frame's navigations go by the policy.
+    bool acceptNavigationRequest(QUrl const& url, NavigationType, bool) override
     {
-        if (!main_frame || !m_allow)
+        if (!m_allow)
             return true;
         bool const allowed = m_allow(url.toString().toStdString());
         m_flush();
         return allowed;
     }
 
-    QWebEnginePage* createWindow(WebWindowType) override
-    {
-        // A page of its own catches the address of the window asked for, then goes.
-        auto* catcher = new QWebEnginePage(profile(), this);
-        QObject::connect(catcher, &QWebEnginePage::urlChanged, catcher, [this, catcher](QUrl const& url) {
-            if (m_new_window)
-                m_new_window(url.toString().toStdString());
-            m_flush();
-            catcher->deleteLater();
-        });
-        return catcher;
-    }
+    QWebEnginePage* createWindow(WebWindowType) override;
 
 private:
     std::function<bool(std::string const&)> m_allow;
     std::function<void(std::string const&)> m_new_window;
     std::function<void()> m_flush;
 };
+
+// The page a request for a new window gets: it learns the address from the first navigation,
+// which it refuses, hands the address on and goes.
+class NewWindowCatcher final : public QWebEnginePage {
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, QObject* parent, std::function<void(std::string const&)> handler,
+        std::function<void()> flush)
+        : QWebEnginePage(profile, parent)
+        , m_handler(std::move(handler))
+        , m_flush(std::move(flush))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(QUrl const& url, NavigationType, bool) override
+    {
+        if (!std::exchange(m_told, true)) {
+            if (m_handler)
+                m_handler(url.toString().toStdString());
+            m_flush();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(std::string const&)> m_handler;
+    std::function<void()> m_flush;
+    bool m_told { false };
+};
+
+QWebEnginePage* QtWebPage::createWindow(WebWindowType)
+{
+    return new NewWindowCatcher(profile(), this, m_new_window, m_flush);
+}
 
 namespace {
 
@@ -142,6 +170,17 @@ QString ipc_script()
     return source;
 }
 
+struct SharedProfile {
+    QWebEngineProfile* profile { nullptr };
+    std::set<std::string> schemes;
+};
+
+std::map<std::string, SharedProfile>& shared_profiles()
+{
+    static std::map<std::string, SharedProfile> profiles;
+    return profiles;
+}
+
 QColor qcolor_of(Hsla color)
 {
     auto const rgb = color.to_rgba();
@@ -154,18 +193,33 @@ QtWebView::QtWebView(WebViewOptions options, std::function<void()> flush)
     : m_options(std::move(options))
     , m_flush(std::move(flush))
 {
+    QWebEngineProfile* profile = nullptr;
     if (m_options.profile_folder) {
-        m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("kovex"));
-        m_profile->setPersistentStoragePath(QString::fromStdString(m_options.profile_folder->string()));
+        // One profile per folder for the whole run, as the engine wants a storage place used by
+        // one profile only; its scheme handlers are those of the first view that used it.
+        auto& shared = shared_profiles()[m_options.profile_folder->string()];
+        if (!shared.profile) {
+            shared.profile = new QWebEngineProfile(
+                QStringLiteral("kovex-") + QString::number(shared_profiles().size()), QCoreApplication::instance());
+            shared.profile->setPersistentStoragePath(QString::fromStdString(m_options.profile_folder->string()));
+        }
+        profile = shared.profile;
+        if (!m_options.scheme.empty() && !shared.schemes.contains(m_options.scheme)) {
+            auto* handler = new QtSchemeHandler(m_options.handler, m_flush);
+            handler->setParent(profile);
+            profile->installUrlSchemeHandler(QByteArray::fromStdString(m_options.scheme), handler);
+            shared.schemes.insert(m_options.scheme);
+        }
     } else {
         m_profile = std::make_unique<QWebEngineProfile>();
-    }
-    if (!m_options.scheme.empty()) {
-        m_scheme = std::make_unique<QtSchemeHandler>(m_options.handler, m_flush);
-        m_profile->installUrlSchemeHandler(QByteArray::fromStdString(m_options.scheme), m_scheme.get());
+        profile = m_profile.get();
+        if (!m_options.scheme.empty()) {
+            m_scheme = std::make_unique<QtSchemeHandler>(m_options.handler, m_flush);
+            profile->installUrlSchemeHandler(QByteArray::fromStdString(m_options.scheme), m_scheme.get());
+        }
     }
     m_view = std::make_unique<QWebEngineView>();
-    auto* page = new QtWebPage(m_profile.get(), m_options, m_flush);
+    auto* page = new QtWebPage(profile, m_options, m_flush);
     page->setParent(m_view.get());
     m_view->setPage(page);
 
