@@ -19,7 +19,8 @@ std::optional<std::string> Request::query_value(std::string const& name) const
 
 Response json_response(Json const& body, int status)
 {
-    return { status, "application/json", body.dump() };
+    // Text that is not UTF-8 (a client's bytes echoed back) is written with replacements.
+    return { status, "application/json", body.dump(-1, ' ', false, Json::error_handler_t::replace) };
 }
 
 Response text_response(std::string body, int status, std::string content_type)

@@ -127,14 +127,22 @@ Order const& OrderBook::place(Order order, bool held)
     auto const now = timestamp_now();
     order.created_at = now;
     order.updated_at = now;
-    if (held) {
-        order.status = "PENDING_NEW";
+    // Heard first as new, then working (or held by its group).
+    order.status = "PENDING_NEW";
+    changed(order);
+    if (held)
         order.text = "CONDITIONAL_PENDING_NEW";
-    } else {
+    else
         order.status = "NEW";
-    }
     m_orders.push_back(std::move(order));
+    changed(m_orders.back());
     return m_orders.back();
+}
+
+void OrderBook::changed(Order const& order)
+{
+    if (on_change)
+        on_change(order);
 }
 
 void OrderBook::fill(Order& order, double price, State& state)
@@ -151,6 +159,8 @@ void OrderBook::fill(Order& order, double price, State& state)
     auto held
         = std::find_if(positions.begin(), positions.end(), [&](Position const& p) { return p.symbol == order.symbol; });
     double const signed_quantity = order.side == "BUY" ? quantity : -quantity;
+    double const multiplier = order.security_type == "OPT" ? 100 : 1;
+    state.cash[order.account_id] -= signed_quantity * price * multiplier;
     if (held == positions.end()) {
         positions.push_back({ order.symbol, order.security_type == "OPT" ? "OPTION" : "STOCK", signed_quantity, price,
             0, order.updated_at });
@@ -162,11 +172,15 @@ void OrderBook::fill(Order& order, double price, State& state)
         double const closed = std::min(std::abs(signed_quantity), std::abs(held->quantity));
         held->realized_today += closed * (price - held->average_price) * (held->quantity > 0 ? 1 : -1);
         held->quantity += signed_quantity;
+        // A flat position stays listed for the day, with what it realised.
         if (std::abs(held->quantity) < 1e-9)
-            positions.erase(held);
+            held->quantity = 0;
         else if ((held->quantity > 0) == (signed_quantity > 0))
             held->average_price = price; // turned through zero: the rest opened at this price
     }
+    changed(order);
+    if (on_fill)
+        on_fill(order.account_id, order.symbol);
     release_after_fill(order);
 }
 
@@ -179,13 +193,12 @@ void OrderBook::release_after_fill(Order const& filled)
             member->status = "NEW";
             member->text.clear();
             member->updated_at = timestamp_now();
+            changed(*member);
         }
     }
     for (auto const& id : cancels) {
-        if (auto* member = find(id); member && is_working(member->status)) {
-            member->status = "CANCELED";
-            member->updated_at = timestamp_now();
-        }
+        if (auto* member = find(id); member && is_working(member->status))
+            cancel(id);
     }
 }
 
@@ -212,9 +225,9 @@ void OrderBook::fill_marketable(PriceFeed const& feed, State& state)
                 fill(order, touch, state);
                 moved = true;
             } else if (order.time_in_force == "IOC" || order.time_in_force == "FOK") {
-                order.status = "CANCELED";
-                order.updated_at = timestamp_now();
-                release_after_fill(order); // nothing released: only what it cancels
+                // Unfilled at once: cancelled, and what waits on it with it.
+                cancel(order.ord_id);
+                moved = true;
             }
         }
     }
@@ -234,6 +247,7 @@ std::optional<std::string> OrderBook::cancel(std::string const& id)
         return "already " + order->status;
     order->status = "CANCELED";
     order->updated_at = timestamp_now();
+    changed(*order);
     // Members waiting on it, and the other side of a one-cancels-other, go with it.
     auto const releases = order->releases;
     auto const cancels = order->one_cancels;
@@ -245,6 +259,7 @@ std::optional<std::string> OrderBook::cancel(std::string const& id)
         if (auto* member = find(member_id); member && is_working(member->status)) {
             member->status = "CANCELED";
             member->updated_at = timestamp_now();
+            changed(*member);
         }
     }
     return std::nullopt;
@@ -266,6 +281,7 @@ std::variant<Order const*, std::string> OrderBook::replace(std::string const& id
     order->time_in_force = changes.time_in_force;
     order->status = "REPLACED";
     order->updated_at = timestamp_now();
+    changed(*order);
     return order;
 }
 

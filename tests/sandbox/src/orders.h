@@ -8,6 +8,7 @@
 #include "http.h"
 #include "state.h"
 
+#include <functional>
 #include <variant>
 
 #include <cstdint>
@@ -42,7 +43,8 @@ struct Order {
     std::string advanced_type;
     std::string advanced_role;
     Json legs = Json::array();
-    // Members of the group released when this one fills, and those cancelled with it.
+    // Members of the group (by their order ids, which a replace keeps) released when this one
+    // fills, and those cancelled with it.
     std::vector<std::string> releases;
     std::vector<std::string> one_cancels;
 };
@@ -76,8 +78,14 @@ public:
     // Orders of the past month for the account, made once from the seed.
     void seed_history(std::string const& account_id, std::size_t count);
 
+    // Told of every change of an order (a new one first as PENDING_NEW, then as it stands),
+    // and of the position a fill moved.
+    std::function<void(Order const&)> on_change;
+    std::function<void(std::string const& account, std::string const& symbol)> on_fill;
+
 private:
     void fill(Order& order, double price, State& state);
+    void changed(Order const& order);
     void release_after_fill(Order const& order);
 
     std::vector<Order> m_orders;

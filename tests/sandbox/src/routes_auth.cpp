@@ -34,7 +34,8 @@ void Sandbox::add_auth_routes()
         auto const sid = string_member(*body, "sid");
         if (!email || !password || !sid)
             return bad_request("email, password and sid are needed");
-        if (!m_state.sids.contains(*sid))
+        // A key's session serves one sign-in.
+        if (m_state.sids.erase(*sid) == 0)
             return error_string("Your sign-in session expired. Please try again.", 401);
         auto const plain = m_key.decrypt_base64(*password);
         if (*email != m_state.user.email || !plain || *plain != m_state.user.password)
@@ -56,8 +57,17 @@ void Sandbox::add_auth_routes()
         if (!email || !step || !code)
             return bad_request("email, next_step_auth_id and verification_code are needed");
         auto const pending = m_state.pending_verifications.find(*step);
-        if (pending == m_state.pending_verifications.end() || pending->second != *email || *code != m_state.user.code)
+        if (pending == m_state.pending_verifications.end() || pending->second != *email)
             return error_string("Invalid verification code", 401);
+        if (*code != m_state.user.code) {
+            // Five wrong codes use the sign-in up: a code cannot be guessed.
+            if (++m_state.code_attempts[*step] >= 5) {
+                m_state.pending_verifications.erase(pending);
+                m_state.code_attempts.erase(*step);
+            }
+            return error_string("Invalid verification code", 401);
+        }
+        m_state.code_attempts.erase(*step);
         m_state.pending_verifications.erase(pending);
         auto const access = new_token("at-");
         auto const refresh = new_token("rt-");

@@ -7,8 +7,6 @@
 
 namespace kovex::sandbox {
 
-namespace {
-
 Json watchlists_json(std::vector<Watchlist> const& lists)
 {
     Json out = Json::array();
@@ -16,6 +14,8 @@ Json watchlists_json(std::vector<Watchlist> const& lists)
         out.push_back(Json { { "id", list.id }, { "name", list.name }, { "symbols", list.symbols } });
     return out;
 }
+
+namespace {
 
 bool known_category(std::string const& category)
 {
@@ -56,12 +56,14 @@ void Sandbox::add_config_routes()
             lists.push_back(std::move(list));
         }
         m_state.watchlists = std::move(lists);
+        m_accounts.watchlists_changed();
         return json_response(watchlists_json(m_state.watchlists));
     });
 
     m_routes.add("DELETE", "/v1/config/watchlist/{id}", [this](Request& request) {
         auto const& id = request.params["id"];
         std::erase_if(m_state.watchlists, [&](Watchlist const& list) { return std::to_string(list.id) == id; });
+        m_accounts.watchlists_changed();
         return json_response(watchlists_json(m_state.watchlists));
     });
 

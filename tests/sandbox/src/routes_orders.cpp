@@ -244,13 +244,13 @@ void Sandbox::add_order_routes()
         auto const ids_from = [&](std::size_t first) {
             std::vector<std::string> ids;
             for (std::size_t i = first; i < orders.size(); ++i)
-                ids.push_back(orders[i].cl_ord_id);
+                ids.push_back(orders[i].ord_id);
             return ids;
         };
         std::vector<bool> held(orders.size(), false);
         if (type == "OCO") {
-            orders[0].one_cancels = { orders[1].cl_ord_id };
-            orders[1].one_cancels = { orders[0].cl_ord_id };
+            orders[0].one_cancels = { orders[1].ord_id };
+            orders[1].one_cancels = { orders[0].ord_id };
         } else {
             orders[0].releases = ids_from(1);
             for (std::size_t i = 1; i < orders.size(); ++i) {
@@ -260,7 +260,7 @@ void Sandbox::add_order_routes()
                 if (type != "OTO") {
                     for (std::size_t j = 1; j < orders.size(); ++j) {
                         if (j != i)
-                            orders[i].one_cancels.push_back(orders[j].cl_ord_id);
+                            orders[i].one_cancels.push_back(orders[j].ord_id);
                     }
                 }
             }
@@ -292,8 +292,15 @@ void Sandbox::add_order_routes()
         } catch (std::exception const&) {
             return bad_request("limit and cursor are numbers");
         }
-        auto const from = request.query_value("from").value_or("");
-        auto const to = request.query_value("to").value_or("");
+        // Times compare as their texts to the second; a day alone is the whole day.
+        auto from = request.query_value("from").value_or("");
+        auto to = request.query_value("to").value_or("");
+        if (from.size() == 10)
+            from += "T00:00:00";
+        if (to.size() == 10)
+            to += "T23:59:59";
+        from = from.substr(0, 19);
+        to = to.substr(0, 19);
         bool const exclude_today = request.query_value("exclude_today") == "true";
         auto const today = timestamp_now().substr(0, 10);
         std::vector<Order const*> matching;
@@ -301,7 +308,7 @@ void Sandbox::add_order_routes()
             if (order.account_id != account)
                 continue;
             // The texts compare as times: one format throughout.
-            auto const created = order.created_at.substr(0, 19) + "Z";
+            auto const created = order.created_at.substr(0, 19);
             if ((!from.empty() && created < from) || (!to.empty() && created > to))
                 continue;
             if (exclude_today && order.created_at.starts_with(today))

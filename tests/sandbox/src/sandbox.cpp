@@ -32,8 +32,10 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     , m_state(initial_state())
     , m_feed(m_options.seed)
     , m_book(m_options.seed)
+    , m_accounts(*this)
 {
     m_book.seed_history(m_state.accounts.front().sterling_id, 250);
+    connect_book();
     add_auth_routes();
     add_account_routes();
     add_config_routes();
@@ -41,6 +43,21 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     add_market_routes();
     add_order_routes();
     add_control_routes();
+}
+
+void Sandbox::connect_book()
+{
+    m_book.on_change = [this](Order const& order) { m_accounts.order_changed(order); };
+    m_book.on_fill = [this](std::string const& account, std::string const& symbol) {
+        m_accounts.position_changed(account, symbol);
+    };
+}
+
+Upgrader Sandbox::upgrader()
+{
+    return [this](UpgradeRequest& request, boost::beast::tcp_stream& stream) {
+        return m_accounts.upgrade(request, stream);
+    };
 }
 
 std::string Sandbox::new_token(std::string const& prefix)
@@ -67,8 +84,11 @@ Response Sandbox::handle(Request& request)
 {
     if (request.header("x-api-key") != m_options.api_key)
         return error_string("invalid API key", 403);
+    // The newest thousand requests, for tests to read back.
     Json record { { "method", request.method }, { "path", request.path }, { "body", request.body } };
     m_state.received.push_back(std::move(record));
+    if (m_state.received.size() > 1000)
+        m_state.received.erase(m_state.received.begin());
     if (auto fault = m_state.faults.find(request.path); fault != m_state.faults.end() && fault->second.count > 0) {
         auto const [count, status, shape] = fault->second;
         fault->second.count = count - 1;
@@ -131,6 +151,7 @@ void Sandbox::add_control_routes()
         m_feed = PriceFeed(m_options.seed);
         m_book = OrderBook(m_options.seed);
         m_book.seed_history(m_state.accounts.front().sterling_id, 250);
+        connect_book();
         return json_response(Json::object());
     });
     m_control.add("POST", "/__sandbox/expire-tokens", [this](Request&) {
@@ -149,6 +170,8 @@ void Sandbox::add_control_routes()
         Fault fault;
         fault.count = body->value("count", 1);
         fault.status = body->value("status", 500);
+        if (fault.status < 100 || fault.status > 599)
+            return bad_request("a fault's status is between 100 and 599");
         fault.shape = body->value("shape", std::string("error"));
         m_state.faults[(*body)["path"].get<std::string>()] = fault;
         return json_response(Json::object());
@@ -166,7 +189,10 @@ void Sandbox::add_control_routes()
         auto const body = object_body(request, error);
         if (!body)
             return error;
-        m_feed.step(body->value("steps", 1U));
+        auto const steps = body->value("steps", 1);
+        if (steps < 0 || steps > 100'000)
+            return bad_request("steps are between 0 and 100000");
+        m_feed.step(static_cast<std::uint64_t>(steps));
         m_book.match(m_feed, m_state);
         return json_response(Json { { "steps", m_feed.steps() } });
     });

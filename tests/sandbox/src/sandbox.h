@@ -3,6 +3,7 @@
 // interface tests use under /__sandbox/.
 #pragma once
 
+#include "account_socket.h"
 #include "feed.h"
 #include "orders.h"
 #include "router.h"
@@ -39,6 +40,9 @@ public:
     State& state() { return m_state; }
     PriceFeed& feed() { return m_feed; }
     OrderBook& book() { return m_book; }
+    AccountHub& accounts() { return m_accounts; }
+    // For the server: the WebSocket paths it takes over.
+    Upgrader upgrader();
     Options const& options() const { return m_options; }
 
 private:
@@ -53,6 +57,8 @@ private:
     // The bearer token's check: none when it holds.
     std::optional<Response> refuse_token(Request const& request) const;
     std::string new_token(std::string const& prefix);
+    // The matching engine's changes reach the account socket.
+    void connect_book();
 
     boost::asio::io_context& m_io;
     Options m_options;
@@ -60,12 +66,16 @@ private:
     State m_state;
     PriceFeed m_feed;
     OrderBook m_book;
+    AccountHub m_accounts;
     Router m_routes;
     Router m_control;
 };
 
 // A position as the positions list and the account socket give it, marked to the feed.
 Json position_json(Position const& position, PriceFeed const& feed);
+
+// The watchlists as the REST answers and the account socket give them.
+Json watchlists_json(std::vector<Watchlist> const& lists);
 
 // Reads a JSON object body; none (and the 400 in `error`) when it is not one.
 std::optional<Json> object_body(Request const& request, Response& error);

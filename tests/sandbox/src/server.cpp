@@ -7,6 +7,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <algorithm>
 #include <array>
@@ -24,9 +25,10 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::shared_ptr<Dispatcher const> dispatcher)
+    Session(tcp::socket socket, std::shared_ptr<Dispatcher const> dispatcher, std::shared_ptr<Upgrader const> upgrader)
         : m_stream(std::move(socket))
         , m_dispatcher(std::move(dispatcher))
+        , m_upgrader(std::move(upgrader))
     {
     }
 
@@ -57,7 +59,9 @@ private:
                 11);
             return;
         }
-        auto const& message = m_parser->get();
+        auto& message = m_parser->get();
+        if (beast::websocket::is_upgrade(message) && m_upgrader && *m_upgrader && (*m_upgrader)(message, m_stream))
+            return; // the WebSocket has the connection now
         m_keep_alive = message.keep_alive();
         int const version = static_cast<int>(message.version());
         auto const target = parse_target(std::string(message.target()));
@@ -86,7 +90,9 @@ private:
     {
         auto answer = std::make_shared<http::response<http::string_body>>();
         answer->version(version);
-        answer->result(static_cast<unsigned>(response.status));
+        // A status no HTTP answer may carry is the server's fault.
+        answer->result(
+            response.status >= 100 && response.status <= 999 ? static_cast<unsigned>(response.status) : 500U);
         answer->set(http::field::server, "kovex-sandbox");
         answer->set(http::field::content_type, response.content_type);
         answer->keep_alive(m_keep_alive);
@@ -124,6 +130,7 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Dispatcher const> m_dispatcher;
+    std::shared_ptr<Upgrader const> m_upgrader;
     bool m_keep_alive { true };
     bool m_drain { false };
     std::size_t m_drained { 0 };
@@ -133,9 +140,10 @@ private:
 } // namespace
 
 struct Server::Impl : std::enable_shared_from_this<Impl> {
-    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn)
+    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn, Upgrader up)
         : acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), port))
         , dispatcher(std::make_shared<Dispatcher const>(std::move(fn)))
+        , upgrader(std::make_shared<Upgrader const>(std::move(up)))
     {
     }
 
@@ -145,7 +153,7 @@ struct Server::Impl : std::enable_shared_from_this<Impl> {
             if (error == asio::error::operation_aborted)
                 return;
             if (!error)
-                std::make_shared<Session>(std::move(socket), self->dispatcher)->start();
+                std::make_shared<Session>(std::move(socket), self->dispatcher, self->upgrader)->start();
             self->accept();
         });
     }
@@ -153,10 +161,11 @@ struct Server::Impl : std::enable_shared_from_this<Impl> {
     tcp::acceptor acceptor;
     // Shared with the sessions, which may outlive the server by a request.
     std::shared_ptr<Dispatcher const> dispatcher;
+    std::shared_ptr<Upgrader const> upgrader;
 };
 
-Server::Server(asio::io_context& io, std::uint16_t port, Dispatcher dispatcher)
-    : m_impl(std::make_shared<Impl>(io, port, std::move(dispatcher)))
+Server::Server(asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader)
+    : m_impl(std::make_shared<Impl>(io, port, std::move(dispatcher), std::move(upgrader)))
 {
     m_impl->accept();
 }

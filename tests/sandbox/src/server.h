@@ -7,6 +7,9 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -18,12 +21,17 @@ using Respond = std::function<void(Response)>;
 // The request, whether its peer is on loopback, and where to answer.
 using Dispatcher = std::function<void(Request request, bool from_loopback, Respond respond)>;
 
+// A request to become a WebSocket: the upgrader takes the connection (and answers the
+// handshake itself) when it knows the path, and says whether it took it.
+using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
+using Upgrader = std::function<bool(UpgradeRequest& request, boost::beast::tcp_stream& stream)>;
+
 inline constexpr std::size_t max_body_bytes = 1 << 20;
 
 class Server {
 public:
     // Listens on 127.0.0.1 at `port` (0: a free one).
-    Server(boost::asio::io_context& io, std::uint16_t port, Dispatcher dispatcher);
+    Server(boost::asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader = {});
     ~Server();
     std::uint16_t port() const;
 

@@ -15,6 +15,7 @@ State initial_state()
         { "BRKT", "STOCK", -50, 44.00, 0, "2026-12-10T15:00:00Z" },
     };
     state.positions["KVXSIM01"] = {};
+    state.cash = { { "KVX10001", 100000.0 }, { "KVXSIM01", 25000.0 } };
     state.watchlists = { { 1, "Default", { "KVXA", "BRKT", "SPX5", "QQQN" } } };
     state.layouts["MORNING1"] = Json::parse(R"({"workspaceName":"Morning","shapes":[
         {"id":"g1","type":"group","x":100,"y":50},

@@ -68,11 +68,14 @@ struct State {
     std::map<std::string, Clock::time_point> access_tokens;
     std::map<std::string, std::string> refresh_tokens;
     std::map<std::string, std::string> pending_verifications;
+    std::map<std::string, int> code_attempts;
     std::map<std::string, bool> sids;
     std::uint64_t next_token { 1 };
 
     std::vector<Account> accounts;
     std::map<std::string, std::vector<Position>> positions;
+    // Cash by account: fills move it.
+    std::map<std::string, double> cash;
     std::vector<Watchlist> watchlists;
     std::int64_t next_watchlist { 2 };
     Json user_settings = Json::object();

@@ -6,6 +6,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -33,10 +34,12 @@ class Running {
 public:
     explicit Running(std::uint64_t seed = 7)
         : m_sandbox(m_io, Options { seed, std::chrono::seconds(3600), "sandbox-local-dev", {} })
-        , m_server(m_io, 0,
+        , m_server(
+              m_io, 0,
               [this](Request request, bool loopback, Respond respond) {
                   m_sandbox.dispatch(std::move(request), loopback, std::move(respond));
-              })
+              },
+              m_sandbox.upgrader())
         , m_thread([this] { m_io.run(); })
     {
     }
@@ -81,6 +84,8 @@ public:
     {
         return call(http::verb::post, target, body.dump(), token);
     }
+
+    std::uint16_t port() const { return m_server.port(); }
 
 private:
     asio::io_context m_io;
@@ -291,6 +296,43 @@ TEST(Sandbox, AnOcoFillCancelsItsSiblingAndABracketReleasesItsExitsOnTheEntry)
     EXPECT_EQ(cancel.status, 200);
     auto const after = sandbox.get("/__sandbox/orders").json();
     EXPECT_EQ(status_of(after, bracket.json()["profitTarget"]["clOrdId"]), "CANCELED") << "the exits go with the entry";
+
+    // An entry that cannot fill at once and must (IOC) takes its exits with it.
+    auto ioc_entry = leg("BUY", "LIMIT", ask - 10);
+    ioc_entry["timeInForce"] = "IOC";
+    auto const ioc = sandbox
+                         .post("/v1/orders/advanced",
+                             Json { { "type", "BRACKET" },
+                                 { "payload",
+                                     { { "accountId", "KVX10001" }, { "entry", ioc_entry },
+                                         { "profitTarget", leg("SELL", "LIMIT", ask + 50) },
+                                         { "stopLoss", leg("SELL", "STOP", ask - 30) } } } },
+                             session.access)
+                         .json();
+    auto const ioc_orders = sandbox.get("/__sandbox/orders").json();
+    EXPECT_EQ(status_of(ioc_orders, ioc["entry"]["clOrdId"]), "CANCELED");
+    EXPECT_EQ(status_of(ioc_orders, ioc["stopLoss"]["clOrdId"]), "CANCELED") << "never released";
+
+    // A replaced exit is still the other exit's sibling.
+    auto const live = sandbox
+                          .post("/v1/orders/advanced",
+                              Json { { "type", "BRACKET" },
+                                  { "payload",
+                                      { { "accountId", "KVX10001" }, { "entry", leg("BUY", "LIMIT", ask + 1) },
+                                          { "profitTarget", leg("SELL", "LIMIT", ask + 50) },
+                                          { "stopLoss", leg("SELL", "STOP", ask - 30) } } } },
+                              session.access)
+                          .json();
+    auto const replace_to = [&](Json const& result, Json changes) {
+        changes["origClOrdId"] = result["clOrdId"];
+        changes["accountId"] = "KVX10001";
+        return sandbox.post("/v1/orders/replace", changes, session.access).json();
+    };
+    auto const moved_stop = replace_to(live["stopLoss"], leg("SELL", "STOP", ask - 20));
+    ASSERT_TRUE(moved_stop["success"].get<bool>()) << moved_stop.dump();
+    replace_to(live["profitTarget"], leg("SELL", "LIMIT", ask - 40)); // marketable now: it fills
+    auto const final_orders = sandbox.get("/__sandbox/orders").json();
+    EXPECT_EQ(status_of(final_orders, moved_stop["clOrdId"]), "CANCELED") << "the fill cancels the moved stop";
 }
 
 TEST(Sandbox, HistoryPagesOfAHundredCoverEveryOrderOnce)
@@ -436,6 +478,131 @@ TEST(Sandbox, KeepsWatchlistsSettingsLayoutsTermsAndChats)
     EXPECT_EQ(call(http::verb::get, "/v1/chats/" + chat + "/messages").json()["conversations"].size(), 1u);
     EXPECT_EQ(call(http::verb::delete_, "/v1/chats/" + chat).status, 200);
     EXPECT_EQ(call(http::verb::delete_, "/v1/chats/" + chat).status, 404);
+}
+
+// A client of the account socket: frames out, frames in, the close code.
+class AccountClient {
+public:
+    explicit AccountClient(std::uint16_t port, std::string const& key = "sandbox-local-dev")
+        : m_ws(m_io)
+    {
+        m_ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        m_ws.set_option(beast::websocket::stream_base::decorator(
+            [key](beast::websocket::request_type& request) { request.set("X-API-Key", key); }));
+        m_ws.handshake("127.0.0.1", "/accounts/ws", m_handshake_error);
+    }
+
+    bool open() const { return !m_handshake_error; }
+    void send(Json const& frame) { m_ws.write(asio::buffer(frame.dump())); }
+    void send_text(std::string const& text) { m_ws.write(asio::buffer(text)); }
+    // The next frame, or none when the connection ended (its close code then in `closed`).
+    std::optional<Json> next()
+    {
+        beast::flat_buffer buffer;
+        beast::error_code error;
+        m_ws.read(buffer, error);
+        if (error) {
+            closed = m_ws.reason().code;
+            return std::nullopt;
+        }
+        return Json::parse(beast::buffers_to_string(buffer.data()));
+    }
+    // The next event frame whose payload's name starts with `prefix`.
+    std::optional<Json> next_event(std::string const& prefix)
+    {
+        while (auto frame = next()) {
+            if ((*frame)["type"] == "event" && frame->contains("payload") && (*frame)["payload"].contains("name")
+                && (*frame)["payload"]["name"].get<std::string>().starts_with(prefix))
+                return frame;
+        }
+        return std::nullopt;
+    }
+
+    std::uint16_t closed { 0 };
+
+private:
+    asio::io_context m_io;
+    beast::websocket::stream<beast::tcp_stream> m_ws;
+    beast::error_code m_handshake_error;
+};
+
+Json auth_frame(std::string const& token)
+{
+    return Json { { "type", "request" }, { "id", "auth" },
+        { "payload",
+            { { "method", "post" }, { "path", "/auth" }, { "body", { { "action", "auth" }, { "token", token } } } } } };
+}
+
+TEST(AccountSocket, AuthenticatesGivesTheSnapshotsAndTellsAnOrdersStepsAndThePositionAfterTheFill)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    EXPECT_FALSE(AccountClient(sandbox.port(), "another-key").open()) << "the handshake needs the API key";
+
+    AccountClient refused(sandbox.port());
+    ASSERT_TRUE(refused.open());
+    refused.send(auth_frame("at-not-a-token"));
+    EXPECT_EQ((*refused.next())["payload"]["action"], "authRequired");
+
+    AccountClient client(sandbox.port());
+    client.send(Json { { "type", "subscribe" }, { "id", "kovex-terminal" },
+        { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } });
+    EXPECT_EQ((*client.next())["payload"]["status"], 401) << "nothing before authentication";
+    client.send(auth_frame(session.access));
+    EXPECT_EQ((*client.next())["payload"]["action"], "authSuccess");
+
+    client.send(Json { { "type", "subscribe" }, { "id", "kovex-terminal" },
+        { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } });
+    auto const snapshot = *client.next();
+    EXPECT_EQ(snapshot["type"], "subscribed");
+    EXPECT_EQ(snapshot["payload"]["topic"], "account");
+    EXPECT_FALSE(snapshot["payload"]["data"]["positions"].empty());
+    EXPECT_TRUE(snapshot["payload"]["data"]["ordersV2"].is_array());
+    EXPECT_TRUE(snapshot["payload"]["data"]["account"]["totalEquity"].is_number());
+    client.send(Json { { "type", "subscribe" }, { "id", "kovex-terminal-pnl-15m" },
+        { "payload",
+            { { "topic", "pnl" }, { "id", "kovex-terminal-pnl-15m" },
+                { "params",
+                    { { "accountId", "KVX10001" }, { "interval", "15m" },
+                        { "startTime", "2026-12-20T00:00:00Z" } } } } } });
+    auto const pnl = *client.next();
+    EXPECT_EQ(pnl["payload"]["data"]["interval"], "15m");
+    EXPECT_EQ(pnl["payload"]["data"]["t"].size(), pnl["payload"]["data"]["c"].size());
+    client.send(Json { { "type", "subscribe" }, { "id", "watchlistSubscriptionRequest" },
+        { "payload", { { "topic", "watchlist" } } } });
+    EXPECT_EQ((*client.next())["payload"]["data"][0]["name"], "Default");
+    client.send(Json { { "type", "ping" } });
+    EXPECT_EQ((*client.next())["type"], "pong");
+
+    // A marketable order: new, working, filled, then the position it moved.
+    sandbox.post("/v1/orders",
+        Json { { "accountId", "KVX10001" }, { "symbol", "TAPE" }, { "side", "BUY" }, { "type", "MARKET" },
+            { "qty", "3" }, { "timeInForce", "DAY" } },
+        session.access);
+    std::vector<std::string> steps;
+    for (int i = 0; i < 3; ++i) {
+        auto const event = client.next_event("account.order");
+        ASSERT_TRUE(event);
+        steps.push_back((*event)["payload"]["data"]["ordStatus"]);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string> { "PENDING_NEW", "NEW", "FILLED" }));
+    auto const position = client.next_event("account.position");
+    ASSERT_TRUE(position);
+    EXPECT_EQ((*position)["payload"]["data"]["symbol"], "TAPE");
+    EXPECT_EQ((*position)["payload"]["data"]["quantity"], 3);
+}
+
+TEST(AccountSocket, AFrameOverOneMebibyteClosesTheSocketAndOthersGoOn)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    AccountClient big(sandbox.port());
+    big.send_text(std::string((1 << 20) + 16, 'x'));
+    EXPECT_FALSE(big.next());
+    EXPECT_EQ(big.closed, 1009) << "too big";
+    AccountClient other(sandbox.port());
+    other.send(auth_frame(session.access));
+    EXPECT_EQ((*other.next())["payload"]["action"], "authSuccess");
 }
 
 } // namespace

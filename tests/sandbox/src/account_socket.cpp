@@ -1,0 +1,288 @@
+// The account socket's connections: one reader and an ordered writer each.
+#include "account_socket.h"
+
+#include "sandbox.h"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <deque>
+
+namespace kovex::sandbox {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+Json balances_json(Sandbox& sandbox, std::string const& account)
+{
+    double market_value = 0;
+    for (auto const& position : sandbox.state().positions[account]) {
+        auto const quote = sandbox.feed().quote(position.symbol);
+        market_value += position.quantity * (quote ? quote->last : position.average_price);
+    }
+    double const cash = sandbox.state().cash[account];
+    double const equity = cash + market_value;
+    bool const margin = std::any_of(sandbox.state().accounts.begin(), sandbox.state().accounts.end(),
+        [&](Account const& a) { return a.sterling_id == account && a.account_class == "MARGIN"; });
+    return Json { { "accountNumber", account }, { "accountType", margin ? "margin" : "cash" }, { "optionsLevel", "2" },
+        { "totalEquity", equity }, { "sodTtlEquity", equity }, { "smaCreditRemaining", 0 }, { "settledFunds", cash },
+        { "unsettledFunds", 0 }, { "heldBackFunds", 0 }, { "amountAvailableToWithdraw", std::max(cash, 0.0) },
+        { "stockBuyingPower", margin ? 2 * equity : cash }, { "optionBuyingPower", std::max(cash, 0.0) },
+        { "dayTradeBuyingPower", margin ? 4 * equity : cash }, { "maintReq", std::abs(market_value) * 0.25 },
+        { "maintenanceExcess", equity - std::abs(market_value) * 0.25 }, { "sma", 0 } };
+}
+
+// A profit-and-loss series from the seed: one point per interval back to the start.
+Json pnl_json(std::uint64_t seed, std::string const& interval)
+{
+    std::int64_t const step = interval == "15m" ? 900 : interval == "1h" ? 3600 : 86400;
+    std::size_t const points = interval == "1d" ? 90 : 96;
+    auto const now
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    Json times = Json::array();
+    Json values = Json::array();
+    double value = 0;
+    std::uint64_t state = seed * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(step);
+    for (std::size_t i = 0; i < points; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        value += static_cast<double>(static_cast<std::int64_t>(state >> 40) % 2001 - 1000) / 10.0;
+        times.push_back((now / step - static_cast<std::int64_t>(points - i)) * step);
+        values.push_back(std::round(value * 100) / 100);
+    }
+    return Json { { "t", times }, { "c", values }, { "interval", interval } };
+}
+
+} // namespace
+
+struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
+    Connection(AccountHub& hub, beast::tcp_stream stream)
+        : hub(hub)
+        , ws(std::move(stream))
+    {
+    }
+
+    void start(UpgradeRequest request)
+    {
+        ws.read_message_max(max_body_bytes);
+        ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->read();
+        });
+    }
+
+    void read()
+    {
+        ws.async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error)
+                return; // closed, cut or too big: the connection ends
+            auto const text = beast::buffers_to_string(self->buffer.data());
+            self->buffer.consume(self->buffer.size());
+            self->handle(text);
+            self->read();
+        });
+    }
+
+    void send(Json const& message)
+    {
+        outbox.push_back(message.dump());
+        if (outbox.size() == 1)
+            write_next();
+    }
+
+    void write_next()
+    {
+        ws.text(true);
+        ws.async_write(
+            boost::asio::buffer(outbox.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+                if (error)
+                    return;
+                self->outbox.pop_front();
+                if (!self->outbox.empty())
+                    self->write_next();
+            });
+    }
+
+    void handle(std::string const& text);
+    void subscribe(Json const& message);
+
+    AccountHub& hub;
+    websocket::stream<beast::tcp_stream> ws;
+    beast::flat_buffer buffer;
+    std::deque<std::string> outbox;
+    bool authenticated { false };
+    std::string account;
+    bool watchlists { false };
+};
+
+void AccountHub::Connection::handle(std::string const& text)
+{
+    auto const message = Json::parse(text, nullptr, false);
+    if (message.is_discarded() || !message.is_object()) {
+        send(Json { { "type", "error" }, { "payload", { { "status", 400 }, { "error", "not a JSON object" } } } });
+        return;
+    }
+    auto const type = message.value("type", std::string());
+    auto const id = message.contains("id") && message["id"].is_string() ? message["id"].get<std::string>() : "";
+    if (type == "ping") {
+        send(Json { { "type", "pong" } });
+        return;
+    }
+    if (type == "request" && id == "auth") {
+        auto const* body = message.contains("payload") && message["payload"].is_object()
+                && message["payload"].contains("body") && message["payload"]["body"].is_object()
+            ? &message["payload"]["body"]
+            : nullptr;
+        auto const token = body && body->contains("token") && (*body)["token"].is_string()
+            ? (*body)["token"].get<std::string>()
+            : std::string();
+        auto const& tokens = hub.m_sandbox.state().access_tokens;
+        auto const found = tokens.find(token);
+        if (found == tokens.end() || Clock::now() >= found->second) {
+            send(Json { { "type", "response" }, { "id", "auth" },
+                { "payload", { { "action", "authRequired" }, { "error", "invalid or expired token" } } } });
+            return;
+        }
+        authenticated = true;
+        send(Json { { "type", "response" }, { "id", "auth" }, { "payload", { { "action", "authSuccess" } } } });
+        return;
+    }
+    if (type == "subscribe") {
+        if (!authenticated) {
+            send(Json { { "type", "subscribed" }, { "id", id },
+                { "payload", { { "status", 401 }, { "error", "not authenticated" } } } });
+            return;
+        }
+        subscribe(message);
+        return;
+    }
+    if (type == "unsubscribe")
+        return;
+    send(Json { { "type", "error" }, { "id", id }, { "payload", { { "status", 400 }, { "error", "unknown type" } } } });
+}
+
+void AccountHub::Connection::subscribe(Json const& message)
+{
+    auto const id = message.value("id", std::string());
+    Json const payload
+        = message.contains("payload") && message["payload"].is_object() ? message["payload"] : Json::object();
+    auto const topic = payload.value("topic", std::string());
+    Json const params
+        = payload.contains("params") && payload["params"].is_object() ? payload["params"] : Json::object();
+    auto& sandbox = hub.m_sandbox;
+    auto const refuse = [&](int status, std::string const& why) {
+        send(Json { { "type", "subscribed" }, { "id", id },
+            { "payload", { { "topic", topic }, { "status", status }, { "error", why } } } });
+    };
+    if (topic == "account" || topic == "pnl") {
+        auto const wanted = params.value("accountId", std::string());
+        auto const& accounts = sandbox.state().accounts;
+        if (std::none_of(accounts.begin(), accounts.end(), [&](Account const& a) { return a.sterling_id == wanted; }))
+            return refuse(404, "account not found");
+        if (topic == "pnl") {
+            auto const interval = params.value("interval", std::string());
+            if (interval != "15m" && interval != "1h" && interval != "1d")
+                return refuse(400, "interval must be 15m, 1h or 1d");
+            send(Json { { "type", "subscribed" }, { "id", id },
+                { "payload", { { "topic", "pnl" }, { "data", pnl_json(sandbox.options().seed, interval) } } } });
+            return;
+        }
+        account = wanted;
+        Json positions = Json::array();
+        for (auto const& position : sandbox.state().positions[account])
+            positions.push_back(position_json(position, sandbox.feed()));
+        Json orders = Json::array();
+        for (auto const& order : sandbox.book().orders()) {
+            if (order.account_id == account && is_working(order.status))
+                orders.push_back(order_json(order));
+        }
+        send(Json { { "type", "subscribed" }, { "id", id },
+            { "payload",
+                { { "topic", "account" },
+                    { "data",
+                        { { "positions", positions }, { "ordersV2", orders },
+                            { "account", balances_json(sandbox, account) } } } } } });
+        return;
+    }
+    if (topic == "watchlist") {
+        watchlists = true;
+        send(Json { { "type", "subscribed" }, { "id", id },
+            { "payload", { { "topic", "watchlist" }, { "data", watchlists_json(sandbox.state().watchlists) } } } });
+        return;
+    }
+    refuse(404, "unknown topic");
+}
+
+AccountHub::AccountHub(Sandbox& sandbox)
+    : m_sandbox(sandbox)
+{
+}
+
+AccountHub::~AccountHub() = default;
+
+bool AccountHub::upgrade(UpgradeRequest& request, beast::tcp_stream& stream)
+{
+    if (request.target() != "/accounts/ws")
+        return false;
+    if (request["X-API-Key"] != m_sandbox.options().api_key)
+        return false; // answered as a plain request: refused for its key
+    std::erase_if(m_connections, [](auto const& weak) { return weak.expired(); });
+    auto connection = std::make_shared<Connection>(*this, std::move(stream));
+    m_connections.push_back(connection);
+    connection->start(std::move(request));
+    return true;
+}
+
+std::size_t AccountHub::connections() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_connections.begin(), m_connections.end(), [](auto const& weak) { return !weak.expired(); }));
+}
+
+void AccountHub::broadcast(std::string const& account, Json const& message)
+{
+    for (auto const& weak : m_connections) {
+        if (auto connection = weak.lock(); connection && connection->authenticated && connection->account == account)
+            connection->send(message);
+    }
+}
+
+void AccountHub::order_changed(Order const& order)
+{
+    broadcast(order.account_id,
+        Json { { "type", "event" },
+            { "payload", { { "name", "account.order.updated" }, { "data", order_json(order) } } } });
+}
+
+void AccountHub::position_changed(std::string const& account, std::string const& symbol)
+{
+    auto const& positions = m_sandbox.state().positions[account];
+    auto const found
+        = std::find_if(positions.begin(), positions.end(), [&](Position const& p) { return p.symbol == symbol; });
+    // A closed position is told with a quantity of zero.
+    Position closed { symbol, "STOCK", 0, 0, 0, timestamp_now() };
+    broadcast(account,
+        Json { { "type", "event" },
+            { "payload",
+                { { "name", "account.position" },
+                    { "data", position_json(found != positions.end() ? *found : closed, m_sandbox.feed()) } } } });
+    broadcast(account,
+        Json { { "type", "event" },
+            { "payload", { { "name", "account.balance" }, { "data", balances_json(m_sandbox, account) } } } });
+}
+
+void AccountHub::watchlists_changed()
+{
+    for (auto const& weak : m_connections) {
+        if (auto connection = weak.lock(); connection && connection->authenticated && connection->watchlists) {
+            connection->send(Json { { "type", "event" },
+                { "payload",
+                    { { "topic", "watchlist" }, { "data", watchlists_json(m_sandbox.state().watchlists) } } } });
+        }
+    }
+}
+
+} // namespace kovex::sandbox

@@ -1,0 +1,42 @@
+// The account WebSocket `/accounts/ws`: in-band authentication with the access token, the
+// account topic (positions, orders, balances), profit and loss, watchlists and news, and the
+// order and position events the matching engine produces.
+#pragma once
+
+#include "http.h"
+#include "server.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kovex::sandbox {
+
+class Sandbox;
+struct Order;
+
+class AccountHub {
+public:
+    explicit AccountHub(Sandbox& sandbox);
+    ~AccountHub();
+
+    // Takes the connection when it asks for the account socket with the right API key.
+    bool upgrade(UpgradeRequest& request, boost::beast::tcp_stream& stream);
+
+    // What changed, to every authenticated connection subscribed to the account.
+    void order_changed(Order const& order);
+    void position_changed(std::string const& account, std::string const& symbol);
+    void watchlists_changed();
+
+    std::size_t connections() const;
+
+    struct Connection;
+
+private:
+    void broadcast(std::string const& account, Json const& message);
+
+    Sandbox& m_sandbox;
+    std::vector<std::weak_ptr<Connection>> m_connections;
+};
+
+} // namespace kovex::sandbox
