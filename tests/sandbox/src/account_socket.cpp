@@ -7,6 +7,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 
 namespace kovex::sandbox {
@@ -55,6 +56,34 @@ Json pnl_json(std::uint64_t seed, std::string const& interval)
     return Json { { "t", times }, { "c", values }, { "interval", interval } };
 }
 
+// The news items of a symbol, the same in every run: two stories and a press release.
+Json news_items(std::string const& symbol, bool with_body)
+{
+    Json items = Json::array();
+    std::uint64_t base = 0;
+    for (unsigned char c : symbol)
+        base = base * 31 + c;
+    base %= 1'000'000;
+    for (int i = 0; i < 3; ++i) {
+        auto const id = static_cast<std::int64_t>(base * 10 + static_cast<std::uint64_t>(i));
+        bool const press = i == 2;
+        Json item { { "id", id },
+            { "title",
+                symbol
+                    + (press         ? " announces its quarterly results"
+                            : i == 0 ? " moves on heavy volume"
+                                     : " draws analyst attention") },
+            { "news_type", press ? "press_release" : "news" }, { "symbols", Json::array({ symbol }) },
+            { "timestamp", "2026-12-2" + std::to_string(i + 1) + "T14:30:00Z" },
+            { "url", "https://news.kovex.example/" + std::to_string(id) },
+            { "authors", Json::array({ "Kovex Wire" }) } };
+        if (with_body)
+            item["body"] = "<p>" + item["title"].get<std::string>() + ".</p>";
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 } // namespace
 
 struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
@@ -88,9 +117,19 @@ struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
 
     void send(Json const& message)
     {
+        if (silent || closing)
+            return;
         outbox.push_back(message.dump());
         if (outbox.size() == 1)
             write_next();
+    }
+
+    // A close goes after what is being written: the socket writes one thing at a time.
+    void close_with(websocket::close_reason const& why)
+    {
+        closing = why;
+        if (outbox.empty())
+            ws.async_close(why, [self = shared_from_this()](beast::error_code) {});
     }
 
     void write_next()
@@ -103,11 +142,14 @@ struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
                 self->outbox.pop_front();
                 if (!self->outbox.empty())
                     self->write_next();
+                else if (self->closing)
+                    self->ws.async_close(*self->closing, [self](beast::error_code) {});
             });
     }
 
     void handle(std::string const& text);
     void subscribe(Json const& message);
+    void answer_story(Json const& message, std::string const& id);
 
     AccountHub& hub;
     websocket::stream<beast::tcp_stream> ws;
@@ -116,6 +158,8 @@ struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
     bool authenticated { false };
     std::string account;
     bool watchlists { false };
+    bool silent { false };
+    std::optional<websocket::close_reason> closing;
 };
 
 void AccountHub::Connection::handle(std::string const& text)
@@ -161,6 +205,15 @@ void AccountHub::Connection::handle(std::string const& text)
     }
     if (type == "unsubscribe")
         return;
+    if (type == "request" && id.starts_with("news_")) {
+        if (!authenticated) {
+            send(Json { { "type", "response" }, { "id", id },
+                { "payload", { { "status", 401 }, { "error", "not authenticated" } } } });
+            return;
+        }
+        answer_story(message, id);
+        return;
+    }
     send(Json { { "type", "error" }, { "id", id }, { "payload", { { "status", 400 }, { "error", "unknown type" } } } });
 }
 
@@ -207,6 +260,20 @@ void AccountHub::Connection::subscribe(Json const& message)
                             { "account", balances_json(sandbox, account) } } } } } });
         return;
     }
+    if (topic == "news") {
+        Json items = Json::array();
+        if (params.contains("symbols") && params["symbols"].is_array()) {
+            for (auto const& symbol : params["symbols"]) {
+                if (symbol.is_string() && find_symbol(symbol.get<std::string>())) {
+                    for (auto& item : news_items(symbol.get<std::string>(), false))
+                        items.push_back(std::move(item));
+                }
+            }
+        }
+        send(
+            Json { { "type", "subscribed" }, { "id", id }, { "payload", { { "topic", "news" }, { "data", items } } } });
+        return;
+    }
     if (topic == "watchlist") {
         watchlists = true;
         send(Json { { "type", "subscribed" }, { "id", id },
@@ -214,6 +281,61 @@ void AccountHub::Connection::subscribe(Json const& message)
         return;
     }
     refuse(404, "unknown topic");
+}
+
+// A story by its id: "/v1/news/{id}" with the kind in the query.
+void AccountHub::Connection::answer_story(Json const& message, std::string const& id)
+{
+    auto const payload
+        = message.contains("payload") && message["payload"].is_object() ? message["payload"] : Json::object();
+    auto const path = payload.value("path", std::string());
+    std::string const prefix = "/v1/news/";
+    if (path.starts_with(prefix)) {
+        auto const wanted = path.substr(prefix.size());
+        for (auto const& info : universe()) {
+            if (info.kind == "option_root")
+                continue;
+            for (auto& item : news_items(info.symbol, true)) {
+                if (std::to_string(item["id"].get<std::int64_t>()) == wanted) {
+                    send(Json {
+                        { "type", "response" }, { "id", id }, { "payload", { { "status", 200 }, { "data", item } } } });
+                    return;
+                }
+            }
+        }
+    }
+    send(Json { { "type", "response" }, { "id", id }, { "payload", { { "status", 404 }, { "error", "not found" } } } });
+}
+
+bool AccountHub::fault(std::string const& action, std::uint16_t code, std::string const& reason)
+{
+    static constexpr std::array<std::string_view, 5> actions { "close", "drop", "silence", "auth-expired",
+        "refresh-soon" };
+    if (std::find(actions.begin(), actions.end(), action) == actions.end())
+        return false;
+    for (auto const& weak : m_connections) {
+        auto connection = weak.lock();
+        if (!connection)
+            continue;
+        if (action == "close") {
+            websocket::close_reason why;
+            why.code = code;
+            why.reason = reason;
+            connection->close_with(why);
+        } else if (action == "drop") {
+            beast::error_code ignored;
+            connection->ws.next_layer().socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+            connection->ws.next_layer().socket().close(ignored);
+        } else if (action == "silence") {
+            connection->silent = true;
+        } else {
+            connection->send(Json { { "type", "response" }, { "id", "auth" },
+                { "payload", { { "action", action == "auth-expired" ? "authExpired" : "refreshAuth" } } } });
+            if (action == "auth-expired")
+                connection->authenticated = false;
+        }
+    }
+    return true;
 }
 
 AccountHub::AccountHub(Sandbox& sandbox)

@@ -6,6 +6,7 @@
 #include "http.h"
 #include "server.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     void order_changed(Order const& order);
     void position_changed(std::string const& account, std::string const& symbol);
     void watchlists_changed();
+
+    // A test's fault for every connection: "close" (with its code and reason), "drop" (the
+    // TCP connection, without a close frame), "silence" (nothing more is sent), "auth-expired"
+    // and "refresh-soon" (what the server says of the token). Whether the action is known.
+    bool fault(std::string const& action, std::uint16_t code, std::string const& reason);
 
     std::size_t connections() const;
 

@@ -196,6 +196,20 @@ void Sandbox::add_control_routes()
         m_book.match(m_feed, m_state);
         return json_response(Json { { "steps", m_feed.steps() } });
     });
+    // {"action": "close"|"drop"|"silence"|"auth-expired"|"refresh-soon", "code", "reason"}
+    m_control.add("POST", "/__sandbox/account-socket", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const code = body->value("code", 1000);
+        if (code < 1000 || code > 4999)
+            return bad_request("a close code is between 1000 and 4999");
+        if (!m_accounts.fault(body->value("action", std::string()), static_cast<std::uint16_t>(code),
+                body->value("reason", std::string())))
+            return bad_request("unknown action");
+        return json_response(Json { { "connections", m_accounts.connections() } });
+    });
     m_control.add("GET", "/__sandbox/received", [this](Request&) { return json_response(Json(m_state.received)); });
     m_control.add("GET", "/__sandbox/quote/{symbol}", [this](Request& request) {
         auto const quote = m_feed.quote(request.params["symbol"]);

@@ -518,6 +518,9 @@ public:
         return std::nullopt;
     }
 
+    // Bytes waiting to be read now.
+    std::size_t waiting() { return m_ws.next_layer().socket().available(); }
+
     std::uint16_t closed { 0 };
 
 private:
@@ -603,6 +606,56 @@ TEST(AccountSocket, AFrameOverOneMebibyteClosesTheSocketAndOthersGoOn)
     AccountClient other(sandbox.port());
     other.send(auth_frame(session.access));
     EXPECT_EQ((*other.next())["payload"]["action"], "authSuccess");
+}
+
+TEST(AccountSocket, GivesNewsAndStoriesAndEachFaultAsAsked)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    AccountClient client(sandbox.port());
+    client.send(auth_frame(session.access));
+    client.next();
+    client.send(Json { { "type", "subscribe" }, { "id", "kovex-terminal-news" },
+        { "payload",
+            { { "topic", "news" }, { "params", { { "symbols", { "KVXA" } }, { "topics", Json::array() } } } } } });
+    auto const news = *client.next();
+    ASSERT_EQ(news["payload"]["data"].size(), 3u);
+    auto const& item = news["payload"]["data"][0];
+    EXPECT_TRUE(item["id"].is_number_integer());
+    EXPECT_FALSE(item.contains("body")) << "the body comes with the story";
+    auto const story_id = "news_" + std::to_string(item["id"].get<std::int64_t>()) + "_news";
+    client.send(Json { { "type", "request" }, { "id", story_id },
+        { "payload",
+            { { "method", "GET" }, { "path", "/v1/news/" + std::to_string(item["id"].get<std::int64_t>()) },
+                { "query", { { "news_type", "news" } } } } } });
+    auto const story = *client.next();
+    EXPECT_EQ(story["id"], story_id);
+    EXPECT_TRUE(story["payload"]["data"]["body"].is_string());
+    client.send(Json { { "type", "request" }, { "id", "news_1_news" }, { "payload", { { "path", "/v1/news/1" } } } });
+    EXPECT_EQ((*client.next())["payload"]["status"], 404);
+
+    sandbox.post("/__sandbox/account-socket", Json { { "action", "auth-expired" } });
+    EXPECT_EQ((*client.next())["payload"]["action"], "authExpired");
+    sandbox.post(
+        "/__sandbox/account-socket", Json { { "action", "close" }, { "code", 4401 }, { "reason", "token expired" } });
+    EXPECT_FALSE(client.next());
+    EXPECT_EQ(client.closed, 4401);
+
+    AccountClient dropped(sandbox.port());
+    dropped.send(auth_frame(session.access));
+    dropped.next();
+    sandbox.post("/__sandbox/account-socket", Json { { "action", "drop" } });
+    EXPECT_FALSE(dropped.next());
+    EXPECT_EQ(dropped.closed, 0) << "no close frame";
+
+    AccountClient silent(sandbox.port());
+    silent.send(auth_frame(session.access));
+    silent.next();
+    sandbox.post("/__sandbox/account-socket", Json { { "action", "silence" } });
+    silent.send(Json { { "type", "ping" } });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(silent.waiting(), 0u) << "no pong";
+    EXPECT_EQ(sandbox.post("/__sandbox/account-socket", Json { { "action", "explode" } }).status, 400);
 }
 
 } // namespace
