@@ -42,6 +42,7 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     add_assistant_routes();
     add_market_routes();
     add_order_routes();
+    add_chat_stream_routes();
     add_control_routes();
 }
 

@@ -52,6 +52,7 @@ private:
     void add_assistant_routes();
     void add_market_routes();
     void add_order_routes();
+    void add_chat_stream_routes();
     void add_control_routes();
     Response control(Request& request);
     // The bearer token's check: none when it holds.

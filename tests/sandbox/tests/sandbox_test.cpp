@@ -658,5 +658,45 @@ TEST(AccountSocket, GivesNewsAndStoriesAndEachFaultAsAsked)
     EXPECT_EQ(sandbox.post("/__sandbox/account-socket", Json { { "action", "explode" } }).status, 400);
 }
 
+// The "type" of each server-sent event, in order.
+std::vector<std::string> event_types(std::string const& stream)
+{
+    std::vector<std::string> types;
+    std::size_t at = 0;
+    while ((at = stream.find("data: ", at)) != std::string::npos) {
+        auto const end = stream.find('\n', at);
+        types.push_back(Json::parse(stream.substr(at + 6, end - at - 6))["type"]);
+        at = end;
+    }
+    return types;
+}
+
+TEST(ChatStream, AScenarioGivesItsEventsInOrderWithOneDoneAndTheNoDoneFaultStopsShort)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    auto const answer = sandbox.post("/v1/chat/stream",
+        Json { { "user_message", "A quote and a chart of KVXA" }, { "idempotency_key", "k-1" } }, session.access);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    auto const types = event_types(answer.body);
+    ASSERT_GE(types.size(), 8u);
+    EXPECT_EQ(types[0], "meta");
+    EXPECT_EQ(types[1], "agent_phase");
+    EXPECT_EQ((std::vector<std::string>(types.begin() + 2, types.begin() + 6)),
+        (std::vector<std::string> { "tool_start", "tool_end", "tool_start", "tool_end" }));
+    EXPECT_EQ(std::count(types.begin(), types.end(), "done"), 1);
+    EXPECT_EQ(types.back(), "done");
+    EXPECT_EQ(sandbox.get("/v1/chats?limit=20&offset=0", session.access).json()["chats"].size(), 2u) << "a new chat";
+
+    auto const cut = sandbox.post("/v1/chat/stream", Json { { "user_message", "tell me [no-done]" } }, session.access);
+    auto const cut_types = event_types(cut.body);
+    EXPECT_EQ(std::count(cut_types.begin(), cut_types.end(), "done"), 0);
+    EXPECT_EQ(cut_types.back(), "token");
+    EXPECT_EQ(
+        event_types(sandbox.post("/v1/chat/stream", Json { { "user_message", "error" } }, session.access).body).back(),
+        "error");
+    EXPECT_EQ(sandbox.post("/v1/chat/stream", Json { { "user_message", "hi" } }).status, 401);
+}
+
 } // namespace
 } // namespace kovex::sandbox
