@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -60,5 +62,59 @@ void BM_SandboxSmallRequests(benchmark::State& state)
     thread.join();
 }
 BENCHMARK(BM_SandboxSmallRequests)->UseRealTime();
+
+// The load mode: quotes of three hundred symbols as fast as one server thread packs and sends
+// them, counted as one client reads them.
+void BM_MarketLoadRecords(benchmark::State& state)
+{
+    asio::io_context io;
+    Sandbox sandbox(io, Options {});
+    sandbox.state().access_tokens["bench-token"] = Clock::now() + std::chrono::hours(1);
+    Server server(
+        io, 0,
+        [&](Request request, bool loopback, Respond respond) {
+            sandbox.dispatch(std::move(request), loopback, std::move(respond));
+        },
+        sandbox.upgrader());
+    std::thread thread([&] { io.run(); });
+
+    asio::io_context client;
+    beast::websocket::stream<beast::tcp_stream> ws(client);
+    ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server.port()));
+    ws.set_option(beast::websocket::stream_base::decorator(
+        [](beast::websocket::request_type& request) { request.set("X-API-Key", "sandbox-local-dev"); }));
+    ws.read_message_max(64 << 20);
+    ws.handshake("127.0.0.1", "/market/ws/binary");
+    ws.binary(true);
+    std::string const token = "bench-token";
+    std::string auth { '\0', '\0', '\0', '\0', '\xA1', '\x01', '\x01', '\0', '\0', '\0',
+        static_cast<char>(token.size()), '\0' };
+    auth += token;
+    auth[0] = static_cast<char>(auth.size() - 4);
+    ws.write(asio::buffer(auth));
+    beast::flat_buffer buffer;
+    ws.read(buffer); // the reply
+    buffer.consume(buffer.size());
+    asio::post(io, [&] { sandbox.market().load(300, 4'000'000); });
+
+    std::size_t records = 0;
+    for (auto _ : state) {
+        ws.read(buffer);
+        auto const message = beast::buffers_to_string(buffer.data());
+        buffer.consume(buffer.size());
+        for (std::size_t at = 0; at + 4 <= message.size();) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, message.data() + at, 4);
+            at += 4 + length;
+            ++records;
+        }
+    }
+    state.counters["records_per_second"]
+        = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    asio::post(io, [&] { sandbox.market().load(0, 0); });
+    io.stop();
+    thread.join();
+}
+BENCHMARK(BM_MarketLoadRecords)->UseRealTime()->MinTime(1.0);
 
 } // namespace

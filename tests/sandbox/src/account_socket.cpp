@@ -2,6 +2,7 @@
 #include "account_socket.h"
 
 #include "sandbox.h"
+#include "ws_connection.h"
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -86,21 +87,11 @@ Json news_items(std::string const& symbol, bool with_body)
 
 } // namespace
 
-struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
+struct AccountHub::Connection : WsConnection<AccountHub::Connection> {
     Connection(AccountHub& hub, beast::tcp_stream stream)
-        : hub(hub)
-        , ws(std::move(stream))
+        : WsConnection(std::move(stream), false)
+        , hub(hub)
     {
-    }
-
-    void start(UpgradeRequest request)
-    {
-        ws.read_message_max(max_body_bytes);
-        ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        ws.async_accept(request, [self = shared_from_this()](beast::error_code error) {
-            if (!error)
-                self->read();
-        });
     }
 
     void read()
@@ -115,51 +106,17 @@ struct AccountHub::Connection : std::enable_shared_from_this<Connection> {
         });
     }
 
-    void send(Json const& message)
-    {
-        if (silent || closing)
-            return;
-        outbox.push_back(message.dump());
-        if (outbox.size() == 1)
-            write_next();
-    }
-
-    // A close goes after what is being written: the socket writes one thing at a time.
-    void close_with(websocket::close_reason const& why)
-    {
-        closing = why;
-        if (outbox.empty())
-            ws.async_close(why, [self = shared_from_this()](beast::error_code) {});
-    }
-
-    void write_next()
-    {
-        ws.text(true);
-        ws.async_write(
-            boost::asio::buffer(outbox.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
-                if (error)
-                    return;
-                self->outbox.pop_front();
-                if (!self->outbox.empty())
-                    self->write_next();
-                else if (self->closing)
-                    self->ws.async_close(*self->closing, [self](beast::error_code) {});
-            });
-    }
+    void send(Json const& message) { WsConnection::send(message.dump()); }
 
     void handle(std::string const& text);
     void subscribe(Json const& message);
     void answer_story(Json const& message, std::string const& id);
 
     AccountHub& hub;
-    websocket::stream<beast::tcp_stream> ws;
     beast::flat_buffer buffer;
-    std::deque<std::string> outbox;
     bool authenticated { false };
     std::string account;
     bool watchlists { false };
-    bool silent { false };
-    std::optional<websocket::close_reason> closing;
 };
 
 void AccountHub::Connection::handle(std::string const& text)
@@ -317,18 +274,7 @@ bool AccountHub::fault(std::string const& action, std::uint16_t code, std::strin
         auto connection = weak.lock();
         if (!connection)
             continue;
-        if (action == "close") {
-            websocket::close_reason why;
-            why.code = code;
-            why.reason = reason;
-            connection->close_with(why);
-        } else if (action == "drop") {
-            beast::error_code ignored;
-            connection->ws.next_layer().socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-            connection->ws.next_layer().socket().close(ignored);
-        } else if (action == "silence") {
-            connection->silent = true;
-        } else {
+        if (!connection->common_fault(action, code, reason)) {
             connection->send(Json { { "type", "response" }, { "id", "auth" },
                 { "payload", { { "action", action == "auth-expired" ? "authExpired" : "refreshAuth" } } } });
             if (action == "auth-expired")
@@ -354,7 +300,7 @@ bool AccountHub::upgrade(UpgradeRequest& request, beast::tcp_stream& stream)
     std::erase_if(m_connections, [](auto const& weak) { return weak.expired(); });
     auto connection = std::make_shared<Connection>(*this, std::move(stream));
     m_connections.push_back(connection);
-    connection->start(std::move(request));
+    connection->accept(std::move(request));
     return true;
 }
 

@@ -72,8 +72,7 @@ int main(int argc, char** argv)
         feed_timer.async_wait([&](boost::system::error_code error) {
             if (error)
                 return;
-            sandbox.feed().step();
-            sandbox.book().match(sandbox.feed(), sandbox.state());
+            sandbox.step_feed(1);
             tick();
         });
     };

@@ -33,6 +33,7 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     , m_feed(m_options.seed)
     , m_book(m_options.seed)
     , m_accounts(*this)
+    , m_market(*this, io)
 {
     m_book.seed_history(m_state.accounts.front().sterling_id, 250);
     connect_book();
@@ -57,8 +58,15 @@ void Sandbox::connect_book()
 Upgrader Sandbox::upgrader()
 {
     return [this](UpgradeRequest& request, boost::beast::tcp_stream& stream) {
-        return m_accounts.upgrade(request, stream);
+        return m_market.upgrade(request, stream) || m_accounts.upgrade(request, stream);
     };
+}
+
+void Sandbox::step_feed(std::uint64_t steps)
+{
+    m_feed.step(steps);
+    m_book.match(m_feed, m_state);
+    m_market.feed_moved();
 }
 
 std::string Sandbox::new_token(std::string const& prefix)
@@ -193,8 +201,7 @@ void Sandbox::add_control_routes()
         auto const steps = body->value("steps", 1);
         if (steps < 0 || steps > 100'000)
             return bad_request("steps are between 0 and 100000");
-        m_feed.step(static_cast<std::uint64_t>(steps));
-        m_book.match(m_feed, m_state);
+        step_feed(static_cast<std::uint64_t>(steps));
         return json_response(Json { { "steps", m_feed.steps() } });
     });
     // {"action": "close"|"drop"|"silence"|"auth-expired"|"refresh-soon", "code", "reason"}
@@ -210,6 +217,33 @@ void Sandbox::add_control_routes()
                 body->value("reason", std::string())))
             return bad_request("unknown action");
         return json_response(Json { { "connections", m_accounts.connections() } });
+    });
+    // {"action": "close"|"drop"|"silence"|"cut"|"malformed"|"token", "code", "reason"}
+    m_control.add("POST", "/__sandbox/market", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const code = body->value("code", 1000);
+        if (code < 0 || code > 4999)
+            return bad_request("a code is between 0 and 4999");
+        if (!m_market.fault(body->value("action", std::string()), static_cast<std::uint16_t>(code),
+                body->value("reason", std::string())))
+            return bad_request("unknown action");
+        return json_response(Json { { "connections", m_market.connections() } });
+    });
+    // {"symbols": N, "rate": records a second; 0 stops}
+    m_control.add("POST", "/__sandbox/market/load", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const symbols = body->value("symbols", 100);
+        auto const rate = body->value("rate", 0);
+        if (symbols < 1 || rate < 0 || rate > 10'000'000)
+            return bad_request("symbols from 1, a rate from 0 to ten million");
+        m_market.load(static_cast<std::size_t>(symbols), static_cast<std::size_t>(rate));
+        return json_response(Json::object());
     });
     m_control.add("GET", "/__sandbox/received", [this](Request&) { return json_response(Json(m_state.received)); });
     m_control.add("GET", "/__sandbox/quote/{symbol}", [this](Request& request) {

@@ -5,6 +5,7 @@
 
 #include "account_socket.h"
 #include "feed.h"
+#include "market_socket.h"
 #include "orders.h"
 #include "router.h"
 #include "rsa.h"
@@ -41,6 +42,9 @@ public:
     PriceFeed& feed() { return m_feed; }
     OrderBook& book() { return m_book; }
     AccountHub& accounts() { return m_accounts; }
+    MarketHub& market() { return m_market; }
+    // The feed moves: resting orders it reaches fill, and the market socket tells it.
+    void step_feed(std::uint64_t steps);
     // For the server: the WebSocket paths it takes over.
     Upgrader upgrader();
     Options const& options() const { return m_options; }
@@ -68,6 +72,7 @@ private:
     PriceFeed m_feed;
     OrderBook m_book;
     AccountHub m_accounts;
+    MarketHub m_market;
     Router m_routes;
     Router m_control;
 };

@@ -1,0 +1,295 @@
+// Market socket connections: binary messages of length-prefixed records each way.
+#include "market_socket.h"
+
+#include "market_records.h"
+#include "sandbox.h"
+#include "ws_connection.h"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+
+namespace kovex::sandbox {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+std::uint64_t now_ms()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+}
+
+// The next expiries of an option root: six Fridays from a fixed start, as YYYYMMDD.
+std::vector<std::uint32_t> expiries_of()
+{
+    return { 20270108, 20270115, 20270122, 20270129, 20270219, 20270319 };
+}
+
+} // namespace
+
+struct MarketHub::Connection : WsConnection<MarketHub::Connection> {
+    Connection(MarketHub& hub, beast::tcp_stream stream)
+        : WsConnection(std::move(stream), true)
+        , hub(hub)
+    {
+    }
+
+    void read()
+    {
+        ws.async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error)
+                return;
+            if (!self->ws.got_binary()) {
+                self->buffer.consume(self->buffer.size());
+                self->read();
+                return;
+            }
+            auto const data = self->buffer.data();
+            std::vector<std::uint8_t> bytes(beast::buffer_bytes(data));
+            boost::asio::buffer_copy(boost::asio::buffer(bytes), data);
+            self->buffer.consume(self->buffer.size());
+            auto const records = market::read_client_message(bytes);
+            if (auto const* why = std::get_if<std::string>(&records)) {
+                websocket::close_reason reason;
+                reason.code = websocket::close_code::protocol_error;
+                reason.reason = *why;
+                self->close_with(reason);
+                return;
+            }
+            for (auto const& record : std::get<std::vector<market::ClientRecord>>(records))
+                self->handle(record);
+            self->flush();
+            self->read();
+        });
+    }
+
+    void handle(market::ClientRecord const& record);
+
+    // What was written since the last flush goes out as one message.
+    void flush()
+    {
+        if (writer.bytes().empty())
+            return;
+        send(writer.bytes());
+        writer.clear();
+    }
+
+    MarketHub& hub;
+    beast::flat_buffer buffer;
+    market::RecordWriter writer;
+    bool authenticated { false };
+    // Channel masks by symbol.
+    std::map<std::string, std::uint8_t> subscriptions;
+};
+
+void MarketHub::Connection::handle(market::ClientRecord const& record)
+{
+    auto& sandbox = hub.m_sandbox;
+    if (auto const* auth = std::get_if<market::Auth>(&record)) {
+        auto const& tokens = sandbox.state().access_tokens;
+        auto const found = tokens.find(auth->token);
+        if (found == tokens.end() || Clock::now() >= found->second) {
+            writer.auth_reply(auth->request, 401, "invalid or expired token");
+            return;
+        }
+        authenticated = true;
+        writer.auth_reply(auth->request, 200, "OK");
+        writer.exchange_table({ { 1, "NASDAQ" }, { 3, "NYSE" }, { 7, "ARCA" }, { 90, "KOVEX ATS" } });
+        writer.market_status("US", false, false, now_ms());
+        return;
+    }
+    if (auto const* heartbeat = std::get_if<market::Heartbeat>(&record)) {
+        writer.pong(heartbeat->request, now_ms());
+        return;
+    }
+    if (!authenticated) {
+        auto const request = std::visit([](auto const& r) { return r.request; }, record);
+        writer.server_error(request, 401, "not authenticated");
+        return;
+    }
+    if (auto const* subscribe = std::get_if<market::Subscribe>(&record)) {
+        std::vector<std::string> rejected;
+        std::vector<std::pair<std::string, Quote>> snapshots;
+        for (auto const& symbol : subscribe->symbols) {
+            auto const quote = sandbox.feed().quote(symbol);
+            if (!quote) {
+                rejected.push_back(symbol);
+                continue;
+            }
+            auto& mask = subscriptions[symbol];
+            if (subscribe->add) {
+                bool const new_quotes = (subscribe->mask & 1) && !(mask & 1);
+                mask = static_cast<std::uint8_t>(mask | subscribe->mask);
+                if (new_quotes)
+                    snapshots.emplace_back(symbol, *quote);
+            } else {
+                mask = static_cast<std::uint8_t>(mask & ~subscribe->mask);
+                if (mask == 0)
+                    subscriptions.erase(symbol);
+            }
+        }
+        // The reply first, then a snapshot of each symbol newly subscribed to quotes.
+        if (subscribe->add)
+            writer.subscribe_reply(subscribe->request, 200, "OK", rejected);
+        else
+            writer.unsubscribe_reply(subscribe->request, 200);
+        for (auto const& [symbol, quote] : snapshots)
+            writer.snapshot(symbol, quote, now_ms());
+        return;
+    }
+    if (auto const* expiries = std::get_if<market::ExpiriesRequest>(&record)) {
+        auto const* root = find_symbol(expiries->root + "_OPT");
+        if (!root && !find_symbol(expiries->root)) {
+            writer.server_error(expiries->request, 404, "no options for " + expiries->root);
+            return;
+        }
+        writer.expiries(expiries->request, expiries_of());
+        return;
+    }
+    if (auto const* contracts = std::get_if<market::ContractsRequest>(&record)) {
+        auto const quote = sandbox.feed().quote(contracts->root);
+        if (!quote) {
+            writer.server_error(contracts->request, 404, "no options for " + contracts->root);
+            return;
+        }
+        // A chain of strikes around the price, calls and puts, OCC symbols.
+        std::vector<market::RecordWriter::Contract> chain;
+        double const step = quote->last >= 100 ? 5 : quote->last >= 20 ? 1 : 0.5;
+        double const middle = std::round(quote->last / step) * step;
+        auto const date = std::to_string(contracts->date);
+        for (int i = -5; i <= 5; ++i) {
+            double const strike = middle + i * step;
+            if (strike <= 0)
+                continue;
+            char strike_text[16];
+            std::snprintf(
+                strike_text, sizeof strike_text, "%08lld", static_cast<long long>(std::llround(strike * 1000)));
+            for (char const right : { 'C', 'P' }) {
+                auto root = contracts->root;
+                root.resize(6, ' ');
+                chain.push_back({ right, strike, root + date.substr(2) + right + strike_text });
+            }
+        }
+        writer.contracts(contracts->request, chain);
+    }
+}
+
+MarketHub::MarketHub(Sandbox& sandbox, boost::asio::io_context& io)
+    : m_sandbox(sandbox)
+    , m_io(io)
+    , m_load_timer(io)
+{
+}
+
+MarketHub::~MarketHub() = default;
+
+bool MarketHub::upgrade(UpgradeRequest& request, beast::tcp_stream& stream)
+{
+    if (request.target() != "/market/ws/binary" || request["X-API-Key"] != m_sandbox.options().api_key)
+        return false;
+    std::erase_if(m_connections, [](auto const& weak) { return weak.expired(); });
+    auto connection = std::make_shared<Connection>(*this, std::move(stream));
+    m_connections.push_back(connection);
+    connection->accept(std::move(request));
+    return true;
+}
+
+std::size_t MarketHub::connections() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_connections.begin(), m_connections.end(), [](auto const& weak) { return !weak.expired(); }));
+}
+
+void MarketHub::feed_moved()
+{
+    auto const time = now_ms();
+    for (auto const& weak : m_connections) {
+        auto connection = weak.lock();
+        if (!connection || !connection->authenticated)
+            continue;
+        for (auto const& [symbol, mask] : connection->subscriptions) {
+            auto const quote = m_sandbox.feed().quote(symbol);
+            if (!quote)
+                continue;
+            if (mask & 1)
+                connection->writer.quote(symbol, *quote, time);
+            if (mask & 8)
+                connection->writer.trade(
+                    symbol, quote->last, 100, static_cast<std::uint64_t>(quote->volume), m_trade_seq++, 0, 0, time);
+        }
+        connection->flush();
+    }
+}
+
+bool MarketHub::fault(std::string const& action, std::uint16_t code, std::string const& reason)
+{
+    static constexpr std::array<std::string_view, 6> actions { "close", "drop", "silence", "cut", "malformed",
+        "token" };
+    if (std::find(actions.begin(), actions.end(), action) == actions.end())
+        return false;
+    for (auto const& weak : m_connections) {
+        auto connection = weak.lock();
+        if (!connection)
+            continue;
+        if (connection->common_fault(action, code, reason)) {
+        } else if (action == "cut") {
+            // A whole quote, then a record whose length promises more than the message holds.
+            market::RecordWriter writer;
+            writer.quote("KVXA", m_sandbox.feed().quote("KVXA").value_or(Quote {}), now_ms());
+            auto bytes = writer.bytes() + std::string("\x2c\x00\x00\x00\x01\x01\x00\x04", 8);
+            connection->send(std::move(bytes));
+        } else if (action == "malformed") {
+            connection->writer.raw(std::string("\x01\x01\x00\x04\x01\x00", 6)); // a quote of six bytes
+            connection->flush();
+        } else {
+            connection->writer.token_notice(static_cast<std::uint8_t>(code));
+            connection->flush();
+        }
+    }
+    return true;
+}
+
+void MarketHub::load(std::size_t symbols, std::size_t rate)
+{
+    m_load_symbols = std::min(symbols, universe().size());
+    m_load_rate = rate;
+    m_load_timer.cancel();
+    if (rate > 0 && m_load_symbols > 0)
+        load_tick();
+}
+
+void MarketHub::load_tick()
+{
+    // Every 10 ms a hundredth of the rate, in one message per connection.
+    m_load_timer.expires_after(std::chrono::milliseconds(10));
+    m_load_timer.async_wait([this](boost::system::error_code error) {
+        if (error)
+            return;
+        auto const per_tick = std::max<std::size_t>(m_load_rate / 100, 1);
+        auto const time = now_ms();
+        auto const& symbols = universe();
+        for (auto const& weak : m_connections) {
+            auto connection = weak.lock();
+            // A client that has not read what it was sent gets nothing more until it has.
+            if (!connection || !connection->authenticated || connection->outbox.size() > 64)
+                continue;
+            for (std::size_t i = 0; i < per_tick; ++i) {
+                auto const& info = symbols[i % m_load_symbols];
+                if (auto const quote = m_sandbox.feed().quote(info.symbol))
+                    connection->writer.quote(info.symbol, *quote, time);
+            }
+            connection->flush();
+        }
+        load_tick();
+    });
+}
+
+} // namespace kovex::sandbox

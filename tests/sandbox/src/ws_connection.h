@@ -1,0 +1,101 @@
+// What the sandbox's WebSocket connections share: an ordered writer (one write at a time), a
+// close that waits for what is being written, and the fault modes every socket has.
+#pragma once
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kovex::sandbox {
+
+template<typename Derived>
+class WsConnection : public std::enable_shared_from_this<Derived> {
+public:
+    WsConnection(boost::beast::tcp_stream stream, bool binary)
+        : ws(std::move(stream))
+        , m_binary(binary)
+    {
+    }
+
+    // Answers the handshake, then reads (the connection's own `read`).
+    template<typename Request>
+    void accept(Request request)
+    {
+        ws.read_message_max(std::size_t { 1 } << 20);
+        ws.set_option(boost::beast::websocket::stream_base::timeout::suggested(boost::beast::role_type::server));
+        ws.async_accept(request, [self = this->shared_from_this()](boost::beast::error_code error) {
+            if (!error)
+                self->read();
+        });
+    }
+
+    void send(std::string bytes)
+    {
+        if (silent || closing)
+            return;
+        outbox.push_back(std::move(bytes));
+        if (outbox.size() == 1)
+            write_next();
+    }
+
+    // A close goes after what is being written.
+    void close_with(boost::beast::websocket::close_reason const& why)
+    {
+        closing = why;
+        if (outbox.empty())
+            ws.async_close(why, [self = this->shared_from_this()](boost::beast::error_code) {});
+    }
+
+    // The faults every socket has: "close" with a code and reason, "drop" the TCP connection
+    // without a close frame, "silence" (nothing more is sent); whether it was one of them.
+    bool common_fault(std::string const& action, std::uint16_t code, std::string const& reason)
+    {
+        if (action == "close") {
+            boost::beast::websocket::close_reason why;
+            why.code = code;
+            why.reason = reason;
+            close_with(why);
+        } else if (action == "drop") {
+            boost::beast::error_code ignored;
+            ws.next_layer().socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+            ws.next_layer().socket().close(ignored);
+        } else if (action == "silence") {
+            silent = true;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws;
+    std::deque<std::string> outbox;
+    bool silent { false };
+    std::optional<boost::beast::websocket::close_reason> closing;
+
+private:
+    void write_next()
+    {
+        if (m_binary)
+            ws.binary(true);
+        else
+            ws.text(true);
+        ws.async_write(boost::asio::buffer(outbox.front()),
+            [self = this->shared_from_this()](boost::beast::error_code error, std::size_t) {
+                if (error)
+                    return;
+                self->outbox.pop_front();
+                if (!self->outbox.empty())
+                    self->write_next();
+                else if (self->closing)
+                    self->ws.async_close(*self->closing, [self](boost::beast::error_code) {});
+            });
+    }
+
+    bool m_binary;
+};
+
+} // namespace kovex::sandbox
