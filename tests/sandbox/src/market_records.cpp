@@ -118,6 +118,76 @@ void RecordWriter::snapshot(std::string const& symbol, Quote const& quote, std::
     end(start);
 }
 
+namespace {
+
+void put_f64(std::string& out, double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>(bits >> (8 * i)));
+}
+
+} // namespace
+
+void RecordWriter::depth(
+    std::string const& symbol, std::vector<DepthLevel> const& slots, std::vector<DepthLevel> const& entries)
+{
+    auto const start = begin();
+    auto const name = symbol.substr(0, 32);
+    u8(1);
+    u8(4);
+    u8(static_cast<std::uint8_t>(name.size()));
+    m_out.append(5, '\0');
+    m_out += name;
+    m_out.append(32 - name.size(), '\0');
+    m_out.append(8, '\0');
+    u8(static_cast<std::uint8_t>(std::min<std::size_t>(slots.size(), 24)));
+    u8(0);
+    u16(static_cast<std::uint16_t>(entries.size()));
+    m_out.append(4, '\0');
+    // All 24 slots are always there; those past the count are empty.
+    for (std::size_t i = 0; i < 24; ++i) {
+        auto const level = i < slots.size() ? slots[i] : DepthLevel {};
+        put_f64(m_out, level.bid);
+        put_f64(m_out, level.ask);
+        u32(level.bid_size);
+        u32(level.ask_size);
+        u16(level.venue);
+        m_out.append(6, '\0');
+    }
+    for (auto const& entry : entries) {
+        put_f64(m_out, entry.bid);
+        put_f64(m_out, entry.ask);
+        u32(entry.bid_size);
+        u32(entry.ask_size);
+        u16(entry.venue);
+        m_out.append(2, '\0');
+        auto const mmid = entry.mmid.substr(0, 8);
+        m_out += mmid;
+        m_out.append(8 - mmid.size(), '\0');
+        m_out.append(4, '\0');
+    }
+    end(start);
+}
+
+void RecordWriter::tape_backlog(std::string const& symbol, std::vector<Print> const& prints)
+{
+    auto const start = begin();
+    u8(0xA1);
+    u8(0x11);
+    text8(symbol);
+    u16(static_cast<std::uint16_t>(prints.size()));
+    for (auto const& print : prints) {
+        u64(static_cast<std::uint64_t>(wire_price(print.price)));
+        u32(print.size);
+        u32(print.seq);
+        u32(print.exchange);
+        u64(print.time_ms);
+    }
+    end(start);
+}
+
 void RecordWriter::auth_reply(std::uint32_t request, std::uint16_t status, std::string const& message)
 {
     auto const start = begin();

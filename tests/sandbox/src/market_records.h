@@ -25,6 +25,25 @@ public:
     // A quote snapshot of the fields the client reads: bid, ask, their sizes, quote time,
     // last, trade time and volume.
     void snapshot(std::string const& symbol, Quote const& quote, std::uint64_t time_ms);
+    // The book of a symbol: up to 24 venue slots and market-maker entries, prices as plain
+    // doubles (this record's own way).
+    struct DepthLevel {
+        double bid { 0 };
+        double ask { 0 };
+        std::uint32_t bid_size { 0 };
+        std::uint32_t ask_size { 0 };
+        std::uint16_t venue { 0 };
+        std::string mmid; // entries only, at most 8 bytes
+    };
+    void depth(std::string const& symbol, std::vector<DepthLevel> const& slots, std::vector<DepthLevel> const& entries);
+    struct Print {
+        double price;
+        std::uint32_t size;
+        std::uint32_t seq;
+        std::uint32_t exchange;
+        std::uint64_t time_ms;
+    };
+    void tape_backlog(std::string const& symbol, std::vector<Print> const& prints);
     void auth_reply(std::uint32_t request, std::uint16_t status, std::string const& message);
     void subscribe_reply(std::uint32_t request, std::uint16_t status, std::string const& message,
         std::vector<std::string> const& rejected);

@@ -118,6 +118,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
     if (auto const* subscribe = std::get_if<market::Subscribe>(&record)) {
         std::vector<std::string> rejected;
         std::vector<std::pair<std::string, Quote>> snapshots;
+        std::vector<std::pair<std::string, std::uint8_t>> added;
         for (auto const& symbol : subscribe->symbols) {
             auto const quote = sandbox.feed().quote(symbol);
             if (!quote) {
@@ -127,6 +128,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
             auto& mask = subscriptions[symbol];
             if (subscribe->add) {
                 bool const new_quotes = (subscribe->mask & 1) && !(mask & 1);
+                added.emplace_back(symbol, static_cast<std::uint8_t>(subscribe->mask & ~mask));
                 mask = static_cast<std::uint8_t>(mask | subscribe->mask);
                 if (new_quotes)
                     snapshots.emplace_back(symbol, *quote);
@@ -143,6 +145,21 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
             writer.unsubscribe_reply(subscribe->request, 200);
         for (auto const& [symbol, quote] : snapshots)
             writer.snapshot(symbol, quote, now_ms());
+        // A new trade subscription gets the tape's backlog, a new book one the book.
+        for (auto const& [symbol, bits] : added) {
+            auto const quote = sandbox.feed().quote(symbol);
+            if (!quote)
+                continue;
+            if (bits & 8) {
+                std::vector<market::RecordWriter::Print> prints;
+                for (std::uint32_t i = 0; i < 20; ++i)
+                    prints.push_back({ round_to_tick(quote->last - price_tick(quote->last) * (i % 3)),
+                        100 * (1 + i % 5), i + 1, 1 + i % 3, now_ms() - 1000 * (20 - i) });
+                writer.tape_backlog(symbol, prints);
+            }
+            if (bits & 4)
+                hub.write_depth(writer, symbol, *quote);
+        }
         return;
     }
     if (auto const* expiries = std::get_if<market::ExpiriesRequest>(&record)) {
@@ -221,9 +238,19 @@ void MarketHub::feed_moved()
                 continue;
             if (mask & 1)
                 connection->writer.quote(symbol, *quote, time);
-            if (mask & 8)
+            if (mask & 8) {
+                // Every seventh print is outside the volume (bits 7 and 1), every eleventh sets
+                // no last (bits 7 and 0).
+                auto const seq = m_trade_seq++;
+                std::uint8_t const flags = seq % 7 == 0 ? 0x82 : seq % 11 == 0 ? 0x81 : 0;
+                auto& last = m_last_trade[symbol];
+                std::int8_t const tick = last == 0 || quote->last == last ? 0 : quote->last > last ? 1 : -1;
+                last = quote->last;
                 connection->writer.trade(
-                    symbol, quote->last, 100, static_cast<std::uint64_t>(quote->volume), m_trade_seq++, 0, 0, time);
+                    symbol, quote->last, 100, static_cast<std::uint64_t>(quote->volume), seq, tick, flags, time);
+            }
+            if (mask & 4)
+                write_depth(connection->writer, symbol, *quote);
         }
         connection->flush();
     }
@@ -255,6 +282,23 @@ bool MarketHub::fault(std::string const& action, std::uint16_t code, std::string
         }
     }
     return true;
+}
+
+void MarketHub::write_depth(market::RecordWriter& writer, std::string const& symbol, Quote const& quote)
+{
+    // Five venues stepping away from the touch, and two market makers.
+    std::vector<market::RecordWriter::DepthLevel> slots;
+    double const tick = price_tick(quote.last);
+    for (std::uint16_t i = 0; i < 5; ++i) {
+        slots.push_back({ round_to_tick(quote.bid - i * tick), round_to_tick(quote.ask + i * tick),
+            static_cast<std::uint32_t>(quote.bid_size + 100 * i), static_cast<std::uint32_t>(quote.ask_size + 100 * i),
+            static_cast<std::uint16_t>(1 + i), {} });
+    }
+    std::vector<market::RecordWriter::DepthLevel> entries {
+        { quote.bid, quote.ask, 300, 300, 1, "KVXM" },
+        { round_to_tick(quote.bid - tick), round_to_tick(quote.ask + tick), 500, 500, 3, "SNDBX" },
+    };
+    writer.depth(symbol, slots, entries);
 }
 
 void MarketHub::load(std::size_t symbols, std::size_t rate)

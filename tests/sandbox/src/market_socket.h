@@ -3,12 +3,15 @@
 // contracts, market status and the exchange table, heartbeats; fault modes and a load mode.
 #pragma once
 
+#include "feed.h"
+#include "market_records.h"
 #include "server.h"
 
 #include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,11 @@ public:
 private:
     void load_tick();
 
+public:
+    // The book of a symbol around its quote, as the depth channel gives it.
+    void write_depth(market::RecordWriter& writer, std::string const& symbol, Quote const& quote);
+
+private:
     Sandbox& m_sandbox;
     boost::asio::io_context& m_io;
     std::vector<std::weak_ptr<Connection>> m_connections;
@@ -46,6 +54,7 @@ private:
     std::size_t m_load_symbols { 0 };
     std::size_t m_load_rate { 0 };
     std::uint32_t m_trade_seq { 1 };
+    std::map<std::string, double> m_last_trade;
 };
 
 } // namespace kovex::sandbox

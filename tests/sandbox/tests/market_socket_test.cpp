@@ -161,6 +161,29 @@ TEST(MarketSocket, AuthenticatesSubscribesAndStreamsQuotesFromTheFeed)
     EXPECT_LT(bid, ask) << "prices are millionths";
     EXPECT_EQ(bid % 10'000, 0) << "on the cent grid";
 
+    // The trade channel with its backlog, then the book.
+    client.send(subscribe(4, 8, { "KVXA" }));
+    auto const backlog = client.until(0xA1, 0x11);
+    ASSERT_FALSE(backlog.empty());
+    EXPECT_EQ(backlog.substr(3, 4), "KVXA");
+    EXPECT_EQ(read_le(backlog, 7, 2), 20u);
+    EXPECT_EQ(backlog.size(), 9u + 20u * 28u) << "price, size, seq, exchange and time a print";
+    client.send(subscribe(5, 4, { "KVXA" }));
+    auto const book = client.until(0x01, 0x04);
+    ASSERT_EQ(book.size(), 824u + 2u * 40u) << "24 slots always, two market makers";
+    EXPECT_EQ(static_cast<std::uint8_t>(book[2]), 4u);
+    EXPECT_EQ(book.substr(8, 4), "KVXA");
+    EXPECT_EQ(static_cast<std::uint8_t>(book[48]), 5u) << "five venues";
+    EXPECT_EQ(read_le(book, 50, 2), 2u);
+    double best_bid = 0;
+    std::memcpy(&best_bid, book.data() + 56, 8);
+    EXPECT_DOUBLE_EQ(best_bid * 1'000'000, static_cast<double>(bid)) << "the book's prices are plain doubles";
+    ASSERT_EQ(sandbox.post("/__sandbox/feed/step", Json::parse(R"({"steps":1})")).status, 200);
+    auto const trade = client.until(0x01, 0x02);
+    ASSERT_GE(trade.size(), 100u);
+    EXPECT_EQ(trade.substr(96, 4), "KVXA");
+    EXPECT_GT(static_cast<std::int64_t>(read_le(trade, 40, 8)), 0);
+
     client.send(Bytes {}.u8(0xA1).u8(0x04).u32(9).record());
     auto const pong = client.until(0xA1, 0x84);
     EXPECT_EQ(read_le(pong, 2, 4), 9u) << "the heartbeat's id echoed";
