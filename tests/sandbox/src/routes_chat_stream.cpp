@@ -1,7 +1,7 @@
 // The assistant's answer as server-sent events, scripted by the question so that tests pick a
-// scenario: a plain answer; with "quote" a tool call; with "table" or "chart" a tool whose
-// result is a table of rows or a price series; with "error" an error event; with "[no-done]"
-// the stream stops before its final event.
+// scenario: a plain answer; with "quote" or "table" a quote tool whose result carries a table;
+// with "chart" a chart tool whose result is a line chart; with "error" an error event; with
+// "[no-done]" the stream stops before its final event.
 #include "errors.h"
 #include "sandbox.h"
 
@@ -74,24 +74,34 @@ void Sandbox::add_chat_stream_routes()
                     { "result", result } });
             tool_calls.push_back(Json { { "tool_name", name }, { "result", result } });
         };
+        // A table rides in the result as `table` ({"type":"table","data":{headers, rows}}).
         if (wanted.find("quote") != std::string::npos || wanted.find("table") != std::string::npos) {
             Json rows = Json::array();
             for (auto const* symbol : { "KVXA", "BRKT", "TAPE" }) {
                 auto const quote = m_feed.quote(symbol);
-                rows.push_back(Json { { "symbol", symbol }, { "last", quote ? quote->last : 0 },
-                    { "bid", quote ? quote->bid : 0 }, { "ask", quote ? quote->ask : 0 } });
+                rows.push_back(
+                    Json::array({ symbol, quote ? quote->last : 0, quote ? quote->bid : 0, quote ? quote->ask : 0 }));
             }
-            tool("get_stock_quote", rows);
+            tool("get_stock_quote",
+                Json { { "table",
+                    { { "type", "table" },
+                        { "data",
+                            { { "headers", Json::array({ "Symbol", "Last", "Bid", "Ask" }) },
+                                { "rows", rows } } } } } });
         }
+        // A chart tool's result is a chart payload: a line of time and value points.
         if (wanted.find("chart") != std::string::npos) {
             Json points = Json::array();
             auto const quote = m_feed.quote("KVXA");
             double price = quote ? quote->last : 100;
-            for (int i = 0; i < 20; ++i) {
-                points.push_back(Json { { "t", 1767225600 + i * 86400 }, { "close", std::round(price * 100) / 100 } });
-                price *= 1.0 + ((i * 7) % 5 - 2) / 200.0;
+            for (int day = 1; day <= 20; ++day) {
+                char date[16];
+                std::snprintf(date, sizeof date, "2027-01-%02d", day);
+                points.push_back(Json { { "time", date }, { "value", std::round(price * 100) / 100 } });
+                price *= 1.0 + ((day * 7) % 5 - 2) / 200.0;
             }
-            tool("get_historical_data", Json { { "symbol", "KVXA" }, { "bars", points } });
+            tool("get_historical_bars",
+                Json { { "type", "line" }, { "title", "KVXA" }, { "symbol", "KVXA" }, { "data", points } });
         }
         std::string const answer = "Here is what I found about your question [S1].";
         for (std::size_t at = 0; at < answer.size(); at += 8)

@@ -616,6 +616,22 @@ TEST(ChatStream, AScenarioGivesItsEventsInOrderWithOneDoneAndTheNoDoneFaultStops
         (std::vector<std::string> { "tool_start", "tool_end", "tool_start", "tool_end" }));
     EXPECT_EQ(std::count(types.begin(), types.end(), "done"), 1);
     EXPECT_EQ(types.back(), "done");
+    // The results carry a table payload and a line chart of time and value points.
+    std::vector<Json> results;
+    for (std::size_t at = 0; (at = answer.body.find("data: ", at)) != std::string::npos;) {
+        auto const end = answer.body.find('\n', at);
+        auto const frame = Json::parse(answer.body.substr(at + 6, end - at - 6));
+        if (frame["type"] == "tool_end")
+            results.push_back(frame);
+        at = end;
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0]["result"]["table"]["type"], "table");
+    EXPECT_EQ(results[0]["result"]["table"]["data"]["headers"].size(),
+        results[0]["result"]["table"]["data"]["rows"][0].size());
+    EXPECT_EQ(results[1]["tool_name"], "get_historical_bars");
+    EXPECT_EQ(results[1]["result"]["type"], "line");
+    EXPECT_TRUE(results[1]["result"]["data"][0].contains("time") && results[1]["result"]["data"][0].contains("value"));
     EXPECT_EQ(sandbox.get("/v1/chats?limit=20&offset=0", session.access).json()["chats"].size(), 2u) << "a new chat";
 
     auto const cut = sandbox.post("/v1/chat/stream", Json { { "user_message", "tell me [no-done]" } }, session.access);
