@@ -297,17 +297,15 @@ bool AccountHub::upgrade(UpgradeRequest& request, beast::tcp_stream& stream)
         return false;
     if (request["X-API-Key"] != m_sandbox.options().api_key)
         return false; // answered as a plain request: refused for its key
-    std::erase_if(m_connections, [](auto const& weak) { return weak.expired(); });
     auto connection = std::make_shared<Connection>(*this, std::move(stream));
-    m_connections.push_back(connection);
+    m_connections.add(connection);
     connection->accept(std::move(request));
     return true;
 }
 
 std::size_t AccountHub::connections() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(m_connections.begin(), m_connections.end(), [](auto const& weak) { return !weak.expired(); }));
+    return m_connections.count();
 }
 
 void AccountHub::broadcast(std::string const& account, Json const& message)

@@ -3,6 +3,7 @@
 // order and position events the matching engine produces.
 #pragma once
 
+#include "connection_list.h"
 #include "http.h"
 #include "server.h"
 
@@ -42,7 +43,7 @@ private:
     void broadcast(std::string const& account, Json const& message);
 
     Sandbox& m_sandbox;
-    std::vector<std::weak_ptr<Connection>> m_connections;
+    ConnectionList<Connection> m_connections;
 };
 
 } // namespace kovex::sandbox

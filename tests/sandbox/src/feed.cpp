@@ -2,33 +2,12 @@
 // symbol and the step, so that a run is the same for a seed whatever the order of questions.
 #include "feed.h"
 
+#include "mix.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace kovex::sandbox {
-
-namespace {
-
-std::uint64_t mix(std::uint64_t value)
-{
-    value += 0x9e3779b97f4a7c15ULL;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
-    return value ^ (value >> 31);
-}
-
-// FNV-1a: the same in every build, unlike std::hash.
-std::uint64_t name_hash(std::string const& text)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-} // namespace
 
 double price_tick(double price)
 {
@@ -46,7 +25,7 @@ PriceFeed::PriceFeed(std::uint64_t seed)
 {
     for (auto const& info : universe()) {
         if (info.kind != "option_root")
-            m_walks.emplace(info.symbol, Walk {});
+            m_walks.emplace(info.symbol, Walk { &info, mix(name_hash(info.symbol)), 0, 0 });
     }
 }
 
@@ -55,20 +34,21 @@ void PriceFeed::step(std::uint64_t steps)
     for (std::uint64_t i = 0; i < steps; ++i) {
         ++m_steps;
         for (auto& [symbol, walk] : m_walks) {
-            auto const draw = mix(m_seed ^ mix(name_hash(symbol)) ^ mix(m_steps));
+            auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(m_steps));
             walk.ticks_from_base += static_cast<std::int64_t>(draw % 5) - 2;
             walk.volume += static_cast<std::int64_t>((draw >> 8) % 500) * 100;
         }
     }
 }
 
-Quote PriceFeed::quote_of(SymbolInfo const& info, Walk const& walk) const
+Quote PriceFeed::quote_of(Walk const& walk) const
 {
+    auto const& info = *walk.info;
     double const tick = price_tick(info.base_price);
     // Never below a few ticks: a walk does not take a price through zero.
     double const last
         = round_to_tick(std::max(info.base_price + static_cast<double>(walk.ticks_from_base) * tick, 5 * tick));
-    auto const draw = mix(m_seed ^ mix(name_hash(info.symbol)) ^ mix(m_steps + 0x51ed));
+    auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(m_steps + 0x51ed));
     double const half_spread = tick * static_cast<double>(1 + draw % 3);
     return { round_to_tick(last - half_spread), round_to_tick(last + half_spread), last,
         static_cast<std::int64_t>(1 + (draw >> 4) % 40) * 100, static_cast<std::int64_t>(1 + (draw >> 12) % 40) * 100,
@@ -78,10 +58,9 @@ Quote PriceFeed::quote_of(SymbolInfo const& info, Walk const& walk) const
 std::optional<Quote> PriceFeed::quote(std::string const& symbol) const
 {
     auto const found = m_walks.find(symbol);
-    auto const* info = find_symbol(symbol);
-    if (found == m_walks.end() || !info)
+    if (found == m_walks.end())
         return std::nullopt;
-    return quote_of(*info, found->second);
+    return quote_of(found->second);
 }
 
 } // namespace kovex::sandbox

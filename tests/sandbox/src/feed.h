@@ -34,11 +34,15 @@ public:
     std::uint64_t steps() const { return m_steps; }
 
 private:
+    // A symbol's walk, with what a quote needs of the symbol found once: its entry in the
+    // universe and its name's share of the draws.
     struct Walk {
+        SymbolInfo const* info { nullptr };
+        std::uint64_t symbol_draw { 0 };
         std::int64_t ticks_from_base { 0 };
         std::int64_t volume { 0 };
     };
-    Quote quote_of(SymbolInfo const& info, Walk const& walk) const;
+    Quote quote_of(Walk const& walk) const;
 
     std::uint64_t m_seed;
     std::uint64_t m_steps { 0 };

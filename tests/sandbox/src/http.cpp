@@ -1,6 +1,7 @@
 // Requests taken apart and answers put together.
 #include "http.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kovex::sandbox {
@@ -15,6 +16,12 @@ std::optional<std::string> Request::query_value(std::string const& name) const
 {
     auto const found = query.find(name);
     return found == query.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::string ascii_lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
 Response json_response(Json const& body, int status)

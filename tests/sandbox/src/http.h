@@ -40,6 +40,9 @@ struct Response {
     std::string body;
 };
 
+// The text with ASCII letters in lower case (header names, searches).
+std::string ascii_lower(std::string text);
+
 Response json_response(Json const& body, int status = 200);
 Response text_response(std::string body, int status, std::string content_type = "text/plain");
 

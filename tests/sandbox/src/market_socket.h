@@ -3,6 +3,7 @@
 // contracts, market status and the exchange table, heartbeats; fault modes and a load mode.
 #pragma once
 
+#include "connection_list.h"
 #include "feed.h"
 #include "market_records.h"
 #include "server.h"
@@ -49,7 +50,7 @@ public:
 private:
     Sandbox& m_sandbox;
     boost::asio::io_context& m_io;
-    std::vector<std::weak_ptr<Connection>> m_connections;
+    ConnectionList<Connection> m_connections;
     boost::asio::steady_timer m_load_timer;
     std::size_t m_load_symbols { 0 };
     std::size_t m_load_rate { 0 };

@@ -1,6 +1,8 @@
 // The matching engine over the feed.
 #include "orders.h"
 
+#include "mix.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,14 +22,6 @@ std::string utc_text(std::chrono::system_clock::time_point when)
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
         parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(millis));
     return text;
-}
-
-std::uint64_t mix(std::uint64_t value)
-{
-    value += 0x9e3779b97f4a7c15ULL;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
-    return value ^ (value >> 31);
 }
 
 } // namespace

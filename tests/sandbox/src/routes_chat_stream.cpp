@@ -12,12 +12,6 @@ namespace kovex::sandbox {
 
 namespace {
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 void event(std::string& stream, Json const& data)
 {
     stream += "event: message\ndata: " + data.dump() + "\n\n";
@@ -41,7 +35,7 @@ void Sandbox::add_chat_stream_routes()
         }
         if (question.empty())
             return bad_request("a user_message is needed");
-        auto const wanted = lower(question);
+        auto const wanted = ascii_lower(question);
 
         // The chat it goes to: the one named, else a new one.
         std::string chat_id = body->contains("chat_id") && (*body)["chat_id"].is_string()

@@ -74,9 +74,7 @@ private:
         request.path = target->path;
         request.query = target->query;
         for (auto const& field : message) {
-            std::string name(field.name_string());
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            request.headers[name] = std::string(field.value());
+            request.headers[ascii_lower(std::string(field.name_string()))] = std::string(field.value());
         }
         request.body = message.body();
         beast::error_code ignored;

@@ -1,6 +1,9 @@
 // A fixed universe: hand-named symbols first, then generated ones, all from one seed.
 #include "universe.h"
 
+#include "http.h"
+#include "mix.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,12 +12,6 @@
 namespace kovex::sandbox {
 
 namespace {
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::vector<SymbolInfo> make_universe()
 {
@@ -40,11 +37,9 @@ std::vector<SymbolInfo> make_universe()
     constexpr std::array<char const*, 6> kinds { "Industries", "Systems", "Energy", "Foods", "Therapeutics", "Bank" };
     std::uint64_t state = 0x6b6f766578ULL;
     auto next = [&state] {
+        auto const value = mix(state);
         state += 0x9e3779b97f4a7c15ULL;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
+        return value;
     };
     for (std::size_t i = 0; i < first.size() * second.size() && symbols.size() < 300; ++i) {
         std::string const name = std::string(first[i % first.size()]) + second[(i / first.size()) % second.size()];
@@ -84,17 +79,18 @@ SymbolInfo const* find_symbol(std::string const& symbol)
 std::vector<SymbolInfo const*> search_symbols(std::string const& query, std::size_t limit)
 {
     std::vector<SymbolInfo const*> found;
-    auto const needle = lower(query);
+    auto const needle = ascii_lower(query);
     if (needle.empty())
         return found;
     for (auto const& symbol : universe()) {
-        if (found.size() < limit && lower(symbol.symbol).starts_with(needle))
+        if (found.size() < limit && ascii_lower(symbol.symbol).starts_with(needle))
             found.push_back(&symbol);
     }
     for (auto const& symbol : universe()) {
         if (found.size() >= limit)
             break;
-        if (!lower(symbol.symbol).starts_with(needle) && lower(symbol.description).find(needle) != std::string::npos)
+        if (!ascii_lower(symbol.symbol).starts_with(needle)
+            && ascii_lower(symbol.description).find(needle) != std::string::npos)
             found.push_back(&symbol);
     }
     return found;

@@ -51,10 +51,7 @@ public:
     explicit MarketClient(std::uint16_t port)
         : m_ws(m_io)
     {
-        m_ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
-        m_ws.set_option(websocket::stream_base::decorator(
-            [](websocket::request_type& request) { request.set("X-API-Key", "sandbox-local-dev"); }));
-        m_ws.handshake("127.0.0.1", "/market/ws/binary");
+        open_socket(m_ws, port, "/market/ws/binary");
         m_ws.binary(true);
     }
     void send(std::string const& message) { m_ws.write(asio::buffer(message)); }

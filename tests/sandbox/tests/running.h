@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <thread>
 
@@ -92,5 +93,17 @@ private:
     Server m_server;
     std::thread m_thread;
 };
+
+// Opens a WebSocket to the sandbox at `path` with the API key; the handshake's failure, if any.
+inline beast::error_code open_socket(beast::websocket::stream<beast::tcp_stream>& ws, std::uint16_t port,
+    char const* path, std::string const& key = "sandbox-local-dev")
+{
+    ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+    ws.set_option(beast::websocket::stream_base::decorator(
+        [key](beast::websocket::request_type& request) { request.set("X-API-Key", key); }));
+    beast::error_code error;
+    ws.handshake("127.0.0.1", path, error);
+    return error;
+}
 
 } // namespace kovex::sandbox

@@ -416,10 +416,7 @@ public:
     explicit AccountClient(std::uint16_t port, std::string const& key = "sandbox-local-dev")
         : m_ws(m_io)
     {
-        m_ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
-        m_ws.set_option(beast::websocket::stream_base::decorator(
-            [key](beast::websocket::request_type& request) { request.set("X-API-Key", key); }));
-        m_ws.handshake("127.0.0.1", "/accounts/ws", m_handshake_error);
+        m_handshake_error = open_socket(m_ws, port, "/accounts/ws", key);
     }
 
     bool open() const { return !m_handshake_error; }
