@@ -137,7 +137,7 @@ std::string temp_file_key(fs::path const& temp)
     return (resolved / temp.filename()).string();
 }
 
-Result<void> write_and_rename(fs::path const& target, fs::path const& temp, std::string_view bytes)
+Result<void> write_and_rename(fs::path const& target, fs::path const& temp, std::string_view bytes, mode_t mode)
 {
     auto failure = [&](std::string const& step, int error) {
         return fail("could not save " + target.string() + ": " + step + " failed: " + errno_text(error));
@@ -154,7 +154,7 @@ Result<void> write_and_rename(fs::path const& target, fs::path const& temp, std:
         int const error = errno;
         return failure("removing the old " + temp.string(), error);
     }
-    int const fd = open_retrying(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int const fd = open_retrying(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         int const error = errno;
         return failure("creating " + temp.string(), error);
@@ -334,7 +334,7 @@ fs::path atomic_temp_path(fs::path const& target)
     return temp;
 }
 
-Result<void> write_file_atomic(fs::path const& target, std::string_view bytes, Clock const& clock)
+Result<void> write_file_atomic(fs::path const& target, std::string_view bytes, Clock const& clock, unsigned mode)
 {
     auto const name = target.filename();
     if (name.empty() || name == "." || name == "..")
@@ -342,7 +342,7 @@ Result<void> write_file_atomic(fs::path const& target, std::string_view bytes, C
     auto const temp = atomic_temp_path(target);
     TempFileLock const lock(temp_file_key(temp));
     KX_TRY(move_aside_unless_regular(temp, target, clock));
-    if (auto saved = write_and_rename(target, temp, bytes); !saved)
+    if (auto saved = write_and_rename(target, temp, bytes, static_cast<mode_t>(mode & 0777)); !saved)
         return saved;
     return flush_folder(target);
 }

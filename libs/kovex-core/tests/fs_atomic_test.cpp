@@ -115,6 +115,35 @@ TEST_F(AtomicWrite, CreatesAMissingTargetThenReplacesItsContent)
     EXPECT_EQ(names_in(folder.path()), std::set<std::string> { "layout.json" });
 }
 
+TEST_F(AtomicWrite, TheSavedFileHasTheModeLessTheUmaskWhateverTheOldFileHad)
+{
+    auto const target = folder.path() / "session.bin";
+    struct Case {
+        std::optional<unsigned> mode; // none: the default
+        mode_t umask;
+        unsigned expected;
+    };
+    for (auto [mode, umask, expected] : std::array<Case, 5> { {
+             { 0600, 0000, 0600 },
+             { 0600, 0022, 0600 },
+             { 0600, 0077, 0600 },
+             { std::nullopt, 0000, 0666 },
+             { std::nullopt, 0022, 0644 },
+         } }) {
+        write_text(target, "old");
+        ::chmod(target.c_str(), 0666);
+        mode_t const old_umask = ::umask(umask);
+        auto const saved
+            = mode ? write_file_atomic(target, "new", system_clock(), *mode) : write_file_atomic(target, "new");
+        ::umask(old_umask);
+        ASSERT_TRUE(saved) << saved.error().message;
+        struct stat info { };
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, expected) << std::oct << "mode " << mode.value_or(0666) << " umask " << umask;
+        EXPECT_EQ(read_file(target), "new");
+    }
+}
+
 TEST_F(AtomicWrite, FailuresAreErrorsAndKeepTheOldContent)
 {
     auto const blocked = folder.path() / "blocked.json";

@@ -94,7 +94,8 @@ Response Sandbox::handle(Request& request)
     if (request.header("x-api-key") != m_options.api_key)
         return error_string("invalid API key", 403);
     // The newest thousand requests, for tests to read back.
-    Json record { { "method", request.method }, { "path", request.path }, { "body", request.body } };
+    Json record { { "method", request.method }, { "path", request.path }, { "body", request.body },
+        { "bearer", request.header("authorization").has_value() } };
     m_state.received.push_back(std::move(record));
     if (m_state.received.size() > 1000)
         m_state.received.erase(m_state.received.begin());

@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <future>
 
 #include <thread>
 
@@ -84,6 +85,41 @@ public:
     {
         asio::post(m_io, [this, token = std::move(token)] {
             m_sandbox.state().access_tokens[token] = Clock::now() + std::chrono::hours(1);
+        });
+    }
+
+    // Runs `read` on the sandbox's thread and returns what it gives.
+    template<typename F>
+    auto on_sandbox(F read)
+    {
+        std::promise<decltype(read(m_sandbox))> answer;
+        auto future = answer.get_future();
+        asio::post(m_io, [&] { answer.set_value(read(m_sandbox)); });
+        return future.get();
+    }
+
+    // The demo user's credentials, for tests that sign in with their own values.
+    void set_user(std::string email, std::string password, std::string code)
+    {
+        on_sandbox([&](Sandbox& sandbox) {
+            auto& user = sandbox.state().user;
+            user.email = email;
+            user.password = password;
+            user.code = code;
+            return 0;
+        });
+    }
+
+    // Every access and refresh token handed out so far.
+    std::vector<std::string> tokens()
+    {
+        return on_sandbox([](Sandbox& sandbox) {
+            std::vector<std::string> out;
+            for (auto const& [token, expiry] : sandbox.state().access_tokens)
+                out.push_back(token);
+            for (auto const& [token, email] : sandbox.state().refresh_tokens)
+                out.push_back(token);
+            return out;
         });
     }
 

@@ -18,9 +18,11 @@ std::filesystem::path atomic_temp_path(std::filesystem::path const& target);
 // content. Saves that share a temporary file are serialised within the process. On failure
 // the target is untouched and the temporary file is removed. Something other than a regular
 // file or a link under the temporary file's name (a folder, a FIFO) is first moved aside as
-// set_aside_unreadable_file names it, dated by `clock`, so that it never blocks the save.
-Result<void> write_file_atomic(
-    std::filesystem::path const& target, std::string_view bytes, Clock const& clock = system_clock());
+// set_aside_unreadable_file names it, dated by `clock`, so that it never blocks the save. The
+// temporary file is made with the permission bits `mode` less the umask; the saved file keeps
+// them, whatever mode an earlier target had.
+Result<void> write_file_atomic(std::filesystem::path const& target, std::string_view bytes,
+    Clock const& clock = system_clock(), unsigned mode = 0666);
 
 // Copies `path` beside itself as "<name>.bad-<local YYYYmmdd-HHMMSS>" (then "-2", "-3", ...
 // when that name is taken) and syncs the copy; `path` stays in place. The outcome is logged;

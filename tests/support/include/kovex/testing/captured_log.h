@@ -1,4 +1,4 @@
-// The warnings one log target writes while a test looks.
+// The lines one log target writes while a test looks, by level.
 #pragma once
 
 #include <kovex/core/log.h>
@@ -24,11 +24,14 @@ public:
     CapturedLog(CapturedLog const&) = delete;
     CapturedLog& operator=(CapturedLog const&) = delete;
 
-    std::vector<std::string> warnings() const
+    std::vector<std::string> warnings() const { return at(spdlog::level::warn); }
+    std::vector<std::string> errors() const { return at(spdlog::level::err); }
+
+    std::vector<std::string> at(spdlog::level::level_enum level) const
     {
         std::vector<std::string> lines;
         for (auto const& message : m_sink->last_raw())
-            if (message.level == spdlog::level::warn)
+            if (message.level == level)
                 lines.emplace_back(message.payload.data(), message.payload.size());
         return lines;
     }
