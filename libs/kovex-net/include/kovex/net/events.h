@@ -1,0 +1,257 @@
+// The events the network side sends the UI thread, one record per event, and their diagnostic
+// rendering (lists as counts, no secrets, no e-mail address).
+#pragma once
+
+#include <kovex/core/accounts/balances.h>
+#include <kovex/core/accounts/pnl.h>
+#include <kovex/core/accounts/positions.h>
+#include <kovex/core/assistant/chat_records.h>
+#include <kovex/core/assistant/chat_stream.h>
+#include <kovex/core/linked_orders/advanced_order_outcome.h>
+#include <kovex/core/market/quote.h>
+#include <kovex/core/market/watchlist.h>
+#include <kovex/core/news/news_item.h>
+#include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/order_reply.h>
+#include <kovex/net/api_records.h>
+#include <kovex/net/market_events.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kovex::net {
+
+// A value or the error text that stands in its place.
+template<typename T>
+using Answer = tl::expected<T, std::string>;
+
+enum class OrderOperation : std::uint8_t { Preview = 0, Place = 1, Cancel = 2, Replace = 3 };
+
+enum class ImageFormat : std::uint8_t { Png, Jpeg, Gif, WebP };
+
+struct NewsImageBytes {
+    ImageFormat format { ImageFormat::Png };
+    std::string bytes;
+};
+
+} // namespace kovex::net
+
+namespace kovex::net::event {
+
+struct AiTermsStatus {
+    Answer<core::TermsStatus> status;
+};
+struct AiTermsAccepted {
+    Answer<std::monostate> result;
+};
+struct ChatStreamEvent {
+    std::uint64_t turn_id { 0 };
+    core::ChatTurnEvent event;
+};
+struct ChatListPage {
+    std::uint64_t offset { 0 };
+    Answer<core::ChatsPage> page;
+};
+struct ChatMessagesPage {
+    std::string chat_id;
+    Answer<core::MessagesPage> page;
+};
+struct ChatDeleted {
+    std::string chat_id;
+    Answer<std::monostate> result;
+};
+// The shared workspace as fetched, JSON text.
+struct LayoutImported {
+    std::string body;
+};
+struct LayoutImportFailed {
+    std::string message;
+};
+struct SignedIn {
+    std::optional<std::string> role;
+    std::optional<std::string> email;
+};
+struct SignedOut { };
+// The settings restored from the account: an object from cloud-sync category name to what was
+// restored of it.
+struct CloudRestoreApplied {
+    std::shared_ptr<Json const> restored;
+};
+struct SignInRequired { };
+struct VerificationRequired { };
+struct SignInFailed {
+    std::string message;
+};
+struct AccountsLoaded {
+    std::vector<core::AccountListEntry> accounts;
+    std::optional<std::string> active_account_id;
+};
+struct WatchlistsLoaded {
+    std::vector<core::Watchlist> watchlists;
+};
+struct WatchlistsSaved { };
+struct WatchlistUpdateFailed {
+    std::string message;
+};
+struct PositionsSnapshot {
+    std::vector<core::PositionRecord> positions;
+};
+struct PositionsLoadFailed {
+    std::string message;
+};
+struct PositionDelta {
+    core::PositionRecord position;
+};
+struct OrdersSnapshot {
+    std::vector<core::OrderRecord> orders;
+};
+struct OrderUpdate {
+    core::OrderRecord order;
+};
+struct OrderHistoryPage {
+    std::vector<core::OrderRecord> orders;
+    std::uint64_t generation { 0 };
+    std::uint32_t cursor { 0 };
+    std::uint32_t next_cursor { 0 };
+};
+struct OrderHistoryFailed {
+    std::string message;
+    std::uint64_t generation { 0 };
+    std::uint32_t cursor { 0 };
+};
+struct BalancesSnapshot {
+    core::AccountBalance balance;
+};
+struct BalancesUpdate {
+    core::AccountBalance balance;
+};
+struct PnlSnapshot {
+    core::PnlSeries series;
+};
+struct PnlUpdate {
+    core::PnlSeries series;
+};
+struct OptionExpiries {
+    OptionExpiriesAnswer answer;
+};
+struct OptionContracts {
+    OptionContractsAnswer answer;
+};
+struct OptionRequestFailed {
+    std::string root;
+    std::optional<std::string> expiry_key;
+};
+struct ChartHttpResponse {
+    std::uint64_t view_id { 0 };
+    std::uint64_t request_id { 0 };
+    bool ok { false };
+    std::string body; // the answer's body, or the error text
+};
+struct QuoteUpdate {
+    core::Quote quote;
+};
+struct MarketStatusUpdate {
+    MarketStatus status;
+};
+struct BookUpdate {
+    std::string symbol;
+    std::vector<BookLevel> levels;
+    std::vector<BookRow> rows;
+};
+struct TradePrints {
+    std::string symbol;
+    std::vector<TradePrint> prints;
+    bool backlog { false };
+};
+struct SymbolSearchResults {
+    std::string query;
+    std::vector<SymbolSearchResult> results;
+};
+struct SymbolNames {
+    std::vector<std::pair<std::string, std::string>> names;
+};
+struct MarketDataAge {
+    std::uint64_t age_ms { 0 };
+};
+struct NetNotice {
+    std::string text;
+};
+struct NewsItems {
+    std::vector<core::NewsItem> items;
+    bool live { false };
+};
+struct NewsArticle {
+    core::NewsItem item;
+};
+struct NewsArticleFailed {
+    core::NewsKey key;
+};
+struct NewsSubscriptionFailed {
+    std::string message;
+};
+struct NewsImage {
+    std::string url;
+    std::optional<NewsImageBytes> image;
+};
+struct OrderPreviewResult {
+    std::uint64_t request_id { 0 };
+    core::PreviewCosts costs;
+};
+struct OrderPlaced {
+    std::uint64_t request_id { 0 };
+    bool ok { false };
+    std::optional<std::string> order_id;
+    std::optional<std::string> error;
+    // What became of each order of the request (one line per order of a linked group).
+    core::AdvancedOrderOutcome report;
+};
+struct OrderCancelResult {
+    bool ok { false };
+    std::optional<std::string> order_id;
+    std::optional<std::string> message;
+};
+struct OrderReplaced {
+    std::uint64_t request_id { 0 };
+    bool ok { false };
+    std::optional<std::string> order_id;
+    std::optional<std::string> error;
+};
+struct OrderRequestFailed {
+    std::uint64_t request_id { 0 };
+    OrderOperation operation { OrderOperation::Place };
+    std::string message;
+    // The request went out and its answer was lost: the order may stand at the broker.
+    bool may_have_reached_broker { false };
+};
+
+} // namespace kovex::net::event
+
+namespace kovex::net {
+
+using NetEvent = std::variant<event::AiTermsStatus, event::AiTermsAccepted, event::ChatStreamEvent, event::ChatListPage,
+    event::ChatMessagesPage, event::ChatDeleted, event::LayoutImported, event::LayoutImportFailed, event::SignedIn,
+    event::SignedOut, event::CloudRestoreApplied, event::SignInRequired, event::VerificationRequired,
+    event::SignInFailed, event::AccountsLoaded, event::WatchlistsLoaded, event::WatchlistsSaved,
+    event::WatchlistUpdateFailed, event::PositionsSnapshot, event::PositionsLoadFailed, event::PositionDelta,
+    event::OrdersSnapshot, event::OrderUpdate, event::OrderHistoryPage, event::OrderHistoryFailed,
+    event::BalancesSnapshot, event::BalancesUpdate, event::PnlSnapshot, event::PnlUpdate, event::OptionExpiries,
+    event::OptionContracts, event::OptionRequestFailed, event::ChartHttpResponse, event::QuoteUpdate,
+    event::MarketStatusUpdate, event::BookUpdate, event::TradePrints, event::SymbolSearchResults, event::SymbolNames,
+    event::MarketDataAge, event::NetNotice, event::NewsItems, event::NewsArticle, event::NewsArticleFailed,
+    event::NewsSubscriptionFailed, event::NewsImage, event::OrderPreviewResult, event::OrderPlaced,
+    event::OrderCancelResult, event::OrderReplaced, event::OrderRequestFailed>;
+
+static_assert(std::variant_size_v<NetEvent> == 51);
+
+// "SignedIn", "QuoteUpdate", ...
+std::string_view event_name(NetEvent const& event);
+
+// The variant and its fields, lists as their lengths, secrets and e-mail addresses as <redacted>.
+std::string render_event(NetEvent const& event);
+
+} // namespace kovex::net

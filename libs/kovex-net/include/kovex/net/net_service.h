@@ -1,0 +1,92 @@
+// The network service: its thread, the command queue from the UI, the event queue to it, the
+// socket health record, and the one request counter.
+#pragma once
+
+#include <kovex/core/clock.h>
+#include <kovex/net/async_queue.h>
+#include <kovex/net/commands.h>
+#include <kovex/net/event_queue.h>
+#include <kovex/net/session_file.h>
+#include <kovex/net/socket_health.h>
+#include <kovex/net/socket_queues.h>
+#include <kovex/storage/config/build_config.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kovex::storage {
+class SyncChannel;
+}
+
+namespace kovex::net {
+
+class RestContext;
+struct NetContext;
+
+// Where the long-lived sockets take their queues from; the market and account socket tasks
+// plug in here. The default drains the queues.
+struct SocketStarters {
+    std::function<void(std::shared_ptr<NetContext> const&, AsyncReceiver<MarketSocketCommand>)> market;
+    std::function<void(
+        std::shared_ptr<NetContext> const&, AsyncReceiver<AccountSessionUpdate>, AsyncReceiver<NewsCommand>)>
+        account;
+};
+
+struct NetOptions {
+    storage::Config config {};
+    // The service's one time source; it must outlive the service.
+    core::Clock const* clock { &core::system_clock() };
+    // The stored session; none keeps the session in memory only.
+    std::optional<SessionFile> session_file {};
+    // The cloud-sync engine's signal channel; none when there is no engine.
+    storage::SyncChannel* sync {};
+    // The account id saved with the chart state, consulted when the accounts load.
+    std::function<std::optional<std::string>()> saved_account {};
+    // The variable LANG for the terms' acceptance.
+    std::optional<std::string> lang {};
+    // The runtime's workers; 0 means one per processor.
+    std::size_t workers { 0 };
+    SocketStarters sockets {};
+};
+
+namespace detail {
+struct NetService;
+}
+
+// The UI side's handle; copies share the queues, the health record and the service, which
+// ends once the last handle is gone.
+class NetHandle {
+public:
+    NetHandle(AsyncSender<NetCommand> commands, std::shared_ptr<EventReceiver> events,
+        std::shared_ptr<SocketHealthRecord> health, std::shared_ptr<detail::NetService> service);
+
+    AsyncSender<NetCommand> const& commands() const { return m_commands; }
+    // The event pump's end of the event queue.
+    EventReceiver& events() const { return *m_events; }
+    SocketHealthRecord const& health() const { return *m_health; }
+    bool link_down() const { return m_health->link_down(); }
+
+private:
+    // The service is declared first so that it goes last: the command queue closes before
+    // the service's thread is joined.
+    std::shared_ptr<detail::NetService> m_service;
+    AsyncSender<NetCommand> m_commands;
+    std::shared_ptr<EventReceiver> m_events;
+    std::shared_ptr<SocketHealthRecord> m_health;
+};
+
+// Starts the thread kovex-net, which runs the network runtime until the command queue closes.
+NetHandle spawn_net_thread(NetOptions options);
+
+// Never blocks; on a closed queue logs "net command dropped: " and the command's rendering
+// (target kovex_net) and drops it.
+void send_net_command(NetHandle const& handle, NetCommand command);
+
+// The process-wide request counter: each take adds 1 and returns the value before it.
+std::uint64_t next_request_id();
+
+} // namespace kovex::net

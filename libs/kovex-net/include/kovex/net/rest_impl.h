@@ -1,0 +1,36 @@
+// The templates of rest.h.
+#pragma once
+
+#include <kovex/net/rest_errors.h>
+
+namespace kovex::net {
+
+namespace detail {
+// The status and classification shared by every typed read: the challenge page first, then
+// a status outside 200..299; none when the body should be decoded.
+std::optional<Error> classify_answer(HttpResponse const& response);
+} // namespace detail
+
+template<typename T>
+Result<T> read_api_response(HttpResponse const& response, ApiDecoder<T> const& decode)
+{
+    if (auto error = detail::classify_answer(response))
+        return tl::unexpected(std::move(*error));
+    auto decoded = decode(response.body);
+    if (!decoded)
+        return fail(json_response_error(response.body, response.status, decoded.error()));
+    return std::move(*decoded);
+}
+
+template<typename T>
+boost::asio::awaitable<Result<T>> call_api(
+    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, ApiDecoder<T> decode)
+{
+    auto const renew = is_auth_path(path) ? Renewal::Never : Renewal::OnUnauthorized;
+    auto sent = co_await send_with_renewal(context, method, std::move(path), std::move(body), renew);
+    if (!sent)
+        co_return tl::unexpected(std::move(sent).error());
+    co_return read_api_response<T>(sent->response, decode);
+}
+
+} // namespace kovex::net

@@ -1,0 +1,30 @@
+// Signing in with a verification code, restoring the stored session at start, and signing out,
+// with what follows each: the stored session, the cloud-sync engine's signals, the sockets'
+// tokens and the account loading.
+#pragma once
+
+#include <kovex/net/net_context.h>
+
+#include <boost/asio/awaitable.hpp>
+
+#include <string>
+
+namespace kovex::net {
+
+// The password encrypted for the sign-in: RSA PKCS#1 v1.5 under the PEM public key, base64.
+Result<std::string> encrypt_password(std::string_view public_key_pem, std::string_view password);
+
+// The password step: VerificationRequired, or SignInFailed with the server's sentence.
+boost::asio::awaitable<void> sign_in(std::shared_ptr<NetContext> context, std::string email, std::string password);
+
+// The code step: SignedIn and what follows it, or SignInFailed.
+boost::asio::awaitable<void> submit_verification_code(std::shared_ptr<NetContext> context, std::string code);
+
+// At start: the stored session renewed, or SignInRequired.
+boost::asio::awaitable<void> restore_session(std::shared_ptr<NetContext> context);
+
+// Flush the sync engine, remove the stored session, clear the tokens, tell the sockets, then
+// SignedOut.
+boost::asio::awaitable<void> sign_out(std::shared_ptr<NetContext> context);
+
+} // namespace kovex::net

@@ -1,0 +1,84 @@
+// Accounts and positions loading.
+#include <kovex/core/accounts/balances.h>
+#include <kovex/core/accounts/positions.h>
+#include <kovex/net/accounts.h>
+#include <kovex/net/net_clock.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace kovex::net {
+
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+
+std::chrono::seconds next_accounts_retry_delay(std::chrono::seconds delay)
+{
+    return std::min(delay * 2, std::chrono::seconds(30));
+}
+
+asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
+{
+    auto& rest = *context->rest;
+    auto const remembered = rest.with_session([](AuthSession& session) { return session.refresh_token; });
+    std::chrono::seconds delay = 1s;
+    for (;;) {
+        auto answer = co_await call_api<GetAccountsResponse>(
+            rest, HttpMethod::Get, "/v1/users/me/accounts", std::nullopt, decode_get_accounts_response);
+        if (answer) {
+            auto const accounts = to_core_accounts(*answer);
+            auto entries = core::account_list_entries(accounts);
+            std::optional<std::string> picked;
+            if (context->saved_account) {
+                if (auto saved = context->saved_account()) {
+                    auto const match = std::find_if(entries.begin(), entries.end(),
+                        [&](core::AccountListEntry const& e) { return e.id == *saved; });
+                    if (match != entries.end())
+                        picked = match->id;
+                }
+            }
+            if (!picked)
+                picked = core::pick_active_account_id(accounts);
+            if (!picked) {
+                // The UI learns of it too, so that it does not wait for accounts forever.
+                context->notice("no active account found");
+                context->send(event::AccountsLoaded { std::move(entries), std::nullopt });
+                co_return;
+            }
+            context->send(event::AccountsLoaded { std::move(entries), picked });
+            co_await load_account_positions(context, *picked);
+            co_return;
+        }
+        auto const wait = delay;
+        delay = next_accounts_retry_delay(delay);
+        context->notice(
+            "accounts load failed: " + answer.error().message + " (retrying in " + std::to_string(wait.count()) + "s)");
+        co_await sleep_for(context->clock, wait);
+        bool const same_session = rest.with_session(
+            [&](AuthSession& session) { return session.refresh_token && session.refresh_token == remembered; });
+        if (!same_session)
+            co_return;
+    }
+}
+
+asio::awaitable<void> load_account_positions(std::shared_ptr<NetContext> context, std::string account_id)
+{
+    auto& rest = *context->rest;
+    rest.with_session([&](AuthSession& session) { session.selected_account_id = account_id; });
+    if (auto const selected = rest.selected_account_id()) {
+        auto answer = co_await call_api<Json>(rest, HttpMethod::Get,
+            "/v1/accounts/" + percent_encode(*selected) + "/positions", std::nullopt, decode_json_value);
+        if (answer) {
+            context->send(event::PositionsSnapshot { core::positions_from_json(*answer) });
+        } else {
+            context->notice("positions load failed: " + answer.error().message);
+            context->send(event::PositionsLoadFailed { answer.error().message });
+        }
+    } else {
+        context->send(event::PositionsSnapshot {});
+    }
+    if (auto token = rest.access_token())
+        context->account_sessions.send(AccountSession { std::move(*token), std::move(account_id) });
+}
+
+} // namespace kovex::net

@@ -1,0 +1,226 @@
+// The assistant's requests to its chat service: terms, the conversation list, a conversation's
+// messages, deletes, and the streamed turn.
+#include "dispatch.h"
+
+#include <kovex/core/assistant/chat_records.h>
+#include <kovex/core/assistant/chat_stream.h>
+#include <kovex/core/log.h>
+#include <kovex/net/rest_errors.h>
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include <nlohmann/json.hpp>
+
+namespace kovex::net::detail {
+
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::string_view not_set_up = "The assistant is not set up.";
+
+// One request to the chat service with its headers; a 401 renews the token once and resends.
+asio::awaitable<HttpResult> chat_request(NetContext& context, HttpMethod method, std::string const& path,
+    std::optional<std::string> body, std::shared_ptr<HttpStreamSink> sink = {})
+{
+    auto send = [&]() -> asio::awaitable<HttpResult> {
+        HttpRequest request;
+        request.method = method;
+        request.url = compose_api_url(*context.chat_url, path);
+        request.headers.push_back({ "X-API-Key", context.config.x_api_key });
+        if (auto token = context.rest->access_token())
+            request.headers.push_back({ "Authorization", "Bearer " + *token });
+        if (auto account = context.rest->selected_account_id())
+            request.headers.push_back({ "X-Account-Id", *account });
+        request.headers.push_back({ "X-Short-Selling-Enabled", "false" });
+        if (body) {
+            request.headers.push_back({ "Content-Type", "application/json" });
+            request.body = body;
+        }
+        if (sink) {
+            request.headers.push_back({ "Accept", "text/event-stream" });
+            request.total_timeout = std::chrono::milliseconds(0);
+            request.sink = sink;
+        }
+        co_return co_await context.rest->http().perform(std::move(request));
+    };
+    auto answer = co_await send();
+    if (answer && answer->status == 401 && co_await refresh_access_token_logged(*context.rest))
+        answer = co_await send();
+    co_return answer;
+}
+
+// The body of a 2xx answer, or the error text.
+asio::awaitable<Result<std::string>> chat_json(
+    NetContext& context, HttpMethod method, std::string const& path, std::optional<std::string> body = std::nullopt)
+{
+    if (!context.chat_url)
+        co_return fail(std::string(not_set_up));
+    auto answer = co_await chat_request(context, method, path, std::move(body));
+    if (!answer)
+        co_return fail("HTTP request failed");
+    if (is_waf_challenge_page(answer->body))
+        co_return fail(waf_challenge_short_message(answer->status));
+    if (answer->status < 200 || answer->status > 299)
+        co_return fail(api_error_message(answer->status, answer->body));
+    co_return std::move(answer->body);
+}
+
+template<typename T>
+Answer<T> to_answer(Result<T> result)
+{
+    if (!result)
+        return tl::unexpected(result.error().message);
+    return std::move(*result);
+}
+
+Answer<std::monostate> done_answer(Result<std::string> const& body)
+{
+    if (!body)
+        return tl::unexpected(body.error().message);
+    return std::monostate {};
+}
+
+} // namespace
+
+Task check_ai_terms(Context context)
+{
+    auto body = co_await chat_json(*context, HttpMethod::Get, "/v1/terms/status");
+    Answer<core::TermsStatus> status = body ? to_answer(core::read_terms_status(*body))
+                                            : Answer<core::TermsStatus>(tl::unexpected(body.error().message));
+    context->send(event::AiTermsStatus { std::move(status) });
+}
+
+Task accept_ai_terms(Context context, command::AcceptAiTerms command)
+{
+    Json body = Json::object();
+    body["version"] = command.version;
+    auto locale = command.locale;
+    if (!locale && context->lang)
+        locale = terms_locale(*context->lang);
+    if (locale)
+        body["locale"] = *locale;
+    auto answer = co_await chat_json(*context, HttpMethod::Post, "/v1/terms/accept", core::json_dump(body));
+    context->send(event::AiTermsAccepted { done_answer(answer) });
+}
+
+Task list_chats(Context context, command::ListChats command)
+{
+    auto body
+        = co_await chat_json(*context, HttpMethod::Get, "/v1/chats?limit=20&offset=" + std::to_string(command.offset));
+    Answer<core::ChatsPage> page = body ? to_answer(core::read_chats_page(*body))
+                                        : Answer<core::ChatsPage>(tl::unexpected(body.error().message));
+    context->send(event::ChatListPage { command.offset, std::move(page) });
+}
+
+Task load_chat_messages(Context context, command::LoadChatMessages command)
+{
+    auto body
+        = co_await chat_json(*context, HttpMethod::Get, "/v1/chats/" + percent_encode(command.chat_id) + "/messages");
+    Answer<core::MessagesPage> page = body ? to_answer(core::read_messages_page(*body))
+                                           : Answer<core::MessagesPage>(tl::unexpected(body.error().message));
+    context->send(event::ChatMessagesPage { std::move(command.chat_id), std::move(page) });
+}
+
+Task delete_chat(Context context, command::DeleteChat command)
+{
+    auto body = co_await chat_json(*context, HttpMethod::Delete, "/v1/chats/" + percent_encode(command.chat_id));
+    context->send(event::ChatDeleted { std::move(command.chat_id), done_answer(body) });
+}
+
+namespace {
+
+// The stream's state, fed on the HTTP client's strand and read after the transfer.
+struct TurnStream {
+    std::shared_ptr<NetContext> context;
+    std::uint64_t turn_id { 0 };
+    int status { 0 };
+    bool event_stream { false };
+    std::optional<core::ChatStreamBuffer> buffer;
+    std::string error_body;
+    bool finished { false };
+
+    // Sends each completed frame's event; true once the turn has ended.
+    void deliver(std::vector<Json> const& frames)
+    {
+        for (auto const& frame : frames) {
+            if (finished)
+                return;
+            auto turn_event = core::read_chat_turn_event(frame);
+            if (!turn_event)
+                continue;
+            finished = std::holds_alternative<core::chat_turn::Done>(*turn_event)
+                || std::holds_alternative<core::chat_turn::Error>(*turn_event);
+            context->send(event::ChatStreamEvent { turn_id, std::move(*turn_event) });
+        }
+    }
+};
+
+void end_turn(NetContext const& context, std::uint64_t turn_id, core::chat_turn::Error error)
+{
+    context.send(event::ChatStreamEvent { turn_id, std::move(error) });
+}
+
+} // namespace
+
+Task run_chat_turn(Context context, command::SendChatMessage command)
+{
+    auto const turn_id = command.turn_id;
+    if (!context->chat_url) {
+        end_turn(*context, turn_id, core::chat_turn::Error { "not_configured", std::string(not_set_up) });
+        co_return;
+    }
+    Json body = Json::object();
+    body["user_message"] = command.user_message;
+    body["idempotency_key"] = command.idempotency_key;
+    if (command.session_id)
+        body["session_id"] = *command.session_id;
+    if (command.chat_id)
+        body["chat_id"] = *command.chat_id;
+
+    auto stream = std::make_shared<TurnStream>();
+    stream->context = context;
+    stream->turn_id = turn_id;
+    auto sink = std::make_shared<HttpStreamSink>();
+    sink->on_head = [stream](int status, std::vector<HttpHeader> const& headers) {
+        stream->status = status;
+        auto const type = find_header(headers, "Content-Type");
+        stream->event_stream = type && core::is_event_stream_content_type(*type);
+        stream->buffer.emplace(stream->event_stream ? core::EventStream::Yes : core::EventStream::No);
+        return true;
+    };
+    sink->on_body = [stream](std::string_view bytes) {
+        if (stream->status < 200 || stream->status > 299) {
+            if (stream->error_body.size() < 64 * 1024)
+                stream->error_body.append(bytes.substr(0, 64 * 1024 - stream->error_body.size()));
+            return true;
+        }
+        stream->deliver(core::feed_chat_stream(*stream->buffer, bytes));
+        return !stream->finished && !stream->buffer->ended();
+    };
+    // A failed or stopped transfer ends as an interrupted turn below.
+    co_await chat_request(*context, HttpMethod::Post, "/v1/chat/stream", core::json_dump(body), sink);
+    context->chat_turns.remove(turn_id);
+    if (stream->finished)
+        co_return;
+    if (stream->status == 401) {
+        end_turn(
+            *context, turn_id, core::chat_turn::Error { "auth_failed", "Your session has expired. Sign in again." });
+        co_return;
+    }
+    if (stream->status != 0 && (stream->status < 200 || stream->status > 299)) {
+        end_turn(*context, turn_id,
+            core::chat_turn::Error { "http_error", api_error_message(stream->status, stream->error_body) });
+        co_return;
+    }
+    if (stream->buffer) {
+        if (auto last = core::finish_chat_stream(*stream->buffer))
+            stream->deliver({ std::move(*last) });
+    }
+    if (!stream->finished)
+        end_turn(*context, turn_id, core::interrupted_turn_error());
+}
+
+} // namespace kovex::net::detail

@@ -1,0 +1,303 @@
+// The network thread, its runtime and main task: the stored session's restore, the account
+// selection, the sockets' queues, and the command dispatcher that runs each command as a task.
+#include "dispatch.h"
+#include "net_log.h"
+
+#include <kovex/core/log.h>
+#include <kovex/core/overloaded.h>
+#include <kovex/net/accounts.h>
+#include <kovex/net/net_service.h>
+#include <kovex/net/session_flow.h>
+#include <kovex/net/stall_probe.h>
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <atomic>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace kovex::net {
+
+namespace asio = boost::asio;
+using detail::net_log;
+
+namespace {
+
+std::atomic<std::uint64_t> request_counter { 0 };
+
+// Until a socket task takes its queue, what arrives on it is read and dropped.
+template<typename T>
+asio::awaitable<void> drain(AsyncReceiver<T> receiver)
+{
+    for (;;) {
+        auto item = co_await receiver.receive();
+        if (!item)
+            co_return;
+    }
+}
+
+} // namespace
+
+void NetContext::notice(std::string text) const
+{
+    send(event::NetNotice { std::move(text) });
+}
+
+std::optional<PendingSignIn> NetContext::pending_sign_in() const
+{
+    std::lock_guard const hold(pending_mutex);
+    return pending;
+}
+
+void NetContext::set_pending_sign_in(std::optional<PendingSignIn> next)
+{
+    std::lock_guard const hold(pending_mutex);
+    pending = std::move(next);
+}
+
+void ChatTurns::add(std::uint64_t turn_id, Turn turn)
+{
+    std::lock_guard const hold(m_mutex);
+    m_turns.insert_or_assign(turn_id, std::move(turn));
+}
+
+void ChatTurns::remove(std::uint64_t turn_id)
+{
+    std::lock_guard const hold(m_mutex);
+    m_turns.erase(turn_id);
+}
+
+bool ChatTurns::stop(std::uint64_t turn_id)
+{
+    std::lock_guard const hold(m_mutex);
+    auto const found = m_turns.find(turn_id);
+    if (found == m_turns.end())
+        return false;
+    asio::post(found->second.strand, [stop = found->second.stop] { stop->emit(asio::cancellation_type::terminal); });
+    return true;
+}
+
+namespace detail {
+
+struct NetService {
+    NetOptions options;
+    std::shared_ptr<SocketHealthRecord> health;
+    std::thread thread;
+
+    ~NetService()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+namespace {
+
+// The selection task keeps only the newest pending account.
+asio::awaitable<void> run_account_selection(std::shared_ptr<NetContext> context, AsyncReceiver<std::string> ids)
+{
+    while (auto id = co_await ids.receive()) {
+        while (auto newer = ids.try_receive())
+            id = std::move(newer);
+        co_await load_account_positions(context, std::move(*id));
+    }
+}
+
+void spawn(NetContext const& context, Task task)
+{
+    asio::co_spawn(context.executor, std::move(task), asio::detached);
+}
+
+void start_chat_turn(std::shared_ptr<NetContext> const& context, command::SendChatMessage command)
+{
+    auto strand = asio::make_strand(context->executor);
+    auto stop = std::make_shared<asio::cancellation_signal>();
+    auto const turn_id = command.turn_id;
+    context->chat_turns.add(turn_id, { strand, stop });
+    asio::co_spawn(strand, run_chat_turn(context, std::move(command)),
+        asio::bind_cancellation_slot(stop->slot(), [stop](std::exception_ptr) {}));
+}
+
+// Runs one command: those that need the server as tasks of their own.
+void run_net_command(std::shared_ptr<NetContext> const& context, NetCommand command)
+{
+    std::visit(
+        core::Overloaded {
+            [&](command::SignIn& c) { spawn(*context, sign_in(context, std::move(c.email), std::move(c.password))); },
+            [&](command::SubmitVerificationCode& c) {
+                spawn(*context, submit_verification_code(context, std::move(c.code)));
+            },
+            [&](command::SignOut&) { spawn(*context, sign_out(context)); },
+            [&](command::SelectAccount& c) { context->account_selection.send(std::move(c.account_id)); },
+            [&](command::ImportLayoutByCode& c) { spawn(*context, import_layout(context, std::move(c))); },
+            [&](command::ChartHttpRequest& c) { spawn(*context, chart_http_request(context, std::move(c))); },
+            [&](command::SearchSymbols& c) { spawn(*context, search_symbols(context, std::move(c))); },
+            [&](command::ResolveSymbolNames& c) { spawn(*context, resolve_symbol_names(context, std::move(c))); },
+            [&](command::SaveWatchlists& c) { spawn(*context, save_watchlists(context, std::move(c))); },
+            [&](command::DeleteWatchlist& c) { spawn(*context, delete_watchlist(context, std::move(c))); },
+            [&](command::FetchOrderHistory& c) { spawn(*context, fetch_order_history(context, std::move(c))); },
+            [&](command::PreviewOrder& c) { spawn(*context, run_order_command(context, std::move(c))); },
+            [&](command::PlaceOrder& c) { spawn(*context, run_order_command(context, std::move(c))); },
+            [&](command::PlaceAdvancedOrder& c) { spawn(*context, run_order_command(context, std::move(c))); },
+            [&](command::ReplaceOrder& c) { spawn(*context, run_order_command(context, std::move(c))); },
+            [&](command::CancelOrder& c) { spawn(*context, run_order_command(context, std::move(c))); },
+            [&](command::SubscriptionDelta& c) {
+                context->market.send(market_command::Subscribe { std::move(c.entries) });
+            },
+            [&](command::SubscriptionRelease& c) {
+                context->market.send(market_command::Unsubscribe { std::move(c.entries) });
+            },
+            [&](command::RequestOptionExpiries& c) {
+                context->market.send(market_command::OptionRequest { market_command::Expiries { std::move(c.root) } });
+            },
+            [&](command::RequestOptionContracts& c) {
+                context->market.send(market_command::OptionRequest {
+                    market_command::Contracts { std::move(c.root), std::move(c.expiry_key) } });
+            },
+            [&](command::SetNewsSymbols& c) { context->news.send(news_command::SetSymbols { std::move(c.symbols) }); },
+            [&](command::FetchNewsArticle& c) { context->news.send(news_command::FetchArticle { c.key }); },
+            [&](command::FetchNewsImage& c) { spawn(*context, fetch_news_image(context, std::move(c))); },
+            [&](command::ReconnectSockets&) { context->notice("reconnect requested"); },
+            [&](command::CheckAiTerms&) { spawn(*context, check_ai_terms(context)); },
+            [&](command::AcceptAiTerms& c) { spawn(*context, accept_ai_terms(context, std::move(c))); },
+            [&](command::SendChatMessage& c) { start_chat_turn(context, std::move(c)); },
+            [&](command::StopChatTurn& c) { context->chat_turns.stop(c.turn_id); },
+            [&](command::ListChats& c) { spawn(*context, list_chats(context, std::move(c))); },
+            [&](command::LoadChatMessages& c) { spawn(*context, load_chat_messages(context, std::move(c))); },
+            [&](command::DeleteChat& c) { spawn(*context, delete_chat(context, std::move(c))); },
+        },
+        command);
+}
+
+asio::awaitable<void> run_network_main(
+    std::shared_ptr<NetContext> context, AsyncReceiver<NetCommand> commands, asio::io_context& io)
+{
+    co_await restore_session(context);
+    while (auto command = co_await commands.receive())
+        run_net_command(context, std::move(*command));
+    // Every handle is gone: the program is ending.
+    io.stop();
+}
+
+void name_thread(char const* name)
+{
+    pthread_setname_np(pthread_self(), name);
+}
+
+} // namespace
+
+} // namespace detail
+
+NetHandle::NetHandle(AsyncSender<NetCommand> commands, std::shared_ptr<EventReceiver> events,
+    std::shared_ptr<SocketHealthRecord> health, std::shared_ptr<detail::NetService> service)
+    : m_service(std::move(service))
+    , m_commands(std::move(commands))
+    , m_events(std::move(events))
+    , m_health(std::move(health))
+{
+}
+
+NetHandle spawn_net_thread(NetOptions options)
+{
+    auto io = std::make_shared<asio::io_context>();
+    auto commands = make_async_queue<NetCommand>(io->get_executor());
+    auto events = make_event_queue();
+    auto health = std::make_shared<SocketHealthRecord>();
+    auto service = std::make_shared<detail::NetService>();
+    service->options = std::move(options);
+    service->health = health;
+
+    auto executor = io->get_executor();
+    auto http = HttpClient::create(executor);
+    auto const& config = service->options.config;
+    auto rest = std::make_shared<RestContext>(config.api_url, config.x_api_key, http);
+    if (rest->address_problem())
+        net_log()->error("{}", *rest->address_problem());
+
+    auto market = make_async_queue<MarketSocketCommand>(executor);
+    auto sessions = make_async_queue<AccountSessionUpdate>(executor);
+    auto news = make_async_queue<NewsCommand>(executor);
+    auto selection = make_async_queue<std::string>(executor);
+    auto context = std::shared_ptr<NetContext>(new NetContext {
+        executor,
+        config,
+        *service->options.clock,
+        rest,
+        std::move(events.sender),
+        health,
+        service->options.session_file,
+        service->options.sync,
+        service->options.saved_account,
+        service->options.lang,
+        storage::resolve_chat_api_url(config),
+        std::move(market.sender),
+        std::move(sessions.sender),
+        std::move(news.sender),
+        std::move(selection.sender),
+        {},
+        {},
+        {},
+    });
+
+    auto const workers = service->options.workers != 0 ? service->options.workers
+                                                       : std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    service->thread = std::thread(
+        [io, context, workers, commands = std::move(commands.receiver), market = std::move(market.receiver),
+            sessions = std::move(sessions.receiver), news = std::move(news.receiver),
+            selection = std::move(selection.receiver), sockets = service->options.sockets]() mutable {
+            detail::name_thread("kovex-net");
+            if (sockets.market)
+                sockets.market(context, std::move(market));
+            else
+                asio::co_spawn(*io, drain(std::move(market)), asio::detached);
+            if (sockets.account) {
+                sockets.account(context, std::move(sessions), std::move(news));
+            } else {
+                asio::co_spawn(*io, drain(std::move(sessions)), asio::detached);
+                asio::co_spawn(*io, drain(std::move(news)), asio::detached);
+            }
+            asio::co_spawn(*io, detail::run_account_selection(context, std::move(selection)), asio::detached);
+            if (stall_probe_enabled())
+                asio::co_spawn(*io, run_net_stall_probe(context->clock), asio::detached);
+            asio::co_spawn(*io, detail::run_network_main(context, std::move(commands), *io), asio::detached);
+
+            std::vector<std::thread> pool;
+            for (std::size_t i = 1; i < workers; ++i) {
+                pool.emplace_back([io] {
+                    detail::name_thread("kovex-net-w");
+                    io->run();
+                });
+            }
+            io->run();
+            for (auto& worker : pool)
+                worker.join();
+            // No task runs now. The queues into the tasks close while the runtime still stands, so
+            // that no frame destroyed with it wakes a queue whose waiters are going too; the frames,
+            // and with them the context and its event sender, go with the runtime.
+            context->market.release();
+            context->account_sessions.release();
+            context->news.release();
+            context->account_selection.release();
+            context.reset();
+        });
+    return NetHandle(std::move(commands.sender), std::make_shared<EventReceiver>(std::move(events.receiver)),
+        std::move(health), std::move(service));
+}
+
+void send_net_command(NetHandle const& handle, NetCommand command)
+{
+    if (auto refused = handle.commands().send(std::move(command)))
+        net_log()->error("net command dropped: {}", render_command(*refused));
+}
+
+std::uint64_t next_request_id()
+{
+    return request_counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace kovex::net

@@ -1,0 +1,169 @@
+// Orders and order history: the requests of the order commands and their answers.
+#include "dispatch.h"
+
+#include <kovex/core/linked_orders/advanced_reply.h>
+#include <kovex/core/orders/order_reply.h>
+#include <kovex/core/text.h>
+
+#include <nlohmann/json.hpp>
+
+namespace kovex::net::detail {
+
+namespace {
+
+constexpr std::string_view no_account = "No account is selected.";
+
+void request_failed(NetContext const& context, std::uint64_t request_id, OrderOperation operation, Error const& error)
+{
+    // A transport failure may come after the request went out: the order may stand.
+    bool const may_have_reached = error.message == "HTTP request failed";
+    context.send(event::OrderRequestFailed { request_id, operation, error.message, may_have_reached });
+}
+
+// The request names its account, or goes for the selected one; false (and the failure
+// answered) when there is neither.
+bool fill_account(NetContext& context, std::string& account_id, std::uint64_t request_id, OrderOperation operation)
+{
+    if (account_id.empty()) {
+        auto selected = context.rest->selected_account_id();
+        if (!selected) {
+            context.send(event::OrderRequestFailed { request_id, operation, std::string(no_account) });
+            return false;
+        }
+        account_id = std::move(*selected);
+    }
+    return true;
+}
+
+boost::asio::awaitable<Result<Json>> post_order(NetContext& context, std::string path, std::string body)
+{
+    co_return co_await call_api<Json>(
+        *context.rest, HttpMethod::Post, std::move(path), std::move(body), decode_json_value);
+}
+
+std::optional<core::AdvancedReplyKind> reply_kind(std::string_view type)
+{
+    for (auto const& entry : core::reply_kind_names) {
+        if (core::ascii_upper(entry.name) == core::ascii_upper(type))
+            return entry.value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Task run_order_command(Context context, command::PreviewOrder command)
+{
+    if (!fill_account(*context, command.order.account_id, command.request_id, OrderOperation::Preview))
+        co_return;
+    auto answer = co_await post_order(*context, "/v1/orders/preview", core::write_json(command.order));
+    if (!answer) {
+        request_failed(*context, command.request_id, OrderOperation::Preview, answer.error());
+        co_return;
+    }
+    context->send(event::OrderPreviewResult { command.request_id, core::read_preview_reply(*answer) });
+}
+
+Task run_order_command(Context context, command::PlaceOrder command)
+{
+    if (!fill_account(*context, command.order.account_id, command.request_id, OrderOperation::Place))
+        co_return;
+    auto answer = co_await post_order(*context, "/v1/orders", core::write_json(command.order));
+    if (!answer) {
+        request_failed(*context, command.request_id, OrderOperation::Place, answer.error());
+        co_return;
+    }
+    auto report = core::read_place_reply(*answer);
+    std::optional<std::string> error;
+    if (!report.accepted)
+        error = report.text.value_or("The order was not accepted.");
+    context->send(event::OrderPlaced { command.request_id, report.accepted, report.order_id, error, report });
+}
+
+Task run_order_command(Context context, command::PlaceAdvancedOrder command)
+{
+    auto const kind = reply_kind(command.order.type);
+    if (!kind) {
+        context->send(event::OrderRequestFailed {
+            command.request_id, OrderOperation::Place, "Unknown linked order type " + command.order.type });
+        co_return;
+    }
+    auto answer = co_await post_order(*context, "/v1/orders/advanced", core::write_json(command.order));
+    if (!answer) {
+        request_failed(*context, command.request_id, OrderOperation::Place, answer.error());
+        co_return;
+    }
+    auto const reply = core::parse_advanced_order_reply(*kind, *answer);
+    auto const result = core::advanced_result_text(reply);
+    core::AdvancedOrderOutcome report;
+    report.order_id = reply.list_id;
+    report.list_id = reply.list_id;
+    report.text = result.text;
+    report.accepted = result.accepted;
+    report.went_in = result.went_in;
+    for (auto const& [role, order] : reply.orders)
+        report.orders.push_back({ role, {}, order.reject_reason ? order.reject_reason : order.text, order.status });
+    std::optional<std::string> error;
+    if (!result.accepted)
+        error = result.text.value_or("The linked order was not accepted.");
+    context->send(event::OrderPlaced { command.request_id, result.accepted, reply.list_id, error, std::move(report) });
+}
+
+Task run_order_command(Context context, command::ReplaceOrder command)
+{
+    if (!fill_account(*context, command.request.account_id, command.request_id, OrderOperation::Replace))
+        co_return;
+    auto answer = co_await post_order(*context, "/v1/orders/replace", core::write_json(command.request));
+    if (!answer) {
+        request_failed(*context, command.request_id, OrderOperation::Replace, answer.error());
+        co_return;
+    }
+    auto const reply = core::read_replace_reply(*answer);
+    std::optional<std::string> error;
+    if (!reply.success)
+        error = reply.message.value_or("The order was not replaced.");
+    context->send(event::OrderReplaced { command.request_id, reply.success, reply.id, error });
+}
+
+Task run_order_command(Context context, command::CancelOrder command)
+{
+    auto account = context->rest->selected_account_id();
+    if (!account) {
+        context->send(event::OrderRequestFailed { 0, OrderOperation::Cancel, std::string(no_account) });
+        co_return;
+    }
+    auto const request = core::to_cancel_request(command.order, *account);
+    auto answer = co_await post_order(*context, "/v1/orders/cancel", core::write_json(request));
+    if (!answer) {
+        request_failed(*context, 0, OrderOperation::Cancel, answer.error());
+        co_return;
+    }
+    auto const reply = core::read_cancel_reply(*answer);
+    context->send(event::OrderCancelResult { reply.success, reply.id, reply.message });
+}
+
+Task fetch_order_history(Context context, command::FetchOrderHistory command)
+{
+    auto account = context->rest->selected_account_id();
+    if (!account) {
+        context->send(event::OrderHistoryFailed { std::string(no_account), command.generation, command.cursor });
+        co_return;
+    }
+    std::string const path = "/v2/accounts/" + percent_encode(*account)
+        + "/orders/history?order_by=desc&exclude_today=true&limit=100&cursor=" + std::to_string(command.cursor)
+        + "&from=" + percent_encode(command.from) + "&to=" + percent_encode(command.to);
+    auto answer = co_await call_api<Json>(*context->rest, HttpMethod::Get, path, std::nullopt, decode_json_value);
+    if (!answer) {
+        context->send(event::OrderHistoryFailed { answer.error().message, command.generation, command.cursor });
+        co_return;
+    }
+    std::uint32_t next_cursor = 0;
+    if (auto const* next = core::json_find(*answer, "nextCursor")) {
+        if (auto const value = core::json_integer_value(*next); value && *value >= 0 && *value <= UINT32_MAX)
+            next_cursor = static_cast<std::uint32_t>(*value);
+    }
+    context->send(
+        event::OrderHistoryPage { core::read_order_list(*answer), command.generation, command.cursor, next_cursor });
+}
+
+} // namespace kovex::net::detail

@@ -1,0 +1,86 @@
+// The socket health record and the status the connection indicator shows.
+#include <kovex/net/socket_health.h>
+
+#include <limits>
+
+namespace kovex::net {
+
+using namespace std::chrono_literals;
+
+SocketHealth SocketHealthRecord::snapshot(HealthSlot which) const
+{
+    auto const& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    return s.health;
+}
+
+void SocketHealthRecord::reset_slot(HealthSlot which)
+{
+    auto& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    s.health = {};
+}
+
+void SocketHealthRecord::record_text(HealthSlot which, std::string reason, Instant now)
+{
+    auto& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    if (s.health.drops != std::numeric_limits<std::uint32_t>::max())
+        ++s.health.drops;
+    s.health.last_drop_reason = std::move(reason);
+    s.health.last_drop_at = now;
+    if (!s.health.down_since)
+        s.health.down_since = now;
+}
+
+void SocketHealthRecord::set_retry_at(HealthSlot which, std::chrono::nanoseconds delay, Instant now)
+{
+    auto& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    s.health.state = socket_state::WaitingToRetry { now + std::chrono::duration_cast<Instant::duration>(delay) };
+    if (!s.health.down_since)
+        s.health.down_since = now;
+}
+
+void SocketHealthRecord::mark_connecting(HealthSlot which, Instant now)
+{
+    auto& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    s.health.state = socket_state::Connecting {};
+    if (!s.health.down_since)
+        s.health.down_since = now;
+}
+
+void SocketHealthRecord::mark_connected(HealthSlot which, Instant now)
+{
+    auto& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    s.health.state = socket_state::Connected {};
+    s.health.connected_since = now;
+    s.health.last_message = now;
+    s.health.down_since.reset();
+}
+
+void SocketHealthRecord::mark_activity(HealthSlot which, Instant now)
+{
+    auto& s = slot(which);
+    std::lock_guard const hold(s.mutex);
+    s.health.last_message = now;
+}
+
+std::uint8_t socket_status(SocketHealth const& snapshot, bool link_down, Instant now)
+{
+    if (std::holds_alternative<socket_state::SignedOut>(snapshot.state))
+        return 0;
+    bool const connected = std::holds_alternative<socket_state::Connected>(snapshot.state);
+    auto younger_than = [&](std::optional<Instant> const& instant, std::chrono::seconds limit) {
+        return instant && now - *instant < limit;
+    };
+    if (link_down)
+        return connected && younger_than(snapshot.last_message, 10s) ? 1 : 3;
+    if (!connected)
+        return !snapshot.down_since || younger_than(snapshot.down_since, 20s) ? 2 : 3;
+    return !snapshot.last_message || younger_than(snapshot.last_message, 35s) ? 1 : 2;
+}
+
+} // namespace kovex::net

@@ -1,0 +1,149 @@
+// The commands that answer from the REST interface, against the sandbox with a signed-in
+// service: symbol search and names, shared layouts, the chart pages' proxy, orders.
+#include "net_harness.h"
+
+#include <gmock/gmock.h>
+
+namespace kovex::net {
+namespace {
+
+using namespace net::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class SignedIn : public ::testing::Test {
+protected:
+    SignedIn()
+        : m_net(start_service({ m_sandbox.port(), &core::system_clock(), m_folder.path() }))
+    {
+        EXPECT_TRUE(wait_for<event::SignInRequired>(m_net.events()));
+        send_net_command(m_net, command::SignIn { "demo@kovex.example", "sandbox-demo" });
+        EXPECT_TRUE(wait_for<event::VerificationRequired>(m_net.events()));
+        send_net_command(m_net, command::SubmitVerificationCode { "123456" });
+        auto accounts = wait_for<event::AccountsLoaded>(m_net.events());
+        EXPECT_TRUE(accounts);
+        if (accounts)
+            m_account = accounts->active_account_id.value_or("");
+        EXPECT_TRUE(wait_for<event::PositionsSnapshot>(m_net.events()));
+    }
+
+    template<typename T>
+    std::optional<T> answer(NetCommand command)
+    {
+        send_net_command(m_net, std::move(command));
+        return wait_for<T>(m_net.events());
+    }
+
+    sandbox::Running m_sandbox;
+    kovex::testing::TempFolder m_folder { "net-commands" };
+    NetHandle m_net;
+    std::string m_account;
+};
+
+TEST_F(SignedIn, SymbolSearchAndNames)
+{
+    auto results = answer<event::SymbolSearchResults>(command::SearchSymbols { "KVXA" });
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->query, "KVXA");
+    ASSERT_FALSE(results->results.empty());
+    EXPECT_EQ(results->results.front().symbol, "KVXA");
+
+    auto names
+        = answer<event::SymbolNames>(command::ResolveSymbolNames { { "KVXA", "BRKT", "NOSUCHSYM", "LMTD", "PNNY" } });
+    ASSERT_TRUE(names);
+    std::vector<std::string> symbols;
+    for (auto const& [symbol, name] : names->names) {
+        symbols.push_back(symbol);
+        EXPECT_FALSE(name.empty());
+    }
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_THAT(symbols, ElementsAre("BRKT", "KVXA", "LMTD", "PNNY"));
+}
+
+TEST_F(SignedIn, SharedLayoutsByCode)
+{
+    auto bad = answer<event::LayoutImportFailed>(command::ImportLayoutByCode { "short" });
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->message, "Share code must be 8 letters or digits");
+    auto layout = answer<event::LayoutImported>(command::ImportLayoutByCode { "morning1" });
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(core::json_parse(layout->body));
+    auto missing = answer<event::LayoutImportFailed>(command::ImportLayoutByCode { "NOSUCH00" });
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->message.empty());
+}
+
+TEST_F(SignedIn, ChartProxyAllowsOnlyTheChartPagesCalls)
+{
+    struct Case {
+        std::string method;
+        std::string path;
+        std::string error;
+    };
+    for (auto const& [method, path, error] : std::vector<Case> {
+             { "GET", "/v1/users/me/accounts", "path not allowed: /v1/users/me/accounts" },
+             { "GET", "/v1/chart/../users/me/accounts", "path not allowed: /v1/chart/../users/me/accounts" },
+             { "GET", "/v1/chart/%2E%2E/x", "path not allowed: /v1/chart/%2E%2E/x" },
+             { "GET", "/v1/chart//history", "path not allowed: /v1/chart//history" },
+             { "POST", "/v1/chart/history", "path not allowed: /v1/chart/history" },
+             { "GET", "/chart/history", "path not allowed: /chart/history" },
+             { "get", "/v1/chart/history", "invalid HTTP method: get" },
+         }) {
+        auto response
+            = answer<event::ChartHttpResponse>(command::ChartHttpRequest { method, path, std::nullopt, 3, 9 });
+        ASSERT_TRUE(response) << path;
+        EXPECT_FALSE(response->ok);
+        EXPECT_EQ(response->body, error);
+        EXPECT_EQ(response->view_id, 3u);
+        EXPECT_EQ(response->request_id, 9u);
+    }
+    auto big = answer<event::ChartHttpResponse>(
+        command::ChartHttpRequest { "POST", "/v1/orders", std::string((1 << 20) + 1, ' '), 3, 10 });
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->body, "request body too large");
+}
+
+TEST_F(SignedIn, OrdersGoForTheSelectedAccount)
+{
+    core::PlaceOrdRequest order;
+    order.symbol = "KVXA";
+    order.side = "BUY";
+    order.type = "MARKET";
+    order.qty = "1";
+    order.time_in_force = "DAY";
+    auto const id = next_request_id();
+    auto placed = answer<event::OrderPlaced>(command::PlaceOrder { order, id });
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->request_id, id);
+    EXPECT_TRUE(placed->ok) << placed->error.value_or("");
+    ASSERT_TRUE(placed->order_id);
+
+    auto const orders = m_sandbox.get("/__sandbox/orders").json();
+    ASSERT_FALSE(orders.empty());
+    EXPECT_EQ(orders.back()["accountId"], m_account);
+
+    core::OrderRecord gone;
+    gone.id = "O-none";
+    gone.cl_ord_id = "C-none";
+    gone.symbol = "KVXA";
+    auto refused = answer<event::OrderRequestFailed>(command::CancelOrder { gone });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->operation, OrderOperation::Cancel);
+    EXPECT_FALSE(refused->may_have_reached_broker);
+}
+
+TEST_F(SignedIn, HistoryPagesCarryTheirCursor)
+{
+    auto page = answer<event::OrderHistoryPage>(command::FetchOrderHistory { "2020-01-01", "2030-01-01", 4, 0 });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->generation, 4u);
+    EXPECT_EQ(page->orders.size(), 100u);
+    EXPECT_EQ(page->next_cursor, 100u);
+    auto next = answer<event::OrderHistoryPage>(command::FetchOrderHistory { "2020-01-01", "2030-01-01", 4, 200 });
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->cursor, 200u);
+    EXPECT_EQ(next->next_cursor, 0u);
+}
+
+} // namespace
+} // namespace kovex::net

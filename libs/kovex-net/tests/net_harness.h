@@ -1,0 +1,195 @@
+// A network service against the sandbox on a free loopback port, with its stored session in a
+// temporary folder, a sync channel the test listens on, and the sockets' queues recorded.
+#pragma once
+
+#include "running.h"
+
+#include <kovex/net/net_context.h>
+#include <kovex/net/net_service.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
+#include <kovex/testing/temp_folder.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kovex::net::testing {
+
+using namespace std::chrono_literals;
+
+// What the two sockets were handed, in order.
+struct SocketLog {
+    std::mutex mutex;
+    std::vector<std::string> items;
+
+    void add(std::string item)
+    {
+        std::lock_guard const hold(mutex);
+        items.push_back(std::move(item));
+    }
+    std::vector<std::string> copy()
+    {
+        std::lock_guard const hold(mutex);
+        return items;
+    }
+};
+
+inline std::string describe(MarketSocketCommand const& command)
+{
+    static constexpr std::string_view names[] = { "market:Subscribe", "market:Unsubscribe", "market:OptionRequest",
+        "market:AccessToken", "market:SessionEnded" };
+    return std::string(names[command.index()]);
+}
+
+inline SocketStarters recording_sockets(std::shared_ptr<SocketLog> log)
+{
+    SocketStarters starters;
+    starters.market = [log](std::shared_ptr<NetContext> const& context, AsyncReceiver<MarketSocketCommand> commands) {
+        boost::asio::co_spawn(
+            context->executor,
+            [log, commands = std::move(commands)]() mutable -> boost::asio::awaitable<void> {
+                while (auto command = co_await commands.receive())
+                    log->add(describe(*command));
+            },
+            boost::asio::detached);
+    };
+    starters.account = [log](std::shared_ptr<NetContext> const& context, AsyncReceiver<AccountSessionUpdate> sessions,
+                           AsyncReceiver<NewsCommand> news) {
+        boost::asio::co_spawn(
+            context->executor,
+            [log, sessions = std::move(sessions)]() mutable -> boost::asio::awaitable<void> {
+                while (auto update = co_await sessions.receive())
+                    log->add(*update ? "account:session " + (*update)->account_id : std::string("account:signed out"));
+            },
+            boost::asio::detached);
+        boost::asio::co_spawn(
+            context->executor,
+            [log, news = std::move(news)]() mutable -> boost::asio::awaitable<void> {
+                while (auto command = co_await news.receive())
+                    log->add(command->index() == 0 ? "news:SetSymbols" : "news:FetchArticle");
+            },
+            boost::asio::detached);
+    };
+    return starters;
+}
+
+// Waits for the first event of type T, keeping the others it passes in `seen`.
+template<typename T>
+std::optional<T> wait_for(EventReceiver& events, std::vector<NetEvent>* seen = nullptr,
+    std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    auto const deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto event = events.receive_for(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+        if (!event)
+            break;
+        if (auto* wanted = std::get_if<T>(&*event))
+            return std::move(*wanted);
+        if (seen)
+            seen->push_back(std::move(*event));
+    }
+    return std::nullopt;
+}
+
+inline std::vector<std::string> event_names(std::vector<NetEvent> const& events)
+{
+    std::vector<std::string> names;
+    for (auto const& event : events)
+        names.emplace_back(event_name(event));
+    return names;
+}
+
+// Stands in for the cloud-sync engine: records each signal's name, answers every notifier at
+// once, and runs `on_signal` first when set.
+class FakeSyncEngine {
+public:
+    explicit FakeSyncEngine(storage::SyncChannel& channel, std::function<void(std::string const&)> on_signal = {})
+        : m_on_signal(std::move(on_signal))
+        , m_receiver(*channel.register_listener())
+        , m_thread([this] { run(); })
+    {
+    }
+    ~FakeSyncEngine()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    std::vector<std::string> signals()
+    {
+        std::lock_guard const hold(m_mutex);
+        return m_signals;
+    }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            auto signal = m_receiver.receive_for(std::chrono::milliseconds(20));
+            if (!signal)
+                continue;
+            static constexpr std::string_view names[]
+                = { "LoadStarting", "LocalEdit", "Pulled", "SignOutFlush", "HoldCategory", "ResetCategory" };
+            std::string const name(names[signal->index()]);
+            if (m_on_signal)
+                m_on_signal(name);
+            {
+                std::lock_guard const hold(m_mutex);
+                m_signals.push_back(name);
+            }
+            if (auto* pulled = std::get_if<storage::SyncPulled>(&*signal))
+                pulled->done();
+            if (auto* flush = std::get_if<storage::SyncSignOutFlush>(&*signal))
+                flush->done();
+        }
+    }
+
+    std::function<void(std::string const&)> m_on_signal;
+    storage::SyncReceiver m_receiver;
+    std::mutex m_mutex;
+    std::vector<std::string> m_signals;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+struct ServiceSetup {
+    std::uint16_t port { 0 };
+    core::Clock const* clock { &core::system_clock() };
+    std::filesystem::path folder {};
+    storage::SyncChannel* sync { nullptr };
+    std::shared_ptr<SocketLog> sockets {};
+    std::function<std::optional<std::string>()> saved_account {};
+};
+
+inline SessionFile session_file_in(std::filesystem::path const& folder)
+{
+    return SessionFile { folder / "session.bin", key_file_secret_store(folder / "session.key"), "test-machine",
+        &core::system_clock() };
+}
+
+inline NetHandle start_service(ServiceSetup const& setup)
+{
+    NetOptions options;
+    options.config.api_url = "http://127.0.0.1:" + std::to_string(setup.port);
+    options.config.x_api_key = "sandbox-local-dev";
+    options.config.chat_api_url = options.config.api_url;
+    options.clock = setup.clock;
+    options.session_file = session_file_in(setup.folder);
+    options.sync = setup.sync;
+    options.saved_account = setup.saved_account;
+    options.workers = 4;
+    if (setup.sockets)
+        options.sockets = recording_sockets(setup.sockets);
+    return spawn_net_thread(std::move(options));
+}
+
+} // namespace kovex::net::testing

@@ -1,0 +1,225 @@
+// The network service against the sandbox: sign-in with a code, the stored session and its
+// restore, sign-out's order, and the account loading's retries.
+#include "net_harness.h"
+
+#include <kovex/core/clock.h>
+#include <kovex/net/accounts.h>
+#include <kovex/testing/captured_log.h>
+#include <kovex/testing/file_io.h>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+namespace kovex::net {
+namespace {
+
+using namespace net::testing;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr char const* demo_email = "demo@kovex.example";
+constexpr char const* demo_password = "sandbox-demo";
+constexpr char const* demo_code = "123456";
+
+// Signs in and waits for the accounts; the events passed on the way are kept in `seen`.
+void sign_in(NetHandle const& net, std::vector<NetEvent>& seen)
+{
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events(), &seen));
+    send_net_command(net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events(), &seen));
+    send_net_command(net, command::SubmitVerificationCode { demo_code });
+    ASSERT_TRUE(wait_for<event::SignedIn>(net.events(), &seen));
+    ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events(), &seen));
+}
+
+TEST(NetSignIn, CodeStepThenSessionAccountsAndStoredSession)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-sign-in");
+    storage::SyncChannel sync;
+    FakeSyncEngine engine(sync);
+    auto sockets = std::make_shared<SocketLog>();
+    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), &sync, sockets });
+
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+    send_net_command(net, command::SignIn { demo_email, "wrong password" });
+    auto refused = wait_for<event::SignInFailed>(net.events());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "Invalid email or password");
+
+    send_net_command(net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events()));
+    send_net_command(net, command::SubmitVerificationCode { "000000" });
+    auto wrong_code = wait_for<event::SignInFailed>(net.events());
+    ASSERT_TRUE(wrong_code);
+    EXPECT_EQ(wrong_code->message, "Invalid verification code");
+
+    send_net_command(net, command::SubmitVerificationCode { demo_code });
+    auto signed_in = wait_for<event::SignedIn>(net.events());
+    ASSERT_TRUE(signed_in);
+    EXPECT_EQ(signed_in->email, demo_email);
+    auto accounts = wait_for<event::AccountsLoaded>(net.events());
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->accounts.size(), 2u);
+    EXPECT_THAT(accounts->accounts[1].label, HasSubstr(" (SIM)"));
+    // The live account is picked over the simulated one.
+    EXPECT_EQ(accounts->active_account_id, accounts->accounts[0].id);
+    ASSERT_TRUE(wait_for<event::PositionsSnapshot>(net.events()));
+
+    auto const session = folder.path() / "session.bin";
+    struct stat info { };
+    ASSERT_EQ(::stat(session.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    auto const stored = kovex::testing::read_file(session);
+    EXPECT_TRUE(stored.starts_with("KXS1"));
+    for (auto const& token : sandbox.tokens())
+        EXPECT_THAT(stored, Not(HasSubstr(token)));
+    EXPECT_THAT(stored, Not(HasSubstr(demo_email)));
+
+    EXPECT_THAT(engine.signals(), ElementsAre("LoadStarting", "Pulled"));
+    auto const handed = sockets->copy();
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_EQ(handed[0], "market:AccessToken");
+    EXPECT_EQ(handed[1], "account:session " + *accounts->active_account_id);
+}
+
+TEST(NetSignIn, StoredSessionIsRestoredByTheNextStart)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-restore");
+    {
+        auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path() });
+        std::vector<NetEvent> seen;
+        sign_in(net, seen);
+    }
+    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path() });
+    std::vector<NetEvent> seen;
+    ASSERT_TRUE(wait_for<event::SignedIn>(net.events(), &seen));
+    EXPECT_THAT(event_names(seen), Not(Contains("SignInRequired")));
+    ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events()));
+}
+
+TEST(NetSignIn, CorruptedStoredSessionCountsAsNone)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-corrupt");
+    {
+        auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path() });
+        std::vector<NetEvent> seen;
+        sign_in(net, seen);
+    }
+    auto const session = folder.path() / "session.bin";
+    auto bytes = kovex::testing::read_file(session);
+    bytes[bytes.size() / 2] ^= 0x55;
+    kovex::testing::write_file(session, bytes);
+
+    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path() });
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+    EXPECT_FALSE(std::filesystem::exists(session));
+    bool set_aside = false;
+    for (auto const& entry : std::filesystem::directory_iterator(folder.path()))
+        set_aside = set_aside || entry.path().filename().string().starts_with("session.bin.bad-");
+    EXPECT_TRUE(set_aside);
+}
+
+TEST(NetSignIn, RestoreGivesUpWhenTheServerStaysUnreachable)
+{
+    kovex::testing::TempFolder folder("net-unreachable");
+    ASSERT_TRUE(save_stored_session(session_file_in(folder.path()), { demo_email, "rt-stored" }));
+    core::ManualClock clock;
+    kovex::testing::CapturedLog log("kovex_net");
+    // A port nothing listens on.
+    auto const port = [] {
+        sandbox::Running gone;
+        return gone.port();
+    }();
+    auto net = start_service({ port, &clock, folder.path() });
+
+    auto const started = clock.monotonic();
+    for (auto const wait : { 1s, 2s, 4s, 8s, 16s }) {
+        ASSERT_TRUE(clock.wait_for_alarms(1, 10s)) << "no retry wait before " << wait.count() << "s";
+        EXPECT_EQ(net.events().waiting(), 0u);
+        clock.advance(wait);
+    }
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+    EXPECT_GT(clock.monotonic() - started, 19s);
+    EXPECT_THAT(log.warnings(), Contains("session restore gave up: server unreachable"));
+    // Unreachable is not refused: the session stays for the next start.
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "session.bin"));
+}
+
+TEST(NetSignOut, RunsInOrderAndForgetsTheSession)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-sign-out");
+    auto const session = folder.path() / "session.bin";
+    storage::SyncChannel sync;
+    std::atomic<bool> session_there_at_flush { false };
+    FakeSyncEngine engine(sync, [&](std::string const& name) {
+        if (name == "SignOutFlush")
+            session_there_at_flush = std::filesystem::exists(session);
+    });
+    auto sockets = std::make_shared<SocketLog>();
+    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), &sync, sockets });
+    std::vector<NetEvent> seen;
+    sign_in(net, seen);
+    ASSERT_TRUE(wait_for<event::PositionsSnapshot>(net.events()));
+
+    send_net_command(net, command::SignOut {});
+    ASSERT_TRUE(wait_for<event::SignedOut>(net.events()));
+    EXPECT_THAT(engine.signals(), ElementsAre("LoadStarting", "Pulled", "SignOutFlush"));
+    EXPECT_TRUE(session_there_at_flush);
+    EXPECT_FALSE(std::filesystem::exists(session));
+    auto const handed = sockets->copy();
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_THAT(std::vector(handed.end() - 2, handed.end()), ElementsAre("account:signed out", "market:SessionEnded"));
+
+    // The tokens are gone: a request now goes without a bearer token.
+    send_net_command(net, command::SearchSymbols { "AAPL" });
+    auto results = wait_for<event::SymbolSearchResults>(net.events());
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results->results.empty());
+}
+
+TEST(NetAccounts, FailuresAreRetriedWithGrowingWaits)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-accounts");
+    core::ManualClock clock;
+    auto net = start_service({ sandbox.port(), &clock, folder.path() });
+    sandbox.post("/__sandbox/fail", { { "path", "/v1/users/me/accounts" }, { "status", 500 }, { "count", 2 } });
+
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+    send_net_command(net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events()));
+    send_net_command(net, command::SubmitVerificationCode { demo_code });
+
+    std::vector<std::string> notices;
+    for (auto const wait : { 1s, 2s }) {
+        auto notice = wait_for<event::NetNotice>(net.events());
+        ASSERT_TRUE(notice);
+        notices.push_back(notice->text);
+        ASSERT_TRUE(clock.wait_for_alarms(1, 10s));
+        clock.advance(wait);
+    }
+    EXPECT_THAT(notices,
+        ElementsAre("accounts load failed: sandbox fault (retrying in 1s)",
+            "accounts load failed: sandbox fault (retrying in 2s)"));
+    ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events()));
+}
+
+TEST(NetAccounts, RetryWaitsDoubleUpToThirtySeconds)
+{
+    std::vector<long> waits;
+    std::chrono::seconds delay = 1s;
+    for (int failure = 0; failure < 8; ++failure) {
+        waits.push_back(delay.count());
+        delay = next_accounts_retry_delay(delay);
+    }
+    EXPECT_THAT(waits, ElementsAre(1, 2, 4, 8, 16, 30, 30, 30));
+}
+
+} // namespace
+} // namespace kovex::net
