@@ -42,6 +42,17 @@ struct SocketLog {
     }
 };
 
+// The records once there are `count` of them (or after five seconds).
+inline std::vector<std::string> wait_for_records(SocketLog& log, std::size_t count)
+{
+    auto records = log.copy();
+    for (int i = 0; i < 500 && records.size() < count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        records = log.copy();
+    }
+    return records;
+}
+
 inline std::string describe(MarketSocketCommand const& command)
 {
     static constexpr std::string_view names[] = { "market:Subscribe", "market:Unsubscribe", "market:OptionRequest",

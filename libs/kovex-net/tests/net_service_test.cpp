@@ -79,10 +79,9 @@ TEST(NetSignIn, CodeStepThenSessionAccountsAndStoredSession)
     EXPECT_THAT(stored, Not(HasSubstr(demo_email)));
 
     EXPECT_THAT(engine.signals(), ElementsAre("LoadStarting", "Pulled"));
-    auto const handed = sockets->copy();
-    ASSERT_GE(handed.size(), 2u);
-    EXPECT_EQ(handed[0], "market:AccessToken");
-    EXPECT_EQ(handed[1], "account:session " + *accounts->active_account_id);
+    auto const handed = wait_for_records(*sockets, 2);
+    EXPECT_THAT(handed,
+        ::testing::UnorderedElementsAre("market:AccessToken", "account:session " + *accounts->active_account_id));
 }
 
 TEST(NetSignIn, StoredSessionIsRestoredByTheNextStart)
@@ -172,9 +171,9 @@ TEST(NetSignOut, RunsInOrderAndForgetsTheSession)
     EXPECT_THAT(engine.signals(), ElementsAre("LoadStarting", "Pulled", "SignOutFlush"));
     EXPECT_TRUE(session_there_at_flush);
     EXPECT_FALSE(std::filesystem::exists(session));
-    auto const handed = sockets->copy();
-    ASSERT_GE(handed.size(), 2u);
-    EXPECT_THAT(std::vector(handed.end() - 2, handed.end()), ElementsAre("account:signed out", "market:SessionEnded"));
+    // Each socket's queue is read by a task of its own: their records may come in either order.
+    auto const handed = wait_for_records(*sockets, 4);
+    EXPECT_THAT(handed, ::testing::IsSupersetOf({ "account:signed out", "market:SessionEnded" }));
 
     // The tokens are gone: a request now goes without a bearer token.
     send_net_command(net, command::SearchSymbols { "AAPL" });
@@ -208,6 +207,32 @@ TEST(NetAccounts, FailuresAreRetriedWithGrowingWaits)
         ElementsAre("accounts load failed: sandbox fault (retrying in 1s)",
             "accounts load failed: sandbox fault (retrying in 2s)"));
     ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events()));
+}
+
+TEST(NetAccounts, TheAccountSavedWithTheChartStateWinsWhileListed)
+{
+    sandbox::Running sandbox;
+    sandbox.add_token("at-peek");
+    // The sandbox lists the live account first and the simulated one second.
+    auto const listed = sandbox.get("/v1/users/me/accounts", "at-peek").json()["accounts"];
+    auto const live = listed[0]["sterling_account_id"].get<std::string>();
+    auto const simulated = listed[1]["sterling_account_id"].get<std::string>();
+    struct Case {
+        std::string saved;
+        std::string picked;
+    };
+    for (auto const& [saved, picked] : std::vector<Case> { { simulated, simulated }, { "GONE-1", live } }) {
+        kovex::testing::TempFolder folder("net-saved-account");
+        auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), nullptr, nullptr,
+            [saved = saved]() -> std::optional<std::string> { return saved; } });
+        ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+        send_net_command(net, command::SignIn { demo_email, demo_password });
+        ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events()));
+        send_net_command(net, command::SubmitVerificationCode { demo_code });
+        auto accounts = wait_for<event::AccountsLoaded>(net.events());
+        ASSERT_TRUE(accounts);
+        EXPECT_EQ(accounts->active_account_id, picked) << saved;
+    }
 }
 
 TEST(NetAccounts, RetryWaitsDoubleUpToThirtySeconds)
