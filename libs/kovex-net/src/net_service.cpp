@@ -17,6 +17,7 @@
 #include <boost/asio/post.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -210,6 +211,10 @@ NetHandle spawn_net_thread(NetOptions options)
     auto health = std::make_shared<SocketHealthRecord>();
     auto service = std::make_shared<detail::NetService>();
     service->options = std::move(options);
+    if (!service->options.lang) {
+        if (char const* lang = std::getenv("LANG"))
+            service->options.lang = lang;
+    }
     service->health = health;
 
     auto executor = io->get_executor();

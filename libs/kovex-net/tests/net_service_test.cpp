@@ -209,6 +209,32 @@ TEST(NetAccounts, FailuresAreRetriedWithGrowingWaits)
     ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events()));
 }
 
+TEST(NetAccounts, SigningOutDuringARetryWaitEndsTheLoading)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-accounts-sign-out");
+    core::ManualClock clock;
+    auto net = start_service({ sandbox.port(), &clock, folder.path() });
+    sandbox.post("/__sandbox/fail", { { "path", "/v1/users/me/accounts" }, { "status", 500 }, { "count", 1 } });
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+    send_net_command(net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events()));
+    send_net_command(net, command::SubmitVerificationCode { demo_code });
+    ASSERT_TRUE(wait_for<event::NetNotice>(net.events()));
+    ASSERT_TRUE(clock.wait_for_alarms(1, 10s));
+    send_net_command(net, command::SignOut {});
+    ASSERT_TRUE(wait_for<event::SignedOut>(net.events()));
+    clock.advance(1s);
+
+    std::vector<NetEvent> seen;
+    EXPECT_FALSE(wait_for<event::AccountsLoaded>(net.events(), &seen, 500ms));
+    EXPECT_TRUE(seen.empty()) << event_names(seen).front();
+    auto const requests = sandbox.get("/__sandbox/received").json();
+    EXPECT_EQ(std::count_if(
+                  requests.begin(), requests.end(), [](Json const& r) { return r["path"] == "/v1/users/me/accounts"; }),
+        1);
+}
+
 TEST(NetAccounts, TheAccountSavedWithTheChartStateWinsWhileListed)
 {
     sandbox::Running sandbox;

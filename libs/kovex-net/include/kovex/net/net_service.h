@@ -46,7 +46,7 @@ struct NetOptions {
     storage::SyncChannel* sync {};
     // The account id saved with the chart state, consulted when the accounts load.
     std::function<std::optional<std::string>()> saved_account {};
-    // The variable LANG for the terms' acceptance.
+    // The variable LANG for the terms' acceptance; none reads the environment's.
     std::optional<std::string> lang {};
     // The runtime's workers; 0 means one per processor.
     std::size_t workers { 0 };
