@@ -21,34 +21,38 @@ namespace {
 
 constexpr std::string_view not_set_up = "The assistant is not set up.";
 
-// One request to the chat service with its headers; a 401 renews the token once and resends.
+// One request to the chat service with its headers.
+asio::awaitable<HttpResult> send_chat_once(NetContext& context, HttpMethod method, std::string const& path,
+    std::optional<std::string> const& body, std::shared_ptr<HttpStreamSink> const& sink)
+{
+    HttpRequest request;
+    request.method = method;
+    request.url = compose_api_url(*context.chat_url, path);
+    request.headers.push_back({ "X-API-Key", context.config.x_api_key });
+    if (auto token = context.rest->access_token())
+        request.headers.push_back({ "Authorization", "Bearer " + *token });
+    if (auto account = context.rest->selected_account_id())
+        request.headers.push_back({ "X-Account-Id", *account });
+    request.headers.push_back({ "X-Short-Selling-Enabled", "false" });
+    if (body) {
+        request.headers.push_back({ "Content-Type", "application/json" });
+        request.body = body;
+    }
+    if (sink) {
+        request.headers.push_back({ "Accept", "text/event-stream" });
+        request.total_timeout = std::chrono::milliseconds(0);
+        request.sink = sink;
+    }
+    co_return co_await context.rest->http().perform(std::move(request));
+}
+
+// The request; a 401 renews the token once and resends.
 asio::awaitable<HttpResult> chat_request(NetContext& context, HttpMethod method, std::string const& path,
     std::optional<std::string> body, std::shared_ptr<HttpStreamSink> sink = {})
 {
-    auto send = [&]() -> asio::awaitable<HttpResult> {
-        HttpRequest request;
-        request.method = method;
-        request.url = compose_api_url(*context.chat_url, path);
-        request.headers.push_back({ "X-API-Key", context.config.x_api_key });
-        if (auto token = context.rest->access_token())
-            request.headers.push_back({ "Authorization", "Bearer " + *token });
-        if (auto account = context.rest->selected_account_id())
-            request.headers.push_back({ "X-Account-Id", *account });
-        request.headers.push_back({ "X-Short-Selling-Enabled", "false" });
-        if (body) {
-            request.headers.push_back({ "Content-Type", "application/json" });
-            request.body = body;
-        }
-        if (sink) {
-            request.headers.push_back({ "Accept", "text/event-stream" });
-            request.total_timeout = std::chrono::milliseconds(0);
-            request.sink = sink;
-        }
-        co_return co_await context.rest->http().perform(std::move(request));
-    };
-    auto answer = co_await send();
+    auto answer = co_await send_chat_once(context, method, path, body, sink);
     if (answer && answer->status == 401 && co_await refresh_access_token_logged(*context.rest))
-        answer = co_await send();
+        answer = co_await send_chat_once(context, method, path, body, sink);
     co_return answer;
 }
 

@@ -31,6 +31,46 @@ asio::awaitable<Result<std::vector<SymbolSearchResult>>> search(NetContext& cont
         decode_symbol_search_results);
 }
 
+// The symbols of one look-up and the names found, shared by its workers.
+struct NameLookup {
+    std::mutex mutex;
+    std::vector<std::string> symbols;
+    std::size_t next { 0 };
+    std::vector<std::pair<std::string, std::string>> names;
+
+    std::optional<std::string> take()
+    {
+        std::lock_guard const hold(mutex);
+        if (next >= symbols.size())
+            return std::nullopt;
+        return symbols[next++];
+    }
+    void found(std::string symbol, std::string name)
+    {
+        std::lock_guard const hold(mutex);
+        names.emplace_back(std::move(symbol), std::move(name));
+    }
+    std::vector<std::pair<std::string, std::string>> all()
+    {
+        std::lock_guard const hold(mutex);
+        return std::move(names);
+    }
+};
+
+// One worker of a look-up: takes symbols until none is left.
+asio::awaitable<void> look_up_names(Context context, std::shared_ptr<NameLookup> shared)
+{
+    while (auto symbol = shared->take()) {
+        auto results = co_await search(*context, *symbol, 1);
+        if (!results || results->empty())
+            continue;
+        auto const& found = results->front();
+        if (core::ascii_upper(found.symbol) != core::ascii_upper(*symbol) || found.description.empty())
+            continue;
+        shared->found(std::move(*symbol), found.description);
+    }
+}
+
 // The lists as the server keeps them after a change: WatchlistsLoaded then WatchlistsSaved.
 void answer_watchlists(NetContext const& context, Result<std::string> const& body)
 {
@@ -101,49 +141,14 @@ Task search_symbols(Context context, command::SearchSymbols command)
 Task resolve_symbol_names(Context context, command::ResolveSymbolNames command)
 {
     // At most four look-ups in flight: four workers take the symbols in turn.
-    struct Shared {
-        std::mutex mutex;
-        std::vector<std::string> symbols;
-        std::size_t next { 0 };
-        std::vector<std::pair<std::string, std::string>> names;
-
-        std::optional<std::string> take()
-        {
-            std::lock_guard const hold(mutex);
-            if (next >= symbols.size())
-                return std::nullopt;
-            return symbols[next++];
-        }
-        void found(std::string symbol, std::string name)
-        {
-            std::lock_guard const hold(mutex);
-            names.emplace_back(std::move(symbol), std::move(name));
-        }
-        std::vector<std::pair<std::string, std::string>> all()
-        {
-            std::lock_guard const hold(mutex);
-            return std::move(names);
-        }
-    };
-    auto shared = std::make_shared<Shared>();
+    auto shared = std::make_shared<NameLookup>();
     shared->symbols = std::move(command.symbols);
-    auto worker = [context, shared]() -> asio::awaitable<void> {
-        while (auto symbol = shared->take()) {
-            auto results = co_await search(*context, *symbol, 1);
-            if (!results || results->empty())
-                continue;
-            auto const& found = results->front();
-            if (core::ascii_upper(found.symbol) != core::ascii_upper(*symbol) || found.description.empty())
-                continue;
-            shared->found(std::move(*symbol), found.description);
-        }
-    };
     using Done = asio::experimental::concurrent_channel<void(boost::system::error_code)>;
     auto done = std::make_shared<Done>(context->executor, 4);
     std::size_t const workers = std::min<std::size_t>(4, shared->symbols.size());
     for (std::size_t i = 0; i < workers; ++i) {
-        asio::co_spawn(
-            context->executor, worker(), [done](std::exception_ptr) { done->try_send(boost::system::error_code {}); });
+        asio::co_spawn(context->executor, look_up_names(context, shared),
+            [done](std::exception_ptr) { done->try_send(boost::system::error_code {}); });
     }
     for (std::size_t i = 0; i < workers; ++i)
         co_await done->async_receive(asio::as_tuple(asio::use_awaitable));

@@ -865,6 +865,8 @@ public:
 
     std::size_t active_transfers() const override { return m_engine->active(); }
 
+    void close() override { m_engine->close(); }
+
 private:
     std::shared_ptr<Engine> m_engine;
 };

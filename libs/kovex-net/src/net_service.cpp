@@ -281,9 +281,14 @@ NetHandle spawn_net_thread(NetOptions options)
             io->run();
             for (auto& worker : pool)
                 worker.join();
-            // No task runs now. The queues into the tasks close while the runtime still stands, so
-            // that no frame destroyed with it wakes a queue whose waiters are going too; the frames,
-            // and with them the context and its event sender, go with the runtime.
+            // No task runs now. Transfers under way hold their waiting tasks, which hold the client
+            // through the context: the client fails them, and the runtime runs once more what is
+            // ready, so that those tasks let go. The queues into the tasks close while the runtime
+            // still stands, so that no frame destroyed with it wakes a queue whose waiters are going
+            // too; the frames, and with them the context and its event sender, go with the runtime.
+            context->rest->http().close();
+            io->restart();
+            io->poll();
             context->market.release();
             context->account_sessions.release();
             context->news.release();

@@ -186,6 +186,15 @@ asio::awaitable<Result<bool>> refresh_once(RestContext& context, std::string ema
     });
 }
 
+// The flight's one request, then its outcome for every waiter.
+asio::awaitable<void> fly(RestContext& context, std::shared_ptr<detail::RefreshFlight> flight,
+    std::pair<std::string, std::string> credentials)
+{
+    auto outcome = co_await refresh_once(context, credentials.first, credentials.second);
+    context.end_refresh_flight(credentials.second);
+    flight->finish(std::move(outcome));
+}
+
 } // namespace
 
 asio::awaitable<Result<bool>> refresh_access_token(RestContext& context)
@@ -203,14 +212,7 @@ asio::awaitable<Result<bool>> refresh_access_token(RestContext& context)
     if (leader) {
         // Its own task, so that a waiter that goes away never strands the others.
         auto executor = co_await asio::this_coro::executor;
-        asio::co_spawn(
-            executor,
-            [&context, flight, credentials = std::move(*credentials)]() mutable -> asio::awaitable<void> {
-                auto outcome = co_await refresh_once(context, credentials.first, credentials.second);
-                context.end_refresh_flight(credentials.second);
-                flight->finish(std::move(outcome));
-            },
-            asio::detached);
+        asio::co_spawn(executor, fly(context, flight, std::move(*credentials)), asio::detached);
     }
     co_return co_await flight->wait();
 }

@@ -55,13 +55,7 @@ public:
         // it waits on.
         auto executor = co_await asio::this_coro::executor;
         co_return co_await asio::co_spawn(
-            asio::make_strand(executor),
-            [bell = m_bell, &clock, limit]() -> asio::awaitable<bool> {
-                auto outcome
-                    = co_await (bell->async_receive(asio::as_tuple(asio::use_awaitable)) || sleep_for(clock, limit));
-                co_return outcome.index() == 0;
-            },
-            asio::use_awaitable);
+            asio::make_strand(executor), race(m_bell, &clock, limit), asio::use_awaitable);
     }
 
 private:
@@ -81,6 +75,15 @@ private:
         }
         std::weak_ptr<Bell> bell;
     };
+    // A plain coroutine, not a capturing lambda: GCC 12 mishandles a lambda coroutine's
+    // captures once co_spawn has moved the lambda.
+    static asio::awaitable<bool> race(
+        std::shared_ptr<Bell> bell, core::Clock const* clock, std::chrono::nanoseconds limit)
+    {
+        auto outcome = co_await (bell->async_receive(asio::as_tuple(asio::use_awaitable)) || sleep_for(*clock, limit));
+        co_return outcome.index() == 0;
+    }
+
     std::shared_ptr<Bell> m_bell;
 };
 

@@ -60,34 +60,48 @@ inline std::string describe(MarketSocketCommand const& command)
     return std::string(names[command.index()]);
 }
 
+inline boost::asio::awaitable<void> record_market(
+    std::shared_ptr<SocketLog> log, AsyncReceiver<MarketSocketCommand> commands)
+{
+    for (;;) {
+        auto command = co_await commands.receive();
+        if (!command)
+            co_return;
+        log->add(describe(*command));
+    }
+}
+
+inline boost::asio::awaitable<void> record_sessions(
+    std::shared_ptr<SocketLog> log, AsyncReceiver<AccountSessionUpdate> sessions)
+{
+    for (;;) {
+        auto update = co_await sessions.receive();
+        if (!update)
+            co_return;
+        log->add(*update ? "account:session " + (*update)->account_id : std::string("account:signed out"));
+    }
+}
+
+inline boost::asio::awaitable<void> record_news(std::shared_ptr<SocketLog> log, AsyncReceiver<NewsCommand> news)
+{
+    for (;;) {
+        auto command = co_await news.receive();
+        if (!command)
+            co_return;
+        log->add(command->index() == 0 ? "news:SetSymbols" : "news:FetchArticle");
+    }
+}
+
 inline SocketStarters recording_sockets(std::shared_ptr<SocketLog> log)
 {
     SocketStarters starters;
     starters.market = [log](std::shared_ptr<NetContext> const& context, AsyncReceiver<MarketSocketCommand> commands) {
-        boost::asio::co_spawn(
-            context->executor,
-            [log, commands = std::move(commands)]() mutable -> boost::asio::awaitable<void> {
-                while (auto command = co_await commands.receive())
-                    log->add(describe(*command));
-            },
-            boost::asio::detached);
+        boost::asio::co_spawn(context->executor, record_market(log, std::move(commands)), boost::asio::detached);
     };
     starters.account = [log](std::shared_ptr<NetContext> const& context, AsyncReceiver<AccountSessionUpdate> sessions,
                            AsyncReceiver<NewsCommand> news) {
-        boost::asio::co_spawn(
-            context->executor,
-            [log, sessions = std::move(sessions)]() mutable -> boost::asio::awaitable<void> {
-                while (auto update = co_await sessions.receive())
-                    log->add(*update ? "account:session " + (*update)->account_id : std::string("account:signed out"));
-            },
-            boost::asio::detached);
-        boost::asio::co_spawn(
-            context->executor,
-            [log, news = std::move(news)]() mutable -> boost::asio::awaitable<void> {
-                while (auto command = co_await news.receive())
-                    log->add(command->index() == 0 ? "news:SetSymbols" : "news:FetchArticle");
-            },
-            boost::asio::detached);
+        boost::asio::co_spawn(context->executor, record_sessions(log, std::move(sessions)), boost::asio::detached);
+        boost::asio::co_spawn(context->executor, record_news(log, std::move(news)), boost::asio::detached);
     };
     return starters;
 }

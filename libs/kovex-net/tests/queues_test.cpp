@@ -21,19 +21,22 @@ namespace asio = boost::asio;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+asio::awaitable<std::vector<int>> receive_all(AsyncReceiver<int> receiver)
+{
+    std::vector<int> values;
+    for (;;) {
+        auto value = co_await receiver.receive();
+        if (!value)
+            co_return values;
+        values.push_back(*value);
+    }
+}
+
 TEST(AsyncQueue, DeliversInOrderThenReportsEveryoneGone)
 {
     asio::io_context io;
     auto queue = make_async_queue<int>(io.get_executor());
-    auto received = asio::co_spawn(
-        io,
-        [receiver = std::move(queue.receiver)]() mutable -> asio::awaitable<std::vector<int>> {
-            std::vector<int> values;
-            while (auto value = co_await receiver.receive())
-                values.push_back(*value);
-            co_return values;
-        },
-        asio::use_future);
+    auto received = asio::co_spawn(io, receive_all(std::move(queue.receiver)), asio::use_future);
     std::thread producer([sender = std::move(queue.sender)] {
         for (int i = 0; i < 100; ++i)
             EXPECT_FALSE(sender.send(i));

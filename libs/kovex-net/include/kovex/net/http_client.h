@@ -135,6 +135,10 @@ public:
 
     // Requests from the start of their wait to their completion, for tests and diagnostics.
     virtual std::size_t active_transfers() const = 0;
+
+    // From any thread: every transfer under way fails as Aborted and later requests fail at
+    // once; done on the client's strand, so it takes effect once that runs.
+    virtual void close() = 0;
 };
 
 } // namespace kovex::net
