@@ -17,14 +17,34 @@ std::chrono::seconds next_accounts_retry_delay(std::chrono::seconds delay)
     return std::min(delay * 2, std::chrono::seconds(30));
 }
 
+namespace {
+
+// The session still holds the refresh token a task started with: no sign-out or new sign-in
+// came while it waited.
+bool same_session(RestContext& rest, std::optional<std::string> const& remembered)
+{
+    return rest.with_session(
+        [&](AuthSession& session) { return session.refresh_token && session.refresh_token == remembered; });
+}
+
+std::optional<std::string> current_refresh_token(RestContext& rest)
+{
+    return rest.with_session([](AuthSession& session) { return session.refresh_token; });
+}
+
+} // namespace
+
 asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
 {
     auto& rest = *context->rest;
-    auto const remembered = rest.with_session([](AuthSession& session) { return session.refresh_token; });
+    auto const remembered = current_refresh_token(rest);
     std::chrono::seconds delay = 1s;
     for (;;) {
         auto answer = co_await call_api<GetAccountsResponse>(
             rest, HttpMethod::Get, "/v1/users/me/accounts", std::nullopt, decode_get_accounts_response);
+        // An answer for a session that has ended meanwhile belongs to nobody.
+        if (remembered && !same_session(rest, remembered))
+            co_return;
         if (answer) {
             auto const accounts = to_core_accounts(*answer);
             auto entries = core::account_list_entries(accounts);
@@ -54,9 +74,7 @@ asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
         context->notice(
             "accounts load failed: " + answer.error().message + " (retrying in " + std::to_string(wait.count()) + "s)");
         co_await sleep_for(context->clock, wait);
-        bool const same_session = rest.with_session(
-            [&](AuthSession& session) { return session.refresh_token && session.refresh_token == remembered; });
-        if (!same_session)
+        if (!same_session(rest, remembered))
             co_return;
     }
 }
@@ -64,10 +82,13 @@ asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
 asio::awaitable<void> load_account_positions(std::shared_ptr<NetContext> context, std::string account_id)
 {
     auto& rest = *context->rest;
+    auto const remembered = current_refresh_token(rest);
     rest.with_session([&](AuthSession& session) { session.selected_account_id = account_id; });
     if (auto const selected = rest.selected_account_id()) {
         auto answer = co_await call_api<Json>(rest, HttpMethod::Get,
             "/v1/accounts/" + percent_encode(*selected) + "/positions", std::nullopt, decode_json_value);
+        if (remembered && !same_session(rest, remembered))
+            co_return;
         if (answer) {
             context->send(event::PositionsSnapshot { core::positions_from_json(*answer) });
         } else {

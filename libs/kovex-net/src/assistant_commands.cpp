@@ -171,6 +171,9 @@ void end_turn(NetContext const& context, std::uint64_t turn_id, core::chat_turn:
 
 Task run_chat_turn(Context context, command::SendChatMessage command)
 {
+    // A stop ends the transfer, and the turn then says it was interrupted: later waits must not
+    // throw instead.
+    co_await asio::this_coro::throw_if_cancelled(false);
     auto const turn_id = command.turn_id;
     if (!context->chat_url) {
         end_turn(*context, turn_id, core::chat_turn::Error { "not_configured", std::string(not_set_up) });
@@ -220,8 +223,11 @@ Task run_chat_turn(Context context, command::SendChatMessage command)
         co_return;
     }
     if (stream->buffer) {
-        if (auto last = core::finish_chat_stream(*stream->buffer))
-            stream->deliver({ std::move(*last) });
+        if (auto last = core::finish_chat_stream(*stream->buffer)) {
+            std::vector<Json> frames;
+            frames.push_back(std::move(*last));
+            stream->deliver(frames);
+        }
     }
     if (!stream->finished)
         end_turn(*context, turn_id, core::interrupted_turn_error());

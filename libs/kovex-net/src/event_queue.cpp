@@ -46,33 +46,27 @@ EventSender& EventSender::operator=(EventSender other) noexcept
     return *this;
 }
 
+// The waker runs under the queue's lock (it only posts, never blocks), so that once the receiver
+// has gone or set another waker, no call of the old one is still under way.
 EventSender::~EventSender()
 {
     if (!m_state)
         return;
-    std::shared_ptr<std::function<void()>> waker;
-    {
-        std::lock_guard const hold(m_state->mutex);
-        if (--m_state->senders != 0)
-            return;
-        waker = m_state->waker;
-    }
+    std::lock_guard const hold(m_state->mutex);
+    if (--m_state->senders != 0)
+        return;
     m_state->ready.notify_all();
-    wake(waker);
+    wake(m_state->waker);
 }
 
 bool EventSender::send(NetEvent event) const
 {
-    std::shared_ptr<std::function<void()>> waker;
-    {
-        std::lock_guard const hold(m_state->mutex);
-        if (!m_state->receiver_alive)
-            return false;
-        m_state->queue.push_back(std::move(event));
-        waker = m_state->waker;
-    }
+    std::lock_guard const hold(m_state->mutex);
+    if (!m_state->receiver_alive)
+        return false;
+    m_state->queue.push_back(std::move(event));
     m_state->ready.notify_one();
-    wake(waker);
+    wake(m_state->waker);
     return true;
 }
 
@@ -119,15 +113,10 @@ bool EventReceiver::is_closed() const
 
 void EventReceiver::set_waker(std::function<void()> waker)
 {
-    auto shared = std::make_shared<std::function<void()>>(std::move(waker));
-    bool pending = false;
-    {
-        std::lock_guard const hold(m_state->mutex);
-        m_state->waker = shared;
-        pending = !m_state->queue.empty() || m_state->senders == 0;
-    }
-    if (pending)
-        wake(shared);
+    std::lock_guard const hold(m_state->mutex);
+    m_state->waker = std::make_shared<std::function<void()>>(std::move(waker));
+    if (!m_state->queue.empty() || m_state->senders == 0)
+        wake(m_state->waker);
 }
 
 std::optional<NetEvent> EventReceiver::receive_for(std::chrono::milliseconds limit)

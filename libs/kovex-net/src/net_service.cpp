@@ -88,12 +88,17 @@ namespace detail {
 struct NetService {
     NetOptions options;
     std::shared_ptr<SocketHealthRecord> health;
+    // The runtime goes only after the thread has been joined, never on the thread itself: the
+    // last handle's command sender may still be ringing its queue, whose waits belong to the
+    // runtime, when the thread sees the queue closed and ends.
+    std::unique_ptr<boost::asio::io_context> io;
     std::thread thread;
 
     ~NetService()
     {
         if (thread.joinable())
             thread.join();
+        io.reset();
     }
 };
 
@@ -120,8 +125,14 @@ void start_chat_turn(std::shared_ptr<NetContext> const& context, command::SendCh
     auto stop = std::make_shared<asio::cancellation_signal>();
     auto const turn_id = command.turn_id;
     context->chat_turns.add(turn_id, { strand, stop });
+    // A turn always ends with one Done or Error: one stopped before it could say so ends here.
     asio::co_spawn(strand, run_chat_turn(context, std::move(command)),
-        asio::bind_cancellation_slot(stop->slot(), [stop](std::exception_ptr) {}));
+        asio::bind_cancellation_slot(stop->slot(), [stop, context, turn_id](std::exception_ptr failed) {
+            if (!failed)
+                return;
+            context->chat_turns.remove(turn_id);
+            context->send(event::ChatStreamEvent { turn_id, core::interrupted_turn_error() });
+        }));
 }
 
 // Runs one command: those that need the server as tasks of their own.
@@ -178,7 +189,8 @@ void run_net_command(std::shared_ptr<NetContext> const& context, NetCommand comm
 asio::awaitable<void> run_network_main(
     std::shared_ptr<NetContext> context, AsyncReceiver<NetCommand> commands, asio::io_context& io)
 {
-    co_await restore_session(context);
+    // The restore is a task of its own: a quit while it retries must not wait for it.
+    asio::co_spawn(context->executor, restore_session(context), asio::detached);
     while (auto command = co_await commands.receive())
         run_net_command(context, std::move(*command));
     // Every handle is gone: the program is ending.
@@ -205,11 +217,12 @@ NetHandle::NetHandle(AsyncSender<NetCommand> commands, std::shared_ptr<EventRece
 
 NetHandle spawn_net_thread(NetOptions options)
 {
-    auto io = std::make_shared<asio::io_context>();
+    auto service = std::make_shared<detail::NetService>();
+    service->io = std::make_unique<asio::io_context>();
+    auto* io = service->io.get();
     auto commands = make_async_queue<NetCommand>(io->get_executor());
     auto events = make_event_queue();
     auto health = std::make_shared<SocketHealthRecord>();
-    auto service = std::make_shared<detail::NetService>();
     service->options = std::move(options);
     if (!service->options.lang) {
         if (char const* lang = std::getenv("LANG"))
@@ -244,6 +257,7 @@ NetHandle spawn_net_thread(NetOptions options)
         std::move(sessions.sender),
         std::move(news.sender),
         std::move(selection.sender),
+        {},
         {},
         {},
         {},
@@ -289,6 +303,8 @@ NetHandle spawn_net_thread(NetOptions options)
             context->rest->http().close();
             io->restart();
             io->poll();
+            if (context->sign_out_pending && context->session_file)
+                (void)remove_stored_session(*context->session_file);
             context->market.release();
             context->account_sessions.release();
             context->news.release();

@@ -13,11 +13,16 @@ namespace {
 
 constexpr std::string_view no_account = "No account is selected.";
 
-void request_failed(NetContext const& context, std::uint64_t request_id, OrderOperation operation, Error const& error)
+// Why an order request failed, and whether the broker may have taken it all the same.
+struct OrderFailure {
+    std::string message;
+    bool uncertain { false };
+};
+
+void request_failed(
+    NetContext const& context, std::uint64_t request_id, OrderOperation operation, OrderFailure const& failure)
 {
-    // A transport failure may come after the request went out: the order may stand.
-    bool const may_have_reached = error.message == "HTTP request failed";
-    context.send(event::OrderRequestFailed { request_id, operation, error.message, may_have_reached });
+    context.send(event::OrderRequestFailed { request_id, operation, failure.message, failure.uncertain });
 }
 
 // The request names its account, or goes for the selected one; false (and the failure
@@ -35,10 +40,22 @@ bool fill_account(NetContext& context, std::string& account_id, std::uint64_t re
     return true;
 }
 
-boost::asio::awaitable<Result<Json>> post_order(NetContext& context, std::string path, std::string body)
+// A transport failure (the request may have gone out before the answer was lost), a gateway's
+// 5xx and a 2xx that does not read all leave the order's fate open.
+boost::asio::awaitable<tl::expected<Json, OrderFailure>> post_order(
+    NetContext& context, std::string path, std::string body)
 {
-    co_return co_await call_api<Json>(
-        *context.rest, HttpMethod::Post, std::move(path), std::move(body), decode_json_value);
+    auto sent = co_await send_with_renewal(
+        *context.rest, HttpMethod::Post, std::move(path), std::move(body), Renewal::OnUnauthorized);
+    if (!sent)
+        co_return tl::unexpected(OrderFailure { sent.error().message, sent.error().message == "HTTP request failed" });
+    auto const status = sent->response.status;
+    auto answer = read_api_response<Json>(sent->response, decode_json_value);
+    if (!answer) {
+        bool const uncertain = status >= 500 || (status >= 200 && status <= 299);
+        co_return tl::unexpected(OrderFailure { answer.error().message, uncertain });
+    }
+    co_return std::move(*answer);
 }
 
 std::optional<core::AdvancedReplyKind> reply_kind(std::string_view type)

@@ -148,7 +148,8 @@ asio::awaitable<Result<SentRequest>> send_api_request(
     }
     auto answer = co_await context.http().perform(std::move(request));
     if (!answer) {
-        rest_log()->debug("{} {}: HTTP request failed: {}", http_method_text(method), path, answer.error().cause);
+        // The path is left out: it may name the account.
+        rest_log()->debug("{} request failed: {}", http_method_text(method), answer.error().cause);
         co_return fail("HTTP request failed");
     }
     co_return SentRequest { std::move(*answer), std::move(token) };
@@ -173,7 +174,8 @@ asio::awaitable<Result<bool>> refresh_once(RestContext& context, std::string ema
     auto sent = co_await send_api_request(context, HttpMethod::Post, "/v1/auth/refresh", core::json_dump(body));
     if (!sent)
         co_return tl::unexpected(std::move(sent).error());
-    auto answer = read_api_response<RefreshAuthResponse>(sent->response, decode_refresh_auth_response);
+    auto answer
+        = read_api_response<RefreshAuthResponse>(sent->response, decode_refresh_auth_response, AnswerHolds::Secrets);
     if (!answer)
         co_return tl::unexpected(std::move(answer).error());
     if (!answer->access_token)

@@ -185,7 +185,8 @@ asio::awaitable<void> sign_in(std::shared_ptr<NetContext> context, std::string e
         co_return;
     }
     auto answer = co_await call_api<InitAuthResponse>(rest, HttpMethod::Post, "/v1/auth/init",
-        json_body("email", email, "password", *encrypted, "sid", key->sid), decode_init_auth_response);
+        json_body("email", email, "password", *encrypted, "sid", key->sid), decode_init_auth_response,
+        AnswerHolds::Secrets);
     if (!answer) {
         context->send(event::SignInFailed { answer.error().message });
         co_return;
@@ -214,7 +215,7 @@ asio::awaitable<void> submit_verification_code(std::shared_ptr<NetContext> conte
     }
     auto answer = co_await call_api<VerifyAuthResponse>(*context->rest, HttpMethod::Post, "/v1/auth/verify",
         json_body("email", pending->email, "next_step_auth_id", pending->next_step_auth_id, "verification_code", code),
-        decode_verify_auth_response);
+        decode_verify_auth_response, AnswerHolds::Secrets);
     if (!answer) {
         context->send(event::SignInFailed { answer.error().message });
         co_return;
@@ -242,11 +243,15 @@ asio::awaitable<RestoreOutcome> try_restore(NetContext& context, StoredSession c
     if (!sent)
         co_return RestoreOutcome::Unreachable;
     auto const status = sent->response.status;
+    // A firewall's challenge page says nothing of the session: it is kept, as when unreachable.
+    if (is_waf_challenge_page(sent->response.body))
+        co_return RestoreOutcome::Unreachable;
     if (status == 401 || status == 403)
         co_return RestoreOutcome::Refused;
     if (status >= 500)
         co_return RestoreOutcome::Unreachable;
-    auto answer = read_api_response<RefreshAuthResponse>(sent->response, decode_refresh_auth_response);
+    auto answer
+        = read_api_response<RefreshAuthResponse>(sent->response, decode_refresh_auth_response, AnswerHolds::Secrets);
     if (!answer) {
         net_log()->warn("session restore failed: {}", answer.error().message);
         co_return RestoreOutcome::Failed;
@@ -293,6 +298,7 @@ asio::awaitable<void> restore_session(std::shared_ptr<NetContext> context)
 
 asio::awaitable<void> sign_out(std::shared_ptr<NetContext> context)
 {
+    context->sign_out_pending = true;
     if (context->sync) {
         Completion flushed(context->executor);
         emit_sync(*context, storage::SyncSignOutFlush { flushed.notifier() });
@@ -303,6 +309,7 @@ asio::awaitable<void> sign_out(std::shared_ptr<NetContext> context)
         if (auto removed = remove_stored_session(*context->session_file); !removed)
             net_log()->warn("could not remove the stored session: {}", removed.error().message);
     }
+    context->sign_out_pending = false;
     context->rest->with_session([](AuthSession& session) { session = AuthSession {}; });
     context->set_pending_sign_in(std::nullopt);
     context->account_sessions.send(AccountSessionUpdate {});

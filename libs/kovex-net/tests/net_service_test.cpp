@@ -149,6 +149,23 @@ TEST(NetSignIn, RestoreGivesUpWhenTheServerStaysUnreachable)
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "session.bin"));
 }
 
+TEST(NetSignIn, AQuitDuringTheRestoresRetriesDoesNotWaitForThem)
+{
+    kovex::testing::TempFolder folder("net-quit-restoring");
+    ASSERT_TRUE(save_stored_session(session_file_in(folder.path()), { demo_email, "rt-stored" }));
+    core::ManualClock clock;
+    auto const port = [] {
+        sandbox::Running gone;
+        return gone.port();
+    }();
+    {
+        auto net = start_service({ port, &clock, folder.path() });
+        ASSERT_TRUE(clock.wait_for_alarms(1, 10s));
+        // The clock never moves: the handle going must end the service all the same.
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "session.bin"));
+}
+
 TEST(NetSignOut, RunsInOrderAndForgetsTheSession)
 {
     sandbox::Running sandbox;

@@ -42,6 +42,21 @@ TEST(RestAddress, AuthPathsAreAnyPathHoldingAuth)
     EXPECT_EQ(percent_encode("A 1/b~_.-"), "A%201%2Fb~_.-");
 }
 
+TEST(RestAnswers, ADecodeErrorOfAnAnswerWithSecretsLeavesItsTextOut)
+{
+    HttpResponse response;
+    response.status = 200;
+    response.body = R"({"access_token":"tok-secret-41","refresh_token":"rt-secret-41","role":7})";
+    auto const open = read_api_response<VerifyAuthResponse>(response, decode_verify_auth_response);
+    auto const kept
+        = read_api_response<VerifyAuthResponse>(response, decode_verify_auth_response, AnswerHolds::Secrets);
+    ASSERT_FALSE(open);
+    ASSERT_FALSE(kept);
+    EXPECT_THAT(open.error().message, ::testing::HasSubstr("tok-secret-41"));
+    EXPECT_THAT(kept.error().message, ::testing::StartsWith("Failed to decode response ("));
+    EXPECT_THAT(kept.error().message, ::testing::Not(::testing::HasSubstr("secret-41")));
+}
+
 TEST(RestAddress, PlainHttpToARemoteHostIsRefused)
 {
     asio::io_context io;

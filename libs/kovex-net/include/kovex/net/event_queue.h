@@ -51,7 +51,8 @@ public:
     bool is_closed() const;
 
     // Called on the sender's thread after each event is queued and when the last sender goes;
-    // it must not block. Called once at once when something already waits or the queue closed.
+    // it must not block, nor touch this queue (it runs under its lock). Called once at once when
+    // something already waits or the queue closed.
     void set_waker(std::function<void()> waker);
 
     // For tests and tools off the UI thread: waits up to `limit` for an event.

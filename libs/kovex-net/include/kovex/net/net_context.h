@@ -16,6 +16,7 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/strand.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +78,9 @@ struct NetContext {
     void set_pending_sign_in(std::optional<PendingSignIn> pending);
 
     ChatTurns chat_turns;
+    // Set from the start of a sign-out until its stored session is gone: a quit in between
+    // removes the stored session itself, so that the next start does not restore it.
+    std::atomic<bool> sign_out_pending { false };
 
     // Never waits; dropped when the UI side is gone.
     void send(NetEvent event) const { events.send(std::move(event)); }

@@ -100,9 +100,14 @@ using ApiDecoder = std::function<Decoded<T>(std::string_view body)>;
 // The whole body as one JSON value, for answers the caller reads further.
 Decoded<Json> decode_json_value(std::string_view body);
 
+// Whether a 2xx answer may hold secrets (the sign-in and refresh answers carry tokens): then a
+// decode error leaves the body's text out.
+enum class AnswerHolds : std::uint8_t { Data, Secrets };
+
 // The long challenge sentence; a non-2xx answer's error text; the record, or the decode error.
 template<typename T>
-Result<T> read_api_response(HttpResponse const& response, ApiDecoder<T> const& decode);
+Result<T> read_api_response(
+    HttpResponse const& response, ApiDecoder<T> const& decode, AnswerHolds holds = AnswerHolds::Data);
 
 // Renews the access token with the refresh token: true when a new token was stored. Callers
 // that ask for the same refresh token at once share one request.
@@ -126,8 +131,8 @@ boost::asio::awaitable<Result<SentRequest>> send_with_renewal(
 
 // send_with_renewal (never on a path holding "/auth"), then read_api_response.
 template<typename T>
-boost::asio::awaitable<Result<T>> call_api(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, ApiDecoder<T> decode);
+boost::asio::awaitable<Result<T>> call_api(RestContext& context, HttpMethod method, std::string path,
+    std::optional<std::string> body, ApiDecoder<T> decode, AnswerHolds holds = AnswerHolds::Data);
 
 // The same for callers that decode the answer themselves: the body text of a 2xx answer. Every
 // 401 renews; a challenge page gives the short sentence.

@@ -12,25 +12,28 @@ std::optional<Error> classify_answer(HttpResponse const& response);
 } // namespace detail
 
 template<typename T>
-Result<T> read_api_response(HttpResponse const& response, ApiDecoder<T> const& decode)
+Result<T> read_api_response(HttpResponse const& response, ApiDecoder<T> const& decode, AnswerHolds holds)
 {
     if (auto error = detail::classify_answer(response))
         return tl::unexpected(std::move(*error));
     auto decoded = decode(response.body);
-    if (!decoded)
+    if (!decoded) {
+        if (holds == AnswerHolds::Secrets && !looks_like_html(response.body))
+            return fail("Failed to decode response (" + decoded.error() + ")");
         return fail(json_response_error(response.body, response.status, decoded.error()));
+    }
     return std::move(*decoded);
 }
 
 template<typename T>
-boost::asio::awaitable<Result<T>> call_api(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, ApiDecoder<T> decode)
+boost::asio::awaitable<Result<T>> call_api(RestContext& context, HttpMethod method, std::string path,
+    std::optional<std::string> body, ApiDecoder<T> decode, AnswerHolds holds)
 {
     auto const renew = is_auth_path(path) ? Renewal::Never : Renewal::OnUnauthorized;
     auto sent = co_await send_with_renewal(context, method, std::move(path), std::move(body), renew);
     if (!sent)
         co_return tl::unexpected(std::move(sent).error());
-    co_return read_api_response<T>(sent->response, decode);
+    co_return read_api_response<T>(sent->response, decode, holds);
 }
 
 } // namespace kovex::net
