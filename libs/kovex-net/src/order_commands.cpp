@@ -40,20 +40,25 @@ bool fill_account(NetContext& context, std::string& account_id, std::uint64_t re
     return true;
 }
 
-// A transport failure (the request may have gone out before the answer was lost), a gateway's
-// 5xx and a 2xx that does not read all leave the order's fate open.
-boost::asio::awaitable<tl::expected<Json, OrderFailure>> post_order(
-    NetContext& context, std::string path, std::string body)
+// The answer to one order request, or none once its failure has been answered. A transport
+// failure (the request may have gone out before the answer was lost), a gateway's 5xx and a 2xx
+// that does not read all leave the order's fate open.
+boost::asio::awaitable<std::optional<Json>> post_order(
+    NetContext& context, std::uint64_t request_id, OrderOperation operation, std::string path, std::string body)
 {
     auto sent = co_await send_with_renewal(
         *context.rest, HttpMethod::Post, std::move(path), std::move(body), Renewal::OnUnauthorized);
-    if (!sent)
-        co_return tl::unexpected(OrderFailure { sent.error().message, sent.error().message == "HTTP request failed" });
+    if (!sent) {
+        request_failed(context, request_id, operation,
+            OrderFailure { sent.error().message, sent.error().message == "HTTP request failed" });
+        co_return std::nullopt;
+    }
     auto const status = sent->response.status;
     auto answer = read_api_response<Json>(sent->response, decode_json_value);
     if (!answer) {
         bool const uncertain = status >= 500 || (status >= 200 && status <= 299);
-        co_return tl::unexpected(OrderFailure { answer.error().message, uncertain });
+        request_failed(context, request_id, operation, OrderFailure { answer.error().message, uncertain });
+        co_return std::nullopt;
     }
     co_return std::move(*answer);
 }
@@ -73,11 +78,10 @@ Task run_order_command(Context context, command::PreviewOrder command)
 {
     if (!fill_account(*context, command.order.account_id, command.request_id, OrderOperation::Preview))
         co_return;
-    auto answer = co_await post_order(*context, "/v1/orders/preview", core::write_json(command.order));
-    if (!answer) {
-        request_failed(*context, command.request_id, OrderOperation::Preview, answer.error());
+    auto answer = co_await post_order(
+        *context, command.request_id, OrderOperation::Preview, "/v1/orders/preview", core::write_json(command.order));
+    if (!answer)
         co_return;
-    }
     context->send(event::OrderPreviewResult { command.request_id, core::read_preview_reply(*answer) });
 }
 
@@ -85,11 +89,10 @@ Task run_order_command(Context context, command::PlaceOrder command)
 {
     if (!fill_account(*context, command.order.account_id, command.request_id, OrderOperation::Place))
         co_return;
-    auto answer = co_await post_order(*context, "/v1/orders", core::write_json(command.order));
-    if (!answer) {
-        request_failed(*context, command.request_id, OrderOperation::Place, answer.error());
+    auto answer = co_await post_order(
+        *context, command.request_id, OrderOperation::Place, "/v1/orders", core::write_json(command.order));
+    if (!answer)
         co_return;
-    }
     auto report = core::read_place_reply(*answer);
     std::optional<std::string> error;
     if (!report.accepted)
@@ -105,11 +108,10 @@ Task run_order_command(Context context, command::PlaceAdvancedOrder command)
             command.request_id, OrderOperation::Place, "Unknown linked order type " + command.order.type });
         co_return;
     }
-    auto answer = co_await post_order(*context, "/v1/orders/advanced", core::write_json(command.order));
-    if (!answer) {
-        request_failed(*context, command.request_id, OrderOperation::Place, answer.error());
+    auto answer = co_await post_order(
+        *context, command.request_id, OrderOperation::Place, "/v1/orders/advanced", core::write_json(command.order));
+    if (!answer)
         co_return;
-    }
     auto const reply = core::parse_advanced_order_reply(*kind, *answer);
     auto const result = core::advanced_result_text(reply);
     core::AdvancedOrderOutcome report;
@@ -130,11 +132,10 @@ Task run_order_command(Context context, command::ReplaceOrder command)
 {
     if (!fill_account(*context, command.request.account_id, command.request_id, OrderOperation::Replace))
         co_return;
-    auto answer = co_await post_order(*context, "/v1/orders/replace", core::write_json(command.request));
-    if (!answer) {
-        request_failed(*context, command.request_id, OrderOperation::Replace, answer.error());
+    auto answer = co_await post_order(
+        *context, command.request_id, OrderOperation::Replace, "/v1/orders/replace", core::write_json(command.request));
+    if (!answer)
         co_return;
-    }
     auto const reply = core::read_replace_reply(*answer);
     std::optional<std::string> error;
     if (!reply.success)
@@ -150,11 +151,10 @@ Task run_order_command(Context context, command::CancelOrder command)
         co_return;
     }
     auto const request = core::to_cancel_request(command.order, *account);
-    auto answer = co_await post_order(*context, "/v1/orders/cancel", core::write_json(request));
-    if (!answer) {
-        request_failed(*context, 0, OrderOperation::Cancel, answer.error());
+    auto answer
+        = co_await post_order(*context, 0, OrderOperation::Cancel, "/v1/orders/cancel", core::write_json(request));
+    if (!answer)
         co_return;
-    }
     auto const reply = core::read_cancel_reply(*answer);
     context->send(event::OrderCancelResult { reply.success, reply.id, reply.message });
 }

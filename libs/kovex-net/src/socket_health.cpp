@@ -16,56 +16,52 @@ SocketHealth SocketHealthRecord::snapshot(HealthSlot which) const
 
 void SocketHealthRecord::reset_slot(HealthSlot which)
 {
-    auto& s = slot(which);
-    std::lock_guard const hold(s.mutex);
-    s.health = {};
+    update(which, [](SocketHealth& health) { health = {}; });
 }
 
 void SocketHealthRecord::record_text(HealthSlot which, std::string reason, Instant now)
 {
-    auto& s = slot(which);
-    std::lock_guard const hold(s.mutex);
-    if (s.health.drops != std::numeric_limits<std::uint32_t>::max())
-        ++s.health.drops;
-    s.health.last_drop_reason = std::move(reason);
-    s.health.last_drop_at = now;
-    if (!s.health.down_since)
-        s.health.down_since = now;
+    update(which, [&](SocketHealth& health) {
+        if (health.drops != std::numeric_limits<std::uint32_t>::max())
+            ++health.drops;
+        health.last_drop_reason = std::move(reason);
+        health.last_drop_at = now;
+        if (!health.down_since)
+            health.down_since = now;
+    });
 }
 
 void SocketHealthRecord::set_retry_at(HealthSlot which, std::chrono::nanoseconds delay, Instant now)
 {
-    auto& s = slot(which);
-    std::lock_guard const hold(s.mutex);
-    s.health.state = socket_state::WaitingToRetry { now + std::chrono::duration_cast<Instant::duration>(delay) };
-    if (!s.health.down_since)
-        s.health.down_since = now;
+    update(which, [&](SocketHealth& health) {
+        health.state = socket_state::WaitingToRetry { now + std::chrono::duration_cast<Instant::duration>(delay) };
+        if (!health.down_since)
+            health.down_since = now;
+    });
 }
 
 void SocketHealthRecord::mark_connecting(HealthSlot which, Instant now)
 {
-    auto& s = slot(which);
-    std::lock_guard const hold(s.mutex);
-    s.health.state = socket_state::Connecting {};
-    if (!s.health.down_since)
-        s.health.down_since = now;
+    update(which, [&](SocketHealth& health) {
+        health.state = socket_state::Connecting {};
+        if (!health.down_since)
+            health.down_since = now;
+    });
 }
 
 void SocketHealthRecord::mark_connected(HealthSlot which, Instant now)
 {
-    auto& s = slot(which);
-    std::lock_guard const hold(s.mutex);
-    s.health.state = socket_state::Connected {};
-    s.health.connected_since = now;
-    s.health.last_message = now;
-    s.health.down_since.reset();
+    update(which, [&](SocketHealth& health) {
+        health.state = socket_state::Connected {};
+        health.connected_since = now;
+        health.last_message = now;
+        health.down_since.reset();
+    });
 }
 
 void SocketHealthRecord::mark_activity(HealthSlot which, Instant now)
 {
-    auto& s = slot(which);
-    std::lock_guard const hold(s.mutex);
-    s.health.last_message = now;
+    update(which, [&](SocketHealth& health) { health.last_message = now; });
 }
 
 std::uint8_t socket_status(SocketHealth const& snapshot, bool link_down, Instant now)

@@ -68,6 +68,14 @@ private:
         SocketHealth health;
     };
     Slot& slot(HealthSlot which) { return m_slots[static_cast<std::size_t>(which)]; }
+    // Runs `change` on the slot under its lock.
+    template<typename F>
+    void update(HealthSlot which, F&& change)
+    {
+        auto& s = slot(which);
+        std::lock_guard const hold(s.mutex);
+        change(s.health);
+    }
     Slot const& slot(HealthSlot which) const { return m_slots[static_cast<std::size_t>(which)]; }
 
     std::array<Slot, 2> m_slots;
