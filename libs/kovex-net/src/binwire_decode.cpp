@@ -1,0 +1,667 @@
+// Reading the market socket's binary messages: splitting a message into its records and
+// decoding each record the server sends, over the received bytes in place.
+#include <kovex/core/text.h>
+#include <kovex/net/binwire.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+namespace kovex::net::binwire {
+
+namespace {
+
+// A little-endian field at an offset the caller has checked lies inside the bytes.
+template<typename T>
+T load(Bytes bytes, std::size_t at)
+{
+    std::array<std::uint8_t, sizeof(T)> raw;
+    std::memcpy(raw.data(), bytes.data() + at, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(raw.begin(), raw.end());
+    return std::bit_cast<T>(raw);
+}
+
+double fixed_point(std::int64_t value)
+{
+    return static_cast<double>(value) / 1e6;
+}
+
+std::string_view chars_of(Bytes bytes)
+{
+    return { reinterpret_cast<char const*>(bytes.data()), bytes.size() };
+}
+
+bool is_lowercase_letter(char byte)
+{
+    return byte >= 'a' && byte <= 'z';
+}
+
+// The text of the bytes, into storage `out` already has. Nearly every text on the wire is ASCII,
+// which needs no repair.
+void assign_text(std::string& out, Bytes bytes)
+{
+    if (std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte < 0x80; }))
+        out.assign(chars_of(bytes));
+    else
+        out = core::repair_utf8(chars_of(bytes));
+}
+
+// Cleaning the bytes before their conversion gives what cleaning the text after it would: a
+// lowercase ASCII letter is a character of its own in both.
+void assign_cleaned_symbol(std::string& out, Bytes bytes)
+{
+    if (!bytes.empty() && is_lowercase_letter(static_cast<char>(bytes.front())))
+        bytes = bytes.subspan(1);
+    assign_text(out, bytes);
+}
+
+template<typename T>
+Result<T> read_field(Cursor& in)
+{
+    auto const bytes = KX_TRY(in.take(sizeof(T)));
+    return load<T>(bytes, 0);
+}
+
+Result<std::string> read_symbol(Cursor& in)
+{
+    return clean_symbol(KX_TRY(in.text8()));
+}
+
+// Fixed-layout records ------------------------------------------------------------------------
+
+constexpr std::size_t quote_symbol_at = 40;
+constexpr std::size_t trade_symbol_at = 96;
+constexpr std::size_t depth_symbol_at = 8;
+constexpr std::size_t depth_symbol_room = 32;
+constexpr std::size_t depth_slots_at = 56;
+constexpr std::size_t depth_slot_size = 32;
+constexpr std::size_t depth_slot_room = 24;
+constexpr std::size_t depth_entries_at = depth_slots_at + depth_slot_room * depth_slot_size;
+constexpr std::size_t depth_entry_size = 40;
+constexpr std::size_t mmid_at = 28;
+constexpr std::size_t mmid_size = 8;
+
+// Byte 3 of a quote or trade: how many symbol bytes follow the fixed part.
+std::size_t symbol_length(Bytes record)
+{
+    return record[3];
+}
+
+void read_quote(Bytes record, QuoteRecord& quote)
+{
+    quote.bid_exchange = load<std::uint16_t>(record, 4);
+    quote.ask_exchange = load<std::uint16_t>(record, 6);
+    quote.quote_time = load<std::uint64_t>(record, 8);
+    quote.bid = fixed_point(load<std::int64_t>(record, 16));
+    quote.ask = fixed_point(load<std::int64_t>(record, 24));
+    quote.bid_size = load<std::uint32_t>(record, 32);
+    quote.ask_size = load<std::uint32_t>(record, 36);
+    assign_cleaned_symbol(quote.symbol, record.subspan(quote_symbol_at, symbol_length(record)));
+}
+
+void read_trade(Bytes record, TradeRecord& trade)
+{
+    trade.exchange = load<std::uint16_t>(record, 4);
+    trade.trade_time = load<std::uint64_t>(record, 8);
+    trade.tick = load<std::int8_t>(record, 17);
+    trade.flags = record[18];
+    trade.size = load<std::uint32_t>(record, 20);
+    trade.seq = load<std::uint32_t>(record, 24);
+    trade.volume = load<std::uint64_t>(record, 32);
+    trade.price = fixed_point(load<std::int64_t>(record, 40));
+    trade.price_2 = fixed_point(load<std::int64_t>(record, 48));
+    trade.price_3 = fixed_point(load<std::int64_t>(record, 56));
+    trade.price_4 = fixed_point(load<std::int64_t>(record, 64));
+    trade.price_5 = fixed_point(load<std::int64_t>(record, 72));
+    trade.price_6 = fixed_point(load<std::int64_t>(record, 80));
+    trade.price_7 = fixed_point(load<std::int64_t>(record, 88));
+    assign_cleaned_symbol(trade.symbol, record.subspan(trade_symbol_at, symbol_length(record)));
+}
+
+// The fields a venue slot and a market maker's entry share, at the start of either.
+DepthLevel read_level(Bytes level)
+{
+    DepthLevel out;
+    out.bid_price = load<double>(level, 0);
+    out.ask_price = load<double>(level, 8);
+    out.bid_size = load<std::uint32_t>(level, 16);
+    out.ask_size = load<std::uint32_t>(level, 20);
+    out.venue = load<std::uint16_t>(level, 24);
+    return out;
+}
+
+// The id ends at its first zero byte; one without a zero fills all eight.
+std::string read_mmid(Bytes entry)
+{
+    auto const id = entry.subspan(mmid_at, mmid_size);
+    auto const end = std::find(id.begin(), id.end(), std::uint8_t { 0 });
+    return utf8_lossy(id.first(static_cast<std::size_t>(end - id.begin())));
+}
+
+// Both counts are clamped to what the layout and the record's length hold, so no field is read
+// beyond the record whatever the counts say.
+void read_depth(Bytes record, DepthRecord& depth)
+{
+    assign_cleaned_symbol(
+        depth.symbol, record.subspan(depth_symbol_at, std::min<std::size_t>(record[2], depth_symbol_room)));
+    auto const slots = std::min<std::size_t>(record[48], depth_slot_room);
+    auto const entries
+        = std::min<std::size_t>(load<std::uint16_t>(record, 50), (record.size() - depth_entries_at) / depth_entry_size);
+    depth.slots.reserve(slots);
+    for (std::size_t i = 0; i < slots; ++i)
+        depth.slots.push_back(read_level(record.subspan(depth_slots_at + i * depth_slot_size, depth_slot_size)));
+    depth.entries.reserve(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        auto const bytes = record.subspan(depth_entries_at + i * depth_entry_size, depth_entry_size);
+        auto entry = read_level(bytes);
+        entry.mmid = read_mmid(bytes);
+        depth.entries.push_back(std::move(entry));
+    }
+}
+
+// The record is read into the result itself, built as its own alternative: a record on the hot
+// path is never moved, and the union is not cleared first as a default-built one would be.
+template<typename Record>
+Result<MarketWireRecord> read_in_place(Bytes record, void (*read)(Bytes, Record&))
+{
+    Result<MarketWireRecord> out(tl::in_place, std::in_place_type<Record>);
+    read(record, *std::get_if<Record>(&*out));
+    return out;
+}
+
+// The fixed-layout record read into `into`, reusing what it holds when it is of the same kind
+// (its symbol's and lists' storage among it): the quote stream decodes without building a record.
+template<typename Record>
+void read_reusing(Bytes record, MarketWireRecord& into, void (*read)(Bytes, Record&))
+{
+    auto* held = std::get_if<Record>(&into);
+    if (!held)
+        held = &into.emplace<Record>();
+    read(record, *held);
+}
+
+Result<MarketWireRecord> decode_fixed_layout(Bytes record)
+{
+    if (record.size() < 4)
+        return fail(fmt::format("nanex record of {} bytes", record.size()));
+    switch (record[1]) {
+    case 1:
+        if (record.size() < quote_symbol_at + symbol_length(record))
+            return fail(fmt::format("quote of {} bytes", record.size()));
+        return read_in_place(record, read_quote);
+    case 2:
+        if (record.size() < trade_symbol_at + symbol_length(record))
+            return fail(fmt::format("trade of {} bytes", record.size()));
+        return read_in_place(record, read_trade);
+    case 4:
+        if (record.size() < depth_entries_at)
+            return fail(fmt::format("level2 of {} bytes", record.size()));
+        return read_in_place(record, read_depth);
+    default: return IgnoredRecord {};
+    }
+}
+
+// Compact records -----------------------------------------------------------------------------
+
+// A list of `count` elements, counted by a u16 in front. Storage is reserved up to `reserve_cap`
+// elements and grows only as elements are read, so a huge count costs no more than the bytes
+// the record really carries.
+template<typename Element, typename ReadElement>
+Result<std::vector<Element>> read_list(Cursor& in, std::size_t reserve_cap, ReadElement read_element)
+{
+    auto const count = KX_TRY(in.u16());
+    std::vector<Element> list;
+    list.reserve(std::min<std::size_t>(count, reserve_cap));
+    for (std::size_t i = 0; i < count; ++i)
+        list.push_back(KX_TRY(read_element(in)));
+    return list;
+}
+
+// The wire types of the snapshot's field ids 0–67; `Unset` only while the table is built.
+enum class SnapshotWire : std::uint8_t { Unset, Byte, FourBytes, Text8, U32, I32, U64, I64, Price, Double };
+
+constexpr auto snapshot_wire = [] {
+    std::array<SnapshotWire, 68> wire {};
+    auto const set = [&wire](SnapshotWire type, std::initializer_list<std::size_t> ids) {
+        for (auto const id : ids)
+            wire[id] = type;
+    };
+    set(SnapshotWire::FourBytes, { 0, 23, 34, 39, 40, 43, 44 });
+    set(SnapshotWire::Price, { 1, 2, 7, 9, 16, 17, 18, 19, 20, 22, 24, 25, 33, 37, 38, 41, 42, 45 });
+    set(SnapshotWire::U32, { 3, 4, 5, 6, 10, 11, 13, 14 });
+    set(SnapshotWire::U64, { 8, 15, 21 });
+    set(SnapshotWire::I32, { 12, 28, 47, 48, 60, 65, 66, 67 });
+    set(SnapshotWire::Text8, { 26, 27, 31, 32 });
+    set(SnapshotWire::Byte, { 29, 30, 35 });
+    set(SnapshotWire::I64, { 36, 61 });
+    set(SnapshotWire::Double, { 46, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 62, 63, 64 });
+    return wire;
+}();
+static_assert(std::ranges::none_of(snapshot_wire, [](SnapshotWire type) { return type == SnapshotWire::Unset; }));
+
+// Where a kept field id's value goes; none for an id that is read and dropped.
+template<typename T>
+using Kept = std::optional<T> QuoteSnapshotRecord::*;
+
+Kept<double> kept_double(std::size_t id)
+{
+    using R = QuoteSnapshotRecord;
+    switch (id) {
+    case 1: return &R::bid;
+    case 2: return &R::ask;
+    case 9: return &R::last;
+    case 16: return &R::field_16;
+    case 17: return &R::field_17;
+    case 18: return &R::field_18;
+    case 19: return &R::field_19;
+    case 20: return &R::field_20;
+    case 24: return &R::field_24;
+    case 25: return &R::field_25;
+    case 37: return &R::field_37;
+    case 38: return &R::field_38;
+    case 62: return &R::field_62;
+    case 64: return &R::field_64;
+    default: return nullptr;
+    }
+}
+
+Kept<std::uint32_t> kept_u32(std::size_t id)
+{
+    switch (id) {
+    case 3: return &QuoteSnapshotRecord::bid_size;
+    case 4: return &QuoteSnapshotRecord::ask_size;
+    default: return nullptr;
+    }
+}
+
+Kept<std::uint64_t> kept_u64(std::size_t id)
+{
+    switch (id) {
+    case 8: return &QuoteSnapshotRecord::quote_time;
+    case 15: return &QuoteSnapshotRecord::trade_time;
+    case 21: return &QuoteSnapshotRecord::volume;
+    default: return nullptr;
+    }
+}
+
+Kept<std::int32_t> kept_i32(std::size_t id)
+{
+    switch (id) {
+    case 47: return &QuoteSnapshotRecord::field_47;
+    case 60: return &QuoteSnapshotRecord::field_60;
+    case 67: return &QuoteSnapshotRecord::field_67;
+    default: return nullptr;
+    }
+}
+
+Kept<std::int64_t> kept_i64(std::size_t id)
+{
+    switch (id) {
+    case 36: return &QuoteSnapshotRecord::field_36;
+    case 61: return &QuoteSnapshotRecord::field_61;
+    default: return nullptr;
+    }
+}
+
+template<typename T>
+void keep(QuoteSnapshotRecord& record, Kept<T> field, T value)
+{
+    if (field)
+        record.*field = value;
+}
+
+Result<void> read_snapshot_field(Cursor& in, QuoteSnapshotRecord& record, std::size_t id)
+{
+    switch (snapshot_wire[id]) {
+    case SnapshotWire::Unset: break;
+    case SnapshotWire::Byte: KX_TRY(in.take(1)); break;
+    case SnapshotWire::FourBytes: KX_TRY(in.take(4)); break;
+    case SnapshotWire::Text8: KX_TRY(in.take(KX_TRY(in.u8()))); break;
+    case SnapshotWire::U32: keep(record, kept_u32(id), KX_TRY(in.u32())); break;
+    case SnapshotWire::I32: keep(record, kept_i32(id), KX_TRY(in.i32())); break;
+    case SnapshotWire::U64: keep(record, kept_u64(id), KX_TRY(in.u64())); break;
+    case SnapshotWire::I64: keep(record, kept_i64(id), KX_TRY(in.i64())); break;
+    case SnapshotWire::Price: keep(record, kept_double(id), KX_TRY(in.price())); break;
+    case SnapshotWire::Double: keep(record, kept_double(id), KX_TRY(in.f64())); break;
+    }
+    return {};
+}
+
+// The values follow in ascending id order; the first present id without a known wire type ends
+// what can be read, and the record is what was read up to it.
+Result<QuoteSnapshotRecord> read_snapshot(Cursor& in)
+{
+    QuoteSnapshotRecord record;
+    record.symbol = KX_TRY(read_symbol(in));
+    auto const low = KX_TRY(in.u64());
+    auto const high = KX_TRY(in.u64());
+    std::array<std::uint64_t, 2> const masks { low, high };
+    for (std::size_t word = 0; word < masks.size(); ++word) {
+        for (auto bits = masks[word]; bits != 0; bits &= bits - 1) {
+            auto const id = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (id >= snapshot_wire.size())
+                return record;
+            KX_TRY(read_snapshot_field(in, record, id));
+        }
+    }
+    return record;
+}
+
+Result<BacklogPrint> read_print(Cursor& in)
+{
+    BacklogPrint print;
+    print.price = KX_TRY(in.price());
+    print.size = KX_TRY(in.u32());
+    print.seq = KX_TRY(in.u32());
+    print.exchange = KX_TRY(in.u32());
+    print.trade_time = KX_TRY(in.u64());
+    return print;
+}
+
+Result<TapeBacklogRecord> read_backlog(Cursor& in)
+{
+    TapeBacklogRecord record;
+    record.symbol = KX_TRY(read_symbol(in));
+    record.prints = KX_TRY(read_list<BacklogPrint>(in, 64, read_print));
+    return record;
+}
+
+Result<AuthReplyRecord> read_auth_reply(Cursor& in)
+{
+    AuthReplyRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.status = KX_TRY(in.u16());
+    record.value = KX_TRY(in.u32());
+    record.message = KX_TRY(in.text8());
+    return record;
+}
+
+Result<RejectedSymbol> read_rejected(Cursor& in)
+{
+    RejectedSymbol rejected;
+    rejected.reason = KX_TRY(in.u8());
+    rejected.symbol = KX_TRY(in.text8());
+    return rejected;
+}
+
+Result<SubscribeReplyRecord> read_subscribe_reply(Cursor& in)
+{
+    SubscribeReplyRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.status = KX_TRY(in.u16());
+    record.message = KX_TRY(in.text8());
+    record.value = KX_TRY(in.u16());
+    record.rejected = KX_TRY(read_list<RejectedSymbol>(in, 1024, read_rejected));
+    return record;
+}
+
+Result<UnsubscribeReplyRecord> read_unsubscribe_reply(Cursor& in)
+{
+    UnsubscribeReplyRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.status = KX_TRY(in.u16());
+    record.value = KX_TRY(in.u16());
+    return record;
+}
+
+Result<PongRecord> read_pong(Cursor& in)
+{
+    PongRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.value = KX_TRY(in.u64());
+    return record;
+}
+
+Result<ServerErrorRecord> read_server_error(Cursor& in)
+{
+    ServerErrorRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.status = KX_TRY(in.u16());
+    record.message = KX_TRY(in.text8());
+    return record;
+}
+
+Result<ExpiryEntry> read_expiry(Cursor& in)
+{
+    ExpiryEntry expiry;
+    expiry.date = KX_TRY(in.u32());
+    expiry.key = KX_TRY(in.text8());
+    return expiry;
+}
+
+Result<ExpiriesReplyRecord> read_expiries_reply(Cursor& in)
+{
+    ExpiriesReplyRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.status = KX_TRY(in.u16());
+    record.expiries = KX_TRY(read_list<ExpiryEntry>(in, 1024, read_expiry));
+    return record;
+}
+
+Result<ContractEntry> read_contract(Cursor& in)
+{
+    ContractEntry contract;
+    contract.right = KX_TRY(in.u8());
+    contract.strike = KX_TRY(in.price());
+    contract.symbol = KX_TRY(read_symbol(in));
+    return contract;
+}
+
+Result<ContractsReplyRecord> read_contracts_reply(Cursor& in)
+{
+    ContractsReplyRecord record;
+    record.request_id = KX_TRY(in.u32());
+    record.status = KX_TRY(in.u16());
+    record.contracts = KX_TRY(read_list<ContractEntry>(in, 4096, read_contract));
+    return record;
+}
+
+Result<TokenNoticeRecord> read_token_notice(Cursor& in)
+{
+    TokenNoticeRecord record;
+    record.code = KX_TRY(in.u8());
+    record.value = KX_TRY(in.u32());
+    return record;
+}
+
+Result<MarketStatusRecord> read_market_status(Cursor& in)
+{
+    MarketStatusRecord record;
+    record.market = KX_TRY(in.text8());
+    auto const flags = KX_TRY(in.u8());
+    record.early_hours = (flags & 0x01) != 0;
+    record.after_hours = (flags & 0x02) != 0;
+    record.server_time = KX_TRY(in.u64());
+    return record;
+}
+
+Result<ExchangeName> read_exchange(Cursor& in)
+{
+    ExchangeName exchange;
+    exchange.code = KX_TRY(in.u16());
+    exchange.name = KX_TRY(in.text8());
+    return exchange;
+}
+
+Result<ExchangeTableRecord> read_exchange_table(Cursor& in)
+{
+    ExchangeTableRecord record;
+    record.exchanges = KX_TRY(read_list<ExchangeName>(in, 1024, read_exchange));
+    return record;
+}
+
+// Bytes after the last field of a compact record are left unread.
+Result<MarketWireRecord> decode_compact(Bytes record)
+{
+    Cursor in(record.subspan(1));
+    switch (KX_TRY(in.u8())) {
+    case 0x10: return read_snapshot(in);
+    case 0x11: return read_backlog(in);
+    case 0x81: return read_auth_reply(in);
+    case 0x82: return read_subscribe_reply(in);
+    case 0x83: return read_unsubscribe_reply(in);
+    case 0x84: return read_pong(in);
+    case 0x85: return read_server_error(in);
+    case 0x86: return read_expiries_reply(in);
+    case 0x87: return read_contracts_reply(in);
+    case 0x90: return read_token_notice(in);
+    case 0x91: return read_market_status(in);
+    case 0x92: return read_exchange_table(in);
+    default: return IgnoredRecord {};
+    }
+}
+
+// Frame splitting -----------------------------------------------------------------------------
+
+// Hands each whole record of the message to `on_record`, in order; where the walk stopped is the
+// message's end, or the place of the framing error. The parts are not reserved up front: a
+// counting pass first measured slower than the vector's own growth.
+template<typename OnRecord>
+std::size_t walk_records(Bytes message, OnRecord on_record)
+{
+    std::size_t at = 0;
+    while (message.size() - at >= 4) {
+        auto const length = load<std::uint32_t>(message, at);
+        if (length > message.size() - at - 4)
+            break;
+        on_record(message.subspan(at + 4, length));
+        at += 4 + std::size_t { length };
+    }
+    return at;
+}
+
+std::string framing_error(Bytes message, std::size_t at)
+{
+    auto const left = message.size() - at;
+    if (left < 4)
+        return fmt::format("{} trailing bytes", left);
+    return fmt::format("record of {} bytes, {} left", load<std::uint32_t>(message, at), left - 4);
+}
+
+} // namespace
+
+Result<Bytes> Cursor::take(std::size_t count)
+{
+    if (remaining() < count)
+        return fail(fmt::format("need {} bytes, have {}", count, remaining()));
+    auto const taken = m_bytes.subspan(m_at, count);
+    m_at += count;
+    return taken;
+}
+
+Result<std::uint8_t> Cursor::u8()
+{
+    return read_field<std::uint8_t>(*this);
+}
+
+Result<std::uint16_t> Cursor::u16()
+{
+    return read_field<std::uint16_t>(*this);
+}
+
+Result<std::uint32_t> Cursor::u32()
+{
+    return read_field<std::uint32_t>(*this);
+}
+
+Result<std::uint64_t> Cursor::u64()
+{
+    return read_field<std::uint64_t>(*this);
+}
+
+Result<std::int32_t> Cursor::i32()
+{
+    return read_field<std::int32_t>(*this);
+}
+
+Result<std::int64_t> Cursor::i64()
+{
+    return read_field<std::int64_t>(*this);
+}
+
+Result<double> Cursor::f64()
+{
+    return read_field<double>(*this);
+}
+
+Result<double> Cursor::price()
+{
+    return fixed_point(KX_TRY(i64()));
+}
+
+Result<std::string> Cursor::text8()
+{
+    auto const length = KX_TRY(u8());
+    return utf8_lossy(KX_TRY(take(length)));
+}
+
+std::string utf8_lossy(Bytes bytes)
+{
+    std::string text;
+    assign_text(text, bytes);
+    return text;
+}
+
+std::string clean_symbol(std::string text)
+{
+    if (!text.empty() && is_lowercase_letter(text.front()))
+        text.erase(0, 1);
+    return text;
+}
+
+std::vector<FramePart> split_market_frame(Bytes message)
+{
+    std::vector<FramePart> parts;
+    auto const end = walk_records(message, [&parts](Bytes record) { parts.emplace_back(record); });
+    if (end < message.size())
+        parts.emplace_back(framing_error(message, end));
+    return parts;
+}
+
+Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
+{
+    if (record.size() >= 4 && record[0] == 0x01) {
+        switch (record[1]) {
+        case 1:
+            if (record.size() < quote_symbol_at + symbol_length(record))
+                break;
+            read_reusing(record, into, read_quote);
+            return {};
+        case 2:
+            if (record.size() < trade_symbol_at + symbol_length(record))
+                break;
+            read_reusing(record, into, read_trade);
+            return {};
+        default: break;
+        }
+    }
+    auto decoded = decode_market_record(record);
+    if (!decoded)
+        return tl::make_unexpected(std::move(decoded).error());
+    into = std::move(*decoded);
+    return {};
+}
+
+std::string framing_error_text(Bytes message, std::size_t at)
+{
+    return framing_error(message, at);
+}
+
+Result<MarketWireRecord> decode_market_record(Bytes record)
+{
+    if (record.empty())
+        return fail("empty record");
+    switch (record[0]) {
+    case 0x01: return decode_fixed_layout(record);
+    case 0xA1: return decode_compact(record);
+    default: return IgnoredRecord {};
+    }
+}
+
+} // namespace kovex::net::binwire
