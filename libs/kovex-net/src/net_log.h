@@ -1,4 +1,4 @@
-// The loggers of the network service's own lines and of the REST client.
+// The loggers of the network service's own lines, of the REST client and of the market socket.
 #pragma once
 
 #include <kovex/core/log.h>
@@ -14,6 +14,13 @@ inline auto const& net_log()
 inline auto const& rest_log()
 {
     static auto const log = core::logger("kovex_net::rest");
+    return log;
+}
+
+// The market socket's: looked up once, as the parser asks it for its level on every record.
+inline auto const& ws_log()
+{
+    static auto const log = core::logger("kovex_net::ws");
     return log;
 }
 

@@ -3,6 +3,7 @@
 
 #include <kovex/core/overloaded.h>
 #include <kovex/net/commands.h>
+#include <kovex/net/socket_queues.h>
 
 #include <array>
 
@@ -204,6 +205,18 @@ std::optional<std::string> terms_locale(std::string_view lang)
             c = '-';
     }
     return locale;
+}
+
+} // namespace kovex::net
+
+namespace kovex::net {
+
+std::string render_option_request(OptionChainRequest const& request)
+{
+    if (auto const* expiries = std::get_if<market_command::Expiries>(&request))
+        return DebugRecord("Expiries").text("symbol", expiries->root).finish();
+    auto const& contracts = std::get<market_command::Contracts>(request);
+    return DebugRecord("Contracts").text("symbol", contracts.root).text("expiry_key", contracts.expiry_key).finish();
 }
 
 } // namespace kovex::net

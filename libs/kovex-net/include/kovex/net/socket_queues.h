@@ -26,14 +26,21 @@ struct Contracts {
     std::string root;
     std::string expiry_key;
 };
+using OptionChainRequest = std::variant<Expiries, Contracts>;
 struct OptionRequest {
-    std::variant<Expiries, Contracts> request;
+    OptionChainRequest request;
 };
 struct AccessToken {
     std::string token;
 };
 struct SessionEnded { };
 } // namespace market_command
+
+using market_command::OptionChainRequest;
+
+// "Expiries { symbol: \"SPY\" }", "Contracts { symbol: \"SPY\", expiry_key: \"2025-01-17:W\" }":
+// the request's diagnostic form, values escaped like string literals.
+std::string render_option_request(OptionChainRequest const& request);
 
 using MarketSocketCommand = std::variant<market_command::Subscribe, market_command::Unsubscribe,
     market_command::OptionRequest, market_command::AccessToken, market_command::SessionEnded>;
