@@ -193,6 +193,9 @@ struct ServiceSetup {
     storage::SyncChannel* sync { nullptr };
     std::shared_ptr<SocketLog> sockets {};
     std::function<std::optional<std::string>()> saved_account {};
+    // The market socket's base address; none is the sandbox's.
+    std::optional<std::string> ws_url {};
+    std::shared_ptr<ReconnectWatch> reconnect {};
 };
 
 inline SessionFile session_file_in(std::filesystem::path const& folder)
@@ -201,11 +204,29 @@ inline SessionFile session_file_in(std::filesystem::path const& folder)
         &core::system_clock() };
 }
 
+inline constexpr char const* demo_email = "demo@kovex.example";
+inline constexpr char const* demo_password = "sandbox-demo";
+inline constexpr char const* demo_code = "123456";
+
+// Signs in and waits for the accounts; the events passed on the way are kept in `seen`.
+inline void sign_in(NetHandle const& net, std::vector<NetEvent>& seen)
+{
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events(), &seen));
+    send_net_command(net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events(), &seen));
+    send_net_command(net, command::SubmitVerificationCode { demo_code });
+    ASSERT_TRUE(wait_for<event::SignedIn>(net.events(), &seen));
+    ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events(), &seen));
+}
+
 inline NetHandle start_service(ServiceSetup const& setup)
 {
     NetOptions options;
     options.config.api_url = "http://127.0.0.1:" + std::to_string(setup.port);
     options.config.x_api_key = "sandbox-local-dev";
+    options.config.ws_url = setup.ws_url.value_or("ws://127.0.0.1:" + std::to_string(setup.port));
+    options.route_table = std::nullopt;
+    options.reconnect = setup.reconnect;
     options.config.chat_api_url = options.config.api_url;
     options.clock = setup.clock;
     options.session_file = session_file_in(setup.folder);

@@ -19,21 +19,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr char const* demo_email = "demo@kovex.example";
-constexpr char const* demo_password = "sandbox-demo";
-constexpr char const* demo_code = "123456";
-
-// Signs in and waits for the accounts; the events passed on the way are kept in `seen`.
-void sign_in(NetHandle const& net, std::vector<NetEvent>& seen)
-{
-    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events(), &seen));
-    send_net_command(net, command::SignIn { demo_email, demo_password });
-    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events(), &seen));
-    send_net_command(net, command::SubmitVerificationCode { demo_code });
-    ASSERT_TRUE(wait_for<event::SignedIn>(net.events(), &seen));
-    ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events(), &seen));
-}
-
 TEST(NetSignIn, CodeStepThenSessionAccountsAndStoredSession)
 {
     sandbox::Running sandbox;
@@ -204,7 +189,8 @@ TEST(NetAccounts, FailuresAreRetriedWithGrowingWaits)
     sandbox::Running sandbox;
     kovex::testing::TempFolder folder("net-accounts");
     core::ManualClock clock;
-    auto net = start_service({ sandbox.port(), &clock, folder.path() });
+    // The sockets' queues are recorded: only the accounts' notices and waits come.
+    auto net = start_service({ sandbox.port(), &clock, folder.path(), nullptr, std::make_shared<SocketLog>() });
     sandbox.post("/__sandbox/fail", { { "path", "/v1/users/me/accounts" }, { "status", 500 }, { "count", 2 } });
 
     ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
@@ -231,7 +217,7 @@ TEST(NetAccounts, SigningOutDuringARetryWaitEndsTheLoading)
     sandbox::Running sandbox;
     kovex::testing::TempFolder folder("net-accounts-sign-out");
     core::ManualClock clock;
-    auto net = start_service({ sandbox.port(), &clock, folder.path() });
+    auto net = start_service({ sandbox.port(), &clock, folder.path(), nullptr, std::make_shared<SocketLog>() });
     sandbox.post("/__sandbox/fail", { { "path", "/v1/users/me/accounts" }, { "status", 500 }, { "count", 1 } });
     ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
     send_net_command(net, command::SignIn { demo_email, demo_password });

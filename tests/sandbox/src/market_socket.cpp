@@ -33,6 +33,19 @@ std::vector<std::uint32_t> expiries_of()
     return { 20270108, 20270115, 20270122, 20270129, 20270219, 20270319 };
 }
 
+// The sandbox shares no code with the client, not even a hex writer.
+std::string hex(std::vector<std::uint8_t> const& bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (auto const byte : bytes) {
+        out.push_back(digits[byte >> 4]);
+        out.push_back(digits[byte & 15]);
+    }
+    return out;
+}
+
 } // namespace
 
 struct MarketHub::Connection : WsConnection<MarketHub::Connection> {
@@ -40,6 +53,12 @@ struct MarketHub::Connection : WsConnection<MarketHub::Connection> {
         : WsConnection(std::move(stream), true)
         , hub(hub)
     {
+        // Protocol pings are answered by the stream itself; they are noted for the tests.
+        ws.control_callback([&hub](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::ping)
+                hub.m_sandbox.note_received(Json {
+                    { "method", "WS-PING" }, { "path", "/market/ws/binary" }, { "body", "" }, { "bearer", false } });
+        });
     }
 
     void read()
@@ -56,6 +75,8 @@ struct MarketHub::Connection : WsConnection<MarketHub::Connection> {
             std::vector<std::uint8_t> bytes(beast::buffer_bytes(data));
             boost::asio::buffer_copy(boost::asio::buffer(bytes), data);
             self->buffer.consume(self->buffer.size());
+            self->hub.m_sandbox.note_received(Json {
+                { "method", "WS" }, { "path", "/market/ws/binary" }, { "body", hex(bytes) }, { "bearer", false } });
             auto const records = market::read_client_message(bytes);
             if (auto const* why = std::get_if<std::string>(&records)) {
                 websocket::close_reason reason;

@@ -89,16 +89,20 @@ std::optional<Response> Sandbox::refuse_token(Request const& request) const
     return std::nullopt;
 }
 
+void Sandbox::note_received(Json record)
+{
+    m_state.received.push_back(std::move(record));
+    if (m_state.received.size() > 1000)
+        m_state.received.erase(m_state.received.begin());
+}
+
 Response Sandbox::handle(Request& request)
 {
     if (request.header("x-api-key") != m_options.api_key)
         return error_string("invalid API key", 403);
     // The newest thousand requests, for tests to read back.
-    Json record { { "method", request.method }, { "path", request.path }, { "body", request.body },
-        { "bearer", request.header("authorization").has_value() } };
-    m_state.received.push_back(std::move(record));
-    if (m_state.received.size() > 1000)
-        m_state.received.erase(m_state.received.begin());
+    note_received(Json { { "method", request.method }, { "path", request.path }, { "body", request.body },
+        { "bearer", request.header("authorization").has_value() } });
     if (auto fault = m_state.faults.find(request.path); fault != m_state.faults.end() && fault->second.count > 0) {
         auto const [count, status, shape] = fault->second;
         fault->second.count = count - 1;

@@ -37,6 +37,8 @@ public:
     void dispatch(Request request, bool from_loopback, Respond respond);
     // The answer the routes give, with the checks but without delays (for benchmarks).
     Response handle(Request& request);
+    // One of the newest thousand things received, for tests to read back.
+    void note_received(Json record);
 
     State& state() { return m_state; }
     PriceFeed& feed() { return m_feed; }

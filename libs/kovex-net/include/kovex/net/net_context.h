@@ -6,6 +6,7 @@
 #include <kovex/core/clock.h>
 #include <kovex/net/async_queue.h>
 #include <kovex/net/event_queue.h>
+#include <kovex/net/reconnect_watch.h>
 #include <kovex/net/rest.h>
 #include <kovex/net/session_file.h>
 #include <kovex/net/socket_health.h>
@@ -90,6 +91,10 @@ struct NetContext {
     // does not always release a lock held in a block that a co_return leaves.
     mutable std::mutex pending_mutex;
     std::optional<PendingSignIn> pending;
+
+    // Why the sockets should reconnect now: published by the link watcher and by the user's
+    // reconnect request.
+    std::shared_ptr<ReconnectWatch> reconnect { std::make_shared<ReconnectWatch>() };
 };
 
 } // namespace kovex::net

@@ -6,6 +6,7 @@
 #include <kovex/net/async_queue.h>
 #include <kovex/net/commands.h>
 #include <kovex/net/event_queue.h>
+#include <kovex/net/reconnect_watch.h>
 #include <kovex/net/session_file.h>
 #include <kovex/net/socket_health.h>
 #include <kovex/net/socket_queues.h>
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +30,7 @@ class RestContext;
 struct NetContext;
 
 // Where the long-lived sockets take their queues from; the market and account socket tasks
-// plug in here. The default drains the queues.
+// plug in here. The default market socket is the real one; the account queues are drained.
 struct SocketStarters {
     std::function<void(std::shared_ptr<NetContext> const&, AsyncReceiver<MarketSocketCommand>)> market;
     std::function<void(
@@ -51,6 +53,10 @@ struct NetOptions {
     // The runtime's workers; 0 means one per processor.
     std::size_t workers { 0 };
     SocketStarters sockets {};
+    // The routing table the link watcher reads every 5 s; none runs no link watcher.
+    std::optional<std::filesystem::path> route_table { "/proc/net/route" };
+    // The reconnect-reason watch the sockets follow; none makes one.
+    std::shared_ptr<ReconnectWatch> reconnect {};
 };
 
 namespace detail {

@@ -1,0 +1,926 @@
+// The market socket task: session wait, connection attempts with a doubling back-off, the
+// connected loop, and the hand-over to the parser and the writer.
+//
+// Everything the task waits for arrives in one mailbox: commands (forwarded from the command
+// queue), reconnect reasons, refreshed tokens, and the results of the connection's own tasks
+// (handshake, reads, writer end, parser signals and end, timers), each stamped with the
+// connection it belongs to, so that late results of an ended connection are dropped. What a
+// state does not take yet waits in a stash, in arrival order.
+#include <kovex/net/binwire.h>
+#include <kovex/net/market_parser.h>
+#include <kovex/net/market_socket.h>
+#include <kovex/net/net_clock.h>
+#include <kovex/net/net_context.h>
+#include <kovex/net/reconnect_watch.h>
+#include <kovex/net/socket_writer.h>
+#include <kovex/net/ws_client.h>
+
+#include "net_log.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <deque>
+#include <set>
+
+namespace kovex::net {
+
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+
+namespace {
+
+using HandedBack = std::vector<std::pair<std::uint32_t, OptionChainRequest>>;
+
+constexpr auto handshake_limit = 15s;
+constexpr auto auth_limit = 20s;
+constexpr auto heartbeat_period = 20s;
+constexpr auto silence_limit = 65s;
+constexpr auto slow_heartbeat = 2s;
+constexpr auto longest_delay = 30s;
+constexpr std::size_t symbols_per_record = 500;
+
+namespace mail {
+// The command queue's next item; none once it closed.
+struct Command {
+    std::optional<MarketSocketCommand> command;
+};
+struct Reason {
+    std::uint64_t version { 0 };
+    ReconnectReason reason;
+};
+struct Token {
+    std::string token;
+};
+struct Handshake {
+    std::uint64_t connection { 0 };
+    tl::expected<void, WsConnectFailure> result;
+};
+struct HandshakeTimeout {
+    std::uint64_t connection { 0 };
+};
+struct Read {
+    std::uint64_t connection { 0 };
+    WsRead read;
+    Instant at {};
+};
+struct WriterEnded {
+    std::uint64_t connection { 0 };
+    std::string reason;
+};
+struct Signal {
+    std::uint64_t connection { 0 };
+    ParserSignal signal;
+};
+struct ParserDone {
+    std::uint64_t connection { 0 };
+    HandedBack requests;
+};
+struct AuthDeadline {
+    std::uint64_t connection { 0 };
+};
+struct HeartbeatTick {
+    std::uint64_t connection { 0 };
+};
+struct BackoffOver {
+    std::uint64_t wait { 0 };
+};
+} // namespace mail
+
+using Mail = std::variant<mail::Command, mail::Reason, mail::Token, mail::Handshake, mail::HandshakeTimeout, mail::Read,
+    mail::WriterEnded, mail::Signal, mail::ParserDone, mail::AuthDeadline, mail::HeartbeatTick, mail::BackoffOver>;
+
+// The connection an item belongs to; none for the task's own inputs.
+std::optional<std::uint64_t> connection_of(Mail const& item)
+{
+    return std::visit(
+        [](auto const& value) -> std::optional<std::uint64_t> {
+            if constexpr (requires { value.connection; })
+                return value.connection;
+            else
+                return std::nullopt;
+        },
+        item);
+}
+
+long long whole_seconds(std::chrono::nanoseconds duration)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+}
+
+long long whole_milliseconds(std::chrono::nanoseconds duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+// The spawned tasks get copies of what they need, never the socket itself: the socket may have
+// ended when they finish.
+
+asio::awaitable<void> forward_commands(AsyncReceiver<MarketSocketCommand> commands, AsyncSender<Mail> mailbox)
+{
+    for (;;) {
+        auto command = co_await commands.receive();
+        bool const closed = !command;
+        mailbox.send(mail::Command { std::move(command) });
+        if (closed)
+            co_return;
+    }
+}
+
+// Timers take their deadlines from the socket task, so that a wait it has announced is exact
+// however late the timer's own task starts.
+asio::awaitable<void> mail_at(core::Clock const& clock, Instant deadline, AsyncSender<Mail> mailbox, Mail item)
+{
+    co_await sleep_until(clock, deadline);
+    mailbox.send(std::move(item));
+}
+
+// The first tick a period after the connection; each later one a period after the one before,
+// so a late tick is not followed by catch-up ticks.
+asio::awaitable<void> heartbeat_ticks(core::Clock const& clock, Instant first, AsyncSender<Mail> mailbox,
+    std::uint64_t connection, std::shared_ptr<std::atomic<std::uint64_t>> live)
+{
+    auto deadline = first;
+    for (;;) {
+        co_await sleep_until(clock, deadline);
+        if (live->load() != connection)
+            co_return;
+        mailbox.send(mail::HeartbeatTick { connection });
+        deadline = clock.monotonic() + heartbeat_period;
+    }
+}
+
+asio::awaitable<void> connect_client(
+    std::shared_ptr<WsClient> client, AsyncSender<Mail> mailbox, std::uint64_t connection)
+{
+    auto result = co_await client->connect();
+    mailbox.send(mail::Handshake { connection, std::move(result) });
+}
+
+asio::awaitable<void> read_client(
+    std::shared_ptr<WsClient> client, AsyncSender<Mail> mailbox, std::uint64_t connection, core::Clock const& clock)
+{
+    for (;;) {
+        auto read = co_await client->read();
+        bool const message = std::holds_alternative<ws_read::Message>(read);
+        mailbox.send(mail::Read { connection, std::move(read), clock.monotonic() });
+        if (!message)
+            co_return;
+    }
+}
+
+asio::awaitable<void> write_client(std::shared_ptr<WsClient> client, AsyncReceiver<WriterMessage> queue,
+    AsyncSender<Mail> mailbox, std::uint64_t connection)
+{
+    auto reason = co_await run_socket_writer(std::move(client), std::move(queue));
+    mailbox.send(mail::WriterEnded { connection, std::move(reason) });
+}
+
+void send_signal(AsyncSender<Mail> const& mailbox, std::uint64_t connection, ParserSignal signal)
+{
+    mailbox.send(mail::Signal { connection, std::move(signal) });
+}
+
+asio::awaitable<void> parse_frames(AsyncReceiver<ParserInput> inputs, EventSender events, AsyncSender<Mail> mailbox,
+    std::uint64_t connection, core::Clock const& clock)
+{
+    SignalSink sink
+        = [mailbox, connection](ParserSignal signal) { send_signal(mailbox, connection, std::move(signal)); };
+    auto requests = co_await run_market_parser(std::move(inputs), std::move(events), std::move(sink), clock);
+    mailbox.send(mail::ParserDone { connection, std::move(requests) });
+}
+
+std::optional<std::string> session_token(NetContext& context)
+{
+    return context.rest->access_token();
+}
+
+// Refreshes the session's tokens and hands the new access token to the socket.
+asio::awaitable<void> refresh_market_token(std::shared_ptr<NetContext> context, AsyncSender<Mail> mailbox)
+{
+    bool const refreshed = co_await refresh_access_token_logged(*context->rest);
+    if (!refreshed)
+        co_return;
+    if (auto token = session_token(*context))
+        mailbox.send(mail::Token { std::move(*token) });
+}
+
+std::optional<std::string> option_request_key(OptionChainRequest const& request)
+{
+    if (auto const* contracts = std::get_if<market_command::Contracts>(&request))
+        return contracts->expiry_key;
+    return std::nullopt;
+}
+
+std::string const& option_request_root(OptionChainRequest const& request)
+{
+    return std::visit([](auto const& r) -> std::string const& { return r.root; }, request);
+}
+
+// One connection's own state; a fresh one for each connection.
+struct Connection {
+    std::uint64_t id { 0 };
+    std::shared_ptr<WsClient> client;
+    std::optional<AsyncSender<WriterMessage>> writer;
+    std::optional<AsyncSender<ParserInput>> parser;
+    Instant connected_at {};
+    Instant last_received {};
+    bool authenticated { false };
+    bool refresh_spawned { false };
+    bool forced { false };
+    std::optional<std::pair<std::uint32_t, Instant>> heartbeat;
+    std::optional<std::chrono::nanoseconds> last_round_trip;
+    std::chrono::nanoseconds max_round_trip { 0 };
+};
+
+enum class Next : std::uint8_t { SessionWait, Connect, Stop };
+
+// How the connected loop ended: with a reason, without one (sign-out), or with the command
+// queue closed.
+struct Ending {
+    std::optional<std::string> reason;
+    bool stop { false };
+};
+
+class MarketSocket {
+public:
+    MarketSocket(std::shared_ptr<NetContext> context, asio::any_io_executor strand)
+        : m_context(std::move(context))
+        , m_clock(m_context->clock)
+        , m_strand(std::move(strand))
+        , m_mailbox(make_async_queue<Mail>(m_strand))
+        , m_live(std::make_shared<std::atomic<std::uint64_t>>(0))
+    {
+    }
+
+    // False (logged, and recorded in the health slot) when no client can be built for the
+    // configured address.
+    bool prepare();
+    void start(AsyncReceiver<MarketSocketCommand> commands);
+    asio::awaitable<void> run();
+
+private:
+    asio::awaitable<Mail> next_mail();
+    asio::awaitable<Mail> next_new_mail();
+    asio::awaitable<Next> session_wait();
+    asio::awaitable<Next> attempt();
+    asio::awaitable<Next> backoff(Instant deadline, bool after_failure);
+    asio::awaitable<Ending> connected_loop(Connection& connection);
+    asio::awaitable<Next> disconnect(Connection& connection, Ending ending);
+    // None when the command queue closed meanwhile.
+    asio::awaitable<std::optional<HandedBack>> wait_for_parser(std::uint64_t connection);
+
+    // The parts of the steps that do not wait.
+    void forget_stale_inputs();
+    void take_offline_command(MarketSocketCommand& command);
+    std::optional<Ending> take_command(Connection& connection, std::optional<MarketSocketCommand> command);
+    std::optional<Ending> take_read(Connection& connection, mail::Read& read);
+    void take_signal(Connection& connection, ParserSignal& signal);
+    std::optional<Ending> take_tick(Connection& connection);
+    void authenticated(Connection& connection);
+    void send_auth(Connection& connection);
+    void send_subscription_changes(Connection& connection, std::vector<ChannelChange> const& changes, bool subscribe);
+    void send_option_request(Connection& connection, OptionChainRequest request);
+    void spawn_refresh();
+    Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
+    // Announces the retry and gives its instant; the next delay doubles.
+    Instant connection_failed(std::string const& text);
+    void notice(std::string text) const { m_context->notice(std::move(text)); }
+    Instant now() const { return m_clock.monotonic(); }
+    std::uint32_t next_id() { return next_market_request_id(m_request_counter); }
+    SocketHealthRecord& health() const { return *m_context->health; }
+
+    std::shared_ptr<NetContext> m_context;
+    core::Clock const& m_clock;
+    // Every operation on the connection runs here.
+    asio::any_io_executor m_strand;
+    AsyncQueue<Mail> m_mailbox;
+    std::deque<Mail> m_stash;
+    std::shared_ptr<void> m_reason_listening;
+    std::shared_ptr<std::atomic<std::uint64_t>> m_live;
+
+    std::string m_url;
+    WsAddress m_address;
+    WsOptions m_options;
+    std::shared_ptr<asio::ssl::context> m_tls;
+
+    std::optional<std::string> m_token;
+    bool m_refresh_before_connect { false };
+    std::chrono::seconds m_delay { 1s };
+    std::uint32_t m_request_counter { 0 };
+    MarketSubscriptionTable m_table;
+    std::deque<OptionChainRequest> m_pending_requests;
+    std::uint64_t m_seen_reason { 0 };
+    std::uint64_t m_connections { 0 };
+    std::uint64_t m_waits { 0 };
+};
+
+bool MarketSocket::prepare()
+{
+    m_url = market_socket_url(m_context->config.ws_url);
+    auto address = parse_ws_address(m_url);
+    Result<void> ready;
+    if (!address) {
+        ready = tl::make_unexpected(address.error());
+    } else {
+        m_address = std::move(*address);
+        if (m_address.tls) {
+            auto tls = make_tls_client_context();
+            if (tls)
+                m_tls = std::move(*tls);
+            else
+                ready = tl::make_unexpected(tls.error());
+        }
+    }
+    if (!ready) {
+        auto const text = "WebSocket client could not be built: " + ready.error().message;
+        detail::ws_log()->error("{}", text);
+        health().mark_connecting(HealthSlot::Market, now());
+        health().record_text(HealthSlot::Market, text, now());
+        return false;
+    }
+    m_options.user_agent = "PostmanRuntime/7.43.0";
+    m_options.headers.emplace_back("X-API-Key", m_context->config.x_api_key);
+    return true;
+}
+
+void MarketSocket::start(AsyncReceiver<MarketSocketCommand> commands)
+{
+    asio::co_spawn(m_context->executor, forward_commands(std::move(commands), m_mailbox.sender), asio::detached);
+    auto mailbox = m_mailbox.sender;
+    m_reason_listening = m_context->reconnect->listen([mailbox](std::uint64_t version, ReconnectReason const& reason) {
+        mailbox.send(mail::Reason { version, reason });
+    });
+}
+
+asio::awaitable<Mail> MarketSocket::next_mail()
+{
+    if (!m_stash.empty()) {
+        Mail item = std::move(m_stash.front());
+        m_stash.pop_front();
+        co_return item;
+    }
+    co_return co_await next_new_mail();
+}
+
+asio::awaitable<Mail> MarketSocket::next_new_mail()
+{
+    // The task holds a sender itself, so the mailbox never runs dry for good.
+    auto item = co_await m_mailbox.receiver.receive();
+    co_return std::move(*item);
+}
+
+asio::awaitable<void> MarketSocket::run()
+{
+    auto next = Next::SessionWait;
+    for (;;) {
+        if (next == Next::Stop)
+            co_return;
+        if (next == Next::SessionWait)
+            next = co_await session_wait();
+        else
+            next = co_await attempt();
+    }
+}
+
+void MarketSocket::take_offline_command(MarketSocketCommand& command)
+{
+    if (auto* subscribe = std::get_if<market_command::Subscribe>(&command))
+        (void)apply_subscription_delta(m_table, subscribe->entries, true);
+    else if (auto* unsubscribe = std::get_if<market_command::Unsubscribe>(&command))
+        (void)apply_subscription_delta(m_table, unsubscribe->entries, false);
+    else if (auto* request = std::get_if<market_command::OptionRequest>(&command))
+        m_pending_requests.push_back(std::move(request->request));
+}
+
+asio::awaitable<Next> MarketSocket::session_wait()
+{
+    health().reset_slot(HealthSlot::Market);
+    for (;;) {
+        auto item = co_await next_mail();
+        auto* command = std::get_if<mail::Command>(&item);
+        if (!command)
+            continue; // reasons, tokens and late results of ended connections
+        if (!command->command)
+            co_return Next::Stop;
+        if (auto* token = std::get_if<market_command::AccessToken>(&*command->command)) {
+            m_token = std::move(token->token);
+            co_return Next::Connect;
+        }
+        take_offline_command(*command->command);
+    }
+}
+
+void MarketSocket::forget_stale_inputs()
+{
+    while (auto item = m_mailbox.receiver.try_receive())
+        m_stash.push_back(std::move(*item));
+    std::erase_if(m_stash, [](Mail const& item) {
+        return std::holds_alternative<mail::Token>(item) || std::holds_alternative<mail::Reason>(item)
+            || connection_of(item).has_value();
+    });
+    m_seen_reason = m_context->reconnect->version();
+}
+
+Instant MarketSocket::connection_failed(std::string const& text)
+{
+    auto const at = now();
+    health().set_retry_at(HealthSlot::Market, m_delay, at);
+    notice(fmt::format("WebSocket {} (retrying in {}s)", text, m_delay.count()));
+    auto const deadline = at + m_delay;
+    m_delay = std::min<std::chrono::seconds>(m_delay * 2, longest_delay);
+    return deadline;
+}
+
+asio::awaitable<Next> MarketSocket::attempt()
+{
+    bool use_session_token = true;
+    if (m_refresh_before_connect) {
+        m_refresh_before_connect = false;
+        use_session_token = co_await refresh_access_token_logged(*m_context->rest);
+    }
+    // After a sign-out the session holds no token: the signed-out user's token is not used again.
+    auto current = session_token(*m_context);
+    if (!current) {
+        m_token.reset();
+        co_return Next::SessionWait;
+    }
+    if (use_session_token || !m_token)
+        m_token = std::move(current);
+    forget_stale_inputs();
+
+    health().mark_connecting(HealthSlot::Market, now());
+    notice("connecting WebSocket: " + m_url);
+    auto const id = ++m_connections;
+    auto client = WsClient::create(m_strand, m_address, m_options, m_tls);
+    std::optional<std::string> failure;
+    if (!client) {
+        failure = "client could not be built: " + client.error().message;
+        detail::ws_log()->error("WebSocket {}", *failure);
+        health().record_text(HealthSlot::Market, "WebSocket " + *failure, now());
+    } else {
+        asio::co_spawn(m_strand, connect_client(*client, m_mailbox.sender, id), asio::detached);
+        asio::co_spawn(m_strand,
+            mail_at(m_clock, now() + handshake_limit, m_mailbox.sender, mail::HandshakeTimeout { id }), asio::detached);
+        for (;;) {
+            auto item = co_await next_new_mail();
+            if (auto* done = std::get_if<mail::Handshake>(&item); done && done->connection == id) {
+                if (!done->result)
+                    failure = (done->result.error().upgrade ? "upgrade failed: " : "connect failed: ")
+                        + done->result.error().error;
+                break;
+            }
+            if (auto* command = std::get_if<mail::Command>(&item); command && !command->command) {
+                (*client)->drop();
+                co_return Next::Stop;
+            }
+            if (auto* timeout = std::get_if<mail::HandshakeTimeout>(&item); timeout && timeout->connection == id) {
+                (*client)->drop();
+                failure = fmt::format("connect timed out after {}s", whole_seconds(handshake_limit));
+                break;
+            }
+            if (!connection_of(item))
+                m_stash.push_back(std::move(item));
+        }
+    }
+    if (failure) {
+        auto const deadline = connection_failed(*failure);
+        co_return co_await backoff(deadline, true);
+    }
+
+    notice("WebSocket connected");
+    auto connection = open_connection(id, std::move(*client));
+    send_auth(connection);
+    auto ending = co_await connected_loop(connection);
+    co_return co_await disconnect(connection, std::move(ending));
+}
+
+Connection MarketSocket::open_connection(std::uint64_t id, std::shared_ptr<WsClient> client)
+{
+    Connection connection;
+    connection.id = id;
+    connection.client = std::move(client);
+    connection.connected_at = now();
+    connection.last_received = connection.connected_at;
+    m_live->store(id);
+
+    auto writer = make_async_queue<WriterMessage>(m_strand);
+    connection.writer = std::move(writer.sender);
+    auto parser = make_async_queue<ParserInput>(m_context->executor);
+    connection.parser = std::move(parser.sender);
+
+    asio::co_spawn(m_strand, read_client(connection.client, m_mailbox.sender, id, m_clock), asio::detached);
+    asio::co_spawn(
+        m_strand, write_client(connection.client, std::move(writer.receiver), m_mailbox.sender, id), asio::detached);
+    asio::co_spawn(m_context->executor,
+        parse_frames(std::move(parser.receiver), m_context->events, m_mailbox.sender, id, m_clock), asio::detached);
+    asio::co_spawn(m_strand,
+        heartbeat_ticks(m_clock, connection.connected_at + heartbeat_period, m_mailbox.sender, id, m_live),
+        asio::detached);
+    asio::co_spawn(m_strand,
+        mail_at(m_clock, connection.connected_at + auth_limit, m_mailbox.sender, mail::AuthDeadline { id }),
+        asio::detached);
+    return connection;
+}
+
+void MarketSocket::send_auth(Connection& connection)
+{
+    auto const record = binwire::encode_auth(next_id(), m_token.value_or(std::string()));
+    connection.writer->send(writer_message::Binary { binwire::frame_record(record) });
+}
+
+asio::awaitable<Ending> MarketSocket::connected_loop(Connection& connection)
+{
+    for (;;) {
+        auto item = co_await next_mail();
+        if (auto const owner = connection_of(item); owner && *owner != connection.id)
+            continue;
+        std::optional<Ending> ending;
+        if (auto* command = std::get_if<mail::Command>(&item)) {
+            ending = take_command(connection, std::move(command->command));
+        } else if (auto* read = std::get_if<mail::Read>(&item)) {
+            ending = take_read(connection, *read);
+        } else if (auto* writer = std::get_if<mail::WriterEnded>(&item)) {
+            ending = Ending { std::move(writer->reason) };
+        } else if (auto* signal = std::get_if<mail::Signal>(&item)) {
+            take_signal(connection, signal->signal);
+        } else if (auto* token = std::get_if<mail::Token>(&item)) {
+            m_token = std::move(token->token);
+            send_auth(connection);
+        } else if (std::holds_alternative<mail::AuthDeadline>(item)) {
+            if (!connection.authenticated)
+                ending = Ending { fmt::format("not authenticated after {}s", whole_seconds(auth_limit)) };
+        } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
+            if (reason->version <= m_seen_reason)
+                continue;
+            m_seen_reason = reason->version;
+            // A user's request only shortens a back-off; it never drops a live connection.
+            if (!std::holds_alternative<reconnect_reason::Requested>(reason->reason)) {
+                connection.forced = true;
+                ending = Ending { reconnect_reason_text(reason->reason) };
+            }
+        } else if (std::holds_alternative<mail::HeartbeatTick>(item)) {
+            ending = take_tick(connection);
+        }
+        if (ending)
+            co_return std::move(*ending);
+    }
+}
+
+std::optional<Ending> MarketSocket::take_command(Connection& connection, std::optional<MarketSocketCommand> command)
+{
+    if (!command)
+        return Ending { std::nullopt, true };
+    if (auto* token = std::get_if<market_command::AccessToken>(&*command)) {
+        m_token = std::move(token->token);
+        send_auth(connection);
+    } else if (std::holds_alternative<market_command::SessionEnded>(*command)) {
+        m_token.reset();
+        return Ending {};
+    } else if (auto* subscribe = std::get_if<market_command::Subscribe>(&*command)) {
+        auto const changes = apply_subscription_delta(m_table, subscribe->entries, true);
+        if (connection.authenticated)
+            send_subscription_changes(connection, changes, true);
+    } else if (auto* unsubscribe = std::get_if<market_command::Unsubscribe>(&*command)) {
+        auto const changes = apply_subscription_delta(m_table, unsubscribe->entries, false);
+        if (connection.authenticated)
+            send_subscription_changes(connection, changes, false);
+    } else if (auto* request = std::get_if<market_command::OptionRequest>(&*command)) {
+        if (connection.authenticated)
+            send_option_request(connection, std::move(request->request));
+        else
+            m_pending_requests.push_back(std::move(request->request));
+    }
+    return std::nullopt;
+}
+
+std::optional<Ending> MarketSocket::take_read(Connection& connection, mail::Read& read)
+{
+    connection.last_received = read.at;
+    if (auto* message = std::get_if<ws_read::Message>(&read.read)) {
+        health().mark_activity(HealthSlot::Market, read.at);
+        // Text messages are not part of this stream.
+        if (message->binary)
+            connection.parser->send(parser_input::Frame { std::move(message->bytes), read.at });
+        return std::nullopt;
+    }
+    if (auto* closed = std::get_if<ws_read::Closed>(&read.read)) {
+        if (closed->code == 4401)
+            m_refresh_before_connect = true;
+        return Ending { close_reason_text(true, closed->code, closed->reason) };
+    }
+    if (std::holds_alternative<ws_read::Ended>(read.read))
+        return Ending { std::string("connection closed without a close frame") };
+    return Ending { "socket error: " + std::get<ws_read::Failed>(read.read).error };
+}
+
+void MarketSocket::authenticated(Connection& connection)
+{
+    connection.authenticated = true;
+    connection.refresh_spawned = false;
+    health().mark_connected(HealthSlot::Market, now());
+    notice("WebSocket authenticated");
+    parser_input::TradeTrackingReset reset;
+    for (auto const& [symbol, entry] : m_table) {
+        if (entry.trades)
+            reset.symbols.insert(symbol);
+    }
+    connection.parser->send(std::move(reset));
+    send_subscription_changes(connection, resubscribe_all(m_table), true);
+    auto pending = std::move(m_pending_requests);
+    m_pending_requests.clear();
+    for (auto& request : pending)
+        send_option_request(connection, std::move(request));
+}
+
+void MarketSocket::take_signal(Connection& connection, ParserSignal& signal)
+{
+    if (std::holds_alternative<parser_signal::Authenticated>(signal)) {
+        if (!connection.authenticated)
+            authenticated(connection);
+    } else if (auto* failed = std::get_if<parser_signal::AuthFailed>(&signal)) {
+        notice("WebSocket auth failed: " + failed->text);
+        if (!connection.refresh_spawned) {
+            connection.refresh_spawned = true;
+            spawn_refresh();
+        }
+    } else if (auto* token = std::get_if<parser_signal::TokenNotice>(&signal)) {
+        if (token->code == 2)
+            spawn_refresh();
+        else if (token->code == 1 || token->code == 3)
+            m_refresh_before_connect = true;
+    } else if (auto* pong = std::get_if<parser_signal::Pong>(&signal)) {
+        if (!connection.heartbeat || connection.heartbeat->first != pong->id)
+            return;
+        auto const round_trip = pong->arrival - connection.heartbeat->second;
+        auto const lag = now() - pong->arrival;
+        connection.heartbeat.reset();
+        connection.last_round_trip = round_trip;
+        connection.max_round_trip = std::max(connection.max_round_trip, round_trip);
+        if (round_trip >= slow_heartbeat || lag >= slow_heartbeat)
+            notice(fmt::format("WebSocket heartbeat slow: socket round trip {}ms, parser {}ms behind",
+                whole_milliseconds(round_trip), whole_milliseconds(lag)));
+    }
+}
+
+std::optional<Ending> MarketSocket::take_tick(Connection& connection)
+{
+    auto const at = now();
+    if (whole_seconds(at - connection.last_received) > whole_seconds(silence_limit) - 1)
+        return Ending { fmt::format("silent for {}s", whole_seconds(silence_limit)) };
+    if (connection.heartbeat)
+        notice(fmt::format("WebSocket heartbeat unanswered for {}s", whole_seconds(at - connection.heartbeat->second)));
+    auto const id = next_id();
+    connection.heartbeat = std::make_pair(id, at);
+    connection.writer->send(writer_message::Binary { binwire::frame_record(binwire::encode_heartbeat(id)) });
+    connection.writer->send(writer_message::Ping {});
+    return std::nullopt;
+}
+
+void MarketSocket::spawn_refresh()
+{
+    asio::co_spawn(m_context->executor, refresh_market_token(m_context, m_mailbox.sender), asio::detached);
+}
+
+void MarketSocket::send_subscription_changes(
+    Connection& connection, std::vector<ChannelChange> const& changes, bool subscribe)
+{
+    std::vector<std::string> snapshots;
+    for (auto const& change : changes) {
+        if (change.tape == tape::added || change.tape == tape::removed)
+            connection.parser->send(parser_input::TradeTracking { change.symbol, change.tape == tape::added });
+        if (change.wants_snapshot)
+            snapshots.push_back(change.symbol);
+    }
+    if (!snapshots.empty())
+        connection.parser->send(parser_input::QuoteStart { std::move(snapshots) });
+    for (auto const& [mask, symbols] : subscription_record_groups(changes)) {
+        auto const record = binwire::encode_subscription(subscribe, next_id(), mask, symbols);
+        connection.writer->send(writer_message::Binary { binwire::frame_record(record) });
+    }
+}
+
+void MarketSocket::send_option_request(Connection& connection, OptionChainRequest request)
+{
+    auto const id = next_id();
+    std::string record;
+    if (auto const* expiries = std::get_if<market_command::Expiries>(&request)) {
+        record = binwire::encode_expiries_request(id, expiries->root);
+    } else {
+        auto const& contracts = std::get<market_command::Contracts>(request);
+        auto const key = parse_expiry_key(contracts.expiry_key);
+        if (!key) {
+            notice("bad option request: " + render_option_request(request));
+            m_context->send(event::OptionRequestFailed { option_request_root(request), option_request_key(request) });
+            return;
+        }
+        record = binwire::encode_contracts_request(id, contracts.root, key->first, key->second);
+    }
+    // The parser learns of the request before its record can reach the server.
+    connection.parser->send(parser_input::OptionRequest { id, std::move(request) });
+    connection.writer->send(writer_message::Binary { binwire::frame_record(record) });
+}
+
+asio::awaitable<std::optional<HandedBack>> MarketSocket::wait_for_parser(std::uint64_t connection)
+{
+    for (;;) {
+        auto item = co_await next_new_mail();
+        if (auto* done = std::get_if<mail::ParserDone>(&item); done && done->connection == connection)
+            co_return std::move(done->requests);
+        if (auto* command = std::get_if<mail::Command>(&item); command && !command->command)
+            co_return std::nullopt;
+        if (!connection_of(item))
+            m_stash.push_back(std::move(item));
+    }
+}
+
+asio::awaitable<Next> MarketSocket::disconnect(Connection& connection, Ending ending)
+{
+    m_live->store(0);
+    connection.writer.reset();
+    connection.parser.reset();
+    connection.client->drop();
+    if (ending.stop)
+        co_return Next::Stop;
+    auto handed_back = co_await wait_for_parser(connection.id);
+    if (!handed_back)
+        co_return Next::Stop;
+    if (!ending.reason)
+        co_return m_token ? Next::Connect : Next::SessionWait;
+
+    // Requests the server never answered go again first, after the next authentication.
+    for (auto it = handed_back->rbegin(); it != handed_back->rend(); ++it)
+        m_pending_requests.push_front(std::move(it->second));
+    auto const at = now();
+    auto const uptime = whole_seconds(at - connection.connected_at);
+    health().record_text(HealthSlot::Market, *ending.reason, at);
+    notice(fmt::format("WebSocket dropped after {}s: {} (heartbeat round trip last {}, max {}ms{})", uptime,
+        *ending.reason,
+        connection.last_round_trip ? fmt::format("{}ms", whole_milliseconds(*connection.last_round_trip))
+                                   : std::string("-"),
+        whole_milliseconds(connection.max_round_trip),
+        connection.heartbeat ? fmt::format(", one unanswered for {}s", whole_seconds(at - connection.heartbeat->second))
+                             : std::string()));
+    if (uptime > 29 || connection.forced)
+        m_delay = 1s;
+    if (connection.forced)
+        co_return m_token ? Next::Connect : Next::SessionWait;
+    health().set_retry_at(HealthSlot::Market, m_delay, at);
+    auto const deadline = at + m_delay;
+    notice(fmt::format("WebSocket reconnecting in {}s\u2026", m_delay.count()));
+    m_delay = std::min<std::chrono::seconds>(m_delay * 2, longest_delay);
+    co_return co_await backoff(deadline, false);
+}
+
+asio::awaitable<Next> MarketSocket::backoff(Instant deadline, bool after_failure)
+{
+    auto const wait = ++m_waits;
+    asio::co_spawn(m_strand, mail_at(m_clock, deadline, m_mailbox.sender, mail::BackoffOver { wait }), asio::detached);
+    for (;;) {
+        auto item = co_await next_mail();
+        if (auto* over = std::get_if<mail::BackoffOver>(&item)) {
+            if (over->wait == wait)
+                co_return Next::Connect;
+        } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
+            if (reason->version <= m_seen_reason)
+                continue;
+            m_seen_reason = reason->version;
+            m_delay = 1s;
+            notice((after_failure ? "WebSocket retrying now: " : "WebSocket reconnecting now: ")
+                + reconnect_reason_text(reason->reason));
+            co_return Next::Connect;
+        } else if (auto* command = std::get_if<mail::Command>(&item)) {
+            // Commands are taken during the wait: a sign-out must not be followed by a
+            // reconnect with the signed-out user's token, and a new sign-in connects at once.
+            if (!command->command)
+                co_return Next::Stop;
+            if (std::holds_alternative<market_command::SessionEnded>(*command->command)) {
+                m_token.reset();
+                co_return Next::SessionWait;
+            }
+            if (auto* token = std::get_if<market_command::AccessToken>(&*command->command)) {
+                m_token = std::move(token->token);
+                m_delay = 1s;
+                co_return Next::Connect;
+            }
+            take_offline_command(*command->command);
+        }
+    }
+}
+
+} // namespace
+
+std::string close_reason_text(bool close_frame, std::uint16_t code, std::string_view reason)
+{
+    auto const first = reason.find_first_not_of(" \t\r\n\f\v");
+    auto const trimmed = first == std::string_view::npos
+        ? std::string_view()
+        : reason.substr(first, reason.find_last_not_of(" \t\r\n\f\v") - first + 1);
+    static std::map<std::uint16_t, std::string_view> const known { { 1001, "server going away" },
+        { 1011, "server error" }, { 1012, "server restarting" }, { 4008, "slow client" }, { 4401, "auth expired" } };
+    std::string detail;
+    auto const found = close_frame ? known.find(code) : known.end();
+    if (found != known.end())
+        detail = trimmed.empty() ? fmt::format(": {}", found->second) : fmt::format(": {}, {}", found->second, trimmed);
+    else if (!trimmed.empty())
+        detail = fmt::format(": {}", trimmed);
+    if (close_frame)
+        return fmt::format("closed by server{} ({})", detail, code);
+    return "closed by server" + detail;
+}
+
+std::string market_socket_url(std::string_view ws_base)
+{
+    while (ws_base.ends_with('/'))
+        ws_base.remove_suffix(1);
+    return fmt::format("{}/market/ws/binary", ws_base);
+}
+
+std::optional<std::pair<std::uint32_t, std::string>> parse_expiry_key(std::string_view key)
+{
+    auto const colon = key.find(':');
+    auto const date_part = key.substr(0, colon);
+    std::string suffix(colon == std::string_view::npos ? std::string_view() : key.substr(colon + 1));
+    std::string digits;
+    for (char const c : date_part) {
+        if (c != '-')
+            digits.push_back(c);
+    }
+    std::string_view number(digits);
+    if (number.starts_with('+'))
+        number.remove_prefix(1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    auto const [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc {} || end != number.data() + number.size())
+        return std::nullopt;
+    return std::make_pair(value, std::move(suffix));
+}
+
+std::uint32_t next_market_request_id(std::uint32_t& counter)
+{
+    ++counter;
+    if (counter == 0)
+        ++counter;
+    return counter;
+}
+
+std::vector<std::pair<std::uint8_t, std::vector<std::string>>> subscription_record_groups(
+    std::vector<ChannelChange> const& changes)
+{
+    std::map<std::uint8_t, std::vector<std::string>> groups;
+    for (auto const& change : changes) {
+        auto const book = static_cast<std::uint8_t>(change.channels & channel::book);
+        auto const others = static_cast<std::uint8_t>(change.channels & ~channel::book);
+        if (book)
+            groups[book].push_back(change.symbol);
+        if (others)
+            groups[others].push_back(change.symbol);
+    }
+    std::vector<std::pair<std::uint8_t, std::vector<std::string>>> records;
+    for (auto& [mask, symbols] : groups) {
+        for (std::size_t at = 0; at < symbols.size(); at += symbols_per_record) {
+            auto const end = std::min(symbols.size(), at + symbols_per_record);
+            records.emplace_back(mask,
+                std::vector<std::string>(std::make_move_iterator(symbols.begin() + static_cast<std::ptrdiff_t>(at)),
+                    std::make_move_iterator(symbols.begin() + static_cast<std::ptrdiff_t>(end))));
+        }
+    }
+    return records;
+}
+
+namespace {
+
+asio::awaitable<void> run_socket(std::unique_ptr<MarketSocket> socket)
+{
+    co_await socket->run();
+}
+
+} // namespace
+
+asio::awaitable<void> run_market_socket(
+    std::shared_ptr<NetContext> context, AsyncReceiver<MarketSocketCommand> commands)
+{
+    asio::any_io_executor const strand = asio::make_strand(context->executor);
+    auto socket = std::make_unique<MarketSocket>(context, strand);
+    if (!socket->prepare())
+        co_return;
+    socket->start(std::move(commands));
+    // The task itself runs on the connection's strand, as its reads and writes do.
+    co_await asio::co_spawn(strand, run_socket(std::move(socket)), asio::use_awaitable);
+}
+
+void start_market_socket(std::shared_ptr<NetContext> const& context, AsyncReceiver<MarketSocketCommand> commands)
+{
+    asio::co_spawn(context->executor, run_market_socket(context, std::move(commands)), asio::detached);
+}
+
+} // namespace kovex::net

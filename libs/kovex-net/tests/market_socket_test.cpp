@@ -1,0 +1,578 @@
+// The market socket: its pure rules (close texts, address, expiry keys, request ids, record
+// groups, the subscription table) and its supervision against the sandbox on a driven clock:
+// connecting, authenticating, streaming, heartbeats, silence, drops and back-off, token
+// refreshes, reconnect reasons, sign-out and option requests.
+#include "net_harness.h"
+
+#include <kovex/core/clock.h>
+#include <kovex/core/hash.h>
+#include <kovex/net/market_socket.h>
+#include <kovex/net/reconnect_watch.h>
+#include <kovex/net/ws_client.h>
+#include <kovex/testing/captured_log.h>
+
+#include <gmock/gmock.h>
+
+#include <deque>
+
+namespace kovex::net {
+namespace {
+
+using namespace net::testing;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Pure rules --------------------------------------------------------------------------------------
+
+TEST(MarketSocketRules, CloseReasonTexts)
+{
+    struct Case {
+        bool frame;
+        std::uint16_t code;
+        std::string reason;
+        std::string text;
+    };
+    std::vector<Case> const cases {
+        { true, 1012, " maintenance ", "closed by server: server restarting, maintenance (1012)" },
+        { true, 4401, "token expired", "closed by server: auth expired, token expired (4401)" },
+        { true, 1001, "", "closed by server: server going away (1001)" },
+        { true, 1011, "\t", "closed by server: server error (1011)" },
+        { true, 4008, "behind", "closed by server: slow client, behind (4008)" },
+        { true, 4000, "", "closed by server (4000)" },
+        { true, 4000, " custom ", "closed by server: custom (4000)" },
+        { false, 0, "", "closed by server" },
+        { false, 1012, "gone", "closed by server: gone" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(close_reason_text(c.frame, c.code, c.reason), c.text) << c.code << " " << c.reason;
+}
+
+TEST(MarketSocketRules, AddressHasOneSlashBeforeThePath)
+{
+    EXPECT_EQ(market_socket_url("wss://stream.example//"), "wss://stream.example/market/ws/binary");
+    EXPECT_EQ(market_socket_url("ws://127.0.0.1:18080"), "ws://127.0.0.1:18080/market/ws/binary");
+    EXPECT_EQ(market_socket_url("wss://stream.example/v2/"), "wss://stream.example/v2/market/ws/binary");
+}
+
+TEST(MarketSocketRules, WebSocketAddresses)
+{
+    auto tls = parse_ws_address("wss://stream.example/market/ws/binary");
+    ASSERT_TRUE(tls);
+    EXPECT_TRUE(tls->tls);
+    EXPECT_EQ(tls->host, "stream.example");
+    EXPECT_EQ(tls->port, "443");
+    EXPECT_EQ(tls->target, "/market/ws/binary");
+    auto local = parse_ws_address("ws://[::1]:9000/x");
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->host, "::1");
+    EXPECT_EQ(local->port, "9000");
+    EXPECT_TRUE(parse_ws_address("ws://localhost/x"));
+    for (auto const* refused :
+        { "ws://stream.example/x", "http://127.0.0.1/x", "wss://user@host/x", "wss://:443/x", "wss://host:port/x", "" })
+        EXPECT_FALSE(parse_ws_address(refused)) << refused;
+    EXPECT_THAT(parse_ws_address("ws://stream.example/x").error().message, HasSubstr("loopback"));
+}
+
+TEST(MarketSocketRules, ExpiryKeys)
+{
+    using Parsed = std::optional<std::pair<std::uint32_t, std::string>>;
+    EXPECT_EQ(parse_expiry_key("2025-01-17:W"), Parsed(std::make_pair(20250117u, std::string("W"))));
+    EXPECT_EQ(parse_expiry_key("2025-01-17"), Parsed(std::make_pair(20250117u, std::string())));
+    EXPECT_EQ(parse_expiry_key("+2025-01-17:"), Parsed(std::make_pair(20250117u, std::string())));
+    EXPECT_EQ(parse_expiry_key("2025-01-17:W:X"), Parsed(std::make_pair(20250117u, std::string("W:X"))));
+    for (auto const* bad : { "2025-0A-17", "", "+", "-", ":W", "++2025", "99999999999", "2025 01 17" })
+        EXPECT_EQ(parse_expiry_key(bad), std::nullopt) << bad;
+}
+
+TEST(MarketSocketRules, RequestIdsSkipZero)
+{
+    std::uint32_t counter = 0;
+    EXPECT_EQ(next_market_request_id(counter), 1u);
+    counter = 0xFFFF'FFFE;
+    EXPECT_EQ(next_market_request_id(counter), 0xFFFF'FFFFu);
+    EXPECT_EQ(next_market_request_id(counter), 1u);
+}
+
+TEST(MarketSocketRules, RecordGroupsByMaskInChunksOfFiveHundred)
+{
+    std::vector<ChannelChange> changes;
+    for (int i = 0; i < 1001; ++i)
+        changes.push_back({ "S" + std::to_string(i), 1, tape::unchanged, 3 });
+    changes.push_back({ "BOOKED", 1, tape::added, 3 | 4 | 8 });
+    changes.push_back({ "DEPTH", 0, tape::unchanged, 4 });
+    auto const groups = subscription_record_groups(changes);
+    ASSERT_EQ(groups.size(), 5u);
+    EXPECT_EQ(groups[0].first, 3);
+    EXPECT_EQ(groups[0].second.size(), 500u);
+    EXPECT_EQ(groups[0].second.front(), "S0");
+    EXPECT_EQ(groups[1].second.size(), 500u);
+    EXPECT_EQ(groups[2].second, std::vector<std::string> { "S1000" });
+    EXPECT_EQ(groups[3].first, 4);
+    EXPECT_EQ(groups[3].second, (std::vector<std::string> { "BOOKED", "DEPTH" }));
+    EXPECT_EQ(groups[4].first, 11);
+    EXPECT_EQ(groups[4].second, std::vector<std::string> { "BOOKED" });
+}
+
+SubscriptionEntry wants(std::string symbol, bool quotes, bool book, bool trades)
+{
+    return { std::move(symbol), 0, std::uint8_t(quotes), std::uint8_t(book), std::uint8_t(trades) };
+}
+
+TEST(MarketSubscriptionTable, ChannelsFollowTheKinds)
+{
+    MarketSubscriptionTable table;
+    EXPECT_THAT(apply_subscription_delta(table, { wants("KVXA", true, false, false) }, true),
+        ElementsAre(ChannelChange { "KVXA", 1, tape::unchanged, 3 }));
+    EXPECT_THAT(apply_subscription_delta(table, { wants("KVXA", false, false, true) }, true),
+        ElementsAre(ChannelChange { "KVXA", 0, tape::added, 8 }));
+    // Nothing new, nothing sent.
+    EXPECT_TRUE(apply_subscription_delta(table, { wants("KVXA", true, false, true) }, true).empty());
+    EXPECT_THAT(apply_subscription_delta(table, { wants("KVXA", true, false, false) }, false),
+        ElementsAre(ChannelChange { "KVXA", 0, tape::unchanged, 1 }));
+    EXPECT_THAT(apply_subscription_delta(table, { wants("KVXA", false, false, true) }, false),
+        ElementsAre(ChannelChange { "KVXA", 0, tape::removed, 10 }));
+    EXPECT_TRUE(table.empty());
+    EXPECT_TRUE(apply_subscription_delta(table, { wants("KVXA", true, true, true) }, false).empty());
+
+    apply_subscription_delta(table, { wants("BRKT", true, true, false) }, true);
+    EXPECT_TRUE(apply_subscription_delta(table, { wants("LMTD", true, false, false) }, false).empty());
+    EXPECT_THAT(apply_subscription_delta(table, { wants("BRKT", false, true, false) }, false),
+        ElementsAre(ChannelChange { "BRKT", 0, tape::unchanged, 4 }));
+    EXPECT_THAT(resubscribe_all(table), ElementsAre(ChannelChange { "BRKT", 1, tape::unchanged, 3 }));
+}
+
+// Against the sandbox -------------------------------------------------------------------------------
+
+struct RunOptions {
+    std::optional<std::string> ws_url {};
+};
+
+// A signed-in service with its market socket on the sandbox, on a driven clock. Notices are
+// gathered as they come; every other event is kept too.
+class MarketRun {
+public:
+    explicit MarketRun(RunOptions options = {})
+        : m_options(std::move(options))
+        , net(start_service({ sandbox.port(), &clock, folder.path(), nullptr, {}, {}, m_options.ws_url, watch }))
+    {
+    }
+
+    // Signs in; the notices met on the way wait for `notice`.
+    void sign_in_now()
+    {
+        sign_in(net, seen);
+        std::vector<NetEvent> others;
+        for (auto& event : seen) {
+            if (auto* text = std::get_if<event::NetNotice>(&event))
+                m_early.push_back(text->text);
+            else
+                others.push_back(std::move(event));
+        }
+        seen = std::move(others);
+    }
+
+    // Waits for the next notice that starts with `prefix`, keeping every event met on the way.
+    std::optional<std::string> notice(std::string_view prefix, std::chrono::milliseconds limit = 10s)
+    {
+        while (!m_early.empty()) {
+            auto text = std::move(m_early.front());
+            m_early.pop_front();
+            notices.push_back(text);
+            if (text.starts_with(prefix))
+                return text;
+        }
+        auto const deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto event = net.events().receive_for(std::chrono::milliseconds(50));
+            if (!event)
+                continue;
+            if (auto* text = std::get_if<event::NetNotice>(&*event)) {
+                notices.push_back(text->text);
+                if (text->text.starts_with(prefix))
+                    return text->text;
+                continue;
+            }
+            seen.push_back(std::move(*event));
+        }
+        return std::nullopt;
+    }
+
+    template<typename T>
+    std::optional<T> next(std::chrono::milliseconds limit = 10s)
+    {
+        return wait_for<T>(net.events(), &seen, limit);
+    }
+
+    void fault(std::string const& action, int code = 0, std::string const& reason = {})
+    {
+        sandbox.post("/__sandbox/market", Json { { "action", action }, { "code", code }, { "reason", reason } });
+    }
+
+    // The hex of each market socket message the sandbox received, and how many protocol pings.
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (auto const& record : sandbox.get("/__sandbox/received").json())
+            if (record["method"] == "WS")
+                out.push_back(record["body"].get<std::string>());
+        return out;
+    }
+    std::size_t pings()
+    {
+        std::size_t count = 0;
+        for (auto const& record : sandbox.get("/__sandbox/received").json())
+            count += record["method"] == "WS-PING";
+        return count;
+    }
+    std::size_t refreshes()
+    {
+        std::size_t count = 0;
+        for (auto const& record : sandbox.get("/__sandbox/received").json())
+            count += record["path"] == "/v1/auth/refresh";
+        return count;
+    }
+
+    SocketHealth market() const { return net.health().snapshot(HealthSlot::Market); }
+
+    sandbox::Running sandbox;
+    core::ManualClock clock { 1'767'000'000'000 };
+    kovex::testing::TempFolder folder { "net-market" };
+    std::shared_ptr<ReconnectWatch> watch = std::make_shared<ReconnectWatch>();
+
+private:
+    RunOptions m_options;
+    std::deque<std::string> m_early;
+
+public:
+    NetHandle net;
+    std::vector<NetEvent> seen;
+    std::vector<std::string> notices;
+};
+
+std::string hex(std::string_view bytes)
+{
+    return core::lower_hex({ reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size() });
+}
+
+std::string le32(std::uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (8 * i));
+    return hex(bytes);
+}
+
+// Polls until `done` holds, for at most five seconds.
+template<typename F>
+bool eventually(F done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// The requests of the subscribe records among the messages: (request id, mask, symbol count).
+std::vector<std::tuple<std::string, std::string, std::size_t>> subscribe_records(
+    std::vector<std::string> const& messages)
+{
+    std::vector<std::tuple<std::string, std::string, std::size_t>> records;
+    for (auto const& message : messages) {
+        // Length (4 bytes), a1 02, the request id (4), the mask (1), the count (2, little-endian).
+        if (message.size() < 26 || message.substr(8, 4) != "a102")
+            continue;
+        auto const count = std::stoul(message.substr(24, 2) + message.substr(22, 2), nullptr, 16);
+        records.emplace_back(message.substr(12, 8), message.substr(20, 2), count);
+    }
+    return records;
+}
+
+TEST(MarketSocket, ConnectsAuthenticatesAndStreamsQuotes)
+{
+    MarketRun run;
+    EXPECT_TRUE(std::holds_alternative<socket_state::SignedOut>(run.market().state));
+    // Wanted before sign-in: subscribed once authenticated.
+    send_net_command(run.net, command::SubscriptionDelta { { wants("KVXA", true, false, false) } });
+    run.sign_in_now();
+    auto const url = "ws://127.0.0.1:" + std::to_string(run.sandbox.port()) + "/market/ws/binary";
+    ASSERT_EQ(run.notice("connecting WebSocket: "), "connecting WebSocket: " + url);
+    ASSERT_TRUE(run.notice("WebSocket connected"));
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    EXPECT_TRUE(std::holds_alternative<socket_state::Connected>(run.market().state));
+    EXPECT_FALSE(run.market().down_since);
+
+    auto snapshot = run.next<event::QuoteUpdate>();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->quote.symbol, "KVXA");
+    EXPECT_TRUE(snapshot->quote.bid && snapshot->quote.ask);
+    run.sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
+    ASSERT_TRUE(run.next<event::QuoteUpdate>());
+
+    // Trades wanted while authenticated: the backlog first, then live prints of the symbol.
+    send_net_command(run.net, command::SubscriptionDelta { { wants("BRKT", false, false, true) } });
+    auto backlog = run.next<event::TradePrints>();
+    ASSERT_TRUE(backlog);
+    EXPECT_EQ(backlog->symbol, "BRKT");
+    EXPECT_TRUE(backlog->backlog);
+    std::optional<event::TradePrints> live;
+    for (int step = 0; step < 20 && !live; ++step) {
+        run.sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
+        live = run.next<event::TradePrints>(500ms);
+    }
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->symbol, "BRKT");
+    EXPECT_FALSE(live->backlog);
+
+    // The first message is the authentication with the session's token, then the subscription.
+    auto const messages = run.messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0].substr(8, 12), "a101" + le32(1)) << messages[0];
+    EXPECT_EQ(messages[1], le32(14) + "a102" + le32(2) + "03" + "0100" + "04" + hex("KVXA"));
+}
+
+TEST(MarketSocket, HeartbeatsEveryTwentySecondsAndSilenceDrops)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    auto heartbeat_sent = [&run](std::uint32_t id) {
+        return eventually([&] {
+            auto const messages = run.messages();
+            return std::find(messages.begin(), messages.end(), le32(6) + "a104" + le32(id)) != messages.end();
+        });
+    };
+    // The authentication took id 1.
+    run.clock.advance(20s);
+    ASSERT_TRUE(heartbeat_sent(2));
+    EXPECT_TRUE(eventually([&] { return run.pings() == 1; }));
+
+    run.fault("silence");
+    run.clock.advance(20s);
+    ASSERT_TRUE(heartbeat_sent(3));
+    run.clock.advance(20s);
+    ASSERT_EQ(run.notice("WebSocket heartbeat unanswered"), "WebSocket heartbeat unanswered for 20s");
+    ASSERT_TRUE(heartbeat_sent(4));
+    run.clock.advance(20s);
+    ASSERT_EQ(run.notice("WebSocket heartbeat unanswered"), "WebSocket heartbeat unanswered for 20s");
+    ASSERT_TRUE(heartbeat_sent(5));
+    // 80 s after the last message.
+    run.clock.advance(20s);
+    EXPECT_EQ(run.notice("WebSocket dropped"),
+        "WebSocket dropped after 100s: silent for 65s (heartbeat round trip "
+        "last 0ms, max 0ms, one unanswered for 20s)");
+    EXPECT_EQ(run.notice("WebSocket reconnecting"), "WebSocket reconnecting in 1s\u2026");
+    auto const health = run.market();
+    EXPECT_TRUE(std::holds_alternative<socket_state::WaitingToRetry>(health.state));
+    EXPECT_EQ(health.last_drop_reason, "silent for 65s");
+    EXPECT_EQ(health.drops, 1u);
+}
+
+TEST(MarketSocket, BackOffDoublesAfterShortConnectionsAndStartsOverAfterThirtySeconds)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+
+    run.fault("close", 1012, " maintenance ");
+    EXPECT_EQ(run.notice("WebSocket dropped"),
+        "WebSocket dropped after 0s: closed by server: server restarting, "
+        "maintenance (1012) (heartbeat round trip last -, max 0ms)");
+    EXPECT_EQ(run.notice("WebSocket reconnecting"), "WebSocket reconnecting in 1s\u2026");
+    auto health = run.market();
+    ASSERT_TRUE(std::holds_alternative<socket_state::WaitingToRetry>(health.state));
+    EXPECT_EQ(std::get<socket_state::WaitingToRetry>(health.state).retry_at, run.clock.monotonic() + 1s);
+    EXPECT_EQ(health.last_drop_reason, "closed by server: server restarting, maintenance (1012)");
+    EXPECT_TRUE(health.down_since);
+
+    struct Step {
+        std::chrono::seconds wait;
+        std::chrono::seconds uptime;
+        std::string next;
+    };
+    for (auto const& step : std::vector<Step> { { 1s, 0s, "2s" }, { 2s, 29s, "4s" }, { 4s, 30s, "1s" } }) {
+        run.clock.advance(step.wait);
+        ASSERT_TRUE(run.notice("WebSocket authenticated"));
+        run.clock.advance(step.uptime);
+        run.fault("close", 1012, "");
+        auto const dropped = run.notice("WebSocket dropped");
+        ASSERT_TRUE(dropped);
+        EXPECT_TRUE(dropped->starts_with("WebSocket dropped after " + std::to_string(step.uptime.count())
+            + "s: closed by server: server restarting (1012) (heartbeat round trip last "))
+            << *dropped;
+        EXPECT_EQ(run.notice("WebSocket reconnecting"), "WebSocket reconnecting in " + step.next + "\u2026");
+    }
+    EXPECT_EQ(run.market().drops, 4u);
+}
+
+TEST(MarketSocket, FailedConnectsRetryAfterOneTwoFourEightSixteenThenThirtySeconds)
+{
+    auto const dead = [] {
+        sandbox::Running gone;
+        return gone.port();
+    }();
+    MarketRun run({ "ws://127.0.0.1:" + std::to_string(dead) });
+    run.sign_in_now();
+    for (int delay : { 1, 2, 4, 8, 16, 30, 30 }) {
+        auto const failed = run.notice("WebSocket connect");
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->starts_with("WebSocket connect failed: ")) << *failed;
+        EXPECT_TRUE(failed->ends_with("(retrying in " + std::to_string(delay) + "s)")) << *failed;
+        auto const health = run.market();
+        ASSERT_TRUE(std::holds_alternative<socket_state::WaitingToRetry>(health.state));
+        // A failed attempt records no drop.
+        EXPECT_EQ(health.drops, 0u);
+        run.clock.advance(std::chrono::seconds(delay));
+    }
+}
+
+TEST(MarketSocket, AuthExpiredCloseRefreshesTheTokenBeforeTheNextConnect)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    auto const refreshes = run.refreshes();
+    run.fault("close", 4401, "");
+    EXPECT_EQ(run.notice("WebSocket dropped"),
+        "WebSocket dropped after 0s: closed by server: auth expired (4401) (heartbeat round trip last -, max 0ms)");
+    ASSERT_TRUE(run.notice("WebSocket reconnecting in 1s"));
+    run.clock.advance(1s);
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    EXPECT_EQ(run.refreshes(), refreshes + 1);
+    // The new connection authenticates with the refreshed token.
+    std::vector<std::string> auths;
+    for (auto const& message : run.messages())
+        if (message.substr(8, 4) == "a101")
+            auths.push_back(message.substr(20));
+    ASSERT_EQ(auths.size(), 2u);
+    EXPECT_NE(auths[0], auths[1]);
+}
+
+TEST(MarketSocket, SleepAndNetworkChangesReconnectAtOnceAndARequestOnlyEndsABackOff)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+
+    // A request leaves a live connection alone.
+    send_net_command(run.net, command::ReconnectSockets {});
+    ASSERT_TRUE(run.notice("reconnect requested"));
+    run.watch->publish(reconnect_reason::NetworkChanged {});
+    EXPECT_EQ(run.notice("WebSocket dropped"),
+        "WebSocket dropped after 0s: network changed (heartbeat round trip last -, max 0ms)");
+    ASSERT_TRUE(run.notice("connecting WebSocket"));
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    run.watch->publish(reconnect_reason::Slept { 90s });
+    EXPECT_EQ(run.notice("WebSocket dropped"),
+        "WebSocket dropped after 0s: system woke after ~90s asleep (heartbeat round trip last -, max 0ms)");
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    EXPECT_THAT(run.notices, Not(Contains(HasSubstr("WebSocket reconnecting in"))));
+
+    // During a back-off any reason starts the next attempt at once.
+    run.fault("close", 1012, "");
+    ASSERT_TRUE(run.notice("WebSocket reconnecting in 1s"));
+    send_net_command(run.net, command::ReconnectSockets {});
+    EXPECT_EQ(run.notice("WebSocket reconnecting now"), "WebSocket reconnecting now: reconnect requested");
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+}
+
+TEST(MarketSocket, SignOutDuringABackOffNeverReconnectsWithTheOldToken)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    run.fault("close", 1012, "");
+    ASSERT_TRUE(run.notice("WebSocket reconnecting in 1s"));
+    auto const messages = run.messages().size();
+
+    send_net_command(run.net, command::SignOut {});
+    ASSERT_TRUE(run.next<event::SignedOut>());
+    EXPECT_TRUE(eventually([&] { return std::holds_alternative<socket_state::SignedOut>(run.market().state); }));
+    run.clock.advance(1s);
+    run.clock.advance(30s);
+    EXPECT_EQ(run.notice("connecting WebSocket", 500ms), std::nullopt);
+    EXPECT_EQ(run.messages().size(), messages);
+}
+
+TEST(MarketSocket, SignOutWhileConnectedTellsNoDropAndResetsTheHealth)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    send_net_command(run.net, command::SignOut {});
+    ASSERT_TRUE(run.next<event::SignedOut>());
+    EXPECT_TRUE(eventually([&] { return std::holds_alternative<socket_state::SignedOut>(run.market().state); }));
+    EXPECT_EQ(run.notice("WebSocket dropped", 500ms), std::nullopt);
+    EXPECT_EQ(run.market().drops, 0u);
+}
+
+TEST(MarketSocket, EverySymbolIsSubscribedAgainAfterEachAuthentication)
+{
+    MarketRun run;
+    std::vector<SubscriptionEntry> many;
+    for (int i = 0; i < 1001; ++i)
+        many.push_back(wants("ZZ" + std::to_string(i), true, false, false));
+    send_net_command(run.net, command::SubscriptionDelta { many });
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    ASSERT_TRUE(eventually([&] { return subscribe_records(run.messages()).size() == 3; }));
+    auto records = subscribe_records(run.messages());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(std::get<2>(records[0]), 500u);
+    EXPECT_EQ(std::get<2>(records[1]), 500u);
+    EXPECT_EQ(std::get<2>(records[2]), 1u);
+    EXPECT_NE(std::get<0>(records[0]), std::get<0>(records[1]));
+    EXPECT_NE(std::get<0>(records[1]), std::get<0>(records[2]));
+    // The sandbox knows none of them.
+    EXPECT_TRUE(run.notice("subscribe rejected 500 symbol(s): ZZ"));
+    for (auto const& record : records)
+        EXPECT_EQ(std::get<1>(record), "03");
+
+    run.fault("close", 1012, "");
+    ASSERT_TRUE(run.notice("WebSocket reconnecting in 1s"));
+    run.clock.advance(1s);
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    EXPECT_TRUE(eventually([&] { return subscribe_records(run.messages()).size() == 6; }));
+}
+
+TEST(MarketSocket, OptionRequestsAnswerOrFailAndWaitForAuthentication)
+{
+    MarketRun run;
+    // Asked before any connection: sent after the authentication.
+    send_net_command(run.net, command::RequestOptionExpiries { "KVXA" });
+    run.sign_in_now();
+    auto expiries = run.next<event::OptionExpiries>();
+    ASSERT_TRUE(expiries);
+    EXPECT_EQ(expiries->answer.root, "KVXA");
+    EXPECT_EQ(expiries->answer.expiries.size(), 6u);
+
+    send_net_command(run.net, command::RequestOptionContracts { "KVXA", "2027-01-15" });
+    auto contracts = run.next<event::OptionContracts>();
+    ASSERT_TRUE(contracts);
+    EXPECT_FALSE(contracts->answer.calls.empty());
+    EXPECT_EQ(contracts->answer.calls.size(), contracts->answer.puts.size());
+
+    send_net_command(run.net, command::RequestOptionContracts { "KVXA", "2025-0A-17" });
+    EXPECT_EQ(run.notice("bad option request"),
+        R"(bad option request: Contracts { symbol: "KVXA", expiry_key: "2025-0A-17" })");
+    auto failed = run.next<event::OptionRequestFailed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->root, "KVXA");
+    EXPECT_EQ(failed->expiry_key, "2025-0A-17");
+}
+
+TEST(MarketSocket, AnAddressNoClientCanBeBuiltForIsLoggedAndRecorded)
+{
+    kovex::testing::CapturedLog log("kovex_net::ws");
+    MarketRun run({ "ws://stream.example" });
+    ASSERT_TRUE(eventually([&] { return run.market().last_drop_reason.has_value(); }));
+    EXPECT_THAT(*run.market().last_drop_reason, HasSubstr("WebSocket client could not be built: plain ws goes only"));
+    EXPECT_THAT(log.errors(), Contains(HasSubstr("WebSocket client could not be built")));
+    EXPECT_TRUE(std::holds_alternative<socket_state::Connecting>(run.market().state));
+}
+
+} // namespace
+} // namespace kovex::net
