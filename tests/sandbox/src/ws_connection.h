@@ -2,6 +2,7 @@
 // close that waits for what is being written, and the fault modes every socket has.
 #pragma once
 
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -42,12 +43,14 @@ public:
             write_next();
     }
 
-    // A close goes after what is being written.
+    // A close goes after what is being written; a connection already closing is left to it.
     void close_with(boost::beast::websocket::close_reason const& why)
     {
+        if (closing)
+            return;
         closing = why;
         if (outbox.empty())
-            ws.async_close(why, [self = this->shared_from_this()](boost::beast::error_code) {});
+            send_close_frame();
     }
 
     // The faults every socket has: "close" with a code and reason, "drop" the TCP connection
@@ -77,6 +80,28 @@ public:
     std::optional<boost::beast::websocket::close_reason> closing;
 
 private:
+    // The close frame is written by hand and the sending side shut after it, rather than with the
+    // stream's own close: that one, racing the read the connection always has under way, tears
+    // the connection down through a stale socket when the peer answers at once. The peer's answer
+    // is read and dropped by that read, which then ends.
+    void send_close_frame()
+    {
+        auto const& why = *closing;
+        std::string payload;
+        payload.push_back(static_cast<char>(why.code >> 8));
+        payload.push_back(static_cast<char>(why.code & 0xFF));
+        payload += std::string(why.reason.c_str()).substr(0, 123);
+        auto frame = std::make_shared<std::string>();
+        frame->push_back(static_cast<char>(0x88)); // final fragment, close
+        frame->push_back(static_cast<char>(payload.size()));
+        *frame += payload;
+        boost::asio::async_write(ws.next_layer(), boost::asio::buffer(*frame),
+            [self = this->shared_from_this(), frame](boost::beast::error_code, std::size_t) {
+                boost::beast::error_code ignored;
+                self->ws.next_layer().socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+            });
+    }
+
     void write_next()
     {
         if (m_binary)
@@ -91,7 +116,7 @@ private:
                 if (!self->outbox.empty())
                     self->write_next();
                 else if (self->closing)
-                    self->ws.async_close(*self->closing, [self](boost::beast::error_code) {});
+                    self->send_close_frame();
             });
     }
 
