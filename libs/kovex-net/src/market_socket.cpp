@@ -455,6 +455,11 @@ asio::awaitable<Next> MarketSocket::attempt()
     if (use_session_token || !m_token)
         m_token = std::move(current);
     forget_stale_inputs();
+    if (std::ranges::any_of(m_stash, [](Mail const& item) {
+            auto const* command = std::get_if<mail::Command>(&item);
+            return command && !command->command;
+        }))
+        co_return Next::Stop;
 
     health().mark_connecting(HealthSlot::Market, now());
     notice("connecting WebSocket: " + m_url);
@@ -467,8 +472,9 @@ asio::awaitable<Next> MarketSocket::attempt()
         health().record_text(HealthSlot::Market, "WebSocket " + *failure, now());
     } else {
         asio::co_spawn(m_strand, connect_client(*client, m_mailbox.sender, id), asio::detached);
-        asio::co_spawn(m_strand,
-            mail_at(m_clock, now() + handshake_limit, m_mailbox.sender, mail::HandshakeTimeout { id }), asio::detached);
+        Mail timeout = mail::HandshakeTimeout { id };
+        asio::co_spawn(
+            m_strand, mail_at(m_clock, now() + handshake_limit, m_mailbox.sender, std::move(timeout)), asio::detached);
         for (;;) {
             auto item = co_await next_new_mail();
             if (auto* done = std::get_if<mail::Handshake>(&item); done && done->connection == id) {
@@ -495,6 +501,12 @@ asio::awaitable<Next> MarketSocket::attempt()
         co_return co_await backoff(deadline, true);
     }
 
+    // A sign-out during the handshake: the signed-out user's token is not sent.
+    if (!session_token(*m_context)) {
+        (*client)->drop();
+        m_token.reset();
+        co_return Next::SessionWait;
+    }
     notice("WebSocket connected");
     auto connection = open_connection(id, std::move(*client));
     send_auth(connection);
@@ -524,9 +536,9 @@ Connection MarketSocket::open_connection(std::uint64_t id, std::shared_ptr<WsCli
     asio::co_spawn(m_strand,
         heartbeat_ticks(m_clock, connection.connected_at + heartbeat_period, m_mailbox.sender, id, m_live),
         asio::detached);
+    Mail deadline = mail::AuthDeadline { id };
     asio::co_spawn(m_strand,
-        mail_at(m_clock, connection.connected_at + auth_limit, m_mailbox.sender, mail::AuthDeadline { id }),
-        asio::detached);
+        mail_at(m_clock, connection.connected_at + auth_limit, m_mailbox.sender, std::move(deadline)), asio::detached);
     return connection;
 }
 
@@ -614,7 +626,8 @@ std::optional<Ending> MarketSocket::take_read(Connection& connection, mail::Read
     if (auto* closed = std::get_if<ws_read::Closed>(&read.read)) {
         if (closed->code == 4401)
             m_refresh_before_connect = true;
-        return Ending { close_reason_text(true, closed->code, closed->reason) };
+        // A close frame without a status code reads as none came.
+        return Ending { close_reason_text(closed->code != 0, closed->code, closed->reason) };
     }
     if (std::holds_alternative<ws_read::Ended>(read.read))
         return Ending { std::string("connection closed without a close frame") };
@@ -752,14 +765,16 @@ asio::awaitable<Next> MarketSocket::disconnect(Connection& connection, Ending en
     auto handed_back = co_await wait_for_parser(connection.id);
     if (!handed_back)
         co_return Next::Stop;
+    auto const at = now();
+    auto const uptime = whole_seconds(at - connection.connected_at);
+    if (uptime > 29 || connection.forced)
+        m_delay = 1s;
     if (!ending.reason)
         co_return m_token ? Next::Connect : Next::SessionWait;
 
     // Requests the server never answered go again first, after the next authentication.
     for (auto it = handed_back->rbegin(); it != handed_back->rend(); ++it)
         m_pending_requests.push_front(std::move(it->second));
-    auto const at = now();
-    auto const uptime = whole_seconds(at - connection.connected_at);
     health().record_text(HealthSlot::Market, *ending.reason, at);
     notice(fmt::format("WebSocket dropped after {}s: {} (heartbeat round trip last {}, max {}ms{})", uptime,
         *ending.reason,
@@ -768,8 +783,6 @@ asio::awaitable<Next> MarketSocket::disconnect(Connection& connection, Ending en
         whole_milliseconds(connection.max_round_trip),
         connection.heartbeat ? fmt::format(", one unanswered for {}s", whole_seconds(at - connection.heartbeat->second))
                              : std::string()));
-    if (uptime > 29 || connection.forced)
-        m_delay = 1s;
     if (connection.forced)
         co_return m_token ? Next::Connect : Next::SessionWait;
     health().set_retry_at(HealthSlot::Market, m_delay, at);
@@ -782,7 +795,8 @@ asio::awaitable<Next> MarketSocket::disconnect(Connection& connection, Ending en
 asio::awaitable<Next> MarketSocket::backoff(Instant deadline, bool after_failure)
 {
     auto const wait = ++m_waits;
-    asio::co_spawn(m_strand, mail_at(m_clock, deadline, m_mailbox.sender, mail::BackoffOver { wait }), asio::detached);
+    Mail over = mail::BackoffOver { wait };
+    asio::co_spawn(m_strand, mail_at(m_clock, deadline, m_mailbox.sender, std::move(over)), asio::detached);
     for (;;) {
         auto item = co_await next_mail();
         if (auto* over = std::get_if<mail::BackoffOver>(&item)) {

@@ -90,7 +90,8 @@ asio::awaitable<Result<void>> write_on(Ws& ws, std::string bytes, bool binary)
 template<typename Ws>
 asio::awaitable<Result<void>> ping_on(Ws& ws)
 {
-    auto [error] = co_await ws.async_ping({}, as_result);
+    websocket::ping_data const empty;
+    auto [error] = co_await ws.async_ping(empty, as_result);
     if (error)
         co_return fail(error.message());
     co_return Result<void> {};
@@ -113,7 +114,10 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> connect_tcp(
 template<typename Ws>
 asio::awaitable<tl::expected<void, WsConnectFailure>> upgrade_on(Ws& ws, WsAddress const& address)
 {
-    auto [error] = co_await ws.async_handshake(address.host + ":" + address.port, address.target, as_result);
+    // An IPv6 address goes in brackets in the Host header.
+    std::string const host = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
+    std::string const authority = host + ":" + address.port;
+    auto [error] = co_await ws.async_handshake(authority, address.target, as_result);
     if (error)
         co_return tl::make_unexpected(WsConnectFailure { true, error.message() });
     co_return tl::expected<void, WsConnectFailure> {};
