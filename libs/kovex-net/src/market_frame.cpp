@@ -430,18 +430,6 @@ void handle_record(MarketParserState& state, binwire::PongRecord const& pong, Ou
     signal(out, parser_signal::Pong { pong.request_id, state.frame_arrival });
 }
 
-std::string const& request_root(OptionChainRequest const& request)
-{
-    return std::visit([](auto const& held) -> std::string const& { return held.root; }, request);
-}
-
-std::optional<std::string> request_expiry_key(OptionChainRequest const& request)
-{
-    if (auto const* contracts = std::get_if<market_command::Contracts>(&request))
-        return contracts->expiry_key;
-    return std::nullopt;
-}
-
 std::optional<OptionChainRequest> take_pending_request(MarketParserState& state, std::uint32_t id)
 {
     auto found = state.pending_requests.find(id);
@@ -467,7 +455,7 @@ void handle_record(MarketParserState& state, binwire::ServerErrorRecord const& e
     notice(
         out, fmt::format("WebSocket server error (request {}): {} {}", error.request_id, error.status, error.message));
     if (auto request = take_pending_request(state, error.request_id))
-        emit(out, event::OptionRequestFailed { request_root(*request), request_expiry_key(*request) });
+        emit(out, event::OptionRequestFailed { option_request_root(*request), option_request_expiry_key(*request) });
 }
 
 // Expiry days count from the local calendar day, as the user sees it.

@@ -212,18 +212,6 @@ asio::awaitable<void> refresh_market_token(std::shared_ptr<NetContext> context, 
         mailbox.send(mail::Token { std::move(*token) });
 }
 
-std::optional<std::string> option_request_key(OptionChainRequest const& request)
-{
-    if (auto const* contracts = std::get_if<market_command::Contracts>(&request))
-        return contracts->expiry_key;
-    return std::nullopt;
-}
-
-std::string const& option_request_root(OptionChainRequest const& request)
-{
-    return std::visit([](auto const& r) -> std::string const& { return r.root; }, request);
-}
-
 // One connection's own state; a fresh one for each connection.
 struct Connection {
     std::uint64_t id { 0 };
@@ -731,7 +719,8 @@ void MarketSocket::send_option_request(Connection& connection, OptionChainReques
         auto const key = parse_expiry_key(contracts.expiry_key);
         if (!key) {
             notice("bad option request: " + render_option_request(request));
-            m_context->send(event::OptionRequestFailed { option_request_root(request), option_request_key(request) });
+            m_context->send(
+                event::OptionRequestFailed { option_request_root(request), option_request_expiry_key(request) });
             return;
         }
         record = binwire::encode_contracts_request(id, contracts.root, key->first, key->second);

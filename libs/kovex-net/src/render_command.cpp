@@ -219,4 +219,16 @@ std::string render_option_request(OptionChainRequest const& request)
     return DebugRecord("Contracts").text("symbol", contracts.root).text("expiry_key", contracts.expiry_key).finish();
 }
 
+std::string const& option_request_root(OptionChainRequest const& request)
+{
+    return std::visit([](auto const& held) -> std::string const& { return held.root; }, request);
+}
+
+std::optional<std::string> option_request_expiry_key(OptionChainRequest const& request)
+{
+    if (auto const* contracts = std::get_if<market_command::Contracts>(&request))
+        return contracts->expiry_key;
+    return std::nullopt;
+}
+
 } // namespace kovex::net

@@ -41,6 +41,9 @@ using market_command::OptionChainRequest;
 // "Expiries { symbol: \"SPY\" }", "Contracts { symbol: \"SPY\", expiry_key: \"2025-01-17:W\" }":
 // the request's diagnostic form, values escaped like string literals.
 std::string render_option_request(OptionChainRequest const& request);
+// The request's root symbol, and its expiry key (none for expiries): what a failure names.
+std::string const& option_request_root(OptionChainRequest const& request);
+std::optional<std::string> option_request_expiry_key(OptionChainRequest const& request);
 
 using MarketSocketCommand = std::variant<market_command::Subscribe, market_command::Unsubscribe,
     market_command::OptionRequest, market_command::AccessToken, market_command::SessionEnded>;
