@@ -64,7 +64,9 @@ asio::awaitable<WsRead> read_on(Ws& ws)
     beast::flat_buffer buffer;
     auto [error, size] = co_await ws.async_read(buffer, as_result);
     (void)size;
-    if (error == websocket::error::closed) {
+    // A close frame that was read counts even when the teardown after it failed: a peer that
+    // shuts its socket right after its close frame makes the shutdown here fail with ENOTCONN.
+    if (error == websocket::error::closed || (error && ws.reason().code != websocket::close_code::none)) {
         auto const& why = ws.reason();
         co_return ws_read::Closed { static_cast<std::uint16_t>(why.code), std::string(why.reason.c_str()) };
     }

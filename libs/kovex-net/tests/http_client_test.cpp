@@ -4,6 +4,7 @@
 // refuses.
 #include <kovex/net/http_client.h>
 
+#include "refusing_port.h"
 #include "running.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -276,13 +277,6 @@ ScriptedServer::Script ok_reply(ScriptedServer::Seen const&)
     return reply(answer_text(200, "OK", {}, "ok"));
 }
 
-std::uint16_t closed_port()
-{
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-    return acceptor.local_endpoint().port();
-}
-
 // --- Plain helpers ----------------------------------------------------------------------
 
 TEST(HttpMethod, NamesEachMethodAndReadsOnlyExactUpperCaseNames)
@@ -499,7 +493,8 @@ TEST(HttpClient, AClosedPortFailsAsConnect)
 {
     Pool pool;
     auto client = HttpClient::create(pool.executor());
-    auto const answer = pool.run(client->perform(request_to(address(closed_port(), "/"))));
+    testing::RefusingPort const refusing;
+    auto const answer = pool.run(client->perform(request_to(address(refusing.port(), "/"))));
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().kind, HttpFailureKind::Connect) << answer.error().cause;
     EXPECT_FALSE(answer.error().cause.empty());

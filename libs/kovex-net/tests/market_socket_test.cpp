@@ -3,6 +3,7 @@
 // connecting, authenticating, streaming, heartbeats, silence, drops and back-off, token
 // refreshes, reconnect reasons, sign-out and option requests.
 #include "net_harness.h"
+#include "refusing_port.h"
 
 #include <kovex/core/clock.h>
 #include <kovex/core/hash.h>
@@ -349,6 +350,9 @@ TEST(MarketSocket, HeartbeatsEveryTwentySecondsAndSilenceDrops)
     run.clock.advance(20s);
     ASSERT_TRUE(heartbeat_sent(2));
     EXPECT_TRUE(eventually([&] { return run.pings() == 1; }));
+    // The answer must be read before the clock moves on, or the silence would count from later.
+    auto const answered_at = run.clock.monotonic();
+    ASSERT_TRUE(eventually([&] { return run.market().last_message == answered_at; }));
 
     run.fault("silence");
     run.clock.advance(20s);
@@ -410,11 +414,8 @@ TEST(MarketSocket, BackOffDoublesAfterShortConnectionsAndStartsOverAfterThirtySe
 
 TEST(MarketSocket, FailedConnectsRetryAfterOneTwoFourEightSixteenThenThirtySeconds)
 {
-    auto const dead = [] {
-        sandbox::Running gone;
-        return gone.port();
-    }();
-    MarketRun run({ "ws://127.0.0.1:" + std::to_string(dead) });
+    testing::RefusingPort const refusing;
+    MarketRun run({ "ws://127.0.0.1:" + std::to_string(refusing.port()) });
     run.sign_in_now();
     for (int delay : { 1, 2, 4, 8, 16, 30, 30 }) {
         auto const failed = run.notice("WebSocket connect");

@@ -1,6 +1,7 @@
 // The network service against the sandbox: sign-in with a code, the stored session and its
 // restore, sign-out's order, and the account loading's retries.
 #include "net_harness.h"
+#include "refusing_port.h"
 
 #include <kovex/core/clock.h>
 #include <kovex/net/accounts.h>
@@ -114,12 +115,8 @@ TEST(NetSignIn, RestoreGivesUpWhenTheServerStaysUnreachable)
     ASSERT_TRUE(save_stored_session(session_file_in(folder.path()), { demo_email, "rt-stored" }));
     core::ManualClock clock;
     kovex::testing::CapturedLog log("kovex_net");
-    // A port nothing listens on.
-    auto const port = [] {
-        sandbox::Running gone;
-        return gone.port();
-    }();
-    auto net = start_service({ port, &clock, folder.path() });
+    testing::RefusingPort const refusing;
+    auto net = start_service({ refusing.port(), &clock, folder.path() });
 
     auto const started = clock.monotonic();
     for (auto const wait : { 1s, 2s, 4s, 8s, 16s }) {
@@ -139,12 +136,9 @@ TEST(NetSignIn, AQuitDuringTheRestoresRetriesDoesNotWaitForThem)
     kovex::testing::TempFolder folder("net-quit-restoring");
     ASSERT_TRUE(save_stored_session(session_file_in(folder.path()), { demo_email, "rt-stored" }));
     core::ManualClock clock;
-    auto const port = [] {
-        sandbox::Running gone;
-        return gone.port();
-    }();
+    testing::RefusingPort const refusing;
     {
-        auto net = start_service({ port, &clock, folder.path() });
+        auto net = start_service({ refusing.port(), &clock, folder.path() });
         ASSERT_TRUE(clock.wait_for_alarms(1, 10s));
         // The clock never moves: the handle going must end the service all the same.
     }
