@@ -1,4 +1,4 @@
-// The loggers of the network service's own lines, of the REST client and of the market socket.
+// The loggers of the network service's own lines, of the REST client and of the two sockets.
 #pragma once
 
 #include <kovex/core/log.h>
@@ -21,6 +21,13 @@ inline auto const& rest_log()
 inline auto const& ws_log()
 {
     static auto const log = core::logger("kovex_net::ws");
+    return log;
+}
+
+// The account socket's, its frames' and its messages'.
+inline auto const& account_log()
+{
+    static auto const log = core::logger("kovex_net::account_ws");
     return log;
 }
 

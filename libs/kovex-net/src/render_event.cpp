@@ -101,8 +101,18 @@ std::string render_event(NetEvent const& event)
                     .secret("active_account_id", e.active_account_id.has_value());
             },
             [&](event::WatchlistsLoaded const& e) { record.count("watchlists", e.watchlists.size()); },
-            [&](event::PositionsSnapshot const& e) { record.count("positions", e.positions.size()); },
-            [&](event::OrdersSnapshot const& e) { record.count("orders", e.orders.size()); },
+            [&](event::PositionsSnapshot const& e) {
+                record.count("positions", e.positions.size()).secret("account_id", !e.account_id.empty());
+            },
+            [&](event::OrdersSnapshot const& e) {
+                record.count("orders", e.orders.size()).secret("account_id", !e.account_id.empty());
+            },
+            [&](event::PositionDelta const& e) { record.secret("account_id", !e.account_id.empty()); },
+            [&](event::OrderUpdate const& e) { record.secret("account_id", !e.account_id.empty()); },
+            [&](event::BalancesSnapshot const& e) { record.secret("account_id", !e.account_id.empty()); },
+            [&](event::BalancesUpdate const& e) { record.secret("account_id", !e.account_id.empty()); },
+            [&](event::PnlSnapshot const& e) { record.secret("account_id", !e.account_id.empty()); },
+            [&](event::PnlUpdate const& e) { record.secret("account_id", !e.account_id.empty()); },
             [&](event::OrderHistoryPage const& e) {
                 record.count("orders", e.orders.size())
                     .unsigned_number("generation", e.generation)

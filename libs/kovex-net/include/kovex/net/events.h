@@ -98,20 +98,26 @@ struct WatchlistsSaved { };
 struct WatchlistUpdateFailed {
     std::string message;
 };
+// The account-bound events name the account they were received for, so that those of an
+// account no longer selected can be dropped.
 struct PositionsSnapshot {
     std::vector<core::PositionRecord> positions;
+    std::string account_id;
 };
 struct PositionsLoadFailed {
     std::string message;
 };
 struct PositionDelta {
     core::PositionRecord position;
+    std::string account_id;
 };
 struct OrdersSnapshot {
     std::vector<core::OrderRecord> orders;
+    std::string account_id;
 };
 struct OrderUpdate {
     core::OrderRecord order;
+    std::string account_id;
 };
 struct OrderHistoryPage {
     std::vector<core::OrderRecord> orders;
@@ -126,15 +132,19 @@ struct OrderHistoryFailed {
 };
 struct BalancesSnapshot {
     core::AccountBalance balance;
+    std::string account_id;
 };
 struct BalancesUpdate {
     core::AccountBalance balance;
+    std::string account_id;
 };
 struct PnlSnapshot {
     core::PnlSeries series;
+    std::string account_id;
 };
 struct PnlUpdate {
     core::PnlSeries series;
+    std::string account_id;
 };
 struct OptionExpiries {
     OptionExpiriesAnswer answer;
