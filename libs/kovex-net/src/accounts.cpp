@@ -79,18 +79,27 @@ asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
     }
 }
 
+asio::awaitable<Result<std::vector<core::PositionRecord>>> fetch_account_positions(
+    RestContext& rest, std::string account_id)
+{
+    auto answer = co_await call_api<Json>(rest, HttpMethod::Get,
+        "/v1/accounts/" + percent_encode(account_id) + "/positions", std::nullopt, decode_json_value);
+    if (!answer)
+        co_return tl::make_unexpected(std::move(answer.error()));
+    co_return core::positions_from_json(*answer);
+}
+
 asio::awaitable<void> load_account_positions(std::shared_ptr<NetContext> context, std::string account_id)
 {
     auto& rest = *context->rest;
     auto const remembered = current_refresh_token(rest);
     rest.with_session([&](AuthSession& session) { session.selected_account_id = account_id; });
     if (auto const selected = rest.selected_account_id()) {
-        auto answer = co_await call_api<Json>(rest, HttpMethod::Get,
-            "/v1/accounts/" + percent_encode(*selected) + "/positions", std::nullopt, decode_json_value);
+        auto answer = co_await fetch_account_positions(rest, *selected);
         if (remembered && !same_session(rest, remembered))
             co_return;
         if (answer) {
-            context->send(event::PositionsSnapshot { core::positions_from_json(*answer) });
+            context->send(event::PositionsSnapshot { std::move(*answer), *selected });
         } else {
             context->notice("positions load failed: " + answer.error().message);
             context->send(event::PositionsLoadFailed { answer.error().message });

@@ -16,6 +16,8 @@
 #include <kovex/net/ws_client.h>
 
 #include "net_log.h"
+#include "socket_core.h"
+#include "socket_tasks.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -37,6 +39,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace detail;
 using HandedBack = std::vector<std::pair<std::uint32_t, OptionChainRequest>>;
 
 constexpr auto handshake_limit = 15s;
@@ -44,7 +47,6 @@ constexpr auto auth_limit = 20s;
 constexpr auto heartbeat_period = 20s;
 constexpr auto silence_limit = 65s;
 constexpr auto slow_heartbeat = 2s;
-constexpr auto longest_delay = 30s;
 constexpr std::size_t symbols_per_record = 500;
 
 namespace mail {
@@ -52,29 +54,14 @@ namespace mail {
 struct Command {
     std::optional<MarketSocketCommand> command;
 };
-struct Reason {
-    std::uint64_t version { 0 };
-    ReconnectReason reason;
-};
-struct Token {
-    std::string token;
-};
-struct Handshake {
-    std::uint64_t connection { 0 };
-    tl::expected<void, WsConnectFailure> result;
-};
-struct HandshakeTimeout {
-    std::uint64_t connection { 0 };
-};
-struct Read {
-    std::uint64_t connection { 0 };
-    WsRead read;
-    Instant at {};
-};
-struct WriterEnded {
-    std::uint64_t connection { 0 };
-    std::string reason;
-};
+using socket_mail::BackoffOver;
+using socket_mail::Handshake;
+using socket_mail::HandshakeTimeout;
+using socket_mail::HeartbeatTick;
+using socket_mail::Read;
+using socket_mail::Reason;
+using socket_mail::Token;
+using socket_mail::WriterEnded;
 struct Signal {
     std::uint64_t connection { 0 };
     ParserSignal signal;
@@ -86,101 +73,14 @@ struct ParserDone {
 struct AuthDeadline {
     std::uint64_t connection { 0 };
 };
-struct HeartbeatTick {
-    std::uint64_t connection { 0 };
-};
-struct BackoffOver {
-    std::uint64_t wait { 0 };
-};
 } // namespace mail
 
 using Mail = std::variant<mail::Command, mail::Reason, mail::Token, mail::Handshake, mail::HandshakeTimeout, mail::Read,
     mail::WriterEnded, mail::Signal, mail::ParserDone, mail::AuthDeadline, mail::HeartbeatTick, mail::BackoffOver>;
 
-// The connection an item belongs to; none for the task's own inputs.
-std::optional<std::uint64_t> connection_of(Mail const& item)
-{
-    return std::visit(
-        [](auto const& value) -> std::optional<std::uint64_t> {
-            if constexpr (requires { value.connection; })
-                return value.connection;
-            else
-                return std::nullopt;
-        },
-        item);
-}
-
-long long whole_seconds(std::chrono::nanoseconds duration)
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
-}
-
 long long whole_milliseconds(std::chrono::nanoseconds duration)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
-}
-
-// The spawned tasks get copies of what they need, never the socket itself: the socket may have
-// ended when they finish.
-
-asio::awaitable<void> forward_commands(AsyncReceiver<MarketSocketCommand> commands, AsyncSender<Mail> mailbox)
-{
-    for (;;) {
-        auto command = co_await commands.receive();
-        bool const closed = !command;
-        mailbox.send(mail::Command { std::move(command) });
-        if (closed)
-            co_return;
-    }
-}
-
-// Timers take their deadlines from the socket task, so that a wait it has announced is exact
-// however late the timer's own task starts.
-asio::awaitable<void> mail_at(core::Clock const& clock, Instant deadline, AsyncSender<Mail> mailbox, Mail item)
-{
-    co_await sleep_until(clock, deadline);
-    mailbox.send(std::move(item));
-}
-
-// The first tick a period after the connection; each later one a period after the one before,
-// so a late tick is not followed by catch-up ticks.
-asio::awaitable<void> heartbeat_ticks(core::Clock const& clock, Instant first, AsyncSender<Mail> mailbox,
-    std::uint64_t connection, std::shared_ptr<std::atomic<std::uint64_t>> live)
-{
-    auto deadline = first;
-    for (;;) {
-        co_await sleep_until(clock, deadline);
-        if (live->load() != connection)
-            co_return;
-        mailbox.send(mail::HeartbeatTick { connection });
-        deadline = clock.monotonic() + heartbeat_period;
-    }
-}
-
-asio::awaitable<void> connect_client(
-    std::shared_ptr<WsClient> client, AsyncSender<Mail> mailbox, std::uint64_t connection)
-{
-    auto result = co_await client->connect();
-    mailbox.send(mail::Handshake { connection, std::move(result) });
-}
-
-asio::awaitable<void> read_client(
-    std::shared_ptr<WsClient> client, AsyncSender<Mail> mailbox, std::uint64_t connection, core::Clock const& clock)
-{
-    for (;;) {
-        auto read = co_await client->read();
-        bool const message = std::holds_alternative<ws_read::Message>(read);
-        mailbox.send(mail::Read { connection, std::move(read), clock.monotonic() });
-        if (!message)
-            co_return;
-    }
-}
-
-asio::awaitable<void> write_client(std::shared_ptr<WsClient> client, AsyncReceiver<WriterMessage> queue,
-    AsyncSender<Mail> mailbox, std::uint64_t connection)
-{
-    auto reason = co_await run_socket_writer(std::move(client), std::move(queue));
-    mailbox.send(mail::WriterEnded { connection, std::move(reason) });
 }
 
 void send_signal(AsyncSender<Mail> const& mailbox, std::uint64_t connection, ParserSignal signal)
@@ -202,16 +102,6 @@ std::optional<std::string> session_token(NetContext& context)
     return context.rest->access_token();
 }
 
-// Refreshes the session's tokens and hands the new access token to the socket.
-asio::awaitable<void> refresh_market_token(std::shared_ptr<NetContext> context, AsyncSender<Mail> mailbox)
-{
-    bool const refreshed = co_await refresh_access_token_logged(*context->rest);
-    if (!refreshed)
-        co_return;
-    if (auto token = session_token(*context))
-        mailbox.send(mail::Token { std::move(*token) });
-}
-
 // One connection's own state; a fresh one for each connection.
 struct Connection {
     std::uint64_t id { 0 };
@@ -228,23 +118,10 @@ struct Connection {
     std::chrono::nanoseconds max_round_trip { 0 };
 };
 
-enum class Next : std::uint8_t { SessionWait, Connect, Stop };
-
-// How the connected loop ended: with a reason, without one (sign-out), or with the command
-// queue closed.
-struct Ending {
-    std::optional<std::string> reason;
-    bool stop { false };
-};
-
-class MarketSocket {
+class MarketSocket : SocketCore<Mail> {
 public:
     MarketSocket(std::shared_ptr<NetContext> context, asio::any_io_executor strand)
-        : m_context(std::move(context))
-        , m_clock(m_context->clock)
-        , m_strand(std::move(strand))
-        , m_mailbox(make_async_queue<Mail>(m_strand))
-        , m_live(std::make_shared<std::atomic<std::uint64_t>>(0))
+        : SocketCore(std::move(context), std::move(strand), HealthSlot::Market)
     {
     }
 
@@ -256,7 +133,6 @@ public:
 
 private:
     asio::awaitable<Mail> next_mail();
-    asio::awaitable<Mail> next_new_mail();
     asio::awaitable<Next> session_wait();
     asio::awaitable<Next> attempt();
     asio::awaitable<Next> backoff(Instant deadline, bool after_failure);
@@ -266,7 +142,6 @@ private:
     asio::awaitable<std::optional<HandedBack>> wait_for_parser(std::uint64_t connection);
 
     // The parts of the steps that do not wait.
-    void forget_stale_inputs();
     void take_offline_command(MarketSocketCommand& command);
     std::optional<Ending> take_command(Connection& connection, std::optional<MarketSocketCommand> command);
     std::optional<Ending> take_read(Connection& connection, mail::Read& read);
@@ -276,76 +151,24 @@ private:
     void send_auth(Connection& connection);
     void send_subscription_changes(Connection& connection, std::vector<ChannelChange> const& changes, bool subscribe);
     void send_option_request(Connection& connection, OptionChainRequest request);
-    void spawn_refresh();
     Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
-    // Announces the retry and gives its instant; the next delay doubles.
-    Instant connection_failed(std::string const& text);
-    void notice(std::string text) const { m_context->notice(std::move(text)); }
-    Instant now() const { return m_clock.monotonic(); }
     std::uint32_t next_id() { return next_market_request_id(m_request_counter); }
-    SocketHealthRecord& health() const { return *m_context->health; }
 
-    std::shared_ptr<NetContext> m_context;
-    core::Clock const& m_clock;
-    // Every operation on the connection runs here.
-    asio::any_io_executor m_strand;
-    AsyncQueue<Mail> m_mailbox;
-    std::deque<Mail> m_stash;
-    std::shared_ptr<void> m_reason_listening;
-    std::shared_ptr<std::atomic<std::uint64_t>> m_live;
-
-    std::string m_url;
-    WsAddress m_address;
-    WsOptions m_options;
-    std::shared_ptr<asio::ssl::context> m_tls;
-
-    std::optional<std::string> m_token;
-    bool m_refresh_before_connect { false };
-    std::chrono::seconds m_delay { 1s };
     std::uint32_t m_request_counter { 0 };
     MarketSubscriptionTable m_table;
     std::deque<OptionChainRequest> m_pending_requests;
-    std::uint64_t m_seen_reason { 0 };
-    std::uint64_t m_connections { 0 };
-    std::uint64_t m_waits { 0 };
 };
 
 bool MarketSocket::prepare()
 {
-    m_url = market_socket_url(m_context->config.ws_url);
-    auto address = parse_ws_address(m_url);
-    Result<void> ready;
-    if (!address) {
-        ready = tl::make_unexpected(address.error());
-    } else {
-        m_address = std::move(*address);
-        if (m_address.tls) {
-            auto tls = make_tls_client_context();
-            if (tls)
-                m_tls = std::move(*tls);
-            else
-                ready = tl::make_unexpected(tls.error());
-        }
-    }
-    if (!ready) {
-        auto const text = "WebSocket client could not be built: " + ready.error().message;
-        detail::ws_log()->error("{}", text);
-        health().mark_connecting(HealthSlot::Market, now());
-        health().record_text(HealthSlot::Market, text, now());
-        return false;
-    }
-    m_options.user_agent = "PostmanRuntime/7.43.0";
-    m_options.headers.emplace_back("X-API-Key", m_context->config.x_api_key);
-    return true;
+    return prepare_endpoint(market_socket_url(m_context->config.ws_url), "WebSocket client", *ws_log());
 }
 
 void MarketSocket::start(AsyncReceiver<MarketSocketCommand> commands)
 {
-    asio::co_spawn(m_context->executor, forward_commands(std::move(commands), m_mailbox.sender), asio::detached);
-    auto mailbox = m_mailbox.sender;
-    m_reason_listening = m_context->reconnect->listen([mailbox](std::uint64_t version, ReconnectReason const& reason) {
-        mailbox.send(mail::Reason { version, reason });
-    });
+    asio::co_spawn(
+        m_context->executor, forward_queue<mail::Command>(std::move(commands), m_mailbox.sender), asio::detached);
+    listen_for_reasons();
 }
 
 asio::awaitable<Mail> MarketSocket::next_mail()
@@ -356,13 +179,6 @@ asio::awaitable<Mail> MarketSocket::next_mail()
         co_return item;
     }
     co_return co_await next_new_mail();
-}
-
-asio::awaitable<Mail> MarketSocket::next_new_mail()
-{
-    // The task holds a sender itself, so the mailbox never runs dry for good.
-    auto item = co_await m_mailbox.receiver.receive();
-    co_return std::move(*item);
 }
 
 asio::awaitable<void> MarketSocket::run()
@@ -406,27 +222,6 @@ asio::awaitable<Next> MarketSocket::session_wait()
     }
 }
 
-void MarketSocket::forget_stale_inputs()
-{
-    while (auto item = m_mailbox.receiver.try_receive())
-        m_stash.push_back(std::move(*item));
-    std::erase_if(m_stash, [](Mail const& item) {
-        return std::holds_alternative<mail::Token>(item) || std::holds_alternative<mail::Reason>(item)
-            || connection_of(item).has_value();
-    });
-    m_seen_reason = m_context->reconnect->version();
-}
-
-Instant MarketSocket::connection_failed(std::string const& text)
-{
-    auto const at = now();
-    health().set_retry_at(HealthSlot::Market, m_delay, at);
-    notice(fmt::format("WebSocket {} (retrying in {}s)", text, m_delay.count()));
-    auto const deadline = at + m_delay;
-    m_delay = std::min<std::chrono::seconds>(m_delay * 2, longest_delay);
-    return deadline;
-}
-
 asio::awaitable<Next> MarketSocket::attempt()
 {
     bool use_session_token = true;
@@ -452,17 +247,14 @@ asio::awaitable<Next> MarketSocket::attempt()
     health().mark_connecting(HealthSlot::Market, now());
     notice("connecting WebSocket: " + m_url);
     auto const id = ++m_connections;
-    auto client = WsClient::create(m_strand, m_address, m_options, m_tls);
+    auto client = WsClient::create(m_strand, m_endpoint.address, m_endpoint.options, m_endpoint.tls);
     std::optional<std::string> failure;
     if (!client) {
         failure = "client could not be built: " + client.error().message;
         detail::ws_log()->error("WebSocket {}", *failure);
         health().record_text(HealthSlot::Market, "WebSocket " + *failure, now());
     } else {
-        asio::co_spawn(m_strand, connect_client(*client, m_mailbox.sender, id), asio::detached);
-        Mail timeout = mail::HandshakeTimeout { id };
-        asio::co_spawn(
-            m_strand, mail_at(m_clock, now() + handshake_limit, m_mailbox.sender, std::move(timeout)), asio::detached);
+        spawn_handshake(id, *client, handshake_limit);
         for (;;) {
             auto item = co_await next_new_mail();
             if (auto* done = std::get_if<mail::Handshake>(&item); done && done->connection == id) {
@@ -485,7 +277,8 @@ asio::awaitable<Next> MarketSocket::attempt()
         }
     }
     if (failure) {
-        auto const deadline = connection_failed(*failure);
+        auto const [deadline, delay] = schedule_retry();
+        notice(fmt::format("WebSocket {} (retrying in {}s)", *failure, delay.count()));
         co_return co_await backoff(deadline, true);
     }
 
@@ -509,21 +302,12 @@ Connection MarketSocket::open_connection(std::uint64_t id, std::shared_ptr<WsCli
     connection.client = std::move(client);
     connection.connected_at = now();
     connection.last_received = connection.connected_at;
-    m_live->store(id);
-
-    auto writer = make_async_queue<WriterMessage>(m_strand);
-    connection.writer = std::move(writer.sender);
+    connection.writer = start_connection(id, connection.client, connection.connected_at, heartbeat_period);
     auto parser = make_async_queue<ParserInput>(m_context->executor);
     connection.parser = std::move(parser.sender);
 
-    asio::co_spawn(m_strand, read_client(connection.client, m_mailbox.sender, id, m_clock), asio::detached);
-    asio::co_spawn(
-        m_strand, write_client(connection.client, std::move(writer.receiver), m_mailbox.sender, id), asio::detached);
     asio::co_spawn(m_context->executor,
         parse_frames(std::move(parser.receiver), m_context->events, m_mailbox.sender, id, m_clock), asio::detached);
-    asio::co_spawn(m_strand,
-        heartbeat_ticks(m_clock, connection.connected_at + heartbeat_period, m_mailbox.sender, id, m_live),
-        asio::detached);
     Mail deadline = mail::AuthDeadline { id };
     asio::co_spawn(m_strand,
         mail_at(m_clock, connection.connected_at + auth_limit, m_mailbox.sender, std::move(deadline)), asio::detached);
@@ -558,9 +342,8 @@ asio::awaitable<Ending> MarketSocket::connected_loop(Connection& connection)
             if (!connection.authenticated)
                 ending = Ending { fmt::format("not authenticated after {}s", whole_seconds(auth_limit)) };
         } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
-            if (reason->version <= m_seen_reason)
+            if (!new_reason(*reason))
                 continue;
-            m_seen_reason = reason->version;
             // A user's request only shortens a back-off; it never drops a live connection.
             if (!std::holds_alternative<reconnect_reason::Requested>(reason->reason)) {
                 connection.forced = true;
@@ -611,15 +394,9 @@ std::optional<Ending> MarketSocket::take_read(Connection& connection, mail::Read
             connection.parser->send(parser_input::Frame { std::move(message->bytes), read.at });
         return std::nullopt;
     }
-    if (auto* closed = std::get_if<ws_read::Closed>(&read.read)) {
-        if (closed->code == 4401)
-            m_refresh_before_connect = true;
-        // A close frame without a status code reads as none came.
-        return Ending { close_reason_text(closed->code != 0, closed->code, closed->reason) };
-    }
-    if (std::holds_alternative<ws_read::Ended>(read.read))
-        return Ending { std::string("connection closed without a close frame") };
-    return Ending { "socket error: " + std::get<ws_read::Failed>(read.read).error };
+    if (auto* closed = std::get_if<ws_read::Closed>(&read.read); closed && closed->code == 4401)
+        m_refresh_before_connect = true;
+    return Ending { read_end_reason(read.read) };
 }
 
 void MarketSocket::authenticated(Connection& connection)
@@ -683,11 +460,6 @@ std::optional<Ending> MarketSocket::take_tick(Connection& connection)
     connection.writer->send(writer_message::Binary { binwire::frame_record(binwire::encode_heartbeat(id)) });
     connection.writer->send(writer_message::Ping {});
     return std::nullopt;
-}
-
-void MarketSocket::spawn_refresh()
-{
-    asio::co_spawn(m_context->executor, refresh_market_token(m_context, m_mailbox.sender), asio::detached);
 }
 
 void MarketSocket::send_subscription_changes(
@@ -774,27 +546,22 @@ asio::awaitable<Next> MarketSocket::disconnect(Connection& connection, Ending en
                              : std::string()));
     if (connection.forced)
         co_return m_token ? Next::Connect : Next::SessionWait;
-    health().set_retry_at(HealthSlot::Market, m_delay, at);
-    auto const deadline = at + m_delay;
-    notice(fmt::format("WebSocket reconnecting in {}s\u2026", m_delay.count()));
-    m_delay = std::min<std::chrono::seconds>(m_delay * 2, longest_delay);
+    auto const [deadline, delay] = schedule_retry();
+    notice(fmt::format("WebSocket reconnecting in {}s\u2026", delay.count()));
     co_return co_await backoff(deadline, false);
 }
 
 asio::awaitable<Next> MarketSocket::backoff(Instant deadline, bool after_failure)
 {
-    auto const wait = ++m_waits;
-    Mail over = mail::BackoffOver { wait };
-    asio::co_spawn(m_strand, mail_at(m_clock, deadline, m_mailbox.sender, std::move(over)), asio::detached);
+    auto const wait = spawn_backoff_timer(deadline);
     for (;;) {
         auto item = co_await next_mail();
         if (auto* over = std::get_if<mail::BackoffOver>(&item)) {
             if (over->wait == wait)
                 co_return Next::Connect;
         } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
-            if (reason->version <= m_seen_reason)
+            if (!new_reason(*reason))
                 continue;
-            m_seen_reason = reason->version;
             m_delay = 1s;
             notice((after_failure ? "WebSocket retrying now: " : "WebSocket reconnecting now: ")
                 + reconnect_reason_text(reason->reason));

@@ -4,6 +4,7 @@
 // refreshes, reconnect reasons, sign-out and option requests.
 #include "net_harness.h"
 #include "refusing_port.h"
+#include "socket_run.h"
 
 #include <kovex/core/clock.h>
 #include <kovex/core/hash.h>
@@ -146,110 +147,24 @@ TEST(MarketSubscriptionTable, ChannelsFollowTheKinds)
 
 // Against the sandbox -------------------------------------------------------------------------------
 
-struct RunOptions {
-    std::optional<std::string> ws_url {};
-};
-
-// A signed-in service with its market socket on the sandbox, on a driven clock. Notices are
-// gathered as they come; every other event is kept too.
-class MarketRun {
+// A signed-in service with its market socket on the sandbox, on a driven clock.
+class MarketRun : public SocketRun {
 public:
     explicit MarketRun(RunOptions options = {})
-        : m_options(std::move(options))
-        , net(start_service({ sandbox.port(), &clock, folder.path(), nullptr, {}, {}, m_options.ws_url, watch }))
+        : SocketRun(std::move(options), "net-market")
     {
-    }
-
-    // Signs in; the notices met on the way wait for `notice`.
-    void sign_in_now()
-    {
-        sign_in(net, seen);
-        std::vector<NetEvent> others;
-        for (auto& event : seen) {
-            if (auto* text = std::get_if<event::NetNotice>(&event))
-                m_early.push_back(text->text);
-            else
-                others.push_back(std::move(event));
-        }
-        seen = std::move(others);
-    }
-
-    // Waits for the next notice that starts with `prefix`, keeping every event met on the way.
-    std::optional<std::string> notice(std::string_view prefix, std::chrono::milliseconds limit = 10s)
-    {
-        while (!m_early.empty()) {
-            auto text = std::move(m_early.front());
-            m_early.pop_front();
-            notices.push_back(text);
-            if (text.starts_with(prefix))
-                return text;
-        }
-        auto const deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto event = net.events().receive_for(std::chrono::milliseconds(50));
-            if (!event)
-                continue;
-            if (auto* text = std::get_if<event::NetNotice>(&*event)) {
-                notices.push_back(text->text);
-                if (text->text.starts_with(prefix))
-                    return text->text;
-                continue;
-            }
-            seen.push_back(std::move(*event));
-        }
-        return std::nullopt;
-    }
-
-    template<typename T>
-    std::optional<T> next(std::chrono::milliseconds limit = 10s)
-    {
-        return wait_for<T>(net.events(), &seen, limit);
     }
 
     void fault(std::string const& action, int code = 0, std::string const& reason = {})
     {
         sandbox.post("/__sandbox/market", Json { { "action", action }, { "code", code }, { "reason", reason } });
     }
-
     // The hex of each market socket message the sandbox received, and how many protocol pings.
-    std::vector<std::string> messages()
-    {
-        std::vector<std::string> out;
-        for (auto const& record : sandbox.get("/__sandbox/received").json())
-            if (record["method"] == "WS")
-                out.push_back(record["body"].get<std::string>());
-        return out;
-    }
-    std::size_t pings()
-    {
-        std::size_t count = 0;
-        for (auto const& record : sandbox.get("/__sandbox/received").json())
-            count += record["method"] == "WS-PING";
-        return count;
-    }
-    std::size_t refreshes()
-    {
-        std::size_t count = 0;
-        for (auto const& record : sandbox.get("/__sandbox/received").json())
-            count += record["path"] == "/v1/auth/refresh";
-        return count;
-    }
+    std::vector<std::string> messages() { return received("WS", market_path); }
+    std::size_t pings() { return received("WS-PING", market_path).size(); }
+    SocketHealth market() const { return health(HealthSlot::Market); }
 
-    SocketHealth market() const { return net.health().snapshot(HealthSlot::Market); }
-
-    sandbox::Running sandbox;
-    core::ManualClock clock { 1'767'000'000'000 };
-    kovex::testing::TempFolder folder { "net-market" };
-    std::shared_ptr<ReconnectWatch> watch = std::make_shared<ReconnectWatch>();
-
-private:
-    RunOptions m_options;
-    std::deque<std::string> m_early;
-
-public:
-    NetHandle net;
-    std::vector<NetEvent> seen;
-    std::vector<std::string> notices;
+    static constexpr std::string_view market_path = "/market/ws/binary";
 };
 
 std::string hex(std::string_view bytes)
@@ -263,18 +178,6 @@ std::string le32(std::uint32_t value)
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>(value >> (8 * i));
     return hex(bytes);
-}
-
-// Polls until `done` holds, for at most five seconds.
-template<typename F>
-bool eventually(F done)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
 }
 
 // The requests of the subscribe records among the messages: (request id, mask, symbol count).

@@ -1,0 +1,128 @@
+// A signed-in service with its sockets on the sandbox, on a driven clock, for the tests of the
+// two sockets. Notices are gathered as they come; every other event is kept too.
+#pragma once
+
+#include "net_harness.h"
+
+#include <kovex/core/clock.h>
+#include <kovex/net/reconnect_watch.h>
+#include <kovex/testing/temp_folder.h>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kovex::net::testing {
+
+struct RunOptions {
+    // The sockets' base address; none is the sandbox's.
+    std::optional<std::string> ws_url {};
+};
+
+class SocketRun {
+public:
+    SocketRun(RunOptions options, std::string_view folder_name)
+        : folder(folder_name)
+        , m_options(std::move(options))
+        , net(start_service({ sandbox.port(), &clock, folder.path(), nullptr, {}, {}, m_options.ws_url, watch }))
+    {
+    }
+
+    // Signs in; the notices met on the way wait for `notice`.
+    void sign_in_now()
+    {
+        sign_in(net, seen);
+        std::vector<NetEvent> others;
+        for (auto& event : seen) {
+            if (auto* text = std::get_if<event::NetNotice>(&event))
+                m_early.push_back(text->text);
+            else
+                others.push_back(std::move(event));
+        }
+        seen = std::move(others);
+    }
+
+    // Waits for the next notice that starts with `prefix`, keeping every event met on the way.
+    std::optional<std::string> notice(
+        std::string_view prefix, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        while (!m_early.empty()) {
+            auto text = std::move(m_early.front());
+            m_early.pop_front();
+            notices.push_back(text);
+            if (text.starts_with(prefix))
+                return text;
+        }
+        auto const deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto event = net.events().receive_for(std::chrono::milliseconds(50));
+            if (!event)
+                continue;
+            if (auto* text = std::get_if<event::NetNotice>(&*event)) {
+                notices.push_back(text->text);
+                if (text->text.starts_with(prefix))
+                    return text->text;
+                continue;
+            }
+            seen.push_back(std::move(*event));
+        }
+        return std::nullopt;
+    }
+
+    template<typename T>
+    std::optional<T> next(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        return wait_for<T>(net.events(), &seen, limit);
+    }
+
+    // The bodies of what the sandbox received with this method on this path, oldest first.
+    std::vector<std::string> received(std::string_view method, std::string_view path)
+    {
+        std::vector<std::string> out;
+        for (auto const& record : sandbox.get("/__sandbox/received").json())
+            if (record["method"] == method && record["path"] == path)
+                out.push_back(record["body"].get<std::string>());
+        return out;
+    }
+    std::size_t refreshes()
+    {
+        std::size_t count = 0;
+        for (auto const& record : sandbox.get("/__sandbox/received").json())
+            count += record["path"] == "/v1/auth/refresh";
+        return count;
+    }
+
+    SocketHealth health(HealthSlot slot) const { return net.health().snapshot(slot); }
+
+    sandbox::Running sandbox;
+    core::ManualClock clock { 1'767'000'000'000 };
+    kovex::testing::TempFolder folder;
+    std::shared_ptr<ReconnectWatch> watch = std::make_shared<ReconnectWatch>();
+
+private:
+    RunOptions m_options;
+    std::deque<std::string> m_early;
+
+public:
+    NetHandle net;
+    std::vector<NetEvent> seen;
+    std::vector<std::string> notices;
+};
+
+// Polls until `done` holds, for at most five seconds.
+template<typename F>
+bool eventually(F done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+} // namespace kovex::net::testing
