@@ -5,6 +5,7 @@
 
 #include <kovex/core/log.h>
 #include <kovex/core/overloaded.h>
+#include <kovex/net/account_socket.h>
 #include <kovex/net/accounts.h>
 #include <kovex/net/link_watcher.h>
 #include <kovex/net/market_socket.h>
@@ -32,17 +33,6 @@ using detail::net_log;
 namespace {
 
 std::atomic<std::uint64_t> request_counter { 0 };
-
-// Until a socket task takes its queue, what arrives on it is read and dropped.
-template<typename T>
-asio::awaitable<void> drain(AsyncReceiver<T> receiver)
-{
-    for (;;) {
-        auto item = co_await receiver.receive();
-        if (!item)
-            co_return;
-    }
-}
 
 } // namespace
 
@@ -282,12 +272,10 @@ NetHandle spawn_net_thread(NetOptions options)
                   sockets.market(context, std::move(market));
               else
                   start_market_socket(context, std::move(market));
-              if (sockets.account) {
+              if (sockets.account)
                   sockets.account(context, std::move(sessions), std::move(news));
-              } else {
-                  asio::co_spawn(*io, drain(std::move(sessions)), asio::detached);
-                  asio::co_spawn(*io, drain(std::move(news)), asio::detached);
-              }
+              else
+                  start_account_socket(context, std::move(sessions), std::move(news));
               asio::co_spawn(*io, detail::run_account_selection(context, std::move(selection)), asio::detached);
               if (route_table)
                   asio::co_spawn(*io,

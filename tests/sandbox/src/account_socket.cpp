@@ -92,6 +92,12 @@ struct AccountHub::Connection : WsConnection<AccountHub::Connection> {
         : WsConnection(std::move(stream), false)
         , hub(hub)
     {
+        // Protocol pings are answered by the stream itself; they are noted for the tests.
+        ws.control_callback([&hub](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::ping)
+                hub.m_sandbox.note_received(
+                    Json { { "method", "WS-PING" }, { "path", "/accounts/ws" }, { "body", "" }, { "bearer", false } });
+        });
     }
 
     void read()
@@ -101,6 +107,8 @@ struct AccountHub::Connection : WsConnection<AccountHub::Connection> {
                 return; // closed, cut or too big: the connection ends
             auto const text = beast::buffers_to_string(self->buffer.data());
             self->buffer.consume(self->buffer.size());
+            self->hub.m_sandbox.note_received(
+                Json { { "method", "WS" }, { "path", "/accounts/ws" }, { "body", text }, { "bearer", false } });
             self->handle(text);
             self->read();
         });
@@ -301,6 +309,14 @@ bool AccountHub::upgrade(UpgradeRequest& request, beast::tcp_stream& stream)
     m_connections.add(connection);
     connection->accept(std::move(request));
     return true;
+}
+
+void AccountHub::send_raw(std::string const& text, bool binary)
+{
+    for (auto const& weak : m_connections) {
+        if (auto connection = weak.lock())
+            connection->send_as(text, binary);
+    }
 }
 
 std::size_t AccountHub::connections() const

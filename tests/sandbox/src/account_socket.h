@@ -35,6 +35,10 @@ public:
     // and "refresh-soon" (what the server says of the token). Whether the action is known.
     bool fault(std::string const& action, std::uint16_t code, std::string const& reason);
 
+    // Sends the text as it is to every connection, authenticated or not, as a text or a
+    // binary message.
+    void send_raw(std::string const& text, bool binary);
+
     std::size_t connections() const;
 
     struct Connection;

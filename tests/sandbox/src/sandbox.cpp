@@ -26,6 +26,35 @@ std::optional<Json> object_body(Request const& request, Response& error)
     return parsed;
 }
 
+namespace {
+
+// Pairs of hex digits as bytes; none for an odd count or another character.
+std::optional<std::string> from_hex(std::string_view text)
+{
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int const high = digit(text[i]);
+        int const low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+} // namespace
+
 Sandbox::Sandbox(asio::io_context& io, Options options)
     : m_io(io)
     , m_options(std::move(options))
@@ -221,6 +250,23 @@ void Sandbox::add_control_routes()
         if (!m_accounts.fault(body->value("action", std::string()), static_cast<std::uint16_t>(code),
                 body->value("reason", std::string())))
             return bad_request("unknown action");
+        return json_response(Json { { "connections", m_accounts.connections() } });
+    });
+    // {"text" or "hex", "binary"}: a message as it is, to every account socket.
+    m_control.add("POST", "/__sandbox/account-socket/send", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        std::optional<std::string> bytes;
+        if (body->contains("text") && (*body)["text"].is_string())
+            bytes = (*body)["text"].get<std::string>();
+        else if (body->contains("hex") && (*body)["hex"].is_string())
+            bytes = from_hex((*body)["hex"].get<std::string>());
+        if (!bytes)
+            return bad_request("text is a string, or hex an even number of hex digits");
+        bool const binary = body->contains("binary") && (*body)["binary"].is_boolean() && (*body)["binary"].get<bool>();
+        m_accounts.send_raw(*bytes, binary);
         return json_response(Json { { "connections", m_accounts.connections() } });
     });
     // {"action": "close"|"drop"|"silence"|"cut"|"malformed"|"token", "code", "reason"}

@@ -34,11 +34,14 @@ public:
         });
     }
 
-    void send(std::string bytes)
+    void send(std::string bytes) { send_as(std::move(bytes), m_binary); }
+
+    // A message of the other kind than the connection's own, for tests of the client.
+    void send_as(std::string bytes, bool binary)
     {
         if (silent || closing)
             return;
-        outbox.push_back(std::move(bytes));
+        outbox.push_back({ std::move(bytes), binary });
         if (outbox.size() == 1)
             write_next();
     }
@@ -75,7 +78,11 @@ public:
     }
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws;
-    std::deque<std::string> outbox;
+    struct Outgoing {
+        std::string bytes;
+        bool binary { false };
+    };
+    std::deque<Outgoing> outbox;
     bool silent { false };
     std::optional<boost::beast::websocket::close_reason> closing;
 
@@ -104,11 +111,11 @@ private:
 
     void write_next()
     {
-        if (m_binary)
+        if (outbox.front().binary)
             ws.binary(true);
         else
             ws.text(true);
-        ws.async_write(boost::asio::buffer(outbox.front()),
+        ws.async_write(boost::asio::buffer(outbox.front().bytes),
             [self = this->shared_from_this()](boost::beast::error_code error, std::size_t) {
                 if (error)
                     return;

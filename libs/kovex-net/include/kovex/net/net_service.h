@@ -29,8 +29,8 @@ namespace kovex::net {
 class RestContext;
 struct NetContext;
 
-// Where the long-lived sockets take their queues from; the market and account socket tasks
-// plug in here. The default market socket is the real one; the account queues are drained.
+// Where the long-lived sockets take their queues from; by default the real market and
+// account sockets.
 struct SocketStarters {
     std::function<void(std::shared_ptr<NetContext> const&, AsyncReceiver<MarketSocketCommand>)> market;
     std::function<void(

@@ -1,0 +1,694 @@
+// The account socket task: session wait, connection attempts with a doubling back-off, the
+// connected loop, authentication, the positions resync and the forwarding of decoded events.
+//
+// Everything the task waits for arrives in one mailbox: session updates and news commands
+// (forwarded from their queues), reconnect reasons, refreshed tokens, and the results of the
+// connection's own tasks (handshake, reads, writer end, timers, the resync's load), each
+// stamped with the connection it belongs to, so that late results of an ended connection are
+// dropped. What a state does not take yet waits in a stash, in arrival order.
+#include <kovex/net/account_frames.h>
+#include <kovex/net/account_messages.h>
+#include <kovex/net/account_socket.h>
+#include <kovex/net/accounts.h>
+#include <kovex/net/net_context.h>
+#include <kovex/net/news_subscriptions.h>
+#include <kovex/net/reconnect_watch.h>
+
+#include <kovex/core/overloaded.h>
+#include <kovex/core/text.h>
+
+#include "net_log.h"
+#include "socket_core.h"
+#include "socket_tasks.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <functional>
+
+namespace kovex::net {
+
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+
+namespace {
+
+using namespace detail;
+
+constexpr auto handshake_limit = 15s;
+constexpr auto auth_limit = 20s;
+constexpr auto heartbeat_period = 20s;
+constexpr auto silence_limit = 65s;
+constexpr auto resync_limit = 10s;
+
+// What a log line may show of a frame holding the account id.
+constexpr std::string_view logged_account = "<redacted>";
+
+namespace mail {
+// The session queue's next item; none once it closed.
+struct Session {
+    std::optional<AccountSessionUpdate> item;
+};
+// The news queue's next item; none once it closed.
+struct News {
+    std::optional<NewsCommand> item;
+};
+using socket_mail::BackoffOver;
+using socket_mail::Handshake;
+using socket_mail::HandshakeTimeout;
+using socket_mail::HeartbeatTick;
+using socket_mail::Read;
+using socket_mail::Reason;
+using socket_mail::Token;
+using socket_mail::WriterEnded;
+// Each authentication deadline is numbered: an expired authentication sets a new one.
+struct AuthDeadline {
+    std::uint64_t connection { 0 };
+    std::uint64_t number { 0 };
+};
+struct SilenceCheck {
+    std::uint64_t connection { 0 };
+};
+struct Resync {
+    std::uint64_t connection { 0 };
+    std::uint64_t number { 0 };
+    Result<std::vector<core::PositionRecord>> positions;
+};
+struct ResyncTimeout {
+    std::uint64_t connection { 0 };
+    std::uint64_t number { 0 };
+};
+} // namespace mail
+
+using Mail = std::variant<mail::Session, mail::News, mail::Reason, mail::Token, mail::Handshake, mail::HandshakeTimeout,
+    mail::Read, mail::WriterEnded, mail::HeartbeatTick, mail::BackoffOver, mail::AuthDeadline, mail::SilenceCheck,
+    mail::Resync, mail::ResyncTimeout>;
+
+// Predicates are named before a wait rather than passed as temporaries, which GCC 12 does not
+// always keep alive across a coroutine call's suspensions.
+using Wanted = std::function<bool(Mail const&)>;
+
+Wanted const anything = [](Mail const&) { return true; };
+
+bool session_closed(Mail const& item)
+{
+    auto const* session = std::get_if<mail::Session>(&item);
+    return session && !session->item;
+}
+
+asio::awaitable<void> load_resync_positions(std::shared_ptr<NetContext> context, AsyncSender<Mail> mailbox,
+    std::uint64_t connection, std::uint64_t number, std::string account_id)
+{
+    auto positions = co_await fetch_account_positions(*context->rest, std::move(account_id));
+    mailbox.send(mail::Resync { connection, number, std::move(positions) });
+}
+
+// One connection's own state; a fresh one for each connection.
+struct Connection {
+    std::uint64_t id { 0 };
+    std::shared_ptr<WsClient> client;
+    std::optional<AsyncSender<WriterMessage>> writer;
+    Instant connected_at {};
+    Instant last_received {};
+    std::uint64_t auth_deadline { 0 };
+    bool authenticated { false };
+    bool refresh_spawned { false };
+    bool forced { false };
+};
+
+class AccountSocket : SocketCore<Mail> {
+public:
+    AccountSocket(std::shared_ptr<NetContext> context, asio::any_io_executor strand)
+        : SocketCore(std::move(context), std::move(strand), HealthSlot::Account)
+    {
+    }
+
+    // False (logged, and recorded in the health slot) when no client can be built for the
+    // configured address.
+    bool prepare();
+    void start(AsyncReceiver<AccountSessionUpdate> sessions, AsyncReceiver<NewsCommand> news);
+    asio::awaitable<void> run();
+
+private:
+    // The first stashed or new item `wanted` takes; the others wait in the stash, but for the
+    // late results of ended connections, which go.
+    asio::awaitable<Mail> next_wanted(Wanted const& wanted);
+    asio::awaitable<Next> session_wait();
+    asio::awaitable<Next> attempt();
+    asio::awaitable<Next> backoff(Instant deadline, bool after_failure);
+    asio::awaitable<Ending> connected_loop(Connection& connection);
+    asio::awaitable<std::optional<Ending>> take_read(Connection& connection, mail::Read& read);
+    asio::awaitable<void> take_text(Connection& connection, std::string_view text);
+    asio::awaitable<void> take_auth(Connection& connection, AccountAuthSignal const& signal);
+    asio::awaitable<void> resync(Connection& connection);
+    asio::awaitable<Next> disconnect(Connection& connection, Ending ending);
+
+    // The parts of the steps that do not wait.
+    void keep(Mail item);
+    // A session update replaces the pair; true when it was one (not a sign-out).
+    bool take_session(AccountSessionUpdate update);
+    bool has_session() const { return m_token && m_account; }
+    std::optional<Ending> take_session_item(std::optional<AccountSessionUpdate> item);
+    void take_news(Connection& connection, NewsCommand const& command);
+    std::optional<Ending> take_silence_check(Connection& connection);
+    void forward(Connection const& connection, AccountEvent event);
+    void send_subscriptions(Connection& connection);
+    void send_news_frames(Connection& connection, std::string_view log_prefix);
+    void send_text(Connection& connection, std::string text);
+    void send_auth(Connection& connection) { send_text(connection, auth_frame(m_token.value_or(std::string()))); }
+    void set_auth_deadline(Connection& connection);
+    void spawn_silence_check(Connection const& connection);
+    Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
+
+    std::optional<std::string> m_account;
+    bool m_resync { false };
+    NewsSubscriptionState m_news;
+    std::uint64_t m_numbers { 0 };
+};
+
+bool AccountSocket::prepare()
+{
+    return prepare_endpoint(account_socket_url(m_context->config.ws_url), "account WebSocket client", *account_log());
+}
+
+void AccountSocket::start(AsyncReceiver<AccountSessionUpdate> sessions, AsyncReceiver<NewsCommand> news)
+{
+    asio::co_spawn(
+        m_context->executor, forward_queue<mail::Session>(std::move(sessions), m_mailbox.sender), asio::detached);
+    asio::co_spawn(m_context->executor, forward_queue<mail::News>(std::move(news), m_mailbox.sender), asio::detached);
+    listen_for_reasons();
+}
+
+void AccountSocket::keep(Mail item)
+{
+    if (auto const owner = connection_of(item); owner && *owner != m_live->load())
+        return;
+    m_stash.push_back(std::move(item));
+}
+
+asio::awaitable<Mail> AccountSocket::next_wanted(Wanted const& wanted)
+{
+    auto const found = std::find_if(m_stash.begin(), m_stash.end(), [&](Mail const& item) { return wanted(item); });
+    if (found != m_stash.end()) {
+        Mail item = std::move(*found);
+        m_stash.erase(found);
+        co_return item;
+    }
+    for (;;) {
+        auto item = co_await next_new_mail();
+        if (wanted(item))
+            co_return item;
+        keep(std::move(item));
+    }
+}
+
+asio::awaitable<void> AccountSocket::run()
+{
+    auto next = Next::SessionWait;
+    for (;;) {
+        if (next == Next::Stop)
+            co_return;
+        if (next == Next::SessionWait)
+            next = co_await session_wait();
+        else
+            next = co_await attempt();
+    }
+}
+
+bool AccountSocket::take_session(AccountSessionUpdate update)
+{
+    if (!update) {
+        m_token.reset();
+        m_account.reset();
+        return false;
+    }
+    m_token = std::move(update->access_token);
+    m_account = std::move(update->account_id);
+    m_resync = false;
+    m_delay = 1s;
+    return true;
+}
+
+asio::awaitable<Next> AccountSocket::session_wait()
+{
+    health().reset_slot(HealthSlot::Account);
+    for (;;) {
+        // News commands wait in the stash; reasons are not watched here.
+        Wanted const wanted = [](Mail const& m) {
+            return std::holds_alternative<mail::Session>(m) || std::holds_alternative<mail::Reason>(m);
+        };
+        auto item = co_await next_wanted(wanted);
+        auto* session = std::get_if<mail::Session>(&item);
+        if (!session)
+            continue;
+        if (!session->item)
+            co_return Next::Stop;
+        take_session(std::move(*session->item));
+        if (has_session())
+            co_return Next::Connect;
+    }
+}
+
+asio::awaitable<Next> AccountSocket::attempt()
+{
+    if (m_refresh_before_connect) {
+        m_refresh_before_connect = false;
+        (void)co_await refresh_access_token_logged(*m_context->rest);
+    }
+    // After a sign-out the session holds no token: the signed-out user's token is not used again.
+    auto current = m_context->rest->access_token();
+    if (!current) {
+        m_token.reset();
+        co_return Next::SessionWait;
+    }
+    m_token = std::move(current);
+    forget_stale_inputs();
+    if (std::ranges::any_of(m_stash, session_closed))
+        co_return Next::Stop;
+
+    notice("connecting account WebSocket: " + m_url);
+    health().mark_connecting(HealthSlot::Account, now());
+    auto const id = ++m_connections;
+    auto client = WsClient::create(m_strand, m_endpoint.address, m_endpoint.options, m_endpoint.tls);
+    std::optional<std::string> failure;
+    if (!client) {
+        failure = "client could not be built: " + client.error().message;
+        account_log()->error("account WS {}", *failure);
+        health().record_text(HealthSlot::Account, "account WS " + *failure, now());
+    } else {
+        spawn_handshake(id, *client, handshake_limit);
+        // Handshake results carry the connection's number; it is not live yet, so they are
+        // looked for before they could be dropped as stale.
+        Wanted const wanted = [id](Mail const& m) {
+            if (auto const* done = std::get_if<mail::Handshake>(&m))
+                return done->connection == id;
+            if (auto const* over = std::get_if<mail::HandshakeTimeout>(&m))
+                return over->connection == id;
+            return session_closed(m);
+        };
+        auto item = co_await next_wanted(wanted);
+        if (session_closed(item)) {
+            (*client)->drop();
+            co_return Next::Stop;
+        }
+        if (auto* done = std::get_if<mail::Handshake>(&item)) {
+            if (!done->result)
+                failure = (done->result.error().upgrade ? "upgrade failed: " : "connect failed: ")
+                    + done->result.error().error;
+        } else {
+            (*client)->drop();
+            failure = fmt::format("connect timed out after {}s", whole_seconds(handshake_limit));
+        }
+    }
+    if (failure) {
+        m_resync = true;
+        auto const [deadline, delay] = schedule_retry();
+        notice(fmt::format("account WS {} (retrying in {}s)", *failure, delay.count()));
+        co_return co_await backoff(deadline, true);
+    }
+
+    // A sign-out during the handshake: the signed-out user's token is not sent.
+    if (!m_context->rest->access_token()) {
+        (*client)->drop();
+        m_token.reset();
+        co_return Next::SessionWait;
+    }
+    notice("account WS connected");
+    auto connection = open_connection(id, std::move(*client));
+    send_auth(connection);
+    auto ending = co_await connected_loop(connection);
+    co_return co_await disconnect(connection, std::move(ending));
+}
+
+Connection AccountSocket::open_connection(std::uint64_t id, std::shared_ptr<WsClient> client)
+{
+    Connection connection;
+    connection.id = id;
+    connection.client = std::move(client);
+    connection.connected_at = now();
+    connection.last_received = connection.connected_at;
+    connection.writer = start_connection(id, connection.client, connection.connected_at, heartbeat_period);
+    spawn_silence_check(connection);
+    set_auth_deadline(connection);
+    return connection;
+}
+
+void AccountSocket::set_auth_deadline(Connection& connection)
+{
+    connection.auth_deadline = ++m_numbers;
+    Mail deadline = mail::AuthDeadline { connection.id, connection.auth_deadline };
+    asio::co_spawn(
+        m_strand, mail_at(m_clock, now() + auth_limit, m_mailbox.sender, std::move(deadline)), asio::detached);
+}
+
+// One timer at a time: when it fires early (a message came meanwhile) it is set again for the
+// silence limit after the last message.
+void AccountSocket::spawn_silence_check(Connection const& connection)
+{
+    Mail check = mail::SilenceCheck { connection.id };
+    asio::co_spawn(m_strand,
+        mail_at(m_clock, connection.last_received + silence_limit, m_mailbox.sender, std::move(check)), asio::detached);
+}
+
+void AccountSocket::send_text(Connection& connection, std::string text)
+{
+    // A closed writer queue (the connection is going away) drops the message.
+    (void)connection.writer->send(writer_message::Text { std::move(text) });
+}
+
+asio::awaitable<Ending> AccountSocket::connected_loop(Connection& connection)
+{
+    for (;;) {
+        auto item = co_await next_wanted(anything);
+        if (auto const owner = connection_of(item); owner && *owner != connection.id)
+            continue;
+        std::optional<Ending> ending;
+        if (auto* read = std::get_if<mail::Read>(&item)) {
+            ending = co_await take_read(connection, *read);
+        } else if (auto* news = std::get_if<mail::News>(&item)) {
+            if (news->item)
+                take_news(connection, *news->item);
+        } else if (auto* token = std::get_if<mail::Token>(&item)) {
+            m_token = std::move(token->token);
+            m_refresh_before_connect = false;
+            send_auth(connection);
+        } else if (auto* session = std::get_if<mail::Session>(&item)) {
+            ending = take_session_item(std::move(session->item));
+        } else if (auto* deadline = std::get_if<mail::AuthDeadline>(&item)) {
+            if (!connection.authenticated && deadline->number == connection.auth_deadline) {
+                m_refresh_before_connect = true;
+                ending = Ending { fmt::format("not authenticated after {}s", whole_seconds(auth_limit)) };
+            }
+        } else if (std::holds_alternative<mail::SilenceCheck>(item)) {
+            ending = take_silence_check(connection);
+        } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
+            if (!new_reason(*reason))
+                continue;
+            // A user's request only shortens a back-off; it never drops a live connection.
+            if (!std::holds_alternative<reconnect_reason::Requested>(reason->reason)) {
+                connection.forced = true;
+                ending = Ending { reconnect_reason_text(reason->reason) };
+            }
+        } else if (std::holds_alternative<mail::HeartbeatTick>(item)) {
+            // Answers are not tracked: the silence limit alone judges the connection.
+            send_text(connection, ping_frame());
+            (void)connection.writer->send(writer_message::Ping {});
+        } else if (auto* writer = std::get_if<mail::WriterEnded>(&item)) {
+            ending = Ending { std::move(writer->reason) };
+        }
+        if (ending)
+            co_return std::move(*ending);
+    }
+}
+
+std::optional<Ending> AccountSocket::take_session_item(std::optional<AccountSessionUpdate> item)
+{
+    if (!item)
+        return Ending { std::nullopt, true };
+    if (take_session(std::move(*item)))
+        notice("account WS reconnecting for a new session or account");
+    else
+        notice("account WS disconnected (signed out)");
+    return Ending {};
+}
+
+std::optional<Ending> AccountSocket::take_silence_check(Connection& connection)
+{
+    if (now() - connection.last_received >= silence_limit)
+        return Ending { fmt::format("silent for {}s", whole_seconds(silence_limit)) };
+    spawn_silence_check(connection);
+    return std::nullopt;
+}
+
+void AccountSocket::take_news(Connection& connection, NewsCommand const& command)
+{
+    apply_news_command(m_news, command);
+    // Not authenticated: the next authentication sends what is due.
+    if (connection.authenticated)
+        send_news_frames(connection, "account WS news: {}");
+}
+
+void AccountSocket::send_news_frames(Connection& connection, std::string_view log_format)
+{
+    for (auto& frame : build_news_frames(m_news)) {
+        account_log()->debug(fmt::runtime(log_format), frame);
+        send_text(connection, std::move(frame));
+    }
+}
+
+asio::awaitable<std::optional<Ending>> AccountSocket::take_read(Connection& connection, mail::Read& read)
+{
+    auto* message = std::get_if<ws_read::Message>(&read.read);
+    if (!message) {
+        if (auto* closed = std::get_if<ws_read::Closed>(&read.read); closed && closed->code == 4401)
+            m_refresh_before_connect = true;
+        co_return Ending { read_end_reason(read.read) };
+    }
+    connection.last_received = read.at;
+    health().mark_activity(HealthSlot::Account, read.at);
+    if (message->binary && core::first_ill_formed_utf8(message->bytes)) {
+        account_log()->debug("account WS non-utf8 binary frame ({} bytes)", message->bytes.size());
+        co_return std::nullopt;
+    }
+    co_await take_text(connection, message->bytes);
+    co_return std::nullopt;
+}
+
+asio::awaitable<void> AccountSocket::take_text(Connection& connection, std::string_view text)
+{
+    for (auto& event : decode_account_frame(text, m_clock)) {
+        if (auto const* auth = std::get_if<account_event::Auth>(&event))
+            co_await take_auth(connection, auth->signal);
+        else
+            forward(connection, std::move(event));
+    }
+}
+
+asio::awaitable<void> AccountSocket::take_auth(Connection& connection, AccountAuthSignal const& signal)
+{
+    if (std::holds_alternative<account_auth::Authenticated>(signal)) {
+        if (connection.authenticated)
+            co_return;
+        connection.authenticated = true;
+        connection.refresh_spawned = false;
+        health().mark_connected(HealthSlot::Account, now());
+        notice("account WS authenticated");
+        if (m_resync) {
+            m_resync = false;
+            co_await resync(connection);
+        }
+        send_subscriptions(connection);
+    } else if (auto const* failed = std::get_if<account_auth::AuthFailed>(&signal)) {
+        notice("account WS auth failed: " + failed->text);
+        // At most one refresh a connection for refusals; the deadline keeps running.
+        if (!connection.refresh_spawned) {
+            connection.refresh_spawned = true;
+            spawn_refresh();
+        }
+    } else if (std::holds_alternative<account_auth::AuthExpired>(signal)) {
+        connection.authenticated = false;
+        health().mark_connecting(HealthSlot::Account, now());
+        m_resync = true;
+        set_auth_deadline(connection);
+        m_refresh_before_connect = true;
+        notice("account WS auth expired, refreshing");
+        spawn_refresh();
+    } else {
+        account_log()->info("account WS token expires soon, refreshing");
+        spawn_refresh();
+    }
+}
+
+void AccountSocket::send_subscriptions(Connection& connection)
+{
+    reset_news_subscriptions(m_news);
+    auto const& account = m_account.value_or(std::string());
+    auto const wall = m_clock.now();
+    auto subscribe = [&](std::string frame, std::string const& logged) {
+        account_log()->debug("account WS subscribing: {}", logged);
+        send_text(connection, std::move(frame));
+    };
+    // The account id stays out of the log.
+    subscribe(account_subscribe_frame(account), account_subscribe_frame(logged_account));
+    for (auto const interval : pnl_intervals)
+        subscribe(pnl_subscribe_frame(account, interval, wall), pnl_subscribe_frame(logged_account, interval, wall));
+    auto const watchlists = watchlist_subscribe_frame();
+    subscribe(watchlists, watchlists);
+    send_news_frames(connection, "account WS subscribing: {}");
+}
+
+asio::awaitable<void> AccountSocket::resync(Connection& connection)
+{
+    auto const number = ++m_numbers;
+    auto const account = m_account.value_or(std::string());
+    asio::co_spawn(m_context->executor,
+        load_resync_positions(m_context, m_mailbox.sender, connection.id, number, account), asio::detached);
+    Mail timeout = mail::ResyncTimeout { connection.id, number };
+    asio::co_spawn(
+        m_strand, mail_at(m_clock, now() + resync_limit, m_mailbox.sender, std::move(timeout)), asio::detached);
+    // Nothing else on the connection is served meanwhile: what comes waits in the stash.
+    Wanted const wanted = [number](Mail const& m) {
+        if (auto const* done = std::get_if<mail::Resync>(&m))
+            return done->number == number;
+        if (auto const* over = std::get_if<mail::ResyncTimeout>(&m))
+            return over->number == number;
+        return false;
+    };
+    auto item = co_await next_wanted(wanted);
+    auto* done = std::get_if<mail::Resync>(&item);
+    if (!done) {
+        notice(fmt::format("account WS resync: positions load timed out after {}s", whole_seconds(resync_limit)));
+        co_return;
+    }
+    if (!done->positions) {
+        notice("account WS resync: positions load failed: " + done->positions.error().message);
+        co_return;
+    }
+    // Another account selected meanwhile: its own load sends its positions.
+    if (m_context->rest->selected_account_id() != account)
+        co_return;
+    notice(fmt::format("account WS resynced {} position(s) from REST", done->positions->size()));
+    m_context->send(event::PositionsSnapshot { std::move(*done->positions), account });
+}
+
+void AccountSocket::forward(Connection const& connection, AccountEvent event)
+{
+    auto const& account = m_account.value_or(std::string());
+    bool const live = connection.authenticated;
+    std::visit(
+        core::Overloaded {
+            [&]<typename Bound>(Bound& bound)
+                requires requires(Bound& b) { b.account_id;
+}
+{
+    // Updates count only on an authenticated connection; snapshots always do.
+    constexpr bool update
+        = std::is_same_v<Bound,
+              event::
+                  PositionDelta> || std::is_same_v<Bound, event::OrderUpdate> || std::is_same_v<Bound, event::BalancesUpdate> || std::is_same_v<Bound, event::PnlUpdate>;
+    if (update && !live)
+        return;
+    bound.account_id = account;
+    m_context->send(std::move(bound));
+}
+,
+    [&](account_event::WatchlistsPushed& pushed) {
+        m_context->send(event::WatchlistsLoaded { std::move(pushed.watchlists) });
+    },
+    [&](account_event::NewsItems& items) { m_context->send(std::move(items)); },
+    [&](account_event::NewsArticle& article) {
+        forget_news_request(m_news, article.item.id);
+        m_context->send(std::move(article));
+    },
+    [&](account_event::NewsArticleFailed& failed) {
+        forget_news_request(m_news, failed.key.id);
+        account_log()->warn("news article {} failed: {}", render_news_key(failed.key), failed.message);
+        m_context->send(event::NewsArticleFailed { failed.key });
+    },
+    [&](account_event::SubscriptionFailed& failed) {
+        notice(fmt::format("account WS {} subscription failed: {}", failed.topic, failed.message));
+        if (failed.topic == "news")
+            m_context->send(event::NewsSubscriptionFailed { std::move(failed.message) });
+        else if (failed.topic == "watchlist")
+            m_context->send(event::WatchlistUpdateFailed { std::move(failed.message) });
+    },
+    [&](account_event::Auth&) {},
+} // namespace
+,
+        event);
+} // namespace kovex::net
+
+asio::awaitable<Next> AccountSocket::disconnect(Connection& connection, Ending ending)
+{
+    m_live->store(0);
+    connection.writer.reset();
+    connection.client->drop();
+    if (ending.stop)
+        co_return Next::Stop;
+    auto const at = now();
+    auto const uptime = whole_seconds(at - connection.connected_at);
+    if (ending.reason) {
+        health().record_text(HealthSlot::Account, *ending.reason, at);
+        notice(fmt::format("account WS dropped after {}s: {}", uptime, *ending.reason));
+    }
+    if (uptime > 29 || connection.forced)
+        m_delay = 1s;
+    if (!ending.reason)
+        co_return has_session() ? Next::Connect : Next::SessionWait;
+    m_resync = true;
+    if (connection.forced)
+        co_return Next::Connect;
+    auto const [deadline, delay] = schedule_retry();
+    notice(fmt::format("account WS reconnecting in {}s\u2026", delay.count()));
+    co_return co_await backoff(deadline, false);
+}
+
+asio::awaitable<Next> AccountSocket::backoff(Instant deadline, bool after_failure)
+{
+    auto const wait = spawn_backoff_timer(deadline);
+    for (;;) {
+        Wanted const wanted = [wait](Mail const& m) {
+            if (auto const* over = std::get_if<mail::BackoffOver>(&m))
+                return over->wait == wait;
+            return std::holds_alternative<mail::Reason>(m) || std::holds_alternative<mail::Session>(m);
+        };
+        auto item = co_await next_wanted(wanted);
+        if (std::holds_alternative<mail::BackoffOver>(item))
+            co_return Next::Connect;
+        if (auto* reason = std::get_if<mail::Reason>(&item)) {
+            if (!new_reason(*reason))
+                continue;
+            m_delay = 1s;
+            notice((after_failure ? "account WS retrying now: " : "account WS reconnecting now: ")
+                + reconnect_reason_text(reason->reason));
+            co_return Next::Connect;
+        }
+        auto& session = std::get<mail::Session>(item);
+        if (!session.item)
+            co_return Next::Stop;
+        take_session(std::move(*session.item));
+        co_return has_session() ? Next::Connect : Next::SessionWait;
+    }
+}
+
+asio::awaitable<void> run_socket(std::unique_ptr<AccountSocket> socket)
+{
+    co_await socket->run();
+}
+
+} // namespace
+
+std::string account_socket_url(std::string_view ws_base)
+{
+    while (ws_base.ends_with('/'))
+        ws_base.remove_suffix(1);
+    return fmt::format("{}/accounts/ws", ws_base);
+}
+
+asio::awaitable<void> run_account_socket(
+    std::shared_ptr<NetContext> context, AsyncReceiver<AccountSessionUpdate> sessions, AsyncReceiver<NewsCommand> news)
+{
+    asio::any_io_executor const strand = asio::make_strand(context->executor);
+    auto socket = std::make_unique<AccountSocket>(context, strand);
+    if (!socket->prepare())
+        co_return;
+    socket->start(std::move(sessions), std::move(news));
+    // The task itself runs on the connection's strand, as its reads and writes do.
+    co_await asio::co_spawn(strand, run_socket(std::move(socket)), asio::use_awaitable);
+}
+
+void start_account_socket(std::shared_ptr<NetContext> const& context, AsyncReceiver<AccountSessionUpdate> sessions,
+    AsyncReceiver<NewsCommand> news)
+{
+    asio::co_spawn(
+        context->executor, run_account_socket(context, std::move(sessions), std::move(news)), asio::detached);
+}
+
+} // namespace kovex::net
