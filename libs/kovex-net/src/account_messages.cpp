@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -49,8 +48,7 @@ std::string_view first_characters(std::string_view text, std::size_t limit)
     return text;
 }
 
-// The members every rule looks at; a member counts as a text only when it is a JSON string,
-// and data counts only when it is there and not null.
+// The members every rule looks at; a member counts as a text only when it is a JSON string.
 struct Message {
     Json const& payload;
     std::optional<std::string> type;
@@ -68,7 +66,7 @@ Message message_members(Json const& message, Json const& payload)
         .type = core::json_get_string(message, "type"),
         .topic = core::json_get_string(payload, "topic"),
         .id = core::json_get_string(message, "id").value_or(std::string()),
-        .data = data && !data->is_null() ? data : nullptr,
+        .data = data,
         .name = core::json_get_string(payload, "name"),
     };
 }
@@ -133,8 +131,6 @@ std::optional<core::NewsKey> story_key(std::string_view id)
 struct HttpStatus {
     double value { 200 };
     std::string text { "200" };
-
-    bool whole() const { return std::trunc(value) == value; }
 };
 
 std::optional<HttpStatus> http_status(Json const& payload)
@@ -174,8 +170,11 @@ std::string request_topic(std::string_view id)
 
 std::optional<AccountEvent> failed_request(Message const& message)
 {
+    // Only an integer counts here: a status written with a fraction part never matches.
     auto const status = http_status(message.payload);
-    if (!status || !status->whole() || status->value < 400)
+    auto const* written = core::json_find(message.payload, "status");
+    bool const integer = written && (written->is_number_integer() || written->is_number_unsigned());
+    if (!status || !integer || status->value < 400)
         return std::nullopt;
     auto text = core::json_get_string(message.payload, "error");
     if (!text) {

@@ -97,6 +97,11 @@ using Wanted = std::function<bool(Mail const&)>;
 
 Wanted const anything = [](Mail const&) { return true; };
 
+bool is_session_item(Mail const& item)
+{
+    return std::holds_alternative<mail::Session>(item);
+}
+
 bool session_closed(Mail const& item)
 {
     auto const* session = std::get_if<mail::Session>(&item);
@@ -156,6 +161,8 @@ private:
     bool take_session(AccountSessionUpdate update);
     bool has_session() const { return m_token && m_account; }
     std::optional<Ending> take_session_item(std::optional<AccountSessionUpdate> item);
+    // Takes the session updates that wait in the stash, in order; the step that follows.
+    Next take_stashed_sessions();
     void take_news(Connection& connection, NewsCommand const& command);
     std::optional<Ending> take_silence_check(Connection& connection);
     void forward(Connection const& connection, AccountEvent event);
@@ -314,11 +321,13 @@ asio::awaitable<Next> AccountSocket::attempt()
         co_return co_await backoff(deadline, true);
     }
 
-    // A sign-out during the handshake: the signed-out user's token is not sent.
-    if (!m_context->rest->access_token()) {
+    // A sign-out or a new session during the handshake: the token taken for it is not sent.
+    while (auto item = m_mailbox.receiver.try_receive())
+        keep(std::move(*item));
+    if (!m_context->rest->access_token() || std::ranges::any_of(m_stash, is_session_item)) {
         (*client)->drop();
         m_token.reset();
-        co_return Next::SessionWait;
+        co_return take_stashed_sessions();
     }
     notice("account WS connected");
     auto connection = open_connection(id, std::move(*client));
@@ -388,6 +397,7 @@ asio::awaitable<Ending> AccountSocket::connected_loop(Connection& connection)
             }
         } else if (std::holds_alternative<mail::SilenceCheck>(item)) {
             ending = take_silence_check(connection);
+
         } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
             if (!new_reason(*reason))
                 continue;
@@ -417,6 +427,22 @@ std::optional<Ending> AccountSocket::take_session_item(std::optional<AccountSess
     else
         notice("account WS disconnected (signed out)");
     return Ending {};
+}
+
+Next AccountSocket::take_stashed_sessions()
+{
+    for (auto it = m_stash.begin(); it != m_stash.end();) {
+        auto* session = std::get_if<mail::Session>(&*it);
+        if (!session) {
+            ++it;
+            continue;
+        }
+        if (!session->item)
+            return Next::Stop;
+        take_session(std::move(*session->item));
+        it = m_stash.erase(it);
+    }
+    return has_session() ? Next::Connect : Next::SessionWait;
 }
 
 std::optional<Ending> AccountSocket::take_silence_check(Connection& connection)
@@ -463,7 +489,8 @@ asio::awaitable<std::optional<Ending>> AccountSocket::take_read(Connection& conn
 
 asio::awaitable<void> AccountSocket::take_text(Connection& connection, std::string_view text)
 {
-    for (auto& event : decode_account_frame(text, m_clock)) {
+    auto events = decode_account_frame(text, m_clock);
+    for (auto& event : events) {
         if (auto const* auth = std::get_if<account_event::Auth>(&event))
             co_await take_auth(connection, auth->signal);
         else
@@ -558,52 +585,51 @@ asio::awaitable<void> AccountSocket::resync(Connection& connection)
     m_context->send(event::PositionsSnapshot { std::move(*done->positions), account });
 }
 
+// Updates count only on an authenticated connection; snapshots always do.
+template<typename Bound>
+constexpr bool is_account_update()
+{
+    return (std::is_same_v<Bound, event::PositionDelta>) || (std::is_same_v<Bound, event::OrderUpdate>)
+        || (std::is_same_v<Bound, event::BalancesUpdate>) || (std::is_same_v<Bound, event::PnlUpdate>);
+}
+
 void AccountSocket::forward(Connection const& connection, AccountEvent event)
 {
     auto const& account = m_account.value_or(std::string());
     bool const live = connection.authenticated;
-    std::visit(
-        core::Overloaded {
-            [&]<typename Bound>(Bound& bound)
-                requires requires(Bound& b) { b.account_id;
-}
-{
-    // Updates count only on an authenticated connection; snapshots always do.
-    constexpr bool update
-        = std::is_same_v<Bound,
-              event::
-                  PositionDelta> || std::is_same_v<Bound, event::OrderUpdate> || std::is_same_v<Bound, event::BalancesUpdate> || std::is_same_v<Bound, event::PnlUpdate>;
-    if (update && !live)
-        return;
-    bound.account_id = account;
-    m_context->send(std::move(bound));
-}
-,
-    [&](account_event::WatchlistsPushed& pushed) {
-        m_context->send(event::WatchlistsLoaded { std::move(pushed.watchlists) });
-    },
-    [&](account_event::NewsItems& items) { m_context->send(std::move(items)); },
-    [&](account_event::NewsArticle& article) {
-        forget_news_request(m_news, article.item.id);
-        m_context->send(std::move(article));
-    },
-    [&](account_event::NewsArticleFailed& failed) {
-        forget_news_request(m_news, failed.key.id);
-        account_log()->warn("news article {} failed: {}", render_news_key(failed.key), failed.message);
-        m_context->send(event::NewsArticleFailed { failed.key });
-    },
-    [&](account_event::SubscriptionFailed& failed) {
-        notice(fmt::format("account WS {} subscription failed: {}", failed.topic, failed.message));
-        if (failed.topic == "news")
-            m_context->send(event::NewsSubscriptionFailed { std::move(failed.message) });
-        else if (failed.topic == "watchlist")
-            m_context->send(event::WatchlistUpdateFailed { std::move(failed.message) });
-    },
-    [&](account_event::Auth&) {},
-} // namespace
-,
+    std::visit(core::Overloaded {
+                   [&](account_event::Auth&) {},
+                   [&](account_event::WatchlistsPushed& pushed) {
+                       m_context->send(event::WatchlistsLoaded { std::move(pushed.watchlists) });
+                   },
+                   [&](account_event::NewsItems& items) { m_context->send(std::move(items)); },
+                   [&](account_event::NewsArticle& article) {
+                       forget_news_request(m_news, article.item.id);
+                       m_context->send(std::move(article));
+                   },
+                   [&](account_event::NewsArticleFailed& failed) {
+                       forget_news_request(m_news, failed.key.id);
+                       account_log()->warn("news article {} failed: {}", render_news_key(failed.key), failed.message);
+                       m_context->send(event::NewsArticleFailed { failed.key });
+                   },
+                   [&](account_event::SubscriptionFailed& failed) {
+                       notice(fmt::format("account WS {} subscription failed: {}", failed.topic, failed.message));
+                       if (failed.topic == "news")
+                           m_context->send(event::NewsSubscriptionFailed { std::move(failed.message) });
+                       else if (failed.topic == "watchlist")
+                           m_context->send(event::WatchlistUpdateFailed { std::move(failed.message) });
+                   },
+                   // The account-bound events, each stamped with the account it came for.
+                   [&](auto& bound) {
+                       using Bound = std::decay_t<decltype(bound)>;
+                       if (is_account_update<Bound>() && !live)
+                           return;
+                       bound.account_id = account;
+                       m_context->send(std::move(bound));
+                   },
+               },
         event);
-} // namespace kovex::net
+}
 
 asio::awaitable<Next> AccountSocket::disconnect(Connection& connection, Ending ending)
 {

@@ -205,6 +205,9 @@ TEST(AccountSocket, HeartbeatsEveryTwentySecondsAndSilenceDrops)
     AccountRun run;
     run.sign_in_authenticated();
     (void)run.frames(6);
+    // The answers to the subscriptions are read before the clock moves, so that the pong is the
+    // one message of the heartbeat's moment.
+    ASSERT_TRUE(run.next<event::WatchlistsLoaded>());
     run.clock.advance(20s);
     ASSERT_TRUE(eventually([&] { return run.frames().size() == 7 && run.pings() == 1; }));
     EXPECT_EQ(run.frames().back(), R"({"type":"ping"})");
