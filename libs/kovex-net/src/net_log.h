@@ -1,4 +1,5 @@
-// The loggers of the network service's own lines, of the REST client and of the two sockets.
+// The loggers of the network service's own lines, of the REST client, of the two sockets and
+// of the cloud-sync engine.
 #pragma once
 
 #include <kovex/core/log.h>
@@ -28,6 +29,13 @@ inline auto const& ws_log()
 inline auto const& account_log()
 {
     static auto const log = core::logger("kovex_net::account_ws");
+    return log;
+}
+
+// The cloud-sync engine's.
+inline auto const& sync_log()
+{
+    static auto const log = core::logger("kovex_net::cloud_sync");
     return log;
 }
 
