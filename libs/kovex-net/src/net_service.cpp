@@ -7,6 +7,7 @@
 #include <kovex/core/overloaded.h>
 #include <kovex/net/account_socket.h>
 #include <kovex/net/accounts.h>
+#include <kovex/net/cloud_sync_engine.h>
 #include <kovex/net/link_watcher.h>
 #include <kovex/net/market_socket.h>
 #include <kovex/net/net_service.h>
@@ -236,6 +237,7 @@ NetHandle spawn_net_thread(NetOptions options)
     auto sessions = make_async_queue<AccountSessionUpdate>(executor);
     auto news = make_async_queue<NewsCommand>(executor);
     auto selection = make_async_queue<std::string>(executor);
+    auto sync_stop = make_async_queue<std::monostate>(executor);
     auto context = std::shared_ptr<NetContext>(new NetContext {
         executor,
         config,
@@ -252,6 +254,7 @@ NetHandle spawn_net_thread(NetOptions options)
         std::move(sessions.sender),
         std::move(news.sender),
         std::move(selection.sender),
+        std::move(sync_stop.sender),
         {},
         {},
         {},
@@ -262,61 +265,64 @@ NetHandle spawn_net_thread(NetOptions options)
 
     auto const workers = service->options.workers != 0 ? service->options.workers
                                                        : std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    service->thread
-        = std::thread([io, context, workers, commands = std::move(commands.receiver),
-                          market = std::move(market.receiver), sessions = std::move(sessions.receiver),
-                          news = std::move(news.receiver), selection = std::move(selection.receiver),
-                          sockets = service->options.sockets, route_table = service->options.route_table]() mutable {
-              detail::name_thread("kovex-net");
-              if (sockets.market)
-                  sockets.market(context, std::move(market));
-              else
-                  start_market_socket(context, std::move(market));
-              if (sockets.account)
-                  sockets.account(context, std::move(sessions), std::move(news));
-              else
-                  start_account_socket(context, std::move(sessions), std::move(news));
-              asio::co_spawn(*io, detail::run_account_selection(context, std::move(selection)), asio::detached);
-              if (route_table)
-                  asio::co_spawn(*io,
-                      watch_network_link(context->clock, context->reconnect, context->health, std::move(*route_table)),
-                      asio::detached);
-              if (stall_probe_enabled())
-                  asio::co_spawn(*io, run_net_stall_probe(context->clock), asio::detached);
-              asio::co_spawn(*io, detail::run_network_main(context, std::move(commands), *io), asio::detached);
+    service->thread = std::thread(
+        [io, context, workers, commands = std::move(commands.receiver), market = std::move(market.receiver),
+            sessions = std::move(sessions.receiver), news = std::move(news.receiver),
+            selection = std::move(selection.receiver), sync_stop = std::move(sync_stop.receiver),
+            sockets = service->options.sockets, route_table = service->options.route_table]() mutable {
+            detail::name_thread("kovex-net");
+            // The engine listens before the session restore sends its first signals.
+            start_cloud_sync(context, std::move(sync_stop));
+            if (sockets.market)
+                sockets.market(context, std::move(market));
+            else
+                start_market_socket(context, std::move(market));
+            if (sockets.account)
+                sockets.account(context, std::move(sessions), std::move(news));
+            else
+                start_account_socket(context, std::move(sessions), std::move(news));
+            asio::co_spawn(*io, detail::run_account_selection(context, std::move(selection)), asio::detached);
+            if (route_table)
+                asio::co_spawn(*io,
+                    watch_network_link(context->clock, context->reconnect, context->health, std::move(*route_table)),
+                    asio::detached);
+            if (stall_probe_enabled())
+                asio::co_spawn(*io, run_net_stall_probe(context->clock), asio::detached);
+            asio::co_spawn(*io, detail::run_network_main(context, std::move(commands), *io), asio::detached);
 
-              std::vector<std::thread> pool;
-              for (std::size_t i = 1; i < workers; ++i) {
-                  pool.emplace_back([io] {
-                      detail::name_thread("kovex-net-w");
-                      io->run();
-                  });
-              }
-              io->run();
-              for (auto& worker : pool)
-                  worker.join();
-              // No task runs now. Transfers under way hold their waiting tasks, which hold the client
-              // through the context: the client fails them, and the runtime runs once more what is
-              // ready, so that those tasks let go. The queues into the tasks close while the runtime
-              // still stands, so that no frame destroyed with it wakes a queue whose waiters are going
-              // too; the frames, and with them the context and its event sender, go with the runtime.
-              context->rest->http().close();
-              io->restart();
-              io->poll();
-              if (context->sign_out_pending && context->session_file)
-                  (void)remove_stored_session(*context->session_file);
-              context->market.release();
-              context->account_sessions.release();
-              context->news.release();
-              context->account_selection.release();
-              // The sockets learn that their queues closed and end, with their connections' tasks,
-              // while the runtime stands: a task still waiting on a queue when the runtime goes
-              // would be woken by the destruction of another's sender.
-              io->restart();
-              while (io->poll() > 0)
-                  continue;
-              context.reset();
-          });
+            std::vector<std::thread> pool;
+            for (std::size_t i = 1; i < workers; ++i) {
+                pool.emplace_back([io] {
+                    detail::name_thread("kovex-net-w");
+                    io->run();
+                });
+            }
+            io->run();
+            for (auto& worker : pool)
+                worker.join();
+            // No task runs now. Transfers under way hold their waiting tasks, which hold the client
+            // through the context: the client fails them, and the runtime runs once more what is
+            // ready, so that those tasks let go. The queues into the tasks close while the runtime
+            // still stands, so that no frame destroyed with it wakes a queue whose waiters are going
+            // too; the frames, and with them the context and its event sender, go with the runtime.
+            context->rest->http().close();
+            io->restart();
+            io->poll();
+            if (context->sign_out_pending && context->session_file)
+                (void)remove_stored_session(*context->session_file);
+            context->market.release();
+            context->account_sessions.release();
+            context->news.release();
+            context->account_selection.release();
+            context->cloud_sync_stop.release();
+            // The sockets learn that their queues closed and end, with their connections' tasks,
+            // while the runtime stands: a task still waiting on a queue when the runtime goes
+            // would be woken by the destruction of another's sender.
+            io->restart();
+            while (io->poll() > 0)
+                continue;
+            context.reset();
+        });
     return NetHandle(std::move(commands.sender), std::make_shared<EventReceiver>(std::move(events.receiver)),
         std::move(health), std::move(service));
 }

@@ -101,6 +101,7 @@ std::string render_event(NetEvent const& event)
                     .secret("active_account_id", e.active_account_id.has_value());
             },
             [&](event::WatchlistsLoaded const& e) { record.count("watchlists", e.watchlists.size()); },
+            [&](event::CloudRestoreApplied const& e) { record.count("units", e.units.size()); },
             [&](event::PositionsSnapshot const& e) {
                 record.count("positions", e.positions.size()).secret("account_id", !e.account_id.empty());
             },

@@ -4,6 +4,7 @@
 #include <kovex/core/base64.h>
 #include <kovex/core/log.h>
 #include <kovex/net/accounts.h>
+#include <kovex/net/cloud_sync_engine.h>
 #include <kovex/net/net_clock.h>
 #include <kovex/net/session_flow.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
@@ -91,19 +92,6 @@ void emit_sync(NetContext const& context, storage::SyncSignal signal)
 {
     if (context.sync)
         storage::emit_sync_signal(std::move(signal), *context.sync);
-}
-
-// The user's settings of every category, or why they could not be fetched.
-asio::awaitable<Result<std::shared_ptr<Json const>>> fetch_user_settings(NetContext& context)
-{
-    auto body = co_await fetch_json(
-        *context.rest, HttpMethod::Get, "/v1/config/user-settings?categories=" + storage::sync_categories_csv());
-    if (!body)
-        co_return tl::unexpected(std::move(body).error());
-    auto value = core::json_parse(*body);
-    if (!value)
-        co_return fail("user settings: " + value.error().message);
-    co_return std::make_shared<Json const>(std::move(*value));
 }
 
 // What follows a sign-in or a restore, in this order: the stored session, SignedIn, the sync

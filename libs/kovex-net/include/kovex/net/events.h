@@ -14,6 +14,7 @@
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
 #include <kovex/net/api_records.h>
+#include <kovex/net/cloud_sync_book.h>
 #include <kovex/net/market_events.h>
 
 #include <cstdint>
@@ -77,10 +78,10 @@ struct SignedIn {
     std::optional<std::string> email;
 };
 struct SignedOut { };
-// The settings restored from the account: an object from cloud-sync category name to what was
-// restored of it.
+// The units a pull brought down from the account, in category and key order, for the
+// application core to write into the stores.
 struct CloudRestoreApplied {
-    std::shared_ptr<Json const> restored;
+    std::vector<SyncAppliedUnit> units;
 };
 struct SignInRequired { };
 struct VerificationRequired { };

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace kovex::storage {
 class SyncChannel;
@@ -74,6 +75,8 @@ struct NetContext {
     AsyncSender<AccountSessionUpdate> account_sessions;
     AsyncSender<NewsCommand> news;
     AsyncSender<std::string> account_selection;
+    // Closed when the service ends, which ends the cloud-sync engine.
+    AsyncSender<std::monostate> cloud_sync_stop;
 
     std::optional<PendingSignIn> pending_sign_in() const;
     void set_pending_sign_in(std::optional<PendingSignIn> pending);
