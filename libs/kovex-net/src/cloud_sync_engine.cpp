@@ -70,7 +70,7 @@ public:
 
 private:
     asio::awaitable<void> take(storage::SyncSignal signal);
-    asio::awaitable<void> take_pulled(std::string user, Result<std::shared_ptr<Json const>> settings);
+    void take_pulled(std::string user, Result<std::shared_ptr<Json const>> settings);
     asio::awaitable<void> retry_fetch();
     asio::awaitable<void> push_pending();
     asio::awaitable<void> reset(storage::SyncCategory category);
@@ -114,10 +114,11 @@ asio::awaitable<void> CloudSync::take(storage::SyncSignal signal)
             save();
         co_await push_pending();
     } else if (auto* pulled = std::get_if<storage::SyncPulled>(&signal)) {
-        auto done = std::move(pulled->done);
-        co_await take_pulled(std::move(pulled->user), std::move(pulled->settings));
-        if (done)
-            done();
+        // The sign-in waits for the pull's notifier, not for the pushes that follow it.
+        take_pulled(std::move(pulled->user), std::move(pulled->settings));
+        if (pulled->done)
+            pulled->done();
+        co_await push_pending();
     } else if (auto* flush = std::get_if<storage::SyncSignOutFlush>(&signal)) {
         co_await push_pending();
         forget_retry();
@@ -131,21 +132,21 @@ asio::awaitable<void> CloudSync::take(storage::SyncSignal signal)
     }
 }
 
-asio::awaitable<void> CloudSync::take_pulled(std::string user, Result<std::shared_ptr<Json const>> settings)
+void CloudSync::take_pulled(std::string user, Result<std::shared_ptr<Json const>> settings)
 {
     if (!settings) {
-        sync_log()->warn("cloud sync: loading settings failed: {}", settings.error().message);
         m_retry_user = std::move(user);
         m_retry_delay = first_retry;
         schedule_retry();
-        co_return;
+        sync_log()->warn("cloud sync: loading settings failed: {} (retrying in {}s)", settings.error().message,
+            m_retry_delay.count());
+        return;
     }
     forget_retry();
     auto units = m_book.pulled(user, **settings);
     save();
     if (!units.empty())
         m_context->send(event::CloudRestoreApplied { std::move(units) });
-    co_await push_pending();
 }
 
 void CloudSync::schedule_retry()
@@ -166,12 +167,13 @@ asio::awaitable<void> CloudSync::retry_fetch()
     auto settings = co_await fetch_user_settings(*m_context);
     if (!settings) {
         m_retry_delay = next_sync_retry_delay(m_retry_delay);
+        schedule_retry();
         sync_log()->warn("cloud sync: loading settings failed: {} (retrying in {}s)", settings.error().message,
             m_retry_delay.count());
-        schedule_retry();
         co_return;
     }
-    co_await take_pulled(*m_retry_user, std::move(settings));
+    take_pulled(*m_retry_user, std::move(settings));
+    co_await push_pending();
 }
 
 asio::awaitable<void> CloudSync::push_pending()

@@ -1,12 +1,13 @@
 // The cloud-sync engine against the sandbox: the pull after a sign-in pushes what only this
-// device has, a local edit pushes once a pull was applied, and a later sign-in on an empty
-// device brings the account's units down and hands them over.
+// device has, a local edit pushes once a pull was applied, a later sign-in on an empty device
+// brings the account's units down and hands them over, and a failed fetch is tried again.
 #include "net_harness.h"
 #include "socket_run.h"
 
 #include <kovex/net/cloud_sync_engine.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/cloud_sync/cloud_sync_payloads.h>
+#include <kovex/testing/captured_log.h>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,30 @@ TEST(CloudSyncEngine, PushesWhatOnlyThisDeviceHasThenEditsAndALaterDeviceGetsThe
     EXPECT_THAT(restored->units,
         ::testing::Contains(SyncAppliedUnit { storage::SyncCategory::DesktopDock, "state", Json { { "panes", 2 } } }));
     EXPECT_EQ(pushes(sandbox, "desktop-dock").size(), 2u);
+}
+
+TEST(CloudSyncEngine, AFailedFetchIsTriedAgainAfterFiveSecondsAndThenApplied)
+{
+    kovex::testing::TempFolder base("net-sync-retry");
+    ConfigFolder config(base.path() / "config");
+    config.write("layout.json", Json { { "panes", 7 } });
+    sandbox::Running sandbox;
+    sandbox.post("/__sandbox/fail",
+        Json { { "path", "/v1/config/user-settings" }, { "status", 503 }, { "count", 1 }, { "shape", "error" } });
+    kovex::testing::CapturedLog log("kovex_net::cloud_sync");
+    storage::SyncChannel channel;
+    kovex::testing::TempFolder folder("net-sync-data");
+    core::ManualClock clock { 1'767'000'000'000 };
+    auto net = start_service({ sandbox.port(), &clock, folder.path(), &channel });
+    std::vector<NetEvent> seen;
+    sign_in(net, seen);
+    // The retry's deadline is set before the warning is written.
+    ASSERT_TRUE(eventually([&] { return !log.warnings().empty(); }));
+    EXPECT_THAT(log.warnings().front(), ::testing::EndsWith("(retrying in 5s)"));
+    EXPECT_TRUE(pushes(sandbox, "desktop-dock").empty());
+    clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 1; }));
+    EXPECT_EQ(pushes(sandbox, "desktop-dock").front()["state"]["data"], (Json { { "panes", 7 } }));
 }
 
 TEST(CloudSyncEngine, RetryWaitsDoubleUpToFiveMinutes)
