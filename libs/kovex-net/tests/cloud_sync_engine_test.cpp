@@ -139,6 +139,36 @@ TEST(CloudSyncEngine, AFailedFetchIsTriedAgainAfterFiveSecondsAndThenApplied)
     EXPECT_EQ(pushes(sandbox, "desktop-dock").front()["state"]["data"], (Json { { "panes", 7 } }));
 }
 
+TEST(CloudSyncEngine, AResetAfterAPullResetsTheCategoryAtTheServerAndMarksItsUnitsInSync)
+{
+    kovex::testing::TempFolder base("net-sync-reset");
+    ConfigFolder config(base.path() / "config");
+    config.write("prefs.json", Json { { "shortcuts", { { "buy", "F2" } } } });
+    sandbox::Running sandbox;
+    storage::SyncChannel channel;
+    kovex::testing::TempFolder folder("net-sync-data");
+    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), &channel });
+    std::vector<NetEvent> seen;
+    sign_in(net, seen);
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-hotkeys").size() == 1; }));
+
+    // The key bindings go back to their defaults, the file already written without a notice.
+    config.write("prefs.json", Json::object());
+    storage::send_sync_reset(storage::SyncCategory::DesktopHotkeys, channel);
+    auto const resets = [&] {
+        std::size_t count = 0;
+        for (auto const& record : sandbox.get("/__sandbox/received").json())
+            count += record["method"] == "POST" && record["path"] == "/v1/config/desktop-hotkeys/user-settings/reset";
+        return count;
+    };
+    ASSERT_TRUE(eventually([&] { return resets() == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        return storage::sync_cat_state(storage::load_sync_state(), storage::SyncCategory::DesktopHotkeys, "state")
+            == storage::CatState { storage::payload_digest(Json { { "shortcuts", Json::object() } }), std::nullopt };
+    }));
+    EXPECT_EQ(pushes(sandbox, "desktop-hotkeys").size(), 1u);
+}
+
 TEST(CloudSyncEngine, RetryWaitsDoubleUpToFiveMinutes)
 {
     std::vector<long long> waits;
