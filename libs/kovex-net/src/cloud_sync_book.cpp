@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace kovex::net {
 
@@ -199,7 +200,26 @@ std::vector<SyncAppliedUnit> SyncBook::pulled(std::string const& user, Json cons
 std::optional<SyncPush> SyncBook::take_push(SyncUnit const& unit, std::int64_t now_ms)
 {
     m_pending.erase(unit);
-    auto const local = m_access.collect(unit.first);
+    return push_of(unit, m_access.collect(unit.first), now_ms);
+}
+
+std::vector<SyncPush> SyncBook::take_pushes(std::int64_t now_ms)
+{
+    std::vector<SyncPush> pushes;
+    std::optional<std::pair<SyncCategory, storage::CategoryPayload>> local;
+    // The pending set is in category order, so each category is read once.
+    for (auto const& unit : std::exchange(m_pending, {})) {
+        if (!local || local->first != unit.first)
+            local.emplace(unit.first, m_access.collect(unit.first));
+        if (auto push = push_of(unit, local->second, now_ms))
+            pushes.push_back(std::move(*push));
+    }
+    return pushes;
+}
+
+std::optional<SyncPush> SyncBook::push_of(
+    SyncUnit const& unit, storage::CategoryPayload const& local, std::int64_t now_ms) const
+{
     auto value = local_value(local, unit.second);
     if (single_unit(unit.first) && !value)
         return std::nullopt;

@@ -180,21 +180,18 @@ asio::awaitable<void> CloudSync::push_pending()
 {
     if (!m_book.pushing())
         co_return;
-    auto const units = m_book.pending();
-    for (auto const& unit : units) {
-        auto push = m_book.take_push(unit, now_ms(m_context->clock));
-        if (!push)
-            continue;
-        auto const name = storage::sync_category_name(push->category);
+    auto const pushes = m_book.take_pushes(now_ms(m_context->clock));
+    for (auto const& push : pushes) {
+        auto const name = storage::sync_category_name(push.category);
         Json body = Json::object();
-        body[push->key] = storage::payload_entry_value(push->entry);
+        body[push.key] = storage::payload_entry_value(push.entry);
         auto answer = co_await fetch_json(
             *m_context->rest, HttpMethod::Put, fmt::format("/v1/config/{}/user-settings", name), core::json_dump(body));
         if (!answer) {
-            sync_log()->warn("cloud sync: pushing {}/{} failed: {}", name, push->key, answer.error().message);
+            sync_log()->warn("cloud sync: pushing {}/{} failed: {}", name, push.key, answer.error().message);
             continue;
         }
-        m_book.pushed(*push);
+        m_book.pushed(push);
         save();
     }
 }

@@ -76,6 +76,8 @@ public:
     // The wire entry of a pending unit's local value at `now_ms`, taken off the pending list;
     // none (with the warning logged) when even its gzipped form is too large.
     std::optional<SyncPush> take_push(SyncUnit const& unit, std::int64_t now_ms);
+    // The same for every pending unit, each category's local units read once.
+    std::vector<SyncPush> take_pushes(std::int64_t now_ms);
     // The push went through: the unit is in sync with the value pushed.
     void pushed(SyncPush const& push);
 
@@ -89,6 +91,8 @@ private:
     std::vector<std::string> unit_keys(
         storage::SyncCategory category, storage::CategoryPayload const& local, Json const* pulled) const;
     bool pushable(storage::SyncCategory category) const { return m_pushing && !held(category); }
+    std::optional<SyncPush> push_of(
+        SyncUnit const& unit, storage::CategoryPayload const& local, std::int64_t now_ms) const;
 
     storage::SyncState m_state;
     SyncBookAccess m_access;
