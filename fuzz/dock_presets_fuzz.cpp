@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,7 +44,7 @@ void check_file_writes_back(File const& file)
     check(again.has_value() && again->presets == file.presets, "the written file reads as the same elements");
 }
 
-void check_loaded(std::vector<DockPreset> const& presets)
+void check_loaded(std::vector<DockPreset> const& presets, std::filesystem::path const& folder)
 {
     std::set<std::string> ids;
     for (std::size_t i = 0; i < presets.size(); ++i) {
@@ -59,7 +60,7 @@ void check_loaded(std::vector<DockPreset> const& presets)
         auto const entry = entries.find("preset-" + preset.id);
         check(entry != entries.end() && entry->second == dock_preset_to_json(preset), "the sync entry is the preset");
     }
-    auto const units = stored_dock_preset_units();
+    auto const units = stored_dock_preset_units(folder);
     check(units.size() == presets.size(), "one payload unit per preset");
 }
 
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     home.put("dock_presets.json", text);
     auto const presets = load_dock_presets();
-    check_loaded(presets);
+    check_loaded(presets, home.folder());
     if (every_element) {
         sort_dock_presets(*every_element);
         std::set<std::string> ids;

@@ -225,10 +225,15 @@ SyncState load_sync_state()
     auto const folder = sync_config_dir();
     if (!folder)
         return {};
+    return load_sync_state(*folder);
+}
+
+SyncState load_sync_state(std::filesystem::path const& folder)
+{
     // An unreadable file is ignored as a whole, with a warning, and left in place until the next
     // save; the bookkeeping only costs a fresh comparison of every unit at the next pull.
     LoadReport report(StoredFile { sync_file, "kovex_storage::cloud_sync", "starting empty" });
-    auto const bytes = core::read_regular_file(*folder / sync_file, max_stored_file_bytes);
+    auto const bytes = core::read_regular_file(folder / sync_file, max_stored_file_bytes);
     if (!bytes) {
         if (bytes.error().kind != core::FileReadErrorKind::Missing)
             report.unreadable(bytes.error());
@@ -244,12 +249,15 @@ SyncState load_sync_state()
 
 void save_sync_state(SyncState const& state)
 {
-    auto const folder = sync_config_dir();
-    if (!folder)
-        return;
+    if (auto const folder = sync_config_dir())
+        save_sync_state(state, *folder);
+}
+
+void save_sync_state(SyncState const& state, std::filesystem::path const& folder)
+{
     std::error_code ignored;
-    std::filesystem::create_directories(*folder, ignored);
-    if (auto written = core::write_file_atomic(*folder / sync_file, encode_sync_state(state)); !written)
+    std::filesystem::create_directories(folder, ignored);
+    if (auto written = core::write_file_atomic(folder / sync_file, encode_sync_state(state)); !written)
         log()->warn("failed to write cloud_sync.json: {}", written.error().message);
 }
 

@@ -143,9 +143,9 @@ CategoryPayload collect_hotkeys(Value const& prefs)
     return single_state_unit(std::move(unit));
 }
 
-CategoryPayload collect_charts(PayloadSources const& sources)
+CategoryPayload collect_charts(std::filesystem::path const& folder, PayloadSources const& sources)
 {
-    auto const state = read_config_json("chart_state.json");
+    auto const state = read_config_json(folder, "chart_state.json");
     if (!state || !state->is_object() || !sources.chart_sync_entries)
         return {};
     auto const entries = sources.chart_sync_entries(*state);
@@ -157,12 +157,12 @@ CategoryPayload collect_charts(PayloadSources const& sources)
     return payload;
 }
 
-CategoryPayload collect_dock_presets(PayloadSources const& sources)
+CategoryPayload collect_dock_presets(std::filesystem::path const& folder, PayloadSources const& sources)
 {
     if (!sources.dock_presets)
         return {};
     CategoryPayload payload;
-    for (auto& preset : sources.dock_presets()) {
+    for (auto& preset : sources.dock_presets(folder)) {
         if (preset.json)
             payload.insert_or_assign("preset-" + preset.id, std::move(*preset.json));
     }
@@ -181,10 +181,10 @@ std::optional<Value> chart_sync_entries_of_file(Value const& chart_state)
     return build_chart_sync_entries(*state);
 }
 
-std::vector<DockPresetUnit> stored_dock_preset_units()
+std::vector<DockPresetUnit> stored_dock_preset_units(std::filesystem::path const& folder)
 {
     std::vector<DockPresetUnit> units;
-    for (auto const& preset : load_dock_presets())
+    for (auto const& preset : load_dock_presets(folder))
         units.push_back({ preset.id, dock_preset_to_json(preset) });
     return units;
 }
@@ -200,9 +200,9 @@ Value payload_entry_value(PayloadEntry const& entry)
     return object;
 }
 
-std::optional<Value> read_config_json(std::string_view file_name)
+std::optional<Value> read_config_json(std::filesystem::path const& folder, std::string_view file_name)
 {
-    auto const text = read_config_text(file_name);
+    auto const text = read_config_text(folder, file_name);
     if (!text)
         return std::nullopt;
     auto value = read_value_text(*text);
@@ -211,12 +211,9 @@ std::optional<Value> read_config_json(std::string_view file_name)
     return std::move(*value);
 }
 
-std::optional<std::string> read_config_text(std::string_view file_name)
+std::optional<std::string> read_config_text(std::filesystem::path const& folder, std::string_view file_name)
 {
-    auto const folder = sync_config_dir();
-    if (!folder)
-        return std::nullopt;
-    auto bytes = core::read_regular_file(*folder / file_name, max_stored_file_bytes);
+    auto bytes = core::read_regular_file(folder / file_name, max_stored_file_bytes);
     if (!bytes || core::first_ill_formed_utf8(*bytes))
         return std::nullopt;
     return std::move(*bytes);
@@ -224,29 +221,38 @@ std::optional<std::string> read_config_text(std::string_view file_name)
 
 CategoryPayload collect_category_payload(SyncCategory category, PayloadSources const& sources)
 {
+    auto const folder = sync_config_dir();
+    if (!folder)
+        return {};
+    return collect_category_payload(category, *folder, sources);
+}
+
+CategoryPayload collect_category_payload(
+    SyncCategory category, std::filesystem::path const& folder, PayloadSources const& sources)
+{
     switch (category) {
     case SyncCategory::DesktopPrefs: {
-        auto const prefs = read_config_json("prefs.json");
-        auto const theme = read_config_text("theme.txt");
+        auto const prefs = read_config_json(folder, "prefs.json");
+        auto const theme = read_config_text(folder, "theme.txt");
         if (!prefs && !theme)
             return {};
         return collect_prefs(prefs ? &*prefs : nullptr, theme);
     }
     case SyncCategory::DesktopHotkeys: {
-        auto const prefs = read_config_json("prefs.json");
+        auto const prefs = read_config_json(folder, "prefs.json");
         if (!prefs)
             return {};
         return collect_hotkeys(*prefs);
     }
     case SyncCategory::DesktopCanvas:
     case SyncCategory::DesktopDock: {
-        auto value = read_config_json(category == SyncCategory::DesktopCanvas ? "canvas.json" : "layout.json");
+        auto value = read_config_json(folder, category == SyncCategory::DesktopCanvas ? "canvas.json" : "layout.json");
         if (!value)
             return {};
         return single_state_unit(std::move(*value));
     }
-    case SyncCategory::DesktopCharts: return collect_charts(sources);
-    case SyncCategory::DesktopDockPresets: return collect_dock_presets(sources);
+    case SyncCategory::DesktopCharts: return collect_charts(folder, sources);
+    case SyncCategory::DesktopDockPresets: return collect_dock_presets(folder, sources);
     }
     return {};
 }
@@ -370,12 +376,15 @@ UnitDecision decide_unit(
 
 void backup_category_files(SyncCategory category)
 {
-    auto const folder = sync_config_dir();
-    if (!folder)
-        return;
+    if (auto const folder = sync_config_dir())
+        backup_category_files(category, *folder);
+}
+
+void backup_category_files(SyncCategory category, std::filesystem::path const& folder)
+{
     for (auto const file_name : sync_category_files(category)) {
-        auto const source = *folder / file_name;
-        auto const copy = *folder / (std::string(file_name) + ".before-sync");
+        auto const source = folder / file_name;
+        auto const copy = folder / (std::string(file_name) + ".before-sync");
         std::error_code error;
         if (!std::filesystem::exists(source, error))
             continue;

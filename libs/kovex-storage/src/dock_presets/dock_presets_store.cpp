@@ -213,10 +213,15 @@ std::string fmt_preset_error(PresetError const& error)
 
 std::vector<DockPreset> load_dock_presets()
 {
-    auto path = presets_path();
-    if (!path)
+    auto dir = config_dir();
+    if (!dir)
         return {};
-    return load_checked(*path, Warnings::Logged).presets;
+    return load_dock_presets(*dir);
+}
+
+std::vector<DockPreset> load_dock_presets(fs::path const& folder)
+{
+    return load_checked(folder / file_name, Warnings::Logged).presets;
 }
 
 Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)

@@ -419,7 +419,7 @@ TEST(CloudSyncPayloadCollect, ChartsAreTheMembersOfTheSyncEntries)
 TEST(CloudSyncPayloadCollect, DockPresetsKeyedByIdLaterWinsFailuresLeftOut)
 {
     PayloadSources sources;
-    sources.dock_presets = [] {
+    sources.dock_presets = [](std::filesystem::path const&) {
         return std::vector<DockPresetUnit> {
             { "b", json(R"({"id":"b","n":1})") },
             { "a", std::nullopt },

@@ -99,10 +99,14 @@ std::optional<std::filesystem::path> sync_config_dir();
 // cloud_sync.json from the configuration folder; any failure gives the empty state, with a
 // warning naming the reason (a missing file is none).
 SyncState load_sync_state();
+// The same from a folder of the caller's.
+SyncState load_sync_state(std::filesystem::path const& folder);
 
 // Writes cloud_sync.json atomically into the configuration folder (created when missing);
 // nothing when the folder is unknown. A failed write is logged as a warning.
 void save_sync_state(SyncState const& state);
+// The same into a folder of the caller's.
+void save_sync_state(SyncState const& state, std::filesystem::path const& folder);
 
 // The synced files whose saves send a local-edit notice; the values are their indices.
 enum class SyncFile : std::uint8_t {

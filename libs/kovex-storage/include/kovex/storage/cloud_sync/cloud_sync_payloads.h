@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -38,16 +39,19 @@ struct DockPresetUnit {
 // when it is not a readable chart state.
 std::optional<Value> chart_sync_entries_of_file(Value const& chart_state);
 
-// The presets of dock_presets.json in file order with their JSON forms.
-std::vector<DockPresetUnit> stored_dock_preset_units();
+// The presets of the folder's dock_presets.json in file order with their JSON forms.
+std::vector<DockPresetUnit> stored_dock_preset_units(std::filesystem::path const& folder);
 
 // The stores whose records feed the charts and dock-presets categories; tests give their own.
 struct PayloadSources {
     // The chart sync entries object ("slot1": {"chart", "prefs"}, ...) built from the parsed
     // chart_state.json, or nothing when it is not a readable chart state.
     std::function<std::optional<Value>(Value const& chart_state)> chart_sync_entries { chart_sync_entries_of_file };
-    // The stored dock presets in file order; none when the file is missing or unreadable.
-    std::function<std::vector<DockPresetUnit>()> dock_presets { stored_dock_preset_units };
+    // The dock presets stored in the folder, in file order; none when the file is missing or
+    // unreadable.
+    std::function<std::vector<DockPresetUnit>(std::filesystem::path const& folder)> dock_presets {
+        stored_dock_preset_units
+    };
 };
 
 // The wire record of one unit.
@@ -112,14 +116,18 @@ using UnitDecision = std::variant<UnitInSync, UnitPushLocal, UnitSkip, UnitApply
 // Whether the pull is for the account the bookkeeping was last synced with.
 enum class SameAccount : std::uint8_t { No, Yes };
 
-// A file of the configuration folder read as UTF-8 and parsed; nothing on any failure.
-std::optional<Value> read_config_json(std::string_view file_name);
+// A file of a configuration folder read as UTF-8 and parsed; nothing on any failure.
+std::optional<Value> read_config_json(std::filesystem::path const& folder, std::string_view file_name);
 
-// A file of the configuration folder read as UTF-8 text; nothing on any failure.
-std::optional<std::string> read_config_text(std::string_view file_name);
+// A file of a configuration folder read as UTF-8 text; nothing on any failure.
+std::optional<std::string> read_config_text(std::filesystem::path const& folder, std::string_view file_name);
 
-// The category's local files gathered into units.
+// The category's local files of the configuration folder gathered into units; none when the
+// folder is unknown.
 CategoryPayload collect_category_payload(SyncCategory category, PayloadSources const& sources = {});
+// The same from a folder of the caller's.
+CategoryPayload collect_category_payload(
+    SyncCategory category, std::filesystem::path const& folder, PayloadSources const& sources = {});
 
 // The wire entry of a unit value (nothing: the unit is absent) pushed at `updated_at`; nothing
 // when even the gzipped form is too large.
@@ -146,5 +154,7 @@ UnitDecision decide_unit(
 // Copies each local file of the category to "<name>.before-sync" once; an existing copy is
 // never overwritten. Failures are logged and ignored.
 void backup_category_files(SyncCategory category);
+// The same in a folder of the caller's.
+void backup_category_files(SyncCategory category, std::filesystem::path const& folder);
 
 } // namespace kovex::storage

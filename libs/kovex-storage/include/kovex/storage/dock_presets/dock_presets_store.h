@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -60,6 +61,8 @@ using PresetResult = tl::expected<T, PresetError>;
 // presets with one identifier the first in list order stays; each of these, and a file that
 // does not load, is said in a warning at load (stored_file.h). Never writes.
 std::vector<DockPreset> load_dock_presets();
+// The same from the dock_presets.json of a folder of the caller's.
+std::vector<DockPreset> load_dock_presets(std::filesystem::path const& folder);
 
 // Writes the list; on success tells cloud sync of the edit through `channel`, on failure logs
 // the reason.
