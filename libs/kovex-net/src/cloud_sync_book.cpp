@@ -54,6 +54,14 @@ std::optional<std::string_view> missing_member(SyncCategory category, Json const
 
 } // namespace
 
+SyncBookAccess folder_sync_access(std::optional<std::filesystem::path> folder)
+{
+    if (!folder)
+        return { [](SyncCategory) { return storage::CategoryPayload {}; }, [](SyncCategory) {} };
+    return { [folder = *folder](SyncCategory category) { return storage::collect_category_payload(category, folder); },
+        [folder = *folder](SyncCategory category) { storage::backup_category_files(category, folder); } };
+}
+
 SyncBook::SyncBook(storage::SyncState state, SyncBookAccess access)
     : m_state(std::move(state))
     , m_access(std::move(access))
@@ -237,6 +245,12 @@ void SyncBook::pushed(SyncPush const& push)
     auto& book = storage::sync_cat_state_mut(m_state, push.category, push.key);
     book.synced = push.digest;
     book.edited_at.reset();
+}
+
+void SyncBook::push_failed(SyncPush const& push)
+{
+    if (pushable(push.category))
+        m_pending.insert({ push.category, push.key });
 }
 
 void SyncBook::reset_done(SyncCategory category)

@@ -48,11 +48,13 @@ std::int64_t now_ms(core::Clock const& clock)
 
 class CloudSync {
 public:
-    CloudSync(std::shared_ptr<NetContext> context, storage::SyncReceiver receiver, SyncBookAccess access)
+    CloudSync(std::shared_ptr<NetContext> context, storage::SyncReceiver receiver,
+        std::optional<std::filesystem::path> folder)
         : m_context(std::move(context))
         , m_receiver(std::move(receiver))
         , m_mailbox(make_async_queue<SyncMail>(m_context->executor))
-        , m_book(storage::load_sync_state(), std::move(access))
+        , m_folder(std::move(folder))
+        , m_book(m_folder ? storage::load_sync_state(*m_folder) : storage::SyncState {}, folder_sync_access(m_folder))
     {
         auto mailbox = m_mailbox.sender;
         m_receiver.set_waker([mailbox] { mailbox.send(sync_mail::Signals {}); });
@@ -76,11 +78,17 @@ private:
     asio::awaitable<void> reset(storage::SyncCategory category);
     void schedule_retry();
     void forget_retry() { ++m_retry_generation; }
-    void save() const { storage::save_sync_state(m_book.state()); }
+    void save() const
+    {
+        if (m_folder)
+            storage::save_sync_state(m_book.state(), *m_folder);
+    }
 
     std::shared_ptr<NetContext> m_context;
     storage::SyncReceiver m_receiver;
     AsyncQueue<SyncMail> m_mailbox;
+    // The configuration folder whose files are synced and which holds cloud_sync.json.
+    std::optional<std::filesystem::path> m_folder;
     SyncBook m_book;
     // The account whose fetch failed, and the wait before its next try.
     std::optional<std::string> m_retry_user;
@@ -189,6 +197,7 @@ asio::awaitable<void> CloudSync::push_pending()
             *m_context->rest, HttpMethod::Put, fmt::format("/v1/config/{}/user-settings", name), core::json_dump(body));
         if (!answer) {
             sync_log()->warn("cloud sync: pushing {}/{} failed: {}", name, push.key, answer.error().message);
+            m_book.push_failed(push);
             continue;
         }
         m_book.pushed(push);
@@ -236,15 +245,15 @@ std::chrono::seconds next_sync_retry_delay(std::chrono::seconds delay)
     return std::min<std::chrono::seconds>(delay * 2, 5min);
 }
 
-void start_cloud_sync(
-    std::shared_ptr<NetContext> const& context, AsyncReceiver<std::monostate> stop, SyncBookAccess access)
+void start_cloud_sync(std::shared_ptr<NetContext> const& context, AsyncReceiver<std::monostate> stop,
+    std::optional<std::filesystem::path> folder)
 {
     if (!context->sync)
         return;
     auto receiver = context->sync->register_listener();
     if (!receiver)
         return;
-    auto engine = std::make_unique<CloudSync>(context, std::move(*receiver), std::move(access));
+    auto engine = std::make_unique<CloudSync>(context, std::move(*receiver), std::move(folder));
     engine->start(std::move(stop));
     asio::co_spawn(context->executor, run_engine(std::move(engine)), asio::detached);
 }

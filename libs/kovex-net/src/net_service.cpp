@@ -13,6 +13,7 @@
 #include <kovex/net/net_service.h>
 #include <kovex/net/session_flow.h>
 #include <kovex/net/stall_probe.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -269,10 +270,12 @@ NetHandle spawn_net_thread(NetOptions options)
         [io, context, workers, commands = std::move(commands.receiver), market = std::move(market.receiver),
             sessions = std::move(sessions.receiver), news = std::move(news.receiver),
             selection = std::move(selection.receiver), sync_stop = std::move(sync_stop.receiver),
-            sockets = service->options.sockets, route_table = service->options.route_table]() mutable {
+            sockets = service->options.sockets, route_table = service->options.route_table,
+            config_folder
+            = service->options.config_folder ? service->options.config_folder : storage::sync_config_dir()]() mutable {
             detail::name_thread("kovex-net");
             // The engine listens before the session restore sends its first signals.
-            start_cloud_sync(context, std::move(sync_stop));
+            start_cloud_sync(context, std::move(sync_stop), std::move(config_folder));
             if (sockets.market)
                 sockets.market(context, std::move(market));
             else

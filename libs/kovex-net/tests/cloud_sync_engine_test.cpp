@@ -1,6 +1,7 @@
 // The cloud-sync engine against the sandbox: the pull after a sign-in pushes what only this
-// device has, a local edit pushes once a pull was applied, a later sign-in on an empty device
-// brings the account's units down and hands them over, and a failed fetch is tried again.
+// device has, a local edit pushes once a pull was applied, two terminals of one user converge,
+// a failed push waits for the sign-out flush, a newer build's entry holds its category, a
+// failed fetch is tried again and a reset marks a category in sync.
 #include "net_harness.h"
 #include "socket_run.h"
 
@@ -12,7 +13,6 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace kovex::net {
@@ -20,32 +20,60 @@ namespace {
 
 using namespace net::testing;
 
-// Points the configuration folder at a folder of the test's own while it lives.
-class ConfigFolder {
-public:
-    explicit ConfigFolder(std::filesystem::path const& base)
+// One terminal: a network service with its own data and configuration folders.
+struct Terminal {
+    explicit Terminal(sandbox::Running& sandbox, core::Clock const* clock = &core::system_clock())
+        : folder("net-sync")
+        , config(folder.path() / "config")
+        , net(start_service({ sandbox.port(), clock, folder.path(), &channel }))
     {
-        if (char const* old = std::getenv("XDG_CONFIG_HOME"))
-            m_old = old;
-        ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
-        path = *storage::sync_config_dir();
-        std::filesystem::create_directories(path);
-    }
-    ~ConfigFolder()
-    {
-        if (m_old)
-            ::setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::create_directories(config);
     }
 
-    void write(std::string const& name, Json const& value) const { std::ofstream(path / name) << value.dump(); }
+    void write(std::string const& name, Json const& value) const { std::ofstream(config / name) << value.dump(); }
+    void edit_layout(Json const& value)
+    {
+        write("layout.json", value);
+        storage::note_local_edit(storage::SyncFile::LayoutJson, channel);
+    }
+    storage::CatState layout_state() const
+    {
+        return storage::sync_cat_state(storage::load_sync_state(config), storage::SyncCategory::DesktopDock, "state");
+    }
 
-    std::filesystem::path path;
-
-private:
-    std::optional<std::string> m_old;
+    kovex::testing::TempFolder folder;
+    std::filesystem::path config;
+    storage::SyncChannel channel;
+    NetHandle net;
+    std::vector<NetEvent> seen;
 };
+
+// Signs in again after a sign-out, which asks for no SignInRequired first.
+void sign_in_again(Terminal& terminal)
+{
+    send_net_command(terminal.net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(terminal.net.events(), &terminal.seen));
+    send_net_command(terminal.net, command::SubmitVerificationCode { demo_code });
+    ASSERT_TRUE(wait_for<event::AccountsLoaded>(terminal.net.events(), &terminal.seen));
+}
+
+void sign_out(Terminal& terminal)
+{
+    send_net_command(terminal.net, command::SignOut {});
+    ASSERT_TRUE(wait_for<event::SignedOut>(terminal.net.events(), &terminal.seen));
+}
+
+// The units the last sign-in's pull handed over; the pull comes before the accounts, so its
+// event is among the sign-in's.
+std::optional<std::vector<SyncAppliedUnit>> handed_over(Terminal& terminal)
+{
+    std::optional<std::vector<SyncAppliedUnit>> units;
+    for (auto& event : std::exchange(terminal.seen, {})) {
+        if (auto* applied = std::get_if<event::CloudRestoreApplied>(&event))
+            units = std::move(applied->units);
+    }
+    return units;
+}
 
 // The bodies of the pushes of a category the sandbox received.
 std::vector<Json> pushes(sandbox::Running& sandbox, std::string const& category)
@@ -58,78 +86,151 @@ std::vector<Json> pushes(sandbox::Running& sandbox, std::string const& category)
     return out;
 }
 
-TEST(CloudSyncEngine, PushesWhatOnlyThisDeviceHasThenEditsAndALaterDeviceGetsThemHandedOver)
+std::size_t all_pushes(sandbox::Running& sandbox)
 {
-    kovex::testing::TempFolder base("net-sync");
-    ConfigFolder config(base.path() / "config");
-    config.write("layout.json", Json { { "panes", 1 } });
+    std::size_t count = 0;
+    for (auto const& record : sandbox.get("/__sandbox/received").json())
+        count += record["method"] == "PUT";
+    return count;
+}
+
+TEST(CloudSyncEngine, PushesWhatOnlyThisDeviceHasAndAnEditOnceAPullWasApplied)
+{
     sandbox::Running sandbox;
-    Json last_push;
-    {
-        storage::SyncChannel channel;
-        kovex::testing::TempFolder folder("net-sync-data");
-        auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), &channel });
-        std::vector<NetEvent> seen;
-        sign_in(net, seen);
+    Terminal terminal(sandbox);
+    terminal.write("layout.json", Json { { "panes", 1 } });
+    sign_in(terminal.net, terminal.seen);
 
-        // The pull found no desktop-dock at the server: the local layout goes up.
-        ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 1; }));
-        auto const first = pushes(sandbox, "desktop-dock").front();
-        EXPECT_EQ(first["state"]["v"], 1);
-        EXPECT_EQ(first["state"]["app"], "0.1.0");
-        EXPECT_EQ(first["state"]["data"], (Json { { "panes", 1 } }));
-        EXPECT_TRUE(first["state"]["dataGz"].is_null());
-        EXPECT_TRUE(eventually([&] {
-            auto const state = storage::load_sync_state();
-            return state.user == demo_email
-                && storage::sync_cat_state(state, storage::SyncCategory::DesktopDock, "state").synced
-                == storage::payload_digest(Json { { "panes", 1 } });
-        }));
+    // The pull found no desktop-dock at the server: the local layout goes up.
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 1; }));
+    auto const first = pushes(sandbox, "desktop-dock").front();
+    EXPECT_EQ(first["state"]["v"], 1);
+    EXPECT_EQ(first["state"]["app"], "0.1.0");
+    EXPECT_EQ(first["state"]["data"], (Json { { "panes", 1 } }));
+    EXPECT_TRUE(first["state"]["dataGz"].is_null());
+    EXPECT_TRUE(eventually([&] {
+        auto const state = storage::load_sync_state(terminal.config);
+        return state.user == demo_email
+            && storage::sync_cat_state(state, storage::SyncCategory::DesktopDock, "state").synced
+            == storage::payload_digest(Json { { "panes", 1 } });
+    }));
 
-        // A local edit after the pull goes up at once.
-        config.write("layout.json", Json { { "panes", 2 } });
-        storage::note_local_edit(storage::SyncFile::LayoutJson, channel);
-        ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 2; }));
-        last_push = pushes(sandbox, "desktop-dock").back();
-        EXPECT_EQ(last_push["state"]["data"], (Json { { "panes", 2 } }));
-    }
+    terminal.edit_layout(Json { { "panes", 2 } });
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 2; }));
+    EXPECT_EQ(pushes(sandbox, "desktop-dock").back()["state"]["data"], (Json { { "panes", 2 } }));
+    EXPECT_TRUE(eventually([&] {
+        return terminal.layout_state()
+            == storage::CatState { storage::payload_digest(Json { { "panes", 2 } }), std::nullopt };
+    }));
+}
 
-    // Another device, empty: the account's layout is handed over and nothing is pushed back.
-    ConfigFolder other(base.path() / "other");
-    storage::SyncChannel channel;
-    kovex::testing::TempFolder folder("net-sync-data");
-    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), &channel });
-    std::vector<NetEvent> seen;
-    sign_in(net, seen);
-    // The pull comes before the accounts, so the hand-over is among the sign-in's events.
-    std::optional<event::CloudRestoreApplied> restored;
-    for (auto& event : seen) {
-        if (auto* found = std::get_if<event::CloudRestoreApplied>(&event))
-            restored = *found;
-    }
-    if (!restored)
-        restored = wait_for<event::CloudRestoreApplied>(net.events());
-    ASSERT_TRUE(restored);
-    EXPECT_THAT(restored->units,
+TEST(CloudSyncEngine, TwoTerminalsOfOneUserConvergeWithoutPushingEachOthersValuesBack)
+{
+    sandbox::Running sandbox;
+    Terminal first(sandbox);
+    Terminal second(sandbox);
+    first.write("layout.json", Json { { "panes", 1 } });
+    second.write("layout.json", Json { { "panes", 9 } });
+    sign_in(first.net, first.seen);
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 1; }));
+
+    // The second terminal has never synced: the account's layout replaces its own, which is
+    // kept aside first, and is handed over for the application core to write.
+    sign_in(second.net, second.seen);
+    auto units = handed_over(second);
+    ASSERT_TRUE(units);
+    EXPECT_THAT(*units,
+        ::testing::Contains(SyncAppliedUnit { storage::SyncCategory::DesktopDock, "state", Json { { "panes", 1 } } }));
+    EXPECT_EQ(Json::parse(std::ifstream(second.config / "layout.json.before-sync")), (Json { { "panes", 9 } }));
+    // The application core's write-back sends no edit notice.
+    second.write("layout.json", Json { { "panes", 1 } });
+    std::filesystem::remove(second.config / "layout.json.before-sync");
+
+    // An edit on the first reaches the second at its next pull; the unit was synced under the
+    // same account, so no copy is kept this time.
+    first.edit_layout(Json { { "panes", 2 } });
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 2; }));
+    sign_out(second);
+    sign_in_again(second);
+    units = handed_over(second);
+    ASSERT_TRUE(units);
+    EXPECT_THAT(*units,
         ::testing::Contains(SyncAppliedUnit { storage::SyncCategory::DesktopDock, "state", Json { { "panes", 2 } } }));
-    EXPECT_EQ(pushes(sandbox, "desktop-dock").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(second.config / "layout.json.before-sync"));
+    second.write("layout.json", Json { { "panes", 2 } });
+    EXPECT_TRUE(eventually([&] {
+        return second.layout_state()
+            == storage::CatState { storage::payload_digest(Json { { "panes", 2 } }), std::nullopt };
+    }));
+
+    // The first's next pull finds its own value: nothing is handed over or pushed.
+    sign_out(first);
+    sign_in_again(first);
+    units = handed_over(first);
+    EXPECT_FALSE(units && !units->empty());
+    EXPECT_EQ(all_pushes(sandbox), 2u);
+}
+
+TEST(CloudSyncEngine, AFailedPushWaitsForTheSignOutFlush)
+{
+    sandbox::Running sandbox;
+    Terminal terminal(sandbox);
+    terminal.write("layout.json", Json { { "panes", 1 } });
+    sign_in(terminal.net, terminal.seen);
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 1; }));
+
+    kovex::testing::CapturedLog log("kovex_net::cloud_sync");
+    sandbox.post("/__sandbox/fail",
+        Json { { "path", "/v1/config/desktop-dock/user-settings" }, { "status", 503 }, { "count", 1 } });
+    terminal.edit_layout(Json { { "panes", 2 } });
+    ASSERT_TRUE(eventually([&] { return !log.warnings().empty(); }));
+    EXPECT_THAT(log.warnings().front(), ::testing::StartsWith("cloud sync: pushing desktop-dock/state failed: "));
+
+    // The sign-out waits for the flush, which pushes the unit again.
+    sign_out(terminal);
+    auto const sent = pushes(sandbox, "desktop-dock");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.back()["state"]["data"], (Json { { "panes", 2 } }));
+    EXPECT_EQ(terminal.layout_state(),
+        (storage::CatState { storage::payload_digest(Json { { "panes", 2 } }), std::nullopt }));
+}
+
+TEST(CloudSyncEngine, AnEntryFromANewerBuildHoldsItsCategoryUntilTheNextPull)
+{
+    sandbox::Running sandbox;
+    sandbox.add_token("at-newer");
+    Json const newer { { "state", { { "v", 2 }, { "updatedAt", 5 }, { "data", { { "panes", 4 } } } } } };
+    ASSERT_EQ(
+        sandbox.call(boost::beast::http::verb::put, "/v1/config/desktop-dock/user-settings", newer.dump(), "at-newer")
+            .status,
+        200);
+    auto const stored = pushes(sandbox, "desktop-dock").size();
+    kovex::testing::CapturedLog log("kovex_net::cloud_sync");
+    Terminal terminal(sandbox);
+    terminal.write("layout.json", Json { { "panes", 1 } });
+    sign_in(terminal.net, terminal.seen);
+    EXPECT_THAT(log.warnings(),
+        ::testing::Contains(
+            "cloud sync: desktop-dock/state on the server is from a newer build or unreadable; leaving desktop-dock"));
+
+    // An edit of the held category goes nowhere; one of another category still goes up.
+    terminal.edit_layout(Json { { "panes", 2 } });
+    terminal.write("canvas.json", Json { { "zoom", 2 } });
+    storage::note_local_edit(storage::SyncFile::CanvasJson, terminal.channel);
+    ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-canvas").size() == 1; }));
+    EXPECT_EQ(pushes(sandbox, "desktop-dock").size(), stored);
 }
 
 TEST(CloudSyncEngine, AFailedFetchIsTriedAgainAfterFiveSecondsAndThenApplied)
 {
-    kovex::testing::TempFolder base("net-sync-retry");
-    ConfigFolder config(base.path() / "config");
-    config.write("layout.json", Json { { "panes", 7 } });
     sandbox::Running sandbox;
     sandbox.post("/__sandbox/fail",
         Json { { "path", "/v1/config/user-settings" }, { "status", 503 }, { "count", 1 }, { "shape", "error" } });
     kovex::testing::CapturedLog log("kovex_net::cloud_sync");
-    storage::SyncChannel channel;
-    kovex::testing::TempFolder folder("net-sync-data");
     core::ManualClock clock { 1'767'000'000'000 };
-    auto net = start_service({ sandbox.port(), &clock, folder.path(), &channel });
-    std::vector<NetEvent> seen;
-    sign_in(net, seen);
+    Terminal terminal(sandbox, &clock);
+    terminal.write("layout.json", Json { { "panes", 7 } });
+    sign_in(terminal.net, terminal.seen);
     // The retry's deadline is set before the warning is written.
     ASSERT_TRUE(eventually([&] { return !log.warnings().empty(); }));
     EXPECT_THAT(log.warnings().front(), ::testing::EndsWith("(retrying in 5s)"));
@@ -141,20 +242,15 @@ TEST(CloudSyncEngine, AFailedFetchIsTriedAgainAfterFiveSecondsAndThenApplied)
 
 TEST(CloudSyncEngine, AResetAfterAPullResetsTheCategoryAtTheServerAndMarksItsUnitsInSync)
 {
-    kovex::testing::TempFolder base("net-sync-reset");
-    ConfigFolder config(base.path() / "config");
-    config.write("prefs.json", Json { { "shortcuts", { { "buy", "F2" } } } });
     sandbox::Running sandbox;
-    storage::SyncChannel channel;
-    kovex::testing::TempFolder folder("net-sync-data");
-    auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path(), &channel });
-    std::vector<NetEvent> seen;
-    sign_in(net, seen);
+    Terminal terminal(sandbox);
+    terminal.write("prefs.json", Json { { "shortcuts", { { "buy", "F2" } } } });
+    sign_in(terminal.net, terminal.seen);
     ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-hotkeys").size() == 1; }));
 
     // The key bindings go back to their defaults, the file already written without a notice.
-    config.write("prefs.json", Json::object());
-    storage::send_sync_reset(storage::SyncCategory::DesktopHotkeys, channel);
+    terminal.write("prefs.json", Json::object());
+    storage::send_sync_reset(storage::SyncCategory::DesktopHotkeys, terminal.channel);
     auto const resets = [&] {
         std::size_t count = 0;
         for (auto const& record : sandbox.get("/__sandbox/received").json())
@@ -163,7 +259,8 @@ TEST(CloudSyncEngine, AResetAfterAPullResetsTheCategoryAtTheServerAndMarksItsUni
     };
     ASSERT_TRUE(eventually([&] { return resets() == 1; }));
     EXPECT_TRUE(eventually([&] {
-        return storage::sync_cat_state(storage::load_sync_state(), storage::SyncCategory::DesktopHotkeys, "state")
+        return storage::sync_cat_state(
+                   storage::load_sync_state(terminal.config), storage::SyncCategory::DesktopHotkeys, "state")
             == storage::CatState { storage::payload_digest(Json { { "shortcuts", Json::object() } }), std::nullopt };
     }));
     EXPECT_EQ(pushes(sandbox, "desktop-hotkeys").size(), 1u);

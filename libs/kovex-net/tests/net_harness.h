@@ -134,11 +134,15 @@ inline std::vector<std::string> event_names(std::vector<NetEvent> const& events)
 }
 
 // Stands in for the cloud-sync engine: records each signal's name, answers every notifier at
-// once, and runs `on_signal` first when set.
+// once (or, when told, keeps them unanswered while it lives), and runs `on_signal` first when set.
 class FakeSyncEngine {
 public:
-    explicit FakeSyncEngine(storage::SyncChannel& channel, std::function<void(std::string const&)> on_signal = {})
+    enum class Answers : std::uint8_t { AtOnce, Never };
+
+    explicit FakeSyncEngine(storage::SyncChannel& channel, std::function<void(std::string const&)> on_signal = {},
+        Answers answers = Answers::AtOnce)
         : m_on_signal(std::move(on_signal))
+        , m_answers(answers)
         , m_receiver(*channel.register_listener())
         , m_thread([this] { run(); })
     {
@@ -171,6 +175,11 @@ private:
                 std::lock_guard const hold(m_mutex);
                 m_signals.push_back(name);
             }
+            // A notifier dropped unanswered rings as well: the unanswered ones are kept.
+            if (m_answers == Answers::Never) {
+                m_unanswered.push_back(std::move(*signal));
+                continue;
+            }
             if (auto* pulled = std::get_if<storage::SyncPulled>(&*signal))
                 pulled->done();
             if (auto* flush = std::get_if<storage::SyncSignOutFlush>(&*signal))
@@ -179,6 +188,8 @@ private:
     }
 
     std::function<void(std::string const&)> m_on_signal;
+    Answers m_answers;
+    std::vector<storage::SyncSignal> m_unanswered;
     storage::SyncReceiver m_receiver;
     std::mutex m_mutex;
     std::vector<std::string> m_signals;
@@ -196,6 +207,8 @@ struct ServiceSetup {
     // The market socket's base address; none is the sandbox's.
     std::optional<std::string> ws_url {};
     std::shared_ptr<ReconnectWatch> reconnect {};
+    // The folder the cloud-sync engine syncs; none is "config" in `folder`.
+    std::optional<std::filesystem::path> config_folder {};
 };
 
 inline SessionFile session_file_in(std::filesystem::path const& folder)
@@ -231,6 +244,7 @@ inline NetHandle start_service(ServiceSetup const& setup)
     options.clock = setup.clock;
     options.session_file = session_file_in(setup.folder);
     options.sync = setup.sync;
+    options.config_folder = setup.config_folder.value_or(setup.folder / "config");
     options.saved_account = setup.saved_account;
     options.workers = 4;
     if (setup.sockets)

@@ -2,6 +2,7 @@
 // restore, sign-out's order, and the account loading's retries.
 #include "net_harness.h"
 #include "refusing_port.h"
+#include "socket_run.h"
 
 #include <kovex/core/clock.h>
 #include <kovex/net/accounts.h>
@@ -176,6 +177,43 @@ TEST(NetSignOut, RunsInOrderAndForgetsTheSession)
     auto results = wait_for<event::SymbolSearchResults>(net.events());
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->results.empty());
+}
+
+TEST(NetSignIn, TheSignInAndTheSignOutWaitForTheSyncEngineNoLongerThanTheirLimits)
+{
+    sandbox::Running sandbox;
+    kovex::testing::TempFolder folder("net-sync-waits");
+    auto const session = folder.path() / "session.bin";
+    storage::SyncChannel sync;
+    FakeSyncEngine engine(sync, {}, FakeSyncEngine::Answers::Never);
+    kovex::testing::CapturedLog log("kovex_net");
+    core::ManualClock clock;
+    auto net = start_service({ sandbox.port(), &clock, folder.path(), &sync, std::make_shared<SocketLog>() });
+    auto const seen_last = [&](std::string const& name) {
+        return eventually([&] {
+            auto const signals = engine.signals();
+            return !signals.empty() && signals.back() == name;
+        });
+    };
+
+    ASSERT_TRUE(wait_for<event::SignInRequired>(net.events()));
+    send_net_command(net, command::SignIn { demo_email, demo_password });
+    ASSERT_TRUE(wait_for<event::VerificationRequired>(net.events()));
+    send_net_command(net, command::SubmitVerificationCode { demo_code });
+    ASSERT_TRUE(seen_last("Pulled"));
+    ASSERT_TRUE(clock.wait_for_alarms(1, 10s));
+    clock.advance(3s);
+    ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events()));
+    EXPECT_THAT(log.at(spdlog::level::info), Contains("cloud sync: loading settings timed out"));
+
+    send_net_command(net, command::SignOut {});
+    ASSERT_TRUE(seen_last("SignOutFlush"));
+    ASSERT_TRUE(clock.wait_for_alarms(1, 10s));
+    EXPECT_TRUE(std::filesystem::exists(session));
+    clock.advance(4s);
+    ASSERT_TRUE(wait_for<event::SignedOut>(net.events()));
+    EXPECT_FALSE(std::filesystem::exists(session));
+    EXPECT_THAT(log.at(spdlog::level::info), Contains("cloud sync: sign-out flush timed out"));
 }
 
 TEST(NetAccounts, FailuresAreRetriedWithGrowingWaits)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -31,11 +32,13 @@ struct SyncAppliedUnit {
 // What the book reads of the outside: the local units of a category, and the backup made once
 // per category and pull before a pulled value replaces local ones.
 struct SyncBookAccess {
-    std::function<storage::CategoryPayload(storage::SyncCategory)> collect { [](storage::SyncCategory category) {
-        return storage::collect_category_payload(category);
-    } };
-    std::function<void(storage::SyncCategory)> backup { storage::backup_category_files };
+    std::function<storage::CategoryPayload(storage::SyncCategory)> collect;
+    std::function<void(storage::SyncCategory)> backup;
 };
+
+// The local units and backups of a configuration folder; with none known there are no local
+// units and no backups.
+SyncBookAccess folder_sync_access(std::optional<std::filesystem::path> folder);
 
 // A unit to push: its wire entry and the digest its bookkeeping takes once the push succeeded.
 struct SyncPush {
@@ -49,7 +52,7 @@ using SyncUnit = std::pair<storage::SyncCategory, std::string>;
 
 class SyncBook {
 public:
-    explicit SyncBook(storage::SyncState state, SyncBookAccess access = {});
+    SyncBook(storage::SyncState state, SyncBookAccess access);
 
     storage::SyncState const& state() const { return m_state; }
     // A pull has been applied since the last LoadStarting or sign-out: local edits are pushed.
@@ -80,6 +83,9 @@ public:
     std::vector<SyncPush> take_pushes(std::int64_t now_ms);
     // The push went through: the unit is in sync with the value pushed.
     void pushed(SyncPush const& push);
+    // The push failed: the unit waits for the next push (a later edit's or the sign-out
+    // flush's), unless pushing stopped meanwhile.
+    void push_failed(SyncPush const& push);
 
     // The server reset the category: every unit of it is in sync with its local value.
     void reset_done(storage::SyncCategory category);

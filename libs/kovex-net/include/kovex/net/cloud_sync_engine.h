@@ -13,7 +13,9 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace kovex::net {
@@ -27,9 +29,9 @@ boost::asio::awaitable<Result<std::shared_ptr<Json const>>> fetch_user_settings(
 std::chrono::seconds next_sync_retry_delay(std::chrono::seconds delay);
 
 // Registers the engine as the listener of the context's sync channel and starts it, when the
-// channel has no listener yet; it ends when `stop` closes. The bookkeeping is read from
-// cloud_sync.json.
-void start_cloud_sync(
-    std::shared_ptr<NetContext> const& context, AsyncReceiver<std::monostate> stop, SyncBookAccess access = {});
+// channel has no listener yet; it ends when `stop` closes. The synced files and cloud_sync.json
+// are those of `folder`; with none known nothing local is synced or saved.
+void start_cloud_sync(std::shared_ptr<NetContext> const& context, AsyncReceiver<std::monostate> stop,
+    std::optional<std::filesystem::path> folder);
 
 } // namespace kovex::net

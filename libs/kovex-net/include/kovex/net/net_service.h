@@ -46,6 +46,8 @@ struct NetOptions {
     std::optional<SessionFile> session_file {};
     // The cloud-sync engine's signal channel; none when there is no engine.
     storage::SyncChannel* sync {};
+    // The per-user configuration folder the engine syncs; none takes the standard one.
+    std::optional<std::filesystem::path> config_folder {};
     // The account id saved with the chart state, consulted when the accounts load.
     std::function<std::optional<std::string>()> saved_account {};
     // The variable LANG for the terms' acceptance; none reads the environment's.
