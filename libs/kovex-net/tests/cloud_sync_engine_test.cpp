@@ -142,8 +142,9 @@ TEST(CloudSyncEngine, TwoTerminalsOfOneUserConvergeWithoutPushingEachOthersValue
     EXPECT_THAT(*units,
         ::testing::Contains(SyncAppliedUnit { storage::SyncCategory::DesktopDock, "state", Json { { "panes", 1 } } }));
     EXPECT_EQ(Json::parse(std::ifstream(second.config / "layout.json.before-sync")), (Json { { "panes", 9 } }));
-    // The application core's write-back sends no edit notice.
-    second.write("layout.json", Json { { "panes", 1 } });
+    // The application core writes the value back; even were the save noted as an edit, the
+    // unit matches its bookkeeping and nothing goes back up.
+    second.edit_layout(Json { { "panes", 1 } });
     std::filesystem::remove(second.config / "layout.json.before-sync");
 
     // An edit on the first reaches the second at its next pull; the unit was synced under the
@@ -157,7 +158,7 @@ TEST(CloudSyncEngine, TwoTerminalsOfOneUserConvergeWithoutPushingEachOthersValue
     EXPECT_THAT(*units,
         ::testing::Contains(SyncAppliedUnit { storage::SyncCategory::DesktopDock, "state", Json { { "panes", 2 } } }));
     EXPECT_FALSE(std::filesystem::exists(second.config / "layout.json.before-sync"));
-    second.write("layout.json", Json { { "panes", 2 } });
+    second.edit_layout(Json { { "panes", 2 } });
     EXPECT_TRUE(eventually([&] {
         return second.layout_state()
             == storage::CatState { storage::payload_digest(Json { { "panes", 2 } }), std::nullopt };
