@@ -167,6 +167,14 @@ bool App::run_keystroke_interceptors(KeyDownEvent const& event, Window& window)
     return false;
 }
 
+Subscription App::observe_release(EntityId id, std::function<void(App&)> fn)
+{
+    m_thread.check();
+    detail::Handler handler { id, std::type_index(typeid(detail::Released)),
+        [fn = std::move(fn)](App& app, void const*) { fn(app); } };
+    return Subscription(m_shared, add_handler(std::move(handler)));
+}
+
 std::uint64_t App::add_handler(detail::Handler handler)
 {
     auto const id = m_shared->next_handler++;
@@ -218,12 +226,21 @@ void App::release_dropped()
             ++slot.generation;
             m_free_slots.push_back(id.lower());
             m_pending_notifies.erase(id);
+            // Release observers are taken out before the state goes, since a subscription kept in
+            // the state ends with it.
+            std::vector<std::function<void(App&, void const*)>> on_release;
             if (auto handlers = m_handlers_by_emitter.find(id); handlers != m_handlers_by_emitter.end()) {
-                for (auto handler : handlers->second)
+                for (auto handler : handlers->second) {
+                    auto found = m_shared->handlers.find(handler);
+                    if (found != m_shared->handlers.end() && found->second.event_type == typeid(detail::Released))
+                        on_release.push_back(std::move(found->second.call));
                     m_shared->handlers.erase(handler);
+                }
                 m_handlers_by_emitter.erase(handlers);
             }
             state.reset();
+            for (auto& call : on_release)
+                call(*this, nullptr);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gui/elements/div.h>
 #include <gui/test.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +141,34 @@ TEST(Subscribe, HandlersOfAReleasedEntityAreNeverCalled)
     t.run_until_parked();
     app.notify(id);
     EXPECT_EQ(calls, 0);
+}
+
+// Keeps a subscription in its own state, as a registry entry's owner does.
+struct SelfWatched {
+    Subscription on_release;
+};
+
+TEST(Release, ObserversHearTheReleaseOnceEvenWhenTheirTokenLivesInTheReleasedState)
+{
+    TestApp t;
+    auto& app = t.app();
+    std::vector<std::string> heard;
+    auto entity = app.new_entity<SelfWatched>([&](Context<SelfWatched>& cx) {
+        return SelfWatched { app.observe_release(cx.entity_id(), [&](App&) { heard.push_back("own"); }) };
+    });
+    auto other = app.new_entity(Counter {});
+    auto dropped = app.observe_release(other.id(), [&](App&) { heard.push_back("dropped"); });
+    dropped = {};
+    auto kept = app.observe_release(other.id(), [&](App&) { heard.push_back("other"); });
+    t.run_until_parked();
+    EXPECT_TRUE(heard.empty()) << "nothing is released while handles live";
+
+    entity = {};
+    other = {};
+    t.run_until_parked();
+    EXPECT_THAT(heard, ::testing::UnorderedElementsAre("own", "other"));
+    t.run_until_parked();
+    EXPECT_EQ(heard.size(), 2u) << "once";
 }
 
 TEST(Defer, RunsAfterTheCurrentUpdate)

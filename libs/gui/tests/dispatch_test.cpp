@@ -470,6 +470,15 @@ TEST(FocusNavigation, TabFollowsTabIndicesSkipsNonStopsAndWraps)
     t.run_until_parked();
     EXPECT_TRUE(handles[2].is_focused(window)) << "not a tab stop, but focusable";
     EXPECT_FALSE(t.press(window, "ctrl-tab")) << "with ctrl it is no navigation";
+
+    // The same walk asked for directly, as a handler of a bound Tab does.
+    window.blur();
+    window.focus_previous();
+    t.run_until_parked();
+    EXPECT_EQ(focused(), 0) << "with nothing focused going back takes the last";
+    window.focus_next();
+    t.run_until_parked();
+    EXPECT_EQ(focused(), 1) << "past the last it wraps to the first";
 }
 
 TEST(MouseDispatch, AWheelLineIsTwentyFourPixelsAndMovesTheScrollContainerUnderThePointer)

@@ -76,6 +76,41 @@ TEST(StateStyles, AGroupHoverFollowsTheInnermostGroupAndMayChangeTheSize)
     EXPECT_EQ(width(1), 1);
 }
 
+TEST(StateStyles, AHiddenElementKeepsItsPlaceAndShowsAndTakesClicksOnlyWhileItsGroupIsHovered)
+{
+    TestApp t;
+    int clicks = 0;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().size_full().flex().child(div().id("card").group("card").w(px(100)).h(px(40)).child(
+            div()
+                .id("close")
+                .w(px(20))
+                .h(px(20))
+                .bg(rgb(0xff0000))
+                .invisible()
+                .group_hover("card", styled().visible())
+                .on_click([&](ClickEvent const&, Window&, App&) { ++clicks; })));
+    });
+    auto const red_quads = [&] {
+        std::size_t count = 0;
+        for (auto const& primitive : window.scene().primitives) {
+            auto const* quad = std::get_if<Quad>(&primitive.kind);
+            count += quad && std::holds_alternative<Hsla>(quad->background)
+                && std::get<Hsla>(quad->background) == rgb(0xff0000);
+        }
+        return count;
+    };
+    EXPECT_EQ(t.bounds(window, "close")->size.width, 20) << "laid out while hidden";
+    EXPECT_EQ(red_quads(), 0u);
+    t.click(window, Point<Pixels> { 150, 10 });
+    EXPECT_EQ(clicks, 0);
+
+    t.mouse_move(window, { 50, 30 });
+    EXPECT_EQ(red_quads(), 1u) << "shown while the card is hovered";
+    t.click(window, Point<Pixels> { 10, 10 });
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(StateStyles, AStillPointerOverATreeThatMovedHoversWhatIsUnderItNow)
 {
     TestApp t;

@@ -59,6 +59,9 @@ struct TypedBox final : AnyBox {
     T value;
 };
 
+// The event type of release observers' handlers.
+struct Released { };
+
 struct Handler {
     EntityId emitter;
     std::optional<std::type_index> event_type; // none: an observer of notifications
@@ -268,6 +271,10 @@ public:
 
     // Runs after the current update (or at once when no update is running).
     void defer(std::function<void(App&)> fn);
+
+    // Heard once when the entity is released (its state already destroyed), during the effect
+    // flush that releases it; a subscription held in the entity's own state still hears it.
+    Subscription observe_release(EntityId id, std::function<void(App&)> fn);
 
     // Globals: one value per type, observable like entities.
     template<typename G>

@@ -19,6 +19,8 @@
 namespace gui {
 
 enum class WhiteSpace : std::uint8_t { Normal, Nowrap };
+// A hidden element keeps its place in the layout but draws nothing and takes no input.
+enum class Visibility : std::uint8_t { Visible, Hidden };
 enum class TextOverflow : std::uint8_t { Clip, Ellipsis };
 
 struct BoxShadow {
@@ -109,6 +111,7 @@ struct Style {
     Corners<AbsoluteLength> corner_radii;
     std::vector<BoxShadow> box_shadow;
     std::optional<float> opacity;
+    Visibility visibility { Visibility::Visible };
     // Applied to the text style this element's subtree inherits.
     TextStyleRefinement text;
 
@@ -165,7 +168,8 @@ struct Style {
     X(radius_bottom_right, AbsoluteLength, corner_radii.bottom_right)                                                  \
     X(radius_bottom_left, AbsoluteLength, corner_radii.bottom_left)                                                    \
     X(box_shadow, std::vector<BoxShadow>, box_shadow)                                                                  \
-    X(opacity, float, opacity)
+    X(opacity, float, opacity)                                                                                         \
+    X(visibility, Visibility, visibility)
 
 // A partial style: only the fields that were set. Refinements merge in order, later ones
 // winning field by field, and are applied over `Style`'s defaults.
@@ -195,6 +199,8 @@ public:
     GUI_SETTER(Self, block(), style().display = Display::Block);
     GUI_SETTER(Self, flex(), style().display = Display::Flex);
     GUI_SETTER(Self, hidden(), style().display = Display::None);
+    GUI_SETTER(Self, visible(), style().visibility = Visibility::Visible);
+    GUI_SETTER(Self, invisible(), style().visibility = Visibility::Hidden);
     GUI_SETTER(Self, flex_row(), style().flex_direction = FlexDirection::Row);
     GUI_SETTER(Self, flex_col(), style().flex_direction = FlexDirection::Column);
     GUI_SETTER(Self, flex_row_reverse(), style().flex_direction = FlexDirection::RowReverse);

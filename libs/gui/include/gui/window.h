@@ -332,6 +332,11 @@ public:
     // Focus, found in the last frame's dispatch tree.
     void focus(FocusHandle const& handle);
     void blur();
+    // The focus moves forward or back along the tab stops of the last frame (by tab index,
+    // equal ones in tree order), wrapping; with nothing focused the first (or the last) is
+    // taken; with no tab stop nothing happens.
+    void focus_next() { focus_next_tab_stop(1); }
+    void focus_previous() { focus_next_tab_stop(-1); }
     std::optional<FocusId> focused() const { return m_focused; }
     // Whether the focused element lies inside (or is) the element that tracks `handle`.
     bool focus_within(FocusId handle) const;

@@ -152,13 +152,18 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     window.with_rem_size(m_rem_size, [&] {
         record(bounds, window, text_refinement());
         m_hitbox.reset();
-        if (m_interactivity && (m_interactivity->takes_mouse() || m_scroll))
+        m_invisible = resolved_style().visibility == Visibility::Hidden;
+        if (!m_invisible && m_interactivity && (m_interactivity->takes_mouse() || m_scroll))
             m_hitbox = window
                            .insert_hitbox(
                                bounds, m_interactivity->occlude ? HitboxBehavior::BlockMouse : HitboxBehavior::Normal)
                            .id;
         if (m_interactivity)
             m_interactivity->record_states(window, m_hitbox);
+        if (m_invisible) {
+            window.keep_hidden_element_states();
+            return;
+        }
         Point<Pixels> offset;
         if (m_scroll) {
             m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
@@ -311,6 +316,8 @@ Div& Div::window_control_area(WindowControlArea area) &
 
 void Div::paint(Bounds bounds, Window& window, App& app)
 {
+    if (m_invisible)
+        return;
     if (!m_interactivity) {
         paint_content(bounds, window, app);
         return;

@@ -375,6 +375,8 @@ private:
     // this frame: clipped to a box wholly outside the visible area.
     bool m_unclipped_below { false };
     bool m_content_hidden { false };
+    // Its style hides it this frame: laid out, but neither drawn nor listening.
+    bool m_invisible { false };
     bool m_occludes_web_views { false };
 };
 
