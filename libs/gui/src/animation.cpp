@@ -22,6 +22,10 @@ float progress_in_scope(Window& window, Animation const& animation)
 {
     auto const now = window.now();
     auto state = window.element_state<AnimationState>(window.global_id(), [&] { return AnimationState { now }; });
+    if (!window.app().animations_enabled()) {
+        float const still = animation.oneshot ? 1.0f : 0.0f;
+        return animation.easing ? animation.easing(still) : still;
+    }
     auto const elapsed = std::chrono::duration<double>(now - state->start).count();
     auto const duration = std::chrono::duration<double>(animation.duration).count();
     double t = duration > 0 ? elapsed / duration : 1.0;
@@ -121,6 +125,10 @@ float spring_value(Window& window, ElementId const& id, float target, Spring con
         auto state = window.element_state<SpringState>(window.global_id(), [&] {
             return SpringState { target, 0, target, now, true };
         });
+        if (!window.app().animations_enabled()) {
+            *state = SpringState { target, 0, target, now, true };
+            return target;
+        }
         if (state->at_rest) {
             state->last = now;
             if (target != state->target) {

@@ -167,6 +167,16 @@ bool App::run_keystroke_interceptors(KeyDownEvent const& event, Window& window)
     return false;
 }
 
+void App::set_animations_enabled(bool enabled)
+{
+    m_thread.check();
+    if (enabled == m_animations_enabled)
+        return;
+    m_animations_enabled = enabled;
+    for (auto* window : windows())
+        window->refresh();
+}
+
 Subscription App::observe_release(EntityId id, std::function<void(App&)> fn)
 {
     m_thread.check();

@@ -135,3 +135,44 @@ TEST(AnimationSpring, StepsAreBoundedAfterIdleTime)
 
 } // namespace
 } // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(AnimationSwitch, WhileOffAnimationsShowTheirEndAndSpringsTheirTargetWithoutFrames)
+{
+    TestApp t;
+    bool on = true;
+    float target = 0;
+    float spring = -1;
+    auto& window = t.draw({ 100, 100 }, [&] {
+        spring = spring_value(*t.app().drawing_window(), "fade", target, Spring {});
+        return div().size_full().child(sliding_thumb(on));
+    });
+    auto const frames = window.frame_count();
+    t.app().set_animations_enabled(false);
+    t.run_until_parked();
+    EXPECT_GT(window.frame_count(), frames) << "switching redraws the windows";
+
+    on = false;
+    target = 1;
+    window.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(t.bounds(window, "thumb")->origin.x, 0) << "a new animation is at its end at once";
+    EXPECT_EQ(spring, 1);
+    // A frame asked for before the switch is still drawn once.
+    t.advance_clock(20ms);
+    auto const settled = window.frame_count();
+    t.advance_clock(1s);
+    EXPECT_EQ(window.frame_count(), settled) << "nothing asks for frames";
+
+    t.app().set_animations_enabled(true);
+    on = true;
+    window.refresh();
+    t.run_until_parked();
+    t.advance_clock(75ms);
+    EXPECT_FLOAT_EQ(t.bounds(window, "thumb")->origin.x, 16 * 0.875f) << "and they run again once it is on";
+}
+
+} // namespace
+} // namespace gui

@@ -345,6 +345,12 @@ public:
     void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer);
     // A web view over the window (`web_view.h`); none without a platform.
     std::shared_ptr<PlatformWebView> create_web_view(Window& window, WebViewOptions options);
+    // The application-wide animations switch: while off, keyed one-shot animations show their
+    // end at once, repeating ones stand still at their start, and springs are at their target;
+    // none asks for frames. Turning it on or off redraws every window.
+    bool animations_enabled() const { return m_animations_enabled; }
+    void set_animations_enabled(bool enabled);
+
     // From now on windows fail to open, and the platform's event loop ends.
     void quit();
     bool is_quitting() const { return m_quitting; }
@@ -420,6 +426,7 @@ private:
     bool run_keystroke_interceptors(KeyDownEvent const& event, Window& window);
 
     [[no_unique_address]] ThreadCheck m_thread { "gui::App" };
+    bool m_animations_enabled { true };
     std::shared_ptr<Clock const> m_clock;
     std::unique_ptr<ForegroundExecutor> m_foreground;
     std::unique_ptr<BackgroundExecutor> m_background;
