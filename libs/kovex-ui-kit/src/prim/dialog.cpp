@@ -1,4 +1,6 @@
+#include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/dialog.h>
+#include <kovex/kit/prim/motion.h>
 #include <kovex/kit/theme/theme_palette.h>
 
 #include <gui/animation.h>
@@ -10,13 +12,8 @@ namespace kovex::kit {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-float ease_in_cubic(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * t;
-}
+// A closing dialog sinks this far while it fades.
+constexpr float dialog_exit_distance = 4;
 
 gui::Div centring_box()
 {
@@ -34,10 +31,8 @@ gui::AnyElement dialog_enter_item(OpenDialog const& dialog)
 {
     auto inner = gui::div().relative().child(dialog.view);
     auto animated = gui::with_animation(std::move(inner), gui::ElementId("dialog-enter", dialog.view.entity_id()),
-        gui::Animation { 200ms }.with_easing(gui::ease_out_cubic), [](gui::Div box, float e) {
-            box.top(gui::px((1 - e) * 8)).opacity(e);
-            return box;
-        });
+        gui::Animation { dialog_enter_duration }.with_easing(ease_out_cubic),
+        [](gui::Div box, float e) { return dialog_enter_step(std::move(box), e); });
     return gui::AnyElement(centring_box().child(std::move(animated)));
 }
 
@@ -45,12 +40,10 @@ gui::AnyElement dialog_exit_item(gui::AnyView const& dialog)
 {
     auto inner = gui::div().child(dialog);
     auto animated = gui::with_animation(std::move(inner), gui::ElementId("dialog-exit", dialog.entity_id()),
-        gui::Animation { 150ms }.with_easing(ease_in_cubic), [](gui::Div box, float e) {
-            box.relative().top(gui::px(4 * e)).opacity(1 - e);
-            return box;
-        });
+        gui::Animation { dialog_exit_duration }.with_easing(ease_in_cubic),
+        [](gui::Div box, float e) { return dialog_exit_step(std::move(box), e, dialog_exit_distance); });
     // Nothing of a closing dialog can be clicked, hovered or scrolled while it fades.
-    auto cover = gui::div().absolute().inset(gui::px(0)).occlude();
+    auto cover = blocking_overlay();
     return gui::AnyElement(centring_box().child(std::move(animated)).child(std::move(cover)));
 }
 
@@ -75,10 +68,8 @@ std::optional<gui::AnyElement> root_dialog_layer(gui::Window& window, gui::App& 
     bool const entering = !open.empty();
     return gui::AnyElement(
         gui::with_animation(std::move(layer), gui::ElementId(entering ? "dialog-scrim-in" : "dialog-scrim-out"),
-            gui::Animation { 150ms }.with_easing(gui::ease_out_cubic), [entering, strength](gui::Div scrim, float e) {
-                float const shown = entering ? e : 1 - e;
-                scrim.bg(gui::hsla(0, 0, 0, 1).opacity(shown * strength));
-                return scrim;
+            fast_animation(), [entering, strength](gui::Div scrim, float e) {
+                return scrim_step(std::move(scrim), e, strength, entering ? 1 : 0);
             }));
 }
 

@@ -1,5 +1,7 @@
 // One notification drawn as a card: a kind icon, title and message, a close button shown while
 // the pointer is over the card, its clicks, and its slide in and out.
+#include <kovex/kit/prim/animation_steps.h>
+#include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -27,17 +29,6 @@ constexpr std::array<KindLook, 4> kind_looks { {
     { "icons/triangle-alert.svg", 0xEAB308, 0xFACC15 },
     { "icons/circle-x.svg", 0xEF4444, 0xF87171 },
 } };
-
-// The card slides 45 px and fades over 250 ms, eased with 3t² − 2t³.
-constexpr float slide_px = 45;
-constexpr auto slide_duration = std::chrono::milliseconds(250);
-// Below this opacity the card shows no shadow, so no shadow shows without its card.
-constexpr float shadow_min_opacity = 0.85f;
-
-float smooth_step(float t)
-{
-    return t * t * (3 - 2 * t);
-}
 
 std::vector<gui::BoxShadow> card_shadows()
 {
@@ -139,22 +130,10 @@ gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& c
             dismiss_from_handler(self, window, app);
     });
 
-    bool const leaving = closing;
-    return gui::AnyElement(gui::with_animation(std::move(card), gui::ElementId("slide-down", leaving ? 1 : 0),
-        gui::Animation { slide_duration }.with_easing(smooth_step), [leaving](gui::Div card, float e) {
-            float opacity = 0;
-            if (leaving) {
-                card.left(gui::px(slide_px * e));
-                opacity = 1 - e;
-            } else {
-                card.top(gui::px(-slide_px * (1 - e)));
-                opacity = e;
-            }
-            card.opacity(opacity);
-            if (opacity < shadow_min_opacity)
-                card.shadow({});
-            return card;
-        }));
+    std::uint8_t const exiting = closing ? 1 : 0;
+    return gui::AnyElement(gui::with_animation(std::move(card), gui::ElementId("slide-down", exiting),
+        gui::Animation { notification_slide_duration }.with_easing(bezier_easing(0, 1)),
+        [exiting](gui::Div shown, float e) { return notification_step(std::move(shown), e, exiting, 1); }));
 }
 
 } // namespace kovex::kit
