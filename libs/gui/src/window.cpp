@@ -561,6 +561,13 @@ void Window::pop_view()
     m_context->views.pop_back();
 }
 
+std::optional<EntityId> Window::rendering_view() const
+{
+    if (m_context->views.empty())
+        return std::nullopt;
+    return m_context->views.back().first;
+}
+
 void Window::note_render_time(Duration duration)
 {
     m_next_frame->timings.render += duration;

@@ -148,6 +148,9 @@ public:
     template<typename F>
     decltype(auto) with_text_style(TextStyleRefinement const& refinement, F&& fn);
 
+    // The innermost view whose render or layout is under way; none outside every view.
+    std::optional<EntityId> rendering_view() const;
+
     // The global id of the element being built, and a scope that extends it.
     GlobalElementId const& global_id() const;
     template<typename F>
