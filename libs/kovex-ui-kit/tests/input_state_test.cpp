@@ -1,0 +1,259 @@
+// The editable text state of a field: programmatic setters, the guarded edit with upper-casing,
+// newline rules and validation, the undo history and its merging, focus events and the caret
+// blink, through the headless harness on a driven clock.
+#include <kovex/kit/prim/input/input_state.h>
+
+#include <gui/elements/div.h>
+#include <gui/test.h>
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::kit {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+std::string event_name(InputEvent const& event)
+{
+    if (std::holds_alternative<input_event::Change>(event))
+        return "Change";
+    if (std::holds_alternative<input_event::Focus>(event))
+        return "Focus";
+    if (std::holds_alternative<input_event::Blur>(event))
+        return "Blur";
+    return "PressEnter";
+}
+
+// One field in a window, with what it emitted.
+class Field {
+public:
+    explicit Field(gui::TestApp& t)
+        : m_t(t)
+        , window(t.draw({ 200, 100 }, [this] {
+            auto page = gui::div();
+            page.size_full();
+            if (state)
+                page.child(gui::div()
+                               .id("field")
+                               .w(gui::px(100))
+                               .h(gui::px(20))
+                               .track_focus(state->read(m_t.app()).focus_handle));
+            return gui::AnyElement(std::move(page));
+        }))
+    {
+        state
+            = t.app().new_entity<InputState>([&](gui::Context<InputState>& cx) { return new_input_state(window, cx); });
+        events = t.app().subscribe(*state,
+            [this](gui::Entity<InputState>, InputEvent const& event, gui::App&) { seen.push_back(event_name(event)); });
+        window.refresh();
+        t.run_until_parked();
+    }
+
+    template<typename F>
+    auto with(F fn)
+    {
+        return state->update(m_t.app(), [&](InputState& input, gui::Context<InputState>& cx) { return fn(input, cx); });
+    }
+    InputState const& read() const { return state->read(m_t.app()); }
+    bool type(std::string_view text)
+    {
+        return with([&](InputState& input, gui::Context<InputState>& cx) {
+            auto const caret = input.cursor();
+            return edit_range(input, caret, caret, text, EditKind::Typing, window, cx);
+        });
+    }
+    bool undo()
+    {
+        return with([&](InputState& input, gui::Context<InputState>& cx) { return undo_input(input, window, cx); });
+    }
+    bool redo()
+    {
+        return with([&](InputState& input, gui::Context<InputState>& cx) { return redo_input(input, window, cx); });
+    }
+
+private:
+    gui::TestApp& m_t;
+
+public:
+    // Declared before the window, whose first frame already reads them.
+    std::optional<gui::Entity<InputState>> state;
+    gui::Subscription events;
+    std::vector<std::string> seen;
+    gui::Window& window;
+};
+
+TEST(InputState, ProgrammaticTextFollowsTheNewlineRulesAndEmitsNothing)
+{
+    gui::TestApp t;
+    Field field(t);
+    field.with([](InputState& input, gui::Context<InputState>&) { set_input_text(input, "a\nb"); });
+    EXPECT_EQ(field.read().text, "a b");
+    EXPECT_EQ(field.read().selected_range, (ByteRange { 3, 3 })) << "the caret at the end of a single line";
+    field.with([](InputState& input, gui::Context<InputState>&) {
+        input = with_rows(std::move(input), 3);
+        set_input_text(input, "a\r\nb\rc");
+    });
+    EXPECT_TRUE(field.read().multi_line);
+    EXPECT_EQ(field.read().text, "a\nb\nc");
+    EXPECT_EQ(field.read().cursor(), 0u) << "at the start of several lines";
+    field.with([](InputState& input, gui::Context<InputState>&) { set_multi_line(input, false); });
+    EXPECT_EQ(field.read().text, "a b c");
+    EXPECT_EQ(field.read().cursor(), 5u);
+    EXPECT_EQ(with_rows(InputState {}, 0).rows, 1u);
+    EXPECT_TRUE(field.seen.empty());
+}
+
+TEST(InputState, SettersActOnlyOnAChangeAndClearingEmptiesTheHistories)
+{
+    gui::TestApp t;
+    Field field(t);
+    int notices = 0;
+    auto watch = t.app().observe(*field.state, [&](gui::Entity<InputState>, gui::App&) { ++notices; });
+    field.with([](InputState& input, gui::Context<InputState>& cx) { set_input_text_if_changed(input, "", cx); });
+    t.run_until_parked();
+    EXPECT_EQ(notices, 0);
+
+    field.type("ab");
+    field.with([](InputState& input, gui::Context<InputState>&) { input.marked_range = ByteRange { 0, 2 }; });
+    field.with([](InputState& input, gui::Context<InputState>& cx) { set_input_text_if_changed(input, "ab", cx); });
+    EXPECT_FALSE(field.read().marked_range) << "the same text, but the composition goes";
+    field.with([](InputState& input, gui::Context<InputState>& cx) {
+        input.scroll_offset = { 12, 0 };
+        clear_input(input, cx);
+    });
+    EXPECT_EQ(field.read().text, "");
+    EXPECT_TRUE(field.read().undo_stack.empty());
+    EXPECT_EQ(field.read().scroll_offset, (gui::Point<gui::Pixels> { 0, 0 }));
+    EXPECT_FALSE(field.undo()) << "a clear is not undone";
+}
+
+TEST(InputState, KeystrokesUnderASecondApartAreOneUndoStepAndTheHistoryKeepsTwoHundred)
+{
+    gui::TestApp t;
+    Field field(t);
+    for (auto const* letter : { "a", "b", "c" }) {
+        field.type(letter);
+        t.advance_clock(900ms);
+    }
+    ASSERT_EQ(field.read().undo_stack.size(), 1u);
+    EXPECT_TRUE(field.undo());
+    EXPECT_EQ(field.read().text, "");
+    EXPECT_EQ(field.read().cursor(), 0u);
+    EXPECT_TRUE(field.redo());
+    EXPECT_EQ(field.read().text, "abc");
+    EXPECT_EQ(field.read().cursor(), 3u);
+
+    // A pause, another kind, and a blur each start a new step.
+    t.advance_clock(1100ms);
+    field.type("d");
+    field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        return edit_range(input, 3, 4, "", EditKind::Delete, field.window, cx);
+    });
+    field.with([](InputState& input, gui::Context<InputState>&) { close_undo_step(input); });
+    field.type("e");
+    EXPECT_EQ(field.read().undo_stack.size(), 4u);
+
+    for (int i = 0; i < 201; ++i) {
+        t.advance_clock(2s);
+        field.type("x");
+    }
+    int undone = 0;
+    while (field.undo())
+        ++undone;
+    EXPECT_EQ(undone, 200);
+    field.type("y");
+    EXPECT_FALSE(field.redo()) << "a new step empties the redo history";
+}
+
+TEST(InputState, TheGuardedEditUpperCasesNormalisesValidatesAndSkipsNoOps)
+{
+    gui::TestApp t;
+    Field field(t);
+    field.with([](InputState& input, gui::Context<InputState>&) { input.uppercase = true; });
+    field.type("\xC3\x9F"); // ß
+    EXPECT_EQ(field.read().text, "SS");
+    EXPECT_EQ(field.read().cursor(), 2u);
+
+    field.with([](InputState& input, gui::Context<InputState>& cx) {
+        input.uppercase = false;
+        clear_input(input, cx);
+        input.validator = [](std::string_view candidate, gui::App&) {
+            return candidate.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+    });
+    field.type("12");
+    field.seen.clear();
+    EXPECT_FALSE(field.type("a")) << "refused";
+    EXPECT_TRUE(field.seen.empty());
+    field.with([](InputState& input, gui::Context<InputState>&) { set_input_text(input, "a1"); });
+    EXPECT_TRUE(field.type("b")) << "a field already holding a refused text can still be edited";
+    EXPECT_TRUE(field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        return clear_text_undoable(input, field.window, cx);
+    })) << "emptying is never refused";
+    EXPECT_TRUE(field.undo());
+
+    EXPECT_FALSE(field.type("")) << "nothing inserted at the caret";
+    field.with([](InputState& input, gui::Context<InputState>&) {
+        input.validator = nullptr;
+        set_input_text(input, "q");
+    });
+    field.seen.clear();
+    EXPECT_TRUE(field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        return edit_range(input, 0, 1, "q", EditKind::Typing, field.window, cx);
+    }));
+    EXPECT_THAT(field.seen, ElementsAre("Change"));
+    EXPECT_TRUE(field.read().undo_stack.empty()) << "the same text records no step";
+
+    field.with([](InputState& input, gui::Context<InputState>&) { set_input_text(input, ""); });
+    field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        return edit_range(input, 0, 0, "a\r\nb", EditKind::Other, field.window, cx);
+    });
+    EXPECT_EQ(field.read().text, "a b") << "a paste into a single line";
+}
+
+TEST(InputState, APasswordKeepsNoHistory)
+{
+    gui::TestApp t;
+    Field field(t);
+    field.with([](InputState& input, gui::Context<InputState>&) { input.masked = true; });
+    field.type("secret");
+    EXPECT_TRUE(field.read().undo_stack.empty());
+    EXPECT_FALSE(field.undo());
+}
+
+TEST(InputState, FocusShowsTheCaretWhichBlinksEveryHalfSecondUntilTheFieldIsLeft)
+{
+    gui::TestApp t;
+    Field field(t);
+    field.with([&](InputState& input, gui::Context<InputState>&) { focus_input(input, field.window); });
+    t.run_until_parked();
+    EXPECT_THAT(field.seen, ElementsAre("Focus"));
+    EXPECT_TRUE(field.read().cursor_visible);
+    t.advance_clock(300ms);
+    EXPECT_FALSE(field.read().cursor_visible) << "the first toggle after 300 ms";
+    t.advance_clock(500ms);
+    EXPECT_TRUE(field.read().cursor_visible);
+    t.advance_clock(500ms);
+    EXPECT_FALSE(field.read().cursor_visible);
+
+    field.type("a");
+    EXPECT_TRUE(field.read().cursor_visible) << "an edit shows it at once";
+    t.advance_clock(299ms);
+    EXPECT_TRUE(field.read().cursor_visible);
+    t.advance_clock(1ms);
+    EXPECT_FALSE(field.read().cursor_visible);
+
+    field.window.blur();
+    t.run_until_parked();
+    EXPECT_THAT(field.seen, ElementsAre("Focus", "Change", "Blur"));
+    EXPECT_FALSE(field.read().cursor_visible);
+    t.advance_clock(2s);
+    EXPECT_FALSE(field.read().cursor_visible) << "no blink without focus";
+}
+
+} // namespace
+} // namespace kovex::kit
