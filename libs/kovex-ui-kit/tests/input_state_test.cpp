@@ -1,6 +1,7 @@
 // The editable text state of a field: programmatic setters, the guarded edit with upper-casing,
 // newline rules and validation, the undo history and its merging, focus events and the caret
 // blink, through the headless harness on a driven clock.
+#include <kovex/kit/prim/input/input_method.h>
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <gui/elements/div.h>
@@ -253,6 +254,62 @@ TEST(InputState, FocusShowsTheCaretWhichBlinksEveryHalfSecondUntilTheFieldIsLeft
     EXPECT_FALSE(field.read().cursor_visible);
     t.advance_clock(2s);
     EXPECT_FALSE(field.read().cursor_visible) << "no blink without focus";
+}
+
+TEST(InputMethod, ACompositionReplacesOnlyItsMarkedTextAndItsCommitIsOneChange)
+{
+    gui::TestApp t;
+    Field field(t);
+    field.with([](InputState& input, gui::Context<InputState>&) {
+        set_input_text(input, "hello");
+        input.selected_range = { 2, 2 };
+    });
+    field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        replace_and_mark_text_in_range(input, std::nullopt, "x", std::nullopt, field.window, cx);
+        replace_and_mark_text_in_range(input, std::nullopt, "xy", gui::Utf16Range { 1, 1 }, field.window, cx);
+    });
+    EXPECT_EQ(field.read().text, "hexyllo");
+    EXPECT_EQ(marked_text_range(field.read()), (gui::Utf16Range { 2, 4 }));
+    EXPECT_EQ(field.read().selected_range, (ByteRange { 3, 3 })) << "the given caret inside the composition";
+    EXPECT_TRUE(field.seen.empty()) << "updates emit no Change";
+
+    field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        replace_text_in_range(input, std::nullopt, "XY", field.window, cx);
+    });
+    EXPECT_EQ(field.read().text, "heXYllo");
+    EXPECT_FALSE(field.read().marked_range);
+    EXPECT_THAT(field.seen, ElementsAre("Change"));
+
+    // A commit the validator refuses still takes the composition away.
+    field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        input.validator
+            = [](std::string_view candidate, gui::App&) { return candidate.find('!') == std::string_view::npos; };
+        replace_and_mark_text_in_range(input, std::nullopt, "ab", std::nullopt, field.window, cx);
+        replace_text_in_range(input, std::nullopt, "!", field.window, cx);
+    });
+    EXPECT_EQ(field.read().text, "heXYllo");
+    EXPECT_FALSE(field.read().marked_range);
+}
+
+TEST(InputMethod, UtfSixteenOffsetsMapOntoTheTextAndAPasswordHandsOutNothing)
+{
+    gui::TestApp t;
+    Field field(t);
+    // U+1F600 takes four bytes and two UTF-16 units.
+    field.with([](InputState& input, gui::Context<InputState>&) {
+        set_input_text(input,
+            "a\xF0\x9F\x98\x80"
+            "b");
+    });
+    EXPECT_EQ(selected_text_range(field.read()), (gui::Utf16Range { 4, 4 })) << "the caret after six bytes";
+    gui::Utf16Range covered;
+    EXPECT_EQ(text_for_range(field.read(), { 1, 2 }, &covered), "\xF0\x9F\x98\x80")
+        << "an offset inside the pair goes after the character";
+    EXPECT_EQ(covered, (gui::Utf16Range { 1, 3 }));
+    EXPECT_EQ(text_for_range(field.read(), { 3, 99 }), "b");
+
+    field.with([](InputState& input, gui::Context<InputState>&) { input.masked = true; });
+    EXPECT_EQ(text_for_range(field.read(), { 0, 4 }), std::nullopt);
 }
 
 } // namespace

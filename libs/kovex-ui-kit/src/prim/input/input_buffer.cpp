@@ -1,4 +1,6 @@
 // The guarded edit through which every user change of a field goes, and the undo history.
+#include "edit_steps.h"
+
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <kovex/core/text.h>
@@ -11,9 +13,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto blink_after_change = 300ms;
 // Edits of one kind less than this apart make one undo step.
 constexpr auto undo_merge_window = 1s;
+
+} // namespace
+
+namespace detail {
 
 TextSnapshot snapshot(InputState const& state)
 {
@@ -75,11 +80,16 @@ bool accepts(InputState& state, std::string_view candidate, gui::App& app)
     return accepted;
 }
 
-void show_change(InputState& state, gui::Window& window, gui::Context<InputState>& cx)
+void show_caret(InputState& state, gui::Window& window, gui::Context<InputState>& cx)
 {
     state.cursor_visible = true;
     state.scroll_to_cursor = true;
     restart_cursor_blink(state, blink_after_change, window, cx);
+}
+
+void show_change(InputState& state, gui::Window& window, gui::Context<InputState>& cx)
+{
+    show_caret(state, window, cx);
     cx.emit(InputEvent { input_event::Change {} });
     cx.notify();
 }
@@ -92,7 +102,9 @@ void restore(InputState& state, TextSnapshot const& shot)
     state.marked_range.reset();
 }
 
-} // namespace
+} // namespace detail
+
+using namespace detail;
 
 bool edit_range(InputState& state, std::size_t start, std::size_t end, std::string_view text, EditKind kind,
     gui::Window& window, gui::Context<InputState>& cx)
