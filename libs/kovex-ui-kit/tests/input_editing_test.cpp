@@ -1,6 +1,9 @@
 // A field's editing primitives: word, line and column targets, caret moves and growing
 // selections over whole grapheme clusters, deletions and the clipboard.
+#include "kit_harness.h"
+
 #include <kovex/kit/prim/input/input_editing.h>
+#include <kovex/kit/prim/input/input_layout.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
@@ -140,6 +143,86 @@ TEST_F(EditingTest, AClipboardRoundTripAndAPasswordThatGivesNothingAway)
     with([&](InputState& input, gui::Context<InputState>& cx) { paste_clipboard(input, window, cx); });
     EXPECT_EQ(read().text, "a b");
     EXPECT_EQ(read().undo_stack.back().kind, EditKind::Other);
+}
+
+// The field's text laid out on one line per line feed at (0, 0), 20 px high.
+void lay_out(gui::TestApp& t, InputState& state)
+{
+    auto layout = std::make_shared<InputLayout>();
+    layout->text = std::make_shared<std::string const>(state.text);
+    layout->line_height = 20;
+    std::size_t start = 0;
+    for (;;) {
+        auto const feed = state.text.find('\n', start);
+        auto const end = feed == std::string::npos ? state.text.size() : feed;
+        auto const shown = displayed_line(std::string_view(state.text).substr(start, end - start), false);
+        std::vector<gui::TextRun> runs;
+        if (!shown.empty()) {
+            gui::TextRun run;
+            run.length = shown.size();
+            runs.push_back(run);
+        }
+        layout->lines.push_back({ t.app().text_system().shape_line(shown, 14, runs), { start, end } });
+        if (feed == std::string::npos)
+            break;
+        start = feed + 1;
+    }
+    store_layout(state, std::move(layout), {});
+}
+
+TEST_F(EditingTest, ThePointerPlacesTheCaretAndTakesWordsAndLinesByClickCount)
+{
+    testing::load_fonts_and_icons(t);
+    auto const press = [&](gui::Point<gui::Pixels> at, int clicks, bool shift = false) {
+        gui::MouseDownEvent event;
+        event.position = at;
+        event.click_count = clicks;
+        event.modifiers.shift = shift;
+        with([&](InputState& input, gui::Context<InputState>& cx) { input_on_mouse_down(input, event, window, cx); });
+    };
+    set("buy 100 AAPL", { 0, 0 });
+    with([&](InputState& input, gui::Context<InputState>&) { lay_out(t, input); });
+    press({ 500, 10 }, 1);
+    EXPECT_EQ(read().selected_range, (ByteRange { 12, 12 })) << "past the end: the end";
+    press({ 1, 10 }, 1, true);
+    EXPECT_EQ(read().selected_range, (ByteRange { 0, 12 }));
+    EXPECT_TRUE(read().selection_reversed);
+
+    auto const space_after_buy = read().last_layout->lines[0].shaped.x_for_index(3) + 0.5f;
+    press({ space_after_buy, 10 }, 2);
+    EXPECT_EQ(read().selected_range, (ByteRange { 0, 3 })) << "just after a word: that word";
+    press({ 500, 10 }, 2);
+    EXPECT_EQ(read().selected_range, (ByteRange { 8, 12 })) << "past the end: the last segment";
+    press({ 5, 10 }, 3);
+    EXPECT_EQ(read().selected_range, (ByteRange { 0, 12 })) << "three clicks: everything";
+
+    set("one\ntwo", { 0, 0 });
+    with([&](InputState& input, gui::Context<InputState>&) {
+        input = with_rows(std::move(input), 3);
+        set_input_text(input, "one\ntwo");
+        lay_out(t, input);
+    });
+    press({ 5, 30 }, 3);
+    EXPECT_EQ(read().selected_range, (ByteRange { 4, 7 })) << "the line, without its line feed";
+
+    // A drag with no layout yet reaches the text's end; a disabled field ignores the press.
+    with([&](InputState& input, gui::Context<InputState>&) {
+        input.last_layout.reset();
+        input.selected_range = { 1, 1 };
+    });
+    press({ 0, 0 }, 1);
+    gui::MouseMoveEvent drag;
+    drag.position = { 3, 3 };
+    drag.pressed_button = gui::MouseButton::Left;
+    with([&](InputState& input, gui::Context<InputState>& cx) { input_on_mouse_drag(input, drag, cx); });
+    EXPECT_EQ(read().selected_range, (ByteRange { 7, 7 }));
+    with([](InputState& input, gui::Context<InputState>&) {
+        input_on_mouse_up(input);
+        input.disabled = true;
+        input.selected_range = { 2, 2 };
+    });
+    press({ 500, 10 }, 1);
+    EXPECT_EQ(read().selected_range, (ByteRange { 2, 2 }));
 }
 
 } // namespace

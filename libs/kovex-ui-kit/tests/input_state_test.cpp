@@ -307,6 +307,8 @@ TEST(InputMethod, UtfSixteenOffsetsMapOntoTheTextAndAPasswordHandsOutNothing)
         << "an offset inside the pair goes after the character";
     EXPECT_EQ(covered, (gui::Utf16Range { 1, 3 }));
     EXPECT_EQ(text_for_range(field.read(), { 3, 99 }), "b");
+    EXPECT_EQ(bounds_for_range(field.read(), { 0, 1 }), std::nullopt) << "no geometry before the first layout";
+    EXPECT_EQ(character_index_for_point(field.read(), { 5, 5 }), std::nullopt);
 
     field.with([](InputState& input, gui::Context<InputState>&) { input.masked = true; });
     EXPECT_EQ(text_for_range(field.read(), { 0, 4 }), std::nullopt);

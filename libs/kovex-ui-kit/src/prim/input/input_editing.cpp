@@ -1,4 +1,5 @@
 #include <kovex/kit/prim/input/input_editing.h>
+#include <kovex/kit/prim/input/input_layout.h>
 
 #include <kovex/core/text.h>
 #include <kovex/core/text_segments.h>
@@ -39,6 +40,32 @@ void shown(InputState& state, gui::Context<InputState>& cx)
     state.cursor_visible = true;
     state.scroll_to_cursor = true;
     cx.notify();
+}
+
+// The offset under the pointer: the layout's, else the text's end.
+std::size_t offset_under(InputState const& state, gui::Point<gui::Pixels> point)
+{
+    if (!state.last_layout)
+        return state.text.size();
+    return clamp_to_char_start(state.text, layout_index_for_point(*state.last_layout, point));
+}
+
+// The word segment a double click at the offset takes.
+ByteRange word_at(std::string_view text, std::size_t offset)
+{
+    auto const segments = core::word_segments(text);
+    if (segments.empty())
+        return { offset, offset };
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        auto const& segment = segments[i];
+        if (segment.start <= offset && offset < segment.end) {
+            // Just after a word: that word.
+            if (offset == segment.start && i > 0 && !is_word(text, segment) && is_word(text, segments[i - 1]))
+                return { segments[i - 1].start, segments[i - 1].end };
+            return { segment.start, segment.end };
+        }
+    }
+    return { segments.back().start, segments.back().end };
 }
 
 } // namespace
@@ -165,6 +192,56 @@ void paste_clipboard(InputState& state, gui::Window& window, gui::Context<InputS
     close_undo_step(state);
     auto const range = state.marked_range.value_or(state.selected_range);
     edit_range(state, range.start, range.end, *text, EditKind::Other, window, cx);
+}
+
+void input_on_mouse_down(
+    InputState& state, gui::MouseDownEvent const& event, gui::Window& window, gui::Context<InputState>& cx)
+{
+    if (state.disabled || event.button != gui::MouseButton::Left)
+        return;
+    if (window.focused() != state.focus_handle.id())
+        window.focus(state.focus_handle);
+    auto const offset = offset_under(state, event.position);
+    state.selecting = true;
+    if (event.click_count <= 1) {
+        if (event.modifiers.shift) {
+            auto const anchor = state.anchor();
+            state.selected_range = { std::min(anchor, offset), std::max(anchor, offset) };
+            state.selection_reversed = offset < anchor;
+        } else {
+            state.selected_range = { offset, offset };
+            state.selection_reversed = false;
+        }
+    } else if (event.click_count == 2) {
+        state.selected_range = word_at(state.text, offset);
+        state.selection_reversed = false;
+    } else {
+        state.selected_range = state.multi_line
+            ? ByteRange { line_start(state.text, offset), line_end(state.text, offset) }
+            : ByteRange { 0, state.text.size() };
+        state.selection_reversed = false;
+    }
+    shown(state, cx);
+}
+
+void input_on_mouse_drag(InputState& state, gui::MouseMoveEvent const& event, gui::Context<InputState>& cx)
+{
+    if (!state.selecting || event.pressed_button != gui::MouseButton::Left)
+        return;
+    auto const anchor = state.anchor();
+    auto const head = offset_under(state, event.position);
+    ByteRange const range { std::min(anchor, head), std::max(anchor, head) };
+    bool const reversed = head < anchor;
+    if (range == state.selected_range && reversed == state.selection_reversed)
+        return;
+    state.selected_range = range;
+    state.selection_reversed = reversed;
+    shown(state, cx);
+}
+
+void input_on_mouse_up(InputState& state)
+{
+    state.selecting = false;
 }
 
 } // namespace kovex::kit

@@ -1,6 +1,7 @@
 // The input method's side of a field: its queries and its edits, in UTF-16 offsets.
 #include "edit_steps.h"
 
+#include <kovex/kit/prim/input/input_layout.h>
 #include <kovex/kit/prim/input/input_method.h>
 
 #include <algorithm>
@@ -105,6 +106,21 @@ void replace_and_mark_text_in_range(InputState& state, std::optional<gui::Utf16R
     detail::push_undo(state, std::move(before), EditKind::Compose, cx.app().clock().now());
     detail::show_caret(state, window, cx);
     cx.notify();
+}
+
+std::optional<gui::Bounds> bounds_for_range(InputState const& state, gui::Utf16Range range)
+{
+    if (!state.last_layout)
+        return std::nullopt;
+    return layout_bounds_for_range(*state.last_layout, to_bytes(state.text, range));
+}
+
+std::optional<std::size_t> character_index_for_point(InputState const& state, gui::Point<gui::Pixels> point)
+{
+    if (!state.last_layout)
+        return std::nullopt;
+    auto const offset = std::min(layout_index_for_point(*state.last_layout, point), state.text.size());
+    return gui::byte_to_utf16(state.text, offset);
 }
 
 void unmark_text(InputState& state, gui::Context<InputState>& cx)

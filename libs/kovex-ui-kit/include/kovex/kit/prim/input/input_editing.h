@@ -5,6 +5,8 @@
 
 #include <kovex/kit/prim/input/input_state.h>
 
+#include <gui/input.h>
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -87,5 +89,13 @@ void copy_selection(InputState const& state, gui::App& app);
 void cut_selection(InputState& state, gui::Window& window, gui::Context<InputState>& cx);
 // Inserts the clipboard's text over the composition or the selection, as a step of its own.
 void paste_clipboard(InputState& state, gui::Window& window, gui::Context<InputState>& cx);
+
+// The text area's pointer: a left press places the caret (shift extends; two clicks take a word,
+// three the line or everything), a drag with the button held extends, a release anywhere ends
+// the drag. Nothing while the field is disabled.
+void input_on_mouse_down(
+    InputState& state, gui::MouseDownEvent const& event, gui::Window& window, gui::Context<InputState>& cx);
+void input_on_mouse_drag(InputState& state, gui::MouseMoveEvent const& event, gui::Context<InputState>& cx);
+void input_on_mouse_up(InputState& state);
 
 } // namespace kovex::kit

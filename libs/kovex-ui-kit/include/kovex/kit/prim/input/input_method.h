@@ -31,4 +31,8 @@ void replace_and_mark_text_in_range(InputState& state, std::optional<gui::Utf16R
 // The composition ends, its text kept.
 void unmark_text(InputState& state, gui::Context<InputState>& cx);
 
+// Where the range is drawn, and the offset under a window point; none before the first layout.
+std::optional<gui::Bounds> bounds_for_range(InputState const& state, gui::Utf16Range range);
+std::optional<std::size_t> character_index_for_point(InputState const& state, gui::Point<gui::Pixels> point);
+
 } // namespace kovex::kit
