@@ -238,4 +238,23 @@ bool is_char_boundary(std::string_view text, std::size_t index)
     return (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80;
 }
 
+std::size_t count_characters(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        count += is_char_boundary(text, at) ? 1 : 0;
+    return count;
+}
+
+std::size_t advance_characters(std::string_view text, std::size_t offset, std::size_t count)
+{
+    offset = std::min(offset, text.size());
+    for (std::size_t walked = 0; walked < count && offset < text.size(); ++walked) {
+        ++offset;
+        while (offset < text.size() && !is_char_boundary(text, offset))
+            ++offset;
+    }
+    return offset;
+}
+
 } // namespace kovex::core

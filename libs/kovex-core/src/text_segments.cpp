@@ -12,29 +12,41 @@ namespace kovex::core {
 
 namespace {
 
-// A break iterator over the UTF-8 text itself, so that its positions are byte offsets; none
-// when ICU cannot make one.
-std::unique_ptr<icu::BreakIterator> iterator_over(std::string_view text, bool words, UText& utext)
+// The break iterators of this thread, made once (ICU builds their rules at creation, which costs
+// far more than a step) and pointed at each text in turn; none when ICU cannot make one.
+icu::BreakIterator* thread_iterator(bool words)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    utext_openUTF8(&utext, text.data(), static_cast<std::int64_t>(text.size()), &status);
-    if (U_FAILURE(status))
-        return nullptr;
-    std::unique_ptr<icu::BreakIterator> iterator(words
-            ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
-            : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !iterator)
-        return nullptr;
-    iterator->setText(&utext, status);
-    if (U_FAILURE(status))
-        return nullptr;
-    return iterator;
+    auto make = [](bool word_rules) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(word_rules
+                ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+                : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    };
+    thread_local std::unique_ptr<icu::BreakIterator> const characters = make(false);
+    thread_local std::unique_ptr<icu::BreakIterator> const word_breaks = make(true);
+    return words ? word_breaks.get() : characters.get();
 }
 
 struct ClosedText {
     UText text = UTEXT_INITIALIZER;
     ~ClosedText() { utext_close(&text); }
 };
+
+// This thread's iterator over the UTF-8 text itself, so that its positions are byte offsets;
+// none when ICU cannot serve. The text must outlive its use.
+icu::BreakIterator* iterator_over(std::string_view text, bool words, UText& utext)
+{
+    auto* iterator = thread_iterator(words);
+    if (!iterator)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUTF8(&utext, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    iterator->setText(&utext, status);
+    return U_SUCCESS(status) ? iterator : nullptr;
+}
 
 std::size_t clamped(std::string_view text, std::size_t offset)
 {
@@ -49,7 +61,7 @@ std::size_t next_grapheme_boundary(std::string_view text, std::size_t offset)
     if (offset >= text.size())
         return text.size();
     ClosedText utext;
-    auto iterator = iterator_over(text, false, utext.text);
+    auto* iterator = iterator_over(text, false, utext.text);
     if (!iterator) {
         // Without ICU: one code point.
         std::int32_t at = static_cast<std::int32_t>(offset);
@@ -67,7 +79,7 @@ std::size_t previous_grapheme_boundary(std::string_view text, std::size_t offset
     if (offset == 0)
         return 0;
     ClosedText utext;
-    auto iterator = iterator_over(text, false, utext.text);
+    auto* iterator = iterator_over(text, false, utext.text);
     if (!iterator) {
         std::int32_t at = static_cast<std::int32_t>(offset);
         UChar32 c = 0;
@@ -84,7 +96,7 @@ std::vector<TextSegment> word_segments(std::string_view text)
     if (text.empty())
         return segments;
     ClosedText utext;
-    auto iterator = iterator_over(text, true, utext.text);
+    auto* iterator = iterator_over(text, true, utext.text);
     if (!iterator) {
         segments.push_back({ 0, text.size() });
         return segments;

@@ -101,6 +101,17 @@ TEST(CharBoundary, IsTrueAtCharacterStartsAndAtTheEnd)
     EXPECT_FALSE(is_char_boundary("", 1));
 }
 
+TEST(CharBoundary, CharactersAreCountedAndWalkedWholeAndTheWalkStopsAtTheEnd)
+{
+    std::string const text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // a, é, €, an emoji
+    EXPECT_EQ(count_characters(text), 4u);
+    EXPECT_EQ(count_characters(""), 0u);
+    EXPECT_EQ(advance_characters(text, 0, 2), 3u);
+    EXPECT_EQ(advance_characters(text, 3, 1), 6u);
+    EXPECT_EQ(advance_characters(text, 6, 9), text.size());
+    EXPECT_EQ(advance_characters(text, 99, 1), text.size());
+}
+
 TEST(RemoveWhiteSpace, DropsEveryWhiteSpaceCharacterAndKeepsTheRest)
 {
     EXPECT_EQ(remove_white_space(" A\tB\u00A0C\u3000D "), "ABCD");

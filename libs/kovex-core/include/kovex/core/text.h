@@ -38,4 +38,10 @@ std::optional<std::size_t> first_ill_formed_utf8(std::string_view bytes);
 // True when byte `index` of `text` starts a UTF-8 character or is the end of the text.
 bool is_char_boundary(std::string_view text, std::size_t index);
 
+// The number of characters (Unicode scalar values) of UTF-8 text.
+std::size_t count_characters(std::string_view text);
+
+// The offset `count` characters after `offset`, stopping at the end of the text.
+std::size_t advance_characters(std::string_view text, std::size_t offset, std::size_t count);
+
 } // namespace kovex::core
