@@ -1,3 +1,4 @@
+#include <kovex/core/text.h>
 #include <kovex/kit/prim/control_utils.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -65,15 +66,8 @@ std::string digits_only(std::string_view text, std::size_t count)
                 continue;
             }
         }
-        // Any other character is skipped whole: its lead byte says how long it is.
-        std::size_t length = 1;
-        if (byte >= 0xF0)
-            length = 4;
-        else if (byte >= 0xE0)
-            length = 3;
-        else if (byte >= 0xC0)
-            length = 2;
-        i += length;
+        // Any other character is skipped whole.
+        i = core::advance_characters(text, i, 1);
     }
     return digits;
 }

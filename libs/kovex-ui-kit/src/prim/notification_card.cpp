@@ -30,12 +30,6 @@ constexpr std::array<KindLook, 4> kind_looks { {
     { "icons/circle-x.svg", 0xEF4444, 0xF87171 },
 } };
 
-std::vector<gui::BoxShadow> card_shadows()
-{
-    auto const color = gui::hsla(0, 0, 0, 0.1f);
-    return { gui::BoxShadow { color, { 0, 4 }, 6, -1 }, gui::BoxShadow { color, { 0, 2 }, 4, -2 } };
-}
-
 void dismiss_from_handler(gui::WeakEntity<Notification> const& self, gui::Window& window, gui::App& app)
 {
     self.update(app,
@@ -61,7 +55,7 @@ gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& c
         .bg(theme_color(&ThemePalette::popover))
         .text_color(theme_color(&ThemePalette::text))
         .rounded(gui::px(8))
-        .shadow(card_shadows())
+        .shadow(popover_shadows(gui::hsla(0, 0, 0, 0.1f)))
         .p_y(gui::rems(0.875f))
         .p_x(gui::rems(1))
         .gap_x(gui::rems(0.75f));

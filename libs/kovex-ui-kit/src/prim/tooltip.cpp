@@ -28,12 +28,6 @@ TooltipCoordinator& coordinator(gui::App& app)
     return app.global<TooltipCoordinator>();
 }
 
-std::vector<gui::BoxShadow> tooltip_shadows()
-{
-    auto const color = gui::hsla(0, 0, 0, 0.1f);
-    return { gui::BoxShadow { color, { 0, 4 }, 6, -1 }, gui::BoxShadow { color, { 0, 2 }, 4, -2 } };
-}
-
 // Takes the tooltip on screen away and redraws its trigger.
 void take_active_away(TooltipCoordinator& tips, gui::App& app)
 {
@@ -104,7 +98,7 @@ gui::AnyElement Tooltip::render(gui::Window&, gui::Context<Tooltip>&)
         .p_x(gui::rems(0.5f))
         .text_size(gui::rems(0.875f))
         .gap_x(gui::rems(0.75f))
-        .shadow(tooltip_shadows())
+        .shadow(popover_shadows(gui::hsla(0, 0, 0, 0.1f)))
         .child(text);
     if (hint)
         body.child(gui::div()

@@ -72,7 +72,11 @@ gui::Hsla shadow_color()
 
 std::vector<gui::BoxShadow> shadow_popover()
 {
-    auto const color = shadow_color();
+    return popover_shadows(shadow_color());
+}
+
+std::vector<gui::BoxShadow> popover_shadows(gui::Hsla color)
+{
     return { gui::BoxShadow { color, { 0, 4 }, 6, -1 }, gui::BoxShadow { color, { 0, 2 }, 4, -2 } };
 }
 

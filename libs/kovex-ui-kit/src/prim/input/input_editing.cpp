@@ -107,9 +107,7 @@ std::optional<std::size_t> vertical_offset(std::string_view text, std::size_t of
     offset = clamp_to_char_start(text, offset);
     auto start = line_start(text, offset);
     // The column counts characters (code points), not clusters or pixels.
-    std::size_t column = 0;
-    for (auto at = start; at < offset; ++at)
-        column += core::is_char_boundary(text, at) ? 1 : 0;
+    auto const column = core::count_characters(text.substr(start, offset - start));
     if (delta < 0) {
         if (start == 0)
             return std::nullopt;
@@ -121,13 +119,7 @@ std::optional<std::size_t> vertical_offset(std::string_view text, std::size_t of
         start = feed + 1;
     }
     auto const end = line_end(text, start);
-    auto at = start;
-    for (std::size_t walked = 0; walked < column && at < end; ++walked) {
-        ++at;
-        while (at < end && !core::is_char_boundary(text, at))
-            ++at;
-    }
-    return at;
+    return start + core::advance_characters(text.substr(start, end - start), 0, column);
 }
 
 void move_caret(InputState& state, CaretTarget target, gui::Context<InputState>& cx)

@@ -10,14 +10,6 @@ namespace kovex::kit {
 
 namespace {
 
-std::size_t characters_in(std::string_view text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); ++at)
-        count += core::is_char_boundary(text, at) ? 1 : 0;
-    return count;
-}
-
 std::string_view text_of(InputLayout const& layout)
 {
     return layout.text ? std::string_view(*layout.text) : std::string_view();
@@ -47,7 +39,7 @@ std::string displayed_line(std::string_view slice, bool masked)
     if (!masked)
         return std::string(slice);
     std::string bullets;
-    auto const count = characters_in(slice);
+    auto const count = core::count_characters(slice);
     bullets.reserve(count * mask_bullet.size());
     for (std::size_t i = 0; i < count; ++i)
         bullets += mask_bullet;
@@ -62,7 +54,7 @@ std::size_t line_display_offset(InputLayout const& layout, ByteRange line, std::
         return 0;
     if (!layout.masked)
         return offset - line.start;
-    return mask_bullet.size() * characters_in(text.substr(line.start, offset - line.start));
+    return mask_bullet.size() * core::count_characters(text.substr(line.start, offset - line.start));
 }
 
 gui::Bounds layout_bounds_for_range(InputLayout const& layout, ByteRange range)
@@ -89,26 +81,11 @@ std::size_t layout_index_for_point(InputLayout const& layout, gui::Point<gui::Pi
     auto const text = text_of(layout);
     auto const slice = text.substr(line.range.start, line.range.end - line.range.start);
     auto const display = line.shaped.index_for_x(point.x - layout.origin.x);
-    std::size_t bytes = 0;
-    if (layout.masked) {
-        auto const characters = display / mask_bullet.size();
-        for (std::size_t walked = 0; walked < characters && bytes < slice.size(); ++walked) {
-            ++bytes;
-            while (bytes < slice.size() && !core::is_char_boundary(slice, bytes))
-                ++bytes;
-        }
-    } else {
-        bytes = std::min(display, slice.size());
-    }
+    auto bytes = layout.masked ? core::advance_characters(slice, 0, display / mask_bullet.size())
+                               : std::min(display, slice.size());
     // Back to the start of the cluster it falls in; the line's end counts as one.
-    std::size_t cluster = 0;
-    for (std::size_t next = 0; next <= bytes;) {
-        cluster = next;
-        if (next >= slice.size())
-            break;
-        next = core::next_grapheme_boundary(slice, next);
-    }
-    bytes = cluster;
+    if (bytes < slice.size())
+        bytes = core::previous_grapheme_boundary(slice, core::next_grapheme_boundary(slice, bytes));
     return line.range.start + bytes;
 }
 

@@ -1,3 +1,4 @@
+#include <kovex/core/text.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/control_utils.h>
 #include <kovex/kit/prim/otp/otp_input.h>
@@ -58,28 +59,15 @@ void focus_lost(OtpState& state, gui::Context<OtpState>& cx)
         cx.notify();
 }
 
-// The digit one character is: "0" to "9", or a full-width digit made ASCII.
+// The digit a text of exactly one character is: "0" to "9", or a full-width digit made ASCII.
 std::optional<char> digit_of(std::string_view character)
 {
-    if (character.size() == 1 && character[0] >= '0' && character[0] <= '9')
-        return character[0];
-    // U+FF10 to U+FF19: EF BC 90 to EF BC 99.
-    if (character.size() == 3 && static_cast<unsigned char>(character[0]) == 0xEF
-        && static_cast<unsigned char>(character[1]) == 0xBC) {
-        auto const third = static_cast<unsigned char>(character[2]);
-        if (third >= 0x90 && third <= 0x99)
-            return static_cast<char>('0' + (third - 0x90));
-    }
-    return std::nullopt;
-}
-
-std::size_t first_character_length(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    auto const lead = static_cast<unsigned char>(text[0]);
-    std::size_t const length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(length, text.size());
+    if (character.empty() || core::advance_characters(character, 0, 1) != character.size())
+        return std::nullopt;
+    auto const digit = digits_only(character, 1);
+    if (digit.empty())
+        return std::nullopt;
+    return digit.front();
 }
 
 // A digit the key types: the key itself when it is one character, else the first character of
@@ -88,7 +76,7 @@ std::optional<char> typed_digit(gui::KeyDownEvent const& event)
 {
     if (auto const digit = digit_of(event.keystroke.key))
         return digit;
-    return digit_of(std::string_view(event.text).substr(0, first_character_length(event.text)));
+    return digit_of(std::string_view(event.text).substr(0, core::advance_characters(event.text, 0, 1)));
 }
 
 struct BoxLook {

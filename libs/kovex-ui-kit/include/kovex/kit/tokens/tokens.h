@@ -29,6 +29,9 @@ std::uint32_t palette_surface_muted();
 gui::Hsla shadow_color();
 // Two layers of shadow_color: (0, 4) blur 6 spread −1, then (0, 2) blur 4 spread −2.
 std::vector<gui::BoxShadow> shadow_popover();
+// The same two layers in a colour of the caller's (cards and tooltips keep black at 0.1
+// whatever the preset).
+std::vector<gui::BoxShadow> popover_shadows(gui::Hsla color);
 // One layer, black at 0.05 under a light preset and 0 under a dark one: (0, 1) blur 2.
 std::vector<gui::BoxShadow> shadow_card();
 
