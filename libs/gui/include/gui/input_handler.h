@@ -34,6 +34,14 @@ struct Utf16Selection {
     bool operator==(Utf16Selection const&) const = default;
 };
 
+// What the platform's input method is told of the text: a hidden one (a password) is shown in
+// none of its own windows, and a sensitive one is never learned for its predictions.
+struct InputHints {
+    bool hidden { false };
+    bool sensitive { false };
+    bool operator==(InputHints const&) const = default;
+};
+
 class InputHandler {
 public:
     virtual ~InputHandler() = default;
@@ -62,6 +70,7 @@ public:
     virtual std::optional<std::size_t> character_index_for_point(Point<Pixels> point, Window& window, App& app) = 0;
     // Whether the element takes typed text now (a read-only field may say no).
     virtual bool accepts_text_input(Window&, App&) { return true; }
+    virtual InputHints input_hints(Window&, App&) { return {}; }
 };
 
 } // namespace gui

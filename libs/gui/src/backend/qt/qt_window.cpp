@@ -567,6 +567,15 @@ bool QtWindow::answer_input_method(QInputMethodQueryEvent& query)
         query.accept();
         return true;
     }
+    if (query.queries().testFlag(Qt::ImHints)) {
+        auto const hints = handler->input_hints(*m_window, app);
+        Qt::InputMethodHints flags = Qt::ImhNone;
+        if (hints.hidden)
+            flags |= Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+        if (hints.sensitive)
+            flags |= Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+        query.setValue(Qt::ImHints, static_cast<int>(flags));
+    }
     auto const selection = handler->selected_text_range(*m_window, app);
     if (selection && query.queries().testFlag(Qt::ImCursorRectangle)) {
         if (auto const bounds = handler->bounds_for_range(selection->range, *m_window, app)) {
