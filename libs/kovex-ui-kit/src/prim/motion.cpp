@@ -130,6 +130,34 @@ gui::Div motion_slide_style(gui::Div element, std::uint8_t kind, float base, flo
     return element;
 }
 
+namespace detail {
+
+SpringElementBase::SpringElementBase(gui::ElementId id, gui::Spring spring, bool target)
+    : m_id(std::move(id))
+    , m_spring(spring)
+    , m_target(target)
+{
+}
+
+gui::LayoutId SpringElementBase::request_layout(gui::Window& window, gui::App& app)
+{
+    if (can_build())
+        m_built = build(gui::spring_value(window, m_id, m_target ? 1.0f : 0.0f, m_spring));
+    return m_built.request_layout(window, app);
+}
+
+void SpringElementBase::prepaint(gui::Bounds, gui::Window& window, gui::App& app)
+{
+    m_built.prepaint(window, app);
+}
+
+void SpringElementBase::paint(gui::Bounds, gui::Window& window, gui::App& app)
+{
+    m_built.paint(window, app);
+}
+
+} // namespace detail
+
 gui::AnyElement animated_with_id(
     gui::Div element, gui::ElementId id, std::uint8_t kind, float base, SettledBounds observer)
 {

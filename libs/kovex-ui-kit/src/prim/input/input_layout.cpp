@@ -15,8 +15,9 @@ std::string_view text_of(InputLayout const& layout)
     return layout.text ? std::string_view(*layout.text) : std::string_view();
 }
 
-// The last line that begins at or before the offset; line 0 when none does.
-std::size_t line_of(InputLayout const& layout, std::size_t offset)
+} // namespace
+
+std::size_t layout_line_of(InputLayout const& layout, std::size_t offset)
 {
     std::size_t found = 0;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -26,13 +27,10 @@ std::size_t line_of(InputLayout const& layout, std::size_t offset)
     return found;
 }
 
-gui::Pixels x_of(InputLayout const& layout, std::size_t line, std::size_t offset)
+gui::Pixels layout_line_x(InputLayout const& layout, InputLine const& line, std::size_t offset)
 {
-    auto const& entry = layout.lines[line];
-    return entry.shaped.x_for_index(line_display_offset(layout, entry.range, offset));
+    return line.shaped.x_for_index(line_display_offset(layout, line.range, offset));
 }
-
-} // namespace
 
 std::string displayed_line(std::string_view slice, bool masked)
 {
@@ -61,12 +59,12 @@ gui::Bounds layout_bounds_for_range(InputLayout const& layout, ByteRange range)
 {
     if (layout.lines.empty())
         return { layout.origin, { 0, layout.line_height } };
-    auto const line = line_of(layout, range.start);
-    auto const start_x = layout.origin.x + x_of(layout, line, range.start);
+    auto const line = layout_line_of(layout, range.start);
+    auto const start_x = layout.origin.x + layout_line_x(layout, layout.lines[line], range.start);
     auto const y = layout.origin.y + static_cast<float>(line) * layout.line_height;
     auto end_x = start_x;
-    if (line_of(layout, range.end) == line && range.end <= layout.lines[line].range.end)
-        end_x = layout.origin.x + x_of(layout, line, range.end);
+    if (layout_line_of(layout, range.end) == line && range.end <= layout.lines[line].range.end)
+        end_x = layout.origin.x + layout_line_x(layout, layout.lines[line], range.end);
     return { { start_x, y }, { std::max(0.0f, end_x - start_x), layout.line_height } };
 }
 

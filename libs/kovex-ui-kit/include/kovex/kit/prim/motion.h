@@ -99,6 +99,66 @@ gui::AnyElement animated_with_id(
     gui::Div element, gui::ElementId id, std::uint8_t kind, float base, SettledBounds observer);
 
 namespace detail {
+
+// Draws the element built for the spring's value this frame; the spring lives under its id at the
+// element's place in the tree.
+class SpringElementBase : public gui::Element {
+public:
+    SpringElementBase(gui::ElementId id, gui::Spring spring, bool target);
+
+    gui::LayoutId request_layout(gui::Window& window, gui::App& app) override;
+    void prepaint(gui::Bounds bounds, gui::Window& window, gui::App& app) override;
+    void paint(gui::Bounds bounds, gui::Window& window, gui::App& app) override;
+
+protected:
+    virtual gui::AnyElement build(float value) = 0;
+    virtual bool can_build() const = 0;
+
+private:
+    gui::ElementId m_id;
+    gui::Spring m_spring;
+    bool m_target { false };
+    gui::AnyElement m_built;
+};
+
+template<typename E, typename F>
+class SpringElement final : public SpringElementBase {
+public:
+    SpringElement(E element, gui::ElementId id, gui::Spring spring, bool target, F animator)
+        : SpringElementBase(std::move(id), spring, target)
+        , m_element(std::move(element))
+        , m_animator(std::move(animator))
+    {
+    }
+
+protected:
+    // A tree the view cache reuses keeps what it built in its last frame.
+    bool can_build() const override { return m_element.has_value(); }
+    gui::AnyElement build(float value) override
+    {
+        E element = std::move(*m_element);
+        m_element.reset();
+        return gui::AnyElement(m_animator(std::move(element), value));
+    }
+
+private:
+    std::optional<E> m_element;
+    F m_animator;
+};
+
+} // namespace detail
+
+// The element drawn each frame through `animator(element, value)`, the value that of a spring
+// moving towards 1 while `target` holds and towards 0 otherwise; frames are asked for until it
+// rests.
+template<typename E, typename F>
+gui::AnyElement spring_animated(E element, gui::ElementId id, gui::Spring spring, bool target, F animator)
+{
+    return gui::AnyElement(
+        detail::SpringElement<E, F>(std::move(element), std::move(id), spring, target, std::move(animator)));
+}
+
+namespace detail {
 gui::Task<void> settle_after(std::function<void(gui::App&)> settle, gui::Duration delay, gui::App& app);
 }
 

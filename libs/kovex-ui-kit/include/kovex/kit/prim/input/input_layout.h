@@ -40,6 +40,10 @@ std::string displayed_line(std::string_view slice, bool masked);
 
 // Where `offset` falls in the displayed string of the line.
 std::size_t line_display_offset(InputLayout const& layout, ByteRange line, std::size_t offset);
+// The last line that begins at or before the offset; line 0 when none does.
+std::size_t layout_line_of(InputLayout const& layout, std::size_t offset);
+// The x of the offset (clamped into the line) from the line's start.
+gui::Pixels layout_line_x(InputLayout const& layout, InputLine const& line, std::size_t offset);
 // The rectangle the range is drawn in, one line high; a range across a line feed reports its start.
 gui::Bounds layout_bounds_for_range(InputLayout const& layout, ByteRange range);
 // The text offset under a window point, at the start of a grapheme cluster.
