@@ -26,12 +26,13 @@ void add_actions(gui::ActionRegistry& registry)
     (registry.add<Actions>(), ...);
 }
 
-// Runs `body(state, window, cx)` in an update of the field's state.
+// Runs `body(state, window, cx)` in an update of the field's state. The frame's listener holds
+// the state weakly: an action that comes after the state was released does nothing.
 template<typename A, typename Body>
 void handle(gui::Div& element, gui::Entity<InputState> const& state, Body body)
 {
-    element.on_action<A>([state, body](A const& action, gui::Window& window, gui::App& app) {
-        state.update(app, [&](InputState& input, gui::Context<InputState>& cx) { body(action, input, window, cx); });
+    element.on_action<A>([weak = state.downgrade(), body](A const& action, gui::Window& window, gui::App& app) {
+        weak.update(app, [&](InputState& input, gui::Context<InputState>& cx) { body(action, input, window, cx); });
     });
 }
 
