@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -170,11 +171,10 @@ std::string request_topic(std::string_view id)
 
 std::optional<AccountEvent> failed_request(Message const& message)
 {
-    // Only an integer counts here: a status written with a fraction part never matches.
+    // A whole number however it is written (403, 403.0, 4.03e2); one with a fraction never
+    // matches.
     auto const status = http_status(message.payload);
-    auto const* written = core::json_find(message.payload, "status");
-    bool const integer = written && (written->is_number_integer() || written->is_number_unsigned());
-    if (!status || !integer || status->value < 400)
+    if (!status || status->value < 400 || std::floor(status->value) != status->value)
         return std::nullopt;
     auto text = core::json_get_string(message.payload, "error");
     if (!text) {

@@ -184,9 +184,11 @@ TEST(AccountMessages, FailedRequestsNameTheirTopic)
             { "SubscriptionFailed pnl: HTTP 400" } },
         { R"({"payload":{"status":18446744073709551615}})",
             { "SubscriptionFailed unknown: HTTP 18446744073709551615" } },
-        // A status written with a fraction part, a negative number and 399 are not failures.
-        { R"({"payload":{"topic":"watchlist","status":403.0,"data":[]}})", { "WatchlistsPushed []" } },
-        { R"({"payload":{"status":1e3}})", {} },
+        // A whole number written with a fraction part or an exponent is one.
+        { R"({"payload":{"topic":"watchlist","status":403.0,"data":[]}})",
+            { "SubscriptionFailed watchlist: HTTP 403" } },
+        { R"({"payload":{"status":1e3}})", { "SubscriptionFailed unknown: HTTP 1000" } },
+        // A fraction, a negative number and 399 are not failures.
         { R"({"payload":{"topic":"watchlist","status":403.5,"data":[]}})", { "WatchlistsPushed []" } },
         { R"({"payload":{"topic":"watchlist","status":-500,"data":[]}})", { "WatchlistsPushed []" } },
         { R"({"payload":{"status":399}})", {} },
