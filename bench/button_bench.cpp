@@ -1,0 +1,1 @@
+// Buttons drawn in a frame.

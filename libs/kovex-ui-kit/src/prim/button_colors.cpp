@@ -1,0 +1,1 @@
+// The button's colours by variant and mode.

@@ -1,0 +1,1 @@
+// The button drawn into elements.

@@ -1,0 +1,1 @@
+// Chips, badges and pill buttons.

@@ -1,0 +1,1 @@
+// Styled rows, placeholders and headers.
