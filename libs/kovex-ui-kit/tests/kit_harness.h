@@ -31,7 +31,11 @@ class FolderAssets : public gui::AssetSource {
 public:
     std::optional<std::vector<std::uint8_t>> load(std::string_view path) override
     {
-        std::ifstream file(std::filesystem::path(KOVEX_ASSETS_DIR) / path, std::ios::binary);
+        auto const file_path = std::filesystem::path(KOVEX_ASSETS_DIR) / path;
+        std::error_code error;
+        if (path.empty() || !std::filesystem::is_regular_file(file_path, error))
+            return std::nullopt;
+        std::ifstream file(file_path, std::ios::binary);
         if (!file)
             return std::nullopt;
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
