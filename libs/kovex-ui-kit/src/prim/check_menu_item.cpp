@@ -1,1 +1,38 @@
-// Check menu items.
+// The row of a drop-down menu with the check mark of the current option.
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/check_menu_item.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/tokens/state_styles.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/svg.h>
+
+namespace kovex::kit {
+
+gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked)
+{
+    auto row = row_box();
+    row.id(std::move(id))
+        .w_full()
+        .justify_between()
+        .gap(design_px(8))
+        .p_x(design_px(8))
+        .p_y(design_px(6))
+        .rounded(design_px(4))
+        .text_size(design_px(13))
+        .text_color(theme_color(&ThemePalette::popover_text))
+        .cursor(gui::CursorStyle::PointingHand);
+    row = pressed_secondary(hover_bg(std::move(row)));
+    // One line: a label too long for the menu is clipped, never wrapped onto a taller row.
+    row.child(filling(gui::div()).overflow_hidden().whitespace_nowrap().child(std::move(label)));
+    if (checked) {
+        row.child(gui::svg()
+                      .path("icons/check.svg")
+                      .size(design_px(14))
+                      .flex_none()
+                      .text_color(theme_color(&ThemePalette::text)));
+    }
+    return row;
+}
+
+} // namespace kovex::kit
