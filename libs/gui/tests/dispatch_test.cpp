@@ -509,6 +509,38 @@ TEST(MouseDispatch, AWheelLineIsTwentyFourPixelsAndMovesTheScrollContainerUnderT
     EXPECT_EQ(outside.back(), (Point<Pixels> { 0, 24 }));
 }
 
+TEST(MouseDispatch, AScrollContainerLeftToItsListenersMovesOnlyAsTheyMoveIt)
+{
+    TestApp t;
+    ScrollHandle handle;
+    int outside = 0;
+    auto& window = t.draw({ 200, 200 }, [&] {
+        return div()
+            .size_full()
+            .on_scroll_wheel([&](ScrollWheelEvent const&, Window&, App&) { ++outside; })
+            .child(div()
+                       .flex()
+                       .flex_col()
+                       .h(px(100))
+                       .overflow_y_scroll()
+                       .track_scroll(handle)
+                       .scroll_wheel_by_listeners()
+                       .on_scroll_wheel([&](ScrollWheelEvent const& event, Window& w, App&) {
+                           if (event.delta.pixel_delta().y > 0)
+                               return;
+                           handle.set_offset({ 0, handle.offset().y - 10 });
+                           w.stop_propagation();
+                       })
+                       .child(div().flex_shrink_0().h(px(300)).w_full()));
+    });
+    t.scroll_wheel(window, { 50, 50 }, ScrollDelta::lines({ 0, -2 }));
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, -10 })) << "by the listener, not by two lines";
+    EXPECT_EQ(outside, 0);
+    t.scroll_wheel(window, { 50, 50 }, ScrollDelta::lines({ 0, 1 }));
+    EXPECT_EQ(handle.offset(), (Point<Pixels> { 0, -10 })) << "what the listener leaves stays";
+    EXPECT_EQ(outside, 1) << "and goes on to the containers around it";
+}
+
 TEST(Clipboard, TextWrittenIsReadBackAndNothingBeforeIt)
 {
     TestApp t;

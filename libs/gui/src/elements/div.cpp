@@ -323,7 +323,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         return;
     }
     window.with_dispatch_node([&] {
-        if (m_scroll && m_hitbox) {
+        if (m_scroll && m_hitbox && !m_wheel_by_listeners) {
             // The wheel over a scroll container moves its content; the innermost that could move
             // takes it.
             window.on_mouse_event(

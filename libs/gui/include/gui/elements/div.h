@@ -315,6 +315,9 @@ public:
     // The children move with the handle's offset; the handle learns the scrollable extent.
     // The wheel over the div moves its content by the handle, as far as it overflows.
     GUI_SETTER(Div, track_scroll(ScrollHandle handle), m_scroll = std::move(handle); interactivity());
+    // The wheel is left to the div's own wheel listeners: its content moves by the wheel only as
+    // they move the handle (a scroller that keeps to one axis).
+    GUI_SETTER(Div, scroll_wheel_by_listeners(), m_wheel_by_listeners = true);
 
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
@@ -378,6 +381,7 @@ private:
     // Its style hides it this frame: laid out, but neither drawn nor listening.
     bool m_invisible { false };
     bool m_occludes_web_views { false };
+    bool m_wheel_by_listeners { false };
 };
 
 Div div();
