@@ -38,15 +38,6 @@ constexpr std::array<FieldMetrics, 4> field_metrics { {
     { 2.75f, 16, 10, 1.0f, 8 },
 } };
 
-struct ControlMetrics {
-    gui::Pixels height;
-    gui::Pixels padding_x;
-};
-
-constexpr std::array<ControlMetrics, 4> control_metrics { { { 24, 8 }, { 32, 12 }, { 36, 16 }, { 40, 24 } } };
-
-// Control sizes are written in rems of 14 px, so that they follow the font scale.
-constexpr float control_rem = 14;
 constexpr gui::Pixels corner_radius = 6;
 
 FieldMetrics const& metrics_of(ControlSize size)
@@ -111,14 +102,8 @@ Input new_input(gui::Entity<InputState> state)
 
 Input input_size(Input input, ControlSize size)
 {
-    input.size = size == ControlSize::Xs ? ControlSize::Sm : ControlSize::Md;
-    auto const& metrics = control_metrics[static_cast<std::size_t>(size)];
-    input.h(gui::rems(metrics.height / control_rem))
-        .pl(gui::rems(metrics.padding_x / control_rem))
-        .pr(gui::rems(metrics.padding_x / control_rem))
-        .pt(gui::px(0))
-        .pb(gui::px(0))
-        .rounded(gui::rems(corner_radius / control_rem));
+    input.size = field_text_size(size);
+    apply_control_size(input, size);
     return input;
 }
 
