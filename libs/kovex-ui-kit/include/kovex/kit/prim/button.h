@@ -1,6 +1,6 @@
 // The kit's push button as views build it each frame: a record made by a constructor and refined
 // by builders (label, icon, tooltip, handlers, flags, size, variant, the caller's own styling and
-// children), which the kit turns into elements.
+// children), which the view then turns into elements, consuming it.
 #pragma once
 
 #include <kovex/kit/control_size.h>
@@ -79,6 +79,11 @@ public:
     GUI_SETTER(Button, with_loading(bool value), loading = value);
     GUI_SETTER(Button, with_size(ControlSize value), size = value);
     GUI_SETTER(Button, with_variant(ButtonVariant value), variant = value);
+
+    // The button's elements: the look of its variant and state, its hover fade and focus ring,
+    // its tooltip and its listeners. Its focus handle, hover and tooltip state are kept under
+    // its id from frame to frame.
+    gui::AnyElement into_element(gui::Window& window, gui::App& app) &&;
 
 private:
     gui::StyleRefinement m_style;
