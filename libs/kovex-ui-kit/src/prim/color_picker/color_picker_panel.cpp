@@ -1,0 +1,1 @@
+// The colour picker's panel and trigger.

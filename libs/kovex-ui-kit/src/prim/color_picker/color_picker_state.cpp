@@ -1,0 +1,1 @@
+// The colour picker's state.
