@@ -310,8 +310,15 @@ TEST(AccountSocket, DropsBackOffByTheConnectionsLengthAndReconnectReasonsCutTheW
                 + "s: closed by server: server restarting (1012)");
         EXPECT_EQ(run.notice("account WS reconnecting"), "account WS reconnecting in " + step.next + "\u2026");
         EXPECT_TRUE(std::holds_alternative<socket_state::WaitingToRetry>(run.slot().state));
-        run.clock.advance(std::chrono::seconds(std::stoi(step.next)));
+        {
+            // While the sandbox holds the handshake, the slot shows the attempt as connecting.
+            SandboxHold const hold(run.sandbox);
+            run.clock.advance(std::chrono::seconds(std::stoi(step.next)));
+            ASSERT_TRUE(run.notice("connecting account WebSocket"));
+            EXPECT_TRUE(eventually([&] { return std::holds_alternative<socket_state::Connecting>(run.slot().state); }));
+        }
         ASSERT_TRUE(run.notice("account WS authenticated"));
+        EXPECT_TRUE(std::holds_alternative<socket_state::Connected>(run.slot().state));
         // Every drop resyncs the positions at the next authentication.
         ASSERT_TRUE(run.notice("account WS resynced"));
     }

@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 
 #include <deque>
+#include <map>
+#include <set>
 
 namespace kovex::net {
 namespace {
@@ -180,17 +182,36 @@ std::string le32(std::uint32_t value)
     return hex(bytes);
 }
 
-// The requests of the subscribe records among the messages: (request id, mask, symbol count).
-std::vector<std::tuple<std::string, std::string, std::size_t>> subscribe_records(
-    std::vector<std::string> const& messages)
+// A subscribe record among the messages: its request id and mask in hex, its symbols, and how
+// many authentications went before it.
+struct SubscribeRecord {
+    std::string id;
+    std::string mask;
+    std::vector<std::string> symbols;
+    std::size_t authentications { 0 };
+};
+
+std::vector<SubscribeRecord> subscribe_records(std::vector<std::string> const& messages)
 {
-    std::vector<std::tuple<std::string, std::string, std::size_t>> records;
+    std::vector<SubscribeRecord> records;
+    std::size_t authentications = 0;
     for (auto const& message : messages) {
-        // Length (4 bytes), a1 02, the request id (4), the mask (1), the count (2, little-endian).
+        authentications += message.substr(8, 4) == "a101";
+        // Length (4 bytes), a1 02, the request id (4), the mask (1), the count (2, little-endian),
+        // then each symbol after its length (1).
         if (message.size() < 26 || message.substr(8, 4) != "a102")
             continue;
+        SubscribeRecord record { message.substr(12, 8), message.substr(20, 2), {}, authentications };
         auto const count = std::stoul(message.substr(24, 2) + message.substr(22, 2), nullptr, 16);
-        records.emplace_back(message.substr(12, 8), message.substr(20, 2), count);
+        for (std::size_t at = 26; record.symbols.size() < count && at + 2 <= message.size();) {
+            auto const length = std::stoul(message.substr(at, 2), nullptr, 16);
+            std::string symbol;
+            for (std::size_t i = 0; i < length; ++i)
+                symbol.push_back(static_cast<char>(std::stoul(message.substr(at + 2 + 2 * i, 2), nullptr, 16)));
+            record.symbols.push_back(std::move(symbol));
+            at += 2 + 2 * length;
+        }
+        records.push_back(std::move(record));
     }
     return records;
 }
@@ -301,8 +322,15 @@ TEST(MarketSocket, BackOffDoublesAfterShortConnectionsAndStartsOverAfterThirtySe
         std::string next;
     };
     for (auto const& step : std::vector<Step> { { 1s, 0s, "2s" }, { 2s, 29s, "4s" }, { 4s, 30s, "1s" } }) {
-        run.clock.advance(step.wait);
+        {
+            // While the sandbox holds the handshake, the slot shows the attempt as connecting.
+            SandboxHold const hold(run.sandbox);
+            run.clock.advance(step.wait);
+            ASSERT_TRUE(run.notice("connecting WebSocket"));
+            EXPECT_TRUE(std::holds_alternative<socket_state::Connecting>(run.market().state));
+        }
         ASSERT_TRUE(run.notice("WebSocket authenticated"));
+        EXPECT_TRUE(std::holds_alternative<socket_state::Connected>(run.market().state));
         run.clock.advance(step.uptime);
         run.fault("close", 1012, "");
         auto const dropped = run.notice("WebSocket dropped");
@@ -417,29 +445,62 @@ TEST(MarketSocket, EverySymbolIsSubscribedAgainAfterEachAuthentication)
 {
     MarketRun run;
     std::vector<SubscriptionEntry> many;
-    for (int i = 0; i < 1001; ++i)
+    std::map<std::string, std::string> masks;
+    for (int i = 0; i < 1001; ++i) {
         many.push_back(wants("ZZ" + std::to_string(i), true, false, false));
+        masks["ZZ" + std::to_string(i)] = "03";
+    }
+    // Quotes and trades: another mask, so records of their own.
+    for (auto const* symbol : { "KVXA", "BRKT" }) {
+        many.push_back(wants(symbol, true, false, true));
+        masks[symbol] = "0b";
+    }
     send_net_command(run.net, command::SubscriptionDelta { many });
+
+    // After the `n`th authentication: one record per mask and 500 symbols, each symbol once.
+    auto expect_resubscribed = [&](std::size_t n) {
+        ASSERT_TRUE(eventually([&] { return subscribe_records(run.messages()).size() == 4 * n; }));
+        std::vector<std::string> shapes;
+        std::set<std::string> ids;
+        std::map<std::string, std::string> sent;
+        for (auto const& record : subscribe_records(run.messages())) {
+            if (record.authentications != n)
+                continue;
+            shapes.push_back(record.mask + ":" + std::to_string(record.symbols.size()));
+            ids.insert(record.id);
+            for (auto const& symbol : record.symbols)
+                EXPECT_TRUE(sent.emplace(symbol, record.mask).second) << symbol << " sent twice";
+        }
+        EXPECT_THAT(shapes, ElementsAre("03:500", "03:500", "03:1", "0b:2"));
+        EXPECT_EQ(ids.size(), 4u);
+        EXPECT_EQ(sent, masks);
+    };
+
     run.sign_in_now();
     ASSERT_TRUE(run.notice("WebSocket authenticated"));
-    ASSERT_TRUE(eventually([&] { return subscribe_records(run.messages()).size() == 3; }));
-    auto records = subscribe_records(run.messages());
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(std::get<2>(records[0]), 500u);
-    EXPECT_EQ(std::get<2>(records[1]), 500u);
-    EXPECT_EQ(std::get<2>(records[2]), 1u);
-    EXPECT_NE(std::get<0>(records[0]), std::get<0>(records[1]));
-    EXPECT_NE(std::get<0>(records[1]), std::get<0>(records[2]));
-    // The sandbox knows none of them.
+    expect_resubscribed(1);
+    // The sandbox knows none of the quotes-only ones.
     EXPECT_TRUE(run.notice("subscribe rejected 500 symbol(s): ZZ"));
-    for (auto const& record : records)
-        EXPECT_EQ(std::get<1>(record), "03");
 
     run.fault("close", 1012, "");
     ASSERT_TRUE(run.notice("WebSocket reconnecting in 1s"));
     run.clock.advance(1s);
     ASSERT_TRUE(run.notice("WebSocket authenticated"));
-    EXPECT_TRUE(eventually([&] { return subscribe_records(run.messages()).size() == 6; }));
+    expect_resubscribed(2);
+
+    // The new connection's parser tracks the trades symbols again: their live prints come through.
+    std::optional<event::TradePrints> live;
+    for (int step = 0; step < 20 && !live; ++step) {
+        run.sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
+        while (auto prints = run.next<event::TradePrints>(500ms)) {
+            if (!prints->backlog) {
+                live = std::move(prints);
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(live);
+    EXPECT_EQ(masks.at(live->symbol), "0b");
 }
 
 TEST(MarketSocket, OptionRequestsAnswerOrFailAndWaitForAuthentication)

@@ -1,5 +1,6 @@
 // A signed-in service with its sockets on the sandbox, on a driven clock, for the tests of the
-// two sockets. Notices are gathered as they come; every other event is kept too.
+// two sockets. Notices are gathered as they come; every other event is kept too. A hold on the
+// sandbox keeps a connection attempt in its handshake.
 #pragma once
 
 #include "net_harness.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +113,36 @@ public:
     NetHandle net;
     std::vector<NetEvent> seen;
     std::vector<std::string> notices;
+};
+
+// Holds the sandbox's thread while it lives: nothing is accepted, read or answered meanwhile, so
+// a connection attempt stays in its handshake. The test must not call the sandbox while it holds.
+class SandboxHold {
+public:
+    explicit SandboxHold(sandbox::Running& sandbox)
+    {
+        auto held = m_held.get_future();
+        m_thread = std::thread([this, &sandbox, release = m_release.get_future()] {
+            sandbox.on_sandbox([&](auto&) {
+                m_held.set_value();
+                release.wait();
+                return 0;
+            });
+        });
+        held.wait();
+    }
+    SandboxHold(SandboxHold const&) = delete;
+    SandboxHold& operator=(SandboxHold const&) = delete;
+    ~SandboxHold()
+    {
+        m_release.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<void> m_held;
+    std::promise<void> m_release;
+    std::thread m_thread;
 };
 
 // Polls until `done` holds, for at most five seconds.
