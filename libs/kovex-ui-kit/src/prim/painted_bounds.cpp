@@ -41,6 +41,11 @@ std::uint64_t next_registry_key()
     return registry().next_key++ | top_bit;
 }
 
+std::uint64_t entity_menu_key(gui::EntityId id)
+{
+    return (std::uint64_t(id.lower() & 0x1FFF'FFFFu) << 34) | (std::uint64_t(id.upper()) << 2);
+}
+
 gui::Canvas menu_bounds_probe(std::uint64_t key)
 {
     auto probe = gui::canvas(

@@ -57,11 +57,6 @@ TriggerMetrics const& metrics_of(ControlSize size)
 
 // The low 29 bits of the id's lower half above its upper half, two bits left for the kind of
 // menu (0 here), so that the key never has the top bit of `next_registry_key`'s.
-std::uint64_t popover_key(gui::EntityId id)
-{
-    return (std::uint64_t(id.lower() & 0x1FFF'FFFFu) << 34) | (std::uint64_t(id.upper()) << 2);
-}
-
 // Whether it was open.
 bool close_popover(DatePickerState& state)
 {
@@ -260,7 +255,7 @@ DatePickerState new_date_picker_state(DateSelection initial, gui::Window& window
             if (auto* shown_in = picker_cx.app().window(window_id))
                 picker.focus_handle.focus(*shown_in);
         }));
-    state.menu_key = popover_key(cx.entity_id());
+    state.menu_key = entity_menu_key(cx.entity_id());
     // A state released while its popover is open takes the popover's bounds along.
     state.subscriptions.push_back(
         cx.app().observe_release(cx.entity_id(), [key = state.menu_key](gui::App&) { remove_bounds(key); }));

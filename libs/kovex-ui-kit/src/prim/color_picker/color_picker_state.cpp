@@ -27,13 +27,6 @@ constexpr std::size_t longest_hex_text = 9;
 // Its presence says the picker's bindings are registered.
 struct ColorPickerKeysBound { };
 
-// The low 29 bits of the id's lower half above its upper half, with two bits left for the kind
-// of menu (0 here): such keys keep the top bit clear, apart from `next_registry_key`'s.
-std::uint64_t derived_menu_key(gui::EntityId id)
-{
-    return (std::uint64_t(id.lower() & 0x1FFF'FFFFu) << 34) | (std::uint64_t(id.upper()) << 2);
-}
-
 bool is_hex_digit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -158,7 +151,7 @@ ColorPickerState new_color_picker_state(gui::Context<ColorPickerState>& cx)
                     slider_changed(picker, picker_cx);
             }));
     }
-    state.menu_key = derived_menu_key(cx.entity_id());
+    state.menu_key = entity_menu_key(cx.entity_id());
     // A state released while its popover is open takes the popover's bounds along.
     state.release_watch
         = app.observe_release(cx.entity_id(), [key = state.menu_key](gui::App&) { remove_bounds(key); });

@@ -23,13 +23,6 @@ constexpr std::string_view dismissal_id = "select";
 // Its presence says the "PrimSelect" bindings are registered.
 struct SelectKeysBound { };
 
-// The low 29 bits of the id's lower half above its upper half, with two bits left for the kind
-// of menu (0 here): such keys keep the top bit clear, apart from `next_registry_key`'s.
-std::uint64_t derived_menu_key(gui::EntityId id)
-{
-    return (std::uint64_t(id.lower() & 0x1FFF'FFFFu) << 34) | (std::uint64_t(id.upper()) << 2);
-}
-
 void open_list(SelectState& state)
 {
     state.open = true;
@@ -176,7 +169,7 @@ SelectState new_select_state(std::vector<std::string> items, std::optional<std::
     state.items = std::move(items);
     if (selected && *selected < state.items.size())
         state.selected = selected;
-    state.menu_key = derived_menu_key(cx.entity_id());
+    state.menu_key = entity_menu_key(cx.entity_id());
     // A state released while its list is open takes the list's bounds along.
     state.subscriptions.push_back(
         cx.app().observe_release(cx.entity_id(), [key = state.menu_key](gui::App&) { remove_bounds(key); }));

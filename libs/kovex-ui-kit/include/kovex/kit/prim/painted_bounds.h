@@ -18,6 +18,10 @@ namespace kovex::kit {
 // Keys with the top bit set, never colliding with keys views derive from their entity ids; the
 // first of a thread is 2^63 + 1.
 std::uint64_t next_registry_key();
+// The key of a popover owned by a state entity: the low 29 bits of the id's lower half above its
+// upper half, the two lowest bits left for the kind of menu (0 here). Such keys keep the top bit
+// clear, so they never meet `next_registry_key`'s.
+std::uint64_t entity_menu_key(gui::EntityId id);
 
 // An element of its parent's whole size that draws nothing and records the parent's painted
 // bounds under `key` at each frame's layout.
