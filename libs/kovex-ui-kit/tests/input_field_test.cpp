@@ -337,6 +337,39 @@ TEST_F(FieldTest, TheBorderFadesToTheFocusRingUnlessTheCallerChoseItsColour)
     EXPECT_EQ(root().style.border_color, chosen);
 }
 
+TEST(InputFields, SideBySideEachFadesOnItsOwnAndTheFramesComeToRest)
+{
+    testing::ThemeGuard theme;
+    gui::TestApp t;
+    std::vector<gui::Entity<InputState>> states;
+    auto& window = t.draw({ 300, 100 }, [&] {
+        auto row = gui::div();
+        row.size_full().flex_col();
+        for (auto const& field : states)
+            row.child(new_input(field).into_element(*t.app().drawing_window(), t.app()));
+        return gui::AnyElement(std::move(row));
+    });
+    for (int i = 0; i < 2; ++i)
+        states.push_back(
+            t.app().new_entity<InputState>([&](gui::Context<InputState>& cx) { return new_input_state(window, cx); }));
+    window.refresh();
+    t.run_until_parked();
+    focus_input(states[0].read(t.app()), window);
+    t.run_until_parked();
+    for (int frame = 0; frame < 30; ++frame)
+        t.advance_clock(gui::Window::animation_frame_interval);
+    auto border = [&](std::size_t i) {
+        return t.element(window, gui::ElementId("text-input", states[i].id()))->style.border_color;
+    };
+    EXPECT_EQ(border(0), theme_color(&ThemePalette::focus_ring));
+    EXPECT_EQ(border(1), theme_color(&ThemePalette::input_border));
+    // At rest only the caret's blink asks for frames: a few in two seconds, not one per interval.
+    auto const drawn = window.frame_count();
+    for (int frame = 0; frame < 120; ++frame)
+        t.advance_clock(gui::Window::animation_frame_interval);
+    EXPECT_LE(window.frame_count() - drawn, 6u);
+}
+
 TEST_F(FieldTest, ThePlaceholderSelectionCaretAndCompositionArePainted)
 {
     state.update(t.app(), [](InputState& input, gui::Context<InputState>&) { input.placeholder = "Search"; });
@@ -404,7 +437,7 @@ TEST_F(FieldTest, APasswordIsHiddenFromTheInputMethodAndItsTextNeverHandedOut)
         cx.notify();
     });
     t.run_until_parked();
-    handler = window.focused_input_handler();
+    EXPECT_EQ(window.focused_input_handler(), handler) << "one handler for the field's life";
     EXPECT_EQ(handler->input_hints(window, t.app()), gui::InputHints {});
     EXPECT_EQ(handler->text_for_range({ 0, 6 }, adjusted, window, t.app()), "hunter");
 }

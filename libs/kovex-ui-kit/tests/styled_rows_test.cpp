@@ -123,7 +123,7 @@ TEST(SearchResultRow, ALongSymbolEndsInAnEllipsisWithinItsCellAndTheNameKeepsIts
     testing::ThemeGuard theme;
     gui::TestApp t;
     auto& window = show(t, [](gui::App& app) {
-        return gui::AnyElement(search_result_row("result", "BRK.B-WHEN-ISSUED", "Berkshire Hathaway", false, app));
+        return gui::AnyElement(search_result_row("result", "BRK.B-LONGER-NAME", "Berkshire Hathaway", false, app));
     });
     auto const primary = glyph_runs(window, theme_color(&ThemePalette::text));
     auto const secondary = glyph_runs(window, theme_color(&ThemePalette::text_muted));
@@ -131,7 +131,7 @@ TEST(SearchResultRow, ALongSymbolEndsInAnEllipsisWithinItsCellAndTheNameKeepsIts
     ASSERT_THAT(secondary, ::testing::SizeIs(1));
     // The cell starts after the 12 px padding and is 72 px wide with 8 px of it padding.
     EXPECT_LT(primary[0].positions.back().x, 12 + 64);
-    EXPECT_LT(primary[0].glyphs.size(), std::string("BRK.B-WHEN-ISSUED").size()) << "cut";
+    EXPECT_LT(primary[0].glyphs.size(), std::string("BRK.B-LONGER-NAME").size()) << "cut";
     EXPECT_NEAR(secondary[0].positions.front().x, 12 + 72, 1);
 }
 

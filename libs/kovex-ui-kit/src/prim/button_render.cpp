@@ -148,18 +148,20 @@ gui::Div content_row(LookMetrics const& metrics, std::optional<gui::AnyElement> 
     return row;
 }
 
-// What the pointer coming and going tells: the hover fade, the tooltip and the caller.
+// What the pointer coming and going tells: the hover fade, the tooltip and the caller. The
+// frame's listener holds the states weakly, so a button gone keeps none of them alive.
 struct HoverTargets {
-    std::optional<gui::Entity<Hover>> hover;
-    std::optional<TooltipTrigger> trigger;
+    gui::WeakEntity<Hover> hover;
+    gui::WeakEntity<TriggerState> trigger_state;
+    std::shared_ptr<TooltipBuilder const> trigger_build;
     std::shared_ptr<HoverHandler const> on_hover;
 
     void operator()(bool hovered, gui::Window& window, gui::App& app) const
     {
-        if (hover)
-            set_hover_state(*hover, hovered, app);
-        if (trigger)
-            on_trigger_hover(*trigger, hovered, window, app);
+        if (auto live = hover.upgrade())
+            set_hover_state(*live, hovered, app);
+        if (auto live = trigger_state.upgrade())
+            on_trigger_hover(TooltipTrigger { std::move(*live), trigger_build }, hovered, window, app);
         if (on_hover)
             (*on_hover)(hovered, window, app);
     }
@@ -173,16 +175,17 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
     bool const enabled = !disabled && !loading;
     auto const& metrics = look_metrics.at(static_cast<std::size_t>(size));
 
-    HoverTargets targets;
+    std::optional<gui::Entity<Hover>> hover;
     if (!disabled && !selected && !loading)
-        targets.hover = keyed_control_state(window, id, Hover {}, app);
-    bool const hovered = targets.hover && targets.hover->read(app).hovered;
+        hover = keyed_control_state(window, id, Hover {}, app);
+    bool const hovered = hover && hover->read(app).hovered;
 
     auto focus = keyed_control_state(window, id, gui::FocusHandle {}, app).read(app);
     bool const focused = !disabled && window.focused() == focus.id();
 
+    std::optional<TooltipTrigger> trigger;
     if (tooltip) {
-        targets.trigger = tooltip_trigger_new(
+        trigger = tooltip_trigger_new(
             window, id,
             [text = tooltip](gui::Window&, gui::App& tip_app) { return new_tooltip(*text, nullptr, tip_app); }, app);
     }
@@ -238,9 +241,16 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
                 w.stop_propagation();
         });
     }
+    HoverTargets targets;
+    if (hover)
+        targets.hover = hover->downgrade();
+    if (trigger) {
+        targets.trigger_state = trigger->state.downgrade();
+        targets.trigger_build = trigger->build;
+    }
     if (enabled)
         targets.on_hover = on_hover;
-    if (targets.hover || targets.trigger || targets.on_hover)
+    if (hover || trigger || targets.on_hover)
         main.on_hover(targets);
 
     if (loading && !disabled)
@@ -249,15 +259,15 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
             .text_color(rest.text.opacity(0.8f));
 
     main.child(content_row(metrics, std::move(icon), label, std::move(m_children)));
-    if (targets.trigger) {
-        main.child(trigger_bounds_recorder(*targets.trigger));
-        if (auto overlay = tooltip_overlay(targets.trigger->state.id(), app))
+    if (trigger) {
+        main.child(trigger_bounds_recorder(*trigger));
+        if (auto overlay = tooltip_overlay(trigger->state.id(), app))
             main.child(std::move(*overlay));
     }
     if (focused)
         main.child(focus_ring(main.style(), window.rem_size()));
 
-    bool const has_hover = targets.hover.has_value();
+    bool const has_hover = hover.has_value();
     auto const hover_colors = has_hover ? button_variant_colors(variant, outline, ButtonMode::Hover) : rest;
     auto faded = spring_animated(std::move(main), "hover-fade", hover_spring, hovered,
         [has_hover, rest, hover_colors, caller = std::move(m_style)](gui::Div element, float value) {

@@ -285,8 +285,11 @@ void InputTextElement::prepaint(gui::Bounds bounds, gui::Window& window, gui::Ap
 void InputTextElement::paint(gui::Bounds bounds, gui::Window& window, gui::App& app)
 {
     auto const& state = m_state.read(app);
-    if (!state.disabled)
-        window.handle_input(state.focus_handle, std::make_shared<InputStateHandler>(m_state.downgrade()));
+    if (!state.disabled) {
+        auto handler
+            = state.input_handler ? state.input_handler : std::make_shared<InputStateHandler>(m_state.downgrade());
+        window.handle_input(state.focus_handle, std::move(handler));
+    }
     if (!m_layout)
         return;
     window.with_content_mask(bounds, [&] {

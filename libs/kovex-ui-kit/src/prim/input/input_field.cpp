@@ -189,7 +189,9 @@ gui::AnyElement Input::into_element(gui::Window& window, gui::App& app) &&
     }
 
     auto const ring = theme_color(&ThemePalette::focus_ring);
-    return spring_animated(std::move(root), "focus-fade", hover_spring, focused,
+    // The fade is keyed by the state too: fields side by side in one parent sit at one place of
+    // the tree, and would otherwise share one spring.
+    return spring_animated(std::move(root), gui::ElementId("focus-fade", state.id()), hover_spring, focused,
         [bordered = bordered, rest_border, ring, caller_border = m_style.border_color](gui::Div element, float value) {
             if (!bordered)
                 return element;

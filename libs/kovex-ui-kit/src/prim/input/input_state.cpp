@@ -1,6 +1,8 @@
 // The input state: construction, focus and blur, the caret blink and the programmatic setters.
 #include <kovex/kit/prim/input/input_state.h>
 
+#include <kovex/kit/prim/input/input_element.h>
+
 #include <kovex/core/text.h>
 
 #include <chrono>
@@ -78,6 +80,7 @@ InputState new_input_state(gui::Window& window, gui::Context<InputState>& cx)
     InputState state;
     state.focus_handle.tab_stop(true);
     auto const self = cx.weak_entity();
+    state.input_handler = std::make_shared<InputStateHandler>(self);
     // The focus may move inside an update of this very state (focus_input): the listeners act
     // once that update is over.
     state.subscriptions.push_back(window.on_focus(state.focus_handle, [self](gui::Window& w, gui::App& app) {

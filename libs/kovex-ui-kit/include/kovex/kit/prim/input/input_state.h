@@ -8,6 +8,7 @@
 #include <gui/app.h>
 #include <gui/executor.h>
 #include <gui/focus.h>
+#include <gui/input_handler.h>
 #include <gui/window.h>
 
 #include <cstddef>
@@ -101,6 +102,9 @@ struct InputState {
     std::shared_ptr<InputLayout const> last_layout;
     // A left-button drag selection is under way.
     bool selecting { false };
+    // What the platform's text input talks to: one for the field's life, so that the platform
+    // sees the same handler from frame to frame.
+    std::shared_ptr<gui::InputHandler> input_handler;
     std::vector<gui::Subscription> subscriptions;
 
     // Where the caret is, and the other end of the selection.
