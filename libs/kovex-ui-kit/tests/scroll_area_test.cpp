@@ -291,8 +291,8 @@ TEST_F(ThumbDrag, MovesTheContentInProportionToThePointerAndStopsAtTheEnds)
         t.advance_clock(10ms);
         return drag_to(y);
     };
-    // 900 px of content move over the track less the thumb: 300 − 67 px.
-    float const per_pixel = 900.0f / (300 - 67);
+    // 900 px of content move over the thumb's travel: the track less its 75 px slot.
+    float const per_pixel = 900.0f / (300 - 75);
     auto const first = later_to(at.y + 20);
     auto const second = later_to(at.y + 60);
     EXPECT_NEAR(second - first, -40 * per_pixel, 0.01);
@@ -307,7 +307,7 @@ TEST_F(ThumbDrag, MovesTheContentInProportionToThePointerAndStopsAtTheEnds)
 TEST_F(ThumbDrag, SkipsStepsOfAPixelOrLessAndStepsUnder8MsApart)
 {
     EXPECT_NE(drag_to(at.y + 20), -300) << "the first step goes at once";
-    // A pointer pixel is 900 / 233 ≈ 3.9 px of content.
+    // A pointer pixel is 900 / 225 = 4 px of content.
     struct Step {
         gui::Duration wait;
         gui::Pixels pointer_y;
@@ -324,6 +324,52 @@ TEST_F(ThumbDrag, SkipsStepsOfAPixelOrLessAndStepsUnder8MsApart)
         auto const before = handle.offset().y;
         t.advance_clock(wait);
         EXPECT_EQ(drag_to(at.y + pointer_y) != before, moves);
+    }
+}
+
+TEST(ScrollbarThumbDrag, TheGrabbedPointStaysUnderThePointerFromRestToTheTrackEnd)
+{
+    testing::ThemeGuard theme;
+    // The thumb's slot travels over the track less the slot: 300 − 300 × 300 / 1200 for the
+    // vertical bar; 240 − 16 for the corner − 240 × 240 / 600 for the horizontal one.
+    struct Case {
+        ScrollbarAxis axis;
+        gui::Size<gui::Pixels> content;
+        gui::Pixels travel;
+        gui::Pixels range;
+    };
+    for (auto const [axis, content, travel, range] : std::array<Case, 2> { {
+             { ScrollbarAxis::Vertical, { area.width, 1200 }, 300 - 75, 900 },
+             { ScrollbarAxis::Horizontal, { 600, 1200 }, 240 - 16 - 96, 360 },
+         } }) {
+        bool const vertical = axis == ScrollbarAxis::Vertical;
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        gui::TestApp t;
+        gui::ScrollHandle handle;
+        auto& window = open_always_visible_bar(t, handle, area, content);
+        auto const thumb = [&] { return vertical ? vertical_thumb(window) : horizontal_thumb(window); };
+        auto const along = [&](gui::Point<gui::Pixels> point) { return vertical ? point.y : point.x; };
+        auto const resting = thumb();
+        ASSERT_TRUE(resting);
+        gui::Pixels const grab = 10;
+        auto const pressed = resting->bounds.center()
+            + (vertical ? gui::Point<gui::Pixels> { 0, grab - resting->bounds.size.height / 2 }
+                        : gui::Point<gui::Pixels> { grab - resting->bounds.size.width / 2, 0 });
+        t.mouse_down(window, pressed);
+
+        for (gui::Pixels const step : { gui::Pixels(3), travel }) {
+            SCOPED_TRACE(::testing::Message() << "dragged " << step << " px");
+            t.advance_clock(10ms);
+            auto const pointer
+                = pressed + (vertical ? gui::Point<gui::Pixels> { 0, step } : gui::Point<gui::Pixels> { step, 0 });
+            t.mouse_move(window, pointer, gui::MouseButton::Left);
+            EXPECT_NEAR(along(handle.offset()), -step * range / travel, 0.01);
+            auto const moved = thumb();
+            ASSERT_TRUE(moved);
+            EXPECT_NEAR(along(moved->bounds.origin) + grab, along(pointer), 0.01) << "the thumb follows the pointer";
+        }
+        EXPECT_EQ(along(handle.offset()), -range) << "the track's end is the content's end";
+        t.mouse_up(window, pressed);
     }
 }
 

@@ -113,13 +113,13 @@ gui::Pixels offset_at(float fraction, ScrollbarTrack const& track)
     return std::clamp(-fraction * range, -range, 0.0f);
 }
 
-// Where along a track of `length` from `start` a point at `position` falls, 0 to 1, for a thumb
-// of `thumb` long; 0 when the thumb leaves it no room.
-float fraction_along(gui::Pixels position, gui::Pixels start, gui::Pixels length, gui::Pixels thumb)
+// How far through its travel along a track of `length` from `start` a piece `piece` long that
+// begins at `position` is, 0 to 1; 0 when the piece leaves the track no room.
+float fraction_along(gui::Pixels position, gui::Pixels start, gui::Pixels length, gui::Pixels piece)
 {
-    if (!(length > thumb))
+    if (!(length > piece))
         return 0;
-    return std::clamp((position - start) / (length - thumb), 0.0f, 1.0f);
+    return std::clamp((position - start) / (length - piece), 0.0f, 1.0f);
 }
 
 // Inside the rectangle and, when it was hit-tested in the frame, not covered by what lies above.
@@ -255,6 +255,8 @@ PaintedAxis lay_out_axis(ScrollbarAxis axis, BarFrame const& frame, Scrollbar co
         painted.thumb = { { thumb_start, bounds.bottom() - inset - thickness }, { thumb_length, thickness } };
     }
     kept.thumb_length = thumb_length;
+    kept.slot_length = slot;
+    kept.inset = inset;
     kept.content_length = content;
     kept.viewport_length = viewport;
     kept.end_inset = end_inset;
@@ -414,9 +416,12 @@ gui::MouseListener scrollbar_move_listener(ScrollbarTrack track)
         if (state.dragged == axis && move->pressed_button == gui::MouseButton::Left) {
             window.stop_propagation();
             auto const current = track.handle->offset();
-            float const fraction = fraction_along(along(move->position, axis) - along(state.drag_offset, axis),
-                along(track.strip.origin, axis), length_along(track.strip.size, axis) - track.end_inset,
-                track.thumb_length);
+            // The grab was measured from the thumb, which starts an inset into its slot; the slot
+            // is what travels, over the track less its own length, so the thumb stays under the
+            // pointer and reaches the track's end with the content's.
+            gui::Pixels const slot_start = along(move->position, axis) - along(state.drag_offset, axis) - track.inset;
+            float const fraction = fraction_along(slot_start, along(track.strip.origin, axis),
+                length_along(track.strip.size, axis) - track.end_inset, track.slot_length);
             auto const target = with_along(current, axis, offset_at(fraction, track));
             bool const far_enough
                 = std::abs(target.x - current.x) > min_drag_step || std::abs(target.y - current.y) > min_drag_step;

@@ -75,14 +75,16 @@ Scrollbar scroll_binding_for_scroll_handle(
     gui::ScrollHandle handle, std::source_location location = std::source_location::current());
 
 // What one bar was painted with, which its listeners act on: the track strip along the edge,
-// the thumb's hit rectangle and drawn length, the lengths along the axis, the part of a
-// horizontal track kept clear for the vertical bar, and whether the bar is live (it reacts to
-// the pointer).
+// the thumb's hit rectangle and drawn length, the slot the thumb sits in (longer than the thumb
+// by the inset at each end), the lengths along the axis, the part of a horizontal track kept
+// clear for the vertical bar, and whether the bar is live (it reacts to the pointer).
 struct ScrollbarTrack {
     ScrollbarAxis axis { ScrollbarAxis::Vertical };
     gui::Bounds strip;
     gui::Bounds thumb_hit;
     gui::Pixels thumb_length { 0 };
+    gui::Pixels slot_length { 0 };
+    gui::Pixels inset { 0 };
     gui::Pixels content_length { 0 };
     gui::Pixels viewport_length { 0 };
     gui::Pixels end_inset { 0 };
