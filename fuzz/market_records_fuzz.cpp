@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a message of the market socket, split into records and each record
 // decoded. Parts lie where the lengths say and a framing error ends them; a record fails with one
-// of the record error texts or decodes, and a decoded record written again with the server's
-// layouts decodes to the same record, every text of it valid UTF-8.
+// of the record error texts or decodes, decoding it into the previous record's storage gives the
+// same, and a decoded record written again with the server's layouts decodes to the same record,
+// every text of it valid UTF-8.
 #include "fuzz_support.h"
 
 #include <kovex/net/binwire.h>
@@ -410,9 +411,25 @@ void check_round_trip(MarketWireRecord const& record)
     check(writer.write(*again) == written, "a written record decodes to the same record");
 }
 
-void check_record(Bytes record)
+// Decoding into the record the previous one left (the stream's path, which reuses its storage)
+// gives what decoding afresh gives.
+void check_reused_decode(Bytes record, kovex::Result<MarketWireRecord> const& decoded, MarketWireRecord& held)
+{
+    auto const reused = decode_market_record(record, held);
+    check(reused.has_value() == decoded.has_value(), "a record decoded in place fails as it does afresh");
+    if (!decoded) {
+        check(reused.error().message == decoded.error().message, "a record decoded in place fails with the same text");
+        return;
+    }
+    ServerWriter writer;
+    check(held.index() == decoded->index(), "a record decoded in place has its kind");
+    check(writer.write(held) == writer.write(*decoded), "a record decoded in place is the record decoded afresh");
+}
+
+void check_record(Bytes record, MarketWireRecord& held)
 {
     auto const decoded = decode_market_record(record);
+    check_reused_decode(record, decoded, held);
     if (!decoded) {
         check(is_record_error(decoded.error().message, record.size()), "a record fails with a record error text");
         return;
@@ -437,6 +454,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::size_t at = 0;
     std::string reframed;
     std::size_t records = 0;
+    MarketWireRecord held;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (auto const* error = std::get_if<std::string>(&parts[i])) {
             check(i + 1 == parts.size(), "a framing error is the last part");
@@ -450,7 +468,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         at += 4 + record.size();
         reframed += frame_record({ reinterpret_cast<char const*>(record.data()), record.size() });
         ++records;
-        check_record(record);
+        check_record(record, held);
     }
     check(at == size, "the parts cover the message");
 

@@ -8,28 +8,46 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace kovex::net::binwire {
 
 namespace {
 
-// A little-endian field at an offset the caller has checked lies inside the bytes.
+using detail::load;
+
+// The bytes of a value as a little-endian field holds them.
 template<typename T>
-T load(Bytes bytes, std::size_t at)
+[[gnu::always_inline]] inline std::array<char, sizeof(T)> little_endian_bytes(T value)
 {
-    std::array<std::uint8_t, sizeof(T)> raw;
-    std::memcpy(raw.data(), bytes.data() + at, sizeof(T));
+    auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
     if constexpr (std::endian::native == std::endian::big)
         std::reverse(raw.begin(), raw.end());
-    return std::bit_cast<T>(raw);
+    return raw;
 }
 
 double fixed_point(std::int64_t value)
 {
     return static_cast<double>(value) / 1e6;
+}
+
+// Two fixed-point prices converted at once: one packed division (a GCC/Clang vector of two lanes)
+// does the work of two scalar ones in the time of one. Each lane is an IEEE division of its own,
+// so both prices come out bit for bit as fixed_point gives them.
+[[gnu::always_inline]] inline std::pair<double, double> fixed_points(std::int64_t first, std::int64_t second)
+{
+    using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
+    Doubles const values { static_cast<double>(first), static_cast<double>(second) };
+    Doubles const prices = values / Doubles { 1e6, 1e6 };
+    return { prices[0], prices[1] };
+}
+
+// The two prices at `at` and `at + 8`.
+[[gnu::always_inline]] inline std::pair<double, double> load_prices(Bytes bytes, std::size_t at)
+{
+    return fixed_points(load<std::int64_t>(bytes, at), load<std::int64_t>(bytes, at + 8));
 }
 
 std::string_view chars_of(Bytes bytes)
@@ -42,19 +60,51 @@ bool is_lowercase_letter(char byte)
     return byte >= 'a' && byte <= 'z';
 }
 
+// Whether every byte is below 0x80, read eight bytes at a time, the last word overlapping the one
+// before it: no byte outside `bytes` is read, and a short text costs one or two loads, not a loop.
+[[gnu::always_inline]] inline bool is_ascii(Bytes bytes)
+{
+    auto const size = bytes.size();
+    std::uint64_t bits = 0;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            bits |= load<std::uint64_t>(bytes, at);
+        bits |= load<std::uint64_t>(bytes, size - 8);
+    } else if (size >= 4) {
+        bits = load<std::uint32_t>(bytes, 0) | load<std::uint32_t>(bytes, size - 4);
+    } else {
+        for (auto const byte : bytes)
+            bits |= byte;
+    }
+    return (bits & 0x8080'8080'8080'8080) == 0;
+}
+
+// Valid UTF-8 is taken as it is, into the storage `out` already has; only ill-formed bytes build
+// a repaired text.
+[[gnu::noinline]] void assign_non_ascii_text(std::string& out, Bytes bytes)
+{
+    if (core::first_ill_formed_utf8(chars_of(bytes)))
+        out = core::repair_utf8(chars_of(bytes));
+    else
+        out.assign(chars_of(bytes));
+}
+
 // The text of the bytes, into storage `out` already has. Nearly every text on the wire is ASCII,
 // which needs no repair.
-void assign_text(std::string& out, Bytes bytes)
+[[gnu::always_inline]] inline void assign_text(std::string& out, Bytes bytes)
 {
-    if (std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte < 0x80; }))
-        out.assign(chars_of(bytes));
-    else
-        out = core::repair_utf8(chars_of(bytes));
+    if (!is_ascii(bytes)) [[unlikely]] {
+        assign_non_ascii_text(out, bytes);
+        return;
+    }
+    // Cleared first, the append has no overlap with the old text to look for, as assign would.
+    out.clear();
+    out.append(chars_of(bytes));
 }
 
 // Cleaning the bytes before their conversion gives what cleaning the text after it would: a
 // lowercase ASCII letter is a character of its own in both.
-void assign_cleaned_symbol(std::string& out, Bytes bytes)
+[[gnu::always_inline]] inline void assign_cleaned_symbol(std::string& out, Bytes bytes)
 {
     if (!bytes.empty() && is_lowercase_letter(static_cast<char>(bytes.front())))
         bytes = bytes.subspan(1);
@@ -93,20 +143,66 @@ std::size_t symbol_length(Bytes record)
     return record[3];
 }
 
-void read_quote(Bytes record, QuoteRecord& quote)
+// Out of line, so that the rare symbol's copying and repair stay off the common path.
+[[gnu::noinline]] void assign_other_symbol(std::string& out, Bytes symbol)
 {
+    assign_cleaned_symbol(out, symbol);
+}
+
+constexpr std::size_t short_symbol_room = 8;
+static_assert(quote_symbol_at >= short_symbol_room && trade_symbol_at >= short_symbol_room);
+
+// The cleaned symbol of a quote or trade (the record checked to hold it) into `out`. A symbol
+// of one to eight ASCII bytes, nearly every one, is read without a branch on its length or on
+// its cleaning, which vary from record to record and would be mispredicted: one word read from
+// the eight bytes that end where the symbol ends (the fixed fields in front of it are longer
+// than that, so the read stays inside the record), shifted down to the symbol, shifted once more
+// when its first letter goes, laid into `out` as eight bytes and cut to the kept ones. Any other
+// symbol takes assign_other_symbol.
+[[gnu::always_inline]] inline void assign_record_symbol(std::string& out, Bytes record, std::size_t symbol_at)
+{
+    auto const length = symbol_length(record);
+    if (length == 0 || length > short_symbol_room) [[unlikely]] {
+        assign_other_symbol(out, record.subspan(symbol_at, length));
+        return;
+    }
+    auto const word = load<std::uint64_t>(record, symbol_at + length - short_symbol_room);
+    auto const symbol = word >> (8 * (short_symbol_room - length));
+    if ((symbol & 0x8080'8080'8080'8080) != 0) [[unlikely]] {
+        assign_other_symbol(out, record.subspan(symbol_at, length));
+        return;
+    }
+    std::size_t const dropped = is_lowercase_letter(static_cast<char>(symbol & 0xFF)) ? 1 : 0;
+    auto const bytes = little_endian_bytes(symbol >> (8 * dropped));
+    out.clear();
+    out.append(bytes.data(), bytes.size());
+    out.erase(length - dropped);
+}
+
+// Inlined into both of its callers, as a call would be a good part of the stream's work per
+// quote. The fields are read from a copy of the fixed part, which compiles away: read from the
+// received bytes, each field after the first write would be loaded again, since as far as the
+// compiler knows a write to `quote` could change them.
+[[gnu::always_inline]] inline void read_quote(Bytes received, QuoteRecord& quote)
+{
+    std::array<std::uint8_t, quote_symbol_at> fixed;
+    std::copy_n(received.begin(), fixed.size(), fixed.begin());
+    Bytes const record(fixed);
     quote.bid_exchange = load<std::uint16_t>(record, 4);
     quote.ask_exchange = load<std::uint16_t>(record, 6);
     quote.quote_time = load<std::uint64_t>(record, 8);
-    quote.bid = fixed_point(load<std::int64_t>(record, 16));
-    quote.ask = fixed_point(load<std::int64_t>(record, 24));
+    std::tie(quote.bid, quote.ask) = load_prices(record, 16);
     quote.bid_size = load<std::uint32_t>(record, 32);
     quote.ask_size = load<std::uint32_t>(record, 36);
-    assign_cleaned_symbol(quote.symbol, record.subspan(quote_symbol_at, symbol_length(record)));
+    assign_record_symbol(quote.symbol, received, quote_symbol_at);
 }
 
-void read_trade(Bytes record, TradeRecord& trade)
+// Read as a quote is, for the same reasons.
+[[gnu::always_inline]] inline void read_trade(Bytes received, TradeRecord& trade)
 {
+    std::array<std::uint8_t, trade_symbol_at> fixed;
+    std::copy_n(received.begin(), fixed.size(), fixed.begin());
+    Bytes const record(fixed);
     trade.exchange = load<std::uint16_t>(record, 4);
     trade.trade_time = load<std::uint64_t>(record, 8);
     trade.tick = load<std::int8_t>(record, 17);
@@ -114,14 +210,11 @@ void read_trade(Bytes record, TradeRecord& trade)
     trade.size = load<std::uint32_t>(record, 20);
     trade.seq = load<std::uint32_t>(record, 24);
     trade.volume = load<std::uint64_t>(record, 32);
-    trade.price = fixed_point(load<std::int64_t>(record, 40));
-    trade.price_2 = fixed_point(load<std::int64_t>(record, 48));
-    trade.price_3 = fixed_point(load<std::int64_t>(record, 56));
-    trade.price_4 = fixed_point(load<std::int64_t>(record, 64));
-    trade.price_5 = fixed_point(load<std::int64_t>(record, 72));
-    trade.price_6 = fixed_point(load<std::int64_t>(record, 80));
+    std::tie(trade.price, trade.price_2) = load_prices(record, 40);
+    std::tie(trade.price_3, trade.price_4) = load_prices(record, 56);
+    std::tie(trade.price_5, trade.price_6) = load_prices(record, 72);
     trade.price_7 = fixed_point(load<std::int64_t>(record, 88));
-    assign_cleaned_symbol(trade.symbol, record.subspan(trade_symbol_at, symbol_length(record)));
+    assign_record_symbol(trade.symbol, received, trade_symbol_at);
 }
 
 // The fields a venue slot and a market maker's entry share, at the start of either.
@@ -184,6 +277,17 @@ void read_reusing(Bytes record, MarketWireRecord& into, void (*read)(Bytes, Reco
     if (!held)
         held = &into.emplace<Record>();
     read(record, *held);
+}
+
+// Every record but a whole quote or trade: built, then moved into `into`. Kept out of line, so
+// that the stream's path does not set up the frame a built record needs.
+[[gnu::noinline]] Result<void> decode_building(Bytes record, MarketWireRecord& into)
+{
+    auto decoded = decode_market_record(record);
+    if (!decoded)
+        return tl::make_unexpected(std::move(decoded).error());
+    into = std::move(*decoded);
+    return {};
 }
 
 Result<MarketWireRecord> decode_fixed_layout(Bytes record)
@@ -517,33 +621,6 @@ Result<MarketWireRecord> decode_compact(Bytes record)
     }
 }
 
-// Frame splitting -----------------------------------------------------------------------------
-
-// Hands each whole record of the message to `on_record`, in order; where the walk stopped is the
-// message's end, or the place of the framing error. The parts are not reserved up front: a
-// counting pass first measured slower than the vector's own growth.
-template<typename OnRecord>
-std::size_t walk_records(Bytes message, OnRecord on_record)
-{
-    std::size_t at = 0;
-    while (message.size() - at >= 4) {
-        auto const length = load<std::uint32_t>(message, at);
-        if (length > message.size() - at - 4)
-            break;
-        on_record(message.subspan(at + 4, length));
-        at += 4 + std::size_t { length };
-    }
-    return at;
-}
-
-std::string framing_error(Bytes message, std::size_t at)
-{
-    auto const left = message.size() - at;
-    if (left < 4)
-        return fmt::format("{} trailing bytes", left);
-    return fmt::format("record of {} bytes, {} left", load<std::uint32_t>(message, at), left - 4);
-}
-
 } // namespace
 
 Result<Bytes> Cursor::take(std::size_t count)
@@ -615,12 +692,13 @@ std::string clean_symbol(std::string text)
     return text;
 }
 
+// The parts are not reserved up front: a counting pass first measured slower than the vector's
+// own growth.
 std::vector<FramePart> split_market_frame(Bytes message)
 {
     std::vector<FramePart> parts;
-    auto const end = walk_records(message, [&parts](Bytes record) { parts.emplace_back(record); });
-    if (end < message.size())
-        parts.emplace_back(framing_error(message, end));
+    if (auto error = for_each_market_record(message, [&parts](Bytes record) { parts.emplace_back(record); }))
+        parts.emplace_back(std::move(*error));
     return parts;
 }
 
@@ -641,16 +719,15 @@ Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
         default: break;
         }
     }
-    auto decoded = decode_market_record(record);
-    if (!decoded)
-        return tl::make_unexpected(std::move(decoded).error());
-    into = std::move(*decoded);
-    return {};
+    return decode_building(record, into);
 }
 
 std::string framing_error_text(Bytes message, std::size_t at)
 {
-    return framing_error(message, at);
+    auto const left = message.size() - at;
+    if (left < 4)
+        return fmt::format("{} trailing bytes", left);
+    return fmt::format("record of {} bytes, {} left", load<std::uint32_t>(message, at), left - 4);
 }
 
 Result<MarketWireRecord> decode_market_record(Bytes record)

@@ -6,8 +6,12 @@
 
 #include <kovex/core/result.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -244,15 +248,31 @@ Result<void> decode_market_record(Bytes record, MarketWireRecord& into);
 // The framing error of the bytes of `message` from `at` on, where splitting stopped.
 std::string framing_error_text(Bytes message, std::size_t at);
 
+namespace detail {
+
+// A little-endian field at an offset the caller has checked lies inside the bytes, read with one
+// load: where the next record starts hangs on the length in front of this one, so the walk goes
+// no faster than that load and what follows it.
+template<typename T>
+T load(Bytes bytes, std::size_t at)
+{
+    std::array<std::uint8_t, sizeof(T)> raw;
+    std::memcpy(raw.data(), bytes.data() + at, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(raw.begin(), raw.end());
+    return std::bit_cast<T>(raw);
+}
+
+} // namespace detail
+
 // Calls `on_record` with each record's bytes in order, without building a list; gives the
-// framing error that stopped the walk, if any. The same split as split_market_frame.
+// framing error that stopped the walk, if any. split_market_frame walks with it too.
 template<typename OnRecord>
 std::optional<std::string> for_each_market_record(Bytes message, OnRecord&& on_record)
 {
     std::size_t at = 0;
     while (message.size() - at >= 4) {
-        std::uint32_t const length = std::uint32_t { message[at] } | std::uint32_t { message[at + 1] } << 8
-            | std::uint32_t { message[at + 2] } << 16 | std::uint32_t { message[at + 3] } << 24;
+        auto const length = detail::load<std::uint32_t>(message, at);
         if (length > message.size() - at - 4)
             return framing_error_text(message, at);
         on_record(message.subspan(at + 4, length));
