@@ -102,6 +102,6 @@ void BM_MarketCodecQuoteMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_MarketCodecQuoteMemcpy)->Arg(1'000)->Arg(100'000);
 
-// The market stream end to end (BM_MarketEndToEnd…) goes below the codec's benchmarks.
+// The market stream end to end (BM_MarketStreamEndToEnd…) goes below the codec's benchmarks.
 
 } // namespace

@@ -214,6 +214,15 @@ TEST(InputState, TheGuardedEditUpperCasesNormalisesValidatesAndSkipsNoOps)
         return edit_range(input, 0, 0, "a\r\nb", EditKind::Other, field.window, cx);
     });
     EXPECT_EQ(field.read().text, "a b") << "a paste into a single line";
+
+    field.with([](InputState& input, gui::Context<InputState>&) {
+        set_multi_line(input, true);
+        set_input_text(input, "");
+    });
+    field.with([&](InputState& input, gui::Context<InputState>& cx) {
+        return edit_range(input, 0, 0, "a\r\nb", EditKind::Other, field.window, cx);
+    });
+    EXPECT_EQ(field.read().text, "a\nb") << "a paste into a multi-line field";
 }
 
 TEST(InputState, APasswordKeepsNoHistory)
@@ -224,6 +233,22 @@ TEST(InputState, APasswordKeepsNoHistory)
     field.type("secret");
     EXPECT_TRUE(field.read().undo_stack.empty());
     EXPECT_FALSE(field.undo());
+
+    // A field masked after it was typed into forgets its steps once it is left.
+    field.with([](InputState& input, gui::Context<InputState>&) { input.masked = false; });
+    field.with([&](InputState& input, gui::Context<InputState>&) { focus_input(input, field.window); });
+    t.run_until_parked();
+    field.type("x");
+    field.with([](InputState& input, gui::Context<InputState>&) { close_undo_step(input); });
+    field.type("y");
+    ASSERT_TRUE(field.undo());
+    ASSERT_FALSE(field.read().undo_stack.empty());
+    ASSERT_FALSE(field.read().redo_stack.empty());
+    field.with([](InputState& input, gui::Context<InputState>&) { input.masked = true; });
+    field.window.blur();
+    t.run_until_parked();
+    EXPECT_TRUE(field.read().undo_stack.empty()) << "cleared on blur";
+    EXPECT_TRUE(field.read().redo_stack.empty()) << "cleared on blur";
 }
 
 TEST(InputState, FocusShowsTheCaretWhichBlinksEveryHalfSecondUntilTheFieldIsLeft)
