@@ -260,8 +260,10 @@ void read_depth(Bytes record, DepthRecord& depth)
 
 // The record is read into the result itself, built as its own alternative: a record on the hot
 // path is never moved, and the union is not cleared first as a default-built one would be.
-template<typename Record>
-Result<MarketWireRecord> read_in_place(Bytes record, void (*read)(Bytes, Record&))
+// `read` is a callable rather than a function pointer, so that the always-inlined readers are
+// called directly and inlined at every optimisation level.
+template<typename Record, typename Read>
+Result<MarketWireRecord> read_in_place(Bytes record, Read read)
 {
     Result<MarketWireRecord> out(tl::in_place, std::in_place_type<Record>);
     read(record, *std::get_if<Record>(&*out));
@@ -270,8 +272,8 @@ Result<MarketWireRecord> read_in_place(Bytes record, void (*read)(Bytes, Record&
 
 // The fixed-layout record read into `into`, reusing what it holds when it is of the same kind
 // (its symbol's and lists' storage among it): the quote stream decodes without building a record.
-template<typename Record>
-void read_reusing(Bytes record, MarketWireRecord& into, void (*read)(Bytes, Record&))
+template<typename Record, typename Read>
+void read_reusing(Bytes record, MarketWireRecord& into, Read read)
 {
     auto* held = std::get_if<Record>(&into);
     if (!held)
@@ -298,15 +300,15 @@ Result<MarketWireRecord> decode_fixed_layout(Bytes record)
     case 1:
         if (record.size() < quote_symbol_at + symbol_length(record))
             return fail(fmt::format("quote of {} bytes", record.size()));
-        return read_in_place(record, read_quote);
+        return read_in_place<QuoteRecord>(record, [](Bytes bytes, QuoteRecord& quote) { read_quote(bytes, quote); });
     case 2:
         if (record.size() < trade_symbol_at + symbol_length(record))
             return fail(fmt::format("trade of {} bytes", record.size()));
-        return read_in_place(record, read_trade);
+        return read_in_place<TradeRecord>(record, [](Bytes bytes, TradeRecord& trade) { read_trade(bytes, trade); });
     case 4:
         if (record.size() < depth_entries_at)
             return fail(fmt::format("level2 of {} bytes", record.size()));
-        return read_in_place(record, read_depth);
+        return read_in_place<DepthRecord>(record, read_depth);
     default: return IgnoredRecord {};
     }
 }
@@ -709,12 +711,12 @@ Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
         case 1:
             if (record.size() < quote_symbol_at + symbol_length(record))
                 break;
-            read_reusing(record, into, read_quote);
+            read_reusing<QuoteRecord>(record, into, [](Bytes bytes, QuoteRecord& quote) { read_quote(bytes, quote); });
             return {};
         case 2:
             if (record.size() < trade_symbol_at + symbol_length(record))
                 break;
-            read_reusing(record, into, read_trade);
+            read_reusing<TradeRecord>(record, into, [](Bytes bytes, TradeRecord& trade) { read_trade(bytes, trade); });
             return {};
         default: break;
         }
