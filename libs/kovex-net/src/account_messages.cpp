@@ -213,10 +213,10 @@ Json const* orders_member(Json const& data)
 std::vector<AccountEvent> account_snapshot(Json const& data)
 {
     auto positions = core::positions_from_json(data);
-    std::vector<core::OrderRecord> orders;
+    std::vector<core::OrderEventRecord> orders;
     if (auto const* listed = orders_member(data); listed && listed->is_array()) {
         for (auto const& item : *listed) {
-            if (auto order = core::read_order_record(item))
+            if (auto order = core::read_order_event(item))
                 orders.push_back(std::move(*order));
         }
     }
@@ -243,7 +243,7 @@ std::vector<AccountEvent> order_events(Message const& message, std::string const
         account_log()->debug("{} raw data: {}", name, summarize_account_json(*message.data));
     std::vector<AccountEvent> events;
     for (auto const& item : account_orders_list(*message.data)) {
-        if (auto order = core::read_order_record(item))
+        if (auto order = core::read_order_event(item))
             events.push_back(account_event::OrderUpdate { std::move(*order), {} });
         else
             account_log()->warn("{}: unreadable order record, dropped: {}", name, summarize_account_json(item));

@@ -44,7 +44,7 @@ std::string describe(AccountEvent const& event)
         return account_id.empty() ? text : text + " @" + account_id;
     };
     auto const symbol = [](core::PositionRecord const& p) { return p.symbol; };
-    auto const order_id = [](core::OrderRecord const& o) { return o.id; };
+    auto const order_id = [](core::OrderEventRecord const& o) { return o.record.id; };
     auto const point = [](core::PnlPoint const& p) { return fmt::format("{}:{}", p.time, p.value); };
     auto const equity = [](core::AccountBalance const& b) { return b.total_equity.value_or(-1); };
     return std::visit(
@@ -67,7 +67,9 @@ std::string describe(AccountEvent const& event)
             [&](account_event::OrdersSnapshot const& e) {
                 return bound("OrdersSnapshot " + listed(e.orders, order_id), e.account_id);
             },
-            [&](account_event::OrderUpdate const& e) { return bound("OrderUpdate " + e.order.id, e.account_id); },
+            [&](account_event::OrderUpdate const& e) {
+                return bound("OrderUpdate " + e.order.record.id, e.account_id);
+            },
             [&](account_event::BalancesSnapshot const& e) {
                 return bound(fmt::format("BalancesSnapshot {}", equity(e.balance)), e.account_id);
             },

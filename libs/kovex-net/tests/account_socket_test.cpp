@@ -416,14 +416,15 @@ TEST(AccountSocket, AnOrderPlacedFilledAndCancelledOverRestArrivesAsItsEvents)
     std::optional<core::OrderRecord> working;
     ASSERT_TRUE(run.keep_until([&](NetEvent const& e) {
         auto const* update = std::get_if<event::OrderUpdate>(&e);
-        if (update && update->order.status == core::OrderStatus::New && update->order.limit_price)
-            working = update->order;
+        if (update && update->order.record.status == core::OrderStatus::New && update->order.record.limit_price)
+            working = update->order.record;
         return working.has_value();
     }));
     send_net_command(run.net, command::CancelOrder { *working });
     ASSERT_TRUE(run.keep_until([&](NetEvent const& e) {
         auto const* update = std::get_if<event::OrderUpdate>(&e);
-        return update && update->order.id == working->id && update->order.status == core::OrderStatus::Canceled;
+        return update && update->order.record.id == working->id
+            && update->order.record.status == core::OrderStatus::Canceled;
     }));
 
     // The market order's statuses, its position and balances, then the limit order's.
@@ -431,7 +432,7 @@ TEST(AccountSocket, AnOrderPlacedFilledAndCancelledOverRestArrivesAsItsEvents)
     for (auto const& event : run.seen) {
         if (auto const* update = std::get_if<event::OrderUpdate>(&event)) {
             EXPECT_EQ(update->account_id, run.account);
-            order.push_back(std::string(core::wire_text(update->order.status)));
+            order.push_back(std::string(core::wire_text(update->order.record.status)));
         } else if (auto const* delta = std::get_if<event::PositionDelta>(&event)) {
             EXPECT_EQ(delta->account_id, run.account);
             order.emplace_back("position");

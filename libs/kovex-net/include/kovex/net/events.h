@@ -11,6 +11,7 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/core/market/watchlist.h>
 #include <kovex/core/news/news_item.h>
+#include <kovex/core/orders/order_event.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
 #include <kovex/net/api_records.h>
@@ -112,12 +113,14 @@ struct PositionDelta {
     core::PositionRecord position;
     std::string account_id;
 };
+// Order updates remember which keys their JSON had, so that a merge copies only those and a
+// notification is raised only for an update that named its status.
 struct OrdersSnapshot {
-    std::vector<core::OrderRecord> orders;
+    std::vector<core::OrderEventRecord> orders;
     std::string account_id;
 };
 struct OrderUpdate {
-    core::OrderRecord order;
+    core::OrderEventRecord order;
     std::string account_id;
 };
 struct OrderHistoryPage {
