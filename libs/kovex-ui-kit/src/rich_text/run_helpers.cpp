@@ -23,6 +23,17 @@ std::size_t on_character_edge(std::string_view text, std::size_t column)
 
 } // namespace
 
+bool same_link_target(std::shared_ptr<std::string const> const& a, std::shared_ptr<std::string const> const& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+bool RichTextRun::operator==(RichTextRun const& other) const
+{
+    return start == other.start && end == other.end && same_link_target(link, other.link) && bold == other.bold
+        && italic == other.italic;
+}
+
 void clamp_text_runs(std::vector<RichTextRun>& runs, std::size_t new_length)
 {
     auto kept = runs.begin();

@@ -8,6 +8,7 @@
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/slider.h>
+#include <kovex/kit/prim/state_listener.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -89,21 +90,10 @@ std::vector<gui::Hsla> stripes(F color_at)
     return colors;
 }
 
-// Runs `body(state, window, cx)` in an update of the state; a listener of an old frame finds a
-// state released meanwhile gone and does nothing.
-template<typename Event, typename Body>
-auto in_update(gui::WeakEntity<ColorPickerState> weak, Body body)
-{
-    return [weak = std::move(weak), body = std::move(body)](Event const& event, gui::Window& window, gui::App& app) {
-        weak.update(
-            app, [&](ColorPickerState& state, gui::Context<ColorPickerState>& cx) { body(state, event, window, cx); });
-    };
-}
-
 template<typename A, typename Body>
 void on_picker_action(gui::Div& element, gui::WeakEntity<ColorPickerState> const& weak, Body body)
 {
-    element.on_action<A>(in_update<A>(weak,
+    element.on_action<A>(in_state_update<A>(weak,
         [body = std::move(body)](ColorPickerState& state, A const&, gui::Window& window,
             gui::Context<ColorPickerState>& cx) { body(state, window, cx); }));
 }
@@ -146,7 +136,7 @@ gui::Div trigger_row(ColorPickerState const& picker, ColorPicker const& config,
     // Whether the popover was open when this frame was drawn: then the press, landing outside
     // the popover, is the one that closes it.
     row.on_mouse_down(gui::MouseButton::Left,
-        in_update<gui::MouseDownEvent>(weak,
+        in_state_update<gui::MouseDownEvent>(weak,
             [open_when_drawn = picker.open](ColorPickerState& state, gui::MouseDownEvent const&, gui::Window&,
                 gui::Context<ColorPickerState>& cx) { color_picker_trigger_press(state, open_when_drawn, cx); }));
     return row;
@@ -233,11 +223,12 @@ gui::Div hex_field(ColorPickerState const& picker, gui::WeakEntity<ColorPickerSt
         field, weak, [](auto& state, gui::Window&, auto& cx) { color_picker_hex_paste(state, cx); });
     on_picker_action<pcp::HexCopy>(
         field, weak, [](auto& state, gui::Window&, auto& cx) { color_picker_hex_copy(state, cx.app()); });
-    field.on_key_down(in_update<gui::KeyDownEvent>(weak, color_picker_hex_key_down))
+    field.on_key_down(in_state_update<gui::KeyDownEvent>(weak, color_picker_hex_key_down))
         .on_mouse_down(gui::MouseButton::Left,
-            in_update<gui::MouseDownEvent>(weak, [](auto& state, gui::MouseDownEvent const&, gui::Window& w, auto& cx) {
-                color_picker_hex_press(state, w, cx);
-            }));
+            in_state_update<gui::MouseDownEvent>(
+                weak, [](auto& state, gui::MouseDownEvent const&, gui::Window& w, auto& cx) {
+                    color_picker_hex_press(state, w, cx);
+                }));
 
     auto text = gui::div();
     text.child(picker.hex_text);
@@ -297,7 +288,7 @@ gui::AnyElement popover_of(ColorPickerState const& picker, ColorPicker const& co
         .border_color(theme_color(&ThemePalette::border))
         .rounded(gui::px(corner_radius))
         .shadow({ gui::BoxShadow { shade, { 0, 10 }, 15, -3 }, gui::BoxShadow { shade, { 0, 4 }, 6, -4 } })
-        .on_mouse_down_out(in_update<gui::MouseDownEvent>(weak,
+        .on_mouse_down_out(in_state_update<gui::MouseDownEvent>(weak,
             [](ColorPickerState& state, gui::MouseDownEvent const&, gui::Window& w,
                 gui::Context<ColorPickerState>& cx) { color_picker_dismiss_on_outside_press(state, w, cx); }))
         .child(panel_of(picker, config, weak, window, app));
@@ -408,11 +399,11 @@ gui::Div palette_swatch(gui::Hsla color, gui::WeakEntity<ColorPickerState> state
         .border_color(scale_lightness(color, 0.9f));
     swatch = pressed_swatch(hover_swatch(std::move(swatch), color), color);
     swatch
-        .on_mouse_move(in_update<gui::MouseMoveEvent>(state,
+        .on_mouse_move(in_state_update<gui::MouseMoveEvent>(state,
             [color](auto& picker, gui::MouseMoveEvent const&, gui::Window&, auto& cx) {
                 color_picker_swatch_preview(picker, color, cx);
             }))
-        .on_click(in_update<gui::ClickEvent>(
+        .on_click(in_state_update<gui::ClickEvent>(
             std::move(state), [color](auto& picker, gui::ClickEvent const&, gui::Window&, auto& cx) {
                 color_picker_swatch_commit(picker, color, cx);
             }));
@@ -444,7 +435,7 @@ gui::Div color_picker_mode_tab(
     else
         tab.text_color(theme_color(&ThemePalette::text_muted));
     tab.child(std::move(label))
-        .on_click(in_update<gui::ClickEvent>(
+        .on_click(in_state_update<gui::ClickEvent>(
             std::move(state), [position](auto& picker, gui::ClickEvent const&, gui::Window&, auto& cx) {
                 color_picker_select_tab(picker, position, cx);
             }));

@@ -29,6 +29,27 @@ struct RichTextRun {
     std::shared_ptr<std::string const> link {};
     bool bold { false };
     bool italic { false };
+
+    // Links compare by their targets.
+    bool operator==(RichTextRun const& other) const;
+};
+
+// What block of the markup a line came from.
+enum class RichLineKind : std::uint8_t { Paragraph = 0, Heading = 1, ListItem = 2, ListContinuation = 3 };
+
+// How a line is set as a block: a heading's level, a list item's marker, a quote.
+struct RichTextBlock {
+    RichLineKind kind { RichLineKind::Paragraph };
+    // A heading's level, 1 to 6; for a list item 1 when its list is numbered, 0 when bulleted.
+    std::uint8_t level_or_ordered { 0 };
+    // A list item's place in its list from 0; for a continuation the list depth less 1.
+    std::size_t number { 0 };
+    // A list item's enclosing lists less 1.
+    std::size_t depth { 0 };
+    // Inside at least one quotation.
+    bool quoted { false };
+
+    bool operator==(RichTextBlock const&) const = default;
 };
 
 // One line of the rich text's content; the builder never stores an empty one.
@@ -36,6 +57,9 @@ struct RichTextLine {
     std::string text {};
     // In text order, not overlapping, and only over bold, italic or linked text.
     std::vector<RichTextRun> runs {};
+    RichTextBlock block {};
+
+    bool operator==(RichTextLine const&) const = default;
 };
 
 // A place in the content: a line, the first being 0, and a byte offset into its text. An end
@@ -69,6 +93,9 @@ struct TextHighlight {
 
     bool operator==(TextHighlight const&) const = default;
 };
+
+// Whether two links lead to the same place: both none, or equal targets.
+bool same_link_target(std::shared_ptr<std::string const> const& a, std::shared_ptr<std::string const> const& b);
 
 // Ends every run at `new_length` at the latest and drops those left empty, in place and in
 // order (a line whose trailing white space was stripped).
