@@ -1,0 +1,64 @@
+// One quote per symbol with the direction and moment of its last price changes, and the market
+// status: what the market socket reports and the views draw.
+#pragma once
+
+#include <kovex/app/stores/symbol_map.h>
+#include <kovex/core/json.h>
+#include <kovex/core/market/quote.h>
+#include <kovex/net/market_events.h>
+
+#include <gui/app.h>
+#include <gui/executor.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kovex::app {
+
+// Which way a value last moved; None until it has moved once.
+enum class QuoteTick : std::uint8_t { None = 0, Up = 1, Down = 2 };
+
+// A quote as the store keeps it: the merged market fields and, beside them, the bookkeeping of
+// the store. The quote's `last_trade` is the current price and `last` the last trade price; the
+// last price that `last_tick` follows is `last` when present, else `last_trade`.
+struct StoredQuote {
+    core::Quote quote;
+    QuoteTick bid_tick { QuoteTick::None };
+    QuoteTick ask_tick { QuoteTick::None };
+    QuoteTick last_tick { QuoteTick::None };
+    std::optional<gui::Instant> price_seen_at; // an update last carried the current price
+    std::optional<gui::Instant> last_tick_at; // the last price last moved up or down
+    std::optional<gui::Instant> bid_changed_at;
+    std::optional<gui::Instant> ask_changed_at;
+    std::optional<gui::Instant> ssr_seen_at; // an update last carried the short-sale flag
+};
+
+struct MarketStore {
+    std::optional<net::MarketStatus> status;
+    SymbolMap<StoredQuote> quotes; // keyed by the symbol exactly as the events carry it
+    SymbolMap<std::uint64_t> quote_seq; // `seq` at the symbol's last quote update
+    std::uint64_t seq { 0 }; // raised by 1 on every quote update
+};
+
+MarketStore new_market_store();
+
+// Merges the update into the symbol's quote (creating it), after recording which way the bid,
+// the ask and the last price moved; always notifies.
+void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStore>& cx);
+
+// Notifies only when the status differs from the one held.
+void set_market_status(MarketStore& store, net::MarketStatus status, gui::Context<MarketStore>& cx);
+
+std::optional<net::MarketStatus> market_status(MarketStore const& store);
+
+// The quote of exactly that symbol text.
+std::optional<StoredQuote> market_store_quote(MarketStore const& store, std::string_view symbol);
+
+// Notifies only when the symbol had a quote.
+void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx);
+
+// {"market", "earlyHours", "afterHours", "serverTime"}: the status as the web chart page reads it.
+Json market_status_json(net::MarketStatus const& status);
+
+} // namespace kovex::app

@@ -1,0 +1,60 @@
+// The account's orders as the account socket reports them.
+#pragma once
+
+#include <kovex/core/enum_names.h>
+#include <kovex/core/orders/order_event.h>
+#include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/order_vocabulary.h>
+
+#include <gui/app.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovex::app {
+
+struct OrdersStore {
+    std::vector<core::OrderRecord> orders; // in arrival order
+    bool snapshot_received { false }; // since the last reset
+};
+
+OrdersStore new_orders_store();
+
+// Folds the snapshot's updates, oldest first, into a new list; notifies.
+void apply_orders_snapshot(
+    OrdersStore& store, std::vector<core::OrderEventRecord> const& updates, gui::Context<OrdersStore>& cx);
+
+// A copy of the order the update changed or added. None, without a notification, before the
+// first snapshot; none, with one, for an update that matched nothing and may not add an order.
+std::optional<core::OrderRecord> apply_order_update(
+    OrdersStore& store, core::OrderEventRecord const& update, gui::Context<OrdersStore>& cx);
+
+// Empties the list and clears the flag; notifies.
+void reset_orders_store(OrdersStore& store, gui::Context<OrdersStore>& cx);
+
+// Every order, newest first: by order_recency_time, compared as text.
+std::vector<core::OrderRecord const*> orders_sorted(OrdersStore const& store);
+
+// `updated_at` when it is not empty, else `created_at`: the server's ISO times sort as text.
+std::string const& order_recency_time(core::OrderRecord const& order);
+
+// The statuses as the log lines name them.
+inline constexpr core::EnumNames<core::OrderStatus, 14> order_status_variant_names { {
+    { core::OrderStatus::Sent, "Sent" },
+    { core::OrderStatus::PendingNew, "PendingNew" },
+    { core::OrderStatus::Held, "Held" },
+    { core::OrderStatus::Pending, "Pending" },
+    { core::OrderStatus::New, "New" },
+    { core::OrderStatus::PartiallyFilled, "PartiallyFilled" },
+    { core::OrderStatus::Filled, "Filled" },
+    { core::OrderStatus::Canceled, "Canceled" },
+    { core::OrderStatus::Rejected, "Rejected" },
+    { core::OrderStatus::Expired, "Expired" },
+    { core::OrderStatus::PendingCancel, "PendingCancel" },
+    { core::OrderStatus::PendingReplace, "PendingReplace" },
+    { core::OrderStatus::Replaced, "Replaced" },
+    { core::OrderStatus::Unknown, "Unknown" },
+} };
+
+} // namespace kovex::app

@@ -1,0 +1,45 @@
+// The account's open positions, and those closed since the last snapshot with their last record.
+#pragma once
+
+#include <kovex/app/stores/symbol_map.h>
+#include <kovex/core/accounts/positions.h>
+#include <kovex/core/clock.h>
+
+#include <gui/app.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kovex::app {
+
+struct PositionsStore {
+    SymbolMap<core::PositionRecord> positions; // open positions
+    SymbolMap<core::PositionRecord> closed; // quantity went to 0 since the last snapshot
+    bool snapshot_received { false }; // a snapshot arrived, or the load failed, since the last reset
+    bool load_failed { false };
+    core::Clock const* clock { &core::system_clock() }; // gives the opening time of new positions
+};
+
+PositionsStore new_positions_store(core::Clock const& clock = core::system_clock());
+
+// Replaces the open positions and forgets the closed ones; notifies.
+void apply_positions_snapshot(
+    PositionsStore& store, std::vector<core::PositionRecord> positions, gui::Context<PositionsStore>& cx);
+
+// Deltas that follow are applied, without an opening time for new positions; notifies.
+void mark_positions_load_failed(PositionsStore& store, gui::Context<PositionsStore>& cx);
+
+// Dropped without a notification before the first snapshot.
+void apply_position_delta(PositionsStore& store, core::PositionRecord delta, gui::Context<PositionsStore>& cx);
+
+// Empties both maps and clears both flags; notifies.
+void reset_positions_store(PositionsStore& store, gui::Context<PositionsStore>& cx);
+
+// The open position of exactly that symbol text.
+std::optional<core::PositionRecord> position_for_symbol(PositionsStore const& store, std::string_view symbol);
+
+// Copies of the open positions by symbol, byte-wise ascending.
+std::vector<core::PositionRecord> positions_sorted(PositionsStore const& store);
+
+} // namespace kovex::app

@@ -1,0 +1,118 @@
+// The market store: quotes merged with the direction of their last changes, and the market status.
+#include <kovex/app/stores/market_store.h>
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace kovex::app {
+
+namespace {
+
+// 1 when `next` is greater, 2 when smaller; unchanged when equal or not comparable.
+void follow_direction(QuoteTick& tick, double previous, double next)
+{
+    if (next > previous)
+        tick = QuoteTick::Up;
+    else if (next < previous)
+        tick = QuoteTick::Down;
+}
+
+std::optional<double> last_price(core::Quote const& quote)
+{
+    return quote.last ? quote.last : quote.last_trade;
+}
+
+// Two values of which either is not a number count as different.
+bool value_changed(double previous, double next)
+{
+    return !(previous == next);
+}
+
+} // namespace
+
+MarketStore new_market_store()
+{
+    return MarketStore {};
+}
+
+void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStore>& cx)
+{
+    auto const& clock = cx.app().clock();
+    auto [entry, inserted] = store.quotes.try_emplace(update.symbol);
+    StoredQuote& stored = entry->second;
+    if (inserted)
+        stored.quote.symbol = update.symbol;
+    core::Quote const& held = stored.quote;
+
+    if (update.bid && held.bid)
+        follow_direction(stored.bid_tick, *held.bid, *update.bid);
+    if (update.ask && held.ask)
+        follow_direction(stored.ask_tick, *held.ask, *update.ask);
+    if (update.last_trade)
+        stored.price_seen_at = clock.now();
+
+    auto const now = clock.now();
+    auto const new_last = last_price(update);
+    auto const held_last = last_price(held);
+    if (new_last && held_last) {
+        if (*new_last > *held_last) {
+            stored.last_tick = QuoteTick::Up;
+            stored.last_tick_at = now;
+        } else if (*new_last < *held_last) {
+            stored.last_tick = QuoteTick::Down;
+            stored.last_tick_at = now;
+        }
+    }
+    if (update.bid && held.bid && value_changed(*held.bid, *update.bid))
+        stored.bid_changed_at = now;
+    if (update.ask && held.ask && value_changed(*held.ask, *update.ask))
+        stored.ask_changed_at = now;
+    if (update.ssr)
+        stored.ssr_seen_at = now;
+
+    core::merge_quote_fields(stored.quote, update);
+
+    store.seq += 1;
+    symbol_entry(store.quote_seq, update.symbol) = store.seq;
+    cx.notify();
+}
+
+void set_market_status(MarketStore& store, net::MarketStatus status, gui::Context<MarketStore>& cx)
+{
+    if (store.status == status)
+        return;
+    store.status = std::move(status);
+    cx.notify();
+}
+
+std::optional<net::MarketStatus> market_status(MarketStore const& store)
+{
+    return store.status;
+}
+
+std::optional<StoredQuote> market_store_quote(MarketStore const& store, std::string_view symbol)
+{
+    if (auto const* quote = find_symbol(store.quotes, symbol))
+        return *quote;
+    return std::nullopt;
+}
+
+void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx)
+{
+    if (!erase_symbol(store.quotes, symbol))
+        return;
+    erase_symbol(store.quote_seq, symbol);
+    cx.notify();
+}
+
+Json market_status_json(net::MarketStatus const& status)
+{
+    Json json = Json::object();
+    json["market"] = status.market;
+    json["earlyHours"] = status.early_hours;
+    json["afterHours"] = status.after_hours;
+    json["serverTime"] = status.server_time;
+    return json;
+}
+
+} // namespace kovex::app
