@@ -1,0 +1,109 @@
+// Texts, kinds and sounds of the order notifications.
+#include <kovex/app/events/order_notifications.h>
+#include <kovex/core/format.h>
+#include <kovex/core/orders/order_label.h>
+
+#include <fmt/format.h>
+
+namespace kovex::app {
+
+namespace {
+
+using kit::NotificationKind;
+
+std::string_view side_text(core::OrderSide side)
+{
+    return side == core::OrderSide::Sell ? "SELL" : "BUY";
+}
+
+std::string fill_price_text(std::optional<double> average_price)
+{
+    if (!average_price)
+        return "\u2014";
+    return fmt::format("${:.2f}", *average_price);
+}
+
+// The text when present, else the fallback.
+std::string text_or(std::optional<std::string> const& text, std::string_view fallback)
+{
+    return text ? *text : std::string(fallback);
+}
+
+// "{done} ({id})" with the order id when there is one.
+std::string with_order_id(std::string_view done, std::optional<std::string> const& order_id)
+{
+    return order_id ? fmt::format("{} ({})", done, *order_id) : std::string(done);
+}
+
+std::string_view operation_failure_label(net::OrderOperation operation)
+{
+    switch (operation) {
+    case net::OrderOperation::Preview: return "Preview failed";
+    case net::OrderOperation::Place: return "Order failed";
+    case net::OrderOperation::Cancel: return "Cancel failed";
+    case net::OrderOperation::Replace: return "Update failed";
+    }
+    return "Order failed";
+}
+
+} // namespace
+
+std::optional<PendingNotification> order_update_notification(core::OrderRecord const& order)
+{
+    auto const side = side_text(order.side);
+    auto const instrument = core::order_symbol_label(order);
+    switch (order.status) {
+    case core::OrderStatus::PartiallyFilled:
+        return pending_notification(NotificationKind::Info,
+            fmt::format("{} {} {} partially filled ({}/{})", side, core::format_decimal_trimmed(order.filled_quantity),
+                instrument, core::format_decimal_trimmed(order.filled_quantity),
+                core::format_decimal_trimmed(order.quantity)),
+            NotificationSound::Silent);
+    case core::OrderStatus::Filled:
+        return pending_notification(NotificationKind::Success,
+            fmt::format("{} {} {} filled @ {}", side, core::format_decimal_trimmed(order.quantity), instrument,
+                fill_price_text(order.average_price)),
+            NotificationSound::Alert);
+    case core::OrderStatus::Rejected:
+        return pending_notification(NotificationKind::Error,
+            fmt::format("{} {} rejected: {}", side, instrument, text_or(order.reject_reason, "unknown")),
+            NotificationSound::Beep);
+    default: return std::nullopt;
+    }
+}
+
+PendingNotification order_result_notification(net::event::OrderPlaced const& answer)
+{
+    if (answer.ok)
+        return pending_notification(
+            NotificationKind::Success, with_order_id("Order placed", answer.order_id), NotificationSound::Alert);
+    return pending_notification(
+        NotificationKind::Error, text_or(answer.error, "Order rejected"), NotificationSound::Beep);
+}
+
+PendingNotification order_result_notification(net::event::OrderReplaced const& answer)
+{
+    if (answer.ok)
+        return pending_notification(
+            NotificationKind::Success, with_order_id("Order update sent", answer.order_id), NotificationSound::Alert);
+    return pending_notification(NotificationKind::Error,
+        fmt::format("Update rejected: {}", text_or(answer.error, "Order could not be updated")),
+        NotificationSound::Beep);
+}
+
+PendingNotification order_result_notification(net::event::OrderCancelResult const& answer)
+{
+    if (answer.ok)
+        return pending_notification(
+            NotificationKind::Success, with_order_id("Cancel requested", answer.order_id), NotificationSound::Silent);
+    return pending_notification(
+        NotificationKind::Error, text_or(answer.message, "Cancel rejected"), NotificationSound::Beep);
+}
+
+PendingNotification order_result_notification(net::event::OrderRequestFailed const& answer)
+{
+    return pending_notification(NotificationKind::Error,
+        fmt::format("{}: {}", operation_failure_label(answer.operation), answer.message), NotificationSound::Beep);
+}
+
+} // namespace kovex::app

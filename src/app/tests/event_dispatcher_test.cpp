@@ -1,0 +1,453 @@
+// The event dispatcher: where events go, which notifications they queue, and what it drops.
+#include "app_state_harness.h"
+
+#include <kovex/app/stash/entry_stash.h>
+#include <kovex/app/state/account_operations.h>
+#include <kovex/app/stores/balance_store.h>
+#include <kovex/app/stores/dom_store.h>
+#include <kovex/app/stores/market_store.h>
+#include <kovex/app/stores/news_store.h>
+#include <kovex/app/stores/orders_store.h>
+#include <kovex/app/stores/pnl_store.h>
+#include <kovex/app/stores/positions_store.h>
+#include <kovex/testing/captured_log.h>
+
+#include <gtest/gtest.h>
+#include <gui/snapshot.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace kovex::app {
+namespace {
+
+using testing::AppHarness;
+using testing::CallLog;
+namespace event = net::event;
+
+struct Shown {
+    std::string text;
+    kit::NotificationKind kind { kit::NotificationKind::Info };
+    NotificationSound sound { NotificationSound::Silent };
+    bool operator==(Shown const&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, Shown const& shown)
+{
+    return out << '"' << shown.text << "\" kind " << int(shown.kind) << " sound " << int(shown.sound);
+}
+
+std::vector<Shown> shown(AppHarness& harness)
+{
+    std::vector<Shown> out;
+    for (auto const& pending : harness.read().pending_notifications)
+        out.push_back({ pending.notification.message.value_or(""),
+            pending.notification.kind.value_or(kit::NotificationKind::Info), pending.sound });
+    return out;
+}
+
+bool called(AppHarness const& harness, std::string_view call)
+{
+    return std::find(harness.calls->begin(), harness.calls->end(), call) != harness.calls->end();
+}
+
+core::OrderRecord order(std::string id, core::OrderStatus status, core::OrderSide side, std::string symbol,
+    double quantity, double filled = 0, std::optional<double> average = std::nullopt)
+{
+    core::OrderRecord record;
+    record.id = std::move(id);
+    record.cl_ord_id = record.id;
+    record.status = status;
+    record.side = side;
+    record.symbol = std::move(symbol);
+    record.quantity = quantity;
+    record.filled_quantity = filled;
+    record.average_price = average;
+    return record;
+}
+
+// An update whose JSON had the keys of a whole order.
+core::OrderEventRecord full_update(core::OrderRecord record)
+{
+    core::OrderEventRecord update;
+    update.record = std::move(record);
+    update.has_status = update.has_quantity = update.has_filled_quantity = update.has_average_price = true;
+    update.has_symbol = update.has_reject_text = update.has_updated_at = true;
+    return update;
+}
+
+net::NetEvent order_update(core::OrderRecord record, std::string account = {})
+{
+    return event::OrderUpdate { full_update(std::move(record)), std::move(account) };
+}
+
+net::NetEvent orders_snapshot(std::vector<core::OrderRecord> records, std::string account = {})
+{
+    std::vector<core::OrderEventRecord> updates;
+    for (auto& record : records)
+        updates.push_back(full_update(std::move(record)));
+    return event::OrdersSnapshot { std::move(updates), std::move(account) };
+}
+
+TEST(EventDispatcher, NotifiesFillsPartialFillsAndRejectionsOfOrderUpdates)
+{
+    using core::OrderSide;
+    using core::OrderStatus;
+    using kit::NotificationKind;
+    auto rejected = order("o5", OrderStatus::Rejected, OrderSide::Buy, "AAPL", 100);
+    auto rejected_why = order("o6", OrderStatus::Rejected, OrderSide::Sell, "TSLA", 5);
+    rejected_why.reject_reason = "Insufficient buying power";
+    struct Case {
+        core::OrderRecord update;
+        std::optional<Shown> expected;
+    };
+    for (auto const& [update, expected] :
+        std::vector<Case> {
+            { order("o1", OrderStatus::Filled, OrderSide::Buy, "AAPL", 100, 100),
+                Shown { "BUY 100 AAPL filled @ \u2014", NotificationKind::Success, NotificationSound::Alert } },
+            { order("o2", OrderStatus::Filled, OrderSide::Buy, "AAPL", 100, 100, 187.5),
+                Shown { "BUY 100 AAPL filled @ $187.50", NotificationKind::Success, NotificationSound::Alert } },
+            { order("o3", OrderStatus::PartiallyFilled, OrderSide::Sell, "MSFT", 100, 40),
+                Shown { "SELL 40 MSFT partially filled (40/100)", NotificationKind::Info, NotificationSound::Silent } },
+            { order("o4", OrderStatus::PartiallyFilled, OrderSide::Buy, "SPY", 2.5, 1.5),
+                Shown { "BUY 1.5 SPY partially filled (1.5/2.5)", NotificationKind::Info, NotificationSound::Silent } },
+            { rejected, Shown { "BUY AAPL rejected: unknown", NotificationKind::Error, NotificationSound::Beep } },
+            { rejected_why,
+                Shown { "SELL TSLA rejected: Insufficient buying power", NotificationKind::Error,
+                    NotificationSound::Beep } },
+            { order("o7", OrderStatus::New, OrderSide::Buy, "AAPL", 100), std::nullopt },
+            { order("o8", OrderStatus::Canceled, OrderSide::Buy, "AAPL", 100), std::nullopt },
+        }) {
+        AppHarness harness;
+        harness.deliver(orders_snapshot({}));
+        harness.deliver(order_update(update));
+        EXPECT_EQ(harness.read(harness.read().orders_store).orders.size(), 1u) << update.id;
+        EXPECT_EQ(shown(harness), expected ? std::vector<Shown> { *expected } : std::vector<Shown> {}) << update.id;
+    }
+}
+
+TEST(EventDispatcher, AnOrderUpdateTheStoreDropsNotifiesNothing)
+{
+    AppHarness harness;
+    harness.deliver(order_update(order("o1", core::OrderStatus::Filled, core::OrderSide::Buy, "AAPL", 100, 100)));
+    EXPECT_TRUE(harness.read(harness.read().orders_store).orders.empty());
+    EXPECT_TRUE(shown(harness).empty()) << "before the snapshot";
+}
+
+TEST(EventDispatcher, AnOrderUpdateWithoutOrdStatusChangesTheStoreButNotifiesNothing)
+{
+    AppHarness harness;
+    harness.deliver(orders_snapshot({ order("o1", core::OrderStatus::New, core::OrderSide::Buy, "AAPL", 100) }));
+    // "status" without "ordStatus": the status is read, but the key the notification asks for is absent.
+    core::OrderEventRecord update;
+    update.record = order("o1", core::OrderStatus::Filled, core::OrderSide::Buy, "AAPL", 100, 100);
+    update.has_filled_quantity = true;
+    harness.deliver(event::OrderUpdate { update, {} });
+    EXPECT_EQ(harness.read(harness.read().orders_store).orders.at(0).filled_quantity, 100);
+    EXPECT_TRUE(shown(harness).empty());
+}
+
+TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancels)
+{
+    using kit::NotificationKind;
+    using net::OrderOperation;
+    struct Case {
+        net::NetEvent answer;
+        std::optional<Shown> expected;
+        bool forwarded;
+    };
+    for (auto const& [answer, expected, forwarded] : std::vector<Case> {
+             { event::OrderPlaced { 1, true, "X1", std::nullopt, {} },
+                 Shown { "Order placed (X1)", NotificationKind::Success, NotificationSound::Alert }, true },
+             { event::OrderPlaced { 2, true, std::nullopt, std::nullopt, {} },
+                 Shown { "Order placed", NotificationKind::Success, NotificationSound::Alert }, true },
+             { event::OrderPlaced { 3, false, std::nullopt, std::nullopt, {} },
+                 Shown { "Order rejected", NotificationKind::Error, NotificationSound::Beep }, true },
+             { event::OrderPlaced { 4, false, std::nullopt, "Market closed", {} },
+                 Shown { "Market closed", NotificationKind::Error, NotificationSound::Beep }, true },
+             { event::OrderReplaced { 5, true, "R1", std::nullopt },
+                 Shown { "Order update sent (R1)", NotificationKind::Success, NotificationSound::Alert }, true },
+             { event::OrderReplaced { 6, false, std::nullopt, std::nullopt },
+                 Shown {
+                     "Update rejected: Order could not be updated", NotificationKind::Error, NotificationSound::Beep },
+                 true },
+             { event::OrderCancelResult { true, "C1", std::nullopt },
+                 Shown { "Cancel requested (C1)", NotificationKind::Success, NotificationSound::Silent }, false },
+             { event::OrderCancelResult { false, std::nullopt, std::nullopt },
+                 Shown { "Cancel rejected", NotificationKind::Error, NotificationSound::Beep }, false },
+             { event::OrderRequestFailed { 7, OrderOperation::Cancel, "msg", false },
+                 Shown { "Cancel failed: msg", NotificationKind::Error, NotificationSound::Beep }, false },
+             { event::OrderRequestFailed { 8, OrderOperation::Preview, "boom", false },
+                 Shown { "Preview failed: boom", NotificationKind::Error, NotificationSound::Beep }, true },
+             { event::OrderRequestFailed { 9, OrderOperation::Place, "timeout", true },
+                 Shown { "Order failed: timeout", NotificationKind::Error, NotificationSound::Beep }, true },
+             { event::OrderRequestFailed { 10, OrderOperation::Replace, "gone", false },
+                 Shown { "Update failed: gone", NotificationKind::Error, NotificationSound::Beep }, true },
+             { event::OrderPreviewResult { 11, {} }, std::nullopt, true },
+         }) {
+        AppHarness harness;
+        auto const name = std::string(net::event_name(answer));
+        harness.deliver(answer);
+        EXPECT_EQ(shown(harness), expected ? std::vector<Shown> { *expected } : std::vector<Shown> {}) << name;
+        EXPECT_EQ(called(harness, "main:route_order_result:" + name), forwarded) << name;
+    }
+}
+
+TEST(EventDispatcher, PlaceAnswersReachTheStashAfterTheMainView)
+{
+    AppHarness harness;
+    auto& stash = entry_stash(harness.app());
+    core::EntryRow row;
+    row.id = 1;
+    row.symbol = "AAPL";
+    row.quantity = "10";
+    stash_sent_row(stash, entry_panel::Primary {}, 501, row, core::Grouping::Single, {});
+    stash_sent_row(stash, entry_panel::Primary {}, 502, row, core::Grouping::Single, {});
+    stash_sent_row(stash, entry_panel::Primary {}, 503, row, core::Grouping::Single, {});
+
+    harness.deliver(event::OrderRequestFailed { 501, net::OrderOperation::Place, "timeout", false });
+    EXPECT_EQ(stash.returned.size(), 1u) << "the failed row comes back";
+    harness.deliver(event::OrderPlaced { 502, true, "X1", std::nullopt, {} });
+    EXPECT_EQ(stash.returned.size(), 1u) << "a placed order brings nothing back";
+    harness.deliver(event::OrderRequestFailed { 503, net::OrderOperation::Preview, "boom", false });
+    EXPECT_EQ(stash.sent.size(), 1u) << "only place answers are the stash's";
+    EXPECT_FALSE(stash.sent.contains(501));
+    EXPECT_FALSE(stash.sent.contains(502));
+    reset_entry_stash(stash);
+}
+
+TEST(EventDispatcher, MarketDataGoesOnlyWhereItIsStillWanted)
+{
+    AppHarness harness;
+    auto const handle = net::subscription_handle_new(harness.read().subscriptions);
+    net::subscription_add(handle, { { "AAPL", 0, 1, 0, 0 }, { "MSFT", 0, 0, 1, 0 } });
+    core::Quote aapl;
+    aapl.symbol = "AAPL";
+    aapl.bid = 187.4;
+    harness.deliver(event::QuoteUpdate { aapl });
+    auto const& market = harness.read(harness.read().market_store);
+    ASSERT_TRUE(market_store_quote(market, "AAPL"));
+
+    net::subscription_remove(handle, { { "AAPL", 0, 1, 0, 0 } });
+    core::Quote msft;
+    msft.symbol = "MSFT";
+    msft.bid = 410;
+    harness.send(event::QuoteUpdate { aapl });
+    harness.send(event::QuoteUpdate { msft });
+    harness.send(event::BookUpdate { "MSFT", { net::BookLevel { 41000, 300, 0 } }, {} });
+    harness.deliver(event::TradePrints { "MSFT", { net::TradePrint {} }, false });
+
+    EXPECT_FALSE(market_store_quote(market, "AAPL")) << "released";
+    EXPECT_FALSE(market_store_quote(market, "MSFT")) << "wanted for its book only";
+    auto const& dom = harness.read(harness.read().dom_store);
+    EXPECT_TRUE(dom.ladders.contains("MSFT"));
+    EXPECT_FALSE(dom.tapes.contains("MSFT"));
+    EXPECT_FALSE(harness.app().has_global<FlowStoreGlobal>()) << "no prints were wanted";
+}
+
+TEST(EventDispatcher, TradePrintsGoToTheFlowStoreAndTheTape)
+{
+    AppHarness harness;
+    auto const handle = net::subscription_handle_new(harness.read().subscriptions);
+    net::subscription_add(handle, { { "AAPL", 0, 0, 0, 1 } });
+    harness.deliver(event::TradePrints { "AAPL", { net::TradePrint {} }, false });
+    ASSERT_TRUE(harness.app().has_global<FlowStoreGlobal>()) << "made on first use";
+
+    harness.app().set_global(FlowStoreGlobal { std::make_shared<testing::FakeFlowStore>(harness.calls) });
+    harness.deliver(event::TradePrints { "AAPL", { net::TradePrint {}, net::TradePrint {} }, false });
+    EXPECT_TRUE(called(harness, "flow:add_flow_prints:AAPL:2"));
+    EXPECT_EQ(harness.read(harness.read().dom_store).tapes.at("AAPL").size(), 3u);
+}
+
+TEST(EventDispatcher, ChatEventsGoToARegisteredPanelOnly)
+{
+    AppHarness harness;
+    harness.deliver(event::ChatDeleted { "c-1", std::monostate {} });
+    EXPECT_TRUE(harness.calls->empty()) << "dropped without a panel";
+
+    harness.app().set_global(ChatPanelGlobal { std::make_shared<testing::FakeChatPanel>(harness.calls) });
+    harness.deliver(event::ChatDeleted { "c-2", std::monostate {} });
+    harness.deliver(event::SignedOut {});
+    EXPECT_TRUE(called(harness, "chat:on_chat_deleted:c-2"));
+    EXPECT_TRUE(called(harness, "chat:reset_chat_for_sign_out"));
+}
+
+TEST(EventDispatcher, QueuesTheNotificationsOfLayoutsAndWatchlists)
+{
+    using kit::NotificationKind;
+    AppHarness harness;
+    harness.deliver(event::LayoutImported { "Morning" });
+    harness.deliver(event::LayoutImported { "" });
+    harness.deliver(event::LayoutImportFailed { "Share code not found" });
+    harness.deliver(event::WatchlistUpdateFailed { "HTTP 500" });
+    EXPECT_EQ(shown(harness),
+        (std::vector<Shown> {
+            { "Imported Morning", NotificationKind::Success, NotificationSound::Alert },
+            { "Couldn't import the layout: The layout has no widgets", NotificationKind::Error,
+                NotificationSound::Beep },
+            { "Couldn't import the layout: Share code not found", NotificationKind::Error, NotificationSound::Beep },
+            { "Watchlist update failed: HTTP 500", NotificationKind::Error, NotificationSound::Beep },
+        }));
+    EXPECT_TRUE(called(harness, "main:layout_import_failed"));
+}
+
+TEST(EventDispatcher, CloudRestoreNotifiesOnlyWhileSignedIn)
+{
+    for (bool const signed_in : { false, true }) {
+        int restores = 0;
+        AppHarness harness({ .adjust = [&](AppStateOptions& options) {
+            options.apply_cloud_restore = [&](event::CloudRestoreApplied const&, gui::App&) {
+                ++restores;
+                return CloudRestoreOutcome { true, std::nullopt };
+            };
+        } });
+        if (signed_in)
+            harness.deliver(event::SignedIn { std::nullopt, std::nullopt });
+        harness.deliver(event::CloudRestoreApplied {});
+        EXPECT_EQ(restores, 1);
+        EXPECT_TRUE(harness.read().rebuild_main_view);
+        EXPECT_EQ(harness.notification_texts(),
+            signed_in ? std::vector<std::string> { "Restored your settings and layouts from your account." }
+                      : std::vector<std::string> {});
+    }
+}
+
+// A 2 × 1 picture as a PNG file holds it.
+std::string png_bytes()
+{
+    gui::Image image { { 2, 1 }, { 255, 0, 0, 255, 0, 0, 255, 255 } };
+    auto const path
+        = std::filesystem::temp_directory_path() / ("kovex-news-image-" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(gui::write_png(image, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+TEST(EventDispatcher, NewsImagesAreDecodedOffTheBatchAndFailuresMarkedFailed)
+{
+    AppHarness harness;
+    auto const news = news_store_global(harness.app());
+    ASSERT_TRUE(news);
+    for (auto const* url : { "https://img/a.png", "https://img/b.png", "https://img/c.png" })
+        news->update(
+            harness.app(), [&](NewsStore& store, gui::Context<NewsStore>& cx) { request_news_image(store, url, cx); });
+    harness.deliver(
+        event::NewsImage { "https://img/a.png", net::NewsImageBytes { net::ImageFormat::Png, png_bytes() } });
+    harness.deliver(
+        event::NewsImage { "https://img/b.png", net::NewsImageBytes { net::ImageFormat::Png, "not a picture" } });
+    harness.deliver(event::NewsImage { "https://img/c.png", std::nullopt });
+
+    auto const state = [&](std::string_view url) { return news_image_state(news->read(harness.app()), url); };
+    auto const a = state("https://img/a.png");
+    ASSERT_TRUE(a && std::holds_alternative<NewsImageLoaded>(*a));
+    EXPECT_EQ(std::get<NewsImageLoaded>(*a).image->size, (gui::Size<int> { 2, 1 }));
+    for (auto const* url : { "https://img/b.png", "https://img/c.png" }) {
+        auto const failed = state(url);
+        EXPECT_TRUE(failed && std::holds_alternative<NewsImageFailed>(*failed)) << url;
+    }
+}
+
+TEST(EventDispatcher, MarketDataAgeIsKeptAndRedrawsOnce)
+{
+    AppHarness harness;
+    std::size_t redraws = 0;
+    auto const watch = harness.app().observe(harness.state, [&](auto const&, gui::App&) { ++redraws; });
+    harness.send(event::MarketDataAge { 120 });
+    harness.deliver(event::MarketDataAge { 80 });
+    EXPECT_EQ(harness.read().market_data_age, 80u);
+    EXPECT_EQ(redraws, 1u);
+    EXPECT_TRUE(harness.read().pending_notifications.empty());
+}
+
+TEST(EventDispatcher, WritesTheLinesOfSignInNoticesAndFailures)
+{
+    kovex::testing::CapturedLog log("kovex::app");
+    AppHarness harness;
+    harness.deliver(event::SignedIn { "trader", "someone@example.com" });
+    harness.deliver(event::SignedIn { std::nullopt, std::nullopt });
+    harness.deliver(event::NetNotice { "market WS connected" });
+    harness.deliver(event::PositionsLoadFailed { "HTTP 502" });
+    harness.deliver(event::NewsSubscriptionFailed { "not allowed" });
+    EXPECT_EQ(log.at(spdlog::level::info),
+        (std::vector<std::string> {
+            "logged in (role: Some(\"trader\"))", "logged in (role: None)", "net: market WS connected" }));
+    EXPECT_EQ(log.warnings(),
+        (std::vector<std::string> { "positions load failed: HTTP 502", "news subscription failed: not allowed" }));
+    EXPECT_TRUE(harness.read(harness.read().positions_store).load_failed);
+}
+
+TEST(EventDispatcher, SignInStepsGoToTheLoginView)
+{
+    AppHarness harness;
+    harness.deliver(event::VerificationRequired {});
+    harness.deliver(event::SignInFailed { "Invalid code" });
+    harness.deliver(event::SignedIn { "trader", std::nullopt });
+    EXPECT_TRUE(harness.read().signed_in);
+    harness.deliver(event::SignInRequired {});
+    EXPECT_FALSE(harness.read().signed_in);
+    EXPECT_EQ(*harness.calls,
+        (CallLog { "login:show_code_step", "login:show_sign_in_error:Invalid code",
+            "settings:set_signed_in_user:trader", "main:on_signed_in", "login:show_sign_in_form" }));
+}
+
+TEST(EventDispatcher, AccountsLoadedSelectsTheActiveAccountWithoutACommand)
+{
+    AppHarness harness;
+    harness.deliver(event::AccountsLoaded { { { "A1", "A1", false }, { "S1", "S1 (SIM)", true } }, std::string("S1") });
+    EXPECT_EQ(harness.read().selected_account, "S1");
+    EXPECT_EQ(harness.read().accounts.size(), 2u);
+    EXPECT_TRUE(harness.read().account_picker_dirty);
+    EXPECT_TRUE(harness.sent_commands().empty());
+    EXPECT_EQ(*harness.calls, (CallLog { "settings:set_accounts:2:S1", "main:set_active_account:S1" }));
+}
+
+TEST(EventDispatcher, SymbolSearchResultsGoToTheSearchTheMainViewAndTheNames)
+{
+    AppHarness harness;
+    harness.deliver(event::SymbolSearchResults {
+        "app", { { "AAPL", "Apple Inc", "stock", "" }, { "APP", "AppLovin", "stock", "" } } });
+    EXPECT_EQ(*harness.calls, (CallLog { "search:set_search_results:app:2", "main:route_search_results:app" }));
+}
+
+// Snapshots of the account left behind may still be under way after a switch; they must not
+// fill the stores emptied for the new account.
+TEST(EventDispatcher, DropsAccountEventsOfAnAccountNoLongerSelected)
+{
+    AppHarness harness;
+    harness.deliver(event::AccountsLoaded { { { "A1", "A1", false }, { "B2", "B2", false } }, std::string("A1") });
+    harness.update([](AppState& state, gui::Context<AppState>& cx) { select_account(state, "B2", cx); });
+
+    core::PositionRecord position;
+    position.symbol = "AAPL";
+    position.quantity = 10;
+    core::AccountBalance balance;
+    balance.total_equity = 1000;
+    core::PnlSeries series;
+    series.interval = core::PnlInterval::FifteenMinutes;
+    series.points = { { 1, 2.5 } };
+    auto const working = order("o1", core::OrderStatus::New, core::OrderSide::Buy, "AAPL", 10);
+    harness.send(event::PositionsSnapshot { { position }, "A1" });
+    harness.send(orders_snapshot({ working }, "A1"));
+    harness.send(event::BalancesSnapshot { balance, "A1" });
+    harness.deliver(event::PnlSnapshot { series, "A1" });
+
+    auto const& state = harness.read();
+    EXPECT_TRUE(harness.read(state.positions_store).positions.empty());
+    EXPECT_FALSE(harness.read(state.positions_store).snapshot_received);
+    EXPECT_FALSE(harness.read(state.orders_store).snapshot_received);
+    EXPECT_FALSE(harness.read(state.balance_store).balance);
+    EXPECT_EQ(harness.read(state.pnl_store).loaded, (std::array<bool, pnl_slot_count> {}));
+
+    harness.deliver(event::PositionsSnapshot { { position }, "B2" });
+    harness.deliver(orders_snapshot({ working }, "B2"));
+    EXPECT_EQ(harness.read(state.positions_store).positions.size(), 1u) << "the selected account's";
+    EXPECT_EQ(harness.read(state.orders_store).orders.size(), 1u);
+}
+
+} // namespace
+} // namespace kovex::app
