@@ -68,10 +68,14 @@ public:
     {
         m_calls->push_back("main:route_search_results:" + query);
     }
-    void route_order_result(gui::App&, net::NetEvent const& answer) override
+    void route_order_result(gui::App& app, net::NetEvent const& answer) override
     {
         m_calls->push_back("main:route_order_result:" + std::string(net::event_name(answer)));
+        if (on_order_result)
+            on_order_result(app, answer);
     }
+    // What an Order Entry panel behind the main view does with an answer, if anything.
+    std::function<void(gui::App&, net::NetEvent const&)> on_order_result;
     void feed_primary_views(gui::App&, std::string const& symbol) override
     {
         m_calls->push_back("main:feed_primary_views:" + symbol);

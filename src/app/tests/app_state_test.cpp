@@ -3,8 +3,12 @@
 #include "app_state_harness.h"
 
 #include <kovex/app/events/event_pump.h>
+#include <kovex/app/stash/entry_stash.h>
 #include <kovex/app/state/account_operations.h>
+#include <kovex/app/stores/balance_store.h>
+#include <kovex/app/stores/order_history_store.h>
 #include <kovex/app/stores/orders_store.h>
+#include <kovex/app/stores/pnl_store.h>
 #include <kovex/app/stores/positions_store.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +128,12 @@ TEST(AppState, ChoosingAnotherAccountEmptiesItsStoresAndSelectsIt)
     harness.deliver(two_accounts("A1"));
     harness.deliver(one_position("A1"));
     harness.deliver(event::OrdersSnapshot { {}, "A1" });
+    harness.deliver(event::BalancesSnapshot { {}, "A1" });
+    harness.deliver(event::PnlSnapshot { {}, "A1" });
+    harness.deliver(event::OrderHistoryPage { {}, harness.read(harness.read().order_history_store).generation, 0, 0 });
+    core::EntryRow row;
+    row.id = 1;
+    stash_sent_row(entry_stash(harness.app()), entry_panel::Primary {}, 77, row, core::Grouping::Single, {});
     harness.calls->clear();
     harness.read().account_picker.update(harness.app(),
         [](kit::SelectState&, gui::Context<kit::SelectState>& cx) { cx.emit(kit::SelectChanged { "S1 (SIM)" }); });
@@ -136,7 +146,12 @@ TEST(AppState, ChoosingAnotherAccountEmptiesItsStoresAndSelectsIt)
     EXPECT_TRUE(harness.read(harness.read().positions_store).positions.empty());
     EXPECT_FALSE(harness.read(harness.read().positions_store).snapshot_received);
     EXPECT_FALSE(harness.read(harness.read().orders_store).snapshot_received);
-    EXPECT_EQ(*harness.calls, (CallLog { "main:set_active_account:S1", "settings:set_accounts:2:S1" }));
+    EXPECT_FALSE(harness.read(harness.read().balance_store).balance);
+    EXPECT_FALSE(harness.read(harness.read().pnl_store).loaded[0]);
+    EXPECT_FALSE(harness.read(harness.read().order_history_store).loaded);
+    EXPECT_TRUE(entry_stash(harness.app()).sent.empty()) << "the previous account's requests are forgotten";
+    EXPECT_EQ(*harness.calls,
+        (CallLog { "main:set_active_account:S1", "main:refresh_order_entry_views", "settings:set_accounts:2:S1" }));
 
     // The new account's snapshot starts from the emptied store.
     harness.deliver(one_position("S1"));
@@ -167,6 +182,31 @@ TEST(AppState, SigningOutClosesTheSettingsAndForgetsTheAccounts)
             "login:reset_login" }));
 }
 
+TEST(AppState, SigningOutFromAnywhereClosesTheSettingsPage)
+{
+    AppHarness harness;
+    harness.deliver(event::SignedIn { std::nullopt, std::nullopt });
+    harness.update([](AppState& state, gui::Context<AppState>& cx) {
+        state.settings_open = true;
+        sign_out(state, cx);
+    });
+    EXPECT_FALSE(harness.read().settings_open);
+    EXPECT_FALSE(harness.read().signed_in);
+}
+
+TEST(AppState, ASignOutTheServerEndedForgetsTheAccountsToo)
+{
+    AppHarness harness;
+    harness.deliver(event::SignedIn { std::nullopt, std::nullopt });
+    harness.deliver(two_accounts("A1"));
+    harness.update([](AppState& state, gui::Context<AppState>&) { state.account_picker_dirty = false; });
+    harness.deliver(event::SignedOut {});
+    EXPECT_TRUE(harness.read().accounts.empty());
+    EXPECT_FALSE(harness.read().selected_account);
+    EXPECT_TRUE(harness.read().account_picker_dirty);
+    EXPECT_FALSE(harness.read().signed_in);
+}
+
 TEST(AppState, HandlesTheSettingsViewsEvents)
 {
     AppHarness harness;
@@ -186,7 +226,8 @@ TEST(AppState, HandlesTheSettingsViewsEvents)
     EXPECT_FALSE(harness.read().settings_open);
     EXPECT_EQ(harness.sent_commands(), (std::vector<std::string> { "SelectAccount" }));
     EXPECT_EQ(*harness.calls,
-        (CallLog { "main:set_active_account:S1", "settings:set_accounts:2:S1", "main:apply_order_defaults:1" }));
+        (CallLog { "main:set_active_account:S1", "main:refresh_order_entry_views", "settings:set_accounts:2:S1",
+            "main:apply_order_defaults:1" }));
 }
 
 TEST(AppState, HandlesTheMainViewsAndTheSearchsEvents)

@@ -10,6 +10,7 @@
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/pnl_store.h>
 #include <kovex/app/stores/positions_store.h>
+#include <kovex/app/stores/watchlist_store.h>
 #include <kovex/testing/captured_log.h>
 
 #include <gtest/gtest.h>
@@ -140,13 +141,16 @@ TEST(EventDispatcher, AnOrderUpdateTheStoreDropsNotifiesNothing)
 TEST(EventDispatcher, AnOrderUpdateWithoutOrdStatusChangesTheStoreButNotifiesNothing)
 {
     AppHarness harness;
-    harness.deliver(orders_snapshot({ order("o1", core::OrderStatus::New, core::OrderSide::Buy, "AAPL", 100) }));
-    // "status" without "ordStatus": the status is read, but the key the notification asks for is absent.
+    harness.deliver(orders_snapshot({}));
+    // "status" without "ordStatus": the status is read, but the key the notification asks for is
+    // absent. A new order is appended whole, so the store holds it as filled.
     core::OrderEventRecord update;
-    update.record = order("o1", core::OrderStatus::Filled, core::OrderSide::Buy, "AAPL", 100, 100);
+    update.record = order("o2", core::OrderStatus::Filled, core::OrderSide::Buy, "AAPL", 100, 100, 187.5);
     update.has_filled_quantity = true;
     harness.deliver(event::OrderUpdate { update, {} });
-    EXPECT_EQ(harness.read(harness.read().orders_store).orders.at(0).filled_quantity, 100);
+    auto const& orders = harness.read(harness.read().orders_store).orders;
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders.at(0).status, core::OrderStatus::Filled);
     EXPECT_TRUE(shown(harness).empty());
 }
 
@@ -216,6 +220,15 @@ TEST(EventDispatcher, PlaceAnswersReachTheStashAfterTheMainView)
     EXPECT_EQ(stash.sent.size(), 1u) << "only place answers are the stash's";
     EXPECT_FALSE(stash.sent.contains(501));
     EXPECT_FALSE(stash.sent.contains(502));
+
+    // A panel still waiting takes its answer first, so nothing of it comes back to the stash.
+    harness.main_view->on_order_result = [](gui::App& app, net::NetEvent const& answer) {
+        if (auto const* failed = std::get_if<event::OrderRequestFailed>(&answer))
+            forget_sent_entry(entry_stash(app), failed->request_id);
+    };
+    stash_sent_row(stash, entry_panel::Primary {}, 504, row, core::Grouping::Single, {});
+    harness.deliver(event::OrderRequestFailed { 504, net::OrderOperation::Place, "timeout", false });
+    EXPECT_EQ(stash.returned.size(), 1u) << "the panel that sent it handled it";
     reset_entry_stash(stash);
 }
 
@@ -412,6 +425,7 @@ TEST(EventDispatcher, SymbolSearchResultsGoToTheSearchTheMainViewAndTheNames)
     harness.deliver(event::SymbolSearchResults {
         "app", { { "AAPL", "Apple Inc", "stock", "" }, { "APP", "AppLovin", "stock", "" } } });
     EXPECT_EQ(*harness.calls, (CallLog { "search:set_search_results:app:2", "main:route_search_results:app" }));
+    EXPECT_EQ(symbol_display_name(harness.read(harness.read().watchlist_store), "APP"), "AppLovin");
 }
 
 // Snapshots of the account left behind may still be under way after a switch; they must not

@@ -158,6 +158,10 @@ TEST(NewsStoreItems, ANewerCopyWithoutASymbolLeavesThatSymbolsList)
     f.deliver({ news(1, { "MSFT" }, 1) }, true);
     EXPECT_THAT(f.listed({ "AAPL" }), IsEmpty());
     EXPECT_THAT(f.listed({ "MSFT", "AAPL" }), ElementsAre("Story 1"));
+
+    // A story answer naming no symbols keeps the item where it is listed.
+    f.update([&](NewsStore& state, auto& cx) { apply_news_article(state, news(1, {}, 1, "<p>Full story</p>"), cx); });
+    EXPECT_THAT(f.listed({ "MSFT" }), ElementsAre("Story 1"));
 }
 
 TEST(NewsStoreItems, OnlyNewLiveItemsBecomeUnseen)

@@ -136,6 +136,22 @@ std::optional<std::string> send_result_text(SendOutcome const& outcome)
     return rejected_text(reply);
 }
 
+std::vector<EntryCell> fix_trigger_prices(EntryRow& row, StagedSend const& send)
+{
+    auto const found = std::find_if(
+        send.rows.begin(), send.rows.end(), [&](SentRow const& candidate) { return candidate.row_id == row.id; });
+    SentRow const none;
+    SentRow const& sent = found == send.rows.end() ? none : *found;
+    SecurityKind const security = security_kind_of(row.kind);
+    std::vector<EntryCell> rewritten;
+    // The price cell holds the stop price of a stop order and the limit price otherwise.
+    if (freeze_sent_price(row.price, row.order_type == EntryOrderType::Stop ? sent.stop : sent.limit, security))
+        rewritten.push_back(EntryCell::OrderPrice);
+    if (freeze_sent_price(row.stop, row.order_type == EntryOrderType::StopLimit ? sent.stop : std::nullopt, security))
+        rewritten.push_back(EntryCell::StopPrice);
+    return rewritten;
+}
+
 std::vector<RowResult> row_results(StagedSend const& send, SendOutcome const& outcome)
 {
     std::vector<RowResult> results;
@@ -209,13 +225,8 @@ AppliedOutcome apply_send_outcome(
                 [&](SentRow const& candidate) { return candidate.row_id == row.id; });
             if (sent == send.rows.end())
                 continue;
-            SecurityKind const security = security_kind_of(row.kind);
-            auto const& price_sent = row.order_type == EntryOrderType::Stop ? sent->stop : sent->limit;
-            if (freeze_sent_price(row.price, price_sent, security))
-                applied.rewritten_cells.emplace_back(row.id, EntryCell::OrderPrice);
-            auto const& stop_sent = row.order_type == EntryOrderType::StopLimit ? sent->stop : std::nullopt;
-            if (freeze_sent_price(row.stop, stop_sent, security))
-                applied.rewritten_cells.emplace_back(row.id, EntryCell::StopPrice);
+            for (auto const cell : fix_trigger_prices(row, send))
+                applied.rewritten_cells.emplace_back(row.id, cell);
             row.check_orders = true;
         }
         grouping = Grouping::Single;

@@ -172,6 +172,11 @@ struct Dispatch {
     {
         state.settings_open = false;
         state.signed_in = false;
+        // A sign-out the server ended forgets the accounts as the user's own does, so that the
+        // account picker shows no account of the user gone.
+        state.accounts.clear();
+        state.selected_account.reset();
+        state.account_picker_dirty = true;
         state.views.settings_view->set_signed_in_user(app(), std::nullopt, std::nullopt);
         state.views.settings_view->set_accounts(app(), {}, std::nullopt);
         main_view().on_signed_out(app());

@@ -38,30 +38,6 @@ void stash_sent_entry(EntryStash& stash, std::uint64_t request_id, SentEntry ent
     stash.sent.insert_or_assign(request_id, std::move(entry));
 }
 
-// A TRG price cell becomes the absolute price sent for it, or empty when none was sent: the
-// row may come back where no parent is priced with it.
-void fix_trigger_price(
-    core::PriceInput& cell, std::optional<core::PricedInput> const& sent, core::SecurityKind security)
-{
-    if (cell.source != core::PriceSource::Trg)
-        return;
-    cell.source = std::nullopt;
-    cell.text = sent ? core::format_price(sent->price, security) : std::string();
-}
-
-void fix_trigger_prices(core::EntryRow& row, core::StagedSend const& plan)
-{
-    auto const sent = std::find_if(
-        plan.rows.begin(), plan.rows.end(), [&](core::SentRow const& candidate) { return candidate.row_id == row.id; });
-    core::SentRow const none;
-    core::SentRow const& order = sent == plan.rows.end() ? none : *sent;
-    auto const security = core::security_kind_of(row.kind);
-    // The price cell holds the stop price of a stop order and the limit price otherwise.
-    fix_trigger_price(row.price, row.order_type == core::EntryOrderType::Stop ? order.stop : order.limit, security);
-    fix_trigger_price(
-        row.stop, row.order_type == core::EntryOrderType::StopLimit ? order.stop : std::nullopt, security);
-}
-
 bool return_row(EntryStash& stash, SentEntry const& entry, core::EntryRow const& row, OrderOutcome const& outcome)
 {
     auto note = core::send_result_text(to_send_outcome(outcome));
@@ -88,7 +64,7 @@ bool return_group(EntryStash& stash, SentEntry const& entry, SentGroup const& gr
         if (result == results.end() || !result->notice)
             continue;
         auto returned = row;
-        fix_trigger_prices(returned, group.plan);
+        core::fix_trigger_prices(returned, group.plan);
         kept.push_back({ std::move(returned), *result->notice });
     }
     if (kept.empty())

@@ -29,6 +29,9 @@ void select_account(AppState& state, std::string_view label, gui::Context<AppSta
     net::send_net_command(state.net, net::command::SelectAccount { id });
     auto& app = cx.app();
     state.views.main_view->set_active_account(app, core::account_selection(state.accounts, id));
+    // The staged rows and sent requests were the previous account's: none may come back in the
+    // new account's panels.
+    refresh_order_entry_views(state, app);
     state.views.settings_view->set_accounts(app, state.accounts, state.selected_account);
 }
 

@@ -50,11 +50,14 @@ void remove_item(NewsStore& store, core::NewsKey key)
 void merge_item(NewsStore& store, core::NewsItem item)
 {
     auto const key = core::news_key(item);
+    auto stored = store.items.find(key);
+    // A copy that names no symbols (a story answer may not) leaves the item where it is listed.
+    if (stored != store.items.end() && item.symbols.empty())
+        item.symbols = stored->second.symbols;
     for (auto const& symbol : item.symbols)
         symbol_entry(store.by_symbol, symbol).insert(key);
     if (item.body)
         store.articles.insert_or_assign(key, loaded_article(*item.body));
-    auto stored = store.items.find(key);
     if (stored == store.items.end()) {
         store.items.emplace(key, std::move(item));
         return;

@@ -96,6 +96,10 @@ std::optional<std::string> send_result_text(SendOutcome const& outcome);
 
 std::vector<RowResult> row_results(StagedSend const& send, SendOutcome const& outcome);
 
+// Writes the row's TRG price cells as the absolute prices sent for its order (empty when its
+// order carried none, or the send holds no order of the row); returns the cells rewritten.
+std::vector<EntryCell> fix_trigger_prices(EntryRow& row, StagedSend const& send);
+
 // Rows without a notice leave the list; the others keep the notice.
 ApplyCounts apply_row_results(std::vector<EntryRow>& rows, std::span<RowResult const> results);
 
