@@ -268,6 +268,29 @@ TEST(TakePanelState, GroupsIntoAStoredMultiLegPanelMarkItsRowsAndGoSingle)
     EXPECT_EQ(stash.panels.at(key).mode, Grouping::MultiLeg) << "the stored state is unchanged";
 }
 
+TEST(TakePanelState, ReturnedRowsTakeIdsFromTheNextIdWhenItIsAboveEveryRow)
+{
+    EntryStash stash;
+    store_entry_panel_state(stash, entry_panel::Primary {}, panel_with_rows(Grouping::Single, { 1 }, 10));
+    stash.returned.push_back(returned_group(Grouping::Single, { 1, 2 }));
+    auto const state = take_panel_state(stash, entry_panel::Primary {});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(ids_of(state->rows), (std::vector<std::uint64_t> { 1, 10, 11 }));
+    EXPECT_EQ(state->next_row_id, 12u);
+}
+
+TEST(TakePanelState, AStoredPanelWithoutRowsTakesTheGroupsMode)
+{
+    EntryStash stash;
+    store_entry_panel_state(stash, entry_panel::Primary {}, panel_with_rows(Grouping::Single, {}, 4));
+    stash.returned.push_back(returned_group(Grouping::Oco, { 1, 2 }));
+    auto const state = take_panel_state(stash, entry_panel::Primary {});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->mode, Grouping::Oco);
+    EXPECT_EQ(ids_of(state->rows), (std::vector<std::uint64_t> { 4, 5 }));
+    EXPECT_EQ(marks_of(state->rows), (std::vector<bool> { false, false }));
+}
+
 TEST(TakePanelState, FirstTriggersAllIntoASinglePanelMarksOnlyDoubtfulGroups)
 {
     struct Case {

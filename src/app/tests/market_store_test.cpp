@@ -157,12 +157,17 @@ TEST(MarketStoreQuote, LastTickComparesLastPricesBeforeTheMerge)
 TEST(MarketStoreQuote, LastTickKeepsItsDirectionUntilTheOtherWay)
 {
     Observed market(new_market_store());
-    for (double last : { 10.0, 10.5, 10.5, 11.0 }) {
+    struct Step {
+        double last;
+        QuoteTick tick;
+    };
+    for (auto const [last, tick] : std::vector<Step> { { 10.0, QuoteTick::None }, { 10.5, QuoteTick::Up },
+             { 10.5, QuoteTick::Up }, { 9.5, QuoteTick::Down }, { 9.5, QuoteTick::Down }, { 11.0, QuoteTick::Up } }) {
         auto update = quote_of("QQQ");
         update.last = last;
         apply(market, update);
+        EXPECT_EQ(stored(market, "QQQ").last_tick, tick) << last;
     }
-    EXPECT_EQ(stored(market, "QQQ").last_tick, QuoteTick::Up);
 }
 
 TEST(MarketStoreQuote, PriceAndSsrInstantsFollowTheFieldsAnUpdateCarries)

@@ -139,9 +139,25 @@ TEST_F(OrdersStoreTest, ResetEmptiesAndDropsLaterUpdates)
 
 TEST(OrderStatusNames, EveryStatusHasItsVariantName)
 {
-    for (auto const& entry : order_status_variant_names)
-        EXPECT_EQ(core::enum_name(entry.value, order_status_variant_names), entry.name);
-    EXPECT_EQ(core::enum_name(core::OrderStatus::PendingReplace, order_status_variant_names), "PendingReplace");
+    using core::OrderStatus;
+    std::vector<std::pair<OrderStatus, std::string_view>> const expected {
+        { OrderStatus::Sent, "Sent" },
+        { OrderStatus::PendingNew, "PendingNew" },
+        { OrderStatus::Held, "Held" },
+        { OrderStatus::Pending, "Pending" },
+        { OrderStatus::New, "New" },
+        { OrderStatus::PartiallyFilled, "PartiallyFilled" },
+        { OrderStatus::Filled, "Filled" },
+        { OrderStatus::Canceled, "Canceled" },
+        { OrderStatus::Rejected, "Rejected" },
+        { OrderStatus::Expired, "Expired" },
+        { OrderStatus::PendingCancel, "PendingCancel" },
+        { OrderStatus::PendingReplace, "PendingReplace" },
+        { OrderStatus::Replaced, "Replaced" },
+        { OrderStatus::Unknown, "Unknown" },
+    };
+    for (auto const& [status, name] : expected)
+        EXPECT_EQ(core::enum_name(status, order_status_variant_names), name);
 }
 
 } // namespace
