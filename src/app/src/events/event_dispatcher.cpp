@@ -76,12 +76,10 @@ void with_news_store(gui::App& app, F&& operation)
         store->update(app, std::forward<F>(operation));
 }
 
-std::shared_ptr<gui::Image const> news_image_of(std::optional<net::NewsImageBytes> const& image)
+std::shared_ptr<gui::Image const> news_image_of(net::NewsImageBytes const& image)
 {
-    if (!image)
-        return nullptr;
-    auto const* data = reinterpret_cast<std::uint8_t const*>(image->bytes.data());
-    auto decoded = gui::decode_image(std::span<std::uint8_t const>(data, image->bytes.size()));
+    auto const* data = reinterpret_cast<std::uint8_t const*>(image.bytes.data());
+    auto decoded = gui::decode_image(std::span<std::uint8_t const>(data, image.bytes.size()));
     if (auto* picture = std::get_if<gui::Image>(&decoded))
         return std::make_shared<gui::Image const>(std::move(*picture));
     app_log()->debug("news image not decoded: {}", std::get<std::string>(decoded));
@@ -93,8 +91,8 @@ std::shared_ptr<gui::Image const> news_image_of(std::optional<net::NewsImageByte
 gui::Task<void> apply_news_image_decoded(gui::App* app, std::string url, net::NewsImageBytes bytes)
 {
     // Spawned before the co_await: g++ 12 destroys a capturing lambda written inside it twice.
-    auto decoding = app->background().spawn(app->foreground(),
-        [bytes = std::move(bytes)] { return news_image_of(std::optional<net::NewsImageBytes>(bytes)); });
+    auto decoding
+        = app->background().spawn(app->foreground(), [bytes = std::move(bytes)] { return news_image_of(bytes); });
     auto image = co_await decoding;
     with_news_store(*app, [&](NewsStore& store, gui::Context<NewsStore>& scx) {
         apply_news_image(store, std::move(url), std::move(image), scx);
