@@ -146,6 +146,40 @@ Subscription App::intercept_keystrokes(KeyListener interceptor)
     return Subscription(m_shared, add_handler(std::move(handler)));
 }
 
+namespace {
+struct AppActionHandlers { };
+} // namespace
+
+Subscription App::on_any_action(std::type_index type, std::function<void(AnyAction const&, App&)> handler)
+{
+    m_thread.check();
+    detail::Handler entry { global_key(typeid(AppActionHandlers)), type,
+        [handler = std::move(handler)](
+            App& app, void const* action) { handler(*static_cast<AnyAction const*>(action), app); } };
+    return Subscription(m_shared, add_handler(std::move(entry)));
+}
+
+bool App::dispatch_app_action(AnyAction const& action)
+{
+    m_thread.check();
+    auto it = m_handlers_by_emitter.find(global_key(typeid(AppActionHandlers)));
+    if (it == m_handlers_by_emitter.end())
+        return false;
+    auto const ids = it->second;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        auto handler = m_shared->handlers.find(*id);
+        if (handler == m_shared->handlers.end() || handler->second.event_type != action.type())
+            continue;
+        // Copied: the handler may drop its own subscription.
+        auto call = handler->second.call;
+        begin_batch();
+        call(*this, &action);
+        end_batch();
+        return true;
+    }
+    return false;
+}
+
 bool App::run_keystroke_interceptors(KeyDownEvent const& event, Window& window)
 {
     auto it = m_handlers_by_emitter.find(global_key(typeid(KeystrokeInterceptors)));
@@ -383,9 +417,23 @@ Subscription App::on_window_closed(std::function<void(WindowId, App&)> listener)
 void App::quit()
 {
     m_thread.check();
-    m_quitting = true;
+    if (!std::exchange(m_quitting, true)) {
+        // A callback may register another or quit again: each is taken out before it runs.
+        for (std::size_t i = 0; i < m_quit_callbacks.size(); ++i) {
+            auto callback = std::move(m_quit_callbacks[i]);
+            if (callback)
+                callback(*this);
+        }
+        m_quit_callbacks.clear();
+    }
     if (m_platform)
         m_platform->quit();
+}
+
+void App::on_quit(std::function<void(App&)> callback)
+{
+    m_thread.check();
+    m_quit_callbacks.push_back(std::move(callback));
 }
 
 std::vector<Window*> App::windows() const

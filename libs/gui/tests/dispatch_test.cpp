@@ -117,6 +117,63 @@ TEST(KeyDispatch, DeeperContextWinsAndAnActionPassedOnReachesTheAncestor)
     EXPECT_EQ(log, std::vector<std::string> { "picker up" }) << "no focus: the outermost element's bindings";
 }
 
+TEST(KeyDispatch, AnActionNoElementTakesReachesTheAppsNewestHandlerOnly)
+{
+    TestApp t;
+    t.app().bind_keys({ binding("ctrl-q", Top {}) });
+    std::vector<std::string> log;
+    bool element_takes = false;
+    FocusHandle inner;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().size_full().child(div().track_focus(inner).on_action<Top>([&](Top const&, Window& w, App&) {
+            log.emplace_back("element");
+            if (!element_takes)
+                w.propagate();
+        }));
+    });
+    inner.focus(window);
+    t.run_until_parked();
+    EXPECT_FALSE(t.press(window, "ctrl-q")) << "the element passes it on and the App has no handler";
+    auto older = t.app().on_action<Top>([&](Top const&, App&) { log.emplace_back("older"); });
+    auto newer = t.app().on_action<Top>([&](Top const&, App&) { log.emplace_back("newer"); });
+    log.clear();
+    EXPECT_TRUE(t.press(window, "ctrl-q"));
+    EXPECT_EQ(log, (std::vector<std::string> { "element", "newer" }));
+    newer = {};
+    log.clear();
+    EXPECT_TRUE(t.app().dispatch_app_action(AnyAction(Top {})));
+    EXPECT_EQ(log, std::vector<std::string> { "older" }) << "without a window, and the dropped one is gone";
+    element_takes = true;
+    log.clear();
+    EXPECT_TRUE(t.press(window, "ctrl-q"));
+    EXPECT_EQ(log, std::vector<std::string> { "element" });
+    EXPECT_FALSE(t.app().dispatch_app_action(AnyAction(Dismiss {})));
+
+    // Delivered at a focus handle, the action takes that element's path and never comes back
+    // to the App's handlers, which may be the ones forwarding it.
+    window.blur();
+    t.run_until_parked();
+    element_takes = false;
+    log.clear();
+    EXPECT_FALSE(window.dispatch_action_at(inner.id(), AnyAction(Top {})));
+    EXPECT_EQ(log, std::vector<std::string> { "element" });
+}
+
+TEST(AppQuit, TheOnQuitCallbacksRunOnceOldestFirst)
+{
+    TestApp t;
+    std::vector<int> ran;
+    t.app().on_quit([&](App& app) {
+        ran.push_back(1);
+        app.quit();
+    });
+    t.app().on_quit([&](App&) { ran.push_back(2); });
+    t.app().quit();
+    t.app().quit();
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2 }));
+    EXPECT_TRUE(t.platform().quit_requested());
+}
+
 TEST(KeyDispatch, KeyListenersCaptureDownAndBubbleUpAndStop)
 {
     TestApp t;

@@ -351,8 +351,11 @@ public:
     bool animations_enabled() const { return m_animations_enabled; }
     void set_animations_enabled(bool enabled);
 
-    // From now on windows fail to open, and the platform's event loop ends.
+    // From now on windows fail to open, and the platform's event loop ends. The first call runs
+    // the on-quit callbacks, oldest first, before the loop is told to end.
     void quit();
+    // Heard once, when the App quits; for the App's life.
+    void on_quit(std::function<void(App&)> callback);
     bool is_quitting() const { return m_quitting; }
     // Draws every window that asked for a frame; returns whether any was drawn.
     bool draw_windows();
@@ -381,6 +384,20 @@ public:
     void bind_keys(std::vector<KeyBinding> bindings);
     Keymap const& keymap() const { return m_keymap; }
     ActionRegistry& actions() { return m_actions; }
+    // Application-level handlers of an action, for actions no element takes: a window's
+    // dispatch reaches them after the whole focus path (the late, bubbling phase), and
+    // `dispatch_app_action` reaches them with no window at all (a menu, the tray). The newest
+    // handler of the action's type takes it; it ends with its subscription.
+    template<ActionType A>
+    Subscription on_action(std::function<void(A const&, App&)> handler)
+    {
+        return on_any_action(typeid(A), [handler = std::move(handler)](AnyAction const& action, App& app) {
+            handler(*action.template get<A>(), app);
+        });
+    }
+    Subscription on_any_action(std::type_index type, std::function<void(AnyAction const&, App&)> handler);
+    // Runs the application-level handler of the action; whether there was one.
+    bool dispatch_app_action(AnyAction const& action);
     // Sees every key pressed in a window before anything else, the newest interceptor first;
     // one that calls `window.stop_propagation()` keeps the key from everything after it.
     Subscription intercept_keystrokes(KeyListener interceptor);
@@ -445,6 +462,7 @@ private:
     std::uint64_t m_next_window { 1 };
     Platform* m_platform { nullptr };
     bool m_quitting { false };
+    std::vector<std::function<void(App&)>> m_quit_callbacks;
     Window* m_drawing_window { nullptr };
     Keymap m_keymap;
     ActionRegistry m_actions;

@@ -28,4 +28,8 @@ struct ImageLimits {
 // the four formats, larger than the limits, or damaged (truncated data included).
 std::variant<Image, std::string> decode_image(std::span<std::uint8_t const> bytes, ImageLimits limits = {});
 
+// An SVG drawing rendered to RGBA at `size` pixels, its aspect kept and centred, or why it
+// cannot be: not a drawing, or no platform running (rendering needs the backend's application).
+std::variant<Image, std::string> render_svg(std::span<std::uint8_t const> bytes, Size<int> size);
+
 } // namespace gui

@@ -374,6 +374,10 @@ public:
     bool dispatch_key_up(KeyUpEvent const& event);
     // The action along the focus path, capture then bubble; whether a handler took it.
     bool dispatch_action(AnyAction const& action);
+    // The same along the path to the element of that focus handle, wherever the focus is (the
+    // usual path when the element was not painted last frame), without the App's own handlers:
+    // one of those forwards actions here.
+    bool dispatch_action_at(FocusId target, AnyAction const& action);
     // In a key listener or interceptor: nothing after it sees the key.
     void stop_propagation() { m_propagation_stopped = true; }
     // In an action handler: the action goes on to the next handler, as if this one had not
@@ -500,7 +504,8 @@ private:
     bool drew_states_wrongly() const;
     // The last frame's nodes from the root to the focused one (or the root alone).
     std::vector<std::size_t> focus_path() const;
-    bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path);
+    std::vector<std::size_t> focus_path_to(std::optional<FocusId> focus) const;
+    bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path, bool then_app = true);
     // The settled keystrokes' bindings, best first until one is taken, for `keys` (the events
     // of those keystrokes, in order); whether the last dispatch was taken. With
     // `last_is_current`, the last key is the one being dispatched, which goes on when nothing

@@ -270,16 +270,21 @@ Subscription Window::observe_window_activation(std::function<void(Window&, App&)
 
 std::vector<std::size_t> Window::focus_path() const
 {
+    return focus_path_to(m_focused);
+}
+
+std::vector<std::size_t> Window::focus_path_to(std::optional<FocusId> focus) const
+{
     auto const& nodes = m_rendered_frame->dispatch;
     std::vector<std::size_t> path;
     if (nodes.empty())
         return path;
-    // The focused element's node; without one (or when it was not painted), the outermost
+    // The focus's element node; without one (or when it was not painted), the outermost
     // element's that takes input, below the window's own.
     auto found = nodes.end();
-    if (m_focused)
+    if (focus)
         found = std::find_if(
-            nodes.begin(), nodes.end(), [&](detail::DispatchNode const& node) { return node.focus == m_focused; });
+            nodes.begin(), nodes.end(), [&](detail::DispatchNode const& node) { return node.focus == focus; });
     if (found == nodes.end())
         found = std::find_if(
             nodes.begin(), nodes.end(), [](detail::DispatchNode const& node) { return node.parent == 0; });
@@ -347,7 +352,7 @@ std::vector<KeyContext> Window::context_path() const
     return contexts;
 }
 
-bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path)
+bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path, bool then_app)
 {
     // The listeners are copied first: one may draw the window, which replaces the frame.
     struct Step {
@@ -374,7 +379,18 @@ bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_
         if (!m_action_passed_on)
             return true;
     }
-    return false;
+    // Still going after the whole path: the App's own handler, if it has one.
+    return then_app && m_app.dispatch_app_action(action);
+}
+
+bool Window::dispatch_action_at(FocusId target, AnyAction const& action)
+{
+    m_thread.check();
+    auto const path = focus_path_to(target);
+    m_app.begin_batch();
+    bool const handled = dispatch_action_along(action, path, false);
+    m_app.end_batch();
+    return handled;
 }
 
 bool Window::dispatch_action(AnyAction const& action)
