@@ -163,7 +163,7 @@ void serve_show_requests(OwnedFd listener, int wake_fd, std::function<void()> on
             log->debug("single instance: ignored a message that is not the show message");
             continue;
         }
-        log->debug("single instance: another copy asked this one to show itself");
+        log->debug("single instance: a later copy asked to show the windows");
         on_show();
     }
 }

@@ -1,6 +1,7 @@
 // Building the application state, and its handling of the views' events.
 #include <kovex/app/events/event_pump.h>
 #include <kovex/app/probe/ui_stall_probe.h>
+#include <kovex/app/program/app_handlers.h>
 #include <kovex/app/state/account_operations.h>
 #include <kovex/app/state/app_state.h>
 #include <kovex/app/stores/balance_store.h>
@@ -26,8 +27,9 @@ namespace {
 net::NetHandle start_network_service(AppStateOptions const& options)
 {
     net::NetOptions net_options;
-    net_options.config
-        = storage::load_embedded_config(storage::embedded_config_masked(), storage::embedded_config_mask());
+    net_options.config = options.config
+        ? *options.config
+        : storage::load_embedded_config(storage::embedded_config_masked(), storage::embedded_config_mask());
     net_options.clock = options.clock;
     net_options.session_file = net::default_session_file();
     if (auto* stores = options.stores) {
@@ -85,9 +87,9 @@ gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppSta
         state.views.main_view = make_view(options.views.main_view, state, app);
         app.set_global(MainViewGlobal { state.views.main_view });
 
-        // Application-level action handlers: none yet. They are registered here, in this place
-        // of the order, once the application's actions exist; their subscriptions go to
-        // action_subscriptions.
+        // The application-level handlers that reach the main view or deliver their action in
+        // this window.
+        state.action_subscriptions = register_main_window_handlers(app, window.id(), state.root_focus);
 
         // The title bar's views; a symbol chosen in the search goes to the primary views.
         state.views.symbol_search = make_view(options.views.symbol_search, state, app);

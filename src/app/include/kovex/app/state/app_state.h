@@ -12,9 +12,12 @@
 #include <kovex/net/events.h>
 #include <kovex/net/net_service.h>
 #include <kovex/net/subscriptions.h>
+#include <kovex/storage/config/build_config.h>
 
 #include <gui/app.h>
+#include <gui/element.h>
 #include <gui/executor.h>
+#include <gui/focus.h>
 #include <gui/window.h>
 
 #include <cstddef>
@@ -70,8 +73,10 @@ struct AppViewFactories {
 };
 
 struct AppStateOptions {
-    // Starts the network service; none starts the real one with the build's configuration.
+    // Starts the network service; none starts the real one with `config`.
     std::function<net::NetHandle()> start_network;
+    // The build's configuration; none reads the embedded one.
+    std::optional<storage::Config> config;
     // The preferences and the chart state; none keeps both out of play.
     storage::Stores* stores { nullptr };
     // The wall clock of the stores that stamp records; it must outlive the state.
@@ -123,6 +128,10 @@ struct AppState {
     ApplyCloudRestore apply_cloud_restore;
     EventBatchProbe note_event_batch;
 
+    // The content of the main window takes the focus here; the application-level handlers
+    // deliver the actions they forward at it.
+    gui::FocusHandle root_focus;
+
     // Dropping it stops the pump.
     gui::Task<void> event_pump;
     std::vector<gui::Subscription> action_subscriptions;
@@ -135,6 +144,8 @@ struct AppState {
         : net(std::move(handle))
     {
     }
+
+    gui::AnyElement render(gui::Window& window, gui::Context<AppState>& cx);
 };
 
 // Builds the state of the main window; the caller makes it the window's root. Sends nothing.

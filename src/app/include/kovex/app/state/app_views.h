@@ -74,6 +74,15 @@ public:
     virtual void recreate_chart_widgets(gui::App&) { }
     virtual void redraw(gui::App&) { }
     virtual void dismiss_widget_searches(gui::App&) { }
+    // The order ticket: whether the user is signed in (the ticket opens only then), whether the
+    // ticket shows, showing and hiding it, moving it between its own window and the sidebar,
+    // and whether it has a window of its own open.
+    virtual bool is_signed_in(gui::App&) { return false; }
+    virtual bool order_ticket_shown(gui::App&) { return false; }
+    virtual void show_order_ticket(gui::App&) { }
+    virtual void hide_order_ticket(gui::App&) { }
+    virtual void toggle_ticket_floating(gui::App&) { }
+    virtual bool has_order_ticket_window(gui::App&) { return false; }
     // Hears the view's events until the subscription is dropped.
     virtual gui::Subscription subscribe_events(gui::App&, std::function<void(gui::App&, MainViewEvent const&)>)
     {

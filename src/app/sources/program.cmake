@@ -1,0 +1,15 @@
+# Files of this area, relative to src/app.
+list(APPEND KOVEX_APP_SOURCES
+    src/actions/app_actions.cpp
+    src/program/app_handlers.cpp
+    src/program/app_quitting.cpp
+    src/program/app_setup.cpp
+    src/program/main_window.cpp
+    src/program/process_values.cpp
+    src/program/quit_signals.cpp
+    src/program/start_program.cpp
+    src/state/app_state_render.cpp
+)
+list(APPEND KOVEX_APP_TESTS
+    tests/app_setup_test.cpp
+)

@@ -1,0 +1,87 @@
+#include <kovex/app/assets/app_asset_source.h>
+#include <kovex/app/program/quit_signals.h>
+#include <kovex/app/program/start_program.h>
+#include <kovex/core/log.h>
+#include <kovex/storage/stores.h>
+
+#include <optional>
+
+namespace kovex::app {
+
+namespace {
+
+std::chrono::steady_clock::time_point& start_instant()
+{
+    static std::chrono::steady_clock::time_point instant = std::chrono::steady_clock::now();
+    return instant;
+}
+
+} // namespace
+
+std::chrono::steady_clock::time_point program_start()
+{
+    return start_instant();
+}
+
+int run_program(ProgramOptions options)
+{
+    auto const step = [&](std::string_view name) {
+        if (options.trace)
+            options.trace(name);
+    };
+    start_instant();
+
+    // 1. Logging, before anything can log.
+    step("logging");
+    core::init_logging();
+
+    // 2. One copy per user: a later one hands over and ends here, before any window.
+    step("single instance");
+    auto guard = options.acquire_single_instance ? options.acquire_single_instance() : acquire_single_instance();
+    if (!guard.should_start())
+        return 0;
+
+    // The stores outlive the App, whose kit and views read them.
+    std::optional<storage::Stores> own_stores;
+    auto* stores = options.stores;
+    if (!stores)
+        stores = &own_stores.emplace();
+
+    // 3.–4. The UI application on this thread, with its platform and the program's assets. (The
+    // desktop here has no presentation switch to set before the platform starts.)
+    int code = 0;
+    {
+        gui::App app;
+        app.set_asset_source(std::make_shared<AppAssetSource>());
+        auto platform = options.make_platform ? options.make_platform(app) : gui::make_qt_platform(app);
+        QuitSignals const signals(app);
+
+        // 5. The loop, with the set-up as its launch step.
+        auto setup = std::move(options.setup);
+        setup.stores = stores;
+        setup.single_instance = &guard;
+        if (!setup.trace)
+            setup.trace = options.trace;
+        bool launched = false;
+        code = platform->run([&](gui::App& a) {
+            if (std::exchange(launched, true))
+                return;
+            setup_application(a, std::move(setup));
+        });
+        // 6. The loop has ended. However it ended, the on-quit steps have run before anything
+        // goes (they also cut the way in of the listeners on other threads); the platform goes
+        // before the App.
+        if (!app.is_quitting())
+            app.quit();
+        platform.reset();
+    }
+    return code;
+}
+
+int start_program()
+{
+    start_instant();
+    return run_program({});
+}
+
+} // namespace kovex::app
