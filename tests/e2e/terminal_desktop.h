@@ -1,0 +1,96 @@
+// A private X screen and per-user folders for the terminal's end-to-end tests: the
+// environment the terminal runs in, its windows as xdotool finds them, and screenshots.
+#pragma once
+
+#include "child_process.h"
+
+#include <kovex/testing/temp_folder.h>
+#include <kovex/testing/virtual_display.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovex::e2e {
+
+struct WindowGeometry {
+    int x { 0 };
+    int y { 0 };
+    int width { 0 };
+    int height { 0 };
+};
+
+class TerminalDesktop {
+public:
+    // Starts the X server; an empty text, or why it could not. Without Xvfb installed the
+    // tests are skipped: xvfb_missing().
+    std::string start(std::string_view test_name);
+    bool xvfb_missing() const { return m_xvfb_missing; }
+
+    // The terminal's environment: this screen, fresh per-user folders (XDG_RUNTIME_DIR 0700,
+    // so that no two tests share the single-instance lock), debug logging.
+    Environment const& environment() const { return m_environment; }
+
+    // The terminal's windows that are on screen, as xdotool ids.
+    std::vector<std::string> visible_windows() const;
+    std::optional<WindowGeometry> geometry(std::string const& window) const;
+
+    // Saves a PNG of the whole screen; whether that worked.
+    bool screenshot(std::filesystem::path const& png) const;
+
+    // A file of this test in the build's test-artefacts folder.
+    std::filesystem::path artefact(std::string_view file) const;
+
+private:
+    std::string xdotool(std::string const& arguments) const;
+
+    kovex::testing::TempFolder m_home { "kovex-e2e" };
+    kovex::testing::VirtualDisplay m_display;
+    std::string m_xdotool;
+    bool m_xvfb_missing { false };
+    std::string m_name;
+    std::filesystem::path m_artefacts;
+    Environment m_environment;
+};
+
+// The fixture of the terminal's end-to-end tests: a desktop per test.
+class TerminalOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto const* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto const error = desktop.start(std::string(test->test_suite_name()) + "." + test->name());
+        if (desktop.xvfb_missing())
+            GTEST_SKIP() << error;
+        ASSERT_EQ(error, "");
+    }
+
+    TerminalDesktop desktop;
+};
+
+// A socket listening on a free loopback port while it lives.
+class LoopbackListener {
+public:
+    LoopbackListener();
+    ~LoopbackListener();
+    LoopbackListener(LoopbackListener const&) = delete;
+    LoopbackListener& operator=(LoopbackListener const&) = delete;
+
+    // The port, 0 when no socket could be made.
+    int port() const { return m_port; }
+
+private:
+    int m_fd { -1 };
+    int m_port { 0 };
+};
+
+// The port's loopback address can be bound, so nothing listens there.
+bool loopback_port_free(int port);
+// Something accepts connections on the loopback port.
+bool loopback_port_listening(int port);
+
+} // namespace kovex::e2e
