@@ -8,8 +8,11 @@ list(APPEND KOVEX_APP_SOURCES
     src/program/process_values.cpp
     src/program/quit_signals.cpp
     src/program/start_program.cpp
+    src/shell/intro_layer.cpp
+    src/shell/main_window_actions.cpp
     src/state/app_state_render.cpp
 )
 list(APPEND KOVEX_APP_TESTS
     tests/app_setup_test.cpp
+    tests/app_window_test.cpp
 )

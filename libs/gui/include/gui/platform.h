@@ -53,6 +53,8 @@ public:
     virtual bool open_url(std::string const& url) = 0;
     // The notification-area icon, one per platform.
     virtual TrayIcon& tray() = 0;
+    // The desktop's alert sound; nothing where it has none.
+    virtual void beep() { }
     // File dialogs; the answer comes later, on the UI thread.
     virtual void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) = 0;
     virtual void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) = 0;

@@ -151,6 +151,7 @@ public:
     SystemSettings system_settings() const override { return settings; }
     bool open_url(std::string const& url) override;
     TrayIcon& tray() override { return test_tray; }
+    void beep() override { ++beeps; }
     void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) override;
     void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) override;
     // Answers the oldest dialog still open, from the executor as a real dialog does; whether
@@ -164,6 +165,7 @@ public:
     bool opener_works { true };
     std::vector<std::string> opened_urls;
     TestTray test_tray;
+    int beeps { 0 };
     std::vector<OpenDialogOptions> open_dialogs;
     std::vector<SaveDialogOptions> save_dialogs;
     // The web views made, newest last.

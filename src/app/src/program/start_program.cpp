@@ -1,3 +1,5 @@
+#include <kovex/app/actions/app_menus.h>
+#include <kovex/app/actions/default_bindings.h>
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/app/program/quit_signals.h>
 #include <kovex/app/program/start_program.h>
@@ -81,7 +83,10 @@ int run_program(ProgramOptions options)
 int start_program()
 {
     start_instant();
-    return run_program({});
+    ProgramOptions options;
+    options.setup.hooks.build_app_menus = set_app_menus;
+    options.setup.hooks.default_bindings = default_key_bindings;
+    return run_program(std::move(options));
 }
 
 } // namespace kovex::app

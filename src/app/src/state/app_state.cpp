@@ -64,6 +64,7 @@ gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppSta
         // The network first: nothing else exists before it.
         AppState state(options.start_network ? options.start_network() : start_network_service(options));
         state.stores = options.stores;
+        state.view_factories = options.views;
         state.apply_cloud_restore = std::move(options.apply_cloud_restore);
         state.note_event_batch = options.note_event_batch ? std::move(options.note_event_batch)
                                                           : EventBatchProbe(net::note_ui_event_batch);

@@ -1,6 +1,9 @@
 // The market store: quotes merged with the direction of their last changes, and the market status.
 #include <kovex/app/stores/market_store.h>
 
+#include <kovex/app/perf/perf_names.h>
+#include <kovex/app/perf/perf_thread.h>
+
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -74,6 +77,7 @@ void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStor
 
     store.seq += 1;
     symbol_entry(store.quote_seq, update.symbol) = store.seq;
+    perf_count(perf_name::tick, clock);
     cx.notify();
 }
 

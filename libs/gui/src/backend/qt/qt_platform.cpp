@@ -132,6 +132,8 @@ public:
         return code;
     }
 
+    void beep() override { QApplication::beep(); }
+
     void quit() override
     {
         m_quit_requested = true;

@@ -7,6 +7,7 @@
 #include <kovex/app/state/app_views.h>
 #include <kovex/core/accounts/balances.h>
 #include <kovex/core/clock.h>
+#include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/select/select_state.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/net/events.h>
@@ -131,6 +132,15 @@ struct AppState {
     // The content of the main window takes the focus here; the application-level handlers
     // deliver the actions they forward at it.
     gui::FocusHandle root_focus;
+    // What only the render reads and writes: the settings page's presence (in the tree while
+    // open and while its exit plays) and whether its spring starts again, whether the window
+    // rendered before, the focus the last render saw, and the factories a rebuilt main view
+    // comes from.
+    kit::Presence settings_motion;
+    bool settings_restart { false };
+    bool rendered_once { false };
+    std::optional<gui::FocusId> last_focused;
+    AppViewFactories view_factories;
 
     // Dropping it stops the pump.
     gui::Task<void> event_pump;

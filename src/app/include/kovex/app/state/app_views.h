@@ -8,6 +8,10 @@
 #include <kovex/net/events.h>
 
 #include <gui/app.h>
+#include <gui/element.h>
+#include <gui/geometry.h>
+#include <gui/view.h>
+#include <gui/window.h>
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +31,8 @@ public:
     virtual void show_code_step(gui::App&) { }
     virtual void show_sign_in_error(gui::App&, std::string const& /*message*/) { }
     virtual void reset_login(gui::App&) { }
+    // What the window shows of the view; none draws nothing in its place.
+    virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
 };
 
 namespace main_view_event {
@@ -45,6 +51,18 @@ using MainViewEvent = std::variant<main_view_event::DockPresetLoaded, main_view_
 using LayoutImportAnswer = net::Answer<std::string>;
 
 // The workspace: its docks or canvas and the widgets in them.
+enum class WorkspaceMode : std::uint8_t { Dock, Canvas };
+
+// What the main window's canvas commands read of the canvas.
+struct CanvasFacts {
+    std::size_t tab_count { 0 };
+    std::size_t active_tab { 0 };
+    float zoom { 1 };
+    gui::Point<float> pan {};
+    // The canvas viewport's size, when known.
+    std::optional<gui::Size<float>> viewport;
+};
+
 class MainViewPort {
 public:
     virtual ~MainViewPort() = default;
@@ -83,6 +101,31 @@ public:
     virtual void hide_order_ticket(gui::App&) { }
     virtual void toggle_ticket_floating(gui::App&) { }
     virtual bool has_order_ticket_window(gui::App&) { return false; }
+
+    // The shell: what the window shows of the workspace, its mode, the open panels the title
+    // bar marks, the canvas tab strip, and the shell's state (the settings page in the tree, an
+    // overlay open somewhere).
+    virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
+    virtual WorkspaceMode workspace_mode(gui::App&) { return WorkspaceMode::Dock; }
+    virtual bool ai_chat_open(gui::App&) { return false; }
+    virtual bool presets_menu_open(gui::App&) { return false; }
+    virtual std::optional<gui::AnyElement> render_canvas_tabs(gui::Window&, gui::App&) { return std::nullopt; }
+    virtual void apply_shell_state(gui::App&, bool /*settings_visible*/, bool /*overlay_open*/) { }
+    virtual void feed_primary_symbol(gui::App&, std::string const& /*symbol*/) { }
+
+    // The workspace commands of the main window's actions and title bar.
+    virtual void reset_workspace_layout(gui::App&) { }
+    virtual void toggle_workspace_mode(gui::App&) { }
+    virtual void open_dock_presets(gui::App&, bool /*save*/) { }
+    virtual void toggle_ai_chat_panel(gui::App&) { }
+    virtual void show_dock_widget(gui::App&, int /*panel_kind*/) { }
+    virtual void toggle_pan_tool(gui::App&) { }
+    virtual void open_widget_picker(gui::App&) { }
+    virtual CanvasFacts canvas_facts(gui::App&) { return {}; }
+    virtual void leave_canvas_tab(gui::App&) { }
+    virtual void set_active_canvas_tab(gui::App&, std::size_t /*tab*/) { }
+    virtual void set_canvas_zoom_and_pan(gui::App&, float /*zoom*/, gui::Point<float> /*pan*/) { }
+    virtual void save_canvas_layout(gui::App&) { }
     // Hears the view's events until the subscription is dropped.
     virtual gui::Subscription subscribe_events(gui::App&, std::function<void(gui::App&, MainViewEvent const&)>)
     {
@@ -124,6 +167,10 @@ public:
     {
         return {};
     }
+    // Reads its fields from the stored preferences again, and takes the keyboard focus.
+    virtual void sync_settings_from_prefs(gui::App&) { }
+    virtual void focus(gui::Window&, gui::App&) { }
+    virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
 };
 
 // The title bar's symbol search; it reports the symbol the user chose.
@@ -135,6 +182,8 @@ public:
     {
     }
     virtual void reset_symbol_search(gui::App&) { }
+    virtual void focus_symbol_search(gui::App&) { }
+    virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
     virtual gui::Subscription subscribe_chosen(gui::App&, std::function<void(gui::App&, std::string const&)>)
     {
         return {};
@@ -145,10 +194,12 @@ public:
 class ConnectionIndicatorPort {
 public:
     virtual ~ConnectionIndicatorPort() = default;
+    virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
 };
 class MarketStatusPillPort {
 public:
     virtual ~MarketStatusPillPort() = default;
+    virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
 };
 
 // The assistant's panel, registered by the chat feature as ChatPanelGlobal.
@@ -184,6 +235,22 @@ struct FlowStoreGlobal {
     std::shared_ptr<FlowStorePort> store;
 };
 
+// The updater as the title bar reads it: the version of an update that is ready to install,
+// and the restart that installs it.
+struct ReadyVersion {
+    std::uint64_t major { 0 };
+    std::uint64_t minor { 0 };
+    std::uint64_t patch { 0 };
+    std::string pre_release;
+    std::string build;
+};
+class UpdaterPort {
+public:
+    virtual ~UpdaterPort() = default;
+    virtual std::optional<ReadyVersion> ready_version(gui::App&) { return std::nullopt; }
+    virtual void restart_to_update(gui::App&) { }
+};
+
 // The views the application state holds for its whole life.
 struct AppViews {
     std::shared_ptr<LoginViewPort> login_view;
@@ -192,6 +259,8 @@ struct AppViews {
     std::shared_ptr<ConnectionIndicatorPort> connection_indicator;
     std::shared_ptr<MarketStatusPillPort> market_status_pill;
     std::shared_ptr<SettingsViewPort> settings_view;
+    // None until the program has an updater.
+    std::shared_ptr<UpdaterPort> updater;
 };
 
 // Reached by the application-level action handlers without the application state.

@@ -1,0 +1,21 @@
+// The window's own title bar, for windows without the desktop's frame: pressing its free area
+// moves the window and a double click maximises or restores it; the window controls (minimise,
+// maximise or restore, close) sit at its right end. Controls placed in it are kept from
+// starting a move with `no_drag`.
+#pragma once
+
+#include <gui/element.h>
+#include <gui/elements/div.h>
+#include <gui/geometry.h>
+#include <gui/window.h>
+
+#include <vector>
+
+namespace kovex::kit {
+
+gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> children, gui::Window& window);
+
+// Wraps a control so that a left press on it never reaches the title bar's move.
+gui::Div no_drag(gui::AnyElement control);
+
+} // namespace kovex::kit

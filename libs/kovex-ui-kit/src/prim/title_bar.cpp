@@ -1,0 +1,82 @@
+#include <kovex/kit/prim/title_bar.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/svg.h>
+
+#include <string>
+#include <utility>
+
+namespace kovex::kit {
+
+namespace {
+
+gui::AnyElement window_control(char const* id, char const* icon, gui::WindowControlArea area, bool danger)
+{
+    auto const text = theme_color(&ThemePalette::text_muted);
+    auto const hover = danger ? theme_color(&ThemePalette::down) : theme_color(&ThemePalette::hover_bg);
+    return gui::AnyElement(no_drag(gui::AnyElement(gui::div()
+                                                       .id(id)
+                                                       .flex()
+                                                       .items_center()
+                                                       .justify_center()
+                                                       .w(gui::px(46))
+                                                       .h_full()
+                                                       .text_color(text)
+                                                       .hover(gui::styled().bg(hover))
+                                                       .window_control_area(area)
+                                                       .child(gui::svg().path(icon).size(gui::px(14))))));
+}
+
+} // namespace
+
+gui::Div no_drag(gui::AnyElement control)
+{
+    return gui::div()
+        .flex()
+        .items_center()
+        .flex_none()
+        .child(std::move(control))
+        .on_mouse_down(gui::MouseButton::Left,
+            [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); });
+}
+
+gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> children, gui::Window& window)
+{
+    auto const background = theme_color(&ThemePalette::title_bar);
+    auto const border = theme_color(&ThemePalette::title_bar_border);
+    auto content = gui::div()
+                       .id("title-bar-content")
+                       .flex()
+                       .flex_row()
+                       .items_center()
+                       .gap(gui::px(8))
+                       .flex_1()
+                       .h_full()
+                       .min_w(gui::px(0))
+                       .pl(gui::px(12))
+                       .pr(gui::px(8));
+    for (auto& child : children)
+        content.child(std::move(child));
+    return gui::AnyElement(
+        gui::div()
+            .id("title-bar")
+            .flex()
+            .flex_row()
+            .items_center()
+            .w_full()
+            .h(gui::px(height))
+            .flex_none()
+            .bg(background)
+            .border_b(gui::px(1))
+            .border_color(border)
+            .window_control_area(gui::WindowControlArea::Drag)
+            .child(std::move(content))
+            .child(window_control(
+                "title-bar-minimize", "icons/window-minimize.svg", gui::WindowControlArea::Minimize, false))
+            .child(window_control("title-bar-maximize",
+                window.is_maximized() ? "icons/window-restore.svg" : "icons/window-maximize.svg",
+                gui::WindowControlArea::Maximize, false))
+            .child(window_control("title-bar-close", "icons/window-close.svg", gui::WindowControlArea::Close, true)));
+}
+
+} // namespace kovex::kit

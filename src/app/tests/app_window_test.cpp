@@ -1,0 +1,273 @@
+// The main window's render: the intro, the title bar's variants, the settings page's layer, the
+// housekeeping of each frame, and the root's own actions.
+#include "app_state_harness.h"
+
+#include <kovex/app/actions/app_actions.h>
+#include <kovex/app/shell/intro_layer.h>
+#include <kovex/app/shell/main_window_actions.h>
+#include <kovex/app/shell/title_bar_texts.h>
+#include <kovex/kit/prim/root.h>
+#include <kovex/kit/prim/select/select_state.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kovex::app {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppHarness;
+
+TEST(StartUpIntro, MarkAndLettersFollowTheirTimesAndTheLayerFadesAsAWhole)
+{
+    auto const start = intro_frame(0ms, std::nullopt);
+    EXPECT_EQ(start.mark_opacity, 0.0f);
+    EXPECT_FLOAT_EQ(start.mark_offset, 43.2f);
+    for (float opacity : start.letter_opacity)
+        EXPECT_EQ(opacity, 0.0f);
+    EXPECT_EQ(start.layer_opacity, 1.0f);
+
+    // The mark is in place at 782 ms; the first letter starts then and the last is done by 1700.
+    auto const placed = intro_frame(782ms, std::nullopt);
+    EXPECT_NEAR(placed.mark_offset, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(placed.mark_opacity, 1.0f);
+    EXPECT_NEAR(placed.letter_opacity[0], 0.0f, 1e-3f);
+    for (auto at : { 1700ms, 5000ms }) {
+        auto const end = intro_frame(at, std::nullopt);
+        for (float opacity : end.letter_opacity)
+            EXPECT_FLOAT_EQ(opacity, 1.0f);
+        EXPECT_EQ(end.mark_offset, 0.0f);
+    }
+
+    // The fade eases in and out over 350 ms while the letters go on underneath.
+    EXPECT_NEAR(intro_frame(900ms, 175ms).layer_opacity, 0.5f, 1e-4f);
+    EXPECT_NEAR(intro_frame(900ms, 87500us).layer_opacity, 0.875f, 1e-4f);
+    EXPECT_EQ(intro_frame(900ms, 350ms).layer_opacity, 0.0f);
+    EXPECT_GT(intro_frame(900ms, 175ms).letter_opacity[0], 0.0f);
+}
+
+TEST(CanvasZoom, StepsStayWithinTheirRangeAndKeepTheViewportCentre)
+{
+    struct Case {
+        float zoom;
+        bool in;
+        float expected;
+    };
+    for (auto const& c : std::initializer_list<Case> {
+             { 1.1f, true, 1.2f }, { 1.2f, true, 1.2f }, { 0.22f, false, 0.2f }, { 1.0f, false, 1.0f / 1.2f } }) {
+        CanvasFacts canvas;
+        canvas.zoom = c.zoom;
+        EXPECT_FLOAT_EQ(canvas_zoom_step(canvas, c.in).zoom, c.expected) << c.zoom << (c.in ? " in" : " out");
+    }
+    CanvasFacts canvas;
+    canvas.zoom = 1.0f;
+    canvas.pan = { 10, 20 };
+    canvas.viewport = gui::Size<float> { 800, 600 };
+    auto const step = canvas_zoom_step(canvas, true);
+    EXPECT_NEAR(step.pan.x, 10 + 400 - 400 / 1.2f, 1e-3f);
+    EXPECT_NEAR(step.pan.y, 20 + 300 - 300 / 1.2f, 1e-3f);
+    canvas.viewport.reset();
+    EXPECT_EQ(canvas_zoom_step(canvas, true).pan, canvas.pan) << "no viewport, no pan";
+}
+
+TEST(TitleBarTexts, NameTheModeInForceFirstAndTheVersionInFull)
+{
+    EXPECT_EQ(mode_tooltip_text(WorkspaceMode::Dock), "Dock layout — switch to Canvas");
+    EXPECT_EQ(mode_tooltip_text(WorkspaceMode::Canvas), "Canvas layout — switch to Dock");
+    EXPECT_EQ(update_button_label({ 1, 2, 3, "", "" }), "Restart to Update (1.2.3)");
+    EXPECT_EQ(update_button_label({ 1, 2, 3, "beta.1", "7" }), "Restart to Update (1.2.3-beta.1+7)");
+}
+
+// A main view whose shell facts a test sets, recording the commands it is given.
+class ShellMainView final : public MainViewPort {
+public:
+    WorkspaceMode mode { WorkspaceMode::Dock };
+    CanvasFacts canvas;
+    std::vector<std::string> calls;
+    std::optional<bool> settings_visible;
+
+    WorkspaceMode workspace_mode(gui::App&) override { return mode; }
+    CanvasFacts canvas_facts(gui::App&) override { return canvas; }
+    void apply_shell_state(gui::App&, bool visible, bool) override { settings_visible = visible; }
+    void show_dock_widget(gui::App&, int kind) override { calls.push_back("show_dock_widget " + std::to_string(kind)); }
+    void leave_canvas_tab(gui::App&) override { calls.emplace_back("leave_canvas_tab"); }
+    void set_active_canvas_tab(gui::App&, std::size_t tab) override
+    {
+        calls.push_back("set_active_canvas_tab " + std::to_string(tab));
+    }
+    void set_canvas_zoom_and_pan(gui::App&, float zoom, gui::Point<float>) override
+    {
+        calls.push_back("zoom " + std::to_string(zoom).substr(0, 4));
+    }
+    void save_canvas_layout(gui::App&) override { calls.emplace_back("save_canvas_layout"); }
+    void toggle_ai_chat_panel(gui::App&) override { calls.emplace_back("toggle_ai_chat_panel"); }
+    void open_widget_picker(gui::App&) override { calls.emplace_back("open_widget_picker"); }
+};
+
+class ReadyUpdater final : public UpdaterPort {
+public:
+    std::optional<ReadyVersion> ready_version(gui::App&) override { return ReadyVersion { 1, 2, 3, "", "" }; }
+};
+
+// The state drawn as the main window's root, with the main view above.
+struct ShellHarness {
+    std::shared_ptr<ShellMainView> main_view = std::make_shared<ShellMainView>();
+    AppHarness harness { testing::HarnessOptions { [this](AppStateOptions& options) {
+        options.views.main_view = [this](AppState const&, gui::App&) { return main_view; };
+    } } };
+
+    ShellHarness()
+    {
+        // The intro finished its motion: it holds its last frame and asks for none.
+        harness.update([](AppState& s, gui::Context<AppState>& cx) {
+            s.intro_created_at = cx.app().clock().now() - std::chrono::seconds(2);
+        });
+        auto& window = harness.window;
+        window.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(harness.state), window, app())));
+        window.refresh();
+        harness.test.run_until_parked();
+    }
+    gui::App& app() { return harness.app(); }
+    bool shows(char const* id)
+    {
+        harness.window.draw();
+        return harness.test.element(harness.window, gui::ElementId(id)) != nullptr;
+    }
+    template<typename F>
+    void change(F&& fn)
+    {
+        harness.update([&](AppState& s, gui::Context<AppState>& cx) {
+            fn(s);
+            cx.notify();
+        });
+        harness.test.run_until_parked();
+    }
+    void dispatch(gui::AnyAction action)
+    {
+        harness.window.dispatch_action(action);
+        harness.test.run_until_parked();
+    }
+};
+
+TEST(MainWindowTitleBar, ShowsWhatItsVariantHolds)
+{
+    ShellHarness shell;
+    EXPECT_TRUE(shell.shows("title-bar"));
+    EXPECT_TRUE(shell.shows("intro")) << "the intro runs over a new window";
+    EXPECT_FALSE(shell.shows("toggle-mode")) << "signed out: the logo only";
+    EXPECT_FALSE(shell.shows("update-restart"));
+
+    shell.change([](AppState& s) { s.views.updater = std::make_shared<ReadyUpdater>(); });
+    EXPECT_TRUE(shell.shows("update-restart"));
+    EXPECT_FALSE(shell.shows("settings-toggle"));
+
+    shell.change([](AppState& s) {
+        s.views.updater.reset();
+        s.signed_in = true;
+        s.intro_phase = IntroPhase::Gone;
+    });
+    EXPECT_FALSE(shell.shows("intro"));
+    for (char const* id : { "toggle-mode", "oet-toggle", "ai-chat-toggle", "settings-toggle", "dock-presets-toggle",
+             "symbol-search-slot" })
+        EXPECT_TRUE(shell.shows(id)) << id;
+    EXPECT_FALSE(shell.shows("canvas-tabs"));
+    EXPECT_FALSE(shell.shows("update-restart"));
+
+    shell.main_view->mode = WorkspaceMode::Canvas;
+    shell.change([](AppState&) {});
+    EXPECT_TRUE(shell.shows("canvas-tabs"));
+    EXPECT_FALSE(shell.shows("dock-presets-toggle"));
+    EXPECT_FALSE(shell.shows("symbol-search-slot"));
+}
+
+TEST(MainWindowSettingsPage, ItsLayerGoes340MillisecondsAfterItClosesUnlessItReopens)
+{
+    ShellHarness shell;
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    EXPECT_TRUE(shell.harness.read().settings_open);
+    EXPECT_TRUE(shell.shows("settings-page"));
+    EXPECT_EQ(shell.main_view->settings_visible, true);
+
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    EXPECT_FALSE(shell.harness.read().settings_open);
+    EXPECT_TRUE(shell.shows("settings-page")) << "its exit plays";
+    shell.harness.test.advance_clock(339ms);
+    EXPECT_TRUE(shell.shows("settings-page"));
+    shell.harness.test.advance_clock(1ms);
+    EXPECT_FALSE(shell.shows("settings-page"));
+
+    // Reopened within the delay, the pending removal is dropped.
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    shell.harness.test.advance_clock(200ms);
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    shell.harness.test.advance_clock(500ms);
+    EXPECT_TRUE(shell.shows("settings-page"));
+
+    // The widget picker stays shut while the page is open.
+    shell.dispatch(gui::AnyAction(actions::AddWidget {}));
+    EXPECT_TRUE(shell.main_view->calls.empty());
+}
+
+TEST(MainWindowActions, WidgetsOrCanvasTabsZoomAndSignedInOnlyCommands)
+{
+    ShellHarness shell;
+    auto& calls = shell.main_view->calls;
+    shell.dispatch(gui::AnyAction(actions::ShowOptionChain {}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "show_dock_widget 1" }));
+    calls.clear();
+    shell.dispatch(gui::AnyAction(actions::ZoomIn {}));
+    EXPECT_TRUE(calls.empty()) << "no zoom in dock mode";
+    shell.dispatch(gui::AnyAction(actions::ToggleAiChat {}));
+    EXPECT_TRUE(calls.empty()) << "signed out";
+
+    shell.main_view->mode = WorkspaceMode::Canvas;
+    shell.main_view->canvas.tab_count = 3;
+    shell.main_view->canvas.active_tab = 1;
+    shell.dispatch(gui::AnyAction(actions::ShowOptionChain {}));
+    EXPECT_TRUE(calls.empty()) << "tab 1 is the active one";
+    shell.main_view->canvas.active_tab = 0;
+    shell.dispatch(gui::AnyAction(actions::ShowOptionChain {}));
+    EXPECT_EQ(
+        calls, (std::vector<std::string> { "leave_canvas_tab", "set_active_canvas_tab 1", "save_canvas_layout" }));
+    calls.clear();
+    shell.dispatch(gui::AnyAction(actions::ShowOrderHistory {}));
+    EXPECT_TRUE(calls.empty()) << "no fifth tab";
+    shell.dispatch(gui::AnyAction(actions::ShowTimeSales {}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "show_dock_widget 6" })) << "the hidden dock in canvas mode";
+    calls.clear();
+    shell.main_view->canvas.zoom = 1.1f;
+    shell.dispatch(gui::AnyAction(actions::ZoomIn {}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "zoom 1.20", "save_canvas_layout" }));
+    calls.clear();
+    shell.change([](AppState& s) { s.signed_in = true; });
+    shell.dispatch(gui::AnyAction(actions::ToggleAiChat {}));
+    shell.dispatch(gui::AnyAction(actions::AddWidget {}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "toggle_ai_chat_panel", "open_widget_picker" }));
+}
+
+TEST(MainWindowRender, PostsQueuedNotificationsWithTheirSoundsAndRefillsTheAccountPicker)
+{
+    ShellHarness shell;
+    shell.change([](AppState& s) {
+        s.pending_notifications.push_back(
+            pending_notification(kit::NotificationKind::Error, "one", NotificationSound::Alert));
+        s.pending_notifications.push_back(
+            pending_notification(kit::NotificationKind::Info, "two", NotificationSound::Silent));
+        s.pending_notifications.push_back(
+            pending_notification(kit::NotificationKind::Info, "three", NotificationSound::Beep));
+        s.accounts = { { "A1", "Margin ••01", false }, { "S2", "Cash ••02", true } };
+        s.selected_account = "S2";
+        s.account_picker_dirty = true;
+    });
+    EXPECT_TRUE(shell.harness.read().pending_notifications.empty());
+    EXPECT_EQ(shell.harness.test.platform().beeps, 2);
+    auto const& picker = shell.harness.read(shell.harness.read().account_picker);
+    EXPECT_EQ(picker.items, (std::vector<std::string> { "Margin ••01", "Cash ••02" }));
+    EXPECT_EQ(picker.selected, std::optional<std::size_t>(1));
+    EXPECT_FALSE(shell.harness.read().account_picker_dirty);
+}
+
+} // namespace
+} // namespace kovex::app
