@@ -1,3 +1,4 @@
+#include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/title_bar.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -42,6 +43,15 @@ gui::Div no_drag(gui::AnyElement control)
 
 gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> children, gui::Window& window)
 {
+    auto drag = keyed_control_state(window, gui::ElementId("title-bar-drag"), TitleBarDragState {}, window.app());
+    auto set_drag = [drag](std::uint8_t value, gui::App& app) {
+        drag.update(app, [value](TitleBarDragState& state, gui::Context<TitleBarDragState>& cx) {
+            if (state.value != value) {
+                state.value = value;
+                cx.notify();
+            }
+        });
+    };
     auto const background = theme_color(&ThemePalette::title_bar);
     auto const border = theme_color(&ThemePalette::title_bar_border);
     auto content = gui::div()
@@ -70,6 +80,10 @@ gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> child
             .border_b(gui::px(1))
             .border_color(border)
             .window_control_area(gui::WindowControlArea::Drag)
+            .on_mouse_down(gui::MouseButton::Left,
+                [set_drag](gui::MouseDownEvent const&, gui::Window&, gui::App& app) { set_drag(1, app); })
+            .on_mouse_up(gui::MouseButton::Left,
+                [set_drag](gui::MouseUpEvent const&, gui::Window&, gui::App& app) { set_drag(0, app); })
             .child(std::move(content))
             .child(window_control(
                 "title-bar-minimize", "icons/window-minimize.svg", gui::WindowControlArea::Minimize, false))

@@ -9,6 +9,7 @@
 #include <kovex/app/state/app_state.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/dialog.h>
+#include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/select/select_dropdown.h>
@@ -96,7 +97,7 @@ bool any_context(std::vector<gui::KeyContext> const& contexts, std::string_view 
 // Whether a dialog, a popup menu, a popover or an open list has the focus.
 bool overlay_open(gui::Window& window, gui::App& app)
 {
-    if (auto root = kit::root_of(window, app); root && !root->read(app).open_dialogs.empty())
+    if (kit::root_has_open_dialog(window, app))
         return true;
     auto const contexts = window.context_path();
     return any_context(contexts, "PopupMenu") || any_context(contexts, "Popover")

@@ -9,9 +9,16 @@
 #include <gui/geometry.h>
 #include <gui/window.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace kovex::kit {
+
+// 1 while a left press on the bar's free area is held (the window may be moving), else 0; kept
+// from frame to frame under the bar's fixed key.
+struct TitleBarDragState {
+    std::uint8_t value { 0 };
+};
 
 gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> children, gui::Window& window);
 
