@@ -8,6 +8,7 @@ list(APPEND KOVEX_APP_SOURCES
     src/program/process_values.cpp
     src/program/quit_signals.cpp
     src/program/start_program.cpp
+    src/shell/app_menu_panel.cpp
     src/shell/intro_layer.cpp
     src/shell/main_window_actions.cpp
     src/state/app_state_render.cpp

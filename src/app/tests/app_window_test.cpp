@@ -3,6 +3,7 @@
 #include "app_state_harness.h"
 
 #include <kovex/app/actions/app_actions.h>
+#include <kovex/app/actions/app_menus.h>
 #include <kovex/app/shell/intro_layer.h>
 #include <kovex/app/shell/main_window_actions.h>
 #include <kovex/app/shell/title_bar_texts.h>
@@ -267,6 +268,33 @@ TEST(MainWindowRender, PostsQueuedNotificationsWithTheirSoundsAndRefillsTheAccou
     EXPECT_EQ(picker.items, (std::vector<std::string> { "Margin ••01", "Cash ••02" }));
     EXPECT_EQ(picker.selected, std::optional<std::size_t>(1));
     EXPECT_FALSE(shell.harness.read().account_picker_dirty);
+}
+
+} // namespace
+} // namespace kovex::app
+
+namespace kovex::app {
+namespace {
+
+TEST(MainWindowMenus, TheMenuButtonListsTheMenusAndAnItemDispatchesItsAction)
+{
+    ShellHarness shell;
+    set_app_menus(shell.app());
+    int abouts = 0;
+    auto const about = shell.app().on_action<actions::About>([&](actions::About const&, gui::App&) { ++abouts; });
+    EXPECT_FALSE(shell.shows("app-menu"));
+    shell.harness.test.click(shell.harness.window, gui::ElementId("app-menu-toggle"));
+    ASSERT_TRUE(shell.shows("app-menu"));
+    EXPECT_TRUE(shell.harness.read().app_menu_open);
+    // "About Kovex" is the first item of the first menu.
+    shell.harness.test.click(shell.harness.window, gui::ElementId("app-menu-item", 0));
+    EXPECT_EQ(abouts, 1);
+    EXPECT_FALSE(shell.shows("app-menu")) << "a chosen item closes the menus";
+
+    shell.harness.test.click(shell.harness.window, gui::ElementId("app-menu-toggle"));
+    ASSERT_TRUE(shell.shows("app-menu"));
+    shell.harness.test.click(shell.harness.window, gui::Point<gui::Pixels> { 900, 600 });
+    EXPECT_FALSE(shell.shows("app-menu")) << "a press outside closes them";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // then the root with the main window's actions, the title bar above the sign-in screen or the
 // workspace, the settings page sliding in over it, the intro above everything while it runs,
 // and the root's dialog and notification layers.
+#include <kovex/app/shell/app_menu_panel.h>
 #include <kovex/app/shell/intro_layer.h>
 #include <kovex/app/shell/main_window_actions.h>
 #include <kovex/app/shell/title_bar_texts.h>
@@ -202,6 +203,10 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
                               .h(gui::px(14))
                               .flex_none()
                               .text_color(kit::theme_color(&kit::ThemePalette::accent)));
+    // The application's menus (this desktop has no menu bar for them).
+    children.push_back(
+        icon_button(window, app, "app-menu-toggle", "tt-app-menu", "Menu", "icons/list.svg", state.app_menu_open,
+            in_state(self, [](AppState& s, gui::Window&, gui::Context<AppState>& scx) { toggle_app_menu(s, scx); })));
     auto const ready = state.views.updater ? state.views.updater->ready_version(app) : std::nullopt;
 
     if (!state.signed_in) {
@@ -351,6 +356,8 @@ gui::AnyElement AppState::render(gui::Window& window, gui::Context<AppState>& cx
     auto root = gui::div().id("app-root").key_context("Kovex").track_focus(root_focus).relative().size_full();
     root = with_main_window_actions(std::move(root), cx.weak_entity(), stores ? &stores->prefs_store() : nullptr);
     root.child(std::move(stack));
+    if (auto menu = render_app_menu_panel(*this, window, cx))
+        root.child(std::move(*menu));
     if (auto dialogs = kit::root_dialog_layer(window, app))
         root.child(std::move(*dialogs));
     if (auto notifications = kit::root_notification_layer(window, app))

@@ -138,6 +138,8 @@ struct AppState {
     // comes from.
     kit::Presence settings_motion;
     bool settings_restart { false };
+    // The application menus' panel is open (the title bar's menu button).
+    bool app_menu_open { false };
     bool rendered_once { false };
     std::optional<gui::FocusId> last_focused;
     AppViewFactories view_factories;
