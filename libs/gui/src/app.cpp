@@ -156,21 +156,26 @@ Subscription App::on_any_action(std::type_index type, std::function<void(AnyActi
     detail::Handler entry { global_key(typeid(AppActionHandlers)), type,
         [handler = std::move(handler)](
             App& app, void const* action) { handler(*static_cast<AnyAction const*>(action), app); } };
-    return Subscription(m_shared, add_handler(std::move(entry)));
+    auto const id = add_handler(std::move(entry));
+    m_app_action_handlers[type].push_back(id);
+    return Subscription(m_shared, id);
 }
 
 bool App::dispatch_app_action(AnyAction const& action)
 {
     m_thread.check();
-    auto it = m_handlers_by_emitter.find(global_key(typeid(AppActionHandlers)));
-    if (it == m_handlers_by_emitter.end())
+    auto listed = m_app_action_handlers.find(action.type());
+    if (listed == m_app_action_handlers.end())
         return false;
-    auto const ids = it->second;
-    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        auto handler = m_shared->handlers.find(*id);
-        if (handler == m_shared->handlers.end() || handler->second.event_type != action.type())
+    auto& ids = listed->second;
+    // The newest handler still subscribed takes it; those gone since are dropped on the way.
+    while (!ids.empty()) {
+        auto handler = m_shared->handlers.find(ids.back());
+        if (handler == m_shared->handlers.end()) {
+            ids.pop_back();
             continue;
-        // Copied: the handler may drop its own subscription.
+        }
+        // Copied: the handler may drop its own subscription or add others.
         auto call = handler->second.call;
         begin_batch();
         call(*this, &action);

@@ -463,6 +463,9 @@ private:
     Platform* m_platform { nullptr };
     bool m_quitting { false };
     std::vector<std::function<void(App&)>> m_quit_callbacks;
+    // The application-level action handlers by action type, oldest first (ids of handlers; one
+    // whose subscription went is dropped when a dispatch meets it).
+    std::unordered_map<std::type_index, std::vector<std::uint64_t>> m_app_action_handlers;
     Window* m_drawing_window { nullptr };
     Keymap m_keymap;
     ActionRegistry m_actions;

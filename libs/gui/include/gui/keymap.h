@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -97,7 +98,17 @@ public:
     std::size_t size() const { return m_bindings.size(); }
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view> {}(key); }
+    };
+    // Where in `m_bindings` the bindings whose first keystroke has that key are, in order: a
+    // key-down looks at those only (one or two lookups: its key, and the character it types).
+    void index_from(std::size_t first);
+    void collect(std::string_view key, std::vector<std::size_t>& into) const;
+
     std::vector<KeyBinding> m_bindings;
+    std::unordered_map<std::string, std::vector<std::size_t>, KeyHash, std::equal_to<>> m_by_first_key;
 };
 
 // Keystrokes typed so far on their way to a binding: a keystroke that begins a longer

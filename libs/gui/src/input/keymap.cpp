@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace gui {
 
@@ -250,8 +251,29 @@ std::variant<KeyBinding, KeyBindingError> KeyBinding::make(
 
 void Keymap::add_bindings(std::vector<KeyBinding> bindings)
 {
+    auto const first = m_bindings.size();
     m_bindings.insert(
         m_bindings.end(), std::make_move_iterator(bindings.begin()), std::make_move_iterator(bindings.end()));
+    index_from(first);
+}
+
+void Keymap::index_from(std::size_t first)
+{
+    for (std::size_t i = first; i < m_bindings.size(); ++i) {
+        if (m_bindings[i].keystrokes.empty())
+            continue;
+        auto const& key = m_bindings[i].keystrokes.front().key;
+        auto found = m_by_first_key.find(std::string_view(key));
+        if (found == m_by_first_key.end())
+            found = m_by_first_key.emplace(key, std::vector<std::size_t> {}).first;
+        found->second.push_back(i);
+    }
+}
+
+void Keymap::collect(std::string_view key, std::vector<std::size_t>& into) const
+{
+    if (auto found = m_by_first_key.find(key); found != m_by_first_key.end())
+        into.insert(into.end(), found->second.begin(), found->second.end());
 }
 
 KeymapMatch Keymap::match(std::span<Keystroke const> typed, std::span<KeyContext const> path) const
@@ -263,8 +285,16 @@ KeymapMatch Keymap::match(std::span<Keystroke const> typed, std::span<KeyContext
         int depth;
         std::size_t index;
     };
+    // Only bindings whose first keystroke names the typed key, or the character it types (a
+    // bare-key binding of that character), can match.
+    std::vector<std::size_t> candidates;
+    collect(typed.front().key, candidates);
+    if (auto const& typed_char = typed.front().key_char; typed_char && *typed_char != typed.front().key) {
+        collect(*typed_char, candidates);
+        std::sort(candidates.begin(), candidates.end());
+    }
     std::vector<Candidate> exact;
-    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+    for (auto const i : candidates) {
         auto const& binding = m_bindings[i];
         if (binding.keystrokes.size() < typed.size()
             || !std::equal(typed.begin(), typed.end(), binding.keystrokes.begin(),
