@@ -87,13 +87,16 @@ std::string VirtualDisplay::start(std::string const& xvfb, std::filesystem::path
 std::string VirtualDisplay::start_on(std::string const& xvfb, int number, std::filesystem::path const& log)
 {
     m_display = ":" + std::to_string(number);
-    // Xvfb writes the display number to -displayfd once it accepts connections.
+    // Xvfb writes the display number to -displayfd once it accepts connections. Without
+    // -noreset the server resets whenever its last client goes, and a reset drops every
+    // connection still being set up: a program connecting while a short-lived client (xdotool,
+    // a screenshot) disconnects would find no display.
     int ready[2];
     if (::pipe(ready) != 0)
         return "pipe failed";
     auto const ready_fd = std::to_string(ready[1]);
-    std::vector<std::string> args { xvfb, m_display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd",
-        ready_fd };
+    std::vector<std::string> args { xvfb, m_display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
+        "-displayfd", ready_fd };
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

@@ -12,7 +12,8 @@ namespace kovex::testing {
 // The program's path in a folder of PATH, or nothing when no folder holds it.
 std::optional<std::string> find_on_path(std::string const& program);
 
-// An Xvfb server (1920x1080, 24 bits) on a free display number, stopped when this goes.
+// An Xvfb server (1920x1080, 24 bits) on a free display number, stopped when this goes. It
+// does not reset when its last client disconnects, so clients may come and go at any time.
 class VirtualDisplay {
 public:
     VirtualDisplay() = default;
