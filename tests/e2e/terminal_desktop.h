@@ -45,9 +45,10 @@ public:
     // A file of this test in the build's test-artefacts folder.
     std::filesystem::path artefact(std::string_view file) const;
 
-private:
+    // Runs xdotool on this screen with the arguments; what it printed.
     std::string xdotool(std::string const& arguments) const;
 
+private:
     kovex::testing::TempFolder m_home { "kovex-e2e" };
     kovex::testing::VirtualDisplay m_display;
     std::string m_xdotool;
