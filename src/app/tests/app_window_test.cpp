@@ -299,3 +299,91 @@ TEST(MainWindowMenus, TheMenuButtonListsTheMenusAndAnItemDispatchesItsAction)
 
 } // namespace
 } // namespace kovex::app
+
+namespace kovex::app {
+namespace {
+
+// A workspace whose focusable element sits in the key contexts the test chooses.
+struct FocusedWorkspace {
+    gui::FocusHandle focus;
+    std::vector<std::string> contexts;
+    gui::AnyElement render(gui::Window&, gui::Context<FocusedWorkspace>&)
+    {
+        auto inner = gui::div().id("focused").size_full().track_focus(focus);
+        if (contexts.size() > 1)
+            inner.key_context(contexts[1]);
+        auto outer = gui::div().size_full().child(std::move(inner));
+        if (!contexts.empty())
+            outer.key_context(contexts[0]);
+        return gui::AnyElement(std::move(outer));
+    }
+};
+
+class FocusingMainView final : public MainViewPort {
+public:
+    std::optional<gui::Entity<FocusedWorkspace>> workspace;
+    std::optional<bool> overlay;
+    std::vector<std::string> calls;
+    std::optional<gui::AnyView> view(gui::App&) override
+    {
+        return workspace ? std::optional<gui::AnyView>(gui::AnyView(*workspace)) : std::nullopt;
+    }
+    void apply_shell_state(gui::App&, bool, bool open) override { overlay = open; }
+    void on_signed_in(gui::App&) override { calls.emplace_back("on_signed_in"); }
+    void on_signed_out(gui::App&) override { calls.emplace_back("on_signed_out"); }
+    void set_active_account(gui::App&, std::optional<core::AccountSelection> const& account) override
+    {
+        calls.push_back("set_active_account " + (account ? account->id : std::string("none")));
+    }
+    void feed_primary_symbol(gui::App&, std::string const& symbol) override { calls.push_back("feed " + symbol); }
+};
+
+TEST(MainWindowRender, AnOpenListReportsAnOverlayAndARebuiltMainViewComesBackSignedIn)
+{
+    std::vector<std::shared_ptr<FocusingMainView>> made;
+    testing::AppHarness h { testing::HarnessOptions { [&](AppStateOptions& options) {
+        options.views.main_view = [&](AppState const&, gui::App&) {
+            made.push_back(std::make_shared<FocusingMainView>());
+            return made.back();
+        };
+    } } };
+    h.update([](AppState& s, gui::Context<AppState>& cx) {
+        s.intro_created_at = cx.app().clock().now() - std::chrono::seconds(2);
+        s.signed_in = true;
+    });
+    auto& window = h.window;
+    window.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(h.state), window, h.app())));
+    struct Case {
+        std::vector<std::string> contexts;
+        bool overlay;
+    };
+    for (auto const& c : std::initializer_list<Case> { { { "Combobox", "List" }, true }, { { "Combobox" }, false },
+             { { "Popover" }, true }, { { "PopupMenu" }, true }, { {}, false } }) {
+        auto& view = *made.front();
+        view.workspace = h.app().new_entity(FocusedWorkspace { {}, c.contexts });
+        window.refresh();
+        h.test.run_until_parked();
+        view.workspace->read(h.app()).focus.focus(window);
+        window.refresh();
+        h.test.run_until_parked();
+        EXPECT_EQ(view.overlay, c.overlay) << (c.contexts.empty() ? "none" : c.contexts.front());
+    }
+
+    // A restore asks for a new main view: it comes signed in, with the account and the symbol.
+    h.update([](AppState& s, gui::Context<AppState>& cx) {
+        s.accounts = { { "A1", "A1", false } };
+        s.selected_account = "A1";
+        s.pending_primary_symbol = "NVDA";
+        s.rebuild_main_view = true;
+        cx.notify();
+    });
+    h.test.run_until_parked();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made.front()->calls, (std::vector<std::string> { "on_signed_out" }));
+    EXPECT_EQ(made.back()->calls, (std::vector<std::string> { "set_active_account A1", "on_signed_in", "feed NVDA" }));
+    EXPECT_FALSE(h.read().rebuild_main_view);
+    EXPECT_FALSE(h.read().pending_primary_symbol);
+}
+
+} // namespace
+} // namespace kovex::app
