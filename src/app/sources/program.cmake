@@ -9,6 +9,7 @@ list(APPEND KOVEX_APP_SOURCES
     src/program/quit_signals.cpp
     src/program/start_program.cpp
     src/shell/app_menu_panel.cpp
+    src/shell/dock_presets_anchor.cpp
     src/shell/intro_layer.cpp
     src/shell/main_window_actions.cpp
     src/state/app_state_render.cpp

@@ -4,6 +4,7 @@
 
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/app/actions/app_menus.h>
+#include <kovex/app/shell/dock_presets_anchor.h>
 #include <kovex/app/shell/intro_layer.h>
 #include <kovex/app/shell/main_window_actions.h>
 #include <kovex/app/shell/title_bar_texts.h>
@@ -174,6 +175,9 @@ TEST(MainWindowTitleBar, ShowsWhatItsVariantHolds)
         EXPECT_TRUE(shell.shows(id)) << id;
     EXPECT_FALSE(shell.shows("canvas-tabs"));
     EXPECT_FALSE(shell.shows("update-restart"));
+    auto const presets = shell.harness.test.bounds(shell.harness.window, gui::ElementId("dock-presets-toggle"));
+    ASSERT_TRUE(presets && dock_presets_button_bounds());
+    EXPECT_EQ(dock_presets_button_bounds()->origin.x, presets->origin.x) << "the menu's anchor follows the button";
 
     shell.main_view->mode = WorkspaceMode::Canvas;
     shell.change([](AppState&) {});

@@ -3,6 +3,7 @@
 // workspace, the settings page sliding in over it, the intro above everything while it runs,
 // and the root's dialog and notification layers.
 #include <kovex/app/shell/app_menu_panel.h>
+#include <kovex/app/shell/dock_presets_anchor.h>
 #include <kovex/app/shell/intro_layer.h>
 #include <kovex/app/shell/main_window_actions.h>
 #include <kovex/app/shell/title_bar_texts.h>
@@ -264,13 +265,22 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
         group.child(separator()).child(update_button(state, *ready, self, window, app));
     group.child(icon_button(window, app, "settings-toggle", "tt-settings", "Settings", "icons/settings.svg",
         state.settings_open, in_state(self, toggle_settings_page)));
-    if (!canvas)
+    if (!canvas) {
+        // The slot records where it was drawn, for the presets menu to line up with it.
+        auto recorder
+            = gui::canvas([](gui::Bounds bounds, gui::Window&, gui::App&) { dock_presets_button_bounds() = bounds; },
+                [](gui::Bounds, gui::Window&, gui::App&) {});
+        recorder.absolute().top(gui::px(0)).left(gui::px(0)).w(gui::relative(1)).h(gui::relative(1));
         group.child(separator())
-            .child(icon_button(window, app, "dock-presets-toggle", "tt-dock-presets", "Dock presets",
-                "icons/layout-grid.svg", main_view.presets_menu_open(app),
-                in_state(self, [](AppState& s, gui::Window&, gui::Context<AppState>& scx) {
-                    s.views.main_view->open_dock_presets(scx.app(), false);
-                })));
+            .child(gui::div()
+                       .relative()
+                       .child(std::move(recorder))
+                       .child(icon_button(window, app, "dock-presets-toggle", "tt-dock-presets", "Dock presets",
+                           "icons/layout-grid.svg", main_view.presets_menu_open(app),
+                           in_state(self, [](AppState& s, gui::Window&, gui::Context<AppState>& scx) {
+                               s.views.main_view->open_dock_presets(scx.app(), false);
+                           }))));
+    }
     children.emplace_back(std::move(group));
     return children;
 }

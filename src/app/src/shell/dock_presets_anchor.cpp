@@ -1,0 +1,11 @@
+#include <kovex/app/shell/dock_presets_anchor.h>
+
+namespace kovex::app {
+
+std::optional<gui::Bounds>& dock_presets_button_bounds()
+{
+    thread_local std::optional<gui::Bounds> bounds;
+    return bounds;
+}
+
+} // namespace kovex::app
