@@ -284,12 +284,16 @@ TEST(MainWindowMenus, TheMenuButtonListsTheMenusAndAnItemDispatchesItsAction)
 {
     ShellHarness shell;
     set_app_menus(shell.app());
+    int presses = 0;
+    shell.app().set_global(
+        ActivationPressGlobal { [&](gui::MouseDownEvent const&, gui::Window&, gui::App&) { ++presses; } });
     int abouts = 0;
     auto const about = shell.app().on_action<actions::About>([&](actions::About const&, gui::App&) { ++abouts; });
     EXPECT_FALSE(shell.shows("app-menu"));
     shell.harness.test.click(shell.harness.window, gui::ElementId("app-menu-toggle"));
     ASSERT_TRUE(shell.shows("app-menu"));
     EXPECT_TRUE(shell.harness.read().app_menu_open);
+    EXPECT_EQ(presses, 1) << "every press in the window is heard first";
     // "About Kovex" is the first item of the first menu.
     shell.harness.test.click(shell.harness.window, gui::ElementId("app-menu-item", 0));
     EXPECT_EQ(abouts, 1);

@@ -263,6 +263,12 @@ struct AppViews {
     std::shared_ptr<UpdaterPort> updater;
 };
 
+// Hears every press inside the main window before anything else (the web views' activation
+// clicks); registered by the web chart when it exists.
+struct ActivationPressGlobal {
+    std::function<void(gui::MouseDownEvent const&, gui::Window&, gui::App&)> note;
+};
+
 // Reached by the application-level action handlers without the application state.
 struct MainViewGlobal {
     std::weak_ptr<MainViewPort> main_view;
