@@ -2,18 +2,32 @@
 // from the header before any pixel is read.
 #include <gui/image_decode.h>
 
+#include "backend/qt/rgba_image.h"
+
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cstring>
 
 namespace gui {
+
+namespace qt {
+
+Image rgba_image(QImage const& picture)
+{
+    auto const rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    Image image { { rgba.width(), rgba.height() }, {} };
+    auto const row = static_cast<std::size_t>(rgba.width()) * 4;
+    image.rgba.resize(row * static_cast<std::size_t>(rgba.height()));
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y), rgba.constScanLine(y), row);
+    return image;
+}
+
+} // namespace qt
 
 std::optional<ImageFormat> sniff_image_format(std::span<std::uint8_t const> bytes)
 {
@@ -32,17 +46,6 @@ std::optional<ImageFormat> sniff_image_format(std::span<std::uint8_t const> byte
 }
 
 namespace {
-
-Image rgba_image(QImage const& picture)
-{
-    auto const rgba = picture.convertToFormat(QImage::Format_RGBA8888);
-    Image image { { rgba.width(), rgba.height() }, {} };
-    auto const row = static_cast<std::size_t>(rgba.width()) * 4;
-    image.rgba.resize(row * static_cast<std::size_t>(rgba.height()));
-    for (int y = 0; y < rgba.height(); ++y)
-        std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y), rgba.constScanLine(y), row);
-    return image;
-}
 
 char const* reader_format(ImageFormat format)
 {
@@ -81,27 +84,7 @@ std::variant<Image, std::string> decode_image(std::span<std::uint8_t const> byte
         return "the picture cannot be decoded: " + reader.errorString().toStdString();
     if (decoded.size() != size)
         return std::string("the picture cannot be decoded: its size changed while it was read");
-    return rgba_image(decoded);
-}
-
-std::variant<Image, std::string> render_svg(std::span<std::uint8_t const> bytes, Size<int> size)
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return std::string("no platform is running to render the drawing");
-    if (size.width <= 0 || size.height <= 0 || size.width > 4096 || size.height > 4096)
-        return std::string("the drawing's size is out of range");
-    QSvgRenderer renderer(QByteArray(reinterpret_cast<char const*>(bytes.data()),
-        static_cast<qsizetype>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF))));
-    if (!renderer.isValid())
-        return std::string("not an SVG drawing");
-    QImage picture(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    QPainter painter(&picture);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(0, 0, size.width, size.height));
-    painter.end();
-    return rgba_image(picture);
+    return qt::rgba_image(decoded);
 }
 
 } // namespace gui
