@@ -168,13 +168,10 @@ bool App::dispatch_app_action(AnyAction const& action)
     if (listed == m_app_action_handlers.end())
         return false;
     auto& ids = listed->second;
-    // The newest handler still subscribed takes it; those gone since are dropped on the way.
-    while (!ids.empty()) {
+    // Those whose subscription went are dropped; the newest one left takes it.
+    std::erase_if(ids, [&](std::uint64_t id) { return !m_shared->handlers.contains(id); });
+    if (!ids.empty()) {
         auto handler = m_shared->handlers.find(ids.back());
-        if (handler == m_shared->handlers.end()) {
-            ids.pop_back();
-            continue;
-        }
         // Copied: the handler may drop its own subscription or add others.
         auto call = handler->second.call;
         begin_batch();

@@ -64,7 +64,9 @@ gui::Task<void> open_main_window(
     });
     if (!window) {
         // The main window is essential: there is nothing to run without it.
-        core::logger("kovex")->error("failed to open window{}", app.is_quitting() ? ": app is quitting" : "");
+        auto const log = core::logger("kovex");
+        log->error("failed to open window{}", app.is_quitting() ? ": app is quitting" : "");
+        log->flush();
         std::_Exit(1);
     }
     *cell = window->id();

@@ -7,6 +7,7 @@
 #include <kovex/core/log.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,11 +22,14 @@ std::atomic<int> signal_pipe { -1 };
 
 void on_signal(int number)
 {
+    // The interrupted code may be about to read errno.
+    int const saved_errno = errno;
     int const fd = signal_pipe.load();
-    if (fd < 0)
-        return;
-    auto const byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] auto const written = ::write(fd, &byte, 1);
+    if (fd >= 0) {
+        auto const byte = static_cast<unsigned char>(number);
+        [[maybe_unused]] auto const written = ::write(fd, &byte, 1);
+    }
+    errno = saved_errno;
 }
 
 void quit_like_the_command(gui::App& app)
@@ -99,7 +103,9 @@ QuitSignals::~QuitSignals()
     char const byte = 0;
     [[maybe_unused]] auto const written = ::write(m_state->stop[1], &byte, 1);
     m_state->watcher.join();
-    for (int fd : { m_state->pipe[0], m_state->pipe[1], m_state->stop[0], m_state->stop[1] })
+    // The write end stays open: a handler already running on another thread may still write to
+    // it, and a closed number could by then name another file.
+    for (int fd : { m_state->pipe[0], m_state->stop[0], m_state->stop[1] })
         ::close(fd);
 }
 

@@ -365,8 +365,11 @@ gui::AnyElement AppState::render(gui::Window& window, gui::Context<AppState>& cx
 
     auto root = gui::div().id("app-root").key_context("Kovex").track_focus(root_focus).relative().size_full();
     root.capture_any_mouse_down([](gui::MouseDownEvent const& event, gui::Window& w, gui::App& a) {
-        if (auto* hook = a.try_global<ActivationPressGlobal>(); hook && hook->note)
-            hook->note(event, w, a);
+        // Copied: the hook may replace itself.
+        if (auto* hook = a.try_global<ActivationPressGlobal>(); hook && hook->note) {
+            auto const note = hook->note;
+            note(event, w, a);
+        }
     });
     root = with_main_window_actions(std::move(root), cx.weak_entity(), stores ? &stores->prefs_store() : nullptr);
     root.child(std::move(stack));
