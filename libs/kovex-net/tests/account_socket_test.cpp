@@ -291,7 +291,8 @@ TEST(AccountSocket, UpdatesOfAnUnauthenticatedConnectionNeverReachTheUiAndItEnds
     auto const refreshes = run.refreshes();
     run.clock.advance(1s);
     ASSERT_TRUE(run.notice("connecting account WebSocket"));
-    EXPECT_GT(run.refreshes(), refreshes);
+    // The refresh's request may still be on its way to the sandbox's record.
+    EXPECT_TRUE(eventually([&] { return run.refreshes() > refreshes; }));
 }
 
 TEST(AccountSocket, DropsBackOffByTheConnectionsLengthAndReconnectReasonsCutTheWaitShort)
