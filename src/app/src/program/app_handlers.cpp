@@ -45,6 +45,17 @@ gui::Subscription forward_to_main_window(
 
 } // namespace
 
+void toggle_order_ticket(MainViewPort& main_view, gui::App& app)
+{
+    // Signed out, the ticket stays as it is.
+    if (!main_view.is_signed_in(app))
+        return;
+    if (main_view.order_ticket_shown(app))
+        main_view.hide_order_ticket(app);
+    else
+        main_view.show_order_ticket(app);
+}
+
 gui::Subscription register_quit_handler(gui::App& app)
 {
     return app.on_action<actions::Quit>([](actions::Quit const&, gui::App& a) {
@@ -89,14 +100,8 @@ std::vector<gui::Subscription> register_main_window_handlers(
     using namespace actions;
     std::vector<gui::Subscription> handlers;
     handlers.push_back(app.on_action<ToggleOrderTicket>([](ToggleOrderTicket const&, gui::App& a) {
-        auto main_view = main_view_of(a);
-        // Signed out, the ticket stays as it is.
-        if (!main_view || !main_view->is_signed_in(a))
-            return;
-        if (main_view->order_ticket_shown(a))
-            main_view->hide_order_ticket(a);
-        else
-            main_view->show_order_ticket(a);
+        if (auto main_view = main_view_of(a))
+            toggle_order_ticket(*main_view, a);
     }));
     handlers.push_back(app.on_action<ToggleTicketFloating>([](ToggleTicketFloating const&, gui::App& a) {
         if (auto main_view = main_view_of(a))

@@ -75,17 +75,6 @@ void close_main_window(gui::Window& window, gui::App& app, storage::PrefsStore* 
         window.request_close();
 }
 
-void toggle_order_ticket_from_title_bar(AppState& state, gui::App& app)
-{
-    auto& main_view = *state.views.main_view;
-    if (!main_view.is_signed_in(app))
-        return;
-    if (main_view.order_ticket_shown(app))
-        main_view.hide_order_ticket(app);
-    else
-        main_view.show_order_ticket(app);
-}
-
 gui::Div with_main_window_actions(gui::Div root, gui::WeakEntity<AppState> state, storage::PrefsStore* prefs)
 {
     using namespace actions;

@@ -2,6 +2,7 @@
 // then the root with the main window's actions, the title bar above the sign-in screen or the
 // workspace, the settings page sliding in over it, the intro above everything while it runs,
 // and the root's dialog and notification layers.
+#include <kovex/app/program/app_handlers.h>
 #include <kovex/app/shell/app_menu_panel.h>
 #include <kovex/app/shell/dock_presets_anchor.h>
 #include <kovex/app/shell/intro_layer.h>
@@ -248,7 +249,7 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
             main_view.order_ticket_shown(app),
             in_state(self,
                 [](AppState& s, gui::Window&, gui::Context<AppState>& scx) {
-                    toggle_order_ticket_from_title_bar(s, scx.app());
+                    toggle_order_ticket(*s.views.main_view, scx.app());
                 })))
         .child(icon_button(window, app, "ai-chat-toggle", "tt-ai-chat", "AI Chat", "icons/sparkles.svg",
             main_view.ai_chat_open(app), in_state(self, [](AppState& s, gui::Window&, gui::Context<AppState>& scx) {

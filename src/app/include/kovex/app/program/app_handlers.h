@@ -24,6 +24,11 @@ gui::Subscription register_check_for_updates_handler(gui::App& app, std::functio
 // kovex::Documentation: the documentation's address in the desktop's browser.
 gui::Subscription register_documentation_handler(gui::App& app);
 
+class MainViewPort;
+
+// Shows the order ticket, or hides it when it shows; only while the user is signed in.
+void toggle_order_ticket(MainViewPort& main_view, gui::App& app);
+
 // Those of the main window, in their order: kovex::ToggleOrderTicket and
 // kovex::ToggleTicketFloating through the main view, the forwarding handlers that deliver their
 // action at `target` inside the main window (some bringing it to the front first), then

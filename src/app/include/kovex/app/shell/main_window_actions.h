@@ -36,7 +36,4 @@ void close_main_window(gui::Window& window, gui::App& app, storage::PrefsStore* 
 // The root's 21 action handlers, in their order, each acting in the bubble phase.
 gui::Div with_main_window_actions(gui::Div root, gui::WeakEntity<AppState> state, storage::PrefsStore* prefs);
 
-// The title bar's commands.
-void toggle_order_ticket_from_title_bar(AppState& state, gui::App& app);
-
 } // namespace kovex::app
