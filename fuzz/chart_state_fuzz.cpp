@@ -9,6 +9,7 @@
 #include <kovex/storage/chart_state/chart_sync_entries.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/codec.h>
+#include <kovex/storage/stored_file.h>
 
 #include <nlohmann/json.hpp>
 
@@ -88,11 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         check_dropped(dropped);
         check_writes_back(*state);
         check_slot_keys(*state);
-        // A parsed value has no repeated keys to refuse, so it reads wherever the text did.
+        // Without repeated keys, which the text's reader refuses in a chart record and a parsed
+        // value has lost, the parsed value reads as the text did.
         auto const document = parse_document(text);
-        DroppedChartItems from_value_dropped;
-        auto const from_value = chart_state_from_json(document->value(), &from_value_dropped);
-        check(from_value.has_value() && *from_value == *state, "the parsed value reads as the text did");
+        std::vector<kovex::storage::ReadError> repeats;
+        find_repeated_keys(document->root(), repeats);
+        if (repeats.empty()) {
+            DroppedChartItems from_value_dropped;
+            auto const from_value = chart_state_from_json(document->value(), &from_value_dropped);
+            check(from_value.has_value() && *from_value == *state, "the parsed value reads as the text did");
+        }
     }
 
     auto const loaded = read_chart_state_file(home.put("chart_state.json", text));
