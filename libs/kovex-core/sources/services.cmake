@@ -1,5 +1,16 @@
 # Files of this area, relative to libs/kovex-core.
 list(APPEND KOVEX_CORE_AREA_SOURCES
+    src/hex_text.cpp
+    src/accounts/closing_legs.cpp
+    src/accounts/shared_underlyings.cpp
+    src/market/flow_prints.cpp
+    src/order_entry/leg_quotes.cpp
+    src/workspace/linked_order_entry.cpp
 )
 list(APPEND KOVEX_CORE_AREA_TESTS
+    tests/hex_text_test.cpp
+    tests/accounts/closing_legs_test.cpp
+    tests/market/flow_prints_test.cpp
+    tests/order_entry/leg_quotes_test.cpp
+    tests/workspace/linked_order_entry_test.cpp
 )
