@@ -1,7 +1,9 @@
 #include <kovex/app/platform/single_instance.h>
 #include <kovex/app/platform/tray.h>
 #include <kovex/app/program/main_window.h>
+
 #include <kovex/app/program/start_program.h>
+#include <kovex/app/sync/cloud_restore.h>
 #include <kovex/core/log.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/storage/stores.h>
@@ -59,6 +61,8 @@ gui::Task<void> open_main_window(
         state_options.config = std::move(config);
         if (!state_options.stores)
             state_options.stores = build.stores;
+        if (!state_options.apply_cloud_restore && state_options.stores)
+            state_options.apply_cloud_restore = cloud_restore_into(*state_options.stores);
         auto state = build_app_state(w, a, std::move(state_options));
         return gui::AnyView(kit::window_root(gui::AnyView(std::move(state)), w, a));
     });
