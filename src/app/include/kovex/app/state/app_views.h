@@ -5,6 +5,7 @@
 #pragma once
 
 #include <kovex/core/accounts/balances.h>
+#include <kovex/core/workspace/canvas_layout.h>
 #include <kovex/net/events.h>
 
 #include <gui/app.h>
@@ -50,8 +51,8 @@ using MainViewEvent = std::variant<main_view_event::DockPresetLoaded, main_view_
 // The import of a shared layout: the success text, or the error text.
 using LayoutImportAnswer = net::Answer<std::string>;
 
-// The workspace: its docks or canvas and the widgets in them.
-enum class WorkspaceMode : std::uint8_t { Dock, Canvas };
+// The workspace: its docks or canvas and the widgets in them, as canvas.json keeps it.
+using core::WorkspaceMode;
 
 // What the main window's canvas commands read of the canvas.
 struct CanvasFacts {
