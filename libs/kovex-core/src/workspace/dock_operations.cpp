@@ -255,11 +255,12 @@ std::optional<DockNode> dock_normalize(DockNode node)
         return std::nullopt;
     if (children.size() == 1)
         return std::move(children.front().node);
-    float sum = 0;
+    // Added up in double, where shares near the float maximum cannot overflow to infinity.
+    double sum = 0;
     for (auto const& child : children)
         sum += child.size;
     for (auto& child : children)
-        child.size = sum > 0 ? child.size / sum : 1.0F / static_cast<float>(children.size());
+        child.size = sum > 0 ? static_cast<float>(child.size / sum) : 1.0F / static_cast<float>(children.size());
     split.children = std::move(children);
     return node;
 }

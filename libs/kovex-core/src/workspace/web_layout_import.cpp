@@ -215,12 +215,17 @@ tl::expected<ImportedLayout, WebLayoutError> parse_web_layout(std::string_view b
         auto const h = extent(props, "h", least.h);
         if (!w || !h)
             return not_a_layout();
+        // A size that vanishes as a 32-bit float, or beside its position, would leave a span of
+        // no length, which the enlargement cannot widen; it counts as unusable.
+        auto const left = static_cast<float>(*x);
+        auto const top = static_cast<float>(*y);
+        auto const width = left + *w > left ? *w : least.w;
+        auto const height = top + *h > top ? *h : least.h;
         std::optional<LinkColor> group;
         if (props && panel_kind_linkable(kind))
             if (auto tag = json_get_string(*props, "tag"))
                 group = color_of_tag(*tag);
-        layout.windows.push_back(
-            CanvasWindow { 0, kind, static_cast<float>(*x), static_cast<float>(*y), *w, *h, group, std::nullopt });
+        layout.windows.push_back(CanvasWindow { 0, kind, left, top, width, height, group, std::nullopt });
         layout.symbols.push_back(props ? shape_symbol(*props) : std::nullopt);
     }
     if (layout.windows.empty())

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 
 namespace kovex::core {
@@ -43,6 +44,13 @@ TEST(DockNormalize, DropsEmptyIslandsMergesSameAxisSplitsAndRescalesShares)
         split(1, Axis::Column, { { 0, island(2, { tab(Chart) }) }, { -1, island(3, { tab(News) }) } }));
     ASSERT_TRUE(zeros);
     expect_sizes(*zeros, { 0.5F, 0.5F });
+
+    // Shares whose float sum would overflow still come back as fractions adding up to 1.
+    auto const huge = std::numeric_limits<float>::max();
+    auto large = dock_normalize(
+        split(1, Axis::Row, { { huge, island(2, { tab(Chart) }) }, { huge / 2, island(3, { tab(News) }) } }));
+    ASSERT_TRUE(large);
+    expect_sizes(*large, { 2.0F / 3, 1.0F / 3 });
 }
 
 TEST(DockNormalize, CollapsesSingleChildSplitsAndClampsActive)

@@ -146,6 +146,8 @@ TEST(WebLayoutImport, TakesUsableSizesElseTheKindsMinimum)
              { Json { { "w", -5 }, { "tag", "red" } }, 800, true },
              { Json { { "w", "900" }, { "tag", "red" } }, 800, true },
              { Json { { "w", 900.5 }, { "tag", "red" } }, 900.5F, true },
+             // Too small to give a 32-bit width at all.
+             { Json { { "w", 1e-50 }, { "tag", "red" } }, 800, true },
              { nullptr, 800, false },
              { Json(7), 800, false },
          }) {
@@ -159,6 +161,15 @@ TEST(WebLayoutImport, TakesUsableSizesElseTheKindsMinimum)
         EXPECT_EQ(layout.windows[0].group.has_value(), linked) << props;
         EXPECT_EQ(layout.windows[0].id, 0u);
     }
+
+    // A size lost beside a far position as 32-bit floats also takes the minimum, in place.
+    auto const far
+        = imported(board({ widget("trade-chart", 5'000'000, 5'000'000, Json { { "w", 0.1 }, { "h", 0.1 } }) }));
+    ASSERT_EQ(far.windows.size(), 1u);
+    EXPECT_EQ(far.windows[0].x, 5'000'000);
+    EXPECT_EQ(far.windows[0].y, 5'000'000);
+    EXPECT_EQ(far.windows[0].w, 800);
+    EXPECT_EQ(far.windows[0].h, 550);
 }
 
 TEST(WebLayoutImport, EnlargesSmallWindowsWithoutNewOverlaps)

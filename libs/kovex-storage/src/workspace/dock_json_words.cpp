@@ -1,6 +1,8 @@
 // The dock layout reader's error wording and its number readers.
 #include "dock_json_words.h"
 
+#include <kovex/storage/workspace/dock_node_json.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -85,6 +87,19 @@ ReadResult<std::uint64_t> read_u64(Node node, std::string_view type)
     if (value.is_number_integer())
         return read_failure(invalid_value(node, type));
     return read_failure(invalid_type(node, type));
+}
+
+ReadResult<std::uint64_t> read_counter(Node node, std::string_view what)
+{
+    auto const value = KX_TRY(read_u64(node, "u64"));
+    if (value > max_dock_counter)
+        return read_failure(node.error(ReadErrorKind::TooLarge, beyond_counter_limit(what, value)));
+    return value;
+}
+
+std::string beyond_counter_limit(std::string_view what, std::uint64_t value)
+{
+    return std::string(what) + " " + std::to_string(value) + " is beyond " + std::to_string(max_dock_counter);
 }
 
 ReadResult<float> read_f32(Node node)

@@ -25,6 +25,10 @@ std::optional<ReadError> duplicate_field(Node object, std::initializer_list<std:
 
 // A JSON integer from 0 to 2^64 - 1; `type` is "u64" or "usize".
 ReadResult<std::uint64_t> read_u64(Node node, std::string_view type);
+// read_u64 as "u64", refusing a value above max_dock_counter; `what` names it in the message.
+ReadResult<std::uint64_t> read_counter(Node node, std::string_view what);
+// "<what> <value> is beyond <max_dock_counter>".
+std::string beyond_counter_limit(std::string_view what, std::uint64_t value);
 // Any JSON number as the nearest 32-bit float, which must be finite.
 ReadResult<float> read_f32(Node node);
 

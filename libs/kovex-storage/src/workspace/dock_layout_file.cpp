@@ -40,14 +40,16 @@ core::DockLayout load_dock_layout(fs::path const& folder)
     auto const stored = read_stored_file(path, silent);
     if (!stored)
         return core::default_dock_layout();
-    auto parsed = parse_dock_layout(stored->text);
-    if (parsed)
-        return std::move(*parsed);
     LoadReport report(layout_file);
-    report.parse_failed(parsed.error(), stored->text);
+    if (stored->repaired_at)
+        report.repaired_utf8(*stored->repaired_at);
+    auto parsed = parse_dock_layout(stored->text);
+    if (!parsed)
+        report.parse_failed(parsed.error(), stored->text);
+    // The next save replaces the file, so bytes that were repaired or not read are kept beside it.
     if (report.keep_copy())
         core::set_aside_unreadable_file(path);
-    return core::default_dock_layout();
+    return parsed ? std::move(*parsed) : core::default_dock_layout();
 }
 
 Result<void> write_dock_layout_file(core::DockLayout const& layout, fs::path const& folder)

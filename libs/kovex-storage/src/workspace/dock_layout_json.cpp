@@ -67,9 +67,9 @@ ReadResult<DockLayout> read_current(Node node, DockReadBudget& budget)
         if (key == "root") {
             root = KX_TRY(read_dock_node(member, budget));
         } else if (key == "next_id") {
-            layout.next_id = KX_TRY(read_u64(member, "u64"));
+            layout.next_id = KX_TRY(read_counter(member, "next_id"));
         } else if (key == "next_instance") {
-            layout.next_instance = KX_TRY(read_u64(member, "u64"));
+            layout.next_instance = KX_TRY(read_counter(member, "next_instance"));
         } else if (key == "hidden") {
             // Whatever is not a list of widgets counts as an empty list.
             if (member.kind() == ValueKind::Array)
@@ -148,6 +148,15 @@ ReadError in_reader_words(ReadError error)
     return error;
 }
 
+// The repaired layout, unless a tab's instance number lies past what the counter may reach.
+ReadResult<DockLayout> within_counter_limit(DockLayout layout)
+{
+    if (layout.next_instance > max_dock_counter)
+        return read_failure(ReadError {
+            ReadErrorKind::TooLarge, beyond_counter_limit("widget instance", layout.next_instance), {}, std::nullopt });
+    return layout;
+}
+
 } // namespace
 
 ReadResult<DockLayout> parse_dock_layout(std::string_view text)
@@ -161,9 +170,9 @@ ReadResult<DockLayout> parse_dock_layout(std::string_view text)
     DockReadBudget budget;
     auto current = read_current(document->root(), budget);
     if (current)
-        return core::repair_dock_layout(std::move(*current));
+        return within_counter_limit(core::repair_dock_layout(std::move(*current)));
     if (auto legacy = read_legacy(document->root()))
-        return core::repair_dock_layout(core::migrate_legacy_dock_layout(*legacy));
+        return within_counter_limit(core::repair_dock_layout(core::migrate_legacy_dock_layout(*legacy)));
     return read_failure(std::move(current).error());
 }
 

@@ -159,7 +159,7 @@ ReadResult<DockNode> read_node_array(Node node, std::size_t depth, DockReadBudge
         if (fields < 2)
             return read_failure(wrong_length(node, fields, "Island"));
         Island island;
-        island.id = KX_TRY(read_u64(node.element(1), "u64"));
+        island.id = KX_TRY(read_counter(node.element(1), "node id"));
         island.tabs = KX_TRY(read_tabs(node.element(2), budget));
         if (fields == 3)
             island.active = KX_TRY(read_u64(node.element(3), "usize"));
@@ -168,7 +168,7 @@ ReadResult<DockNode> read_node_array(Node node, std::size_t depth, DockReadBudge
     if (fields < 3)
         return read_failure(wrong_length(node, fields, "Split"));
     Split split;
-    split.id = KX_TRY(read_u64(node.element(1), "u64"));
+    split.id = KX_TRY(read_counter(node.element(1), "node id"));
     split.axis = KX_TRY(read_axis(node.element(2)));
     split.children = KX_TRY(read_children(node.element(3), depth, budget));
     return split;
@@ -191,7 +191,7 @@ ReadResult<DockNode> read_node_object(Node node, std::size_t depth, DockReadBudg
         for (std::size_t i = 0; i < node.size(); ++i) {
             auto const& key = node.key(i);
             if (key == "id")
-                id = KX_TRY(read_u64(node.member(i), "u64"));
+                id = KX_TRY(read_counter(node.member(i), "node id"));
             else if (key == "tabs")
                 tabs = KX_TRY(read_tabs(node.member(i), budget));
             else if (key == "active")
@@ -211,7 +211,7 @@ ReadResult<DockNode> read_node_object(Node node, std::size_t depth, DockReadBudg
     for (std::size_t i = 0; i < node.size(); ++i) {
         auto const& key = node.key(i);
         if (key == "id")
-            id = KX_TRY(read_u64(node.member(i), "u64"));
+            id = KX_TRY(read_counter(node.member(i), "node id"));
         else if (key == "axis")
             axis = KX_TRY(read_axis(node.member(i)));
         else if (key == "children")

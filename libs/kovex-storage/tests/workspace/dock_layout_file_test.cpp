@@ -70,6 +70,21 @@ TEST(DockLayoutFile, AFileThatDoesNotReadIsWarnedAboutAndCopiedAside)
     EXPECT_EQ(read_file(home.file("layout.json")), text);
 }
 
+TEST(DockLayoutFile, RepairedBytesAreReadAndTheFileKeptAside)
+{
+    ConfigHome home { "kovex-dock-layout", CreateFolder::Yes };
+    CapturedLog const log("kovex::ui::dock");
+    std::string const text = "{\"root\": {\"type\": \"island\", \"id\": 1, \"tabs\": [\"Chart\", \"\xff\"]}}";
+    write_file(home.file("layout.json"), text);
+    auto const layout = load_dock_layout();
+    EXPECT_EQ(core::dock_all_tabs(layout).front(), (core::TabId { core::PanelKind::Chart, 0 }));
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find("invalid UTF-8 replaced by U+FFFD"), std::string::npos) << log.warnings()[0];
+    auto const copies = set_aside_copies(home.folder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_file(copies[0]), text);
+}
+
 TEST(DockLayoutFile, SaveWritesTheFileThenTellsCloudSync)
 {
     ConfigHome home { "kovex-dock-layout" };

@@ -249,6 +249,35 @@ TEST(DockLayoutReading, BoundsATreeFromOutside)
     auto const many_tabs = parse_dock_layout(islands(10, max_dock_tabs / 10 + 1));
     ASSERT_FALSE(many_tabs);
     EXPECT_EQ(many_tabs.error().message, "the dock holds more than 1000 tabs");
+
+    // Ids and instances that the edits could count past 2^64 into ids in use are refused.
+    struct Case {
+        std::string_view text;
+        std::string_view message;
+    };
+    Case const counters[] = {
+        { R"({"root": {"type": "island", "id": 18446744073709551615, "tabs": ["Chart"]}})",
+            "node id 18446744073709551615 is beyond 9007199254740991" },
+        { R"({"root": ["split", 9007199254740992, "row", []]})",
+            "node id 9007199254740992 is beyond 9007199254740991" },
+        { R"({"next_id": 18446744073709551614, "root": {"type": "island", "id": 1, "tabs": ["Chart"]}})",
+            "next_id 18446744073709551614 is beyond 9007199254740991" },
+        { R"({"next_instance": 9007199254740992, "root": {"type": "island", "id": 1, "tabs": ["Chart"]}})",
+            "next_instance 9007199254740992 is beyond 9007199254740991" },
+        { R"({"root": {"type": "island", "id": 1, "tabs": ["Chart#18446744073709551615"]}})",
+            "widget instance 18446744073709551615 is beyond 9007199254740991" },
+    };
+    for (auto const& [text, message] : counters) {
+        auto const read = parse_dock_layout(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(read.error().message, message) << text;
+    }
+    auto const highest = parse_dock_layout(R"({"next_instance": 9007199254740991, "root": {"type": "split", "id": 1,
+        "axis": "row", "children": [{"size": 1, "node": {"type": "island", "id": 9007199254740991, "tabs": ["Chart"]}},
+        {"size": 1, "node": {"type": "island", "id": 9007199254740991, "tabs": ["News"]}}]}})");
+    ASSERT_TRUE(highest) << highest.error().to_string();
+    EXPECT_EQ(highest->next_id, 9007199254740992u);
+    EXPECT_EQ(core::dock_find_island_of_primary(*highest, PanelKind::News), 9007199254740992u);
 }
 
 TEST(DockLayoutReading, RepairsWhatItReads)
