@@ -80,10 +80,11 @@ int run_program(ProgramOptions options)
     return code;
 }
 
-int start_program()
+int start_program(AppViewFactories views)
 {
     start_instant();
     ProgramOptions options;
+    options.setup.app_state.views = std::move(views);
     options.setup.hooks.build_app_menus = set_app_menus;
     options.setup.hooks.default_bindings = default_key_bindings;
     return run_program(std::move(options));

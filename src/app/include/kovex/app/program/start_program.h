@@ -35,7 +35,7 @@ struct ProgramOptions {
 // Runs the program until it quits; returns its exit code (0 also when a copy already runs).
 int run_program(ProgramOptions options);
 
-// `run_program` with everything the real program uses.
-int start_program();
+// `run_program` with everything the real program uses, and the views the program shows.
+int start_program(AppViewFactories views = {});
 
 } // namespace kovex::app
