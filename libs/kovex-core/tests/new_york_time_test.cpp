@@ -1,5 +1,8 @@
-// New York local time from UTC and back, across the daylight-saving changes of 2024.
+// New York local time from UTC and back, across the daylight-saving changes of 2024 and the
+// years up to 2040.
 #include <kovex/core/new_york_time.h>
+
+#include <kovex/core/market_time.h>
 
 #include <gtest/gtest.h>
 
@@ -110,4 +113,24 @@ TEST(NewYorkTime, RefusesInstantsBeyondTheSupportedYears)
     EXPECT_FALSE(new_york_date(UtcMs { sys_days { year { 20000 } / 1 / 1 } }));
     EXPECT_FALSE(new_york_instant(NewYorkMs::max()));
     EXPECT_FALSE(new_york_instant(NewYorkMs::min()));
+}
+
+// The zone database and the market clock's fixed rule give one offset for every time from 2007
+// to 2040, also past the last change the system's zone files list (2037), and the local times
+// of those years name their instants again.
+TEST(NewYorkLocalTime, AgreesWithTheMarketClockFrom2007To2040)
+{
+    for (auto instant = utc(2007y / 1 / 1, 0h); instant < utc(2041y / 1 / 1, 0h); instant += 1h) {
+        auto const local_time = new_york_local_time(instant);
+        ASSERT_TRUE(local_time);
+        auto const offset = duration_cast<seconds>(local_time->time_since_epoch() - instant.time_since_epoch());
+        ASSERT_EQ(offset.count(), eastern_utc_offset(ms_of(instant))) << ms_of(instant);
+        // An hour that a change repeats has two instants; the others read back as themselves.
+        if (auto const back = new_york_instant(*local_time)) {
+            ASSERT_EQ(*back, instant) << ms_of(instant);
+        }
+    }
+    EXPECT_FALSE(new_york_instant(local(2038y / 3 / 14, 2h + 30min)));
+    EXPECT_FALSE(new_york_instant(local(2038y / 11 / 7, 1h + 30min)));
+    EXPECT_EQ(new_york_instant(local(2038y / 7 / 1, 12h)), utc(2038y / 7 / 1, 16h));
 }
