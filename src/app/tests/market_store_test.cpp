@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kovex::app {
 namespace {
@@ -275,9 +276,19 @@ TEST(MarketStoreStatus, NotifiesOnlyForAChangedStatus)
 
 TEST(MarketStoreStatus, JsonFormForTheChartPage)
 {
-    net::MarketStatus const status { "closed", "2024-03-15T20:00:00-04:00", false, true };
-    EXPECT_EQ(core::json_dump(market_status_json(status)),
-        R"({"market":"closed","earlyHours":false,"afterHours":true,"serverTime":"2024-03-15T20:00:00-04:00"})");
+    struct Case {
+        net::MarketStatus status;
+        std::string_view json;
+    };
+    // A session word the page does not know is written as it came.
+    for (auto const& [status, json] :
+        std::array<Case, 2> { {
+            { { "closed", "2024-03-15T20:00:00-04:00", false, true },
+                R"({"market":"closed","earlyHours":false,"afterHours":true,"serverTime":"2024-03-15T20:00:00-04:00"})" },
+            { { "halted", "12:00", true, false },
+                R"({"market":"halted","earlyHours":true,"afterHours":false,"serverTime":"12:00"})" },
+        } })
+        EXPECT_EQ(core::json_dump(market_status_to_json(status)), json) << status.market;
 }
 
 } // namespace

@@ -1,5 +1,15 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/shared/data_text_measure.cpp
+    src/shared/draft_lines_match.cpp
+    src/shared/exit_offset_text.cpp
+    src/shared/order_status_colors.cpp
+    src/shared/shared_rows.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
+    tests/shared/data_text_measure_test.cpp
+    tests/shared/draft_lines_match_test.cpp
+    tests/shared/exit_offset_text_test.cpp
+    tests/shared/order_status_colors_test.cpp
+    tests/shared/shared_rows_test.cpp
 )

@@ -1,5 +1,6 @@
 #include <kovex/app/actions/app_menus.h>
 #include <kovex/app/actions/default_bindings.h>
+#include <kovex/app/actions/order_ticket_bindings.h>
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/app/program/quit_signals.h>
 #include <kovex/app/program/start_program.h>
@@ -87,6 +88,7 @@ int start_program(AppViewFactories views)
     options.setup.app_state.views = std::move(views);
     options.setup.hooks.build_app_menus = set_app_menus;
     options.setup.hooks.default_bindings = default_key_bindings;
+    options.setup.hooks.order_ticket_bindings = order_ticket_focus_bindings;
     return run_program(std::move(options));
 }
 

@@ -109,7 +109,7 @@ void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Conte
     cx.notify();
 }
 
-Json market_status_json(net::MarketStatus const& status)
+Json market_status_to_json(net::MarketStatus const& status)
 {
     Json json = Json::object();
     json["market"] = status.market;

@@ -59,6 +59,6 @@ std::optional<StoredQuote> market_store_quote(MarketStore const& store, std::str
 void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx);
 
 // {"market", "earlyHours", "afterHours", "serverTime"}: the status as the web chart page reads it.
-Json market_status_json(net::MarketStatus const& status);
+Json market_status_to_json(net::MarketStatus const& status);
 
 } // namespace kovex::app

@@ -1,0 +1,59 @@
+// Small element builders that several views share: the tab strip, the titled card and its
+// label-and-value lines, and the menu rows and hint cells of the order entry grid. Each returns
+// a new element tree for the current render and keeps nothing; colours are read from the
+// active palette while the element is built, sizes are logical pixels.
+#pragma once
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/elements/div.h>
+#include <gui/window.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace kovex::features {
+
+// What a tab strip needs of each tab besides its label: the widget kind whose shortcut table
+// holds the tab's action, and that action's id; the tab's tooltip shows the action's key.
+struct TabRef {
+    std::uint8_t kind { 0 };
+    std::string action_id;
+
+    bool operator==(TabRef const&) const = default;
+};
+
+// Called with the index of the clicked tab.
+using TabSelect = std::function<void(std::size_t index, gui::Window& window, gui::App& app)>;
+
+// A row of tabs along a bottom rule, one per label and TabRef paired in order (the shorter list
+// decides how many). The tab at `selected` is drawn selected; an index out of range selects
+// none.
+gui::Div tab_strip(gui::ElementId id, std::span<std::string const> labels, std::size_t selected, TabSelect on_select,
+    std::span<TabRef const> refs, gui::Window& window, gui::App& app);
+
+// A bordered card, growing and shrinking from 240 px, with a title line above the body.
+gui::Div titled_card(std::string title, gui::AnyElement body);
+
+// The colour of a detail row's value. A byte above Down counts as Down.
+enum class DetailTone : std::uint8_t { Neutral = 0, Up = 1, Down = 2 };
+
+// One line with the label at the left, cut with an ellipsis when the line is too narrow, and
+// the value at the right in tabular digits.
+gui::Div detail_row(std::string label, std::string value, DetailTone tone);
+
+// A row of an order-entry drop-down menu with a hover tooltip; the caller adds the click.
+gui::Div menu_action_row(gui::ElementId id, std::string label, std::string tooltip, gui::Window& window, gui::App& app);
+
+// A message line inside an order-entry drop-down, not interactive.
+gui::Div menu_note_row(std::string message);
+
+// A muted one-line cell of the order entry grid, `row_height` high, with a hover tooltip; its
+// element id is `id_name` with `id_number`.
+gui::Div hint_cell(std::string id_name, std::uint64_t id_number, float row_height, std::string text,
+    std::string tooltip, gui::Window& window, gui::App& app);
+
+} // namespace kovex::features
