@@ -161,6 +161,7 @@ struct Dispatch {
         app_log()->info("logged in (role: {})", optional_debug_text(e.role));
         state.views.settings_view->set_signed_in_user(app(), e.role, e.email);
         state.signed_in = true;
+        state.views.login_view->signed_in(app());
         main_view().on_signed_in(app());
         schedule_intro_dismissal(state, cx);
         cx.notify();

@@ -32,6 +32,8 @@ public:
     virtual void show_code_step(gui::App&) { }
     virtual void show_sign_in_error(gui::App&, std::string const& /*message*/) { }
     virtual void reset_login(gui::App&) { }
+    // The sign-in is done: what the view still holds of the password goes.
+    virtual void signed_in(gui::App&) { }
     // What the window shows of the view; none draws nothing in its place.
     virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
 };

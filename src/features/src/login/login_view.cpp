@@ -1,0 +1,294 @@
+// The sign-in steps: checking what the user gave, sending it, and following the answers.
+#include <kovex/features/login/login_view.h>
+
+#include <kovex/core/text.h>
+#include <kovex/net/commands.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace kovex::features {
+
+namespace {
+
+auto shared_text(std::string text)
+{
+    return std::make_shared<std::string const>(std::move(text));
+}
+
+std::string code_error_text()
+{
+    return "Enter the " + std::to_string(LOGIN_CODE_LENGTH) + "-digit verification code.";
+}
+
+struct Credentials {
+    std::string email;
+    std::string password;
+};
+
+// The email trimmed of white space at both ends, the password exactly as typed; none when
+// either is empty.
+std::optional<Credentials> read_credentials(LoginView const& view, gui::App& app)
+{
+    auto const typed_email = kit::input_text(view.email_input.read(app));
+    auto const email = core::trim(*typed_email);
+    auto const password = kit::input_text(view.password_input.read(app));
+    if (email.empty() || password->empty())
+        return std::nullopt;
+    return Credentials { std::string(email), *password };
+}
+
+// The command is out until its answer comes: the view is busy meanwhile.
+void send_sign_in(LoginView& view, Credentials credentials, gui::Context<LoginView>& cx)
+{
+    view.busy = true;
+    cx.notify();
+    net::send_net_command(
+        view.net, net::command::SignIn { std::move(credentials.email), std::move(credentials.password) });
+}
+
+// The code as ASCII digits when the value is exactly LOGIN_CODE_LENGTH characters, each an
+// ASCII or a full-width digit.
+std::optional<std::string> valid_code(std::string_view value)
+{
+    auto digits = kit::sanitize_otp_code(value, LOGIN_CODE_LENGTH + 1);
+    if (digits.size() != LOGIN_CODE_LENGTH || core::advance_characters(value, 0, LOGIN_CODE_LENGTH) != value.size())
+        return std::nullopt;
+    return digits;
+}
+
+// Back to the first step without a message; the countdown stops.
+void leave_code_step(LoginView& view)
+{
+    view.awaiting_code = false;
+    view.error.reset();
+    view.notice.reset();
+    view.resend_available_at.reset();
+    view.cooldown_task.reset();
+}
+
+// Redraws the view once a second until the cooldown is over or the view is gone.
+gui::Task<void> cooldown_loop(gui::WeakEntity<LoginView> self, gui::App& app)
+{
+    for (;;) {
+        co_await gui::timer(resend_cooldown_tick);
+        bool go_on = false;
+        self.update(app, [&go_on](LoginView& view, gui::Context<LoginView>& cx) {
+            cx.notify();
+            go_on = resend_seconds_left(view, cx.app().clock().now()).has_value();
+        });
+        if (!go_on)
+            co_return;
+    }
+}
+
+// Wipes the field's text in place before emptying it, so that the freed buffer does not keep
+// the password; the field never had an undo history of it (it is masked).
+void wipe_input(kit::InputState& input, gui::Context<kit::InputState>& cx)
+{
+    std::fill(input.text.begin(), input.text.end(), '\0');
+    kit::set_input_text(input, "");
+    cx.notify();
+}
+
+} // namespace
+
+gui::Entity<LoginView> new_login_view(gui::Window& window, net::NetHandle net, gui::App& app)
+{
+    return app.new_entity<LoginView>([&](gui::Context<LoginView>& cx) {
+        auto email = cx.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
+            return kit::with_input_placeholder(kit::new_input_state(window, icx), "you@example.com");
+        });
+        auto password = cx.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
+            auto input = kit::with_input_placeholder(kit::new_input_state(window, icx), "Password");
+            input.masked = true;
+            return input;
+        });
+        auto code = cx.new_entity<kit::OtpState>(
+            [&](gui::Context<kit::OtpState>& ocx) { return kit::new_otp_state(LOGIN_CODE_LENGTH, window, ocx); });
+
+        LoginView view(std::move(net), email, password, code);
+        view.subscriptions.push_back(cx.subscribe(
+            code, [](LoginView& v, gui::Entity<kit::OtpState>, kit::OtpCompleted const&, gui::Context<LoginView>& vcx) {
+                if (v.awaiting_code && !v.busy)
+                    submit_login_code(v, vcx);
+            }));
+        view.subscriptions.push_back(cx.subscribe(email,
+            [](LoginView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Context<LoginView>& vcx) {
+                on_login_email_event(v, event, vcx);
+            }));
+        view.subscriptions.push_back(cx.subscribe(password,
+            [](LoginView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Context<LoginView>& vcx) {
+                if (std::holds_alternative<kit::input_event::PressEnter>(event) && !v.awaiting_code && !v.busy)
+                    submit_login_credentials(v, vcx);
+            }));
+        return view;
+    });
+}
+
+void on_login_email_event(LoginView& view, kit::InputEvent const& event, gui::Context<LoginView>& cx)
+{
+    if (!std::holds_alternative<kit::input_event::PressEnter>(event) || view.awaiting_code || view.busy)
+        return;
+    if (kit::input_text(view.password_input.read(cx.app()))->empty()) {
+        view.focus_password_pending = true;
+        cx.notify();
+        return;
+    }
+    submit_login_credentials(view, cx);
+}
+
+void submit_login_credentials(LoginView& view, gui::Context<LoginView>& cx)
+{
+    if (view.busy)
+        return;
+    auto credentials = read_credentials(view, cx.app());
+    if (!credentials) {
+        view.error = shared_text("Enter your email and password.");
+        cx.notify();
+        return;
+    }
+    view.error.reset();
+    send_sign_in(view, std::move(*credentials), cx);
+}
+
+void submit_login_code(LoginView& view, gui::Context<LoginView>& cx)
+{
+    if (view.busy)
+        return;
+    auto code = valid_code(*view.code_input.read(cx.app()).value);
+    if (!code) {
+        view.error = shared_text(code_error_text());
+        cx.notify();
+        return;
+    }
+    view.error.reset();
+    view.notice.reset();
+    view.busy = true;
+    cx.notify();
+    net::send_net_command(view.net, net::command::SubmitVerificationCode { std::move(*code) });
+}
+
+void resend_login_code(LoginView& view, gui::Context<LoginView>& cx)
+{
+    if (view.busy || resend_seconds_left(view, cx.app().clock().now()))
+        return;
+    auto credentials = read_credentials(view, cx.app());
+    if (!credentials) {
+        reset_login_code_step(view, cx);
+        return;
+    }
+    view.error.reset();
+    view.notice.reset();
+    view.resending = true;
+    send_sign_in(view, std::move(*credentials), cx);
+}
+
+void reset_login_code_step(LoginView& view, gui::Context<LoginView>& cx)
+{
+    if (view.busy)
+        return;
+    leave_code_step(view);
+    view.clear_code_pending = true;
+    view.focus_password_pending = true;
+    cx.notify();
+}
+
+void reset_login_view(LoginView& view, gui::Context<LoginView>& cx)
+{
+    leave_code_step(view);
+    view.busy = false;
+    view.resending = false;
+    view.focus_email_pending = true;
+    view.focus_password_pending = false;
+    view.focus_code_pending = false;
+    view.clear_credentials_pending = true;
+    // The password goes now, not at the next render: the view may not be drawn again soon.
+    forget_login_password(view, cx);
+    cx.notify();
+}
+
+void show_login_code_step(LoginView& view, gui::Context<LoginView>& cx)
+{
+    view.notice = view.resending ? shared_text("A new code is on its way.") : nullptr;
+    view.awaiting_code = true;
+    view.busy = false;
+    view.resending = false;
+    view.error.reset();
+    view.clear_code_pending = true;
+    view.focus_code_pending = true;
+    view.resend_available_at = cx.app().clock().now() + RESEND_COOLDOWN;
+    view.cooldown_task = cx.spawn(cooldown_loop);
+    cx.notify();
+}
+
+void show_login_error(LoginView& view, std::string message, gui::Context<LoginView>& cx)
+{
+    view.error = shared_text(std::move(message));
+    view.notice.reset();
+    view.busy = false;
+    view.resending = false;
+    if (view.awaiting_code) {
+        view.clear_code_pending = true;
+        view.focus_code_pending = true;
+    } else {
+        view.focus_password_pending = true;
+    }
+    cx.notify();
+}
+
+void forget_login_password(LoginView& view, gui::Context<LoginView>& cx)
+{
+    view.password_input.update(cx.app(), wipe_input);
+}
+
+void handle_login_code_key(
+    LoginView& view, gui::KeyDownEvent const& event, gui::Window& window, gui::Context<LoginView>& cx)
+{
+    auto const& key = event.keystroke.key;
+    auto const& modifiers = event.keystroke.modifiers;
+    if (key == "v" && modifiers.control) {
+        if (!view.busy) {
+            auto const pasted = cx.app().read_from_clipboard().value_or("");
+            auto digits = kit::sanitize_otp_code(pasted, LOGIN_CODE_LENGTH);
+            view.focus_code_pending = true;
+            if (digits.empty()) {
+                view.error = shared_text("The clipboard doesn't contain a verification code.");
+                cx.notify();
+            } else {
+                view.code_input.update(cx.app(), [&digits](kit::OtpState& otp, gui::Context<kit::OtpState>& ocx) {
+                    kit::set_otp_value(otp, digits, ocx);
+                });
+                view.error.reset();
+                if (digits.size() == LOGIN_CODE_LENGTH)
+                    submit_login_code(view, cx);
+                else
+                    cx.notify();
+            }
+        }
+    } else if (key == "enter" && modifiers.none()) {
+        submit_login_code(view, cx);
+    } else if (key == "escape") {
+        reset_login_code_step(view, cx);
+    } else {
+        return;
+    }
+    window.prevent_default();
+    window.stop_propagation();
+}
+
+std::optional<std::int64_t> resend_seconds_left(LoginView const& view, gui::Instant now)
+{
+    if (!view.resend_available_at || *view.resend_available_at <= now)
+        return std::nullopt;
+    auto const left = *view.resend_available_at - now;
+    return std::chrono::ceil<std::chrono::seconds>(left).count();
+}
+
+gui::AnyElement LoginView::render(gui::Window& window, gui::Context<LoginView>& cx)
+{
+    return render_login_screen(*this, window, cx);
+}
+
+} // namespace kovex::features
