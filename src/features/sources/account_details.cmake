@@ -1,5 +1,22 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/account_details/account_details_view.cpp
+    src/account_details/account_rows.cpp
+    src/account_details/account_summary.cpp
+    src/account_details/balance_chart.cpp
+    src/account_details/balance_chart_geometry.cpp
+    src/account_details/dollars_text.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
+    tests/account_details/account_summary_test.cpp
+    tests/account_details/balance_chart_test.cpp
+    tests/account_details/account_details_view_test.cpp
 )
+
+# The view and chart tests load the interface's faces and icons through the kit's test harness.
+set_property(SOURCE tests/account_details/balance_chart_test.cpp tests/account_details/account_details_view_test.cpp
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE tests/account_details/balance_chart_test.cpp tests/account_details/account_details_view_test.cpp
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/account_details\"")

@@ -1,0 +1,335 @@
+// The account details widget: following its stores and building its element tree.
+#include <kovex/features/account_details/account_details_view.h>
+
+#include <kovex/app/perf/perf_names.h>
+#include <kovex/app/perf/perf_scope.h>
+#include <kovex/features/account_details/account_rows.h>
+#include <kovex/features/account_details/balance_chart.h>
+#include <kovex/features/account_details/dollars_text.h>
+#include <kovex/features/shared/shared_rows.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/canvas.h>
+#include <gui/text.h>
+
+#include <array>
+#include <utility>
+
+namespace kovex::features {
+
+namespace {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+// The widget kind of the account details in the shortcut tables.
+constexpr std::uint8_t account_details_kind = 8;
+
+constexpr std::array<std::string_view, 6> range_action_ids { "range_1d", "range_1w", "range_1m", "range_3m", "range_1y",
+    "range_all" };
+
+std::vector<std::optional<std::uint64_t>> quote_stamps(
+    std::vector<std::string> const& symbols, app::MarketStore const& market)
+{
+    std::vector<std::optional<std::uint64_t>> stamps;
+    stamps.reserve(symbols.size());
+    for (auto const& symbol : symbols) {
+        auto const* stamp = app::find_symbol(market.quote_seq, symbol);
+        stamps.push_back(stamp ? std::optional(*stamp) : std::nullopt);
+    }
+    return stamps;
+}
+
+gui::AnyElement loading_state()
+{
+    auto message = kit::column_box();
+    message.size_full().items_center().justify_center().p_y(design_px(32)).gap(design_px(8));
+    message.child(gui::div()
+                      .text_size(design_px(12))
+                      .text_color(theme_color(&ThemePalette::text_muted))
+                      .child(std::string("Loading account\u2026")));
+    auto root = gui::div();
+    root.size_full().bg(theme_color(&ThemePalette::surface)).child(std::move(message));
+    return gui::AnyElement(std::move(root));
+}
+
+// Records the header's width and the rem size as the frame lays them out, and asks for the
+// frame that shows the fitted value size when either changed.
+gui::AnyElement header_measuring_canvas(std::shared_ptr<HeaderMeasure> measure)
+{
+    auto measuring = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
+        [measure = std::move(measure)](gui::Bounds bounds, gui::Window& window, gui::App&) {
+            float const rem = window.rem_size();
+            if (measure->width == bounds.size.width && measure->rem == rem)
+                return;
+            measure->width = bounds.size.width;
+            measure->rem = rem;
+            window.refresh();
+        });
+    measuring.absolute().inset(gui::relative(0)).size_full();
+    return gui::AnyElement(std::move(measuring));
+}
+
+gui::Font value_font(gui::App& app)
+{
+    gui::Font font;
+    font.family = kit::data_font_family(app);
+    font.weight = 600;
+    font.features = kit::tabular_nums_features();
+    return font;
+}
+
+float value_unit_width(std::string const& text, gui::Font const& font, gui::Window& window)
+{
+    std::array<gui::TextRun, 1> runs;
+    runs[0].length = text.size();
+    runs[0].font = font;
+    return window.text_system().shape_line(text, 100, runs).width() / 100;
+}
+
+gui::AnyElement value_header(
+    AccountDetailsView const& view, AccountSummary const& summary, gui::Window& window, gui::App& app)
+{
+    auto const text = format_optional_dollars(summary.account_value);
+    auto const font = value_font(app);
+    float const size_px = header_value_font_px(*view.header_measure, value_unit_width(text, font, window));
+
+    auto value_row = kit::row_box();
+    value_row.w_full().min_w(gui::px(0)).flex_wrap().justify_between().gap_x(design_px(8)).gap_y(design_px(4));
+    value_row.child(kit::fixed(gui::div())
+                        .max_w(gui::full())
+                        .whitespace_nowrap()
+                        .overflow_hidden()
+                        .font_family(font.family)
+                        .font_features(font.features)
+                        .font_weight(600)
+                        .text_color(theme_color(&ThemePalette::text))
+                        .text_size(design_px(size_px))
+                        .child(text));
+    if (summary.day_change)
+        value_row.child(kit::fixed(gui::div())
+                            .child(kit::tone_badge(
+                                change_badge_text(*summary.day_change), change_badge_tone(*summary.day_change), app)));
+
+    auto header = kit::column_box();
+    header.relative().w_full().gap(design_px(4));
+    header.child(header_measuring_canvas(view.header_measure));
+    header.child(gui::div()
+                     .text_size(design_px(12))
+                     .font_weight(500)
+                     .text_color(theme_color(&ThemePalette::text_muted))
+                     .child(std::string("Account value")));
+    header.child(std::move(value_row));
+    header.child(gui::div()
+                     .text_size(design_px(11))
+                     .text_color(theme_color(&ThemePalette::text_muted))
+                     .child(std::string("Today's change, open and closed positions")));
+    return gui::AnyElement(std::move(header));
+}
+
+gui::AnyElement chart_placeholder()
+{
+    auto placeholder = kit::fixed(kit::column_box());
+    placeholder.w_full()
+        .h(design_px(130))
+        .items_center()
+        .justify_center()
+        .gap(design_px(6))
+        .border(gui::px(1))
+        .border_dashed()
+        .border_color(theme_color(&ThemePalette::border))
+        .rounded(design_px(6));
+    placeholder.child(
+        kit::new_icon(kit::IconName::ChartPie).with_color(theme_color(&ThemePalette::text_muted)).size(design_px(16)));
+    placeholder.child(gui::div()
+                          .text_size(design_px(11))
+                          .text_color(theme_color(&ThemePalette::text_muted))
+                          .child(std::string("Balance history appears once P&L data arrives")));
+    return gui::AnyElement(std::move(placeholder));
+}
+
+gui::AnyElement chart_area(BalanceChartInputs inputs, gui::WeakEntity<AccountDetailsView> self)
+{
+    if (inputs.series.points.empty())
+        return chart_placeholder();
+    auto painter = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
+        [inputs = std::move(inputs)](gui::Bounds bounds, gui::Window& window, gui::App& app) {
+            paint_balance_chart(bounds, inputs, window, app);
+        });
+    painter.size_full();
+
+    auto area = gui::div();
+    area.id("balance-chart")
+        .relative()
+        .w_full()
+        .h(design_px(130))
+        .overflow_hidden()
+        .on_mouse_move([self](gui::MouseMoveEvent const& event, gui::Window&, gui::App& app) {
+            self.update(app, [&](AccountDetailsView& view, gui::Context<AccountDetailsView>& cx) {
+                view.chart_hover = gui::Point<float> { event.position.x, event.position.y };
+                cx.notify();
+            });
+        })
+        .on_hover([self](bool hovered, gui::Window&, gui::App& app) {
+            if (hovered)
+                return;
+            self.update(app, [](AccountDetailsView& view, gui::Context<AccountDetailsView>& cx) {
+                if (!view.chart_hover)
+                    return;
+                view.chart_hover.reset();
+                cx.notify();
+            });
+        })
+        .child(std::move(painter));
+    return gui::AnyElement(std::move(area));
+}
+
+gui::AnyElement range_tabs(
+    std::size_t selected, gui::WeakEntity<AccountDetailsView> self, gui::Window& window, gui::App& app)
+{
+    std::vector<std::string> labels;
+    std::vector<TabRef> refs;
+    for (std::size_t i = 0; i < account_ranges.size(); ++i) {
+        labels.emplace_back(account_ranges[i].label);
+        refs.push_back({ account_details_kind, std::string(range_action_ids[i]) });
+    }
+    auto strip = tab_strip(
+        "account-range", labels, selected,
+        [self](std::size_t index, gui::Window&, gui::App& app) {
+            self.update(app, [index](AccountDetailsView& view, gui::Context<AccountDetailsView>& cx) {
+                account_details_select_range(view, index, cx);
+            });
+        },
+        refs, window, app);
+    auto scroller = gui::div();
+    scroller.id("account-range-scroll").w_full().overflow_x_scroll().child(std::move(strip));
+    return gui::AnyElement(std::move(scroller));
+}
+
+gui::AnyElement card(std::string title, std::vector<DetailRowText> rows)
+{
+    auto body = kit::column_box();
+    body.w_full();
+    for (auto& row : rows)
+        body.child(detail_row(std::move(row.label), std::move(row.value), row.tone));
+    return gui::AnyElement(titled_card(std::move(title), gui::AnyElement(std::move(body))));
+}
+
+} // namespace
+
+gui::Entity<AccountDetailsView> new_account_details_view(
+    gui::App& app, net::SubscriptionHandle subscription, AccountDetailsStores stores, core::Clock const& clock)
+{
+    return app.new_entity<AccountDetailsView>([&](gui::Context<AccountDetailsView>& cx) {
+        AccountDetailsView view;
+        view.stores = stores;
+        view.quote_subscription = std::move(subscription);
+        view.clock = &clock;
+        auto notify = [](AccountDetailsView&, auto, gui::Context<AccountDetailsView>& cx) { cx.notify(); };
+        view.store_observers.push_back(cx.observe(stores.balances, notify));
+        view.store_observers.push_back(
+            cx.observe(stores.positions, [](AccountDetailsView& view, auto, gui::Context<AccountDetailsView>& cx) {
+                sync_position_quote_subscriptions(view, cx.app());
+                cx.notify();
+            }));
+        view.store_observers.push_back(cx.observe(stores.pnl, notify));
+        view.store_observers.push_back(
+            cx.observe(stores.market, [](AccountDetailsView& view, auto, gui::Context<AccountDetailsView>& cx) {
+                account_details_on_quotes(view, cx);
+            }));
+        sync_position_quote_subscriptions(view, cx.app());
+        return view;
+    });
+}
+
+void sync_position_quote_subscriptions(AccountDetailsView& view, gui::App& app)
+{
+    auto const open = app::positions_sorted(view.stores.positions.read(app));
+    std::vector<net::SubscriptionEntry> entries;
+    view.quote_symbols.clear();
+    for (auto const& position : open) {
+        entries.push_back({ .symbol = position.symbol,
+            .is_option = position.is_option ? std::uint8_t(1) : std::uint8_t(0),
+            .quotes = 1 });
+        view.quote_symbols.push_back(position.symbol);
+    }
+    net::subscription_replace(view.quote_subscription, std::move(entries));
+    view.quote_revisions = quote_stamps(view.quote_symbols, view.stores.market.read(app));
+}
+
+void account_details_on_quotes(AccountDetailsView& view, gui::Context<AccountDetailsView>& cx)
+{
+    auto stamps = quote_stamps(view.quote_symbols, view.stores.market.read(cx.app()));
+    if (stamps == view.quote_revisions)
+        return;
+    view.quote_revisions = std::move(stamps);
+    cx.notify();
+}
+
+void account_details_select_range(AccountDetailsView& view, std::size_t index, gui::Context<AccountDetailsView>& cx)
+{
+    view.selected_range = std::min(index, account_ranges.size() - 1);
+    cx.notify();
+}
+
+gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<AccountDetailsView>& cx)
+{
+    auto& app = cx.app();
+    auto scope = app::perf_scope_start(app::perf_name::account_details, app.clock());
+    auto const& balance_store = stores.balances.read(app);
+    if (!balance_store.balance)
+        return loading_state();
+    auto const balance = *balance_store.balance;
+    auto const summary
+        = account_summary(balance, stores.positions.read(app), stores.market.read(app), account_today(*clock));
+
+    BalanceChartInputs chart {
+        account_chart_series(stores.pnl.read(app), selected_range, account_now(*clock)),
+        chart_hover,
+        chart_line_color(summary.day_change),
+    };
+
+    auto summary_card = kit::column_box();
+    summary_card.w_full()
+        .p(design_px(14))
+        .gap(design_px(12))
+        .rounded(design_px(6))
+        .border(gui::px(1))
+        .border_color(theme_color(&ThemePalette::border))
+        .bg(theme_color(&ThemePalette::surface))
+        .overflow_hidden();
+    summary_card.child(value_header(*this, summary, window, app));
+    summary_card.child(chart_area(std::move(chart), cx.weak_entity()));
+    summary_card.child(range_tabs(selected_range, cx.weak_entity(), window, app));
+
+    auto cards = kit::row_box();
+    cards.w_full().flex_wrap().items_start().gap(design_px(12));
+    cards.child(card("Overview", overview_rows(balance, summary)));
+    cards.child(card("Trading P&L", trading_pnl_rows(summary)));
+    if (core::is_margin_account(balance))
+        cards.child(card("Margin", margin_rows(balance)));
+
+    auto content = kit::fixed(kit::column_box());
+    content.w_full().p(design_px(12)).gap(design_px(12));
+    content.child(std::move(summary_card));
+    content.child(std::move(cards));
+
+    auto root = kit::column_box();
+    root.id("account-details")
+        .size_full()
+        .min_w(gui::px(0))
+        .overflow_x_hidden()
+        .overflow_y_scroll()
+        .track_scroll(details_scroll)
+        .bg(theme_color(&ThemePalette::surface))
+        .child(std::move(content));
+    return gui::AnyElement(std::move(root));
+}
+
+} // namespace kovex::features

@@ -1,0 +1,229 @@
+// The account details widget in a headless window, drawn from its stores: the loading state,
+// the header and cards, the chart or its placeholder, the range tabs, the chart hover and the
+// quote subscription of the held symbols.
+#include <kovex/features/account_details/account_details_view.h>
+
+#include "kit_harness.h"
+
+#include <kovex/kit/tokens/tokens.h>
+
+#include <kovex/features/account_details/account_summary.h>
+
+#include <gui/scene.h>
+#include <gui/test.h>
+#include <gui/text.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kovex::features {
+namespace {
+
+using namespace std::chrono;
+
+// Monday 2024-03-04 12:00 New York time (17:00 UTC).
+constexpr std::int64_t monday_noon_ms = 1'709'571'600'000;
+
+core::PositionRecord position(std::string symbol, double quantity)
+{
+    core::PositionRecord record;
+    record.symbol = std::move(symbol);
+    record.quantity = quantity;
+    return record;
+}
+
+struct AccountWidget {
+    // The registry's record outlives the app, whose view releases its subscription last.
+    std::vector<net::NetCommand> sent;
+    std::shared_ptr<net::SubscriptionRegistry> registry
+        = net::subscription_registry_new([this](net::NetCommand command) { sent.push_back(std::move(command)); });
+    gui::TestApp t;
+    kit::testing::ThemeGuard theme;
+    core::ManualClock clock { monday_noon_ms };
+    AccountDetailsStores stores {
+        t.app().new_entity(app::new_balance_store()),
+        t.app().new_entity(app::new_positions_store()),
+        t.app().new_entity(app::new_pnl_store()),
+        t.app().new_entity(app::new_market_store()),
+    };
+    gui::Entity<AccountDetailsView> view;
+    gui::Window* window { nullptr };
+    int redraws { 0 };
+    gui::Subscription counting;
+
+    AccountWidget()
+    {
+        kit::testing::load_fonts_and_icons(t);
+        view = new_account_details_view(t.app(), net::subscription_handle_new(registry), stores, clock);
+        counting = t.app().observe(view, [this](auto, gui::App&) { ++redraws; });
+        window = &t.open_window({ 600, 700 }, gui::AnyView(view));
+        t.run_until_parked();
+    }
+
+    void balance(core::AccountBalance record)
+    {
+        stores.balances.update(t.app(),
+            [&](app::AccountBalanceStore& store, auto& cx) { app::set_balances(store, std::move(record), cx); });
+        t.run_until_parked();
+    }
+
+    void positions(std::vector<core::PositionRecord> records)
+    {
+        stores.positions.update(t.app(), [&](app::PositionsStore& store, auto& cx) {
+            app::apply_positions_snapshot(store, std::move(records), cx);
+        });
+        t.run_until_parked();
+    }
+
+    void quote(std::string symbol, double price)
+    {
+        core::Quote update;
+        update.symbol = std::move(symbol);
+        update.last_trade = price;
+        stores.market.update(
+            t.app(), [&](app::MarketStore& store, auto& cx) { app::apply_quote(store, std::move(update), cx); });
+        t.run_until_parked();
+    }
+
+    void intraday(std::vector<core::PnlPoint> points)
+    {
+        stores.pnl.update(t.app(), [&](app::PnlStore& store, auto& cx) {
+            core::PnlSeries series;
+            series.points = std::move(points);
+            series.interval = core::PnlInterval::FifteenMinutes;
+            app::set_pnl_series(store, std::move(series), cx);
+        });
+        t.run_until_parked();
+    }
+
+    bool shows(gui::ElementId const& id) { return t.element(*window, id) != nullptr; }
+
+    // Whether a glyph run of the last frame spells `text`, shaped at the run's size in one of
+    // the widget's fonts (the interface's and the numbers', plain or with tabular digits).
+    bool drew_text(std::string const& text)
+    {
+        for (auto const& primitive : window->scene().primitives) {
+            auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind);
+            if (!run)
+                continue;
+            for (auto const& family : { std::string("Inter"), kit::data_font_family(t.app()) })
+                for (bool tabular : { false, true })
+                    for (std::uint16_t weight : { 400, 500, 600 }) {
+                        std::array<gui::TextRun, 1> runs;
+                        runs[0].length = text.size();
+                        runs[0].font.family = family;
+                        runs[0].font.weight = weight;
+                        if (tabular)
+                            runs[0].font.features = kit::tabular_nums_features();
+                        auto const shaped = t.app().text_system().shape_line(text, run->font_size, runs);
+                        std::vector<std::uint32_t> glyphs;
+                        for (auto const& piece : shaped.layout().runs)
+                            for (auto const& glyph : piece.glyphs)
+                                glyphs.push_back(glyph.id);
+                        if (glyphs == run->glyphs)
+                            return true;
+                    }
+        }
+        return false;
+    }
+};
+
+TEST(AccountDetailsView, ShowsTheLoadingStateUntilTheFirstBalances)
+{
+    AccountWidget w;
+    EXPECT_FALSE(w.shows("account-details"));
+    EXPECT_TRUE(w.drew_text("Loading account\u2026"));
+
+    core::AccountBalance balance;
+    balance.total_equity = -1234.56;
+    w.balance(balance);
+    EXPECT_TRUE(w.shows("account-details"));
+    EXPECT_TRUE(w.drew_text("-$1,234.56")) << "the header value";
+    EXPECT_TRUE(w.drew_text("-1,234.56")) << "the Account Value row";
+    EXPECT_FALSE(w.drew_text("Loading account\u2026"));
+}
+
+TEST(AccountDetailsView, ShowsTheMarginCardOnlyForMarginAccounts)
+{
+    for (auto [type, margin] :
+        std::array<std::pair<char const*, bool>, 3> { { { "MARGIN", true }, { "m", true }, { "cash", false } } }) {
+        AccountWidget w;
+        core::AccountBalance balance;
+        balance.total_equity = 1000;
+        balance.account_type = type;
+        w.balance(balance);
+        EXPECT_TRUE(w.drew_text("Trading P&L")) << type;
+        EXPECT_EQ(w.drew_text("Margin"), margin) << type;
+    }
+}
+
+TEST(AccountDetailsView, TodaysChangeShowsInTheBadgeAndTheAccountValue)
+{
+    AccountWidget w;
+    core::AccountBalance balance;
+    balance.total_equity = 1;
+    balance.sod_ttl_equity = 100000;
+    balance.held_back_funds = 500;
+    w.balance(balance);
+    auto held = position("AAPL", 10);
+    held.mtm_realized_pnl = 12.5;
+    w.positions({ held });
+    EXPECT_TRUE(w.drew_text("\u25B2 $12.50"));
+    EXPECT_TRUE(w.drew_text("$100,512.50"));
+}
+
+TEST(AccountDetailsView, FollowsTheQuotesOfHeldSymbolsOnly)
+{
+    AccountWidget w;
+    core::AccountBalance balance;
+    balance.total_equity = 1000;
+    w.balance(balance);
+    w.positions({ position("MSFT", 1), position("AAPL", 2) });
+    EXPECT_THAT(
+        net::subscription_current(w.view.read(w.t.app()).quote_subscription), testing::ElementsAre("AAPL", "MSFT"));
+    EXPECT_THAT(w.view.read(w.t.app()).quote_symbols, testing::ElementsAre("AAPL", "MSFT"));
+
+    int const before = w.redraws;
+    w.quote("ZZZ", 5);
+    EXPECT_EQ(w.redraws, before) << "a symbol the account does not hold";
+    w.quote("AAPL", 5);
+    EXPECT_EQ(w.redraws, before + 1);
+}
+
+TEST(AccountDetailsView, ShowsThePlaceholderWithoutPointsAndTheChartWithThemAndFollowsTheHover)
+{
+    AccountWidget w;
+    core::AccountBalance balance;
+    balance.total_equity = 1000;
+    w.balance(balance);
+    EXPECT_FALSE(w.shows("balance-chart"));
+    EXPECT_TRUE(w.drew_text("Balance history appears once P&L data arrives"));
+
+    std::int64_t const now = monday_noon_ms / 1000;
+    w.intraday({ { now - 3600, 990 }, { now - 1800, 1000 } });
+    ASSERT_TRUE(w.shows("balance-chart"));
+    EXPECT_FALSE(w.drew_text("Balance history appears once P&L data arrives"));
+
+    auto const chart = *w.t.bounds(*w.window, "balance-chart");
+    w.t.mouse_move(*w.window, chart.center());
+    w.t.run_until_parked();
+    EXPECT_EQ(w.view.read(w.t.app()).chart_hover, (gui::Point<float> { chart.center().x, chart.center().y }));
+    EXPECT_TRUE(w.drew_text("$1,000.00")) << "the tooltip of the nearer point";
+    w.t.mouse_move(*w.window, { chart.center().x, chart.bottom() + 200 });
+    w.t.run_until_parked();
+    EXPECT_EQ(w.view.read(w.t.app()).chart_hover, std::nullopt);
+
+    w.t.click(*w.window, gui::ElementId("tab", 5));
+    w.t.run_until_parked();
+    EXPECT_EQ(w.view.read(w.t.app()).selected_range, 5u);
+    EXPECT_TRUE(w.drew_text("Balance history appears once P&L data arrives")) << "ALL reads the daily series";
+}
+
+} // namespace
+} // namespace kovex::features
