@@ -7,6 +7,7 @@
 #include <kovex/kit/prim/input/input_element.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/input/input_layout.h>
+#include <kovex/kit/prim/input/input_method.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -285,6 +286,26 @@ TEST_F(FieldTest, TheShowHideButtonFlipsTheMaskAndLeavesFocusAndCaret)
     EXPECT_TRUE(read().focus_handle.is_focused(window));
     EXPECT_EQ(read().selected_range, caret);
     EXPECT_EQ(read().text, "secret");
+}
+
+TEST_F(FieldTest, ASecretShownInTheClearStillKeepsItsTextToItself)
+{
+    state.update(t.app(), [](InputState& input, gui::Context<InputState>&) {
+        input.masked = true;
+        input.secret = true;
+    });
+    show([](Input input) { return std::move(input).with_mask_toggle(true); });
+    focus();
+    t.click(window, "toggle-mask");
+    ASSERT_FALSE(read().masked);
+    t.type(window, "hunter2");
+    EXPECT_EQ(read().text, "hunter2");
+    EXPECT_TRUE(read().undo_stack.empty()) << "no history of a secret";
+    t.press(window, "ctrl-a");
+    t.press(window, "ctrl-c");
+    EXPECT_EQ(t.app().read_from_clipboard(), std::nullopt);
+    EXPECT_EQ(text_for_range(read(), { 0, 7 }, nullptr), std::nullopt) << "the input method reads nothing";
+    EXPECT_TRUE(keeps_text_private(read()));
 }
 
 TEST_F(FieldTest, ADisabledFieldPassesEditsOnButStillMovesSelectsAndCopies)

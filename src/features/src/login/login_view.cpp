@@ -103,6 +103,7 @@ gui::Entity<LoginView> new_login_view(gui::Window& window, net::NetHandle net, g
         auto password = cx.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
             auto input = kit::with_input_placeholder(kit::new_input_state(window, icx), "Password");
             input.masked = true;
+            input.secret = true;
             return input;
         });
         auto code = cx.new_entity<kit::OtpState>(

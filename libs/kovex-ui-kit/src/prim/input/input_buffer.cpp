@@ -37,7 +37,7 @@ ByteRange prepared(std::string_view text, std::size_t start, std::size_t end)
 void push_undo(InputState& state, TextSnapshot before, EditKind kind, gui::Instant now)
 {
     // A password keeps no history: its text is never copied into one.
-    if (state.masked)
+    if (keeps_text_private(state))
         return;
     auto after = snapshot(state);
     if (before.text == after.text)

@@ -161,7 +161,7 @@ bool delete_towards(InputState& state, CaretTarget target, gui::Window& window, 
 
 void copy_selection(InputState const& state, gui::App& app)
 {
-    if (state.masked || state.selected_range.empty())
+    if (keeps_text_private(state) || state.selected_range.empty())
         return;
     auto const& range = state.selected_range;
     app.write_to_clipboard(state.text.substr(range.start, range.end - range.start));
@@ -169,7 +169,7 @@ void copy_selection(InputState const& state, gui::App& app)
 
 void cut_selection(InputState& state, gui::Window& window, gui::Context<InputState>& cx)
 {
-    if (state.masked || state.selected_range.empty())
+    if (keeps_text_private(state) || state.selected_range.empty())
         return;
     copy_selection(state, cx.app());
     auto const range = state.selected_range;

@@ -170,7 +170,7 @@ gui::InputHints InputStateHandler::input_hints(gui::Window&, gui::App& app)
     gui::InputHints hints;
     m_state.update(app, [&](InputState& state, gui::Context<InputState>&) {
         hints.hidden = state.masked;
-        hints.sensitive = state.masked;
+        hints.sensitive = keeps_text_private(state);
     });
     return hints;
 }

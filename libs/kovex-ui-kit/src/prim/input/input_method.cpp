@@ -46,7 +46,7 @@ std::optional<gui::Utf16Range> marked_text_range(InputState const& state)
 
 std::optional<std::string> text_for_range(InputState const& state, gui::Utf16Range range, gui::Utf16Range* adjusted)
 {
-    if (state.masked)
+    if (keeps_text_private(state))
         return std::nullopt;
     auto const bytes = detail::prepared(
         state.text, gui::utf16_to_byte(state.text, range.start), gui::utf16_to_byte(state.text, range.end));

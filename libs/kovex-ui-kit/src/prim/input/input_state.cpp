@@ -65,7 +65,7 @@ void on_blurred(InputState& state, gui::Context<InputState>& cx)
     state.selecting = false;
     close_undo_step(state);
     // A password's field keeps nothing of what was typed once it is left.
-    if (state.masked) {
+    if (keeps_text_private(state)) {
         state.undo_stack.clear();
         state.redo_stack.clear();
     }
@@ -74,6 +74,11 @@ void on_blurred(InputState& state, gui::Context<InputState>& cx)
 }
 
 } // namespace
+
+bool keeps_text_private(InputState const& state)
+{
+    return state.masked || state.secret;
+}
 
 InputState new_input_state(gui::Window& window, gui::Context<InputState>& cx)
 {

@@ -73,6 +73,11 @@ struct InputLayout;
 // Accepts or refuses the text an edit would produce.
 using InputValidator = std::function<bool(std::string_view candidate, gui::App&)>;
 
+struct InputState;
+
+// Whether the field's text must not leave it: masked, or a secret shown in the clear.
+bool keeps_text_private(InputState const& state);
+
 struct InputState {
     using Event = InputEvent;
 
@@ -84,8 +89,11 @@ struct InputState {
     std::string placeholder;
     std::size_t rows { 1 };
     bool multi_line { false };
-    // A password: hidden, never copied, and no undo history.
+    // Shown as bullets (a password while its show/hide toggle hides it).
     bool masked { false };
+    // A password: never copied, no undo history and kept from the input method, also while its
+    // toggle shows it.
+    bool secret { false };
     bool disabled { false };
     bool uppercase { false };
     // Multi-line: plain Enter submits, Shift+Enter inserts a line feed.
