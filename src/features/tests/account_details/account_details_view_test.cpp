@@ -3,6 +3,8 @@
 // quote subscription of the held symbols.
 #include <kovex/features/account_details/account_details_view.h>
 
+#include <kovex/features/account_details/account_details_shortcuts.h>
+
 #include "kit_harness.h"
 
 #include <kovex/kit/tokens/tokens.h>
@@ -223,6 +225,39 @@ TEST(AccountDetailsView, ShowsThePlaceholderWithoutPointsAndTheChartWithThemAndF
     w.t.run_until_parked();
     EXPECT_EQ(w.view.read(w.t.app()).selected_range, 5u);
     EXPECT_TRUE(w.drew_text("Balance history appears once P&L data arrives")) << "ALL reads the daily series";
+}
+
+TEST(AccountDetailsView, ShortcutsMoveTheRangeScrollTheCardsAndCopyTheAccountNumber)
+{
+    AccountWidget w;
+    auto shortcut = [&](std::string_view action) {
+        bool handled = false;
+        w.view.update(w.t.app(), [&](AccountDetailsView& view, gui::Context<AccountDetailsView>& cx) {
+            handled = handle_account_details_shortcut(view, action, cx);
+        });
+        w.t.run_until_parked();
+        return handled;
+    };
+    auto range = [&] { return w.view.read(w.t.app()).selected_range; };
+
+    EXPECT_FALSE(shortcut("copy_account_number")) << "nothing to copy before the balances";
+    EXPECT_FALSE(shortcut("range_prev")) << "already the first range";
+    EXPECT_TRUE(shortcut("range_3m"));
+    EXPECT_EQ(range(), 3u);
+    EXPECT_FALSE(shortcut("range_3m")) << "no change, not handled";
+    EXPECT_TRUE(shortcut("range_all"));
+    EXPECT_FALSE(shortcut("range_next")) << "already the last range";
+    EXPECT_TRUE(shortcut("range_prev"));
+    EXPECT_EQ(range(), 4u);
+    EXPECT_FALSE(shortcut("no_such_action"));
+
+    core::AccountBalance balance;
+    balance.total_equity = 1000;
+    balance.account_number = "KVX10001";
+    w.balance(balance);
+    EXPECT_TRUE(shortcut("copy_account_number"));
+    EXPECT_EQ(w.t.app().read_from_clipboard(), "KVX10001");
+    EXPECT_FALSE(shortcut("scroll_up")) << "the cards are at their top";
 }
 
 } // namespace
