@@ -50,7 +50,7 @@ TEST(CloudRestore, ChartSlotKeysAreSlotAndANumberUpTo255)
     for (auto const& [key, number] : std::vector<Case> { { "slot007", 7 }, { "slot+7", 7 }, { "slot0", 0 },
              { "slot255", 255 }, { "slot-7", std::nullopt }, { "slot", std::nullopt }, { "slot+", std::nullopt },
              { "slot256", std::nullopt }, { "slot 7", std::nullopt }, { "Slot7", std::nullopt } })
-        EXPECT_EQ(chart_sync_slot_number(key), number) << key;
+        EXPECT_EQ(storage::chart_sync_slot_number(key), number) << key;
 }
 
 TEST(CloudRestore, LayoutsAreCheckedThenWrittenWithoutALocalEdit)

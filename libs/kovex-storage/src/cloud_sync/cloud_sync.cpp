@@ -71,20 +71,8 @@ bool is_ascii_digit(char c)
 // "slot", an optional "+", then digits whose value fits a byte and lies in 1..10.
 bool is_chart_slot_key(std::string_view key)
 {
-    if (!key.starts_with("slot"))
-        return false;
-    key.remove_prefix(4);
-    if (key.starts_with('+'))
-        key.remove_prefix(1);
-    if (key.empty() || !std::all_of(key.begin(), key.end(), is_ascii_digit))
-        return false;
-    unsigned value = 0;
-    for (char c : key) {
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > 255)
-            return false;
-    }
-    return value >= 1 && value <= 10;
+    auto const number = chart_sync_slot_number(key);
+    return number && *number >= 1 && *number <= 10;
 }
 
 bool is_preset_key(std::string_view key)
@@ -118,6 +106,24 @@ ReadResult<SyncState> read_sync_state(Node node)
 }
 
 } // namespace
+
+std::optional<std::uint8_t> chart_sync_slot_number(std::string_view key)
+{
+    if (!key.starts_with("slot"))
+        return std::nullopt;
+    key.remove_prefix(4);
+    if (key.starts_with('+'))
+        key.remove_prefix(1);
+    if (key.empty() || !std::all_of(key.begin(), key.end(), is_ascii_digit))
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : key) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 255)
+            return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
 
 // ---- Categories and unit keys ---------------------------------------------------------------
 

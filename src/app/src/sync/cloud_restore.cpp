@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <map>
 #include <string>
 #include <system_error>
@@ -75,22 +74,6 @@ Result<void> apply_layout(Json const& value, std::string_view file, Reader read,
 
 } // namespace
 
-std::optional<std::uint8_t> chart_sync_slot_number(std::string_view key)
-{
-    if (!key.starts_with("slot"))
-        return std::nullopt;
-    auto digits = key.substr(4);
-    if (digits.starts_with('+'))
-        digits.remove_prefix(1);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    unsigned value = 0;
-    auto const [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc {} || end != digits.data() + digits.size() || value > 255)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(value);
-}
-
 Result<void> write_synced_layout_file(
     std::optional<fs::path> const& folder, std::string_view name, std::string_view text)
 {
@@ -110,7 +93,7 @@ CloudRestoreOutcome apply_cloud_restore(std::span<net::SyncAppliedUnit const> un
     std::vector<storage::RemotePresetEntry> presets;
     for (auto const& unit : units) {
         if (unit.category == SyncCategory::DesktopCharts) {
-            if (auto const number = chart_sync_slot_number(unit.key))
+            if (auto const number = storage::chart_sync_slot_number(unit.key))
                 chart_slots.push_back({ *number, unit.value });
             continue;
         }

@@ -2,6 +2,7 @@
 #include <kovex/features/account_details/account_summary.h>
 
 #include <kovex/core/market_time.h>
+#include <kovex/core/new_york_time.h>
 #include <kovex/kit/theme/theme_palette.h>
 
 #include <algorithm>
@@ -81,12 +82,9 @@ AccountSummary account_summary(core::AccountBalance const& balance, app::Positio
 
 std::chrono::year_month_day account_today(core::Clock const& clock)
 {
-    // The market clock's rule, not the zone database: the system's database stops applying
-    // daylight saving after 2037, which would put the widget's "today" an hour off the market's.
-    auto const eastern = core::eastern_datetime_from_ms(core::unix_time_ms(clock));
-    if (!eastern)
-        return std::chrono::year_month_day { std::chrono::floor<std::chrono::days>(clock.now()) };
-    return std::chrono::year_month_day { std::chrono::floor<std::chrono::days>(core::eastern_local_time(*eastern)) };
+    if (auto const today = core::new_york_today(clock))
+        return *today;
+    return std::chrono::year_month_day { std::chrono::floor<std::chrono::days>(clock.now()) };
 }
 
 std::int64_t account_now(core::Clock const& clock)

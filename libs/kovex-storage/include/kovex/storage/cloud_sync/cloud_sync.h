@@ -54,6 +54,10 @@ std::string sync_categories_csv();
 // (optional "+", leading zeros allowed) for charts, "preset-" and an id for dock presets.
 bool match_sync_slot_key(SyncCategory category, std::string_view key);
 
+// The number of a chart-slot key: "slot" and an unsigned decimal 0 to 255, an optional "+"
+// and leading zeros allowed; the synced slots are 1 to 10 of them.
+std::optional<std::uint8_t> chart_sync_slot_number(std::string_view key);
+
 // The bookkeeping key of a unit: the category name, "/", the unit key.
 std::string sync_unit_path(SyncCategory category, std::string_view key);
 

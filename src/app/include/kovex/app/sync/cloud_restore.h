@@ -38,10 +38,6 @@ CloudRestoreOutcome apply_cloud_restore(
 Result<void> write_synced_layout_file(
     std::optional<std::filesystem::path> const& folder, std::string_view name, std::string_view text);
 
-// The slot number of a chart-slot key: "slot" and an unsigned decimal 0 to 255, an optional
-// "+" and leading zeros allowed.
-std::optional<std::uint8_t> chart_sync_slot_number(std::string_view key);
-
 // The application state's restore hook over the program's stores.
 ApplyCloudRestore cloud_restore_into(storage::Stores& stores);
 

@@ -50,7 +50,7 @@ struct AccountSummary {
 AccountSummary account_summary(core::AccountBalance const& balance, app::PositionsStore const& positions,
     app::MarketStore const& market, std::optional<std::chrono::year_month_day> today);
 
-// The New York date of the clock's time, by the market clock's daylight-saving rule.
+// The New York date of the clock's time (the zone's rules, which agree with the market clock's).
 std::chrono::year_month_day account_today(core::Clock const& clock);
 
 // Whole Unix seconds, 0 while the clock stands before 1970.
