@@ -1,0 +1,24 @@
+// The table's header: the row that holds the header cells, and one cell per display column with
+// the column's title, its resize handle and its place in a column drag.
+#pragma once
+
+#include <kovex/kit/table/table_model.h>
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/elements/div.h>
+#include <gui/window.h>
+
+#include <cstddef>
+
+namespace kovex::kit {
+
+// The header row's container: full width, the density header height, the hover fill and a
+// bottom border. The frame adds the header cells.
+gui::Div header_row_box(gui::App& app);
+
+// The header cell of one display column of the frame's layout.
+gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& layout,
+    gui::Entity<TableState> const& state, gui::Window& window, gui::App& app);
+
+} // namespace kovex::kit

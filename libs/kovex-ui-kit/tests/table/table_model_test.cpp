@@ -1,0 +1,166 @@
+#include "test_tables.h"
+
+#include <kovex/kit/table/table_model.h>
+
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kovex::kit {
+namespace {
+
+using testing::order_rows;
+using testing::position_rows;
+using testing::tape_rows;
+
+std::vector<float> xs(TableLayout const& layout)
+{
+    std::vector<float> out;
+    for (auto const& c : layout.columns)
+        out.push_back(c.x);
+    return out;
+}
+
+TEST(TableModelTest, TheTapeLaysOutItsThreeColumnsEndToEndWithNoFrozenPart)
+{
+    auto const state = new_table_state(tape_rows(5));
+    auto const layout = column_layout(state);
+    EXPECT_EQ(xs(layout), (std::vector<float> { 0, 132, 216 }));
+    EXPECT_EQ(layout.total_width, 288);
+    EXPECT_EQ(frozen_count(layout), 0U);
+    EXPECT_EQ(frozen_width(layout), 0);
+    EXPECT_TRUE(layout.reorderable);
+    EXPECT_FALSE(layout.column_menu);
+}
+
+TEST(TableModelTest, OrderAndPositionTablesLeadWithAFrozenSymbolColumn)
+{
+    auto const orders = column_layout(new_table_state(order_rows(3)));
+    EXPECT_EQ(frozen_count(orders), 1U);
+    EXPECT_EQ(frozen_width(orders), 220);
+    EXPECT_FALSE(orders.column_menu);
+
+    auto const positions = column_layout(new_table_state(position_rows(3)));
+    EXPECT_EQ(frozen_count(positions), 1U);
+    EXPECT_EQ(frozen_width(positions), 232);
+    EXPECT_TRUE(positions.column_menu);
+}
+
+TEST(TableModelTest, AFrozenColumnAfterAScrollingOneDoesNotCount)
+{
+    TableLayout layout;
+    layout.columns = { { { "a", "A", 50, false, 0 }, 0, 50 }, { { "b", "B", 60, true, 0 }, 50, 60 } };
+    EXPECT_EQ(frozen_count(layout), 0U);
+    EXPECT_EQ(frozen_width(layout), 0);
+}
+
+TEST(TableModelTest, UserWidthsAreStoredUnscaledWithA40PxFloor)
+{
+    struct Case {
+        float scale;
+        float dragged_to;
+        float stored;
+        float drawn;
+    };
+    for (auto const& c : std::vector<Case> {
+             { 1.0F, 25, 40, 40 },
+             { 1.25F, 100, 80, 100 },
+             { 1.0F, std::numeric_limits<float>::quiet_NaN(), 40, 40 },
+             { 0.0F, 120, 120, 0 }, // a scale of 0 is no divisor
+             { -1.0F, 120, 120, -120 },
+         }) {
+        auto state = new_table_state(tape_rows(1));
+        state.width_scale = c.scale;
+        ASSERT_TRUE(store_column_width(state, 1, c.dragged_to));
+        EXPECT_EQ(state.column_widths.at("price"), c.stored) << c.scale << " " << c.dragged_to;
+        EXPECT_EQ(column_layout(state).columns[1].width, c.drawn) << c.scale << " " << c.dragged_to;
+    }
+}
+
+TEST(TableModelTest, AWidthForAColumnPastTheEndIsIgnored)
+{
+    auto state = new_table_state(tape_rows(1));
+    EXPECT_FALSE(store_column_width(state, 3, 200));
+    EXPECT_TRUE(state.column_widths.empty());
+}
+
+TEST(TableModelTest, AMeasuredWidthIsAFloorThatAUserWidthCanExceed)
+{
+    auto state = new_table_state(tape_rows(1));
+    (*state.content_widths)["price"] = 150;
+    EXPECT_EQ(column_layout(state).columns[1].width, 150);
+    ASSERT_TRUE(store_column_width(state, 1, 200));
+    EXPECT_EQ(column_layout(state).columns[1].width, 200);
+    ASSERT_TRUE(store_column_width(state, 1, 90));
+    EXPECT_EQ(column_layout(state).columns[1].width, 150);
+    (*state.content_widths)["price"] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(column_layout(state).columns[1].width, 90);
+}
+
+TEST(TableModelTest, AStoredWidthWaitsForItsColumnToReturn)
+{
+    auto state = new_table_state(tape_rows(1));
+    state.column_widths["gone"] = 300;
+    EXPECT_EQ(column_layout(state).total_width, 288);
+    state.rows_as<testing::TestRows>().columns.push_back({ "gone", "Gone", 50, 0 });
+    EXPECT_EQ(column_layout(state).columns[3].width, 300);
+}
+
+TEST(TableModelTest, HoverFollowsTheLastRowEnteredWhicheverNoticeComesFirst)
+{
+    auto state = new_table_state(order_rows(10));
+    EXPECT_TRUE(store_row_hovered(state, 3, true));
+    EXPECT_FALSE(store_row_hovered(state, 3, true));
+
+    auto leave_first = new_table_state(order_rows(10));
+    leave_first.hovered_row = 3;
+    EXPECT_TRUE(store_row_hovered(leave_first, 3, false));
+    EXPECT_TRUE(store_row_hovered(leave_first, 4, true));
+    EXPECT_EQ(leave_first.hovered_row, 4U);
+
+    EXPECT_TRUE(store_row_hovered(state, 4, true));
+    EXPECT_FALSE(store_row_hovered(state, 3, false)); // a late leave of the old row changes nothing
+    EXPECT_EQ(state.hovered_row, 4U);
+}
+
+TEST(TableModelTest, OnlyAPagedListNearItsEndAsksForMore)
+{
+    auto const orders = order_rows(100);
+    EXPECT_TRUE(near_end(*orders, 90));
+    EXPECT_FALSE(near_end(*orders, 89));
+    EXPECT_FALSE(near_end(*tape_rows(100), 100));
+    EXPECT_FALSE(near_end(*position_rows(100), 100));
+}
+
+TEST(TableModelTest, TheEntityOperationsNotifyOnlyOnAChange)
+{
+    gui::TestApp t;
+    auto& app = t.app();
+    auto state = app.new_entity(new_table_state(order_rows(10)));
+    int notices = 0;
+    auto const observing = app.observe(state, [&](gui::Entity<TableState>, gui::App&) { ++notices; });
+    std::vector<TableEvent> events;
+    auto const subscribed
+        = app.subscribe(state, [&](gui::Entity<TableState>, TableEvent const& e, gui::App&) { events.push_back(e); });
+
+    set_row_hovered(state, app, 2, true);
+    set_row_hovered(state, app, 5, false);
+    set_column_width(state, app, 9, 100);
+    t.run_until_parked();
+    EXPECT_EQ(notices, 1);
+
+    set_column_width(state, app, 1, 100);
+    emit_table_event(state, app, table_event::ColumnMoved { 1, 3 });
+    t.run_until_parked();
+    EXPECT_EQ(notices, 2);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0], TableEvent(table_event::ColumnMoved { 1, 3 }));
+    EXPECT_EQ(state.read(app).column_widths.at("side"), 100);
+}
+
+} // namespace
+} // namespace kovex::kit
