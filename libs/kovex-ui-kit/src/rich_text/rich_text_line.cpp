@@ -29,6 +29,12 @@ gui::TextRun highlighted_run(gui::TextRun run, TextHighlight const& highlight, s
         run.background = highlight.background;
     if (highlight.underline)
         run.underline = highlight.underline;
+    if (highlight.font_family)
+        run.font.family = *highlight.font_family;
+    if (highlight.font_features)
+        run.font.features = *highlight.font_features;
+    if (highlight.strikethrough)
+        run.strikethrough = true;
     return run;
 }
 

@@ -90,6 +90,10 @@ struct TextHighlight {
     std::optional<gui::FontStyle> font_style {};
     std::optional<gui::Hsla> background {};
     std::optional<gui::UnderlineStyle> underline {};
+    // A face of another family, with the features given (none: the family's defaults).
+    std::optional<std::string> font_family {};
+    std::optional<gui::FontFeatures> font_features {};
+    bool strikethrough { false };
 
     bool operator==(TextHighlight const&) const = default;
 };
