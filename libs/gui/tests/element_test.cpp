@@ -183,3 +183,28 @@ TEST(DivLayout, ScrollOffsetsMoveChildrenWithinLimits)
     t.run_until_parked();
     EXPECT_EQ(t.bounds(window, "second")->top(), 20);
 }
+
+TEST(DivLayout, ABorderedScrollBoxScrollsItsContentToTheInsideOfItsBorder)
+{
+    TestApp t;
+    ScrollHandle scroll;
+    auto& window = t.draw({ 800, 600 }, [scroll] {
+        return div()
+            .id("list")
+            .flex()
+            .flex_col()
+            .h(px(100))
+            .border(px(2))
+            .overflow_y_scroll()
+            .track_scroll(scroll)
+            .child(div().id("first").h(px(80)).flex_shrink_0())
+            .child(div().id("second").h(px(80)).flex_shrink_0());
+    });
+    EXPECT_EQ(scroll.viewport_size().height, 96);
+    EXPECT_EQ(scroll.max_offset().height, 64);
+    scroll.set_offset({ 0, -500 });
+    window.refresh();
+    t.run_until_parked();
+    // The last child ends where the bottom border begins.
+    EXPECT_EQ(t.bounds(window, "second")->bottom(), 98);
+}

@@ -38,12 +38,20 @@ Size<Pixels> ScrollHandle::content_size() const
     return m_state->content_size;
 }
 
-void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size)
+Size<Pixels> ScrollHandle::viewport_size() const
+{
+    return m_state->viewport;
+}
+
+void ScrollHandle::record_layout(Bounds bounds, Size<Pixels> content_size, Edges<Pixels> border)
 {
     m_state->bounds = bounds;
+    // The content scrolls inside the border, so a bordered box still reaches its content's end.
+    m_state->viewport = { std::max(0.0f, bounds.size.width - border.left - border.right),
+        std::max(0.0f, bounds.size.height - border.top - border.bottom) };
     m_state->content_size = content_size;
-    m_state->max_offset = { std::max(0.0f, content_size.width - bounds.size.width),
-        std::max(0.0f, content_size.height - bounds.size.height) };
+    m_state->max_offset = { std::max(0.0f, content_size.width - m_state->viewport.width),
+        std::max(0.0f, content_size.height - m_state->viewport.height) };
     set_offset(m_state->offset);
 }
 
@@ -166,7 +174,11 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         }
         Point<Pixels> offset;
         if (m_scroll) {
-            m_scroll->record_layout(bounds, window.layout_content_size(m_layout));
+            auto const& widths = resolved_style().border_widths;
+            Pixels const rem = window.rem_size();
+            m_scroll->record_layout(bounds, window.layout_content_size(m_layout),
+                { widths.top.to_pixels(rem), widths.right.to_pixels(rem), widths.bottom.to_pixels(rem),
+                    widths.left.to_pixels(rem) });
             offset = m_scroll->offset();
         }
         // Content clipped to a box wholly outside the visible area shows nothing of itself: it

@@ -27,18 +27,20 @@ public:
     // Clamped to what the last frame allowed (0 down to minus the overflowing extent).
     void set_offset(Point<Pixels> offset);
     Size<Pixels> max_offset() const;
-    // The scrolled box as last laid out, its size (the viewport) and the size of its content.
+    // The scrolled box as last laid out, the part of it inside its border (the viewport) and the
+    // size of its content, measured from the viewport's origin.
     Bounds bounds() const;
-    Size<Pixels> viewport_size() const { return bounds().size; }
+    Size<Pixels> viewport_size() const;
     Size<Pixels> content_size() const;
 
-    void record_layout(Bounds bounds, Size<Pixels> content_size);
+    void record_layout(Bounds bounds, Size<Pixels> content_size, Edges<Pixels> border = {});
 
 private:
     struct State {
         Point<Pixels> offset;
         Size<Pixels> max_offset;
         Bounds bounds;
+        Size<Pixels> viewport;
         Size<Pixels> content_size;
     };
     std::shared_ptr<State> m_state;
