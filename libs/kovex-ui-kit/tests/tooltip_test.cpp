@@ -39,19 +39,8 @@ struct Toolbar {
             auto trigger = tooltip_trigger_new(window, gui::ElementId(spot.id), text_tooltip_builder("Tip"), app);
             states.push_back(trigger.state.id());
             auto button = gui::div();
-            button.id(spot.id)
-                .absolute()
-                .left(gui::px(spot.left))
-                .top(gui::px(spot.top))
-                .w(gui::px(40))
-                .h(gui::px(24))
-                .on_hover(
-                    [trigger](bool hovered, gui::Window& w, gui::App& a) { on_trigger_hover(trigger, hovered, w, a); })
-                .on_mouse_down(gui::MouseButton::Left,
-                    [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); })
-                .child(trigger_bounds_recorder(trigger));
-            if (auto overlay = tooltip_overlay(trigger.state.id(), app))
-                button.child(std::move(*overlay));
+            button.id(spot.id).absolute().left(gui::px(spot.left)).top(gui::px(spot.top)).w(gui::px(40)).h(gui::px(24));
+            wire_tooltip_trigger(button, trigger, app);
             page.child(std::move(button));
         }
         return gui::AnyElement(std::move(page));

@@ -307,4 +307,14 @@ void TooltipAnchor::paint(gui::Bounds, gui::Window& window, gui::App& app)
     });
 }
 
+void wire_tooltip_trigger(gui::Div& element, TooltipTrigger const& trigger, gui::App& app)
+{
+    element.on_hover([trigger](bool hovered, gui::Window& w, gui::App& a) { on_trigger_hover(trigger, hovered, w, a); })
+        .on_mouse_down(
+            gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); })
+        .child(trigger_bounds_recorder(trigger));
+    if (auto overlay = tooltip_overlay(trigger.state.id(), app))
+        element.child(std::move(*overlay));
+}
+
 } // namespace kovex::kit

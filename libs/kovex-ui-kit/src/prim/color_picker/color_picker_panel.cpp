@@ -117,12 +117,7 @@ gui::Div trigger_swatch(ColorPickerState const& picker, ColorPicker const& confi
         [text = hsla_to_hex(*picker.value)](
             gui::Window&, gui::App& tip_app) { return gui::AnyView(tip_app.new_entity(HexTooltip { text })); },
         app);
-    square.on_hover([trigger](bool hovered, gui::Window& w, gui::App& a) { on_trigger_hover(trigger, hovered, w, a); })
-        .on_mouse_down(
-            gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); });
-    square.child(trigger_bounds_recorder(trigger));
-    if (auto overlay = tooltip_overlay(trigger.state.id(), app))
-        square.child(std::move(*overlay));
+    wire_tooltip_trigger(square, trigger, app);
     return square;
 }
 

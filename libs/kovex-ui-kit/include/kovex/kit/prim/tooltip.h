@@ -123,6 +123,10 @@ void notify_trigger(gui::WeakEntity<TriggerState> const& trigger, gui::App& app)
 // The overlay the trigger adds as its child, when the tooltip on screen is its own.
 std::optional<gui::AnyElement> tooltip_overlay(gui::EntityId trigger_state, gui::App& app);
 
+// Makes the element the trigger: its hover drives the tooltip, a left press hides it at once, and
+// it records its bounds and draws the tooltip while the one on screen is its own.
+void wire_tooltip_trigger(gui::Div& element, TooltipTrigger const& trigger, gui::App& app);
+
 // Places its content next to the trigger's bounds inside the window; takes no room.
 class TooltipAnchor final : public gui::Element, public gui::ParentElement<TooltipAnchor> {
 public:

@@ -1,0 +1,172 @@
+// Body rows and frozen rows, their cells and their pointer listeners.
+#include <kovex/kit/table/table_rows.h>
+
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/table/row_action_button.h>
+#include <kovex/kit/table/row_leads.h>
+#include <kovex/kit/table/table_cells.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+#include <utility>
+#include <vector>
+
+namespace kovex::kit {
+
+namespace {
+
+// Alpha of the layer that dims a hovered row's cells under its actions.
+constexpr float action_layer_alpha = 179.0F / 255.0F;
+
+struct RowLook {
+    std::optional<gui::Hsla> tint;
+    bool hovered { false };
+    bool highlighted { false };
+};
+
+RowLook row_look(TableState const& state, std::uint64_t row)
+{
+    RowLook look;
+    look.tint = state.table->row_tint(row);
+    look.hovered = state.hovered_row == row;
+    look.highlighted = look.hovered || state.table->row_selected(row);
+    return look;
+}
+
+// The container both parts of a row share: the density's row height, the bottom divider.
+gui::Div row_container(gui::ElementId id, gui::App& app)
+{
+    auto const metrics = density_metrics(app);
+    auto row = row_box();
+    row.id(std::move(id))
+        .relative()
+        .w(gui::relative(1))
+        .h(design_px(metrics.row_height_px))
+        .text_size(design_px(metrics.text_px))
+        .border_b(gui::px(1))
+        .border_color(theme_color(&ThemePalette::surface_muted));
+    return row;
+}
+
+// The double click, the right press and (when asked) the hover of a row part, all reporting
+// `row`.
+void add_row_listeners(gui::Div& part, std::uint64_t row, bool track_hover, gui::WeakEntity<TableState> const& state)
+{
+    part.on_mouse_down(gui::MouseButton::Right,
+            [state, row](gui::MouseDownEvent const& event, gui::Window& window, gui::App& app) {
+                window.stop_propagation();
+                if (auto const live = state.upgrade())
+                    emit_table_event(*live, app, table_event::RowContextMenu { row, event.position });
+            })
+        .on_click([state, row](gui::ClickEvent const& event, gui::Window&, gui::App& app) {
+            if (event.keyboard || event.click_count() != 2)
+                return;
+            if (auto const live = state.upgrade())
+                emit_table_event(*live, app, table_event::RowDoubleClicked { row });
+        });
+    if (track_hover) {
+        part.on_hover([state, row](bool hovered, gui::Window&, gui::App& app) {
+            if (!hovered) {
+                if (auto const live = state.upgrade())
+                    set_row_hovered(*live, app, row, false);
+                return;
+            }
+            // The two parts of a row hear a pointer event in paint order, so crossing from the
+            // body part to the frozen part would enter the row before leaving it, and the leave
+            // would clear it. An enter waits until the event's leaves have been applied.
+            app.defer([state, row](gui::App& later) {
+                if (auto const live = state.upgrade())
+                    set_row_hovered(*live, later, row, true);
+            });
+        });
+    }
+}
+
+gui::Div action_layer(float right_px)
+{
+    auto layer = gui::div();
+    layer.absolute()
+        .top(gui::px(0))
+        .bottom(gui::px(0))
+        .left(gui::px(0))
+        .right(gui::px(right_px))
+        .bg(theme_color(&ThemePalette::hover_bg).opacity(action_layer_alpha));
+    return layer;
+}
+
+} // namespace
+
+gui::AnyElement assemble_row_cell(std::uint64_t row, std::size_t column, TableLayout const& layout, TableState& state,
+    gui::WeakEntity<TableState> const& handle, gui::Window& window, gui::App& app)
+{
+    auto const& col = layout.columns[column];
+    auto& rows = *state.table;
+    std::vector<gui::AnyElement> leading;
+    if (column == 0)
+        leading = leading_controls(rows, row, handle, app);
+    auto measurement = cell_measurement(col, state, handle.id());
+    auto content = rows.render_cell(row, column, window, app);
+    auto framed = table_cell_frame(col, std::move(leading), std::move(content), std::move(measurement), app);
+    if (rows.highlight_first_cell() && column == 0 && row_look(state, row).highlighted)
+        framed.bg(theme_color(&ThemePalette::hover_bg));
+    return data_table_cell(std::move(framed), row, column, rows.cell_clickable(row, column), handle);
+}
+
+gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, float right_hidden_width,
+    TableState& state, gui::WeakEntity<TableState> const& handle, gui::Window& window, gui::App& app)
+{
+    auto const look = row_look(state, row);
+    auto actions = state.table->row_actions(row);
+    auto const frozen = frozen_count(layout);
+    bool const first_cell = state.table->highlight_first_cell();
+    bool const track_hover = frozen > 0 || !actions.empty() || first_cell;
+
+    auto part = row_container(gui::ElementId("table-row", row), app);
+    part.cursor(gui::CursorStyle::PointingHand);
+    // Without tracking, the row lights up on its own while the pointer is over it, over its tint.
+    if (!track_hover)
+        part.hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg)));
+    if (look.highlighted && !first_cell)
+        part.bg(theme_color(&ThemePalette::hover_bg));
+    if (look.tint)
+        part.bg(*look.tint);
+    add_row_listeners(part, row, track_hover, handle);
+
+    for (std::size_t column = frozen; column < layout.columns.size(); ++column)
+        part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
+
+    if (look.hovered && !actions.empty()) {
+        auto layer = action_layer(right_hidden_width);
+        layer.flex().flex_row().items_center().justify_end().gap(design_px(6)).pr(design_px(10));
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            layer.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
+        part.child(std::move(layer));
+    }
+    return gui::AnyElement(std::move(part));
+}
+
+gui::AnyElement render_frozen_row(std::uint64_t row, TableLayout const& layout, TableState& state,
+    gui::WeakEntity<TableState> const& handle, gui::Window& window, gui::App& app)
+{
+    auto const look = row_look(state, row);
+    // Only the hovered row asks, and only whether there are any: its buttons are the body part's.
+    bool const has_actions = look.hovered && !state.table->row_actions(row).empty();
+
+    auto part = row_container(gui::ElementId("frozen-row", row), app);
+    part.bg(theme_color(&ThemePalette::surface));
+    if (look.highlighted && !state.table->highlight_first_cell())
+        part.bg(theme_color(&ThemePalette::hover_bg));
+    if (look.tint)
+        part.bg(*look.tint);
+    add_row_listeners(part, row, true, handle);
+
+    for (std::size_t column = 0; column < frozen_count(layout); ++column)
+        part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
+    if (has_actions)
+        part.child(action_layer(0));
+    return gui::AnyElement(std::move(part));
+}
+
+} // namespace kovex::kit
