@@ -1,0 +1,124 @@
+// One frame of the chart: the drawing steps in the order that makes the layers come out right.
+#include <kovex/chart/draw.h>
+
+#include <kovex/chart/axis_labels.h>
+#include <kovex/chart/badge.h>
+#include <kovex/chart/candles.h>
+#include <kovex/chart/chart.h>
+#include <kovex/chart/crosshair.h>
+#include <kovex/chart/grid.h>
+#include <kovex/chart/price_axis.h>
+#include <kovex/chart/price_ticks.h>
+#include <kovex/chart/session.h>
+
+#include <cmath>
+
+namespace kovex::chart {
+
+namespace {
+
+DrawContext main_context(ChartEngineState const& state, PaneExtent pane, TextMeasurer const& measurer)
+{
+    return { state.price_increment, state.displayed_range, chart_time_scale(state), state.plot_height, state.chrome,
+        state.options, measurer, pane.top, pane.height, state.time_zone };
+}
+
+DrawContext pane_context(ChartEngineState const& state, SubPane const& pane, TextMeasurer const& measurer)
+{
+    return { std::nullopt, pane.range, chart_time_scale(state), state.plot_height, state.chrome, state.options,
+        measurer, pane.top, pane.height, state.time_zone };
+}
+
+void draw_session_shading(DisplayList& list, ChartEngineState const& state)
+{
+    for (auto const& shade : session_shades(chart_time_scale(state), state.plot_height, *state.session))
+        push_draw_command(list, layer_background,
+            FillRect { 0, shade.color, shade.left, 0, shade.right - shade.left, state.plot_height });
+}
+
+// The study, profile and order-line drawing draws into these steps; until it is built they
+// push nothing.
+void draw_main_pane_studies(DisplayList&, ChartEngineState const&, DrawContext const&) { }
+void draw_order_lines_across(DisplayList&, ChartEngineState const&, DrawContext const&) { }
+void draw_pane_study(DisplayList&, ChartEngineState const&, SubPane const&, DrawContext const&) { }
+
+void draw_badge(DisplayList& list, ChartEngineState const& state)
+{
+    if (!(state.plot_width > 0) || !(state.plot_height > 0))
+        return;
+    auto badge = layout_attribution_badge(state.chrome.background, 0, state.plot_height, state.plot_height, 24);
+    badge.expanded = state.badge_expanded;
+    draw_attribution_badge(list, badge);
+}
+
+} // namespace
+
+DisplayList draw_chart(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer)
+{
+    DisplayList list;
+    auto const pane = pane_layout(state);
+    bool const has_bars = !state.bars.empty();
+    auto const context = main_context(state, pane, measurer);
+    auto const scale = chart_time_scale(state);
+
+    std::vector<PriceTick> price_ticks;
+    if (has_bars)
+        price_ticks = price_axis_ticks(state.displayed_range, pane.height, state.price_increment);
+
+    bool const widget_usable = std::isfinite(state.widget_width) && state.widget_width > 0
+        && std::isfinite(state.widget_height) && state.widget_height > 0;
+    if (widget_usable)
+        push_draw_command(list, layer_background,
+            FillRect { 0, state.chrome.background, 0, 0, state.widget_width, state.widget_height });
+
+    if (has_bars && state.session)
+        draw_session_shading(list, state);
+    draw_grid(list, context, price_ticks);
+
+    std::vector<SubPane> panes;
+    std::vector<std::vector<PriceTick>> pane_ticks;
+    if (has_bars) {
+        panes = chart_sub_panes(state);
+        pane_ticks = pane_tick_labels(panes);
+        for (std::size_t i = 0; i < panes.size(); ++i)
+            draw_horizontal_grid(list, pane_context(state, panes[i], measurer), pane_ticks[i]);
+
+        draw_candles(list, state.bars, { scale, state.device_scale, pane.top, pane.height, state.displayed_range },
+            state.chrome, state.options);
+        draw_main_pane_studies(list, state, context);
+        draw_order_lines_across(list, state, context);
+        draw_volume_bars(list, state.bars, { scale, state.device_scale, pane.top, pane.height, state.displayed_range },
+            state.options);
+        draw_order_line_captions(list, context, state.order_lines);
+        for (auto const& sub_pane : panes)
+            draw_pane_study(list, state, sub_pane, pane_context(state, sub_pane, measurer));
+    }
+
+    draw_axis_bands(
+        list, state.widget_width, state.widget_height, state.plot_width, state.plot_height, state.chrome.background);
+
+    if (has_bars) {
+        draw_price_axis(list, context, price_ticks, state.chrome.text);
+        auto const tags = price_axis_labels(
+            state.displayed_range, pane.top, pane.height, state.order_lines, state.price_increment, state.chrome);
+        draw_order_line_tags(list, context, tags);
+        draw_last_price(list, context, state.bars, now_ms);
+        std::size_t const legend_bar = hovered_bar_index(state).value_or(state.bars.size() - 1);
+        for (std::size_t i = 0; i < panes.size(); ++i)
+            draw_sub_pane_frame(list, pane_context(state, panes[i], measurer), pane_ticks[i],
+                state.study_outputs[panes[i].study_index], state.widget_width, has_bars, legend_bar);
+        draw_time_axis(list, context, state.widget_height, state.chrome.text);
+    }
+
+    if (state.hover) {
+        draw_crosshair(list, context, *state.hover);
+        for (auto const& sub_pane : panes)
+            draw_pane_crosshair_label(list, pane_context(state, sub_pane, measurer), *state.hover);
+    }
+
+    if (state.widget_width > 0 && state.widget_height > 0)
+        draw_badge(list, state);
+    return list;
+}
+
+} // namespace kovex::chart
