@@ -7,11 +7,16 @@
 #include <kovex/chart/chart.h>
 #include <kovex/chart/crosshair.h>
 #include <kovex/chart/grid.h>
+#include <kovex/chart/order_line_draw.h>
 #include <kovex/chart/price_axis.h>
 #include <kovex/chart/price_ticks.h>
+#include <kovex/chart/profile_draw.h>
 #include <kovex/chart/session.h>
+#include <kovex/chart/study_draw.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace kovex::chart {
 
@@ -36,11 +41,36 @@ void draw_session_shading(DisplayList& list, ChartEngineState const& state)
             FillRect { 0, shade.color, shade.left, 0, shade.right - shade.left, state.plot_height });
 }
 
-// The study, profile and order-line drawing draws into these steps; until it is built they
-// push nothing.
-void draw_main_pane_studies(DisplayList&, ChartEngineState const&, DrawContext const&) { }
-void draw_order_lines_across(DisplayList&, ChartEngineState const&, DrawContext const&) { }
-void draw_pane_study(DisplayList&, ChartEngineState const&, SubPane const&, DrawContext const&) { }
+bool in_main_pane(ChartEngineState const& state, std::size_t i)
+{
+    return state.studies[i].visible && state.study_outputs[i].overlay;
+}
+
+// The visible-range profiles first, then every main-pane study's own drawing; the order-flow
+// footprints are looked up per bar only when some profile needs them.
+void draw_main_pane_studies(DisplayList& list, ChartEngineState const& state, DrawContext const& context)
+{
+    std::size_t const count = std::min(state.studies.size(), state.study_outputs.size());
+    bool wants_visible_profile = false;
+    for (std::size_t i = 0; i < count; ++i)
+        wants_visible_profile
+            = wants_visible_profile || (in_main_pane(state, i) && state.study_outputs[i].visible_profile);
+    if (wants_visible_profile) {
+        auto const flow = flow_per_bar(state.bars, state.flow_prints);
+        for (std::size_t i = 0; i < count; ++i)
+            if (in_main_pane(state, i))
+                draw_visible_range_profile(list, state.study_outputs[i], state.bars, flow, context);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (in_main_pane(state, i))
+            draw_study_output(list, state.study_outputs[i], context);
+}
+
+void draw_pane_study(DisplayList& list, ChartEngineState const& state, SubPane const& pane, DrawContext const& context)
+{
+    if (pane.study_index < state.study_outputs.size())
+        draw_study_output(list, state.study_outputs[pane.study_index], context);
+}
 
 void draw_badge(DisplayList& list, ChartEngineState const& state)
 {
@@ -86,7 +116,7 @@ DisplayList draw_chart(ChartEngineState const& state, std::int64_t now_ms, TextM
         draw_candles(list, state.bars, { scale, state.device_scale, pane.top, pane.height, state.displayed_range },
             state.chrome, state.options);
         draw_main_pane_studies(list, state, context);
-        draw_order_lines_across(list, state, context);
+        draw_order_lines(list, state.order_lines, context);
         draw_volume_bars(list, state.bars, { scale, state.device_scale, pane.top, pane.height, state.displayed_range },
             state.options);
         draw_order_line_captions(list, context, state.order_lines);
