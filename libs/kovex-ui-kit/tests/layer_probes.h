@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::kit::testing {
 
@@ -52,6 +53,16 @@ inline std::optional<gui::Hsla> background_of(gui::RenderedElement const* elemen
     if (auto const* color = std::get_if<gui::Hsla>(&*element->style.background))
         return *color;
     return std::nullopt;
+}
+
+// The quads of the last frame, in paint order.
+inline std::vector<gui::Quad> quads_of(gui::Window const& window)
+{
+    std::vector<gui::Quad> found;
+    for (auto const& primitive : window.scene().primitives)
+        if (auto const* quad = std::get_if<gui::Quad>(&primitive.kind))
+            found.push_back(*quad);
+    return found;
 }
 
 // The place in paint order of the first quad painted exactly at `bounds`.

@@ -4,6 +4,7 @@
 
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/check_menu_item.h>
+#include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -31,22 +32,6 @@ constexpr float panel_max_height_px = 440;
 gui::Hsla popover_text()
 {
     return theme_color(&ThemePalette::popover_text);
-}
-
-// The kit's popover surface: the popover fill and text, a 1 px border, 6 px corners, 4 px above
-// and below the content, the popover shadow.
-gui::Div popover_surface()
-{
-    auto surface = column_box();
-    surface.bg(theme_color(&ThemePalette::popover))
-        .text_color(popover_text())
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
-        .rounded(design_px(6))
-        .pt(design_px(4))
-        .pb(design_px(4))
-        .shadow(shadow_popover());
-    return surface;
 }
 
 template<typename Pref>

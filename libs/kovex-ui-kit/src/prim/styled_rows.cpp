@@ -1,16 +1,13 @@
 // Styled rows, placeholders and headers, with the tones and shorthands the kit's small
 // builders share.
 #include <kovex/kit/flex.h>
-#include <kovex/kit/prim/control_utils.h>
+#include <kovex/kit/prim/composite_rows.h>
+#include <kovex/kit/prim/spinner.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
-#include <gui/animation.h>
-#include <gui/elements/svg.h>
-
 #include <array>
-#include <chrono>
 
 namespace kovex::kit {
 
@@ -50,20 +47,6 @@ gui::Div with_data_font(gui::Div element, gui::App& app)
 {
     element.font_family(data_font_family(app)).font_features(tabular_nums_features());
     return element;
-}
-
-// The loader turning once every 800 ms, 0.875 rem square.
-gui::AnyElement spinner(gui::Hsla color)
-{
-    auto icon = gui::svg().path("icons/loader.svg").size(gui::rems(0.875f)).text_color(color);
-    return gui::AnyElement(gui::with_animation(std::move(icon), "spinner",
-        gui::Animation { std::chrono::milliseconds(800) }.repeat().with_easing(gui::ease_in_out), spinner_step));
-}
-
-// A vertical rule between the parts of a header: 1 px wide, 16 px high.
-gui::Div vertical_divider()
-{
-    return fixed(gui::div().w(design_px(1)).h(design_px(16)).bg(theme_color(&ThemePalette::border)));
 }
 
 } // namespace
@@ -127,7 +110,7 @@ gui::Div loading_state(std::string message)
 {
     auto row = row_box();
     row.size_full().justify_center().gap(design_px(8)).p_y(design_px(32));
-    row.child(spinner(theme_color(&ThemePalette::text_muted)));
+    row.child(Spinner { .color = theme_color(&ThemePalette::text_muted) }.into_element());
     row.child(text_block(std::move(message), 12, &ThemePalette::text_muted));
     return row;
 }
@@ -172,11 +155,11 @@ gui::Div panel_header(
     group.min_w(gui::px(0)).gap(design_px(8)).overflow_hidden();
     group.child(fixed(text_block(std::move(title), 13, &ThemePalette::text, 600)));
     if (subtitle) {
-        group.child(vertical_divider());
+        group.child(border_separator());
         group.child(fixed(text_block(std::move(*subtitle), 12, &ThemePalette::text_muted, 500)));
     }
     if (extra) {
-        group.child(vertical_divider());
+        group.child(border_separator());
         group.child(std::move(*extra));
     }
     auto header = fixed(row_box());
