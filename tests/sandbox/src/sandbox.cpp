@@ -164,7 +164,7 @@ void Sandbox::dispatch(Request request, bool from_loopback, Respond respond)
             respond(std::move(response));
             return;
         }
-        response = handle(request);
+        response = request.path.starts_with("/updates/") ? update_file(request) : handle(request);
     } catch (BadInput const& error) {
         response = bad_request(error.what());
     } catch (Json::exception const& error) {
@@ -178,6 +178,18 @@ void Sandbox::dispatch(Request request, bool from_loopback, Respond respond)
     auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(m_state.delay_ms));
     timer->async_wait([timer, respond = std::move(respond), response = std::move(response)](
                           boost::system::error_code) mutable { respond(std::move(response)); });
+}
+
+// The update server: plain files, no API key or token, as a static file host serves them.
+Response Sandbox::update_file(Request& request)
+{
+    note_received(Json { { "method", request.method }, { "path", request.path }, { "body", "" }, { "bearer", false } });
+    if (request.method != "GET")
+        return error_string("method not allowed", 405);
+    auto const file = m_state.update_files.find(request.path);
+    if (file == m_state.update_files.end())
+        return error_string("not found", 404);
+    return text_response(file->second, 200, "application/octet-stream");
 }
 
 Response Sandbox::control(Request& request)
@@ -217,6 +229,24 @@ void Sandbox::add_control_routes()
             return bad_request("a fault's status is between 100 and 599");
         fault.shape = body->value("shape", std::string("error"));
         m_state.faults[(*body)["path"].get<std::string>()] = fault;
+        return json_response(Json::object());
+    });
+    // {"path": "/updates/...", "hex": "..."}: the update server serves those bytes at the path.
+    m_control.add("POST", "/__sandbox/updates", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        if (!body->contains("path") || !(*body)["path"].is_string()
+            || !(*body)["path"].get<std::string>().starts_with("/updates/"))
+            return bad_request("an update file needs a path under /updates/");
+        auto const hex = body->value("hex", std::string());
+        if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+            return bad_request("an update file's bytes are lowercase hex");
+        std::string bytes;
+        for (std::size_t i = 0; i < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        m_state.update_files[(*body)["path"].get<std::string>()] = std::move(bytes);
         return json_response(Json::object());
     });
     m_control.add("POST", "/__sandbox/delay", [this](Request& request) {

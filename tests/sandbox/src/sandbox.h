@@ -61,6 +61,7 @@ private:
     void add_chat_stream_routes();
     void add_control_routes();
     Response control(Request& request);
+    Response update_file(Request& request);
     // The bearer token's check: none when it holds.
     std::optional<Response> refuse_token(Request const& request) const;
     std::string new_token(std::string const& prefix);

@@ -86,6 +86,8 @@ struct State {
 
     std::map<std::string, Fault> faults;
     int delay_ms { 0 };
+    // The update server's files by path ("/updates/..."), as the control interface put them.
+    std::map<std::string, std::string> update_files;
     std::vector<Json> received;
 };
 

@@ -4,6 +4,7 @@
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/app/program/quit_signals.h>
 #include <kovex/app/program/start_program.h>
+#include <kovex/app/update/updater.h>
 #include <kovex/core/log.h>
 #include <kovex/storage/stores.h>
 
@@ -78,6 +79,7 @@ int run_program(ProgramOptions options)
             app.quit();
         platform.reset();
     }
+    restart_if_requested();
     return code;
 }
 
@@ -89,6 +91,9 @@ int start_program(AppViewFactories views)
     options.setup.hooks.build_app_menus = set_app_menus;
     options.setup.hooks.default_bindings = default_key_bindings;
     options.setup.hooks.order_ticket_bindings = order_ticket_focus_bindings;
+    options.setup.hooks.new_updater
+        = [](storage::Config const& config, gui::App& app) { install_updater(config, app, program_updater_build()); };
+    options.setup.hooks.check_for_updates = on_check_for_updates;
     return run_program(std::move(options));
 }
 

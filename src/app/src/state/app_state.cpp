@@ -13,6 +13,7 @@
 #include <kovex/app/stores/pnl_store.h>
 #include <kovex/app/stores/positions_store.h>
 #include <kovex/app/stores/watchlist_store.h>
+#include <kovex/app/update/updater_app_state.h>
 #include <kovex/net/stall_probe.h>
 #include <kovex/storage/config/build_config.h>
 #include <kovex/storage/stores.h>
@@ -125,9 +126,9 @@ gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppSta
             });
         }));
 
-        // The updater: none is registered yet. Once one is, it is observed here (a change
-        // redraws the state) and its events are heard; the subscriptions go to
-        // updater_subscriptions.
+        // The updater, when the program has one: a change redraws the state, its events are
+        // notices.
+        attach_updater(state, cx);
 
         // The pump, after every store, view and observer; last the UI stall probe.
         auto start_pump

@@ -1,0 +1,136 @@
+// GET requests over libcurl's easy interface on the calling thread. The body is never held
+// whole: each chunk goes to the caller, who may refuse it and so end the transfer.
+#include <kovex/update/http_fetch.h>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace kovex::update {
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientSettings settings)
+        : m_settings(std::move(settings))
+    {
+    }
+    HttpClientSettings const& settings() const { return m_settings; }
+
+private:
+    HttpClientSettings m_settings;
+};
+
+namespace {
+
+struct Transfer {
+    CURL* easy { nullptr };
+    HttpGet const* request { nullptr };
+    bool head_seen { false };
+    std::optional<HttpFailure> failure;
+};
+
+bool success_status(long status)
+{
+    return status >= 200 && status <= 299;
+}
+
+UpdateError status_error(long status)
+{
+    return lower_error("HTTP status " + std::to_string(status));
+}
+
+// Runs once the head of the final response is known: at the first chunk, or at the end.
+bool take_head(Transfer& transfer)
+{
+    transfer.head_seen = true;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (!success_status(status)) {
+        transfer.failure = HttpFailure { HttpFailureKind::Status, status_error(status) };
+        return false;
+    }
+    if (transfer.request->on_head)
+        if (auto ready = transfer.request->on_head(); !ready) {
+            transfer.failure = HttpFailure { HttpFailureKind::Refused, std::move(ready).error() };
+            return false;
+        }
+    return true;
+}
+
+std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    auto const length = size * count;
+    if (!transfer.head_seen && !take_head(transfer))
+        return CURL_WRITEFUNC_ERROR;
+    if (transfer.request->on_chunk)
+        if (auto taken = transfer.request->on_chunk(std::string_view(data, length)); !taken) {
+            transfer.failure = HttpFailure { HttpFailureKind::Refused, std::move(taken).error() };
+            return CURL_WRITEFUNC_ERROR;
+        }
+    return length;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.request->abandoned && transfer.request->abandoned()) {
+        transfer.failure = HttpFailure { HttpFailureKind::Refused, lower_error("abandoned") };
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+UpdateResult<std::shared_ptr<HttpClient>> make_http_client(HttpClientSettings settings)
+{
+    static std::once_flag initialised;
+    static CURLcode global = CURLE_OK;
+    std::call_once(initialised, [] { global = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (global != CURLE_OK)
+        return update_fail(curl_easy_strerror(global));
+    return std::make_shared<HttpClient>(std::move(settings));
+}
+
+tl::expected<void, HttpFailure> http_get(HttpClient& client, HttpGet const& request)
+{
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> const easy(curl_easy_init(), curl_easy_cleanup);
+    if (!easy)
+        return tl::unexpected(HttpFailure { HttpFailureKind::Send, lower_error("can't create a transfer") });
+    auto const& settings = client.settings();
+    Transfer transfer { easy.get(), &request, false, std::nullopt };
+    auto* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.max_redirects);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connect_limit.count()));
+    // No byte for the read limit ends the transfer, as a read time limit does.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.read_limit.count()));
+    if (request.total_limit)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(request.total_limit->count()));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_write);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    auto const code = curl_easy_perform(e);
+    if (transfer.failure)
+        return tl::unexpected(std::move(*transfer.failure));
+    if (code != CURLE_OK) {
+        auto const kind = transfer.head_seen ? HttpFailureKind::Body : HttpFailureKind::Send;
+        return tl::unexpected(HttpFailure { kind, lower_error(curl_easy_strerror(code)) });
+    }
+    if (!transfer.head_seen && !take_head(transfer))
+        return tl::unexpected(std::move(*transfer.failure));
+    return {};
+}
+
+} // namespace kovex::update
