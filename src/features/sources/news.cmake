@@ -1,0 +1,26 @@
+# Files of this area, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/news/news_header.cpp
+    src/news/news_layout.cpp
+    src/news/news_list_state.cpp
+    src/news/news_reader.cpp
+    src/news/news_rows.cpp
+    src/news/news_shortcuts.cpp
+    src/news/news_view.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS
+    tests/news/news_view_test.cpp
+    tests/news/news_render_test.cpp
+)
+
+# The tests draw the widget with the interface's faces and icons through the kit's test harness.
+set(KOVEX_NEWS_VIEW_TESTS
+    tests/news/news_view_test.cpp
+    tests/news/news_render_test.cpp
+)
+set_property(SOURCE ${KOVEX_NEWS_VIEW_TESTS}
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_NEWS_VIEW_TESTS}
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/news\"")
