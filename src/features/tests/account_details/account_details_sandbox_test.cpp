@@ -3,6 +3,7 @@
 // summary functions derive them from what the sandbox sent.
 #include <kovex/features/account_details/account_details_view.h>
 
+#include "../shared/drawn_text.h"
 #include "kit_harness.h"
 #include "sandbox_app.h"
 
@@ -35,39 +36,9 @@ using app::testing::SandboxApp;
 // The index of the "ALL" range, whose daily series always holds past weekdays.
 constexpr std::size_t all_range = account_ranges.size() - 1;
 
-// The glyph ids `text` shapes to in `font` at `size`.
-std::vector<std::uint32_t> shaped_glyphs(gui::App& app, std::string const& text, gui::Font font, gui::Pixels size)
-{
-    std::array<gui::TextRun, 1> runs;
-    runs[0].length = text.size();
-    runs[0].font = std::move(font);
-    auto const line = app.text_system().shape_line(text, size, runs);
-    std::vector<std::uint32_t> ids;
-    for (auto const& piece : line.layout().runs)
-        std::ranges::transform(piece.glyphs, std::back_inserter(ids), [](auto const& glyph) { return glyph.id; });
-    return ids;
-}
-
-// Whether a glyph run of the window's last frame spells `text` in one of the widget's fonts
-// (the interface's or the numbers', plain or with tabular digits, at the weights it uses).
 bool drew_text(gui::App& app, gui::Window const& window, std::string const& text)
 {
-    std::vector<gui::Font> fonts;
-    for (auto const& family : { std::string("Inter"), kit::data_font_family(app) })
-        for (auto const& features : { gui::FontFeatures {}, kit::tabular_nums_features() })
-            for (std::uint16_t weight : { 400, 500, 600 }) {
-                gui::Font font;
-                font.family = family;
-                font.weight = weight;
-                font.features = features;
-                fonts.push_back(std::move(font));
-            }
-    return std::ranges::any_of(window.scene().primitives, [&](gui::Primitive const& primitive) {
-        auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind);
-        return run && std::ranges::any_of(fonts, [&](gui::Font const& font) {
-            return shaped_glyphs(app, text, font, run->font_size) == run->glyphs;
-        });
-    });
+    return features::testing::drew_text(window, app, text);
 }
 
 // The texts of the stores' figures the last frame lacks: the header value, the change badge

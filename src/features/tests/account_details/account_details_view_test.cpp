@@ -5,6 +5,7 @@
 
 #include <kovex/features/account_details/account_details_shortcuts.h>
 
+#include "../shared/drawn_text.h"
 #include "kit_harness.h"
 
 #include <kovex/kit/tokens/tokens.h>
@@ -106,34 +107,7 @@ struct AccountWidget {
 
     bool shows(gui::ElementId const& id) { return t.element(*window, id) != nullptr; }
 
-    // Whether a glyph run of the last frame spells `text`, shaped at the run's size in one of
-    // the widget's fonts (the interface's and the numbers', plain or with tabular digits).
-    bool drew_text(std::string const& text)
-    {
-        for (auto const& primitive : window->scene().primitives) {
-            auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind);
-            if (!run)
-                continue;
-            for (auto const& family : { std::string("Inter"), kit::data_font_family(t.app()) })
-                for (bool tabular : { false, true })
-                    for (std::uint16_t weight : { 400, 500, 600 }) {
-                        std::array<gui::TextRun, 1> runs;
-                        runs[0].length = text.size();
-                        runs[0].font.family = family;
-                        runs[0].font.weight = weight;
-                        if (tabular)
-                            runs[0].font.features = kit::tabular_nums_features();
-                        auto const shaped = t.app().text_system().shape_line(text, run->font_size, runs);
-                        std::vector<std::uint32_t> glyphs;
-                        for (auto const& piece : shaped.layout().runs)
-                            for (auto const& glyph : piece.glyphs)
-                                glyphs.push_back(glyph.id);
-                        if (glyphs == run->glyphs)
-                            return true;
-                    }
-        }
-        return false;
-    }
+    bool drew_text(std::string const& text) { return features::testing::drew_text(*window, t.app(), text); }
 };
 
 TEST(AccountDetailsView, ShowsTheLoadingStateUntilTheFirstBalances)
@@ -188,8 +162,8 @@ TEST(AccountDetailsView, FollowsTheQuotesOfHeldSymbolsOnly)
     w.balance(balance);
     w.positions({ position("MSFT", 1), position("AAPL", 2) });
     EXPECT_THAT(
-        net::subscription_current(w.view.read(w.t.app()).quote_subscription), testing::ElementsAre("AAPL", "MSFT"));
-    EXPECT_THAT(w.view.read(w.t.app()).quote_symbols, testing::ElementsAre("AAPL", "MSFT"));
+        net::subscription_current(w.view.read(w.t.app()).quote_subscription), ::testing::ElementsAre("AAPL", "MSFT"));
+    EXPECT_THAT(w.view.read(w.t.app()).quote_symbols, ::testing::ElementsAre("AAPL", "MSFT"));
 
     int const before = w.redraws;
     w.quote("ZZZ", 5);

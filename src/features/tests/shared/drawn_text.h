@@ -30,7 +30,7 @@ inline std::vector<std::uint32_t> glyphs_of(gui::App& app, std::string const& te
     return glyphs;
 }
 
-inline bool drew_text(gui::Window& window, gui::App& app, std::string const& text)
+inline bool drew_text(gui::Window const& window, gui::App& app, std::string const& text)
 {
     std::vector<gui::Font> fonts;
     for (auto const& family : { std::string("Inter"), kit::data_font_family(app) })

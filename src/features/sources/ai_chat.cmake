@@ -1,0 +1,39 @@
+# Files of this area, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/ai_chat/answer_charts.cpp
+    src/ai_chat/chat_body.cpp
+    src/ai_chat/chat_chart.cpp
+    src/ai_chat/chat_composer.cpp
+    src/ai_chat/chat_message.cpp
+    src/ai_chat/chat_panel.cpp
+    src/ai_chat/chat_panel_port.cpp
+    src/ai_chat/chat_panel_view.cpp
+    src/ai_chat/chat_prompts.cpp
+    src/ai_chat/message_bubbles.cpp
+    src/ai_chat/transcript_list.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS
+    tests/ai_chat/chat_message_test.cpp
+    tests/ai_chat/chat_panel_test.cpp
+    tests/ai_chat/chat_panel_view_test.cpp
+    tests/ai_chat/chat_panel_sandbox_test.cpp
+)
+
+# The view tests load the interface's faces and icons through the kit's test harness.
+set(KOVEX_AI_CHAT_VIEW_TESTS
+    tests/ai_chat/chat_panel_view_test.cpp
+    tests/ai_chat/chat_panel_sandbox_test.cpp
+)
+set_property(SOURCE ${KOVEX_AI_CHAT_VIEW_TESTS}
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_AI_CHAT_VIEW_TESTS}
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/ai_chat\"")
+
+# The state tests drive the panel over the fake network queues of the application core's
+# harness; the sandbox test runs a whole turn against the sandbox back end over real sockets.
+set_property(SOURCE tests/ai_chat/chat_panel_test.cpp tests/ai_chat/chat_panel_view_test.cpp
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests")
+set_property(SOURCE tests/ai_chat/chat_panel_sandbox_test.cpp
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

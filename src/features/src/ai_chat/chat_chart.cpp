@@ -1,0 +1,341 @@
+// The painter of answer charts: axes with round ticks, lines and areas, candles, bars, pie
+// slices and a projected volatility surface, all from the chart record alone.
+#include <kovex/features/ai_chat/chat_chart.h>
+
+#include <kovex/core/assistant/chat_chart_axis.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/scene.h>
+#include <gui/text.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace kovex::features::ai_chat {
+
+namespace {
+
+using kit::theme_color;
+using kit::ThemePalette;
+
+constexpr float axis_width = 44;
+constexpr float label_height = 16;
+constexpr float pad = 6;
+
+struct Range {
+    double low { std::numeric_limits<double>::infinity() };
+    double high { -std::numeric_limits<double>::infinity() };
+
+    void add(double value)
+    {
+        if (!std::isfinite(value))
+            return;
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    bool empty() const { return low > high; }
+    double span() const { return high > low ? high - low : 1; }
+};
+
+gui::Hsla series_color(std::size_t index)
+{
+    static constexpr std::array roles { &ThemePalette::accent, &ThemePalette::up, &ThemePalette::warning,
+        &ThemePalette::down, &ThemePalette::text_muted };
+    return theme_color(roles[index % roles.size()]);
+}
+
+void paint_label(std::string const& text, gui::Point<float> origin, gui::Hsla color, gui::Window& window)
+{
+    auto run = window.text_style().to_run(text.size());
+    run.color = color;
+    std::array<gui::TextRun, 1> const runs { run };
+    window.text_system().shape_line(text, 10, runs).paint(origin, 12, window);
+}
+
+void paint_rect(gui::Bounds bounds, gui::Hsla color, gui::Window& window)
+{
+    gui::Quad quad;
+    quad.bounds = bounds;
+    quad.background = color;
+    window.paint_quad(quad);
+}
+
+// The value axis at the left of `plot` with its grid lines; returns the mapping's range.
+Range paint_value_axis(gui::Bounds plot, Range range, gui::Window& window)
+{
+    auto const ticks = core::nice_axis_ticks(range.low, range.high, 5);
+    if (!ticks.empty()) {
+        range.low = std::min(range.low, ticks.front());
+        range.high = std::max(range.high, ticks.back());
+    }
+    auto const muted = theme_color(&ThemePalette::text_muted);
+    for (double tick : ticks) {
+        float const y = plot.bottom() - static_cast<float>((tick - range.low) / range.span()) * plot.size.height;
+        paint_rect({ { plot.left(), y }, { plot.size.width, 1 } }, theme_color(&ThemePalette::border), window);
+        paint_label(core::format_abbrev_amount(tick), { plot.left() - axis_width + 2, y - 6 }, muted, window);
+    }
+    return range;
+}
+
+float to_y(gui::Bounds plot, Range range, double value)
+{
+    return plot.bottom() - static_cast<float>((value - range.low) / range.span()) * plot.size.height;
+}
+
+gui::Bounds plot_area(gui::Bounds bounds)
+{
+    return { { bounds.left() + axis_width, bounds.top() + pad },
+        { std::max(1.0f, bounds.size.width - axis_width - pad),
+            std::max(1.0f, bounds.size.height - pad - label_height) } };
+}
+
+void paint_series(
+    gui::Bounds bounds, core::ChatChart::Series const& chart, AnswerChartPaint const& paint, gui::Window& window)
+{
+    Range range;
+    std::size_t count = chart.x.size();
+    for (auto const& series : chart.series) {
+        count = std::max(count, series.values.size());
+        for (auto const& value : series.values)
+            if (value)
+                range.add(*value);
+    }
+    if (range.empty() || count == 0)
+        return;
+    auto const plot = plot_area(bounds);
+    range = paint_value_axis(plot, range, window);
+    auto const x_at = [&](std::size_t i) {
+        return count == 1 ? plot.left() + plot.size.width / 2
+                          : plot.left() + plot.size.width * static_cast<float>(i) / static_cast<float>(count - 1);
+    };
+    for (std::size_t s = 0; s < chart.series.size(); ++s) {
+        gui::Path line;
+        bool open = false;
+        for (std::size_t i = 0; i < chart.series[s].values.size(); ++i) {
+            auto const& value = chart.series[s].values[i];
+            if (!value) {
+                open = false;
+                continue;
+            }
+            gui::Point<float> const point { x_at(i), to_y(plot, range, *value) };
+            if (open)
+                line.line_to(point);
+            else
+                line.move_to(point);
+            open = true;
+        }
+        window.paint_path({ std::move(line), series_color(s), gui::StrokeStyle { 1.5f, {} } });
+    }
+    if (auto const* labels = std::get_if<core::ChartXAxis::Labels>(&chart.x.points);
+        labels && !labels->labels.empty()) {
+        auto const muted = theme_color(&ThemePalette::text_muted);
+        paint_label(labels->labels.front(), { plot.left(), plot.bottom() + 2 }, muted, window);
+        paint_label(labels->labels.back(), { plot.right() - 60, plot.bottom() + 2 }, muted, window);
+    }
+    if (paint.hover && paint.hover->x >= plot.left() && paint.hover->x <= plot.right())
+        paint_rect({ { paint.hover->x, plot.top() }, { 1, plot.size.height } },
+            theme_color(&ThemePalette::text_muted).opacity(0.5f), window);
+}
+
+void paint_candles(gui::Bounds bounds, core::ChatChart::Candles const& chart, gui::Window& window)
+{
+    Range range;
+    for (auto const& candle : chart.candles) {
+        range.add(candle.low);
+        range.add(candle.high);
+    }
+    if (range.empty())
+        return;
+    auto const plot = plot_area(bounds);
+    range = paint_value_axis(plot, range, window);
+    float const step = plot.size.width / static_cast<float>(chart.candles.size());
+    for (std::size_t i = 0; i < chart.candles.size(); ++i) {
+        auto const& candle = chart.candles[i];
+        auto const color = theme_color(candle.close >= candle.open ? &ThemePalette::up : &ThemePalette::down);
+        float const centre = plot.left() + step * (static_cast<float>(i) + 0.5f);
+        float const high = to_y(plot, range, candle.high);
+        paint_rect(
+            { { centre - 0.5f, high }, { 1, std::max(1.0f, to_y(plot, range, candle.low) - high) } }, color, window);
+        float const top = to_y(plot, range, std::max(candle.open, candle.close));
+        float const bottom = to_y(plot, range, std::min(candle.open, candle.close));
+        float const width = std::max(1.0f, step * 0.6f);
+        paint_rect({ { centre - width / 2, top }, { width, std::max(1.0f, bottom - top) } }, color, window);
+    }
+}
+
+void paint_bars(gui::Bounds bounds, core::ChatChart::Category const& chart, gui::Window& window)
+{
+    std::size_t const rows = chart.labels.size();
+    if (rows == 0 || chart.series.empty())
+        return;
+    Range range;
+    range.add(0);
+    for (std::size_t row = 0; row < rows; ++row) {
+        double total = 0;
+        for (auto const& series : chart.series) {
+            double const value = row < series.values.size() ? series.values[row].value_or(0) : 0;
+            if (chart.stacked)
+                total += value;
+            else
+                range.add(value);
+        }
+        if (chart.stacked)
+            range.add(total);
+    }
+    constexpr float label_width = 80;
+    gui::Bounds const plot { { bounds.left() + label_width, bounds.top() + 4 },
+        { std::max(1.0f, bounds.size.width - label_width - pad), std::max(1.0f, bounds.size.height - 8) } };
+    float const row_height = plot.size.height / static_cast<float>(rows);
+    auto const x_at = [&](double value) {
+        return plot.left() + static_cast<float>((value - range.low) / range.span()) * plot.size.width;
+    };
+    auto const muted = theme_color(&ThemePalette::text_muted);
+    for (std::size_t row = 0; row < rows; ++row) {
+        float const top = plot.top() + row_height * static_cast<float>(row);
+        paint_label(chart.labels[row], { bounds.left() + 2, top + row_height / 2 - 6 }, muted, window);
+        double stacked_at = 0;
+        for (std::size_t s = 0; s < chart.series.size(); ++s) {
+            auto const& values = chart.series[s].values;
+            double const value = row < values.size() ? values[row].value_or(0) : 0;
+            double const from = chart.stacked ? stacked_at : 0;
+            double const to = from + value;
+            stacked_at = to;
+            float const band
+                = chart.stacked ? row_height * 0.7f : row_height * 0.8f / static_cast<float>(chart.series.size());
+            float const y
+                = chart.stacked ? top + row_height * 0.15f : top + row_height * 0.1f + band * static_cast<float>(s);
+            float const left = x_at(std::min(from, to));
+            paint_rect({ { left, y }, { std::max(1.0f, x_at(std::max(from, to)) - left), std::max(1.0f, band - 1) } },
+                series_color(s), window);
+        }
+    }
+}
+
+void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Window& window)
+{
+    double total = 0;
+    for (auto const& slice : chart.slices)
+        total += slice.value;
+    if (!(total > 0))
+        return;
+    float const radius = std::max(4.0f, std::min(bounds.size.height, bounds.size.width / 2) / 2 - pad);
+    gui::Point<float> const centre { bounds.left() + pad + radius, bounds.top() + bounds.size.height / 2 };
+    double angle = -std::numbers::pi / 2;
+    for (std::size_t i = 0; i < chart.slices.size(); ++i) {
+        double const sweep = 2 * std::numbers::pi * chart.slices[i].value / total;
+        gui::Path wedge;
+        wedge.move_to(centre);
+        int const steps = std::max(2, static_cast<int>(sweep * 24));
+        for (int step = 0; step <= steps; ++step) {
+            double const at = angle + sweep * step / steps;
+            wedge.line_to({ centre.x + radius * static_cast<float>(std::cos(at)),
+                centre.y + radius * static_cast<float>(std::sin(at)) });
+        }
+        wedge.close();
+        window.paint_path({ std::move(wedge), series_color(i), std::nullopt });
+        angle += sweep;
+        float const legend_y = bounds.top() + 8 + 18 * static_cast<float>(i);
+        paint_rect({ { centre.x + radius + 16, legend_y + 2 }, { 8, 8 } }, series_color(i), window);
+        paint_label(
+            chart.slices[i].label, { centre.x + radius + 30, legend_y }, theme_color(&ThemePalette::text), window);
+    }
+    if (chart.donut)
+        window.paint_quad([&] {
+            gui::Quad hole;
+            float const inner = radius * 0.55f;
+            hole.bounds = { { centre.x - inner, centre.y - inner }, { inner * 2, inner * 2 } };
+            hole.corner_radii = { inner, inner, inner, inner };
+            hole.background = theme_color(&ThemePalette::surface);
+            return hole;
+        }());
+}
+
+void paint_surface(
+    gui::Bounds bounds, core::ChatChart::Surface const& chart, AnswerChartPaint const& paint, gui::Window& window)
+{
+    auto const muted = theme_color(&ThemePalette::text_muted);
+    if (chart.layers.empty() || chart.x.empty() || chart.y.empty()) {
+        paint_label("No data for this side", { bounds.left() + 8, bounds.top() + 8 }, muted, window);
+        return;
+    }
+    auto const& layer = chart.layers[std::min<std::size_t>(paint.layer, chart.layers.size() - 1)];
+    Range z;
+    for (auto const& row : layer.rows)
+        for (auto const& value : row)
+            if (value)
+                z.add(*value);
+    if (z.empty()) {
+        paint_label("No data for this side", { bounds.left() + 8, bounds.top() + 8 }, muted, window);
+        return;
+    }
+    auto const normalised = [](std::size_t i, std::size_t n) {
+        return n <= 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(n - 1) * 2 - 1;
+    };
+    auto const point = [&](std::size_t row, std::size_t column) -> std::optional<gui::Point<float>> {
+        if (row >= layer.rows.size() || column >= layer.rows[row].size() || !layer.rows[row][column])
+            return std::nullopt;
+        float const height = static_cast<float>((*layer.rows[row][column] - z.low) / z.span());
+        return project_surface_point(
+            bounds, paint.rotation, normalised(column, chart.x.size()), normalised(row, layer.rows.size()), height);
+    };
+    auto const line = theme_color(&ThemePalette::accent).opacity(0.8f);
+    for (std::size_t row = 0; row < layer.rows.size(); ++row)
+        for (std::size_t column = 0; column < layer.rows[row].size(); ++column) {
+            auto const here = point(row, column);
+            if (!here)
+                continue;
+            for (auto const next : { point(row, column + 1), point(row + 1, column) }) {
+                if (!next)
+                    continue;
+                gui::Path edge;
+                edge.move_to(*here).line_to(*next);
+                window.paint_path({ std::move(edge), line, gui::StrokeStyle { 1.0f, {} } });
+            }
+        }
+    if (!chart.z_label.empty())
+        paint_label(chart.z_label, { bounds.left() + 4, bounds.top() + 4 }, muted, window);
+}
+
+} // namespace
+
+gui::Point<float> project_surface_point(gui::Bounds bounds, ChartRotation rotation, float x, float y, float z)
+{
+    // Turn about the vertical axis, then tilt towards the viewer; an orthographic view.
+    float const cy = std::cos(rotation.yaw);
+    float const sy = std::sin(rotation.yaw);
+    float const rx = x * cy - y * sy;
+    float const ry = x * sy + y * cy;
+    float const cp = std::cos(rotation.pitch);
+    float const sp = std::sin(rotation.pitch);
+    float const height = (z * 2 - 1) * 0.6f;
+    float const screen_y = ry * sp - height * cp;
+    float const scale = std::min(bounds.size.width, bounds.size.height) * 0.35f;
+    return { bounds.left() + bounds.size.width / 2 + rx * scale,
+        bounds.top() + bounds.size.height / 2 + screen_y * scale };
+}
+
+void paint_answer_chart(
+    gui::Bounds bounds, core::ChatChart const& chart, AnswerChartPaint const& paint, gui::Window& window)
+{
+    std::visit(
+        [&](auto const& kind) {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, core::ChatChart::Surface>)
+                paint_surface(bounds, kind, paint, window);
+            else if constexpr (std::is_same_v<Kind, core::ChatChart::Candles>)
+                paint_candles(bounds, kind, window);
+            else if constexpr (std::is_same_v<Kind, core::ChatChart::Series>)
+                paint_series(bounds, kind, paint, window);
+            else if constexpr (std::is_same_v<Kind, core::ChatChart::Category>)
+                paint_bars(bounds, kind, window);
+            else
+                paint_pie(bounds, kind, window);
+        },
+        chart.kind);
+}
+
+} // namespace kovex::features::ai_chat
