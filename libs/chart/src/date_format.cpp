@@ -61,37 +61,17 @@ std::optional<DateParts> date_parts_from_ms(double time_ms)
     std::int64_t const days = floor_div(t, ms_per_day);
     std::int64_t const ms_of_day = t - days * ms_per_day;
 
-    // Civil date from the day count, on 400-year eras of March-based years.
-    std::int64_t const z = days + 719'468;
-    std::int64_t const era = floor_div(z, 146'097);
-    std::int64_t const day_of_era = z - era * 146'097;
-    std::int64_t const year_of_era
-        = (day_of_era - day_of_era / 1460 + day_of_era / 36'524 - day_of_era / 146'096) / 365;
-    std::int64_t const day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    std::int64_t const month_from_march = (5 * day_of_year + 2) / 153;
-    std::int64_t const day = day_of_year - (153 * month_from_march + 2) / 5 + 1;
-    std::int64_t const month = month_from_march < 10 ? month_from_march + 3 : month_from_march - 9; // 1 … 12
-    std::int64_t const year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    auto const date = core::civil_from_days(days);
 
     DateParts parts;
-    parts.year = year;
-    parts.month = static_cast<std::int32_t>(month - 1);
-    parts.day = static_cast<std::int32_t>(day);
+    parts.year = date.year;
+    parts.month = static_cast<std::int32_t>(date.month) - 1;
+    parts.day = static_cast<std::int32_t>(date.day);
     parts.hour = static_cast<std::int32_t>(ms_of_day / 3'600'000);
     parts.minute = static_cast<std::int32_t>(ms_of_day / 60'000 - 60 * parts.hour);
     parts.second = static_cast<std::int32_t>((ms_of_day / 1000) % 60);
     parts.weekday = static_cast<std::int32_t>(floor_mod(days + 4, 7));
     return parts;
-}
-
-std::int64_t days_from_civil(std::int64_t year, std::int32_t month, std::int32_t day)
-{
-    std::int64_t const y = month <= 2 ? year - 1 : year;
-    std::int64_t const era = floor_div(y, 400);
-    std::int64_t const year_of_era = y - era * 400;
-    std::int64_t const day_of_year = (153 * floor_mod(month + 9, 12) + 2) / 5 + day - 1;
-    std::int64_t const day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146'097 + day_of_era - 719'468;
 }
 
 std::string format_time_tick_label(double time_ms, TimeLabelKind kind, double offset_ms)

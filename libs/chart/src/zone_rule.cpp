@@ -115,18 +115,13 @@ private:
     std::size_t m_at { 0 };
 };
 
-bool is_leap_year(std::int64_t year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // Days since 1970-01-01 of the rule's day in the year.
 std::int64_t rule_day_number(ZoneRuleDay const& rule_day, std::int64_t year)
 {
     std::int64_t const january_first = days_from_civil(year, 1, 1);
     switch (rule_day.form) {
     case ZoneRuleDay::Form::JulianNoLeap:
-        return january_first + rule_day.day - 1 + (is_leap_year(year) && rule_day.day >= 60 ? 1 : 0);
+        return january_first + rule_day.day - 1 + (core::is_leap_year(year) && rule_day.day >= 60 ? 1 : 0);
     case ZoneRuleDay::Form::Julian: return january_first + rule_day.day;
     case ZoneRuleDay::Form::MonthWeekDay: break;
     }

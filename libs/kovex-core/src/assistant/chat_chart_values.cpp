@@ -1,6 +1,7 @@
 // Tolerant conversions of the numbers, times and keys inside chart payloads.
 #include <kovex/core/assistant/chat_chart_values.h>
 
+#include <kovex/core/civil_date.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/text.h>
 
@@ -30,45 +31,10 @@ std::int64_t saturate_to_int64(double value)
     return static_cast<std::int64_t>(value);
 }
 
-bool is_leap_year(std::int64_t year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 std::int64_t days_in_month(std::int64_t year, std::int64_t month)
 {
     static constexpr std::int64_t days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
-}
-
-// Days from 1970-01-01 to a valid proleptic Gregorian date (|year| kept small by the caller).
-std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day)
-{
-    year -= month <= 2 ? 1 : 0;
-    std::int64_t const era = (year >= 0 ? year : year - 399) / 400;
-    std::int64_t const year_of_era = year - era * 400;
-    std::int64_t const day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    std::int64_t const day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
-struct CivilDate {
-    std::int64_t year { 0 };
-    unsigned month { 0 };
-    unsigned day { 0 };
-};
-
-CivilDate civil_from_days(std::int64_t days)
-{
-    days += 719468;
-    std::int64_t const era = (days >= 0 ? days : days - 146096) / 146097;
-    std::int64_t const day_of_era = days - era * 146097;
-    std::int64_t const year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    std::int64_t const day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    std::int64_t const mp = (5 * day_of_year + 2) / 153;
-    auto const day = static_cast<unsigned>(day_of_year - (153 * mp + 2) / 5 + 1);
-    auto const month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    return { year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day };
 }
 
 // A non-negative JSON integer that fits in 64 signed bits.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/chart/time_zone.h>
+#include <kovex/core/civil_date.h>
 
 #include <cstdint>
 #include <optional>
@@ -41,7 +42,7 @@ std::string two_digit_clock(std::uint32_t hour, std::uint32_t minute);
 std::optional<DateParts> date_parts_from_ms(double time_ms);
 
 // Days from 1970-01-01 to the date (month 1 … 12).
-std::int64_t days_from_civil(std::int64_t year, std::int32_t month, std::int32_t day);
+using core::days_from_civil;
 
 // "2024", "Mar", "Mar 5" or "09:30" (hour, minute and second steps alike) at t + offset.
 std::string format_time_tick_label(double time_ms, TimeLabelKind kind, double offset_ms);
