@@ -29,6 +29,11 @@ Corners<Pixels> resolved(Corners<Pixels> radii, Pixels grow)
 
 } // namespace
 
+WindowId detail::window_id(Window const& window)
+{
+    return window.id();
+}
+
 Window::Window(App& app, Size<Pixels> size)
     : m_app(app)
     , m_size(size)

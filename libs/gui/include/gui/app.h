@@ -96,6 +96,9 @@ struct EntityCore {
 
 [[noreturn]] void fatal(char const* message);
 
+// The window's id, for the templates below, which see the window as a declared type only.
+WindowId window_id(Window const& window);
+
 } // namespace detail
 
 // An RAII token: the observation or subscription ends when it is dropped.
@@ -522,12 +525,60 @@ public:
         return subscribe<typename U::Event>(emitter, std::forward<F>(fn));
     }
 
+    // The same with the window the callback acts in (a focus to move, an element to show):
+    // held by its id, and skipped once the window is closed as well.
+    // `fn(T&, Entity<U>, Window&, Context<T>&)`.
+    template<typename U, typename F>
+    Subscription observe_in(Entity<U> const& target, Window& window, F&& fn)
+    {
+        auto self = weak_entity();
+        return m_app.observe(target,
+            [self, window_id = detail::window_id(window), fn = std::forward<F>(fn)](
+                Entity<U> observed, App& app) mutable {
+                if (auto* open = app.window(window_id))
+                    self.update(app, [&](T& state, Context<T>& cx) { fn(state, observed, *open, cx); });
+            });
+    }
+    // `fn(T&, Entity<U>, E const&, Window&, Context<T>&)`.
+    template<typename E, typename U, typename F>
+    Subscription subscribe_in(Entity<U> const& emitter, Window& window, F&& fn)
+    {
+        auto self = weak_entity();
+        return m_app.subscribe<E>(emitter,
+            [self, window_id = detail::window_id(window), fn = std::forward<F>(fn)](
+                Entity<U> source, E const& event, App& app) mutable {
+                if (auto* open = app.window(window_id))
+                    self.update(app, [&](T& state, Context<T>& cx) { fn(state, source, event, *open, cx); });
+            });
+    }
+    template<EmitsEvents U, typename F>
+    Subscription subscribe_in(Entity<U> const& emitter, Window& window, F&& fn)
+    {
+        return subscribe_in<typename U::Event>(emitter, window, std::forward<F>(fn));
+    }
+
     // `fn(T&, Context<T>&)` after the current update, when the entity still lives.
     template<typename F>
     void defer(F&& fn)
     {
         auto self = weak_entity();
         m_app.defer([self, fn = std::forward<F>(fn)](App& app) mutable { self.update(app, fn); });
+    }
+    // `fn(T&, Window&, Context<T>&)` after the current update, when the entity still lives and
+    // the window is still open.
+    template<typename F>
+    void defer_in(WindowId window, F&& fn)
+    {
+        auto self = weak_entity();
+        m_app.defer([self, window, fn = std::forward<F>(fn)](App& app) mutable {
+            if (auto* open = app.window(window))
+                self.update(app, [&](T& state, Context<T>& cx) { fn(state, *open, cx); });
+        });
+    }
+    template<typename F>
+    void defer_in(Window& window, F&& fn)
+    {
+        defer_in(detail::window_id(window), std::forward<F>(fn));
     }
 
     // Starts a task: `fn(WeakEntity<T>, App&)` returns a Task. The task reaches the entity only

@@ -44,33 +44,10 @@ gui::ClickListener open_page(std::string_view path)
     return [url = login_page_url(path)](gui::ClickEvent const&, gui::Window&, gui::App& app) { app.open_url(url); };
 }
 
-// The requests the view's operations left for the frame, carried out with the window at hand.
-void carry_out_pending_requests(LoginView& view, gui::Window& window, gui::App& app)
-{
-    if (std::exchange(view.clear_credentials_pending, false)) {
-        view.clear_code_pending = true;
-        for (auto const& field : { view.email_input, view.password_input })
-            field.update(app, [](kit::InputState& input, gui::Context<kit::InputState>& icx) {
-                kit::set_input_text_if_changed(input, "", icx);
-            });
-    }
-    if (std::exchange(view.clear_code_pending, false))
-        view.code_input.update(
-            app, [](kit::OtpState& otp, gui::Context<kit::OtpState>& ocx) { kit::set_otp_value(otp, "", ocx); });
-    if (view.awaiting_code) {
-        if (std::exchange(view.focus_code_pending, false))
-            kit::focus_otp(view.code_input.read(app), window);
-    } else if (std::exchange(view.focus_email_pending, false)) {
-        kit::focus_input(view.email_input.read(app), window);
-    } else if (std::exchange(view.focus_password_pending, false)) {
-        kit::focus_input(view.password_input.read(app), window);
-    }
-}
-
 gui::AnyElement login_header(LoginView const& view)
 {
-    std::string title = view.awaiting_code ? "Enter verification code" : "Welcome back";
-    std::string subtitle = view.awaiting_code
+    std::string title = view.step == LoginStep::Code ? "Enter verification code" : "Welcome back";
+    std::string subtitle = view.step == LoginStep::Code
         ? "We sent a " + std::to_string(LOGIN_CODE_LENGTH) + "-digit code to the phone number on your account."
         : "Sign in with your Kovex account to open the terminal.";
     auto header = kit::column_box();
@@ -153,7 +130,7 @@ gui::AnyElement code_fields(LoginView const& view, gui::Window& window, gui::Con
 
 gui::AnyElement submit_button(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx)
 {
-    bool const blocked_by_resend = view.awaiting_code && view.resending;
+    bool const blocked_by_resend = view.step == LoginStep::Code && view.resending;
     auto button = kit::new_button("login-submit")
                       .with_label(login_submit_label(view))
                       .with_variant(kit::ButtonVariant::Primary)
@@ -161,7 +138,7 @@ gui::AnyElement submit_button(LoginView const& view, gui::Window& window, gui::C
                       .with_loading(view.busy && !blocked_by_resend)
                       .with_disabled(view.busy && blocked_by_resend)
                       .with_on_click(on_view(cx.weak_entity(), [](LoginView& v, gui::Context<LoginView>& vcx) {
-                          if (v.awaiting_code)
+                          if (v.step == LoginStep::Code)
                               submit_login_code(v, vcx);
                           else
                               submit_login_credentials(v, vcx);
@@ -176,7 +153,7 @@ gui::AnyElement login_footer(LoginView const& view, gui::Window& window, gui::Co
     auto footer = kit::column_box();
     footer.w_full().gap(rem_px(16));
     footer.child(gui::div().id("login-divider").w_full().h(gui::px(1)).bg(palette(&kit::ThemePalette::border)));
-    if (view.awaiting_code) {
+    if (view.step == LoginStep::Code) {
         auto row = kit::row_box();
         row.justify_center().child(kit::new_button("login-back")
                                        .with_label("Use a different account")
@@ -221,7 +198,7 @@ std::optional<std::string> resend_slot_text(LoginView const& view, gui::Instant 
 
 std::string login_submit_label(LoginView const& view)
 {
-    if (!view.awaiting_code)
+    if (view.step == LoginStep::Credentials)
         return view.busy ? "Signing in\u2026" : "Sign in";
     return view.busy && !view.resending ? "Verifying\u2026" : "Verify";
 }
@@ -276,11 +253,12 @@ gui::AnyElement login_status_message(std::string const& text, bool is_error)
     return gui::AnyElement(std::move(box));
 }
 
-gui::AnyElement render_login_card(LoginView& view, gui::Window& window, gui::Context<LoginView>& cx)
+gui::AnyElement render_login_card(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx)
 {
     auto form = kit::column_box();
     form.w_full().gap(rem_px(16));
-    form.child(view.awaiting_code ? code_fields(view, window, cx) : credential_fields(view, window, cx.app()));
+    form.child(
+        view.step == LoginStep::Code ? code_fields(view, window, cx) : credential_fields(view, window, cx.app()));
     if (view.error)
         form.child(login_status_message(*view.error, true));
     else if (view.notice)
@@ -306,9 +284,8 @@ gui::AnyElement render_login_card(LoginView& view, gui::Window& window, gui::Con
     return gui::AnyElement(std::move(card));
 }
 
-gui::AnyElement render_login_screen(LoginView& view, gui::Window& window, gui::Context<LoginView>& cx)
+gui::AnyElement render_login_screen(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx)
 {
-    carry_out_pending_requests(view, window, cx.app());
     auto centred = kit::column_box();
     centred.w_full()
         .min_h(gui::relative(1))

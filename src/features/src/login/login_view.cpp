@@ -61,7 +61,7 @@ std::optional<std::string> valid_code(std::string_view value)
 // Back to the first step without a message; the countdown stops.
 void leave_code_step(LoginView& view)
 {
-    view.awaiting_code = false;
+    view.step = LoginStep::Credentials;
     view.error.reset();
     view.notice.reset();
     view.resend_available_at.reset();
@@ -92,6 +92,25 @@ void wipe_input(kit::InputState& input, gui::Context<kit::InputState>& cx)
     cx.notify();
 }
 
+void clear_code(LoginView const& view, gui::App& app)
+{
+    view.code_input.update(
+        app, [](kit::OtpState& otp, gui::Context<kit::OtpState>& ocx) { kit::set_otp_value(otp, "", ocx); });
+}
+
+void clear_credentials(LoginView const& view, gui::App& app)
+{
+    for (auto const& field : { view.email_input, view.password_input })
+        field.update(app, [](kit::InputState& input, gui::Context<kit::InputState>& icx) {
+            kit::set_input_text_if_changed(input, "", icx);
+        });
+}
+
+LoginStep step_showing(LoginField field)
+{
+    return field == LoginField::Code ? LoginStep::Code : LoginStep::Credentials;
+}
+
 } // namespace
 
 gui::Entity<LoginView> new_login_view(gui::Window& window, net::NetHandle net, gui::App& app)
@@ -109,35 +128,62 @@ gui::Entity<LoginView> new_login_view(gui::Window& window, net::NetHandle net, g
         auto code = cx.new_entity<kit::OtpState>(
             [&](gui::Context<kit::OtpState>& ocx) { return kit::new_otp_state(LOGIN_CODE_LENGTH, window, ocx); });
 
-        LoginView view(std::move(net), email, password, code);
+        LoginView view(std::move(net), window.id(), email, password, code);
         view.subscriptions.push_back(cx.subscribe(
             code, [](LoginView& v, gui::Entity<kit::OtpState>, kit::OtpCompleted const&, gui::Context<LoginView>& vcx) {
-                if (v.awaiting_code && !v.busy)
+                if (v.step == LoginStep::Code && !v.busy)
                     submit_login_code(v, vcx);
             }));
-        view.subscriptions.push_back(cx.subscribe(email,
-            [](LoginView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Context<LoginView>& vcx) {
-                on_login_email_event(v, event, vcx);
-            }));
+        view.subscriptions.push_back(cx.subscribe_in(email, window,
+            [](LoginView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Window& w,
+                gui::Context<LoginView>& vcx) { on_login_email_event(v, event, w, vcx); }));
         view.subscriptions.push_back(cx.subscribe(password,
             [](LoginView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Context<LoginView>& vcx) {
-                if (std::holds_alternative<kit::input_event::PressEnter>(event) && !v.awaiting_code && !v.busy)
+                if (std::holds_alternative<kit::input_event::PressEnter>(event) && v.step == LoginStep::Credentials
+                    && !v.busy)
                     submit_login_credentials(v, vcx);
             }));
         return view;
     });
 }
 
-void on_login_email_event(LoginView& view, kit::InputEvent const& event, gui::Context<LoginView>& cx)
+void on_login_email_event(
+    LoginView& view, kit::InputEvent const& event, gui::Window& window, gui::Context<LoginView>& cx)
 {
-    if (!std::holds_alternative<kit::input_event::PressEnter>(event) || view.awaiting_code || view.busy)
+    if (!std::holds_alternative<kit::input_event::PressEnter>(event) || view.step != LoginStep::Credentials
+        || view.busy)
         return;
     if (kit::input_text(view.password_input.read(cx.app()))->empty()) {
-        view.focus_password_pending = true;
-        cx.notify();
+        focus_login_field(view, LoginField::Password, window, cx);
         return;
     }
     submit_login_credentials(view, cx);
+}
+
+void focus_login_field(LoginView& view, LoginField field, gui::Window& window, gui::Context<LoginView>& cx)
+{
+    if (step_showing(field) != view.step) {
+        view.pending_focus = field;
+        return;
+    }
+    view.pending_focus.reset();
+    auto& app = cx.app();
+    switch (field) {
+    case LoginField::Email: kit::focus_input(view.email_input.read(app), window); break;
+    case LoginField::Password: kit::focus_input(view.password_input.read(app), window); break;
+    case LoginField::Code: kit::focus_otp(view.code_input.read(app), window); break;
+    }
+}
+
+void request_login_focus(LoginView& view, LoginField field, gui::Context<LoginView>& cx)
+{
+    // Asked for at once, so that the view says what it waits for until the call comes.
+    view.pending_focus = field;
+    cx.defer_in(view.window, [field](LoginView& v, gui::Window& window, gui::Context<LoginView>& vcx) {
+        // Skipped when a later request replaced this one.
+        if (v.pending_focus == field)
+            focus_login_field(v, field, window, vcx);
+    });
 }
 
 void submit_login_credentials(LoginView& view, gui::Context<LoginView>& cx)
@@ -191,8 +237,8 @@ void reset_login_code_step(LoginView& view, gui::Context<LoginView>& cx)
     if (view.busy)
         return;
     leave_code_step(view);
-    view.clear_code_pending = true;
-    view.focus_password_pending = true;
+    clear_code(view, cx.app());
+    request_login_focus(view, LoginField::Password, cx);
     cx.notify();
 }
 
@@ -201,24 +247,22 @@ void reset_login_view(LoginView& view, gui::Context<LoginView>& cx)
     leave_code_step(view);
     view.busy = false;
     view.resending = false;
-    view.focus_email_pending = true;
-    view.focus_password_pending = false;
-    view.focus_code_pending = false;
-    view.clear_credentials_pending = true;
-    // The password goes now, not at the next render: the view may not be drawn again soon.
     forget_login_password(view, cx);
+    clear_credentials(view, cx.app());
+    clear_code(view, cx.app());
+    request_login_focus(view, LoginField::Email, cx);
     cx.notify();
 }
 
 void show_login_code_step(LoginView& view, gui::Context<LoginView>& cx)
 {
     view.notice = view.resending ? shared_text("A new code is on its way.") : nullptr;
-    view.awaiting_code = true;
+    view.step = LoginStep::Code;
     view.busy = false;
     view.resending = false;
     view.error.reset();
-    view.clear_code_pending = true;
-    view.focus_code_pending = true;
+    clear_code(view, cx.app());
+    request_login_focus(view, LoginField::Code, cx);
     view.resend_available_at = cx.app().clock().now() + RESEND_COOLDOWN;
     view.cooldown_task = cx.spawn(cooldown_loop);
     cx.notify();
@@ -230,11 +274,11 @@ void show_login_error(LoginView& view, std::string message, gui::Context<LoginVi
     view.notice.reset();
     view.busy = false;
     view.resending = false;
-    if (view.awaiting_code) {
-        view.clear_code_pending = true;
-        view.focus_code_pending = true;
+    if (view.step == LoginStep::Code) {
+        clear_code(view, cx.app());
+        request_login_focus(view, LoginField::Code, cx);
     } else {
-        view.focus_password_pending = true;
+        request_login_focus(view, LoginField::Password, cx);
     }
     cx.notify();
 }
@@ -253,7 +297,7 @@ void handle_login_code_key(
         if (!view.busy) {
             auto const pasted = cx.app().read_from_clipboard().value_or("");
             auto digits = kit::sanitize_otp_code(pasted, LOGIN_CODE_LENGTH);
-            view.focus_code_pending = true;
+            focus_login_field(view, LoginField::Code, window, cx);
             if (digits.empty()) {
                 view.error = shared_text("The clipboard doesn't contain a verification code.");
                 cx.notify();

@@ -18,7 +18,7 @@ void LoginViewHolder::show_sign_in_form(gui::App& app)
 {
     log()->debug("sign-in screen shown");
     m_view.update(app, [](LoginView& view, gui::Context<LoginView>& cx) {
-        view.focus_email_pending = true;
+        request_login_focus(view, LoginField::Email, cx);
         cx.notify();
     });
 }

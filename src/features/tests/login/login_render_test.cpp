@@ -76,7 +76,7 @@ TEST(LoginScreen, TheMainButtonFollowsTheStepAndTheOutstandingCommand)
         SCOPED_TRACE(c.label);
         LoginFixture f;
         f.update([&](LoginView& view, gui::Context<LoginView>& cx) {
-            view.awaiting_code = c.awaiting_code;
+            view.step = c.awaiting_code ? LoginStep::Code : LoginStep::Credentials;
             view.busy = c.busy;
             view.resending = c.resending;
             cx.notify();

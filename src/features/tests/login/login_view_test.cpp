@@ -74,7 +74,7 @@ TEST(LoginCredentials, AFailedSignInKeepsThePasswordAndFocusesIt)
     f.fill_credentials("trader@example.com", "hunter2");
     f.test().click(f.window(), "login-submit");
     f.harness.deliver(net::NetEvent { net::event::SignInFailed { "Invalid email or password" } });
-    EXPECT_FALSE(f.view().awaiting_code);
+    EXPECT_EQ(f.view().step, LoginStep::Credentials);
     EXPECT_FALSE(f.view().busy);
     EXPECT_EQ(error_of(f.view()), "Invalid email or password");
     EXPECT_EQ(f.field_text(f.view().password_input), "hunter2");
@@ -126,7 +126,7 @@ TEST(LoginCode, TypingTheSixthDigitSubmitsButNotWhileBusy)
     f.test().press(f.window(), "enter");
     f.test().press(f.window(), "escape");
     EXPECT_TRUE(f.sent().empty());
-    EXPECT_TRUE(f.view().awaiting_code);
+    EXPECT_EQ(f.view().step, LoginStep::Code);
 }
 
 TEST(LoginCode, APasteTakesTheFirstSixDigitsOfTheClipboard)
@@ -179,7 +179,7 @@ TEST(LoginCode, AFailedCodeEmptiesAndFocusesTheInputAndKeepsTheCredentials)
     f.app().write_to_clipboard("123456");
     f.test().press(f.window(), "ctrl-v");
     f.harness.deliver(net::NetEvent { net::event::SignInFailed { "Invalid verification code" } });
-    EXPECT_TRUE(f.view().awaiting_code);
+    EXPECT_EQ(f.view().step, LoginStep::Code);
     EXPECT_FALSE(f.view().busy);
     EXPECT_EQ(error_of(f.view()), "Invalid verification code");
     EXPECT_EQ(f.code_value(), "");
@@ -199,7 +199,7 @@ TEST(LoginCode, EscapeOrTheBackButtonReturnsToTheFirstStepWithTheCredentials)
             f.test().press(f.window(), "escape");
         else
             f.test().click(f.window(), "login-back");
-        EXPECT_FALSE(f.view().awaiting_code);
+        EXPECT_EQ(f.view().step, LoginStep::Credentials);
         EXPECT_FALSE(f.view().resend_available_at);
         EXPECT_FALSE(f.view().cooldown_task);
         EXPECT_EQ(f.code_value(), "");
@@ -252,7 +252,7 @@ TEST(LoginResend, WithAFieldEmptiedGoesBackToTheFirstStep)
     f.test().advance_clock(RESEND_COOLDOWN);
     f.test().click(f.window(), "login-resend");
     EXPECT_TRUE(f.sent().empty());
-    EXPECT_FALSE(f.view().awaiting_code);
+    EXPECT_EQ(f.view().step, LoginStep::Credentials);
 }
 
 TEST(LoginReset, SignedOutReturnsToAnEmptyFirstStepWithTheEmailFocused)
@@ -262,7 +262,7 @@ TEST(LoginReset, SignedOutReturnsToAnEmptyFirstStepWithTheEmailFocused)
     f.test().press(f.window(), "1 2 3");
     f.harness.deliver(net::NetEvent { net::event::SignedOut {} });
     auto const& view = f.view();
-    EXPECT_FALSE(view.awaiting_code);
+    EXPECT_EQ(view.step, LoginStep::Credentials);
     EXPECT_FALSE(view.busy);
     EXPECT_FALSE(view.error || view.notice);
     EXPECT_FALSE(view.resend_available_at);
@@ -280,12 +280,11 @@ TEST(LoginReset, AFocusRequestWaitsForItsStep)
     f.reach_code_step();
     // SignInRequired in the code step asks for the email field, which only the first step shows.
     f.harness.deliver(net::NetEvent { net::event::SignInRequired {} });
-    EXPECT_TRUE(f.view().focus_email_pending);
+    EXPECT_EQ(f.view().pending_focus, LoginField::Email);
     EXPECT_TRUE(f.focused(f.view().code_input.read(f.app()).focus_handle));
-    // Back in the first step the email request is carried out first; the password request of
-    // the step change waits for it and follows at the next render.
+    // Back in the first step the step change's own request, the password, replaces it.
     f.test().press(f.window(), "escape");
-    EXPECT_FALSE(f.view().focus_email_pending || f.view().focus_password_pending);
+    EXPECT_EQ(f.view().pending_focus, std::nullopt);
     EXPECT_TRUE(f.focused(kit::input_focus_handle(f.view().password_input.read(f.app()))));
 }
 

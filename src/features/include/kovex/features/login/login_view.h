@@ -28,6 +28,11 @@ inline constexpr std::size_t LOGIN_CODE_LENGTH = 6;
 inline constexpr auto RESEND_COOLDOWN = std::chrono::seconds(30);
 inline constexpr auto resend_cooldown_tick = std::chrono::seconds(1);
 
+// The screen's two steps: the email and password, then the verification code.
+enum class LoginStep { Credentials, Code };
+// The fields that take the focus; the code belongs to the code step, the others to the first.
+enum class LoginField { Email, Password, Code };
+
 struct LoginView {
     // The code input's completion, the email field's events and the password field's events.
     std::vector<gui::Subscription> subscriptions;
@@ -37,24 +42,24 @@ struct LoginView {
     std::shared_ptr<std::string const> error;
     std::shared_ptr<std::string const> notice;
     net::NetHandle net;
+    // The window the fields take the focus in.
+    gui::WindowId window;
     gui::Entity<kit::InputState> email_input;
     gui::Entity<kit::InputState> password_input;
     gui::Entity<kit::OtpState> code_input;
-    bool awaiting_code { false };
+    LoginStep step { LoginStep::Credentials };
     // A SignIn or SubmitVerificationCode is outstanding.
     bool busy { false };
     // The outstanding SignIn came from "Resend code".
     bool resending { false };
-    // One-shot requests that the next render carries out with the window at hand.
-    bool focus_email_pending { false };
-    bool focus_password_pending { false };
-    bool focus_code_pending { false };
-    bool clear_credentials_pending { false };
-    bool clear_code_pending { false };
+    // A focus asked for and not given yet: while the request waits for its window, or while
+    // the step does not show the field. The next request replaces it.
+    std::optional<LoginField> pending_focus;
 
-    LoginView(net::NetHandle handle, gui::Entity<kit::InputState> email, gui::Entity<kit::InputState> password,
-        gui::Entity<kit::OtpState> code)
+    LoginView(net::NetHandle handle, gui::WindowId focus_window, gui::Entity<kit::InputState> email,
+        gui::Entity<kit::InputState> password, gui::Entity<kit::OtpState> code)
         : net(std::move(handle))
+        , window(focus_window)
         , email_input(std::move(email))
         , password_input(std::move(password))
         , code_input(std::move(code))
@@ -79,7 +84,14 @@ void forget_login_password(LoginView& view, gui::Context<LoginView>& cx);
 // Control+V, Enter and Escape inside the code area, seen before the code input sees them.
 void handle_login_code_key(
     LoginView& view, gui::KeyDownEvent const& event, gui::Window& window, gui::Context<LoginView>& cx);
-void on_login_email_event(LoginView& view, kit::InputEvent const& event, gui::Context<LoginView>& cx);
+void on_login_email_event(
+    LoginView& view, kit::InputEvent const& event, gui::Window& window, gui::Context<LoginView>& cx);
+
+// The field takes the focus in `window` when the step shows it, else it waits for its step.
+void focus_login_field(LoginView& view, LoginField field, gui::Window& window, gui::Context<LoginView>& cx);
+// The same from an operation without the window at hand: after the current update, in the
+// view's window (nothing once that window is closed).
+void request_login_focus(LoginView& view, LoginField field, gui::Context<LoginView>& cx);
 
 // The whole seconds left of the cooldown, rounded up; none once it is over.
 std::optional<std::int64_t> resend_seconds_left(LoginView const& view, gui::Instant now);
@@ -93,8 +105,8 @@ std::string login_submit_label(LoginView const& view);
 // The web application's page at `path` ("/register"): the build's base address and the path.
 std::string login_page_url(std::string_view path);
 
-gui::AnyElement render_login_screen(LoginView& view, gui::Window& window, gui::Context<LoginView>& cx);
-gui::AnyElement render_login_card(LoginView& view, gui::Window& window, gui::Context<LoginView>& cx);
+gui::AnyElement render_login_screen(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx);
+gui::AnyElement render_login_card(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx);
 gui::AnyElement login_muted_text(std::string text);
 gui::AnyElement login_labelled_field(std::string label, gui::AnyElement field);
 gui::AnyElement login_status_message(std::string const& text, bool is_error);

@@ -16,7 +16,7 @@ public:
     {
     }
 
-    // The email field takes the focus when the first step is next drawn.
+    // Asks for the focus in the email field (given once the first step shows it).
     void show_sign_in_form(gui::App& app) override;
     void show_code_step(gui::App& app) override;
     void show_sign_in_error(gui::App& app, std::string const& message) override;
