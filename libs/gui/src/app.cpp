@@ -4,6 +4,8 @@
 #include <gui/platform.h>
 #include <gui/window.h>
 
+#include "input/window_input.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -197,7 +199,7 @@ bool App::run_keystroke_interceptors(KeyDownEvent const& event, Window& window)
             continue;
         auto call = handler->second.call;
         call(*this, &key);
-        if (window.m_propagation_stopped)
+        if (window.m_input->propagation_stopped())
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include <gui/window.h>
 
 #include "frame.h"
+#include "input/window_input.h"
 #include "view_cache.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ Window::Window(App& app, Size<Pixels> size)
     , m_next_frame(std::make_unique<detail::Frame>())
     , m_context(std::make_unique<detail::PaintContext>())
     , m_view_cache(std::make_unique<detail::ViewCache>())
+    , m_input(std::make_unique<detail::WindowInput>(*this))
 {
 }
 
@@ -220,20 +222,6 @@ Bounds Window::layout_bounds(LayoutId id) const
 Size<Pixels> Window::layout_content_size(LayoutId id) const
 {
     return m_layout.content_size(id);
-}
-
-void Window::paint_drag_preview()
-{
-    m_drag_element = {};
-    if (!m_drag || !m_drag->preview)
-        return;
-    m_drag_element = m_drag->preview.into_element();
-    layout_as_root(m_drag_element, { AvailableSpace::max_content(), AvailableSpace::max_content() });
-    Point<Pixels> const origin { m_mouse_position.x - m_drag->grab.x, m_mouse_position.y - m_drag->grab.y };
-    with_absolute_element_offset(origin, [&] {
-        m_drag_element.prepaint(*this, m_app);
-        m_drag_element.paint(*this, m_app);
-    });
 }
 
 Size<Pixels> Window::layout_as_root(AnyElement& element, Size<AvailableSpace> available)
@@ -706,7 +694,7 @@ void Window::draw()
         for (auto const& deferred : frame.deferred) {
             in_deferred_context(deferred, [&] { deferred.element->paint(*this, m_app); });
         }
-        paint_drag_preview();
+        m_input->paint_drag_preview();
         frame.timings.paint = since(start);
         // They point into the tree, which goes now.
         frame.deferred.clear();

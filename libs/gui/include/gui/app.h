@@ -45,6 +45,8 @@ class WeakEntity;
 
 namespace detail {
 
+class WindowInput;
+
 struct AnyBox {
     virtual ~AnyBox() = default;
 };
@@ -412,6 +414,7 @@ public:
 
 private:
     friend class Window;
+    friend class detail::WindowInput;
     template<typename>
     friend class Context;
 

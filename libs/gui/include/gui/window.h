@@ -86,6 +86,7 @@ struct PaintContext;
 struct CachedView;
 class ViewCache;
 class ViewElement;
+class WindowInput;
 } // namespace detail
 
 // A window of the App: its root view, size, rem size and scale, and the frames that draw it.
@@ -319,7 +320,7 @@ public:
     // The key of the innermost enclosing group of that name.
     std::optional<std::uint64_t> group_key(std::string_view name) const;
     // Whether focus shows as keyboard focus: the last key or press was a key.
-    bool focus_visible() const { return m_focus_visible; }
+    bool focus_visible() const;
     // The text input of the element while the handle is focused: typed text and input-method
     // compositions go to it.
     void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler);
@@ -338,8 +339,8 @@ public:
     // The focus moves forward or back along the tab stops of the last frame (by tab index,
     // equal ones in tree order), wrapping; with nothing focused the first (or the last) is
     // taken; with no tab stop nothing happens.
-    void focus_next() { focus_next_tab_stop(1); }
-    void focus_previous() { focus_next_tab_stop(-1); }
+    void focus_next();
+    void focus_previous();
     std::optional<FocusId> focused() const { return m_focused; }
     // Whether the focused element lies inside (or is) the element that tracks `handle`.
     bool focus_within(FocusId handle) const;
@@ -379,10 +380,10 @@ public:
     // one of those forwards actions here.
     bool dispatch_action_at(FocusId target, AnyAction const& action);
     // In a key listener or interceptor: nothing after it sees the key.
-    void stop_propagation() { m_propagation_stopped = true; }
+    void stop_propagation();
     // In an action handler: the action goes on to the next handler, as if this one had not
     // taken it.
-    void propagate() { m_action_passed_on = true; }
+    void propagate();
 
     // A mouse event at its position: listeners in the capture phase in paint order, then in
     // the bubble phase back to front; then, for a press nobody prevented, the focus goes to the
@@ -391,8 +392,8 @@ public:
     // with the same button, one more. Whether a listener stopped it.
     bool dispatch_mouse_event(MouseEvent event);
     // In a mouse listener: the default of the event (focus on press) does not happen.
-    void prevent_default() { m_default_prevented = true; }
-    bool default_prevented() const { return m_default_prevented; }
+    void prevent_default();
+    bool default_prevented() const;
     // The press being held, and the hitboxes it was inside (front to back), for clicks.
     struct Press {
         MouseDownEvent event;
@@ -400,7 +401,7 @@ public:
         // The state-style keys of those hitboxes, which outlive the frame.
         std::vector<std::uint64_t> state_keys;
     };
-    std::optional<Press> const& pressed() const { return m_pressed; }
+    std::optional<Press> const& pressed() const;
 
     // Drag and drop inside the program: a typed value the pointer carries, with a view that
     // follows it. A press on a draggable element becomes a drag once the pointer moved
@@ -415,12 +416,13 @@ public:
     static constexpr Pixels drag_threshold = 3;
     // Paint: a press inside the hitbox may start this drag.
     void on_drag_start(HitboxId hitbox, std::function<Drag(Point<Pixels> pointer, Window&, App&)> start);
-    bool has_active_drag() const { return m_drag.has_value(); }
-    std::optional<Drag> const& active_drag() const { return m_drag; }
+    bool has_active_drag() const { return active_drag().has_value(); }
+    std::optional<Drag> const& active_drag() const;
     template<typename T>
     T const* dragged() const
     {
-        return m_drag && m_drag->type == typeid(T) ? static_cast<T const*>(m_drag->value.get()) : nullptr;
+        auto const& drag = active_drag();
+        return drag && drag->type == typeid(T) ? static_cast<T const*>(drag->value.get()) : nullptr;
     }
     // Paint: a drop of a value of `type` over the hitbox goes to `drop` when `accepts` says yes
     // (the front-most such target takes it).
@@ -440,6 +442,7 @@ public:
 private:
     friend class App;
     friend class detail::ViewElement;
+    friend class detail::WindowInput;
 
     bool should_close() { return !m_should_close || m_should_close(*this, m_app); }
 
@@ -480,14 +483,6 @@ private:
     void invalidate_views();
     void in_deferred_context(detail::DeferredDraw const& draw, std::function<void()> const& fn);
     void schedule_animation_frame();
-    std::shared_ptr<InputHandler> find_input_handler(InputHandler const* handler) const;
-    // Drags starting, following the pointer and dropping.
-    void track_drag(MouseEvent const& event, Point<Pixels> position);
-    void track_window_move(MouseEvent const& event, bool stopped);
-    // Ends the drag under way with a drop at `position`; whether a target took it.
-    bool drop_active_drag(Point<Pixels> position);
-    // Draws the preview of the drag under way above everything, at the pointer.
-    void paint_drag_preview();
     // Moves the focus and tells the focus and blur listeners.
     void set_focus(std::optional<FocusId> focus);
     Subscription focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained);
@@ -495,7 +490,6 @@ private:
     void pop_dispatch_node();
     void push_group(std::string_view name, std::uint64_t key);
     void pop_group();
-    void set_focus_visible(bool visible);
     // After a frame: its web views go where it placed them.
     void place_web_views();
     // After a frame: a focused element that it did not draw holds the focus no more.
@@ -505,22 +499,6 @@ private:
     // The last frame's nodes from the root to the focused one (or the root alone).
     std::vector<std::size_t> focus_path() const;
     std::vector<std::size_t> focus_path_to(std::optional<FocusId> focus) const;
-    bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path, bool then_app = true);
-    // The settled keystrokes' bindings, best first until one is taken, for `keys` (the events
-    // of those keystrokes, in order); whether the last dispatch was taken. With
-    // `last_is_current`, the last key is the one being dispatched, which goes on when nothing
-    // took it; the other keys nothing took type their text.
-    bool dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<KeyDownEvent const> keys,
-        std::span<std::size_t const> path, bool last_is_current);
-    // What a key no binding took goes on to: bubble-phase listeners, text input, Tab, and the
-    // keyboard click of Enter and Space (which the release completes).
-    bool finish_key_down(KeyDownEvent const& event, std::span<std::size_t const> path);
-    bool finish_keyboard_click(KeyUpEvent const& event);
-    static bool keystroke_is_tab(Keystroke const& keystroke);
-    // Forward (1) or back (-1) along the tab stops of the last frame, wrapping.
-    void focus_next_tab_stop(int direction);
-    void schedule_keystroke_expiry();
-    void expire_keystrokes();
 
     App& m_app;
     [[no_unique_address]] ThreadCheck m_thread { "gui::Window" };
@@ -547,43 +525,12 @@ private:
     std::uint64_t m_unclipped_content { 0 };
     std::optional<FocusId> m_focused;
     bool m_active { true };
-    KeystrokeMatcher m_keystrokes;
-    // The key events the matcher holds, for the text they type if no binding takes them.
-    std::vector<KeyDownEvent> m_held_keys;
-    // Enter or Space went down on a focused element that takes clicks: its release clicks.
-    struct KeyboardClick {
-        std::string key;
-        FocusId focus;
-    };
-    std::optional<KeyboardClick> m_keyboard_click;
-    bool m_keystroke_timer_pending { false };
-    bool m_propagation_stopped { false };
-    bool m_action_passed_on { false };
-    bool m_default_prevented { false };
-    std::optional<Press> m_pressed;
     // The web views the last frame placed.
     std::vector<std::weak_ptr<PlatformWebView>> m_shown_web_views;
-    // A press on a window drag area waits for a move to move the window.
-    bool m_window_move_pending { false };
-    bool m_focus_visible { false };
     // The last frame was drawn again because it drew a state wrongly: the next does not.
     bool m_state_redrawn { false };
-    struct PendingDrag {
-        Point<Pixels> pressed_at;
-        std::function<Drag(Point<Pixels> pointer, Window&, App&)> start;
-    };
-    std::optional<PendingDrag> m_pending_drag;
-    std::optional<Drag> m_drag;
-    // The preview drawn by the frame being built, kept until the next frame.
-    AnyElement m_drag_element;
-    Point<Pixels> m_previous_mouse_position { -1, -1 };
-    struct LastClick {
-        MouseButton button;
-        Point<Pixels> position;
-        Instant time;
-        int count;
-    };
-    std::optional<LastClick> m_last_click;
+    // What input carries from one event to the next (`src/input/window_input.h`).
+    std::unique_ptr<detail::WindowInput> m_input;
     bool m_needs_draw { true };
     bool m_drawing { false };
     // From the start of the render to the swap: element state goes to the frame being built.

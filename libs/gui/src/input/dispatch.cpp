@@ -3,6 +3,7 @@
 #include <gui/window.h>
 
 #include "frame.h"
+#include "window_input.h"
 
 #include <algorithm>
 
@@ -29,6 +30,22 @@ std::vector<std::shared_ptr<Listener const>> listeners_along(std::vector<detail:
     else
         std::for_each(path.rbegin(), path.rend(), add);
     return found;
+}
+
+bool keystroke_is_tab(Keystroke const& keystroke)
+{
+    auto const& modifiers = keystroke.modifiers;
+    return keystroke.key == "tab" && !modifiers.control && !modifiers.alt && !modifiers.platform && !modifiers.function;
+}
+
+// The frame's own handle of one of its input handlers, to hold it while it runs.
+std::shared_ptr<InputHandler> find_input_handler(detail::Frame const& frame, InputHandler const* handler)
+{
+    for (auto const& [focus, candidate] : frame.input_handlers) {
+        if (candidate.get() == handler)
+            return candidate;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -88,16 +105,21 @@ void Window::on_key_up(DispatchPhase phase, std::shared_ptr<KeyUpListener const>
 bool Window::dispatch_key_up(KeyUpEvent const& event)
 {
     m_thread.check();
-    auto const path = focus_path();
-    auto const& nodes = m_rendered_frame->dispatch;
+    return m_input->dispatch_key_up(event);
+}
+
+bool detail::WindowInput::dispatch_key_up(KeyUpEvent const& event)
+{
+    auto const path = m_window.focus_path();
+    auto const& nodes = last_frame().dispatch;
     auto listeners = listeners_along(nodes, path, DispatchPhase::Capture, &detail::DispatchNode::key_up_listeners);
     auto const bubble = listeners_along(nodes, path, DispatchPhase::Bubble, &detail::DispatchNode::key_up_listeners);
     listeners.insert(listeners.end(), bubble.begin(), bubble.end());
-    m_app.begin_batch();
-    detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    app().begin_batch();
+    detail::OnScopeExit end { [this] { app().end_batch(); } };
     m_propagation_stopped = false;
     for (auto const& listener : listeners) {
-        (*listener)(event, *this, m_app);
+        (*listener)(event, m_window, app());
         if (m_propagation_stopped) {
             m_keyboard_click.reset();
             return true;
@@ -161,7 +183,7 @@ bool Window::dispatch_text(std::string_view text, std::optional<Utf16Range> rang
     if (!handler || (text.empty() && !range) || !handler->accepts_text_input(*this, m_app))
         return false;
     // Held: the handler may draw the window, which replaces the frame that owns it.
-    auto const keep = find_input_handler(handler);
+    auto const keep = find_input_handler(*m_rendered_frame, handler);
     m_app.begin_batch();
     handler->replace_text_in_range(range, text, *this, m_app);
     m_app.end_batch();
@@ -174,7 +196,7 @@ bool Window::dispatch_composition(std::string_view text, std::optional<Utf16Rang
     auto* handler = focused_input_handler();
     if (!handler)
         return false;
-    auto const keep = find_input_handler(handler);
+    auto const keep = find_input_handler(*m_rendered_frame, handler);
     m_app.begin_batch();
     if (text.empty()) {
         if (handler->marked_text_range(*this, m_app))
@@ -184,15 +206,6 @@ bool Window::dispatch_composition(std::string_view text, std::optional<Utf16Rang
     }
     m_app.end_batch();
     return true;
-}
-
-std::shared_ptr<InputHandler> Window::find_input_handler(InputHandler const* handler) const
-{
-    for (auto const& [focus, candidate] : m_rendered_frame->input_handlers) {
-        if (candidate.get() == handler)
-            return candidate;
-    }
-    return nullptr;
 }
 
 void Window::focus(FocusHandle const& handle)
@@ -352,7 +365,8 @@ std::vector<KeyContext> Window::context_path() const
     return contexts;
 }
 
-bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path, bool then_app)
+bool detail::WindowInput::dispatch_action_along(
+    AnyAction const& action, std::span<std::size_t const> path, bool then_app)
 {
     // The listeners are copied first: one may draw the window, which replaces the frame.
     struct Step {
@@ -360,7 +374,7 @@ bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_
         std::shared_ptr<ActionListener const> listener;
     };
     std::vector<Step> steps;
-    auto const& nodes = m_rendered_frame->dispatch;
+    auto const& nodes = last_frame().dispatch;
     for (auto node : path) {
         for (auto const& entry : nodes[node].action_listeners) {
             if (entry.phase == DispatchPhase::Capture && entry.type == action.type())
@@ -375,12 +389,12 @@ bool Window::dispatch_action_along(AnyAction const& action, std::span<std::size_
     }
     for (auto const& step : steps) {
         m_action_passed_on = false;
-        (*step.listener)(action, *this, m_app);
+        (*step.listener)(action, m_window, app());
         if (!m_action_passed_on)
             return true;
     }
     // Still going after the whole path: the App's own handler, if it has one.
-    return then_app && m_app.dispatch_app_action(action);
+    return then_app && app().dispatch_app_action(action);
 }
 
 bool Window::dispatch_action_at(FocusId target, AnyAction const& action)
@@ -388,7 +402,7 @@ bool Window::dispatch_action_at(FocusId target, AnyAction const& action)
     m_thread.check();
     auto const path = focus_path_to(target);
     m_app.begin_batch();
-    bool const handled = dispatch_action_along(action, path, false);
+    bool const handled = m_input->dispatch_action_along(action, path, false);
     m_app.end_batch();
     return handled;
 }
@@ -398,13 +412,13 @@ bool Window::dispatch_action(AnyAction const& action)
     m_thread.check();
     auto const path = focus_path();
     m_app.begin_batch();
-    bool const handled = dispatch_action_along(action, path);
+    bool const handled = m_input->dispatch_action_along(action, path);
     m_app.end_batch();
     return handled;
 }
 
-bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches, std::span<KeyDownEvent const> keys,
-    std::span<std::size_t const> path, bool last_is_current)
+bool detail::WindowInput::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches,
+    std::span<KeyDownEvent const> keys, std::span<std::size_t const> path, bool last_is_current)
 {
     bool handled = false;
     std::size_t at = 0;
@@ -428,23 +442,28 @@ bool Window::dispatch_bindings(std::vector<KeystrokeDispatch> const& dispatches,
 bool Window::dispatch_key_down(KeyDownEvent const& event)
 {
     m_thread.check();
+    return m_input->dispatch_key_down(event);
+}
+
+bool detail::WindowInput::dispatch_key_down(KeyDownEvent const& event)
+{
     // From a key on, the focus shows as keyboard focus.
     set_focus_visible(true);
-    auto const path = focus_path();
-    m_app.begin_batch();
-    detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    auto const path = m_window.focus_path();
+    app().begin_batch();
+    detail::OnScopeExit end { [this] { app().end_batch(); } };
     m_propagation_stopped = false;
-    if (m_app.run_keystroke_interceptors(event, *this))
+    if (app().run_keystroke_interceptors(event, m_window))
         return true;
 
-    for (auto const& listener : listeners_along(
-             m_rendered_frame->dispatch, path, DispatchPhase::Capture, &detail::DispatchNode::key_listeners)) {
-        (*listener)(event, *this, m_app);
+    for (auto const& listener :
+        listeners_along(last_frame().dispatch, path, DispatchPhase::Capture, &detail::DispatchNode::key_listeners)) {
+        (*listener)(event, m_window, app());
         if (m_propagation_stopped)
             return true;
     }
 
-    auto const dispatches = m_keystrokes.push(event.keystroke, m_app.keymap(), context_path(), now());
+    auto const dispatches = m_keystrokes.push(event.keystroke, app().keymap(), m_window.context_path(), m_window.now());
     // The keys the dispatches settle, in order, and those still held.
     auto keys = std::move(m_held_keys);
     m_held_keys.clear();
@@ -466,18 +485,18 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
     return finish_key_down(event, path);
 }
 
-bool Window::finish_key_down(KeyDownEvent const& event, std::span<std::size_t const> path)
+bool detail::WindowInput::finish_key_down(KeyDownEvent const& event, std::span<std::size_t const> path)
 {
     m_propagation_stopped = false;
-    for (auto const& listener : listeners_along(
-             m_rendered_frame->dispatch, path, DispatchPhase::Bubble, &detail::DispatchNode::key_listeners)) {
-        (*listener)(event, *this, m_app);
+    for (auto const& listener :
+        listeners_along(last_frame().dispatch, path, DispatchPhase::Bubble, &detail::DispatchNode::key_listeners)) {
+        (*listener)(event, m_window, app());
         if (m_propagation_stopped)
             return true;
     }
 
     // Text the key types goes to the focused element's text input.
-    if (!event.text.empty() && dispatch_text(event.text))
+    if (!event.text.empty() && m_window.dispatch_text(event.text))
         return true;
 
     // Tab and Shift+Tab move the focus along the tab stops.
@@ -489,31 +508,31 @@ bool Window::finish_key_down(KeyDownEvent const& event, std::span<std::size_t co
 
     // Enter or Space alone on a focused element that takes clicks is one click, when the key
     // is released; held down, it repeats nothing.
-    if (m_focused && (keystroke.key == "enter" || keystroke.key == "space") && keystroke.modifiers.none()
+    if (m_window.m_focused && (keystroke.key == "enter" || keystroke.key == "space") && keystroke.modifiers.none()
         && !path.empty()) {
-        auto const& focused = m_rendered_frame->dispatch[path.back()];
-        if (focused.focus == m_focused && !focused.click_listeners.empty()) {
+        auto const& focused = last_frame().dispatch[path.back()];
+        if (focused.focus == m_window.m_focused && !focused.click_listeners.empty()) {
             if (!event.is_held)
-                m_keyboard_click = KeyboardClick { keystroke.key, *m_focused };
+                m_keyboard_click = KeyboardClick { keystroke.key, *m_window.m_focused };
             return true;
         }
     }
     return false;
 }
 
-bool Window::finish_keyboard_click(KeyUpEvent const& event)
+bool detail::WindowInput::finish_keyboard_click(KeyUpEvent const& event)
 {
     // Another key's release leaves the click waiting for its own.
     if (!m_keyboard_click || m_keyboard_click->key != event.keystroke.key)
         return false;
     auto const click = std::exchange(m_keyboard_click, std::nullopt);
-    if (m_focused != click->focus)
+    if (m_window.m_focused != click->focus)
         return false;
-    auto const path = focus_path();
+    auto const path = m_window.focus_path();
     if (path.empty())
         return false;
-    auto const& focused = m_rendered_frame->dispatch[path.back()];
-    if (focused.focus != m_focused)
+    auto const& focused = last_frame().dispatch[path.back()];
+    if (focused.focus != m_window.m_focused)
         return false;
     // Copied: a listener may draw the window, which replaces the frame.
     auto const listeners = focused.click_listeners;
@@ -527,23 +546,37 @@ bool Window::finish_keyboard_click(KeyUpEvent const& event)
     clicked.up.click_count = 1;
     m_propagation_stopped = false;
     for (auto const& listener : listeners) {
-        (*listener)(clicked, *this, m_app);
+        (*listener)(clicked, m_window, app());
         if (m_propagation_stopped)
             break;
     }
     return true;
 }
 
-bool Window::keystroke_is_tab(Keystroke const& keystroke)
+void Window::focus_next()
 {
-    auto const& modifiers = keystroke.modifiers;
-    return keystroke.key == "tab" && !modifiers.control && !modifiers.alt && !modifiers.platform && !modifiers.function;
+    m_input->focus_next_tab_stop(1);
 }
 
-void Window::focus_next_tab_stop(int direction)
+void Window::focus_previous()
+{
+    m_input->focus_next_tab_stop(-1);
+}
+
+void Window::stop_propagation()
+{
+    m_input->stop_propagation();
+}
+
+void Window::propagate()
+{
+    m_input->propagate();
+}
+
+void detail::WindowInput::focus_next_tab_stop(int direction)
 {
     // The tab stops of the last frame by tab index, equal ones in tree order.
-    auto const& nodes = m_rendered_frame->dispatch;
+    auto const& nodes = last_frame().dispatch;
     std::vector<std::size_t> stops;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].focus && nodes[i].tab_index)
@@ -553,45 +586,45 @@ void Window::focus_next_tab_stop(int direction)
         return;
     std::stable_sort(stops.begin(), stops.end(),
         [&](std::size_t a, std::size_t b) { return *nodes[a].tab_index < *nodes[b].tab_index; });
-    auto const current = std::find_if(
-        stops.begin(), stops.end(), [&](std::size_t node) { return m_focused && nodes[node].focus == m_focused; });
+    auto const current = std::find_if(stops.begin(), stops.end(),
+        [&](std::size_t node) { return m_window.m_focused && nodes[node].focus == m_window.m_focused; });
     auto const count = static_cast<std::ptrdiff_t>(stops.size());
     std::ptrdiff_t next = 0;
     if (current == stops.end())
         next = direction > 0 ? 0 : count - 1;
     else
         next = ((current - stops.begin()) + direction + count) % count;
-    set_focus(*nodes[stops[static_cast<std::size_t>(next)]].focus);
+    m_window.set_focus(*nodes[stops[static_cast<std::size_t>(next)]].focus);
 }
 
-void Window::schedule_keystroke_expiry()
+void detail::WindowInput::schedule_keystroke_expiry()
 {
     auto const deadline = m_keystrokes.deadline();
     if (!deadline || m_keystroke_timer_pending)
         return;
     m_keystroke_timer_pending = true;
-    std::weak_ptr<Window*> self = m_self;
-    m_app.foreground().schedule_at(*deadline, [self] {
+    std::weak_ptr<Window*> self = m_window.m_self;
+    app().foreground().schedule_at(*deadline, [self] {
         if (auto window = self.lock())
-            (*window)->expire_keystrokes();
+            (*window)->m_input->expire_keystrokes();
     });
 }
 
-void Window::expire_keystrokes()
+void detail::WindowInput::expire_keystrokes()
 {
     m_keystroke_timer_pending = false;
-    auto const dispatches = m_keystrokes.expire(m_app.keymap(), context_path(), now());
+    auto const dispatches = m_keystrokes.expire(app().keymap(), m_window.context_path(), m_window.now());
     if (dispatches.empty()) {
         // Still pending: a later keystroke moved the deadline on.
         schedule_keystroke_expiry();
         return;
     }
-    auto const path = focus_path();
+    auto const path = m_window.focus_path();
     auto const keys = std::move(m_held_keys);
     m_held_keys.clear();
-    m_app.begin_batch();
+    app().begin_batch();
     dispatch_bindings(dispatches, keys, path, false);
-    m_app.end_batch();
+    app().end_batch();
 }
 
 } // namespace gui

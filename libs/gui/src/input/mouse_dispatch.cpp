@@ -1,8 +1,9 @@
-// Mouse dispatch of a window: listeners of the last frame in both phases, click counts, and
-// the focus a press gives.
+// Mouse dispatch of a window: listeners of the last frame in both phases, click counts, the
+// focus a press gives, and drags with their previews and drops.
 #include <gui/window.h>
 
 #include "frame.h"
+#include "window_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,20 +28,20 @@ void Window::add_window_drag_area(HitboxId hitbox)
     m_next_frame->window_drag_areas.push_back(hitbox);
 }
 
-void Window::track_window_move(MouseEvent const& event, bool stopped)
+void detail::WindowInput::track_window_move(MouseEvent const& event, bool stopped)
 {
     if (auto const* down = std::get_if<MouseDownEvent>(&event)) {
         m_window_move_pending = false;
         if (stopped || down->button != MouseButton::Left)
             return;
-        auto const& areas = m_rendered_frame->window_drag_areas;
-        auto const under = hitboxes_at(down->position);
+        auto const& areas = last_frame().window_drag_areas;
+        auto const under = m_window.hitboxes_at(down->position);
         bool const on_area = std::any_of(under.begin(), under.end(),
             [&](HitboxId id) { return std::find(areas.begin(), areas.end(), id) != areas.end(); });
         if (!on_area)
             return;
         if (down->click_count == 2)
-            toggle_maximize();
+            m_window.toggle_maximize();
         else
             m_window_move_pending = true;
     } else if (auto const* move = std::get_if<MouseMoveEvent>(&event)) {
@@ -49,8 +50,8 @@ void Window::track_window_move(MouseEvent const& event, bool stopped)
             // The desktop has the pointer until the button goes up: the press is over here.
             m_pressed.reset();
             m_pending_drag.reset();
-            refresh();
-            start_window_move();
+            m_window.refresh();
+            m_window.start_window_move();
         }
     } else if (std::holds_alternative<MouseUpEvent>(event)) {
         m_window_move_pending = false;
@@ -88,13 +89,13 @@ void Window::on_drop(HitboxId hitbox, std::type_index type, std::function<bool(D
     m_next_frame->drop_targets.push_back({ hitbox, type, std::move(accepts), std::move(drop) });
 }
 
-void Window::track_drag(MouseEvent const& event, Point<Pixels> position)
+void detail::WindowInput::track_drag(MouseEvent const& event, Point<Pixels> position)
 {
     if (auto const* down = std::get_if<MouseDownEvent>(&event); down && down->button == MouseButton::Left) {
         // The front-most draggable element under the pointer may start a drag.
         m_pending_drag.reset();
-        auto const& starts = m_rendered_frame->drag_starts;
-        for (auto hitbox : hitboxes_at(position)) {
+        auto const& starts = last_frame().drag_starts;
+        for (auto hitbox : m_window.hitboxes_at(position)) {
             auto const found
                 = std::find_if(starts.begin(), starts.end(), [&](auto const& entry) { return entry.first == hitbox; });
             if (found != starts.end()) {
@@ -105,12 +106,12 @@ void Window::track_drag(MouseEvent const& event, Point<Pixels> position)
     } else if (std::holds_alternative<MouseMoveEvent>(event)) {
         if (m_pending_drag && !m_drag
             && std::hypot(position.x - m_pending_drag->pressed_at.x, position.y - m_pending_drag->pressed_at.y)
-                >= drag_threshold) {
+                >= Window::drag_threshold) {
             auto start = m_pending_drag->start;
-            m_drag = start(m_pending_drag->pressed_at, *this, m_app);
+            m_drag = start(m_pending_drag->pressed_at, m_window, app());
         }
         if (m_drag)
-            refresh(); // the preview follows the pointer
+            m_window.refresh(); // the preview follows the pointer
     } else if (auto const* up = std::get_if<MouseUpEvent>(&event); up && up->button == MouseButton::Left) {
         m_pending_drag.reset();
         if (!m_drag)
@@ -121,20 +122,35 @@ void Window::track_drag(MouseEvent const& event, Point<Pixels> position)
     }
 }
 
-bool Window::drop_active_drag(Point<Pixels> position)
+void detail::WindowInput::paint_drag_preview()
+{
+    m_drag_element = {};
+    if (!m_drag || !m_drag->preview)
+        return;
+    m_drag_element = m_drag->preview.into_element();
+    m_window.layout_as_root(m_drag_element, { AvailableSpace::max_content(), AvailableSpace::max_content() });
+    auto const pointer = m_window.mouse_position();
+    Point<Pixels> const origin { pointer.x - m_drag->grab.x, pointer.y - m_drag->grab.y };
+    m_window.with_absolute_element_offset(origin, [&] {
+        m_drag_element.prepaint(m_window, app());
+        m_drag_element.paint(m_window, app());
+    });
+}
+
+bool detail::WindowInput::drop_active_drag(Point<Pixels> position)
 {
     auto const drag = std::move(*m_drag);
     m_drag.reset();
-    refresh();
+    m_window.refresh();
     // Copied: a drop handler may draw the window, which replaces the frame.
-    auto const targets = m_rendered_frame->drop_targets;
-    for (auto hitbox : hitboxes_at(position)) {
+    auto const targets = last_frame().drop_targets;
+    for (auto hitbox : m_window.hitboxes_at(position)) {
         auto const found = std::find_if(targets.rbegin(), targets.rend(), [&](auto const& target) {
             return target.hitbox == hitbox && target.type == drag.type
-                && (!target.accepts || target.accepts(drag, *this, m_app));
+                && (!target.accepts || target.accepts(drag, m_window, app()));
         });
         if (found != targets.rend()) {
-            found->drop(drag, *this, m_app);
+            found->drop(drag, m_window, app());
             return true;
         }
     }
@@ -144,10 +160,16 @@ bool Window::drop_active_drag(Point<Pixels> position)
 bool Window::dispatch_file_drop(FileDropEvent const& event)
 {
     m_thread.check();
+    return m_input->dispatch_file_drop(event);
+}
+
+bool detail::WindowInput::dispatch_file_drop(FileDropEvent const& event)
+{
     if (auto const* entered = std::get_if<FileDropEntered>(&event)) {
         // Whatever the pointer carried inside the program gives way to the files.
         m_pending_drag.reset();
-        m_drag = Drag { typeid(ExternalPaths), std::make_shared<ExternalPaths const>(entered->paths), AnyView {}, {} };
+        m_drag = Window::Drag { typeid(ExternalPaths), std::make_shared<ExternalPaths const>(entered->paths),
+            AnyView {}, {} };
         dispatch_mouse_event(MouseMoveEvent { entered->position, std::nullopt, {} });
         return false;
     }
@@ -159,42 +181,72 @@ bool Window::dispatch_file_drop(FileDropEvent const& event)
     if (!m_drag || m_drag->type != typeid(ExternalPaths))
         return false;
     if (auto const* submitted = std::get_if<FileDropSubmitted>(&event)) {
-        m_previous_mouse_position = m_mouse_position;
-        set_mouse_position(submitted->position);
-        m_app.begin_batch();
-        detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+        m_previous_mouse_position = m_window.m_mouse_position;
+        m_window.set_mouse_position(submitted->position);
+        app().begin_batch();
+        detail::OnScopeExit end { [this] { app().end_batch(); } };
         return drop_active_drag(submitted->position);
     }
     m_drag.reset();
-    refresh();
+    m_window.refresh();
     return false;
 }
 
 bool Window::was_hovered(HitboxId id) const
 {
-    auto const under = hitboxes_at(m_previous_mouse_position);
+    return m_input->was_hovered(id);
+}
+
+bool detail::WindowInput::was_hovered(HitboxId id) const
+{
+    auto const under = m_window.hitboxes_at(m_previous_mouse_position);
     return std::find(under.begin(), under.end(), id) != under.end();
 }
 
 bool Window::dispatch_mouse_event(MouseEvent event)
 {
     m_thread.check();
+    return m_input->dispatch_mouse_event(std::move(event));
+}
+
+void Window::prevent_default()
+{
+    m_input->prevent_default();
+}
+
+bool Window::default_prevented() const
+{
+    return m_input->default_prevented();
+}
+
+std::optional<Window::Press> const& Window::pressed() const
+{
+    return m_input->pressed();
+}
+
+std::optional<Window::Drag> const& Window::active_drag() const
+{
+    return m_input->drag();
+}
+
+bool detail::WindowInput::dispatch_mouse_event(MouseEvent event)
+{
     auto const position = std::visit([](auto const& e) { return e.position; }, event);
-    m_previous_mouse_position = m_mouse_position;
-    set_mouse_position(position);
+    m_previous_mouse_position = m_window.m_mouse_position;
+    m_window.set_mouse_position(position);
     if (auto* down = std::get_if<MouseDownEvent>(&event)) {
         // One more click when it comes soon enough, near enough, with the same button.
-        auto const time = now();
+        auto const time = m_window.now();
         bool const follows = m_last_click && m_last_click->button == down->button
-            && time - m_last_click->time <= m_app.system_settings().double_click_interval
+            && time - m_last_click->time <= app().system_settings().double_click_interval
             && std::hypot(position.x - m_last_click->position.x, position.y - m_last_click->position.y)
-                <= double_click_distance;
+                <= Window::double_click_distance;
         down->click_count = follows ? m_last_click->count + 1 : 1;
         m_last_click = LastClick { down->button, position, time, down->click_count };
-        m_pressed = Press { *down, hitboxes_at(position), {} };
+        m_pressed = Window::Press { *down, m_window.hitboxes_at(position), {} };
         // Pressed styles are of the left button.
         if (down->button == MouseButton::Left) {
-            for (auto const& [key, hitbox] : m_rendered_frame->state_hitboxes) {
+            for (auto const& [key, hitbox] : last_frame().state_hitboxes) {
                 auto const& under = m_pressed->hitboxes;
                 if (std::find(under.begin(), under.end(), hitbox) != under.end())
                     m_pressed->state_keys.push_back(key);
@@ -202,32 +254,32 @@ bool Window::dispatch_mouse_event(MouseEvent event)
         }
         // Pressed styles show, and focus shows as the pointer's.
         if (!m_pressed->state_keys.empty())
-            refresh();
+            m_window.refresh();
         set_focus_visible(false);
     } else if (auto* up = std::get_if<MouseUpEvent>(&event)) {
         if (m_pressed && m_pressed->event.button == up->button) {
             up->click_count = m_pressed->event.click_count;
             if (!m_pressed->state_keys.empty())
-                refresh();
+                m_window.refresh();
         }
     }
 
     // Copied first: a listener may draw the window, which replaces the frame.
-    auto const listeners = m_rendered_frame->mouse_listeners;
-    m_app.begin_batch();
-    detail::OnScopeExit end { [this] { m_app.end_batch(); } };
+    auto const listeners = last_frame().mouse_listeners;
+    app().begin_batch();
+    detail::OnScopeExit end { [this] { app().end_batch(); } };
     track_drag(event, position);
     m_propagation_stopped = false;
     m_default_prevented = false;
     bool stopped = false;
     for (auto const& listener : listeners) {
-        (*listener)(event, DispatchPhase::Capture, *this, m_app);
+        (*listener)(event, DispatchPhase::Capture, m_window, app());
         if ((stopped = m_propagation_stopped))
             break;
     }
     if (!stopped) {
         for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
-            (**it)(event, DispatchPhase::Bubble, *this, m_app);
+            (**it)(event, DispatchPhase::Bubble, m_window, app());
             if ((stopped = m_propagation_stopped))
                 break;
         }
@@ -235,12 +287,12 @@ bool Window::dispatch_mouse_event(MouseEvent event)
     track_window_move(event, stopped);
     // A press that a listener stopped or prevented leaves the focus where it is.
     if (std::holds_alternative<MouseDownEvent>(event) && !m_default_prevented && !stopped) {
-        auto const& focusable = m_rendered_frame->focus_on_press;
-        for (auto hitbox : hitboxes_at(position)) {
+        auto const& focusable = last_frame().focus_on_press;
+        for (auto hitbox : m_window.hitboxes_at(position)) {
             auto const found = std::find_if(
                 focusable.begin(), focusable.end(), [&](auto const& entry) { return entry.first == hitbox; });
             if (found != focusable.end()) {
-                set_focus(found->second);
+                m_window.set_focus(found->second);
                 break;
             }
         }

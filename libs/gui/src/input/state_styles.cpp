@@ -3,6 +3,7 @@
 #include <gui/window.h>
 
 #include "frame.h"
+#include "window_input.h"
 
 #include <algorithm>
 
@@ -38,13 +39,18 @@ void Window::note_focus_visible_style()
     m_next_frame->focus_visible_styles = true;
 }
 
-void Window::set_focus_visible(bool visible)
+bool Window::focus_visible() const
+{
+    return m_input->focus_visible();
+}
+
+void detail::WindowInput::set_focus_visible(bool visible)
 {
     if (visible == m_focus_visible)
         return;
     m_focus_visible = visible;
-    if (m_rendered_frame->focus_visible_styles)
-        refresh();
+    if (last_frame().focus_visible_styles)
+        m_window.refresh();
 }
 
 bool Window::is_state_hovered(std::uint64_t key) const
@@ -56,8 +62,9 @@ bool Window::is_state_hovered(std::uint64_t key) const
 
 bool Window::is_state_pressed(std::uint64_t key) const
 {
-    return m_pressed
-        && std::find(m_pressed->state_keys.begin(), m_pressed->state_keys.end(), key) != m_pressed->state_keys.end();
+    auto const& pressed = m_input->pressed();
+    return pressed
+        && std::find(pressed->state_keys.begin(), pressed->state_keys.end(), key) != pressed->state_keys.end();
 }
 
 void Window::push_group(std::string_view name, std::uint64_t key)
