@@ -1,6 +1,7 @@
 // Signing in through the real window: the launcher starts the sandbox back end and the
 // terminal, whose sign-in screen takes the demo user's email and password as typed keys, then
-// the verification code the sandbox printed, and the main window follows.
+// the verification code the sandbox printed, and the main window follows with both of the
+// sandbox's sockets streaming to it.
 #include "child_process.h"
 #include "terminal_desktop.h"
 
@@ -76,6 +77,13 @@ TEST_F(TerminalOnScreen, TheDemoUserSignsInWithTypedKeysAndReachesTheMainWindow)
 
     EXPECT_TRUE(wait_until(30s, [&] { return launcher.err().find("logged in") != std::string::npos; }))
         << launcher.err();
+    // Both sockets of the sandbox the launcher started take the session: the market socket's
+    // upgrade and its in-band sign-in, then the account socket's.
+    EXPECT_TRUE(wait_until(30s, [&] {
+        auto const log = launcher.err();
+        return log.find("net: WebSocket authenticated") != std::string::npos
+            && log.find("net: account WS authenticated") != std::string::npos;
+    })) << launcher.err();
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("main-window.png")));
 

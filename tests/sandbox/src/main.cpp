@@ -56,9 +56,12 @@ int main(int argc, char** argv)
 
     boost::asio::io_context io;
     Sandbox sandbox(io, options);
-    Server server(io, static_cast<std::uint16_t>(port), [&](Request request, bool loopback, Respond respond) {
-        sandbox.dispatch(std::move(request), loopback, std::move(respond));
-    });
+    Server server(
+        io, static_cast<std::uint16_t>(port),
+        [&](Request request, bool loopback, Respond respond) {
+            sandbox.dispatch(std::move(request), loopback, std::move(respond));
+        },
+        sandbox.upgrader());
     std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
     auto const& user = sandbox.state().user;
     std::printf("demo user: %s password: %s verification code: %s\n", user.email.c_str(), user.password.c_str(),
