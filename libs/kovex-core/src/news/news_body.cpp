@@ -121,8 +121,7 @@ std::optional<UChar32> numeric_entity(std::string_view name)
         base = 16;
         name.remove_prefix(1);
     }
-    if (!name.empty() && name.front() == '+')
-        name.remove_prefix(1);
+    // Digits only: HTML reads "&#+65;" as text, not as a reference with a sign.
     if (name.empty())
         return std::nullopt;
     std::uint32_t code = 0;

@@ -228,7 +228,7 @@ TEST(NewsHtmlEntities, DecodesTheTableAndCharacterCodesOnce)
              { "no entities", "no entities" },
              { "&amp;lt;", "&lt;" },
              { "&#65;&#x42;&#X43;", "ABC" },
-             { "&#+65;&#x+44;", "AD" },
+             { "&#+65;&#x+44;", "&#+65;&#x+44;" },
              { "&#0065;&#x00000041;", "AA" },
              { "&lt;&gt;&quot;&apos;&#39;", "<>\"''" },
              { "a&nbsp;b", "a b" },
@@ -271,7 +271,7 @@ TEST(NewsHtmlEntities, ReadNulAndTheCodesFrom128To159AsHtmlDoes)
              { "&#130;&#138;&#140;&#156;&#158;&#159;", "\u201A\u0160\u0152\u0153\u017E\u0178" },
              { "&#129;&#141;&#143;&#144;&#157;", "\u0081\u008D\u008F\u0090\u009D" },
              { "&#127;&#160;&#x9f;", "\u007F\u00A0\u0178" },
-             { "&#x+92;&#+146;", "\u2019\u2019" },
+             { "&#x+92;&#+146;&#-65;", "&#x+92;&#+146;&#-65;" },
          } })
         EXPECT_EQ(decode_html_entities(text), decoded) << text;
     EXPECT_EQ(reduce_news_html("<p>a&#0;b</p>").excerpt, "a\uFFFDb");
