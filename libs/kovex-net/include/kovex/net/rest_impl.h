@@ -1,6 +1,7 @@
-// The templates of rest.h.
+// The templates of rest.h, which includes this file at its end.
 #pragma once
 
+#include <kovex/net/rest.h>
 #include <kovex/net/rest_errors.h>
 
 namespace kovex::net {

@@ -10,6 +10,7 @@
 #include <gui/app.h>
 #include <gui/element.h>
 #include <gui/elements/canvas.h>
+#include <gui/elements/div.h>
 #include <gui/elements/parent_element.h>
 #include <gui/executor.h>
 #include <gui/view.h>
