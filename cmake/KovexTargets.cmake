@@ -8,17 +8,24 @@ function(kovex_set_warnings target)
     endif()
 endfunction()
 
+# Every test has a time limit, so that a hung test fails in minutes. Instrumented builds run
+# several times slower and scale the limits with KOVEX_TEST_TIMEOUT_SCALE.
+set(KOVEX_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
+
 # kovex_add_tests(<target> PREFIX <prefix> SOURCES <files...> LIBS <libs...>
-#                 [PROPERTIES <name> <value>...])
-# PROPERTIES are set on every test of the target (for example a RESOURCE_LOCK).
+#                 [TIMEOUT <seconds>] [PROPERTIES <name> <value>...])
+# TIMEOUT is each test's limit before the scale (60 s unless given: tests over real sockets and
+# real windows give more). PROPERTIES are set on every test of the target (for example a
+# RESOURCE_LOCK).
 function(kovex_add_tests target)
-    cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     kovex_set_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    set(_kovex_properties "")
-    if(ARG_PROPERTIES)
-        set(_kovex_properties PROPERTIES ${ARG_PROPERTIES})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 60)
     endif()
-    gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}." DISCOVERY_MODE PRE_TEST ${_kovex_properties})
+    math(EXPR _kovex_timeout "${ARG_TIMEOUT} * ${KOVEX_TEST_TIMEOUT_SCALE}")
+    gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}." DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_kovex_timeout} ${ARG_PROPERTIES})
 endfunction()
