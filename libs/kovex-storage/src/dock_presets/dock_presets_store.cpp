@@ -58,12 +58,20 @@ constexpr StoredFile presets_file { file_name, "kovex_storage::dock_presets", "l
 // The elements of "presets", each parsed, or why one does not parse.
 using PresetElements = std::vector<ReadResult<Value>>;
 
+// What a reading found besides the elements: keys given twice, and members other than
+// "presets" that do not parse (a save would lose them, so they are reported as dropped).
+struct Findings {
+    std::vector<ReadError> repeats;
+    std::vector<ReadError> dropped;
+};
+
 // The elements of a text that does not parse whole, found by the scanner and parsed one by
 // one, so that an element that does not parse is dropped alone as one that does not read is.
 // None when the text holds no object with a "presets" array the scanner can follow.
 std::optional<ReadResult<PresetElements>> scanned_presets(
-    std::string_view text, ReadError const& error, std::vector<ReadError>& repeats)
+    std::string_view text, ReadError const& error, Findings& findings)
 {
+    auto& repeats = findings.repeats;
     auto const root = object_to_read_past(text, error);
     if (!root)
         return std::nullopt;
@@ -72,8 +80,11 @@ std::optional<ReadResult<PresetElements>> scanned_presets(
         auto key = scanned_key(text, item);
         if (!key)
             return std::nullopt;
-        if (*key != "presets")
+        if (*key != "presets") {
+            if (auto member = parse_scanned_member(text, item, repeats); !member)
+                findings.dropped.push_back(std::move(member).error());
             continue;
+        }
         if (presets)
             return read_failure(repeated_key_error(*key, item.key_position));
         presets = &item;
@@ -100,15 +111,15 @@ std::optional<ReadResult<PresetElements>> scanned_presets(
 }
 
 // The elements of the text: parsed whole, or, when it does not parse, one by one.
-ReadResult<PresetElements> read_elements(std::string_view text, std::vector<ReadError>& repeats)
+ReadResult<PresetElements> read_elements(std::string_view text, Findings& findings)
 {
     auto document = parse_stored_document(text);
     if (!document) {
-        if (auto scanned = scanned_presets(text, document.error(), repeats))
+        if (auto scanned = scanned_presets(text, document.error(), findings))
             return std::move(*scanned);
         return read_failure(std::move(document).error());
     }
-    find_repeated_keys(document->root(), repeats);
+    find_repeated_keys(document->root(), findings.repeats);
     auto file = KX_TRY(read_presets_root(document->root()));
     PresetElements elements;
     elements.reserve(file.presets.size());
@@ -123,8 +134,8 @@ LoadedPresets load_checked(fs::path const& path, Warnings warnings)
     auto const stored = read_stored_file(path, report);
     if (!stored)
         return { {}, report.keep_copy() };
-    std::vector<ReadError> repeats;
-    auto elements = read_elements(stored->text, repeats);
+    Findings findings;
+    auto elements = read_elements(stored->text, findings);
     if (!elements) {
         report.parse_failed(elements.error(), stored->text);
         return { {}, report.keep_copy() };
@@ -140,7 +151,9 @@ LoadedPresets load_checked(fs::path const& path, Warnings warnings)
         }
         loaded.presets.push_back(std::move(*preset));
     }
-    for (auto const& repeat : repeats)
+    for (auto const& member : findings.dropped)
+        report.dropped("member", member);
+    for (auto const& repeat : findings.repeats)
         report.repeated(repeat);
     sort_dock_presets(loaded.presets);
     // Of several presets with one identifier, the first in list order stays.

@@ -291,6 +291,36 @@ TEST(DockPresetStore, APresetWhoseIdIsTakenIsDroppedWithAWarningAndTheFileSetAsi
     EXPECT_EQ(read_file(copies[0]), text);
 }
 
+TEST(DockPresetStore, AnUnreadableUnknownMemberIsDroppedWithAWarningAndTheFileSetAsideBeforeTheSave)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string_view name;
+        std::string member;
+    };
+    for (auto const& [name, member] : std::array<Case, 3> { {
+             { "a NUL byte in a string", "\"a\0b\""s },
+             { "nesting 200 deep", std::string(200, '[') + std::string(200, ']') },
+             { "a lone surrogate", R"("\ud800")" },
+         } }) {
+        ConfigHome home { "kovex-dock-presets" };
+        SyncChannel channel;
+        auto const text = R"({"presets": [{"id": "a", "name": "A", "layout": null}], "zeta": )" + member + "}";
+        write_file(home.file("dock_presets.json"), text);
+        CapturedLog const log("kovex_storage::dock_presets");
+        auto const presets = load_dock_presets();
+        EXPECT_EQ(ids(presets), std::vector<std::string> { "a" }) << name;
+        auto const warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), 1u) << name << ": " << ::testing::PrintToString(warnings);
+        EXPECT_TRUE(warnings[0].starts_with("dock_presets.json: dropped unreadable ")) << name << ": " << warnings[0];
+
+        save_dock_presets(presets, channel);
+        auto const copies = set_aside_copies(home.folder());
+        ASSERT_EQ(copies.size(), 1u) << name;
+        EXPECT_EQ(read_file(copies[0]), text) << name;
+    }
+}
+
 TEST(DockPresetStore, NoFolderIsReported)
 {
     ConfigHome home { "kovex-dock-presets" };
