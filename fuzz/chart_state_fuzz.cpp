@@ -81,6 +81,7 @@ void check_sync_entries(ChartState const& state)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     static auto const& home = kovex::fuzzing::scratch_config_home({ "kovex_storage::chart_state" });
+    home.clear();
     auto const text = kovex::fuzzing::input_text(data, size);
 
     DroppedChartItems dropped;

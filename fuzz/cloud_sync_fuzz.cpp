@@ -126,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     static auto const& home = kovex::fuzzing::scratch_config_home(
         { "kovex_storage::cloud_sync", "kovex_storage::chart_state", "kovex_storage::dock_presets" });
+    home.clear();
     auto const text = kovex::fuzzing::input_text(data, size);
 
     auto const state = decode_sync_state(text);

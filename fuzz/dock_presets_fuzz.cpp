@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     static auto const& home
         = kovex::fuzzing::scratch_config_home({ "kovex_storage::dock_presets", "kovex_storage::chart_state" });
+    home.clear();
     auto const text = kovex::fuzzing::input_text(data, size);
 
     // The presets of a file whose every element reads, in list order, each identifier once.

@@ -48,7 +48,7 @@ public:
     {
         for (auto const target : quiet_loggers)
             core::logger(target)->set_level(spdlog::level::off);
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovex-fuzz-XXXXXX").string();
+        std::string pattern = (scratch_parent() / "kovex-fuzz-XXXXXX").string();
         check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
         m_root = pattern;
         ::setenv("XDG_CONFIG_HOME", m_root.c_str(), 1);
@@ -65,6 +65,15 @@ public:
 
     std::filesystem::path folder() const { return m_root / "kovex-terminal"; }
 
+    // Empties the stores' folder. An input starts with it: the copies a load keeps aside of an
+    // unreadable file would otherwise pile up, and every later load would be slower than the last.
+    void clear() const
+    {
+        std::error_code ignored;
+        for (auto const& entry : std::filesystem::directory_iterator(folder(), ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+
     // Writes the bytes as the named file of the stores' folder and gives its path.
     std::filesystem::path put(std::string_view name, std::string_view bytes) const
     {
@@ -74,6 +83,16 @@ public:
     }
 
 private:
+    // A folder in memory where there is one: the stores' atomic writes flush to disk, and on a
+    // disk those flushes would cost more than the reading under test.
+    static std::filesystem::path scratch_parent()
+    {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK | X_OK) == 0)
+            return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
     std::filesystem::path m_root;
 };
 

@@ -100,18 +100,40 @@ void check_import(std::string_view bytes)
         "an import has one window per symbol, at most a tab's worth, and a name");
     for (auto const& window : imported->windows)
         check(within_limits(window), "an imported window is within bounds");
-    auto canvas = core::default_canvas_layout(1.0F);
+    static auto const default_canvas = core::default_canvas_layout(1.0F);
+    auto canvas = default_canvas;
     check(core::add_canvas_tab_with_windows(canvas, imported->name, imported->windows, imported->symbols),
         "an import fits a new tab of the default canvas");
     auto const saved = storage::parse_canvas_layout(storage::canvas_layout_text(canvas), 1.0F);
     check(saved.has_value() && saved->windows == canvas.windows, "the canvas with the import reads back");
 }
 
+// Far more than any layout within its limits needs; past it the run would only measure parsing.
+constexpr std::size_t max_input_bytes = 64 * 1024;
+
+// The layouts the loaders fall back on, whose writing back is checked once rather than for every
+// input that does not read.
+struct Defaults {
+    core::DockLayout dock = core::default_dock_layout();
+    core::CanvasLayout canvas = core::default_canvas_layout(1.0F);
+    Defaults()
+    {
+        check(storage::parse_dock_layout(storage::dock_layout_file_text(dock)).has_value(),
+            "the default dock writes back");
+        check(storage::parse_canvas_layout(storage::canvas_layout_text(canvas), 1.0F).has_value(),
+            "the default canvas writes back");
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     static auto const& home = kovex::fuzzing::scratch_config_home({ "kovex::ui::dock", "kovex::ui::canvas" });
+    static Defaults const defaults;
+    if (size > max_input_bytes)
+        return 0;
+    home.clear();
     auto const text = kovex::fuzzing::input_text(data, size);
     check_dock(text);
     check_canvas(text);
@@ -121,10 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // a text that reads.
     home.put("layout.json", text);
     auto const dock = storage::load_dock_layout(home.folder());
-    check(storage::parse_dock_layout(storage::dock_layout_file_text(dock)).has_value(), "a loaded dock writes back");
+    if (dock != defaults.dock)
+        check(
+            storage::parse_dock_layout(storage::dock_layout_file_text(dock)).has_value(), "a loaded dock writes back");
     home.put("canvas.json", text);
     auto const canvas = storage::load_canvas_layout(1.0F);
-    check(storage::parse_canvas_layout(storage::canvas_layout_text(canvas), 1.0F).has_value(),
-        "a loaded canvas writes back");
+    if (canvas != defaults.canvas)
+        check(storage::parse_canvas_layout(storage::canvas_layout_text(canvas), 1.0F).has_value(),
+            "a loaded canvas writes back");
     return 0;
 }

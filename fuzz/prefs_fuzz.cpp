@@ -57,6 +57,7 @@ bool gives_a_key_twice(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     static auto const& home = kovex::fuzzing::scratch_config_home({ "kovex_storage::prefs" });
+    home.clear();
     // Most inputs load the defaults: those are checked once.
     static Prefs const defaults = [] {
         check_writes_back(default_prefs());

@@ -64,6 +64,7 @@ void check_file_name(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     static auto const& home = kovex::fuzzing::scratch_config_home();
+    home.clear();
     auto const text = kovex::fuzzing::input_text(data, size);
 
     auto const symbols = parse_watchlist_csv(text);
