@@ -38,15 +38,17 @@ App::App(std::shared_ptr<Clock const> clock)
 
 App::~App()
 {
-    // Tasks go first (their frames may hold entity handles), then windows, then entities, so
-    // that nothing released late reaches a half-destroyed App.
-    m_foreground.reset();
-    m_background.reset();
+    // Windows, globals and entities go while the executor still stands: a task an entity keeps
+    // ends with it and cancels its timer in the executor. The background work is joined next,
+    // then the executor frees the tasks left (their frames may hold entity handles, which only
+    // mark their entity dropped in the shared record, which goes last).
     m_windows.clear();
     m_shared->handlers.clear();
     m_globals.clear();
     for (auto& slot : m_slots)
         slot.state.reset();
+    m_background.reset();
+    m_foreground.reset();
     m_shared.reset();
 }
 

@@ -1,5 +1,7 @@
 // Tests of the UI thread's executor: runnables, timers, tasks and their cancellation, background work.
+#include "gui/app.h"
 #include "gui/executor.h"
+#include "gui/test.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +348,32 @@ TEST(Task, DetachedTaskStillWaitingIsFreedWithItsExecutor)
         EXPECT_EQ(drops, 0);
     }
     EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(drops, 1);
+}
+
+namespace {
+
+// An entity's state that keeps a task of its own, as views keep their timers' tasks.
+struct KeptTask {
+    Task<void> task;
+};
+
+} // namespace
+
+TEST(Task, ATaskAnEntityKeepsIsFreedWithTheAppWhileItWaitsOnATimer)
+{
+    int ticks = 0;
+    int drops = 0;
+    {
+        gui::TestApp t;
+        auto holder = t.app().new_entity(KeptTask {});
+        holder.update(t.app(), [&](KeptTask& state, gui::Context<KeptTask>& cx) {
+            state.task = cx.app().foreground().spawn(tick_every(100ms, &ticks, &drops));
+        });
+        t.advance_clock(150ms);
+        EXPECT_EQ(ticks, 1);
+    }
+    // The frame went with the entity's state, its timer cancelled while the executor still stood.
     EXPECT_EQ(drops, 1);
 }
 
