@@ -4,29 +4,57 @@
 #include <gui/window.h>
 
 #include <memory_resource>
+#include <utility>
 
 namespace gui {
 
 namespace {
 
-// Never destroyed: an element dropped while the thread ends (or the program exits) still finds
-// it.
-std::pmr::memory_resource& element_pool()
+// The elements of one thread: its pool and how many of them live.
+struct ElementPool {
+    std::pmr::unsynchronized_pool_resource memory;
+    std::size_t live { 0 };
+    bool thread_ended { false };
+};
+
+// A plain pointer, which stays readable while the thread's other objects end: an element
+// dropped then (or as the program exits) still finds its pool. The pool goes with the last
+// element of a thread that has ended.
+thread_local ElementPool* pool_of_thread = nullptr;
+
+ElementPool& element_pool()
 {
-    thread_local auto* pool = new std::pmr::unsynchronized_pool_resource();
-    return *pool;
+    struct EndOfThread {
+        ~EndOfThread()
+        {
+            pool_of_thread->thread_ended = true;
+            if (pool_of_thread->live == 0)
+                delete std::exchange(pool_of_thread, nullptr);
+        }
+    };
+    if (!pool_of_thread) {
+        pool_of_thread = new ElementPool();
+        thread_local EndOfThread const end_of_thread;
+    }
+    return *pool_of_thread;
 }
 
 } // namespace
 
 void* Element::operator new(std::size_t size)
 {
-    return element_pool().allocate(size, alignof(std::max_align_t));
+    auto& pool = element_pool();
+    auto* pointer = pool.memory.allocate(size, alignof(std::max_align_t));
+    ++pool.live;
+    return pointer;
 }
 
 void Element::operator delete(void* pointer, std::size_t size) noexcept
 {
-    element_pool().deallocate(pointer, size, alignof(std::max_align_t));
+    auto* pool = pool_of_thread;
+    pool->memory.deallocate(pointer, size, alignof(std::max_align_t));
+    if (--pool->live == 0 && pool->thread_ended)
+        delete std::exchange(pool_of_thread, nullptr);
 }
 
 ElementId::ElementId(char const* name)
