@@ -224,7 +224,7 @@ gui::AnyElement card(std::string title, std::vector<DetailRowText> rows)
 } // namespace
 
 gui::Entity<AccountDetailsView> new_account_details_view(
-    gui::App& app, net::SubscriptionHandle subscription, AccountDetailsStores stores, core::Clock const& clock)
+    gui::App& app, app::MarketDataSubscription subscription, AccountDetailsStores stores, core::Clock const& clock)
 {
     return app.new_entity<AccountDetailsView>([&](gui::Context<AccountDetailsView>& cx) {
         AccountDetailsView view;
@@ -251,7 +251,7 @@ gui::Entity<AccountDetailsView> new_account_details_view(
 void sync_position_quote_subscriptions(AccountDetailsView& view, gui::App& app)
 {
     auto const open = app::positions_sorted(view.stores.positions.read(app));
-    std::vector<net::SubscriptionEntry> entries;
+    std::vector<app::MarketDataWish> entries;
     view.quote_symbols.clear();
     for (auto const& position : open) {
         entries.push_back({ .symbol = position.symbol,
@@ -259,7 +259,7 @@ void sync_position_quote_subscriptions(AccountDetailsView& view, gui::App& app)
             .quotes = 1 });
         view.quote_symbols.push_back(position.symbol);
     }
-    net::subscription_replace(view.quote_subscription, std::move(entries));
+    app::want_market_data(view.quote_subscription, std::move(entries));
     view.quote_revisions = quote_stamps(view.quote_symbols, view.stores.market.read(app));
 }
 

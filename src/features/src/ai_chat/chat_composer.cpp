@@ -3,7 +3,6 @@
 #include <kovex/features/ai_chat/chat_composer.h>
 
 #include <kovex/core/text.h>
-#include <kovex/net/commands.h>
 
 #include <gui/executor.h>
 
@@ -85,15 +84,14 @@ void send_chat_message(ChatPanel& panel, std::string text, gui::Context<ChatPane
     auto const reply_id = reply.id;
     panel.messages.push_back(std::move(reply));
 
-    auto const turn_id = net::next_request_id();
+    auto const turn_id = app::next_request_id();
     panel.turn = ActiveTurn { turn_id, reply_id };
     follow_transcript_end(panel.list_state);
     panel.tick_task = cx.spawn([turn_id](gui::WeakEntity<ChatPanel> self, gui::App& app) {
         return tick_while_turn_runs(std::move(self), turn_id, app);
     });
-    net::send_net_command(panel.net,
-        net::command::SendChatMessage {
-            std::move(text), new_idempotency_key(), panel.session_id, panel.chat_id, turn_id });
+    panel.net.send(net::command::SendChatMessage {
+        std::move(text), new_idempotency_key(), panel.session_id, panel.chat_id, turn_id });
     cx.notify();
 }
 
@@ -103,7 +101,7 @@ void stop_chat_turn(ChatPanel& panel, gui::Context<ChatPanel>& cx)
         return;
     auto const turn = *panel.turn;
     panel.turn.reset();
-    net::send_net_command(panel.net, net::command::StopChatTurn { turn.turn_id });
+    panel.net.send(net::command::StopChatTurn { turn.turn_id });
     std::erase_if(panel.messages, [&](ChatMessage const& message) { return message.id == turn.reply_id; });
     panel.queued.clear();
     cx.notify();

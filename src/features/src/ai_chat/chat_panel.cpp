@@ -5,7 +5,6 @@
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/features/ai_chat/chat_composer.h>
-#include <kovex/net/commands.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +23,7 @@ constexpr char const* unavailable_sentence
 
 void send(ChatPanel const& panel, net::NetCommand command)
 {
-    net::send_net_command(panel.net, std::move(command));
+    panel.net.send(std::move(command));
 }
 
 void request_chat_list(ChatPanel& panel, std::uint64_t offset)
@@ -148,7 +147,7 @@ struct StreamStep {
 
 } // namespace
 
-gui::Entity<ChatPanel> new_chat_panel(net::NetHandle net, bool service_configured, gui::Window& window, gui::App& app)
+gui::Entity<ChatPanel> new_chat_panel(app::NetworkPort net, bool service_configured, gui::Window& window, gui::App& app)
 {
     auto input = new_composer_input(window, app);
     return app.new_entity<ChatPanel>([&](gui::Context<ChatPanel>& cx) {
@@ -228,7 +227,7 @@ std::optional<std::string> consent_locale()
     char const* lang = std::getenv("LANG");
     if (!lang || core::first_ill_formed_utf8(lang))
         return std::nullopt;
-    return net::terms_locale(lang);
+    return app::terms_locale(lang);
 }
 
 void open_chat(ChatPanel& panel, std::string const& chat_id, gui::Context<ChatPanel>& cx)

@@ -2,7 +2,6 @@
 #include <kovex/features/login/login_view.h>
 
 #include <kovex/core/text.h>
-#include <kovex/net/commands.h>
 
 #include <algorithm>
 #include <limits>
@@ -44,8 +43,7 @@ void send_sign_in(LoginView& view, Credentials credentials, gui::Context<LoginVi
 {
     view.busy = true;
     cx.notify();
-    net::send_net_command(
-        view.net, net::command::SignIn { std::move(credentials.email), std::move(credentials.password) });
+    view.net.send(net::command::SignIn { std::move(credentials.email), std::move(credentials.password) });
 }
 
 // The code as ASCII digits when the value is exactly LOGIN_CODE_LENGTH characters, each an
@@ -113,7 +111,7 @@ LoginStep step_showing(LoginField field)
 
 } // namespace
 
-gui::Entity<LoginView> new_login_view(gui::Window& window, net::NetHandle net, gui::App& app)
+gui::Entity<LoginView> new_login_view(gui::Window& window, app::NetworkPort net, gui::App& app)
 {
     return app.new_entity<LoginView>([&](gui::Context<LoginView>& cx) {
         auto email = cx.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
@@ -214,7 +212,7 @@ void submit_login_code(LoginView& view, gui::Context<LoginView>& cx)
     view.notice.reset();
     view.busy = true;
     cx.notify();
-    net::send_net_command(view.net, net::command::SubmitVerificationCode { std::move(*code) });
+    view.net.send(net::command::SubmitVerificationCode { std::move(*code) });
 }
 
 void resend_login_code(LoginView& view, gui::Context<LoginView>& cx)

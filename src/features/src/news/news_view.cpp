@@ -155,8 +155,9 @@ void on_store_change(NewsView& view, gui::Context<NewsView>& cx)
 
 } // namespace
 
-gui::Entity<NewsView> new_news_view(gui::App& app, net::SubscriptionHandle quote_subscription, NewsViewStores stores,
-    std::optional<std::string> prefs_key, std::string_view widget_symbol, gui::Window& window, core::Clock const& clock)
+gui::Entity<NewsView> new_news_view(gui::App& app, app::MarketDataSubscription quote_subscription,
+    NewsViewStores stores, std::optional<std::string> prefs_key, std::string_view widget_symbol, gui::Window& window,
+    core::Clock const& clock)
 {
     auto store = app::news_store_global(app);
     return app.new_entity<NewsView>([&](gui::Context<NewsView>& cx) {
@@ -217,14 +218,14 @@ void refilter_news(NewsView& view, Persist persist, gui::Context<NewsView>& cx)
         app::set_view_news_symbols(store, view.entity_id, effective, scx);
     });
 
-    std::vector<net::SubscriptionEntry> entries;
+    std::vector<app::MarketDataWish> entries;
     for (auto const& symbol : effective) {
         if (entries.size() == news_quote_limit)
             break;
         if (valid_quote_symbol(symbol))
             entries.push_back({ .symbol = symbol, .quotes = 1 });
     }
-    net::subscription_replace(view.quote_subscription, std::move(entries));
+    app::want_market_data(view.quote_subscription, std::move(entries));
 
     if (persist == Persist::Yes && view.prefs_key && view.stores.prefs)
         storage::set_news_symbols(*view.prefs_key, view.symbols, *view.stores.prefs);

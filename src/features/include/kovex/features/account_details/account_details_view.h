@@ -3,13 +3,13 @@
 // It owns no account data: every render reads the four stores it is given.
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/balance_store.h>
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/pnl_store.h>
 #include <kovex/app/stores/positions_store.h>
 #include <kovex/core/clock.h>
 #include <kovex/features/account_details/account_summary.h>
-#include <kovex/net/subscriptions.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -37,7 +37,7 @@ struct AccountDetailsView {
     std::vector<std::optional<std::uint64_t>> quote_revisions; // the market's stamps of them
     std::vector<gui::Subscription> store_observers;
     AccountDetailsStores stores;
-    net::SubscriptionHandle quote_subscription;
+    app::MarketDataSubscription quote_subscription;
     std::shared_ptr<HeaderMeasure> header_measure { std::make_shared<HeaderMeasure>() };
     gui::ScrollHandle details_scroll;
     std::size_t selected_range { 0 }; // into account_ranges
@@ -48,7 +48,7 @@ struct AccountDetailsView {
 };
 
 // Follows the four stores and subscribes the quotes of the held symbols.
-gui::Entity<AccountDetailsView> new_account_details_view(gui::App& app, net::SubscriptionHandle subscription,
+gui::Entity<AccountDetailsView> new_account_details_view(gui::App& app, app::MarketDataSubscription subscription,
     AccountDetailsStores stores, core::Clock const& clock = core::system_clock());
 
 // Makes the quote subscription, `quote_symbols` and `quote_revisions` follow the open positions.

@@ -3,12 +3,11 @@
 // handlers of the assistant's events. All of it lives on the UI thread.
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/features/ai_chat/chat_chart.h>
 #include <kovex/features/ai_chat/chat_message.h>
 #include <kovex/features/ai_chat/transcript_list.h>
 #include <kovex/kit/prim/input/input_state.h>
-#include <kovex/net/events.h>
-#include <kovex/net/net_service.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -82,7 +81,7 @@ struct ChatPanelDismiss { };
 struct ChatPanel {
     using Event = ChatPanelDismiss;
 
-    explicit ChatPanel(net::NetHandle handle)
+    explicit ChatPanel(app::NetworkPort handle)
         : net(std::move(handle))
     {
     }
@@ -110,7 +109,7 @@ struct ChatPanel {
     std::optional<gui::Task<void>> copy_task;
     std::optional<gui::Task<void>> tick_task;
     std::optional<TablePreview> table_preview;
-    net::NetHandle net;
+    app::NetworkPort net;
     gui::Entity<kit::InputState> input;
     TranscriptListState list_state;
     std::map<ChartKey, AnswerChartState> chart_states;
@@ -121,7 +120,8 @@ struct ChatPanel {
 };
 
 // `service_configured`: whether the build configuration gives the assistant a service address.
-gui::Entity<ChatPanel> new_chat_panel(net::NetHandle net, bool service_configured, gui::Window& window, gui::App& app);
+gui::Entity<ChatPanel> new_chat_panel(
+    app::NetworkPort net, bool service_configured, gui::Window& window, gui::App& app);
 
 // Terms gate.
 void ensure_terms_checked(ChatPanel& panel, gui::Context<ChatPanel>& cx);

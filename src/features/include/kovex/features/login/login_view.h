@@ -3,9 +3,9 @@
 // The password lives only in its masked field and in the one command that carries it.
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/prim/otp/otp_input.h>
-#include <kovex/net/net_service.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -41,7 +41,7 @@ struct LoginView {
     std::optional<gui::Task<void>> cooldown_task;
     std::shared_ptr<std::string const> error;
     std::shared_ptr<std::string const> notice;
-    net::NetHandle net;
+    app::NetworkPort net;
     // The window the fields take the focus in.
     gui::WindowId window;
     gui::Entity<kit::InputState> email_input;
@@ -56,7 +56,7 @@ struct LoginView {
     // the step does not show the field. The next request replaces it.
     std::optional<LoginField> pending_focus;
 
-    LoginView(net::NetHandle handle, gui::WindowId focus_window, gui::Entity<kit::InputState> email,
+    LoginView(app::NetworkPort handle, gui::WindowId focus_window, gui::Entity<kit::InputState> email,
         gui::Entity<kit::InputState> password, gui::Entity<kit::OtpState> code)
         : net(std::move(handle))
         , window(focus_window)
@@ -70,7 +70,7 @@ struct LoginView {
 };
 
 // The view with its three fields, hearing them; `window` is the one the fields take the focus in.
-gui::Entity<LoginView> new_login_view(gui::Window& window, net::NetHandle net, gui::App& app);
+gui::Entity<LoginView> new_login_view(gui::Window& window, app::NetworkPort net, gui::App& app);
 
 void submit_login_credentials(LoginView& view, gui::Context<LoginView>& cx);
 void submit_login_code(LoginView& view, gui::Context<LoginView>& cx);

@@ -3,6 +3,7 @@
 // story and the operations the header, the rows, the reader and the keyboard call.
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/news_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -11,8 +12,6 @@
 #include <kovex/features/news/news_list_state.h>
 #include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/rich_text/rich_text_state.h>
-#include <kovex/net/api_records.h>
-#include <kovex/net/subscriptions.h>
 #include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/app.h>
@@ -93,7 +92,7 @@ struct NewsView {
     std::optional<std::string> prefs_key; // "dock", "dock:…", "canvas:…"; none is not stored
     gui::Entity<app::NewsStore> news_store;
     NewsViewStores stores;
-    net::SubscriptionHandle quote_subscription;
+    app::MarketDataSubscription quote_subscription;
     std::shared_ptr<NewsSymbolSearch> symbol_search; // none until the workspace gives one
     gui::Entity<kit::InputState> filter_input;
     NewsListState list_state;
@@ -122,8 +121,8 @@ inline constexpr std::string_view news_default_symbol = "SPY";
 inline constexpr std::string_view news_sources_menu_id = "news-sources-menu";
 
 // Takes the store from the NewsGlobal, which must hold one.
-gui::Entity<NewsView> new_news_view(gui::App& app, net::SubscriptionHandle quote_subscription, NewsViewStores stores,
-    std::optional<std::string> prefs_key, std::string_view widget_symbol, gui::Window& window,
+gui::Entity<NewsView> new_news_view(gui::App& app, app::MarketDataSubscription quote_subscription,
+    NewsViewStores stores, std::optional<std::string> prefs_key, std::string_view widget_symbol, gui::Window& window,
     core::Clock const& clock = core::system_clock());
 
 // `symbols`, then the fed symbol when it is set and not among them.

@@ -1,0 +1,15 @@
+# Fails when a source or header under FOLDERS includes a header whose path matches PATTERN:
+#     cmake -DFOLDERS="a;b" -DPATTERN="kovex/net/" -DREASON="..." -P ForbiddenIncludes.cmake
+set(found "")
+foreach(folder IN LISTS FOLDERS)
+    file(GLOB_RECURSE files "${folder}/*.h" "${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]${PATTERN}")
+        foreach(line IN LISTS lines)
+            string(APPEND found "\n  ${file}: ${line}")
+        endforeach()
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "${REASON}:${found}")
+endif()

@@ -1,0 +1,50 @@
+// What a view asks of the network service, and the only way it reaches it: the commands it
+// sends with their request ids, and the market data it subscribes to. The records the service
+// answers with reach the views through the application state's view ports (app_views.h).
+#pragma once
+
+#include <kovex/net/api_records.h>
+#include <kovex/net/commands.h>
+#include <kovex/net/events.h>
+#include <kovex/net/net_service.h>
+#include <kovex/net/subscriptions.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovex::app {
+
+// A view's way to the network service: a copy of the application's handle that only sends.
+class NetworkPort {
+public:
+    // The application state hands its handle over as it is.
+    NetworkPort(net::NetHandle handle)
+        : m_handle(std::move(handle))
+    {
+    }
+
+    // Queues the command; never waits (a closed queue logs and drops it).
+    void send(net::NetCommand command) const;
+
+private:
+    net::NetHandle m_handle;
+};
+
+// The id that ties an answer to its request: one counter for the whole program.
+std::uint64_t next_request_id();
+
+// The locale a consent to the assistant's terms names, from a LANG value ("en_US.UTF-8" gives
+// "en-US"); none for an empty, "C" or "POSIX" one.
+std::optional<std::string> terms_locale(std::string_view lang);
+
+// A view's subscriber in the market-data registry, and one symbol's wishes.
+using MarketDataSubscription = net::SubscriptionHandle;
+using MarketDataWish = net::SubscriptionEntry;
+
+// Makes `wishes` the view's whole set; nothing goes out when the set is unchanged.
+void want_market_data(MarketDataSubscription const& subscription, std::vector<MarketDataWish> wishes);
+
+} // namespace kovex::app

@@ -1,0 +1,26 @@
+// The views' port to the network service, over the network library's handle and registry.
+#include <kovex/app/ports/network_port.h>
+
+namespace kovex::app {
+
+void NetworkPort::send(net::NetCommand command) const
+{
+    net::send_net_command(m_handle, std::move(command));
+}
+
+std::uint64_t next_request_id()
+{
+    return net::next_request_id();
+}
+
+std::optional<std::string> terms_locale(std::string_view lang)
+{
+    return net::terms_locale(lang);
+}
+
+void want_market_data(MarketDataSubscription const& subscription, std::vector<MarketDataWish> wishes)
+{
+    net::subscription_replace(subscription, std::move(wishes));
+}
+
+} // namespace kovex::app
