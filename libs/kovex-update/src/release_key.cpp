@@ -123,6 +123,10 @@ UpdateResult<ReleaseKey> parse_release_key(std::string_view text)
     std::copy(decoded->begin(), decoded->end(), key.bytes.begin());
     if (auto on_curve = decompresses(key.bytes); !on_curve)
         return update_fail("not a valid Ed25519 public key", std::move(on_curve).error());
+    // The strict check never verifies anything under a key of small order, so such a key is
+    // refused as it is read: a build that carries one says so instead of failing every check.
+    if (has_small_order(key.bytes))
+        return update_fail("not a valid Ed25519 public key", lower_error("the point has small order"));
     return key;
 }
 

@@ -1,3 +1,5 @@
+// Tests of the signed update manifest: its check and readers, release keys, strict Ed25519,
+// the manifest address and the fetch-scheme rule.
 #include "update_fixtures.h"
 
 #include <kovex/update/manifest.h>
@@ -179,6 +181,32 @@ TEST(ReleaseKeyText, ParsesOnlyCanonicalCurvePoints)
         auto const parsed = parse_release_key(text);
         ASSERT_FALSE(parsed) << text;
         EXPECT_EQ(parsed.error().message, error) << text;
+    }
+}
+
+TEST(ReleaseKeyText, RefusesKeysOfSmallOrder)
+{
+    struct Case {
+        std::string_view what;
+        std::string_view text;
+    };
+    for (auto const& [what, text] : std::array<Case, 9> { {
+             { "identity", "AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=" },
+             { "order 2", "7P///////////////////////////////////////38=" },
+             { "order 4", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=" },
+             { "order 4, other sign", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAIA=" },
+             { "order 8", "JuiVj8KyJ7BFw/SJ8u+Y8NXfrAXTxjM5sTgCiG1T/AU=" },
+             { "order 8, other sign", "JuiVj8KyJ7BFw/SJ8u+Y8NXfrAXTxjM5sTgCiG1T/IU=" },
+             { "order 8, negated y", "xxdqcD1N2E+6PAt2DRBnDyogU/osOczGTsf9d5KsA3o=" },
+             { "order 8, negated y, other sign", "xxdqcD1N2E+6PAt2DRBnDyogU/osOczGTsf9d5KsA/o=" },
+             // y = p + 1, the identity written with a y that is not reduced.
+             { "identity, non-canonical", "7v///////////////////////////////////////38=" },
+         } }) {
+        auto const parsed = parse_release_key(text);
+        EXPECT_FALSE(parsed) << what;
+        if (!parsed) {
+            EXPECT_EQ(parsed.error().message, "not a valid Ed25519 public key") << what;
+        }
     }
 }
 

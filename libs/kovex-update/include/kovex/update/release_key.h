@@ -17,7 +17,8 @@ struct ReleaseKey {
     bool operator==(ReleaseKey const&) const = default;
 };
 
-// A base64 key text (white space around it allowed) → a key that is a point of the curve.
+// A base64 key text (white space around it allowed) → a key that is a point of the curve and
+// not of small order.
 UpdateResult<ReleaseKey> parse_release_key(std::string_view text);
 
 // Strict Ed25519: RFC 8032 verification that also refuses S not below the group order, an R
