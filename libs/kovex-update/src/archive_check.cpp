@@ -7,17 +7,11 @@
 #include <kovex/core/text.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kovex::update {
-
-UpdateError system_error(int code)
-{
-    return lower_error(std::strerror(code));
-}
 
 DownloadCheck start_download_check(Archive const& archive)
 {
@@ -30,7 +24,7 @@ UpdateResult<void> feed_download_check(DownloadCheck& check, std::string_view ch
     auto const room = UINT64_MAX - check.received;
     check.received += std::min<std::uint64_t>(chunk.size(), room);
     if (check.received > check.expected_size)
-        return update_fail(
+        return update_fail(UpdateErrorKind::Verification,
             "download is larger than the " + std::to_string(check.expected_size) + " bytes the manifest announced");
     check.running_hash->add(chunk);
     return {};
@@ -39,11 +33,12 @@ UpdateResult<void> feed_download_check(DownloadCheck& check, std::string_view ch
 UpdateResult<void> finish_download_check(DownloadCheck check)
 {
     if (check.received != check.expected_size)
-        return update_fail("download is " + std::to_string(check.received) + " bytes, the manifest says "
-            + std::to_string(check.expected_size));
+        return update_fail(UpdateErrorKind::Verification,
+            "download is " + std::to_string(check.received) + " bytes, the manifest says "
+                + std::to_string(check.expected_size));
     auto const digest = check.running_hash->finish_hex();
     if (digest != check.expected_digest)
-        return update_fail("download checksum mismatch (got " + digest + ")");
+        return update_fail(UpdateErrorKind::Verification, "download checksum mismatch (got " + digest + ")");
     return {};
 }
 
@@ -52,7 +47,8 @@ UpdateResult<Archive> hash_file_prefix(
 {
     int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return update_fail("open " + path.string(), system_error(errno));
+        return update_fail(
+            UpdateErrorKind::Staging, "open " + path.string(), system_error(UpdateErrorKind::Staging, errno));
     Sha256Stream hash;
     std::vector<char> block(65'536);
     std::uint64_t count = 0;
@@ -65,7 +61,7 @@ UpdateResult<Archive> hash_file_prefix(
                 continue;
             auto const code = errno;
             ::close(fd);
-            return tl::unexpected(system_error(code));
+            return tl::unexpected(system_error(UpdateErrorKind::Staging, code));
         }
         if (got == 0)
             break;
@@ -85,10 +81,11 @@ UpdateResult<void> verify_file(std::filesystem::path const& path, Archive const&
 {
     auto const found = KX_TRY(hash_file(path, {}));
     if (found.size != archive.size)
-        return update_fail(path.string() + " is " + std::to_string(found.size) + " bytes, the manifest says "
-            + std::to_string(archive.size));
+        return update_fail(UpdateErrorKind::Verification,
+            path.string() + " is " + std::to_string(found.size) + " bytes, the manifest says "
+                + std::to_string(archive.size));
     if (found.sha256 != archive.sha256)
-        return update_fail(path.string() + " checksum mismatch");
+        return update_fail(UpdateErrorKind::Verification, path.string() + " checksum mismatch");
     return {};
 }
 
@@ -96,8 +93,9 @@ UpdateResult<Url> archive_url(Manifest const& manifest, Url const& manifest_addr
 {
     auto resolved = resolve_url(manifest_address, core::trim(manifest.archive.url));
     if (!resolved)
-        return update_fail("bad archive url", std::move(resolved).error());
-    KX_TRY(check_fetch_scheme(*resolved));
+        return update_fail(UpdateErrorKind::Verification, "bad archive url", std::move(resolved).error());
+    if (auto allowed = check_fetch_scheme(*resolved); !allowed)
+        return tl::unexpected(as_kind(UpdateErrorKind::Verification, std::move(allowed).error()));
     return std::move(*resolved);
 }
 

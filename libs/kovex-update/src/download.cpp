@@ -29,7 +29,8 @@ public:
     {
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (m_fd < 0)
-            return update_fail("create " + m_path.string(), system_error(errno));
+            return update_fail(
+                UpdateErrorKind::Staging, "create " + m_path.string(), system_error(UpdateErrorKind::Staging, errno));
         return {};
     }
     UpdateResult<void> write(std::string_view bytes)
@@ -39,7 +40,7 @@ public:
             if (wrote < 0 && errno == EINTR)
                 continue;
             if (wrote < 0)
-                return tl::unexpected(system_error(errno));
+                return tl::unexpected(system_error(UpdateErrorKind::Staging, errno));
             bytes.remove_prefix(static_cast<std::size_t>(wrote));
         }
         return {};
@@ -47,7 +48,7 @@ public:
     UpdateResult<void> flush()
     {
         if (::fsync(m_fd) != 0)
-            return tl::unexpected(system_error(errno));
+            return tl::unexpected(system_error(UpdateErrorKind::Staging, errno));
         return {};
     }
     void close()
@@ -76,7 +77,7 @@ UpdateResult<fs::path> download_archive(DownloadSettings const& settings)
     auto const& manifest = *settings.manifest;
     auto const& archive = manifest.archive;
     if (archive.size > archive_size_limit)
-        return update_fail("update archive is implausibly large");
+        return update_fail(UpdateErrorKind::Verification, "update archive is implausibly large");
     auto const final_path = settings.folder / archive_file_name(manifest.version);
     std::error_code error;
     if (fs::exists(fs::symlink_status(final_path, error)) && verify_file(final_path, archive))
@@ -118,11 +119,15 @@ UpdateResult<fs::path> download_archive(DownloadSettings const& settings)
     };
     if (!fetched) {
         auto const& failure = fetched.error();
-        switch (failure.kind) {
-        case HttpFailureKind::Send: return failed(with_context(failure.error, "can't download " + url.text));
-        case HttpFailureKind::Status: return failed(with_context(failure.error, "download of " + url.text + " failed"));
-        case HttpFailureKind::Body: return failed(with_context(failure.error, "download interrupted"));
-        case HttpFailureKind::Refused: return failed(failure.error);
+        switch (failure.stage) {
+        case FetchStage::Send:
+            return failed(update_error(UpdateErrorKind::Download, "can't download " + url.text, failure.error));
+        case FetchStage::Status:
+            return failed(
+                update_error(UpdateErrorKind::Download, "download of " + url.text + " failed", failure.error));
+        case FetchStage::Body:
+            return failed(update_error(UpdateErrorKind::Download, "download interrupted", failure.error));
+        case FetchStage::Refused: return failed(failure.error);
         }
     }
     if (auto flushed = partial.flush(); !flushed)
@@ -132,7 +137,7 @@ UpdateResult<fs::path> download_archive(DownloadSettings const& settings)
         return failed(std::move(checked).error());
     report(archive.size);
     if (auto moved = rename_with_retry(partial_archive_path(settings.folder, manifest.version), final_path); !moved)
-        return tl::unexpected(std::move(moved).error());
+        return tl::unexpected(as_kind(UpdateErrorKind::Staging, std::move(moved).error()));
     return final_path;
 }
 

@@ -26,7 +26,7 @@ struct Transfer {
     CURL* easy { nullptr };
     HttpGet const* request { nullptr };
     bool head_seen { false };
-    std::optional<HttpFailure> failure;
+    std::optional<FetchFailure> failure;
 };
 
 bool success_status(long status)
@@ -36,7 +36,7 @@ bool success_status(long status)
 
 UpdateError status_error(long status)
 {
-    return lower_error("HTTP status " + std::to_string(status));
+    return update_error(UpdateErrorKind::Download, "HTTP status " + std::to_string(status));
 }
 
 // Runs once the head of the final response is known: at the first chunk, or at the end.
@@ -46,12 +46,12 @@ bool take_head(Transfer& transfer)
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (!success_status(status)) {
-        transfer.failure = HttpFailure { HttpFailureKind::Status, status_error(status) };
+        transfer.failure = FetchFailure { FetchStage::Status, status_error(status) };
         return false;
     }
     if (transfer.request->on_head)
         if (auto ready = transfer.request->on_head(); !ready) {
-            transfer.failure = HttpFailure { HttpFailureKind::Refused, std::move(ready).error() };
+            transfer.failure = FetchFailure { FetchStage::Refused, std::move(ready).error() };
             return false;
         }
     return true;
@@ -65,7 +65,7 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user
         return CURL_WRITEFUNC_ERROR;
     if (transfer.request->on_chunk)
         if (auto taken = transfer.request->on_chunk(std::string_view(data, length)); !taken) {
-            transfer.failure = HttpFailure { HttpFailureKind::Refused, std::move(taken).error() };
+            transfer.failure = FetchFailure { FetchStage::Refused, std::move(taken).error() };
             return CURL_WRITEFUNC_ERROR;
         }
     return length;
@@ -75,7 +75,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     if (transfer.request->abandoned && transfer.request->abandoned()) {
-        transfer.failure = HttpFailure { HttpFailureKind::Refused, lower_error("abandoned") };
+        transfer.failure = FetchFailure { FetchStage::Refused, update_error(UpdateErrorKind::Download, "abandoned") };
         return 1;
     }
     return 0;
@@ -89,15 +89,16 @@ UpdateResult<std::shared_ptr<HttpClient>> make_http_client(HttpClientSettings se
     static CURLcode global = CURLE_OK;
     std::call_once(initialised, [] { global = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (global != CURLE_OK)
-        return update_fail(curl_easy_strerror(global));
+        return update_fail(UpdateErrorKind::System, curl_easy_strerror(global));
     return std::make_shared<HttpClient>(std::move(settings));
 }
 
-tl::expected<void, HttpFailure> http_get(HttpClient& client, HttpGet const& request)
+tl::expected<void, FetchFailure> http_get(HttpClient& client, HttpGet const& request)
 {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> const easy(curl_easy_init(), curl_easy_cleanup);
     if (!easy)
-        return tl::unexpected(HttpFailure { HttpFailureKind::Send, lower_error("can't create a transfer") });
+        return tl::unexpected(
+            FetchFailure { FetchStage::Send, update_error(UpdateErrorKind::Download, "can't create a transfer") });
     auto const& settings = client.settings();
     Transfer transfer { easy.get(), &request, false, std::nullopt };
     auto* e = easy.get();
@@ -125,8 +126,9 @@ tl::expected<void, HttpFailure> http_get(HttpClient& client, HttpGet const& requ
     if (transfer.failure)
         return tl::unexpected(std::move(*transfer.failure));
     if (code != CURLE_OK) {
-        auto const kind = transfer.head_seen ? HttpFailureKind::Body : HttpFailureKind::Send;
-        return tl::unexpected(HttpFailure { kind, lower_error(curl_easy_strerror(code)) });
+        auto const stage = transfer.head_seen ? FetchStage::Body : FetchStage::Send;
+        return tl::unexpected(
+            FetchFailure { stage, update_error(UpdateErrorKind::Download, curl_easy_strerror(code)) });
     }
     if (!transfer.head_seen && !take_head(transfer))
         return tl::unexpected(std::move(*transfer.failure));

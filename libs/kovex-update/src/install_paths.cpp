@@ -179,7 +179,7 @@ UpdateResult<void> rename_with_retry(fs::path const& from, fs::path const& to, R
             return {};
         bool const busy = code == EBUSY || code == ETXTBSY;
         if (!busy || attempt == retries)
-            return tl::unexpected(lower_error(std::strerror(code)));
+            return tl::unexpected(update_error(UpdateErrorKind::System, std::strerror(code)));
         ops.sleep(std::chrono::milliseconds(200));
     }
 }

@@ -29,13 +29,15 @@ UpdateResult<void> read_members(Json const& value, std::span<Member const> membe
     auto const take = [&](std::size_t index, Json const& member) -> UpdateResult<void> {
         seen[index] = true;
         if (auto taken = members[index].take(member); !taken)
-            return update_fail(std::string(members[index].key), std::move(taken).error());
+            return update_fail(
+                UpdateErrorKind::Verification, std::string(members[index].key), std::move(taken).error());
         return {};
     };
     if (value.is_array()) {
         if (value.size() != members.size())
-            return update_fail("expected an array of " + std::to_string(members.size()) + " values, found "
-                + std::to_string(value.size()));
+            return update_fail(UpdateErrorKind::Verification,
+                "expected an array of " + std::to_string(members.size()) + " values, found "
+                    + std::to_string(value.size()));
         for (std::size_t i = 0; i < members.size(); ++i)
             KX_TRY(take(i, value[i]));
     } else if (value.is_object()) {
@@ -46,11 +48,11 @@ UpdateResult<void> read_members(Json const& value, std::span<Member const> membe
                 KX_TRY(take(static_cast<std::size_t>(it - members.begin()), item.value()));
         }
     } else {
-        return update_fail("expected an object or an array");
+        return update_fail(UpdateErrorKind::Verification, "expected an object or an array");
     }
     for (std::size_t i = 0; i < members.size(); ++i)
         if (members[i].required && !seen[i])
-            return update_fail("missing field " + std::string(members[i].key));
+            return update_fail(UpdateErrorKind::Verification, "missing field " + std::string(members[i].key));
     return {};
 }
 
@@ -58,7 +60,7 @@ auto text_into(std::string& out)
 {
     return [&out](Json const& value) -> UpdateResult<void> {
         if (!value.is_string())
-            return update_fail("expected a string");
+            return update_fail(UpdateErrorKind::Verification, "expected a string");
         out = value.get<std::string>();
         return {};
     };
@@ -68,10 +70,10 @@ auto unsigned_into(std::uint64_t& out, std::uint64_t max)
 {
     return [&out, max](Json const& value) -> UpdateResult<void> {
         if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<std::int64_t>() >= 0))
-            return update_fail("expected an unsigned integer");
+            return update_fail(UpdateErrorKind::Verification, "expected an unsigned integer");
         auto const number = value.get<std::uint64_t>();
         if (number > max)
-            return update_fail("out of range");
+            return update_fail(UpdateErrorKind::Verification, "out of range");
         out = number;
         return {};
     };
@@ -81,10 +83,10 @@ UpdateResult<Json> read_json(std::string_view text)
 {
     // The JSON library would skip a byte-order mark; the format has none.
     if (text.starts_with("\xEF\xBB\xBF"))
-        return update_fail("a byte-order mark is not JSON");
+        return update_fail(UpdateErrorKind::Verification, "a byte-order mark is not JSON");
     auto value = core::json_read(text, { .duplicates = core::DuplicateKeys::Refuse });
     if (!value)
-        return update_fail(value.error().to_string());
+        return update_fail(UpdateErrorKind::Verification, value.error().to_string());
     return std::move(*value);
 }
 
@@ -123,23 +125,25 @@ bool is_loopback(std::string_view host)
 UpdateResult<void> validate_manifest(Manifest const& manifest)
 {
     if (manifest.schema == 0)
-        return update_fail("unknown manifest schema 0");
+        return update_fail(UpdateErrorKind::Verification, "unknown manifest schema 0");
     if (manifest.schema > 1)
-        return update_fail("this release uses a newer update format (schema " + std::to_string(manifest.schema)
-            + "); install it manually");
+        return update_fail(UpdateErrorKind::Verification,
+            "this release uses a newer update format (schema " + std::to_string(manifest.schema)
+                + "); install it manually");
     if (!is_lower_hex_digest(manifest.archive.sha256))
-        return update_fail("archive sha256 must be 64 lowercase hex digits");
+        return update_fail(UpdateErrorKind::Verification, "archive sha256 must be 64 lowercase hex digits");
     if (manifest.archive.size == 0)
-        return update_fail("archive size must be positive");
+        return update_fail(UpdateErrorKind::Verification, "archive size must be positive");
     if (core::trim(manifest.archive.url).empty())
-        return update_fail("archive url is empty");
+        return update_fail(UpdateErrorKind::Verification, "archive url is empty");
     return {};
 }
 
 UpdateResult<void> check_target(std::string_view what, std::string const& found, std::string const& expected)
 {
     if (found != expected)
-        return update_fail("manifest is for " + std::string(what) + " " + found + ", not " + expected);
+        return update_fail(
+            UpdateErrorKind::Verification, "manifest is for " + std::string(what) + " " + found + ", not " + expected);
     return {};
 }
 
@@ -160,7 +164,7 @@ UpdateResult<void> check_fetch_scheme(Url const& url)
 {
     if (url.scheme == "https" || (url.scheme == "http" && is_loopback(url.host)))
         return {};
-    return update_fail("refusing to fetch updates over " + url.scheme + ": " + url.text);
+    return update_fail(UpdateErrorKind::Setting, "refusing to fetch updates over " + url.scheme + ": " + url.text);
 }
 
 UpdateResult<Url> manifest_url(std::string_view update_url, std::string_view channel, std::string_view platform)
@@ -169,16 +173,18 @@ UpdateResult<Url> manifest_url(std::string_view update_url, std::string_view cha
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     });
     if (!channel_ok)
-        return update_fail("invalid update channel " + std::string(channel));
+        return update_fail(UpdateErrorKind::Setting, "invalid update channel " + std::string(channel));
     std::string base(core::trim(update_url));
     if (!base.ends_with('/'))
         base += '/';
     auto parsed = parse_url(base);
     if (!parsed)
-        return update_fail("invalid update_url", std::move(parsed).error());
-    auto const resolved = KX_TRY(resolve_url(*parsed, std::string(channel) + "/" + std::string(platform) + ".json"));
-    KX_TRY(check_fetch_scheme(resolved));
-    return resolved;
+        return update_fail(UpdateErrorKind::Setting, "invalid update_url", std::move(parsed).error());
+    auto resolved = resolve_url(*parsed, std::string(channel) + "/" + std::string(platform) + ".json");
+    if (!resolved)
+        return tl::unexpected(as_kind(UpdateErrorKind::Setting, std::move(resolved).error()));
+    KX_TRY(check_fetch_scheme(*resolved));
+    return std::move(*resolved);
 }
 
 UpdateResult<SignedManifest> read_signed_manifest(std::string_view text)
@@ -204,7 +210,7 @@ UpdateResult<Manifest> read_manifest(std::string_view text)
             return {};
         }
         if (!v.is_string())
-            return update_fail("expected a string or null");
+            return update_fail(UpdateErrorKind::Verification, "expected a string or null");
         manifest.minimum_os = v.get<std::string>();
         return {};
     };
@@ -222,7 +228,7 @@ UpdateResult<Manifest> read_manifest(std::string_view text)
     manifest.schema = static_cast<std::uint32_t>(schema);
     auto parsed = parse_semver(version);
     if (!parsed)
-        return update_fail("version", std::move(parsed).error());
+        return update_fail(UpdateErrorKind::Verification, "version", std::move(parsed).error());
     manifest.version = std::move(*parsed);
     return manifest;
 }
@@ -238,25 +244,27 @@ UpdateResult<Manifest> verify_update_manifest(
     std::string_view document, std::vector<ReleaseKey> const& keys, UpdateTarget const& target)
 {
     if (keys.empty())
-        return update_fail("no trusted release keys are configured");
+        return update_fail(UpdateErrorKind::Setting, "no trusted release keys are configured");
     if (document.size() > manifest_size_limit)
-        return update_fail("manifest is too large");
+        return update_fail(UpdateErrorKind::Verification, "manifest is too large");
     auto outer = read_signed_manifest(document);
     if (!outer)
-        return update_fail("not a signed update manifest", std::move(outer).error());
+        return update_fail(UpdateErrorKind::Verification, "not a signed update manifest", std::move(outer).error());
     auto signature = decode_trimmed_base64(outer->signature);
     if (!signature)
-        return update_fail("manifest signature is not valid base64", std::move(signature).error());
+        return update_fail(
+            UpdateErrorKind::Verification, "manifest signature is not valid base64", std::move(signature).error());
     if (signature->size() != 64)
-        return update_fail("malformed manifest signature",
-            lower_error("signature must be 64 bytes, not " + std::to_string(signature->size())));
+        return update_fail(UpdateErrorKind::Verification, "malformed manifest signature",
+            update_error(
+                UpdateErrorKind::Verification, "signature must be 64 bytes, not " + std::to_string(signature->size())));
     auto const message = manifest_signed_message(outer->manifest);
     auto const* signature_bytes = reinterpret_cast<std::uint8_t const*>(signature->data());
     if (!verify_with_any_key(keys, message, std::span(signature_bytes, signature->size())))
-        return update_fail("manifest is not signed by a trusted release key");
+        return update_fail(UpdateErrorKind::Verification, "manifest is not signed by a trusted release key");
     auto manifest = read_manifest(outer->manifest);
     if (!manifest)
-        return update_fail("signed manifest is malformed", std::move(manifest).error());
+        return update_fail(UpdateErrorKind::Verification, "signed manifest is malformed", std::move(manifest).error());
     KX_TRY(validate_manifest(*manifest));
     KX_TRY(check_target("app", manifest->app_id, target.app_id));
     KX_TRY(check_target("channel", manifest->channel, target.channel));

@@ -61,9 +61,9 @@ UpdateResult<std::string> read_at(int fd, std::uint64_t offset, std::size_t size
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return tl::unexpected(system_error(errno));
+            return tl::unexpected(system_error(UpdateErrorKind::Verification, errno));
         if (got == 0)
-            return update_fail("the file ended early");
+            return update_fail(UpdateErrorKind::Verification, "the file ended early");
         done += static_cast<std::size_t>(got);
     }
     return bytes;
@@ -73,26 +73,26 @@ UpdateResult<ProgramInfo> read_program_info(fs::path const& path)
 {
     Fd const fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        return tl::unexpected(system_error(errno));
+        return tl::unexpected(system_error(UpdateErrorKind::Verification, errno));
     struct stat info { };
     if (::fstat(fd.get(), &info) != 0)
-        return tl::unexpected(system_error(errno));
+        return tl::unexpected(system_error(UpdateErrorKind::Verification, errno));
     auto const file_size = static_cast<std::uint64_t>(info.st_size);
     if (file_size < footer_size)
-        return update_fail("no version resource");
+        return update_fail(UpdateErrorKind::Verification, "no version resource");
     auto const footer = KX_TRY(read_at(fd.get(), file_size - footer_size, footer_size));
     if (std::string_view(footer).substr(8) != program_info_magic)
-        return update_fail("no version resource");
+        return update_fail(UpdateErrorKind::Verification, "no version resource");
     std::uint64_t length = 0;
     for (std::size_t i = 8; i-- > 0;)
         length = (length << 8) | static_cast<std::uint8_t>(footer[i]);
     if (length > program_info_limit || length > file_size - footer_size)
-        return update_fail("no version resource");
+        return update_fail(UpdateErrorKind::Verification, "no version resource");
     auto const program_size = file_size - footer_size - length;
     auto const text = KX_TRY(read_at(fd.get(), program_size, static_cast<std::size_t>(length)));
     auto block = core::json_read(text, { .duplicates = core::DuplicateKeys::Refuse });
     if (!block || !block->is_object())
-        return update_fail("no version resource");
+        return update_fail(UpdateErrorKind::Verification, "no version resource");
     return ProgramInfo { std::move(*block), program_size };
 }
 
@@ -108,7 +108,7 @@ UpdateResult<std::string> hash_program(fs::path const& path, std::uint64_t size)
 {
     auto const hashed = KX_TRY(hash_file_prefix(path, {}, size));
     if (hashed.size != size)
-        return update_fail("the file ended early");
+        return update_fail(UpdateErrorKind::Verification, "the file ended early");
     return hashed.sha256;
 }
 
@@ -131,10 +131,10 @@ UpdateResult<VersionInfo> read_version_info(fs::path const& path)
     auto const info = KX_TRY(read_program_info(path));
     auto name = text_member(info.block, "product_name");
     if (!name)
-        return update_fail("no ProductName in the version resource");
+        return update_fail(UpdateErrorKind::Verification, "no ProductName in the version resource");
     auto version = text_member(info.block, "product_version");
     if (!version)
-        return update_fail("no ProductVersion in the version resource");
+        return update_fail(UpdateErrorKind::Verification, "no ProductVersion in the version resource");
     return VersionInfo { std::move(*name), std::move(*version) };
 }
 
@@ -145,10 +145,10 @@ UpdateResult<std::optional<std::string>> read_signer_name(fs::path const& path, 
     if (!signature_member || signature_member->is_null())
         return std::optional<std::string> {};
     if (!signature_member->is_string())
-        return update_fail("the signature is not a text");
+        return update_fail(UpdateErrorKind::Verification, "the signature is not a text");
     auto signature = decode_trimmed_base64(signature_member->get<std::string>());
     if (!signature || signature->size() != 64)
-        return update_fail("the signature is not 64 bytes of base64");
+        return update_fail(UpdateErrorKind::Verification, "the signature is not 64 bytes of base64");
     auto const signer = text_member(info.block, "signer");
     auto const name = text_member(info.block, "product_name").value_or("");
     auto const version = text_member(info.block, "product_version").value_or("");
@@ -156,9 +156,9 @@ UpdateResult<std::optional<std::string>> read_signer_name(fs::path const& path, 
     auto const message = program_signed_message(name, version, signer.value_or(""), digest);
     auto const* bytes = reinterpret_cast<std::uint8_t const*>(signature->data());
     if (!verify_with_any_key(keys, message, std::span(bytes, signature->size())))
-        return update_fail("the signature does not verify under a release key");
+        return update_fail(UpdateErrorKind::Verification, "the signature does not verify under a release key");
     if (!signer || signer->empty())
-        return update_fail("signed, but the signer's name can't be read");
+        return update_fail(UpdateErrorKind::Verification, "signed, but the signer's name can't be read");
     return std::optional<std::string>(*signer);
 }
 
@@ -166,22 +166,27 @@ UpdateResult<void> verify_update_signer(fs::path const& path, SemVer const& expe
 {
     auto info = read_version_info(path);
     if (!info)
-        return update_fail("the update has no version information", std::move(info).error());
+        return update_fail(
+            UpdateErrorKind::Verification, "the update has no version information", std::move(info).error());
     if (info->product_name != product_name)
-        return update_fail("the update is for " + info->product_name + ", not " + std::string(product_name));
+        return update_fail(UpdateErrorKind::Verification,
+            "the update is for " + info->product_name + ", not " + std::string(product_name));
     auto found = parse_semver(info->product_version);
     if (!found)
-        return update_fail("the update's version " + info->product_version + " isn't SemVer", std::move(found).error());
+        return update_fail(UpdateErrorKind::Verification,
+            "the update's version " + info->product_version + " isn't SemVer", std::move(found).error());
     if (semver_precedence(*found, expected) != std::strong_ordering::equal)
-        return update_fail(
+        return update_fail(UpdateErrorKind::Verification,
             "the update exe is version " + semver_text(*found) + ", the manifest says " + semver_text(expected));
     auto signer = read_signer_name(path, check.keys);
     if (!signer)
-        return update_fail("the update's signature is invalid", std::move(signer).error());
+        return update_fail(
+            UpdateErrorKind::Verification, "the update's signature is invalid", std::move(signer).error());
     if (!*signer)
-        return update_fail("the update isn't signed by " + check.signer_name);
+        return update_fail(UpdateErrorKind::Verification, "the update isn't signed by " + check.signer_name);
     if (**signer != check.signer_name)
-        return update_fail("the update is signed by " + **signer + ", not " + check.signer_name);
+        return update_fail(
+            UpdateErrorKind::Verification, "the update is signed by " + **signer + ", not " + check.signer_name);
     return {};
 }
 

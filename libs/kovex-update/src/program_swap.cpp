@@ -56,17 +56,19 @@ UpdateResult<void> swap_program_file(StagedUpdate const& staged, InstallPaths co
 {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(staged.exe, error)))
-        return update_fail("the staged update is gone");
+        return update_fail(UpdateErrorKind::Install, "the staged update is gone");
     if (auto same = verify_file(staged.exe, staged.exe_digest); !same)
-        return update_fail("the staged update changed since it was verified", std::move(same).error());
+        return update_fail(
+            UpdateErrorKind::Install, "the staged update changed since it was verified", std::move(same).error());
     auto const aside = paths.staging_dir / (".replaced-" + process_unique_suffix() + ".exe");
     if (auto moved = rename_with_retry(paths.exe, aside, ops); !moved)
-        return update_fail("can't move " + paths.exe.string() + " aside", std::move(moved).error());
+        return update_fail(
+            UpdateErrorKind::Install, "can't move " + paths.exe.string() + " aside", std::move(moved).error());
     if (auto placed = rename_with_retry(staged.exe, paths.exe, ops); !placed) {
         if (auto restored = rename_with_retry(aside, paths.exe, ops); !restored)
             win_log()->error("updates: couldn't restore {} from {}: {}", paths.exe.string(), aside.string(),
                 restored.error().message);
-        return update_fail("can't replace " + paths.exe.string(), std::move(placed).error());
+        return update_fail(UpdateErrorKind::Install, "can't replace " + paths.exe.string(), std::move(placed).error());
     }
     auto const previous = paths.staging_dir / "previous";
     fs::remove_all(previous, error);

@@ -74,10 +74,10 @@ UpdateResult<void> decompresses(std::array<std::uint8_t, 32> const& encoded)
     Bn p(BN_new()), y(BN_lebin2bn(y_bytes.data(), 32, nullptr)), d(BN_new()), t(BN_new()), u(BN_new()), v(BN_new()),
         x2(BN_new()), e(BN_new()), r(BN_new());
     if (!ctx || !p || !y || !d || !t || !u || !v || !x2 || !e || !r)
-        return update_fail("out of memory");
+        return update_fail(UpdateErrorKind::System, "out of memory");
     bool ok = BN_set_word(p.get(), 1) && BN_lshift(p.get(), p.get(), 255) && BN_sub_word(p.get(), 19);
     if (ok && BN_cmp(y.get(), p.get()) >= 0)
-        return update_fail("y is not below the field prime");
+        return update_fail(UpdateErrorKind::Setting, "y is not below the field prime");
     // d = -121665 / 121666 mod p
     ok = ok && BN_set_word(t.get(), 121666) && BN_mod_inverse(t.get(), t.get(), p.get(), ctx.get())
         && BN_set_word(d.get(), 121665) && BN_mod_mul(d.get(), d.get(), t.get(), p.get(), ctx.get())
@@ -89,15 +89,15 @@ UpdateResult<void> decompresses(std::array<std::uint8_t, 32> const& encoded)
         && BN_mod_inverse(v.get(), v.get(), p.get(), ctx.get())
         && BN_mod_mul(x2.get(), u.get(), v.get(), p.get(), ctx.get());
     if (!ok)
-        return update_fail("curve arithmetic failed");
+        return update_fail(UpdateErrorKind::System, "curve arithmetic failed");
     if (BN_is_zero(x2.get()))
-        return sign ? update_fail("x is 0 but its sign bit is set") : UpdateResult<void> {};
+        return sign ? update_fail(UpdateErrorKind::Setting, "x is 0 but its sign bit is set") : UpdateResult<void> {};
     ok = BN_copy(e.get(), p.get()) && BN_sub_word(e.get(), 1) && BN_rshift1(e.get(), e.get())
         && BN_mod_exp(r.get(), x2.get(), e.get(), p.get(), ctx.get());
     if (!ok)
-        return update_fail("curve arithmetic failed");
+        return update_fail(UpdateErrorKind::System, "curve arithmetic failed");
     if (!BN_is_one(r.get()))
-        return update_fail("no x for this y on the curve");
+        return update_fail(UpdateErrorKind::Setting, "no x for this y on the curve");
     return {};
 }
 
@@ -108,7 +108,7 @@ UpdateResult<std::string> decode_trimmed_base64(std::string_view text)
     auto const trimmed = core::trim(text);
     auto bytes = core::base64_decode(trimmed);
     if (!bytes)
-        return update_fail("not strict base64 (standard alphabet, canonical padding)");
+        return update_fail(UpdateErrorKind::Verification, "not strict base64 (standard alphabet, canonical padding)");
     return std::move(*bytes);
 }
 
@@ -116,17 +116,18 @@ UpdateResult<ReleaseKey> parse_release_key(std::string_view text)
 {
     auto decoded = decode_trimmed_base64(text);
     if (!decoded)
-        return update_fail("public key is not valid base64", std::move(decoded).error());
+        return update_fail(UpdateErrorKind::Setting, "public key is not valid base64", std::move(decoded).error());
     if (decoded->size() != 32)
-        return update_fail("public key must be 32 bytes");
+        return update_fail(UpdateErrorKind::Setting, "public key must be 32 bytes");
     ReleaseKey key;
     std::copy(decoded->begin(), decoded->end(), key.bytes.begin());
     if (auto on_curve = decompresses(key.bytes); !on_curve)
-        return update_fail("not a valid Ed25519 public key", std::move(on_curve).error());
+        return update_fail(UpdateErrorKind::Setting, "not a valid Ed25519 public key", std::move(on_curve).error());
     // The strict check never verifies anything under a key of small order, so such a key is
     // refused as it is read: a build that carries one says so instead of failing every check.
     if (has_small_order(key.bytes))
-        return update_fail("not a valid Ed25519 public key", lower_error("the point has small order"));
+        return update_fail(UpdateErrorKind::Setting, "not a valid Ed25519 public key",
+            update_error(UpdateErrorKind::Setting, "the point has small order"));
     return key;
 }
 

@@ -28,13 +28,13 @@ bool has_leading_zero(std::string_view digits)
 UpdateResult<std::uint64_t> read_number(std::string_view text, std::string_view what)
 {
     if (!is_digits(text))
-        return update_fail(std::string(what) + " is not a number");
+        return update_fail(UpdateErrorKind::Verification, std::string(what) + " is not a number");
     if (has_leading_zero(text))
-        return update_fail(std::string(what) + " has a leading zero");
+        return update_fail(UpdateErrorKind::Verification, std::string(what) + " has a leading zero");
     std::uint64_t value = 0;
     auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
-        return update_fail(std::string(what) + " is too large");
+        return update_fail(UpdateErrorKind::Verification, std::string(what) + " is too large");
     return value;
 }
 
@@ -45,9 +45,10 @@ UpdateResult<std::vector<std::string>> read_identifiers(std::string_view text, b
         auto const dot = text.find('.');
         auto const part = text.substr(0, dot);
         if (!is_identifier(part))
-            return update_fail(pre_release ? "invalid pre-release identifier" : "invalid build identifier");
+            return update_fail(UpdateErrorKind::Verification,
+                pre_release ? "invalid pre-release identifier" : "invalid build identifier");
         if (pre_release && is_digits(part) && has_leading_zero(part))
-            return update_fail("pre-release number has a leading zero");
+            return update_fail(UpdateErrorKind::Verification, "pre-release number has a leading zero");
         identifiers.emplace_back(part);
         if (dot == std::string_view::npos)
             return identifiers;
@@ -93,7 +94,7 @@ UpdateResult<SemVer> parse_semver(std::string_view text)
     auto const first = core.find('.');
     auto const second = first == std::string_view::npos ? first : core.find('.', first + 1);
     if (first == std::string_view::npos || second == std::string_view::npos)
-        return update_fail("expected major.minor.patch");
+        return update_fail(UpdateErrorKind::Verification, "expected major.minor.patch");
     version.major = KX_TRY(read_number(core.substr(0, first), "major version"));
     version.minor = KX_TRY(read_number(core.substr(first + 1, second - first - 1), "minor version"));
     version.patch = KX_TRY(read_number(core.substr(second + 1), "patch version"));

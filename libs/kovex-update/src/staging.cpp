@@ -30,7 +30,7 @@ UpdateError zip_error_of(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    auto text = lower_error(zip_error_strerror(&error));
+    auto text = update_error(UpdateErrorKind::Staging, zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
 }
@@ -42,7 +42,7 @@ UpdateResult<void> write_all(int fd, char const* data, std::size_t size)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
-            return tl::unexpected(system_error(errno));
+            return tl::unexpected(system_error(UpdateErrorKind::Staging, errno));
         data += wrote;
         size -= static_cast<std::size_t>(wrote);
     }
@@ -54,13 +54,14 @@ UpdateResult<void> extract_program(fs::path const& archive_path, fs::path const&
 {
     int const fd = ::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return update_fail("open " + archive_path.string(), system_error(errno));
+        return update_fail(
+            UpdateErrorKind::Staging, "open " + archive_path.string(), system_error(UpdateErrorKind::Staging, errno));
     int error_code = 0;
     // zip_fdopen takes the descriptor over only when it succeeds.
     std::unique_ptr<zip_t, ZipClose> const archive(zip_fdopen(fd, 0, &error_code));
     if (!archive) {
         ::close(fd);
-        return update_fail("not a zip archive", zip_error_of(error_code));
+        return update_fail(UpdateErrorKind::Staging, "not a zip archive", zip_error_of(error_code));
     }
 
     std::optional<zip_uint64_t> program_index;
@@ -70,48 +71,52 @@ UpdateResult<void> extract_program(fs::path const& archive_path, fs::path const&
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0)
-            return update_fail("not a zip archive", zip_error_of(zip_error_code_zip(zip_get_error(archive.get()))));
+            return update_fail(UpdateErrorKind::Staging, "not a zip archive",
+                zip_error_of(zip_error_code_zip(zip_get_error(archive.get()))));
         std::string_view const name = (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "";
         if (name != program_file_name)
-            return update_fail("unexpected " + std::string(name) + " in the update archive");
+            return update_fail(UpdateErrorKind::Staging, "unexpected " + std::string(name) + " in the update archive");
         if (program_index)
-            return update_fail("the update archive has more than one " + std::string(program_file_name));
+            return update_fail(
+                UpdateErrorKind::Staging, "the update archive has more than one " + std::string(program_file_name));
         if (!(stat.valid & ZIP_STAT_COMP_METHOD)
             || (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE))
-            return update_fail("the update archive uses an unsupported compression method");
+            return update_fail(UpdateErrorKind::Staging, "the update archive uses an unsupported compression method");
         if (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != ZIP_EM_NONE)
-            return update_fail("the update archive is encrypted");
+            return update_fail(UpdateErrorKind::Staging, "the update archive is encrypted");
         program_index = static_cast<zip_uint64_t>(i);
         declared_size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
     }
     if (!program_index)
-        return update_fail("the update archive has no " + std::string(program_file_name) + " in it");
+        return update_fail(
+            UpdateErrorKind::Staging, "the update archive has no " + std::string(program_file_name) + " in it");
 
     if (declared_size > program_size_limit)
-        return update_fail("the update's exe is implausibly large");
+        return update_fail(UpdateErrorKind::Staging, "the update's exe is implausibly large");
     std::unique_ptr<zip_file_t, ZipFileClose> const entry(zip_fopen_index(archive.get(), *program_index, 0));
     if (!entry)
         return tl::unexpected(zip_error_of(zip_error_code_zip(zip_get_error(archive.get()))));
 
     int const out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
     if (out < 0)
-        return update_fail("create " + out_path.string(), system_error(errno));
+        return update_fail(
+            UpdateErrorKind::Staging, "create " + out_path.string(), system_error(UpdateErrorKind::Staging, errno));
     auto const copy = [&]() -> UpdateResult<void> {
         std::vector<char> block(65'536);
         std::uint64_t total = 0;
         while (true) {
             auto const got = zip_fread(entry.get(), block.data(), block.size());
             if (got < 0)
-                return tl::unexpected(lower_error(zip_file_strerror(entry.get())));
+                return tl::unexpected(update_error(UpdateErrorKind::Staging, zip_file_strerror(entry.get())));
             if (got == 0)
                 break;
             total += static_cast<std::uint64_t>(got);
             if (total > program_size_limit)
-                return update_fail("the update's exe is implausibly large");
+                return update_fail(UpdateErrorKind::Staging, "the update's exe is implausibly large");
             KX_TRY(write_all(out, block.data(), static_cast<std::size_t>(got)));
         }
         if (::fsync(out) != 0)
-            return tl::unexpected(system_error(errno));
+            return tl::unexpected(system_error(UpdateErrorKind::Staging, errno));
         return {};
     }();
     ::close(out);
@@ -133,11 +138,11 @@ UpdateResult<StagedUpdate> unpack_update(
     std::error_code error;
     fs::create_directories(unpack_dir, error);
     if (error)
-        return tl::unexpected(lower_error(error.message()));
+        return tl::unexpected(update_error(UpdateErrorKind::Staging, error.message()));
     auto const unpacked = unpack_dir / program_file_name;
     auto checked = [&]() -> UpdateResult<void> {
         if (auto extracted = extract_program(archive, unpacked); !extracted)
-            return update_fail("unpacking the update failed", std::move(extracted).error());
+            return update_fail(UpdateErrorKind::Staging, "unpacking the update failed", std::move(extracted).error());
         return verify_update_signer(unpacked, version, check);
     }();
     if (!checked) {
@@ -150,7 +155,7 @@ UpdateResult<StagedUpdate> unpack_update(
     if (fs::symlink_status(target, error).type() != fs::file_type::not_found)
         remove_folder(target);
     if (auto moved = rename_with_retry(unpack_dir, target); !moved)
-        return update_fail("move the update to " + target.string(), std::move(moved).error());
+        return update_fail(UpdateErrorKind::Staging, "move the update to " + target.string(), std::move(moved).error());
     return staged_update_from(target, version);
 }
 
@@ -169,7 +174,7 @@ std::optional<StagedUpdate> find_staged_update(
     if (staged)
         return std::move(*staged);
     core::logger("kovex::platform::update::win")
-        ->warn("updates: discarding staged {}: {}", semver_text(version), staged.error().full());
+        ->warn("updates: discarding staged {}: {}", semver_text(version), staged.error().to_string());
     remove_folder(dir);
     return std::nullopt;
 }

@@ -25,18 +25,20 @@ UpdateResult<std::string> fetch_manifest(HttpClient& client, Url const& address)
     request.total_limit = manifest_request_limit;
     request.on_chunk = [&](std::string_view chunk) -> UpdateResult<void> {
         if (chunk.size() > manifest_size_limit - body.size())
-            return update_fail("update manifest is too large");
+            return update_fail(UpdateErrorKind::Verification, "update manifest is too large");
         body += chunk;
         return {};
     };
     auto fetched = http_get(client, request);
     if (!fetched) {
         auto& failure = fetched.error();
-        switch (failure.kind) {
-        case HttpFailureKind::Send: return update_fail("can't reach " + address.text, std::move(failure.error));
-        case HttpFailureKind::Status: return update_fail(address.text + " failed", std::move(failure.error));
-        case HttpFailureKind::Body:
-        case HttpFailureKind::Refused: return tl::unexpected(std::move(failure.error));
+        switch (failure.stage) {
+        case FetchStage::Send:
+            return update_fail(UpdateErrorKind::Download, "can't reach " + address.text, std::move(failure.error));
+        case FetchStage::Status:
+            return update_fail(UpdateErrorKind::Download, address.text + " failed", std::move(failure.error));
+        case FetchStage::Body:
+        case FetchStage::Refused: return tl::unexpected(std::move(failure.error));
         }
     }
     return body;
@@ -82,7 +84,8 @@ UpdateResult<CheckResult> run_check(WorkerConfig const& config, HttpClient& clie
     if (!archive && timed_out) {
         std::error_code ignored;
         std::filesystem::remove(partial_archive_path(config.paths.downloads_dir, manifest.version), ignored);
-        return update_fail("the download took longer than " + std::to_string(download_limit.count() / 60) + " minutes");
+        return update_fail(UpdateErrorKind::Download,
+            "the download took longer than " + std::to_string(download_limit.count() / 60) + " minutes");
     }
     if (!archive)
         return tl::unexpected(std::move(archive).error());
@@ -97,7 +100,7 @@ void update_worker_main(WorkerConfig const& config, CommandReceiver& commands, E
 {
     auto client = make_http_client(config.http);
     if (!client) {
-        worker_log()->error("updates: no HTTP client: {}", client.error().full());
+        worker_log()->error("updates: no HTTP client: {}", client.error().to_string());
         return;
     }
     while (true) {
@@ -114,7 +117,7 @@ void update_worker_main(WorkerConfig const& config, CommandReceiver& commands, E
         auto result = run_check(config, **client, events, manual);
         WorkerEvent event { worker_event::UpToDate {}, manual };
         if (!result)
-            event.kind = worker_event::Failed { result.error().full() };
+            event.kind = worker_event::Failed { result.error().to_string() };
         else if (auto* staged = std::get_if<worker_event::Staged>(&*result))
             event.kind = std::move(*staged);
         if (!events.send(std::move(event)))
@@ -140,7 +143,7 @@ UpdateResult<void> spawn_update_worker(WorkerConfig config, CommandReceiver comm
         thread.detach();
         return {};
     } catch (std::system_error const& error) {
-        return update_fail(error.what());
+        return update_fail(UpdateErrorKind::System, error.what());
     }
 }
 

@@ -19,7 +19,7 @@ constexpr unsigned url_flags = CURLU_NON_SUPPORT_SCHEME;
 
 UpdateError url_error(CURLUcode code)
 {
-    return lower_error(curl_url_strerror(code));
+    return update_error(UpdateErrorKind::Verification, curl_url_strerror(code));
 }
 
 UpdateResult<std::string> get_part(CURLU* handle, CURLUPart part)
@@ -50,10 +50,10 @@ UpdateResult<UrlHandle> set_url(CURLU* base, std::string_view text)
 {
     UrlHandle handle(base ? curl_url_dup(base) : curl_url());
     if (!handle)
-        return update_fail("out of memory");
+        return update_fail(UpdateErrorKind::System, "out of memory");
     std::string const owned(text);
     if (owned.find('\0') != std::string::npos)
-        return update_fail("the URL holds a NUL character");
+        return update_fail(UpdateErrorKind::Verification, "the URL holds a NUL character");
     if (auto const code = curl_url_set(handle.get(), CURLUPART_URL, owned.c_str(), url_flags); code != CURLUE_OK)
         return tl::unexpected(url_error(code));
     return handle;

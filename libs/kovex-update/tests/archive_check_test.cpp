@@ -1,3 +1,4 @@
+// Tests of the package checks: the streaming size-and-digest check, the file check and the package address.
 #include "update_fixtures.h"
 
 #include <kovex/update/archive_check.h>
@@ -52,7 +53,8 @@ TEST(FileCheck, HashesAndComparesSizeBeforeDigest)
         verify_file(file, archive_of("abcd")).error().message, file.string() + " is 3 bytes, the manifest says 4");
     EXPECT_EQ(verify_file(file, archive_of("abd")).error().message, file.string() + " checksum mismatch");
     auto const missing = verify_file(folder.path() / "missing", archive_of("abc"));
-    EXPECT_EQ(missing.error().full(), "open " + (folder.path() / "missing").string() + ": No such file or directory");
+    EXPECT_EQ(
+        missing.error().to_string(), "open " + (folder.path() / "missing").string() + ": No such file or directory");
 }
 
 TEST(ArchiveAddress, ResolvesAgainstTheManifestAndVetsTheScheme)

@@ -16,7 +16,7 @@ using testing::TestKey;
 
 std::string error_of(UpdateResult<Manifest> const& result)
 {
-    return result ? std::string("(verified)") : result.error().full();
+    return result ? std::string("(verified)") : result.error().to_string();
 }
 
 class ManifestTest : public ::testing::Test {
@@ -252,7 +252,7 @@ TEST(ManifestAddress, JoinsChannelAndPlatform)
     for (auto channel : { "beta 2", "", "b/c", "é" })
         EXPECT_EQ(manifest_url("https://u.example/", channel, platform).error().message,
             "invalid update channel " + std::string(channel));
-    EXPECT_TRUE(manifest_url("not a url", "stable", platform).error().full().starts_with("invalid update_url: "));
+    EXPECT_TRUE(manifest_url("not a url", "stable", platform).error().to_string().starts_with("invalid update_url: "));
     EXPECT_EQ(manifest_url("http://updates.example", "stable", platform).error().message,
         "refusing to fetch updates over http: http://updates.example/stable/" + platform + ".json");
 }

@@ -1,3 +1,4 @@
+// Tests of the program file swap: the previous file kept, a busy file put back, the install record.
 #include "update_fixtures.h"
 
 #include <kovex/update/program_swap.h>
@@ -45,7 +46,7 @@ TEST_F(SwapTest, PutsTheStagedFileInPlaceAndKeepsThePreviousOne)
 TEST_F(SwapTest, RefusesAGoneOrChangedStagedFile)
 {
     std::ofstream(staged.exe) << "new program, changed";
-    EXPECT_EQ(swap_program_file(staged, paths).error().full(),
+    EXPECT_EQ(swap_program_file(staged, paths).error().to_string(),
         "the staged update changed since it was verified: " + staged.exe.string()
             + " is 20 bytes, the manifest says 11");
     fs::remove(staged.exe);
@@ -65,7 +66,7 @@ TEST_F(SwapTest, PutsTheRunningFileBackWhenTheStagedOneStaysBusy)
     };
     auto const swapped = swap_program_file(staged, paths, busy_staged);
     ASSERT_FALSE(swapped);
-    EXPECT_TRUE(swapped.error().full().starts_with("can't replace " + paths.exe.string() + ": "));
+    EXPECT_TRUE(swapped.error().to_string().starts_with("can't replace " + paths.exe.string() + ": "));
     EXPECT_EQ(testing::read_all(paths.exe), "old program");
     EXPECT_TRUE(fs::exists(staged.exe));
 }

@@ -1,3 +1,4 @@
+// Tests of staging: the archive rules, the check of the unpacked program file, finding a staged update.
 #include "update_fixtures.h"
 
 #include <kovex/update/staging.h>
@@ -44,7 +45,7 @@ protected:
     std::string unpack_error(fs::path const& archive_path)
     {
         auto const staged = unpack_update(paths, archive_path, version, check);
-        return staged ? std::string("(staged)") : staged.error().full();
+        return staged ? std::string("(staged)") : staged.error().to_string();
     }
     // What is left in the staging folder besides nothing.
     std::size_t staging_entries() const
@@ -60,7 +61,7 @@ TEST_F(StagingTest, StagesTheOneProgramFile)
     for (int method : { ZIP_CM_STORE, ZIP_CM_DEFLATE }) {
         auto const staged
             = unpack_update(paths, archive({ { std::string(program_file_name), program, method } }), version, check);
-        ASSERT_TRUE(staged) << staged.error().full();
+        ASSERT_TRUE(staged) << staged.error().to_string();
         EXPECT_EQ(staged->dir, paths.staging_dir / "0.9.0");
         EXPECT_EQ(testing::read_all(staged->exe), program);
         EXPECT_EQ(staged->exe_digest, (Archive { "", testing::sha256_hex(program), program.size() }));

@@ -211,7 +211,7 @@ gui::Entity<Updater> new_updater(storage::Config const& config, gui::App& app, U
             = build.spawn_worker(std::move(*worker_config), std::move(commands.receiver), std::move(events.sender));
             !spawned) {
             core::logger("kovex::platform::update::worker")
-                ->error("updates: can't start the worker: {}", spawned.error().full());
+                ->error("updates: can't start the worker: {}", spawned.error().to_string());
             updater.wake->fire();
         }
         updater.status = st::Idle {};
@@ -308,7 +308,7 @@ void install_now(Updater& updater, gui::Context<Updater>& cx)
     auto const paths = *updater.paths;
     auto swapped = update::swap_program_file(staged, paths);
     if (!swapped) {
-        auto const text = swapped.error().full();
+        auto const text = swapped.error().to_string();
         log()->error("updates: install failed: {}", text);
         set_status(updater, st::Ready { staged.version }, cx);
         cx.emit(UpdaterEvent(updater_event::Failed { text }));
@@ -327,7 +327,7 @@ void install_update_at_quit(Updater& updater)
         return;
     auto swapped = update::swap_program_file(*updater.staged, *updater.paths);
     if (!swapped) {
-        log()->error("updates: install at quit failed: {}", swapped.error().full());
+        log()->error("updates: install at quit failed: {}", swapped.error().to_string());
         return;
     }
     log()->info("updates: installed {} at quit", update::semver_text(updater.staged->version));

@@ -40,7 +40,4 @@ UpdateResult<Url> archive_url(Manifest const& manifest, Url const& manifest_addr
 std::string archive_file_name(SemVer const& version);
 std::filesystem::path partial_archive_path(std::filesystem::path const& folder, SemVer const& version);
 
-// The system's text for an errno value.
-UpdateError system_error(int code);
-
 } // namespace kovex::update

@@ -26,7 +26,7 @@ struct HttpClientSettings {
 class HttpClient;
 UpdateResult<std::shared_ptr<HttpClient>> make_http_client(HttpClientSettings settings = {});
 
-enum class HttpFailureKind : std::uint8_t {
+enum class FetchStage : std::uint8_t {
     // The request could not be sent or no response head arrived.
     Send,
     // The response's status is not a success (2xx).
@@ -37,9 +37,10 @@ enum class HttpFailureKind : std::uint8_t {
     Refused,
 };
 
-struct HttpFailure {
-    HttpFailureKind kind { HttpFailureKind::Send };
-    // The client's error, or what the callback returned.
+// Where a GET failed, so that its caller can word the context, and the error: the client's (a
+// download error), or what a callback returned (as the callback made it).
+struct FetchFailure {
+    FetchStage stage { FetchStage::Send };
     UpdateError error;
 };
 
@@ -54,6 +55,6 @@ struct HttpGet {
     std::function<bool()> abandoned {};
 };
 
-tl::expected<void, HttpFailure> http_get(HttpClient& client, HttpGet const& request);
+tl::expected<void, FetchFailure> http_get(HttpClient& client, HttpGet const& request);
 
 } // namespace kovex::update
