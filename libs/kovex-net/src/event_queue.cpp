@@ -1,73 +1,55 @@
-// The network-to-UI event queue.
+// The network-to-UI event queue: the shared queue state with a waker that wakes a blocking
+// receive and calls the receiver's waker (the UI thread's post).
 #include <kovex/net/event_queue.h>
 
 namespace kovex::net {
 
 namespace detail {
 
-struct EventQueueState {
-    mutable std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<NetEvent> queue;
-    std::size_t senders { 0 };
-    bool receiver_alive { true };
-    std::shared_ptr<std::function<void()>> waker;
+// Called under the queue's lock (the UI's waker only posts, never blocks), so that once the
+// receiver has gone or set another waker, no call of the old one is still under way.
+struct EventWaker {
+    static constexpr bool wakes_under_lock = true;
+    core::ConditionWaker blocking;
+    // The receiver's waker: the UI thread's post.
+    std::function<void()> post;
+
+    void wake(core::WakeReason reason)
+    {
+        blocking.wake(reason);
+        call_post();
+    }
+    void call_post() const
+    {
+        if (post)
+            post();
+    }
+    void forget() { post = nullptr; }
 };
 
+struct EventQueueState : core::QueueState<NetEvent, EventWaker> { };
+
 } // namespace detail
-
-namespace {
-
-void wake(std::shared_ptr<std::function<void()>> const& waker)
-{
-    if (waker && *waker)
-        (*waker)();
-}
-
-} // namespace
 
 EventSender::EventSender(std::shared_ptr<detail::EventQueueState> state)
     : m_state(std::move(state))
 {
-    std::lock_guard const hold(m_state->mutex);
-    ++m_state->senders;
 }
 
-EventSender::EventSender(EventSender const& other)
-    : EventSender(other.m_state)
-{
-}
-
+EventSender::EventSender(EventSender const& other) = default;
 EventSender::EventSender(EventSender&& other) noexcept = default;
 
 EventSender& EventSender::operator=(EventSender other) noexcept
 {
-    std::swap(m_state, other.m_state);
+    m_state = std::move(other.m_state);
     return *this;
 }
 
-// The waker runs under the queue's lock (it only posts, never blocks), so that once the receiver
-// has gone or set another waker, no call of the old one is still under way.
-EventSender::~EventSender()
-{
-    if (!m_state)
-        return;
-    std::lock_guard const hold(m_state->mutex);
-    if (--m_state->senders != 0)
-        return;
-    m_state->ready.notify_all();
-    wake(m_state->waker);
-}
+EventSender::~EventSender() = default;
 
 bool EventSender::send(NetEvent event) const
 {
-    std::lock_guard const hold(m_state->mutex);
-    if (!m_state->receiver_alive)
-        return false;
-    m_state->queue.push_back(std::move(event));
-    m_state->ready.notify_one();
-    wake(m_state->waker);
-    return true;
+    return !m_state->push(std::move(event));
 }
 
 EventReceiver::EventReceiver(std::shared_ptr<detail::EventQueueState> state)
@@ -80,54 +62,41 @@ EventReceiver& EventReceiver::operator=(EventReceiver&& other) noexcept = defaul
 
 EventReceiver::~EventReceiver()
 {
-    if (!m_state)
-        return;
-    std::deque<NetEvent> dropped;
-    std::lock_guard const hold(m_state->mutex);
-    m_state->receiver_alive = false;
-    m_state->waker.reset();
-    dropped.swap(m_state->queue);
+    if (m_state)
+        m_state->close_receiver();
 }
 
 std::optional<NetEvent> EventReceiver::try_receive()
 {
-    std::lock_guard const hold(m_state->mutex);
-    if (m_state->queue.empty())
-        return std::nullopt;
-    std::optional<NetEvent> event(std::move(m_state->queue.front()));
-    m_state->queue.pop_front();
-    return event;
+    auto const hold = m_state->lock();
+    return m_state->pop(hold);
 }
 
 std::size_t EventReceiver::waiting() const
 {
-    std::lock_guard const hold(m_state->mutex);
-    return m_state->queue.size();
+    auto const hold = m_state->lock();
+    return m_state->size(hold);
 }
 
 bool EventReceiver::is_closed() const
 {
-    std::lock_guard const hold(m_state->mutex);
-    return m_state->queue.empty() && m_state->senders == 0;
+    auto const hold = m_state->lock();
+    return m_state->closed(hold);
 }
 
 void EventReceiver::set_waker(std::function<void()> waker)
 {
-    std::lock_guard const hold(m_state->mutex);
-    m_state->waker = std::make_shared<std::function<void()>>(std::move(waker));
-    if (!m_state->queue.empty() || m_state->senders == 0)
-        wake(m_state->waker);
+    auto const hold = m_state->lock();
+    m_state->waker().post = std::move(waker);
+    if (m_state->has_news(hold))
+        m_state->waker().call_post();
 }
 
 std::optional<NetEvent> EventReceiver::receive_for(std::chrono::milliseconds limit)
 {
-    std::unique_lock hold(m_state->mutex);
-    m_state->ready.wait_for(hold, limit, [&] { return !m_state->queue.empty() || m_state->senders == 0; });
-    if (m_state->queue.empty())
-        return std::nullopt;
-    std::optional<NetEvent> event(std::move(m_state->queue.front()));
-    m_state->queue.pop_front();
-    return event;
+    auto hold = m_state->lock();
+    m_state->waker().blocking.ready.wait_for(hold, limit, [&] { return m_state->has_news(hold); });
+    return m_state->pop(hold);
 }
 
 EventQueue make_event_queue()

@@ -4,14 +4,11 @@
 #pragma once
 
 #include <kovex/core/clock.h>
+#include <kovex/core/queue_state.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -28,13 +25,7 @@ struct Received {
 namespace detail {
 
 template<typename T>
-struct ChannelState {
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<T> queue;
-    std::size_t senders { 0 };
-    bool receiver_alive { true };
-};
+using ChannelState = QueueState<T, ConditionWaker>;
 
 } // namespace detail
 
@@ -44,40 +35,17 @@ public:
     explicit ChannelSender(std::shared_ptr<detail::ChannelState<T>> state)
         : m_state(std::move(state))
     {
-        std::lock_guard const hold(m_state->mutex);
-        ++m_state->senders;
     }
-    ChannelSender(ChannelSender const& other)
-        : ChannelSender(other.m_state)
-    {
-    }
+    ChannelSender(ChannelSender const& other) = default;
     ChannelSender(ChannelSender&& other) noexcept = default;
     ChannelSender& operator=(ChannelSender const&) = delete;
     ChannelSender& operator=(ChannelSender&&) = delete;
-    ~ChannelSender()
-    {
-        if (!m_state)
-            return;
-        std::lock_guard const hold(m_state->mutex);
-        if (--m_state->senders == 0)
-            m_state->ready.notify_all();
-    }
 
     // Queues the value; false (and the value dropped) when the receiving end is gone.
-    bool send(T value)
-    {
-        {
-            std::lock_guard const hold(m_state->mutex);
-            if (!m_state->receiver_alive)
-                return false;
-            m_state->queue.push_back(std::move(value));
-        }
-        m_state->ready.notify_one();
-        return true;
-    }
+    bool send(T value) { return !m_state->push(std::move(value)); }
 
 private:
-    std::shared_ptr<detail::ChannelState<T>> m_state;
+    QueueSenderShare<detail::ChannelState<T>> m_state;
 };
 
 template<typename T>
@@ -93,21 +61,17 @@ public:
     ChannelReceiver& operator=(ChannelReceiver&&) = delete;
     ~ChannelReceiver()
     {
-        if (!m_state)
-            return;
-        std::deque<T> dropped;
-        std::lock_guard const hold(m_state->mutex);
-        m_state->receiver_alive = false;
-        dropped.swap(m_state->queue);
+        if (m_state)
+            m_state->close_receiver();
     }
 
     // The oldest value, waiting as long as it takes; Closed once every sender is gone and the
     // queue is empty.
     Received<T> receive()
     {
-        std::unique_lock hold(m_state->mutex);
-        m_state->ready.wait(hold, [&] { return !m_state->queue.empty() || m_state->senders == 0; });
-        return take_locked();
+        auto hold = m_state->lock();
+        m_state->waker().ready.wait(hold, [&] { return m_state->has_news(hold); });
+        return take_locked(hold);
     }
 
     // Like receive, but TimedOut when nothing arrived within `limit` of real time.
@@ -125,29 +89,28 @@ public:
         // lock, which the alarm's call takes before it notifies: a move of the clock between the
         // check and the wait finds this thread waiting and wakes it.
         auto const alarm = clock.set_alarm(deadline, [state = m_state] {
-            std::lock_guard const hold(state->mutex);
-            state->ready.notify_all();
+            auto const hold = state->lock();
+            state->waker().ready.notify_all();
         });
-        std::unique_lock hold(m_state->mutex);
-        while (m_state->queue.empty() && m_state->senders != 0) {
+        auto hold = m_state->lock();
+        while (!m_state->has_news(hold)) {
             if (clock.monotonic() >= deadline)
                 return { ReceiveStatus::TimedOut };
             if (alarm)
-                m_state->ready.wait(hold);
+                m_state->waker().ready.wait(hold);
             else
-                m_state->ready.wait_until(hold, deadline);
+                m_state->waker().ready.wait_until(hold, deadline);
         }
-        return take_locked();
+        return take_locked(hold);
     }
 
 private:
-    Received<T> take_locked()
+    Received<T> take_locked(typename detail::ChannelState<T>::Lock const& hold)
     {
-        if (m_state->queue.empty())
+        auto value = m_state->pop(hold);
+        if (!value)
             return { ReceiveStatus::Closed };
-        Received<T> received { ReceiveStatus::Received, std::move(m_state->queue.front()) };
-        m_state->queue.pop_front();
-        return received;
+        return { ReceiveStatus::Received, std::move(value) };
     }
 
     std::shared_ptr<detail::ChannelState<T>> m_state;

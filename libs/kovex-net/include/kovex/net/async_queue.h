@@ -3,39 +3,40 @@
 // receiver awaits the next value and learns when every sender is gone and nothing is left.
 #pragma once
 
+#include <kovex/core/queue_state.h>
+
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include <cstddef>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 
 namespace kovex::net {
 
-namespace detail {
+// Wakes a receiving coroutine through a doorbell that holds at most one ring: a value or a
+// closing queued since the receiver last looked. It rings after the queue's lock is let go,
+// since a ring may resume the receiver, which takes that lock.
+struct DoorbellWaker {
+    static constexpr bool wakes_under_lock = false;
 
-template<typename T>
-struct AsyncQueueState {
-    explicit AsyncQueueState(boost::asio::any_io_executor executor)
+    explicit DoorbellWaker(boost::asio::any_io_executor executor)
         : doorbell(std::move(executor), 1)
     {
     }
 
-    std::mutex mutex;
-    std::deque<T> queue;
-    std::size_t senders { 0 };
-    bool receiver_alive { true };
-    // Holds at most one ring: a value or a closing queued since the receiver last looked.
     boost::asio::experimental::concurrent_channel<void(boost::system::error_code)> doorbell;
 
-    void ring() { doorbell.try_send(boost::system::error_code {}); }
+    void wake(core::WakeReason) { doorbell.try_send(boost::system::error_code {}); }
 };
+
+namespace detail {
+
+template<typename T>
+using AsyncQueueState = core::QueueState<T, DoorbellWaker>;
 
 } // namespace detail
 
@@ -45,56 +46,18 @@ public:
     explicit AsyncSender(std::shared_ptr<detail::AsyncQueueState<T>> state)
         : m_state(std::move(state))
     {
-        std::lock_guard const hold(m_state->mutex);
-        ++m_state->senders;
-    }
-    AsyncSender(AsyncSender const& other)
-        : AsyncSender(other.m_state)
-    {
-    }
-    AsyncSender(AsyncSender&& other) noexcept = default;
-    AsyncSender& operator=(AsyncSender other) noexcept
-    {
-        std::swap(m_state, other.m_state);
-        return *this;
-    }
-    ~AsyncSender()
-    {
-        if (!m_state)
-            return;
-        bool last = false;
-        {
-            std::lock_guard const hold(m_state->mutex);
-            last = --m_state->senders == 0;
-        }
-        if (last)
-            m_state->ring();
     }
 
     // Lets go of the queue now (the receiver learns it when this was the last sender).
     void release() { AsyncSender gone(std::move(*this)); }
 
     // Queues the value; hands it back when the receiver is gone.
-    std::optional<T> send(T value) const
-    {
-        {
-            std::lock_guard const hold(m_state->mutex);
-            if (!m_state->receiver_alive)
-                return std::optional<T>(std::move(value));
-            m_state->queue.push_back(std::move(value));
-        }
-        m_state->ring();
-        return std::nullopt;
-    }
+    std::optional<T> send(T value) const { return m_state->push(std::move(value)); }
 
-    bool is_closed() const
-    {
-        std::lock_guard const hold(m_state->mutex);
-        return !m_state->receiver_alive;
-    }
+    bool is_closed() const { return m_state->receiver_gone(); }
 
 private:
-    std::shared_ptr<detail::AsyncQueueState<T>> m_state;
+    core::QueueSenderShare<detail::AsyncQueueState<T>> m_state;
 };
 
 template<typename T>
@@ -120,7 +83,8 @@ public:
             auto [value, closed] = take();
             if (value || closed)
                 co_return std::move(value);
-            auto [error] = co_await m_state->doorbell.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
+            auto [error]
+                = co_await m_state->waker().doorbell.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
             if (error)
                 co_return std::nullopt;
         }
@@ -131,25 +95,18 @@ public:
     // Later sends fail; what was queued is dropped.
     void close()
     {
-        if (!m_state)
-            return;
-        std::deque<T> dropped;
-        std::lock_guard const hold(m_state->mutex);
-        m_state->receiver_alive = false;
-        dropped.swap(m_state->queue);
+        if (m_state)
+            m_state->close_receiver();
     }
 
 private:
     // The oldest value, and whether the queue is closed (empty with no sender left).
     std::pair<std::optional<T>, bool> take()
     {
-        std::lock_guard const hold(m_state->mutex);
-        if (!m_state->queue.empty()) {
-            std::optional<T> value(std::move(m_state->queue.front()));
-            m_state->queue.pop_front();
-            return { std::move(value), false };
-        }
-        return { std::nullopt, m_state->senders == 0 };
+        auto const hold = m_state->lock();
+        auto value = m_state->pop(hold);
+        bool const closed = !value && m_state->closed(hold);
+        return { std::move(value), closed };
     }
 
     std::shared_ptr<detail::AsyncQueueState<T>> m_state;

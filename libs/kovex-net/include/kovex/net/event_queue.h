@@ -6,13 +6,12 @@
 
 #include <kovex/net/events.h>
 
+#include <kovex/core/queue_state.h>
+
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace kovex::net {
@@ -33,7 +32,7 @@ public:
     bool send(NetEvent event) const;
 
 private:
-    std::shared_ptr<detail::EventQueueState> m_state;
+    core::QueueSenderShare<detail::EventQueueState> m_state;
 };
 
 class EventReceiver {
