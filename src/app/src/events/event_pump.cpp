@@ -5,6 +5,8 @@
 #include <kovex/app/stores/dom_store.h>
 #include <kovex/app/stores/market_store.h>
 
+#include <gui/ui_post.h>
+
 #include <algorithm>
 #include <coroutine>
 #include <functional>
@@ -17,11 +19,11 @@ namespace kovex::app {
 namespace {
 
 // Where the queue's waker sends the pump: the resumption armed while the pump waits is posted
-// to the UI thread once. The executor is forgotten when it goes, so that a network thread still
-// sending never reaches an executor that is gone.
+// to the UI thread once, through the pump's post, which does nothing once the pump or the
+// executor is gone.
 struct PumpWake {
-    explicit PumpWake(gui::ForegroundExecutor& on)
-        : executor(&on)
+    explicit PumpWake(gui::UiPost on)
+        : post(std::move(on))
     {
     }
 
@@ -33,18 +35,17 @@ struct PumpWake {
     void fire()
     {
         std::lock_guard const hold(mutex);
-        if (executor && resume)
-            executor->post_from_any_thread(std::exchange(resume, {}));
+        if (resume)
+            post(std::exchange(resume, {}));
     }
-    void forget_executor()
+    void forget()
     {
         std::lock_guard const hold(mutex);
-        executor = nullptr;
         resume = {};
     }
 
     std::mutex mutex;
-    gui::ForegroundExecutor* executor;
+    gui::UiPost post;
     std::function<void()> resume;
 };
 
@@ -82,45 +83,6 @@ private:
     PumpWake* m_wake;
 };
 
-// Never resumed: its task ends when the executor destroys it.
-class Forever final : public gui::detail::Awaiter {
-public:
-    bool await_ready() const noexcept { return false; }
-    template<typename P>
-    void await_suspend(std::coroutine_handle<P> self)
-    {
-        (void)begin_suspension(self.promise(), self);
-    }
-    void await_resume() noexcept { end_suspension(); }
-};
-
-// Forgets the wake's executor when it is destroyed, unless moved from.
-class ForgetExecutorAtEnd {
-public:
-    explicit ForgetExecutorAtEnd(std::shared_ptr<PumpWake> wake)
-        : m_wake(std::move(wake))
-    {
-    }
-    ForgetExecutorAtEnd(ForgetExecutorAtEnd&&) noexcept = default;
-    ForgetExecutorAtEnd& operator=(ForgetExecutorAtEnd&&) = delete;
-    ~ForgetExecutorAtEnd()
-    {
-        if (m_wake)
-            m_wake->forget_executor();
-    }
-
-private:
-    std::shared_ptr<PumpWake> m_wake;
-};
-
-// A detached task, which the executor destroys first when it goes, before anything else of it;
-// the guard is a parameter, so that it goes with the frame even before the task first ran.
-gui::Task<void> forget_executor_when_it_goes(ForgetExecutorAtEnd forget)
-{
-    (void)forget;
-    co_await Forever {};
-}
-
 // Once the pump ends or is cancelled, the queue rings no one.
 struct ReleaseWaker {
     net::EventReceiver& events;
@@ -128,7 +90,7 @@ struct ReleaseWaker {
     ~ReleaseWaker()
     {
         events.set_waker({});
-        wake->forget_executor();
+        wake->forget();
     }
 };
 
@@ -178,8 +140,8 @@ bool pump_once(gui::WeakEntity<AppState> const& state, net::EventReceiver& event
 gui::Task<void> run_event_pump(gui::WeakEntity<AppState> state, net::NetHandle net, gui::App& app)
 {
     auto& events = net.events();
-    auto const wake = std::make_shared<PumpWake>(app.foreground());
-    app.foreground().spawn(forget_executor_when_it_goes(ForgetExecutorAtEnd(wake))).detach();
+    gui::UiPostOwner const posts(app.foreground());
+    auto const wake = std::make_shared<PumpWake>(posts.poster());
     ReleaseWaker const release { events, wake };
     events.set_waker([wake] { wake->fire(); });
     do

@@ -12,39 +12,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <unistd.h>
 
 namespace kovex::app {
 
 namespace st = update::status;
-
-// Where the worker's wake-ups go: a drain of the event queue posted to the UI thread, while the
-// Updater lives.
-struct WorkerWake {
-    std::mutex mutex;
-    gui::ForegroundExecutor* executor { nullptr };
-    std::function<void()> drain;
-
-    void fire()
-    {
-        std::lock_guard const hold(mutex);
-        if (executor && drain)
-            executor->post_from_any_thread(drain);
-    }
-    void forget()
-    {
-        std::lock_guard const hold(mutex);
-        executor = nullptr;
-        drain = {};
-    }
-};
-
-Updater::WakeGuard::~WakeGuard()
-{
-    if (wake)
-        wake->forget();
-}
 
 namespace {
 
@@ -199,11 +171,12 @@ gui::Entity<Updater> new_updater(storage::Config const& config, gui::App& app, U
         update::clean_update_folders(worker_config->paths, updater.version);
         auto commands = core::make_channel<bool>();
         auto events = core::make_channel<update::WorkerEvent>();
-        updater.wake = std::make_shared<WorkerWake>();
-        updater.wake->executor = &app.foreground();
-        updater.wake->drain = [weak = cx.weak_entity(), &app] { drain_worker_events(weak, app); };
-        updater.wake_guard = Updater::WakeGuard(updater.wake);
-        worker_config->wake = [wake = updater.wake] { wake->fire(); };
+        updater.posts = gui::UiPostOwner(app.foreground());
+        // Each wake-up posts a drain of the event queue to the UI thread, while the Updater lives.
+        auto const wake = [post = updater.posts.poster(), weak = cx.weak_entity(), &app] {
+            post([weak, &app] { drain_worker_events(weak, app); });
+        };
+        worker_config->wake = wake;
         updater.paths = worker_config->paths;
         updater.events = std::make_shared<core::ChannelReceiver<update::WorkerEvent>>(std::move(events.receiver));
         updater.worker.emplace(std::move(commands.sender));
@@ -212,7 +185,7 @@ gui::Entity<Updater> new_updater(storage::Config const& config, gui::App& app, U
             !spawned) {
             core::logger("kovex::platform::update::worker")
                 ->error("updates: can't start the worker: {}", spawned.error().to_string());
-            updater.wake->fire();
+            wake();
         }
         updater.status = st::Idle {};
         updater.tasks.push_back(cx.spawn(periodic_checks));

@@ -224,6 +224,33 @@ TEST_F(UpdaterTest, CheckNowDuringACheckSendsNothingButAnnouncesItsResult)
     EXPECT_EQ(notices, (std::vector<std::string> { "Couldn't update: boom" }));
 }
 
+// Wakes the worker's side when the App drops its globals: after the UI executor is gone and
+// before the Updater is.
+struct WakeWhenDropped {
+    std::shared_ptr<FakeWorker> worker;
+    explicit WakeWhenDropped(std::shared_ptr<FakeWorker> w)
+        : worker(std::move(w))
+    {
+    }
+    WakeWhenDropped(WakeWhenDropped&&) noexcept = default;
+    ~WakeWhenDropped()
+    {
+        if (worker)
+            worker->config->wake();
+    }
+};
+
+TEST_F(UpdaterTest, AWorkerWakingWhileTheAppGoesPostsNowhere)
+{
+    config.update_url = "https://updates.example/kovex";
+    auto going = std::make_unique<gui::TestApp>();
+    going->app().set_global(UpdaterGlobal { new_updater(config, going->app(), build()) });
+    going->run_until_parked();
+    ASSERT_TRUE(worker->config);
+    going->app().set_global(WakeWhenDropped(worker));
+    going.reset();
+}
+
 TEST_F(UpdaterTest, AStoppedWorkerTurnsUpdatesOff)
 {
     start_on();

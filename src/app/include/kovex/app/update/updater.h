@@ -13,6 +13,7 @@
 #include <kovex/storage/config/build_config.h>
 
 #include <gui/app.h>
+#include <gui/ui_post.h>
 
 #include <filesystem>
 #include <functional>
@@ -52,8 +53,6 @@ struct UpdaterBuild {
 // This build's settings with the real environment, worker and restart.
 UpdaterBuild program_updater_build();
 
-struct WorkerWake;
-
 struct Updater {
     using Event = UpdaterEvent;
 
@@ -69,19 +68,9 @@ struct Updater {
 
     std::shared_ptr<core::ChannelReceiver<update::WorkerEvent>> events;
     std::function<void(gui::App&, std::filesystem::path const&)> restart;
-    // Forgets the UI executor when the Updater goes, so that a late worker posts nowhere.
-    std::shared_ptr<WorkerWake> wake;
-    struct WakeGuard {
-        std::shared_ptr<WorkerWake> wake;
-        WakeGuard() = default;
-        explicit WakeGuard(std::shared_ptr<WorkerWake> w)
-            : wake(std::move(w))
-        {
-        }
-        WakeGuard(WakeGuard&&) noexcept = default;
-        WakeGuard& operator=(WakeGuard&&) noexcept = default;
-        ~WakeGuard();
-    } wake_guard;
+    // The worker's way to the UI thread: its posts do nothing once the Updater or the executor
+    // is gone, so that a late worker posts nowhere.
+    gui::UiPostOwner posts;
 };
 
 // The application global that holds the Updater for the App's life.
