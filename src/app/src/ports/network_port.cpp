@@ -1,11 +1,18 @@
 // The views' port to the network service, over the network library's handle and registry.
 #include <kovex/app/ports/network_port.h>
 
+#include <kovex/net/net_service.h>
+
 namespace kovex::app {
+
+NetworkPort::NetworkPort(net::NetHandle const& handle)
+    : m_handle(std::make_shared<net::NetHandle const>(handle))
+{
+}
 
 void NetworkPort::send(net::NetCommand command) const
 {
-    net::send_net_command(m_handle, std::move(command));
+    net::send_net_command(*m_handle, std::move(command));
 }
 
 std::uint64_t next_request_id()

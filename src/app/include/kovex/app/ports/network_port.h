@@ -6,31 +6,33 @@
 #include <kovex/net/api_records.h>
 #include <kovex/net/commands.h>
 #include <kovex/net/events.h>
-#include <kovex/net/net_service.h>
 #include <kovex/net/subscriptions.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace kovex::net {
+class NetHandle;
+}
+
 namespace kovex::app {
 
 // A view's way to the network service: a copy of the application's handle that only sends.
+// The handle stays behind the port, so that a view's sources never parse the network runtime.
 class NetworkPort {
 public:
     // The application state hands its handle over as it is.
-    NetworkPort(net::NetHandle handle)
-        : m_handle(std::move(handle))
-    {
-    }
+    NetworkPort(net::NetHandle const& handle);
 
     // Queues the command; never waits (a closed queue logs and drops it).
     void send(net::NetCommand command) const;
 
 private:
-    net::NetHandle m_handle;
+    std::shared_ptr<net::NetHandle const> m_handle;
 };
 
 // The id that ties an answer to its request: one counter for the whole program.
