@@ -79,18 +79,19 @@ struct SetUpProgram {
     gui::App& app() { return test.app(); }
 
     testing::ConfigHome home;
+    // Before the App: the handles its entities keep ring the network's queue as they go.
+    QuietNetwork network;
     gui::TestApp test;
     Trace trace;
-    QuietNetwork network;
 };
 
 TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize)
 {
     testing::ConfigHome home("app-setup", testing::CreateFolder::Yes);
     std::ofstream(home.file("theme.txt")) << "light";
+    QuietNetwork network;
     gui::TestApp test;
     Trace trace;
-    QuietNetwork network;
     std::optional<kit::ThemePreset> theme_before_window;
     auto options = recorded_setup(trace, network);
     auto const record = options.trace;
