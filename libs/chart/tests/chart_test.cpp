@@ -11,7 +11,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t minute = 60'000;
 
 Bar bar_at(std::int64_t time, double close = 100)
@@ -75,7 +75,7 @@ TEST(SetChartViewport, SnapsToDevicePixelsAndIgnoresUnusableSizes)
              { 100.3, 300, 1.5, 100, 1.5, 36, 278 },
              { 400, 300, 0, 400, 1, 336, 278 },
              { 400, 300, -2, 400, 1, 336, 278 },
-             { 400, 300, nan, 400, 1, 336, 278 },
+             { 400, 300, not_a_number, 400, 1, 336, 278 },
              { 50, 20, 1, 50, 1, 1, 1 },
              { 640.5, 300, 1, 641, 1, 577, 278 },
          } }) {
@@ -90,7 +90,7 @@ TEST(SetChartViewport, SnapsToDevicePixelsAndIgnoresUnusableSizes)
     }
 
     for (auto const& [width, height] : std::array<std::pair<double, double>, 4> {
-             { { 0, 300 }, { 400, nan }, { -5, 300 }, { std::numeric_limits<double>::infinity(), 300 } } }) {
+             { { 0, 300 }, { 400, not_a_number }, { -5, 300 }, { std::numeric_limits<double>::infinity(), 300 } } }) {
         auto state = sized_chart(400, 300);
         set_chart_viewport(state, width, height, 1);
         EXPECT_EQ(state.widget_width, 400) << width << " x " << height;
@@ -215,7 +215,7 @@ TEST(ChartView, StaysWithinItsLimits)
              { 5000, 0, 286, 0 },
              { 10, 500, 10, 56.2 },
              { 10, -500, 10, -98 },
-             { nan, nan, 10, -98 },
+             { not_a_number, not_a_number, 10, -98 },
              { 20, 3, 20, 3 },
          } }) {
         set_chart_view(state, c.spacing, c.offset);

@@ -11,7 +11,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
 
 void expect_near_color(std::optional<Rgba> actual, Rgba expected, std::string_view text)
 {
@@ -68,7 +68,7 @@ TEST(FormatCssRgba, WritesBytesAndTheStoredAlpha)
     for (auto const& [color, expected] : std::array<Case, 7> { {
              { { 1, 0.5f, 0, 1 }, "rgba(255, 128, 0, 1)" },
              { { 0, 0, 0, 0.25f }, "rgba(0, 0, 0, 0.25)" },
-             { { 1.7f, -0.2f, nan, 0.5f }, "rgba(255, 0, 0, 0.5)" },
+             { { 1.7f, -0.2f, not_a_number, 0.5f }, "rgba(255, 0, 0, 0.5)" },
              { { 0, 0, 0, 0.08f }, "rgba(0, 0, 0, 0.08)" },
              { { 0, 0, 0, 0.1f }, "rgba(0, 0, 0, 0.1)" },
              { { 0, 0, 0, 0 }, "rgba(0, 0, 0, 0)" },
@@ -104,7 +104,7 @@ TEST(IsDarkColor, ComparesTheLumaWith128)
              { rgb_hex(0x808080), false }, // luma exactly 128
              { rgb_hex(0x7f7f7f), true },
              { { 1, 1, 1, 0 }, false }, // alpha plays no part
-             { { nan, nan, nan, 1 }, true },
+             { { not_a_number, not_a_number, not_a_number, 1 }, true },
          } })
         EXPECT_EQ(is_dark_color(color), dark) << format_css_rgba(color);
 }
@@ -119,8 +119,8 @@ TEST(RelativeLuminance, CompositesOverTheBackdrop)
     EXPECT_NEAR(relative_luminance({ 1, 1, 1, 0.5f }, black), 0.21404114048223255, 1e-12);
     EXPECT_DOUBLE_EQ(relative_luminance({ 1, 1, 1, 0 }, black), 0.0);
     EXPECT_DOUBLE_EQ(relative_luminance({ 1, 1, 1, -3 }, white), 1.0); // alpha raised to 0
-    EXPECT_DOUBLE_EQ(relative_luminance({ 1, 1, 1, nan }, black), 1.0); // alpha taken as 1
-    EXPECT_DOUBLE_EQ(relative_luminance({ 2, nan, -1, 1 }, black), 0.2126);
+    EXPECT_DOUBLE_EQ(relative_luminance({ 1, 1, 1, not_a_number }, black), 1.0); // alpha taken as 1
+    EXPECT_DOUBLE_EQ(relative_luminance({ 2, not_a_number, -1, 1 }, black), 0.2126);
 }
 
 TEST(MixChartColors, MovesEachChannelTheFraction)

@@ -12,7 +12,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr double day_ms = 86'400'000;
 
 double utc_ms(std::int64_t year, std::int32_t month, std::int32_t day, int hour = 0, int minute = 0, int second = 0)
@@ -36,7 +36,7 @@ TEST(DatePartsFromMs, BreaksInstantsDownOnTheProlepticCalendar)
              { 8.64e15, DateParts { 275760, 8, 13, 0, 0, 0, 6 } },
              { -8.64e15, DateParts { -271821, 3, 20, 0, 0, 0, 2 } },
              { 8.64e15 + 1, std::nullopt },
-             { nan, std::nullopt },
+             { not_a_number, std::nullopt },
              { std::numeric_limits<double>::infinity(), std::nullopt },
          } })
         EXPECT_EQ(date_parts_from_ms(time), expected) << time;
@@ -102,7 +102,7 @@ TEST(FormatTimeTickLabel, WritesTheStepsUnit)
              { TimeLabelKind::Day, -10 * 3'600'000.0, "Mar 4" },
          } })
         EXPECT_EQ(format_time_tick_label(instant, kind, offset), expected) << expected;
-    EXPECT_EQ(format_time_tick_label(nan, TimeLabelKind::Year, 0), "");
+    EXPECT_EQ(format_time_tick_label(not_a_number, TimeLabelKind::Year, 0), "");
 }
 
 TEST(FormatCrosshairDate, WritesTheLocalDate)
@@ -121,7 +121,7 @@ TEST(FormatCrosshairDate, WritesTheLocalDate)
              { utc_ms(2024, 3, 5, 14, 30), new_york, true, "Tue 5 Mar '24 09:30" },
              { utc_ms(2024, 7, 1, 2, 0), new_york, true, "Sun 30 Jun '24 22:00" },
              { utc_ms(2000, 2, 29), no_zone, false, "Tue 29 Feb '00" },
-             { nan, new_york, true, "" },
+             { not_a_number, new_york, true, "" },
          } })
         EXPECT_EQ(format_crosshair_date(time, zone, with_time), expected) << expected;
 }
@@ -142,7 +142,7 @@ TEST(FormatCountdown, RoundsUpToWholeSeconds)
              { 90'000'000, "25:00:00" },
              { 0, "00:00" },
              { -5000, "00:00" },
-             { nan, "00:00" },
+             { not_a_number, "00:00" },
              { std::numeric_limits<double>::infinity(), "00:00" },
              { 1, "00:01" },
          } })

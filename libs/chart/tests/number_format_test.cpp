@@ -11,7 +11,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(NumberToText, WritesShortestDigitsPositionallyOrWithExponent)
@@ -21,7 +21,7 @@ TEST(NumberToText, WritesShortestDigitsPositionallyOrWithExponent)
         std::string_view expected;
     };
     for (auto const& [x, expected] : std::array<Case, 24> { {
-             { nan, "NaN" },
+             { not_a_number, "NaN" },
              { infinity, "Infinity" },
              { -infinity, "-Infinity" },
              { 0.0, "0" },
@@ -87,12 +87,12 @@ TEST(NumberToFixed, TruncatesTheCountAndRefusesOutOfRange)
              { 1.23, -1, std::nullopt },
              { 1.23, infinity, std::nullopt },
              { 1.23, -infinity, std::nullopt },
-             { 1.23, nan, "1" },
+             { 1.23, not_a_number, "1" },
              { 1.23, 2.9, "1.23" },
              { 1.23, -0.5, "1" },
              { 1e21, 2, "1e+21" },
              { -1e21, 2, "-1e+21" },
-             { nan, 2, "NaN" },
+             { not_a_number, 2, "NaN" },
              { -0.0, 2, "0.00" },
              { -0.001, 2, "-0.00" },
              { -2.5, 0, "-3" },
@@ -114,7 +114,7 @@ TEST(NumberToFixedClamped, LimitsTheCountToTwenty)
         std::string_view expected;
     };
     for (auto const& [x, decimals, expected] : std::array<Case, 7> { {
-             { 1.23, nan, "1.23" },
+             { 1.23, not_a_number, "1.23" },
              { 1.23, infinity, "1.23" },
              { 1.23, 25, "1.22999999999999998224" },
              { 1.23, -4, "1" },
@@ -146,11 +146,11 @@ TEST(FormatCompact, ChoosesTheSuffixBeforeRounding)
              { 1e12, "1000B" },
              { 0, "0" },
              { -0.001, "0" },
-             { nan, "NaN" },
+             { not_a_number, "NaN" },
              { 12, "12" },
          } })
         EXPECT_EQ(format_compact(value, 2), expected) << value;
-    EXPECT_EQ(format_compact(1234, nan), "1.23K");
+    EXPECT_EQ(format_compact(1234, not_a_number), "1.23K");
     EXPECT_EQ(format_compact(1234, 0), "1K");
 }
 

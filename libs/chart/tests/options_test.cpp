@@ -13,7 +13,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(ChartOptions, Defaults)
@@ -66,7 +66,7 @@ TEST(ClampChartOptions, RepairsAndLimitsNumbers)
         { "margin right 10.4", margin_right(10.4), get_margin_right, 10 },
         { "margin right 500", margin_right(500), get_margin_right, 200 },
         { "margin right -3", margin_right(-3), get_margin_right, 0 },
-        { "margin right nan", margin_right(nan), get_margin_right, 10 },
+        { "margin right nan", margin_right(not_a_number), get_margin_right, 10 },
         { "crosshair opacity nan", [](ChartOptions& o) { o.crosshair_opacity = std::nanf(""); },
             [](ChartOptions const& o) { return o.crosshair_opacity; }, 0.4f },
         { "volume height 0", [](ChartOptions& o) { o.volume_height_ratio = 0; },

@@ -14,8 +14,8 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr Rgba yellow { 1, 1, 0, 1 };
 
 DisplayList order_lines(FrameFixture const& fixture, std::vector<OrderLine> const& lines, double plot_width = 400)
@@ -41,9 +41,9 @@ TEST(DrawOrderLines, DrawsOneSnappedLinePerOrderLine)
         Case { "y 150.5 rounds up", { 149.5 }, { 0, 151.5, 400, 151.5, text, 1, std::nullopt } },
         Case { "own colour and width", { 100, 2.5, yellow }, { 0, 200.5, 400, 200.5, yellow, 2.5, std::nullopt } },
         Case { "width 0 draws 1 px", { 100, 0.0 }, { 0, 200.5, 400, 200.5, text, 1, std::nullopt } },
-        Case { "width NaN draws 1 px", { 100, nan }, { 0, 200.5, 400, 200.5, text, 1, std::nullopt } },
+        Case { "width NaN draws 1 px", { 100, not_a_number }, { 0, 200.5, 400, 200.5, text, 1, std::nullopt } },
         Case { "negative width draws 1 px", { 100, -3.0 }, { 0, 200.5, 400, 200.5, text, 1, std::nullopt } },
-        Case { "infinite width draws 1 px", { 100, inf }, { 0, 200.5, 400, 200.5, text, 1, std::nullopt } },
+        Case { "infinite width draws 1 px", { 100, infinity }, { 0, 200.5, 400, 200.5, text, 1, std::nullopt } },
         Case { "dashed", { 100, {}, {}, 1 }, { 0, 200.5, 400, 200.5, text, 1, std::vector<double> { 6, 4 } } },
         Case { "dotted", { 100, {}, {}, 2 }, { 0, 200.5, 400, 200.5, text, 1, std::vector<double> { 2, 3 } } },
         Case { "long dashes", { 100, {}, {}, 3 }, { 0, 200.5, 400, 200.5, text, 1, std::vector<double> { 10, 6 } } },
@@ -63,7 +63,7 @@ TEST(DrawOrderLines, SkipsLinesOutsideThePane)
 {
     FrameFixture const fixture;
     // Above the pane, below it, at its bottom value (which snaps half a pixel below), no price.
-    std::vector<OrderLine> const outside { { 400 }, { -20 }, { 0 }, { nan }, { inf } };
+    std::vector<OrderLine> const outside { { 400 }, { -20 }, { 0 }, { not_a_number }, { infinity } };
     EXPECT_TRUE(order_lines(fixture, outside).empty());
 
     auto mixed = outside;
@@ -76,7 +76,7 @@ TEST(DrawOrderLines, SkipsLinesOutsideThePane)
 TEST(DrawOrderLines, NeedsAPlot)
 {
     FrameFixture const fixture;
-    for (double const width : { 0.0, -1.0, nan, inf })
+    for (double const width : { 0.0, -1.0, not_a_number, infinity })
         EXPECT_TRUE(order_lines(fixture, { { 100 } }, width).empty()) << width;
 }
 

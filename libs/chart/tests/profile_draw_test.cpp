@@ -14,7 +14,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
 // A 256 px pane over 0..256, where y = 256 − price holds exactly.
 DrawContext exact_pane(FrameFixture const& fixture)
@@ -126,7 +126,7 @@ TEST(DrawVolumeProfile, DrawsOnlyRowsWithVolumeInsideThePane)
     };
     std::array const cases {
         Case { "all rows empty: not even the point of control", { { 0, 0 }, { 0, 0 } }, 100, 0, 0 },
-        Case { "a row total that is not a number is skipped", { { nan, 1 }, { 2, 2 } }, 100, 2, 5 },
+        Case { "a row total that is not a number is skipped", { { not_a_number, 1 }, { 2, 2 } }, 100, 2, 5 },
         // Rows of 10 from the base price; the pane spans prices 0..256.
         Case { "the lower row touching the pane's top", { { 1, 1 }, { 1, 1 } }, 256, 2, 5 },
         Case { "wholly above the pane", { { 1, 1 }, { 1, 1 } }, 257, 0, 3 },

@@ -16,7 +16,7 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr Rgba blue { 0, 0, 1, 1 };
 constexpr Rgba red { 1, 0, 0, 1 };
 constexpr std::nullopt_t none = std::nullopt;
@@ -83,7 +83,7 @@ TEST(DrawStudyOutput, JoinsLinePointsIntoRuns)
     std::vector<Case> const cases {
         { "a gap splits the line", { 10, 20, none, 30, 40 }, {}, {}, { { blue, { 0, 1 } }, { blue, { 3, 4 } } } },
         { "a lone point between gaps draws nothing", { 10, none, 20, none, 30, 40 }, {}, {}, { { blue, { 4, 5 } } } },
-        { "a value that is not finite is a gap", { 10, 20, nan, 30, 40 }, {}, {},
+        { "a value that is not finite is a gap", { 10, 20, not_a_number, 30, 40 }, {}, {},
             { { blue, { 0, 1 } }, { blue, { 3, 4 } } } },
         { "a break leaves no segment into its slot", { 10, 20, 30, 40 }, { false, false, true, false }, {},
             { { blue, { 0, 1 } }, { blue, { 2, 3 } } } },
@@ -147,7 +147,7 @@ TEST(DrawStudyOutput, DrawsHistogramColumnsFromZero)
     };
     // Columns are ⌊0.7 × spacing⌋ wide, at least 1 px.
     for (auto const& c : std::array<Case, 3> { { { 8, 2.5 }, { 1, 0.5 }, { 20, 7 } } }) {
-        auto series = line_series({ 0, 50, -20, none, nan });
+        auto series = line_series({ 0, 50, -20, none, not_a_number });
         series.style = SeriesStyle::Histogram;
         series.bar_colors = std::vector<std::optional<Rgba>> { none, red };
         StudyOutput output;
@@ -169,7 +169,7 @@ TEST(DrawStudyOutput, DrawsLevelsAcrossThePlot)
 {
     auto const fixture = ten_bars();
     StudyOutput output;
-    output.levels = { { 70, study_level_grey, true }, { 30, red, false }, { nan, red, true } };
+    output.levels = { { 70, study_level_grey, true }, { 30, red, false }, { not_a_number, red, true } };
     auto const found = commands_of<Line>(draw_output(output, exact_pane(fixture)), layer_plot);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], (Line { 0, 186, 400, 186, study_level_grey, 1, std::vector<double> { 6, 4 } }));

@@ -35,9 +35,9 @@ Path& Path::close()
 
 Bounds Path::bounds() const
 {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    Point<Pixels> low { inf, inf };
-    Point<Pixels> high { -inf, -inf };
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    Point<Pixels> low { infinity, infinity };
+    Point<Pixels> high { -infinity, -infinity };
     auto const take = [&](Point<Pixels> p) {
         low = { std::min(low.x, p.x), std::min(low.y, p.y) };
         high = { std::max(high.x, p.x), std::max(high.y, p.y) };

@@ -13,8 +13,8 @@ using namespace kovex::core;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 struct DecimalsCase {
     double value;
@@ -45,10 +45,10 @@ TEST(FormatGrouped, SeparatesThousandsAfterRounding)
              { 999.996, 2, "1,000.00" },
              { 1e15, 2, "1,000,000,000,000,000.00" },
              { -1e21, 0, "-1,000,000,000,000,000,000,000" },
-             { nan, 2, "NaN" },
-             { -nan, 2, "NaN" },
-             { inf, 2, "inf" },
-             { -inf, 0, "-inf" },
+             { not_a_number, 2, "NaN" },
+             { -not_a_number, 2, "NaN" },
+             { infinity, 2, "inf" },
+             { -infinity, 0, "-inf" },
          } })
         EXPECT_EQ(format_grouped(value, decimals), expected) << value << " with " << decimals;
 }
@@ -78,8 +78,8 @@ TEST(AutoDecimals, CountsTheSignificantOfSixDecimalsButAtLeastTwo)
              { 0.0000004, 2 },
              { 0.0000006, 6 },
              { 1.0000001, 2 },
-             { nan, 2 },
-             { -inf, 2 },
+             { not_a_number, 2 },
+             { -infinity, 2 },
          } })
         EXPECT_EQ(auto_decimals(value), expected) << value;
 }
@@ -91,7 +91,7 @@ TEST(FormatGroupedAuto, GroupsWithTheAutomaticDecimals)
              { 1234, "1,234.00" },
              { -0.00012345, "-0.000123" },
              { 0.125, "0.125" },
-             { nan, "NaN" },
+             { not_a_number, "NaN" },
          } }) {
         EXPECT_EQ(format_grouped_auto(value), expected) << value;
         EXPECT_EQ(format_opt_grouped_auto(value), expected) << value;
@@ -106,8 +106,8 @@ TEST(FormatOptFixed, WritesTheDecimalsWithoutGrouping)
              { 1.005, 2, "1.00" },
              { -0.001, 2, "-0.00" },
              { 0.05, 4, "0.0500" },
-             { nan, 2, "NaN" },
-             { -inf, 2, "-inf" },
+             { not_a_number, 2, "NaN" },
+             { -infinity, 2, "-inf" },
          } })
         EXPECT_EQ(format_opt_fixed(value, decimals), expected) << value << " with " << decimals;
 }
@@ -121,9 +121,9 @@ TEST(FormatOptSigned, WritesAPlusForValuesThatAreNotNegative)
              { -0.001, 2, "-0.00" },
              { 0.001, 2, "+0.00" },
              { 1234.5, 1, "+1234.5" },
-             { nan, 2, "NaN" },
-             { inf, 2, "+inf" },
-             { -inf, 2, "-inf" },
+             { not_a_number, 2, "NaN" },
+             { infinity, 2, "+inf" },
+             { -infinity, 2, "-inf" },
          } })
         EXPECT_EQ(format_opt_signed(value, decimals), expected) << value << " with " << decimals;
 }
@@ -146,8 +146,8 @@ TEST(FormatOptGroupedSigned, PutsAPlusBeforeZeroAndPositiveValues)
              { -1234.5, 1, "-1,234.5" },
              { 1234.5, 2, "+1,234.50" },
              { -0.001, 2, "-0.00" },
-             { nan, 2, "NaN" },
-             { inf, 0, "+inf" },
+             { not_a_number, 2, "NaN" },
+             { infinity, 0, "+inf" },
          } })
         EXPECT_EQ(format_opt_grouped_signed(value, decimals), expected) << value << " with " << decimals;
 }
@@ -173,9 +173,9 @@ TEST(FormatOptInt, DropsTheFractionAndSaturates)
              { 9223372036854775807.0, "9223372036854775807" },
              { 1e30, "9223372036854775807" },
              { -1e30, "-9223372036854775808" },
-             { inf, "9223372036854775807" },
-             { -inf, "-9223372036854775808" },
-             { nan, "0" },
+             { infinity, "9223372036854775807" },
+             { -infinity, "-9223372036854775808" },
+             { not_a_number, "0" },
          } })
         EXPECT_EQ(format_opt_int(value), expected) << value;
 }
@@ -235,8 +235,8 @@ TEST(FormatOptTrimmed, GroupsTheTrimmedDecimals)
              { 0.12345, "0.1235" },
              { -1234.56789, "-1,234.5679" },
              { 1e20, "100,000,000,000,000,000,000" },
-             { nan, "NaN" },
-             { -inf, "-inf" },
+             { not_a_number, "NaN" },
+             { -infinity, "-inf" },
          } })
         EXPECT_EQ(format_opt_trimmed(value), expected) << value;
 }
@@ -250,7 +250,7 @@ TEST(FormatOptTrimmed8, GroupsUpToEightTrimmedDecimals)
              { -2.5, "-2.5" },
              { 0.000000001, "0" },
              { -0.000000001, "0" },
-             { nan, "NaN" },
+             { not_a_number, "NaN" },
          } })
         EXPECT_EQ(format_opt_trimmed8(value), expected) << value;
 }
@@ -272,7 +272,7 @@ TEST(FormatAbbrev, PicksTheStepBeforeRounding)
              { -987'654'321'000, "-988B" },
              { 1'500'000'000'000, "1.50T" },
              { 1e15, "1000T" },
-             { nan, "NaN" },
+             { not_a_number, "NaN" },
          } })
         EXPECT_EQ(format_abbrev(value), expected) << value;
 }
@@ -326,10 +326,10 @@ TEST(FormatNumber, CombinesDecimalsGroupingAndSign)
              { -1234567.9, Decimals::truncated(), Thousands, Always, "-1,234,567" },
              { 1e30, Decimals::truncated(), Thousands, NegativeOnly, "9,223,372,036,854,775,807" },
              { -1e30, Decimals::truncated(), Thousands, NegativeOnly, "-9,223,372,036,854,775,808" },
-             { nan, Decimals::truncated(), None, Always, "+0" },
-             { nan, Decimals::automatic(), Thousands, Always, "NaN" },
-             { inf, Decimals::at_most(8), Thousands, Always, "+inf" },
-             { -inf, Decimals::exactly(2), None, Always, "-inf" },
+             { not_a_number, Decimals::truncated(), None, Always, "+0" },
+             { not_a_number, Decimals::automatic(), Thousands, Always, "NaN" },
+             { infinity, Decimals::at_most(8), Thousands, Always, "+inf" },
+             { -infinity, Decimals::exactly(2), None, Always, "-inf" },
          } })
         EXPECT_EQ(format_number(value, { .decimals = decimals, .grouping = grouping, .sign = sign }), expected)
             << value << " rule " << static_cast<int>(decimals.rule) << " count " << decimals.count << " grouping "

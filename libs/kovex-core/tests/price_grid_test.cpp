@@ -11,8 +11,8 @@ using namespace kovex::core;
 
 TEST(StrikeInUnits, RoundsHalfAwayFromZeroAndSaturates)
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
     constexpr auto most = std::numeric_limits<std::int64_t>::max();
     constexpr auto least = std::numeric_limits<std::int64_t>::min();
     using enum StrikeUnit;
@@ -32,10 +32,10 @@ TEST(StrikeInUnits, RoundsHalfAwayFromZeroAndSaturates)
              { 9.2e16, Cent, 9'200'000'000'000'000'000 },
              { 1e300, Cent, most },
              { -1e300, Thousandth, least },
-             { inf, Thousandth, most },
-             { -inf, Cent, least },
-             { nan, Cent, 0 },
-             { nan, Thousandth, 0 },
+             { infinity, Thousandth, most },
+             { -infinity, Cent, least },
+             { not_a_number, Cent, 0 },
+             { not_a_number, Thousandth, 0 },
          } })
         EXPECT_EQ(strike_in_units(strike, unit), expected)
             << strike << (unit == Cent ? " in cents" : " in thousandths");

@@ -49,7 +49,7 @@ DebugRecord& DebugRecord::text(std::string_view field, std::string_view value)
 DebugRecord& DebugRecord::text(std::string_view field, std::optional<std::string> const& value)
 {
     start(field);
-    m_out += value ? "Some(" + quoted(*value) + ")" : std::string("None");
+    m_out += value ? "Some(" + detail::quoted(*value) + ")" : std::string("None");
     return *this;
 }
 
@@ -60,7 +60,7 @@ DebugRecord& DebugRecord::texts(std::string_view field, std::vector<std::string>
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i != 0)
             m_out += ", ";
-        m_out += quoted(values[i]);
+        m_out += detail::quoted(values[i]);
     }
     m_out += ']';
     return *this;

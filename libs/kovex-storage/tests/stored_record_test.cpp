@@ -63,7 +63,7 @@ TEST(StoredRecord, ReadsMembersInTheOrderOfTheTextThenChecksTheRequiredOnes)
 
 TEST(StoredRecord, WritesTheMembersInDeclaredOrderWithTheirOmissions)
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         Probe probe;
         std::string_view written;
@@ -72,7 +72,7 @@ TEST(StoredRecord, WritesTheMembersInDeclaredOrderWithTheirOmissions)
              { { "a", {}, 2.5, false, {} }, R"({"name":"a","limit":null,"scale":2.5})" },
              { { "a", 3.0, 1.0, true, { "x" } }, R"({"name":"a","limit":3.0,"scale":1.0,"hidden":true,"tags":["x"]})" },
              // A scale that is not finite writes the default; an optional member leaves it out.
-             { { "a", nan, nan, false, {} }, R"({"name":"a","scale":2.5})" },
+             { { "a", not_a_number, not_a_number, false, {} }, R"({"name":"a","scale":2.5})" },
          } })
         EXPECT_EQ(write_compact(probe_record.value(probe)), written) << written;
 }
@@ -88,8 +88,8 @@ TEST(StoredRecord, ComparesEveryMemberByItsCodecAndNaNNeverEqual)
     };
     EXPECT_FALSE(probe_record.equal(probe, with([](Probe& p) { p.limit.reset(); })));
     EXPECT_FALSE(probe_record.equal(probe, with([](Probe& p) { p.tags.push_back("y"); })));
-    auto const nan = with([](Probe& p) { p.scale = std::numeric_limits<double>::quiet_NaN(); });
-    EXPECT_FALSE(probe_record.equal(nan, nan));
+    auto const not_a_number = with([](Probe& p) { p.scale = std::numeric_limits<double>::quiet_NaN(); });
+    EXPECT_FALSE(probe_record.equal(not_a_number, not_a_number));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ gui::AnyElement rem_and_pixel_boxes(gui::Window&, gui::App&)
 
 TEST(Root, TheRemSizeIsFourteenPixelsTimesTheStoredFontScaleClamped)
 {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         char const* what;
         bool stores;
@@ -53,7 +53,7 @@ TEST(Root, TheRemSizeIsFourteenPixelsTimesTheStoredFontScaleClamped)
         { "1.3", true, testing::font_scale_json("1.3"), std::nullopt, 18.2f },
         { "2.0, clamped to 1.3", true, testing::font_scale_json("2.0"), std::nullopt, 18.2f },
         { "0.5, clamped to 0.85", true, testing::font_scale_json("0.5"), std::nullopt, 11.9f },
-        { "not a number", true, "", nan, 14 },
+        { "not a number", true, "", not_a_number, 14 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,7 +13,7 @@
 namespace kovex::kit {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(SignedChangeColor, GainsAreUpLossesAreDownAndEverythingElseIsMuted)
@@ -34,7 +34,7 @@ TEST(SignedChangeColor, GainsAreUpLossesAreDownAndEverythingElseIsMuted)
                  { std::nullopt, &ThemePalette::text_muted },
                  { 0.0, &ThemePalette::text_muted },
                  { -0.0, &ThemePalette::text_muted },
-                 { nan, &ThemePalette::text_muted },
+                 { not_a_number, &ThemePalette::text_muted },
              } })
             EXPECT_EQ(signed_change_color(change), palette.*role)
                 << (change ? std::to_string(*change) : "none") << " in preset " << static_cast<int>(preset);
@@ -57,8 +57,8 @@ TEST(IntensityColor, AlphaGrowsFromAFloorOf0Point3WithTheValuesShareOfTheMaximum
              { -20, 100, 0.3f },
              { 50, 0, 0.3f },
              { 50, -100, 0.3f },
-             { 50, nan, 0.3f },
-             { nan, 100, 0.3f },
+             { 50, not_a_number, 0.3f },
+             { not_a_number, 100, 0.3f },
              { infinity, 100, 1.0f },
              { 50, infinity, 0.3f },
          } }) {

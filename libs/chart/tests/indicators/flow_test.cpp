@@ -13,8 +13,8 @@
 namespace kovex::chart {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 Bar bar(double low, double high, double close, std::optional<double> volume, std::int64_t time = 0)
 {
@@ -72,10 +72,10 @@ TEST(AddFlowPrint, DropsUnusablePrints)
     for (auto [price, size] : std::array<Case, 6> { {
              { 100, 0 },
              { 100, -5 },
-             { 100, nan },
-             { 100, inf },
-             { nan, 1 },
-             { inf, 1 },
+             { 100, not_a_number },
+             { 100, infinity },
+             { not_a_number, 1 },
+             { infinity, 1 },
          } }) {
         FlowPrints flow;
         add_flow_print(flow, 1000, price, size, FlowSide::Sell);
@@ -210,8 +210,8 @@ TEST(VolumeProfile, CoversTheBarRangeCutAtTheLastBar)
 TEST(VolumeProfile, IsAbsentWithoutBarsPricesOrVolume)
 {
     std::vector<Bar> const bars { bar(0, 1, 1, 10), bar(1, 2, 2, 10) };
-    std::vector<Bar> const unpriced { bar(nan, inf, 1, 10) };
-    std::vector<Bar> const no_volume { bar(0, 1, 1, std::nullopt), bar(0, 1, 1, 0), bar(0, 1, 1, nan) };
+    std::vector<Bar> const unpriced { bar(not_a_number, infinity, 1, 10) };
+    std::vector<Bar> const no_volume { bar(0, 1, 1, std::nullopt), bar(0, 1, 1, 0), bar(0, 1, 1, not_a_number) };
     EXPECT_FALSE(compute_volume_profile({}, {}, 0, 0, 24, 0.7));
     EXPECT_FALSE(compute_volume_profile(bars, {}, 0, 1, 0, 0.7));
     EXPECT_FALSE(compute_volume_profile(bars, {}, 2, 5, 24, 0.7));
@@ -223,7 +223,7 @@ TEST(VolumeProfile, IsAbsentWithoutBarsPricesOrVolume)
 TEST(VolumeProfile, PrintsWidenThePriceSpan)
 {
     // The prints lie above the bar's own range, which has no finite prices.
-    std::vector<Bar> const bars { bar(nan, nan, nan, std::nullopt) };
+    std::vector<Bar> const bars { bar(not_a_number, not_a_number, not_a_number, std::nullopt) };
     FlowPrints flow;
     add_flow_print(flow, 0, 10, 1, FlowSide::Buy);
     add_flow_print(flow, 0, 12, 3, FlowSide::Sell);

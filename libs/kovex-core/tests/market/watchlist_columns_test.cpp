@@ -26,8 +26,8 @@ using enum WatchlistColumn;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 ColumnSet const* builtin_set(std::string_view name)
 {
@@ -212,18 +212,18 @@ TEST(SortKeyValue, ReadsTheKeysFigureAndDropsValuesThatAreNotFinite)
              { "change without net change", SortKey::ChangePercent, [](Quote& q) { q.last = 5; }, std::nullopt },
              { "change of infinite last", SortKey::ChangePercent,
                  [](Quote& q) {
-                     q.last = inf;
+                     q.last = infinity;
                      q.net_change = 5;
                  },
                  0 },
              { "change of NaN last", SortKey::ChangePercent,
                  [](Quote& q) {
-                     q.last = nan;
+                     q.last = not_a_number;
                      q.net_change = 5;
                  },
                  std::nullopt },
              { "volume", SortKey::Volume, [](Quote& q) { q.volume = 1234567; }, 1234567 },
-             { "market cap NaN", SortKey::MarketCap, [](Quote& q) { q.market_cap = nan; }, std::nullopt },
+             { "market cap NaN", SortKey::MarketCap, [](Quote& q) { q.market_cap = not_a_number; }, std::nullopt },
              { "pe", SortKey::Pe, [](Quote& q) { q.pe = 15.26; }, 15.26 },
              { "off high", SortKey::Off52High,
                  [](Quote& q) {

@@ -12,8 +12,8 @@ using namespace kovex::core;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -87,9 +87,9 @@ TEST(OrderDefaults, ReviewAboveKeepsZeroOrPositiveFiniteAmounts)
              { 0.5, 0.5 },
              { -5.0, 25000.0 },
              { std::nullopt, 25000.0 },
-             { inf, 25000.0 },
-             { -inf, 25000.0 },
-             { nan, 25000.0 },
+             { infinity, 25000.0 },
+             { -infinity, 25000.0 },
+             { not_a_number, 25000.0 },
          } }) {
         OrderDefaults defaults;
         defaults.review_above = stored;
@@ -113,9 +113,9 @@ TEST(OrderDefaults, QuantityIsAWholeNumberFromOneTo999999)
              { 999999.4, 999999.0 },
              { 1e300, 999999.0 },
              { -1e300, 1.0 },
-             { nan, 1.0 },
-             { inf, 1.0 },
-             { -inf, 1.0 },
+             { not_a_number, 1.0 },
+             { infinity, 1.0 },
+             { -infinity, 1.0 },
          } }) {
         OrderDefaults defaults;
         defaults.quantity = stored;

@@ -40,8 +40,8 @@ struct AccessFixture {
     std::string file_text() const { return kovex::testing::read_file(file); }
 };
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
 
 TEST(PrefsAccess, FontScaleReadsClampedAndNonFiniteAsOne)
 {
@@ -54,9 +54,9 @@ TEST(PrefsAccess, FontScaleReadsClampedAndNonFiniteAsOne)
              { 0.5f, 0.85f },
              { 1.1f, 1.1f },
              { 1.3f, 1.3f },
-             { nan, 1.0f },
-             { inf, 1.0f },
-             { -inf, 1.0f },
+             { not_a_number, 1.0f },
+             { infinity, 1.0f },
+             { -infinity, 1.0f },
          } }) {
         AccessFixture fixture;
         fixture.store.update([&](Prefs& prefs) { prefs.appearance.font_scale = stored; });
@@ -76,9 +76,9 @@ TEST(PrefsAccess, SetFontScaleClampsAndStoresOneForNonFinite)
              { 5.0f, 1.3f },
              { 0.1f, 0.85f },
              { 1.2f, 1.2f },
-             { nan, 1.0f },
-             { inf, 1.0f },
-             { -inf, 1.0f },
+             { not_a_number, 1.0f },
+             { infinity, 1.0f },
+             { -infinity, 1.0f },
          } }) {
         AccessFixture fixture;
         set_font_scale(0.9f, fixture.store);
@@ -309,7 +309,7 @@ TEST(PrefsAccess, PlainMembersRoundTripAndEqualValuesSaveNothing)
 TEST(PrefsAccess, NonFiniteAssistantWidthStoresNoWidth)
 {
     AccessFixture fixture;
-    set_ai_chat_width(nan, fixture.store);
+    set_ai_chat_width(not_a_number, fixture.store);
     EXPECT_EQ(fixture.record().ai_chat.width, std::nullopt);
     EXPECT_EQ(fixture.saves, 0);
 }
