@@ -212,7 +212,9 @@ Task chart_http_request(Context context, command::ChartHttpRequest command)
         answer(false, "request body too large");
         co_return;
     }
-    auto body = co_await fetch_json(*context->rest, *method, command.path, std::move(command.body));
+    // Every POST the pages may make is an order, a replace or a cancel: never resent.
+    auto const retry = *method == HttpMethod::Post ? TransportRetry::Never : TransportRetry::Allowed;
+    auto body = co_await fetch_json(*context->rest, *method, command.path, std::move(command.body), retry);
     if (!body) {
         answer(false, body.error().message);
         co_return;

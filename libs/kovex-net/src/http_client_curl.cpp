@@ -545,6 +545,12 @@ private:
         require(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body_bytes));
         require(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer));
         require(set_method(transfer));
+        if (request.retry == TransportRetry::Never) {
+            // A connection of its own, never one from the pool: curl resends only over a reused
+            // connection. Closed after it, so that no later request is sent over it either.
+            require(curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L));
+            require(curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L));
+        }
         if (refused != CURLE_OK)
             return failure(
                 HttpFailureKind::Other, std::string("curl refused a setting: ") + curl_easy_strerror(refused));

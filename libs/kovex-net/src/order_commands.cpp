@@ -6,12 +6,41 @@
 #include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
+#include <openssl/rand.h>
+
+#include <array>
+#include <random>
 
 namespace kovex::net::detail {
 
 namespace {
 
 constexpr std::string_view no_account = "No account is selected.";
+
+// A client order id of its own for an order that comes without one: the server refuses a second
+// order under an id it holds, so an order that reaches it twice stands once.
+std::string new_client_order_id()
+{
+    std::array<unsigned char, 12> bytes {};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        std::random_device device;
+        for (auto& byte : bytes)
+            byte = static_cast<unsigned char>(device());
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string id = "kx-";
+    for (unsigned char const byte : bytes) {
+        id += hex[byte >> 4];
+        id += hex[byte & 0xF];
+    }
+    return id;
+}
+
+void give_client_order_id(std::optional<std::string>& client_id)
+{
+    if (!client_id || client_id->empty())
+        client_id = new_client_order_id();
+}
 
 // Why an order request failed, and whether the broker may have taken it all the same.
 struct OrderFailure {
@@ -42,12 +71,14 @@ bool fill_account(NetContext& context, std::string& account_id, std::uint64_t re
 
 // The answer to one order request, or none once its failure has been answered. A transport
 // failure (the request may have gone out before the answer was lost), a gateway's 5xx and a 2xx
-// that does not read all leave the order's fate open.
+// that does not read all leave the order's fate open. Only a preview may be resent by the
+// transport: a place, a replace or a cancel that reached the server must not reach it again.
 boost::asio::awaitable<std::optional<Json>> post_order(
     NetContext& context, std::uint64_t request_id, OrderOperation operation, std::string path, std::string body)
 {
+    auto const retry = operation == OrderOperation::Preview ? TransportRetry::Allowed : TransportRetry::Never;
     auto sent = co_await send_with_renewal(
-        *context.rest, HttpMethod::Post, std::move(path), std::move(body), Renewal::OnUnauthorized);
+        *context.rest, HttpMethod::Post, std::move(path), std::move(body), Renewal::OnUnauthorized, retry);
     if (!sent) {
         request_failed(context, request_id, operation,
             OrderFailure { sent.error().message, sent.error().message == "HTTP request failed" });
@@ -89,6 +120,7 @@ Task run_order_command(Context context, command::PlaceOrder command)
 {
     if (!fill_account(*context, command.order.account_id, command.request_id, OrderOperation::Place))
         co_return;
+    give_client_order_id(command.order.client_id);
     auto answer = co_await post_order(
         *context, command.request_id, OrderOperation::Place, "/v1/orders", core::write_json(command.order));
     if (!answer)
@@ -108,6 +140,7 @@ Task run_order_command(Context context, command::PlaceAdvancedOrder command)
             command.request_id, OrderOperation::Place, "Unknown linked order type " + command.order.type });
         co_return;
     }
+    std::visit([](auto& payload) { give_client_order_id(payload.client_id); }, command.order.payload);
     auto answer = co_await post_order(
         *context, command.request_id, OrderOperation::Place, "/v1/orders/advanced", core::write_json(command.order));
     if (!answer)

@@ -131,13 +131,14 @@ bool is_auth_path(std::string_view path)
 }
 
 asio::awaitable<Result<SentRequest>> send_api_request(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body)
+    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, TransportRetry retry)
 {
     if (context.address_problem())
         co_return fail(*context.address_problem());
     HttpRequest request;
     request.method = method;
     request.url = compose_api_url(context.api_url(), path);
+    request.retry = retry;
     request.headers.push_back({ "X-API-Key", context.api_key() });
     auto token = context.access_token();
     if (token)
@@ -237,10 +238,10 @@ asio::awaitable<Result<bool>> renew_after_unauthorized(RestContext& context, std
     co_return co_await refresh_access_token(context);
 }
 
-asio::awaitable<Result<SentRequest>> send_with_renewal(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, Renewal renewal)
+asio::awaitable<Result<SentRequest>> send_with_renewal(RestContext& context, HttpMethod method, std::string path,
+    std::optional<std::string> body, Renewal renewal, TransportRetry retry)
 {
-    auto sent = co_await send_api_request(context, method, path, body);
+    auto sent = co_await send_api_request(context, method, path, body, retry);
     if (!sent || sent->response.status != 401 || renewal == Renewal::Never)
         co_return sent;
     auto renewed = co_await renew_after_unauthorized(context, sent->token);
@@ -248,13 +249,15 @@ asio::awaitable<Result<SentRequest>> send_with_renewal(
         co_return tl::unexpected(std::move(renewed).error());
     if (!*renewed)
         co_return sent;
-    co_return co_await send_api_request(context, method, std::move(path), std::move(body));
+    // The server answered the first send with a 401 (it refused it): sending it again is safe.
+    co_return co_await send_api_request(context, method, std::move(path), std::move(body), retry);
 }
 
 asio::awaitable<Result<std::string>> fetch_json(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body)
+    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, TransportRetry retry)
 {
-    auto sent = co_await send_with_renewal(context, method, std::move(path), std::move(body), Renewal::OnUnauthorized);
+    auto sent
+        = co_await send_with_renewal(context, method, std::move(path), std::move(body), Renewal::OnUnauthorized, retry);
     if (!sent)
         co_return tl::unexpected(std::move(sent).error());
     auto const& response = sent->response;

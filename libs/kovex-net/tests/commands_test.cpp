@@ -1,5 +1,6 @@
 // The commands that answer from the REST interface, against the sandbox with a signed-in
 // service: symbol search and names, shared layouts, the chart pages' proxy, orders.
+#include "cutting_proxy.h"
 #include "net_harness.h"
 
 #include <gmock/gmock.h>
@@ -130,6 +131,88 @@ TEST_F(SignedIn, OrdersGoForTheSelectedAccount)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->operation, OrderOperation::Cancel);
     EXPECT_FALSE(refused->may_have_reached_broker);
+}
+
+core::PlaceOrdRequest market_buy(std::string symbol)
+{
+    core::PlaceOrdRequest order;
+    order.symbol = std::move(symbol);
+    order.side = "BUY";
+    order.type = "MARKET";
+    order.qty = "1";
+    order.time_in_force = "DAY";
+    return order;
+}
+
+// The bodies of the requests the sandbox received for `path`, in order.
+std::vector<Json> received_bodies(sandbox::Running& sandbox, std::string const& path)
+{
+    std::vector<Json> bodies;
+    for (auto const& request : sandbox.get("/__sandbox/received").json())
+        if (request["method"] == "POST" && request["path"] == path)
+            bodies.push_back(Json::parse(request["body"].get<std::string>(), nullptr, false));
+    return bodies;
+}
+
+TEST_F(SignedIn, EveryOrderCarriesAClientOrderIdAndTheServerTakesOneOrderPerId)
+{
+    auto first = answer<event::OrderPlaced>(command::PlaceOrder { market_buy("KVXA"), next_request_id() });
+    auto second = answer<event::OrderPlaced>(command::PlaceOrder { market_buy("KVXA"), next_request_id() });
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->ok && second->ok);
+    auto const bodies = received_bodies(m_sandbox, "/v1/orders");
+    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_TRUE(bodies[0].contains("clientId") && bodies[1].contains("clientId"));
+    EXPECT_NE(bodies[0]["clientId"], bodies[1]["clientId"]);
+    EXPECT_EQ(first->order_id, bodies[0]["clientId"].get<std::string>()) << "the server keeps the client's id";
+
+    auto named = market_buy("KVXA");
+    named.client_id = "desk-0001";
+    auto taken = answer<event::OrderPlaced>(command::PlaceOrder { named, next_request_id() });
+    auto again = answer<event::OrderPlaced>(command::PlaceOrder { named, next_request_id() });
+    ASSERT_TRUE(taken && again);
+    EXPECT_TRUE(taken->ok);
+    EXPECT_FALSE(again->ok);
+    EXPECT_THAT(again->error.value_or(""), HasSubstr("Duplicate order"));
+    auto const orders = m_sandbox.get("/__sandbox/orders").json();
+    EXPECT_EQ(
+        std::count_if(orders.begin(), orders.end(), [](Json const& order) { return order["clOrdId"] == "desk-0001"; }),
+        1);
+}
+
+// The sandbox behind a proxy that loses the answer of every place: the order reached the server
+// over a connection that had served requests before, and nothing came back.
+class AnswerLost : public ::testing::Test {
+protected:
+    AnswerLost()
+        : m_net(start_service({ .port = m_proxy.port(),
+            .folder = m_folder.path(),
+            .ws_url = "ws://127.0.0.1:" + std::to_string(m_sandbox.port()) }))
+    {
+        std::vector<NetEvent> seen;
+        sign_in(m_net, seen);
+        EXPECT_TRUE(wait_for<event::PositionsSnapshot>(m_net.events()));
+    }
+
+    sandbox::Running m_sandbox;
+    CuttingProxy m_proxy { m_sandbox.port(),
+        [](std::string_view method, std::string_view target) { return method == "POST" && target == "/v1/orders"; } };
+    kovex::testing::TempFolder m_folder { "net-answer-lost" };
+    NetHandle m_net;
+};
+
+TEST_F(AnswerLost, AnOrderIsSentOnceAndReportedAsMayHaveReachedTheBroker)
+{
+    auto const before = m_sandbox.get("/__sandbox/orders").json().size();
+    send_net_command(m_net, command::PlaceOrder { market_buy("KVXA"), next_request_id() });
+    auto const failed = wait_for<event::OrderRequestFailed>(m_net.events());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->operation, OrderOperation::Place);
+    EXPECT_EQ(failed->message, "HTTP request failed");
+    EXPECT_TRUE(failed->may_have_reached_broker);
+    EXPECT_EQ(received_bodies(m_sandbox, "/v1/orders").size(), 1u) << "the transport did not send it again";
+    EXPECT_EQ(m_sandbox.get("/__sandbox/orders").json().size(), before + 1) << "one order stands";
+    EXPECT_EQ(m_proxy.cuts(), 1u);
 }
 
 TEST_F(SignedIn, HistoryPagesCarryTheirCursor)

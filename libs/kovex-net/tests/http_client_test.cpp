@@ -813,6 +813,25 @@ TEST(HttpClient, ReusesItsConnections)
     EXPECT_EQ(server.seen().size(), 40u);
 }
 
+TEST(HttpClient, ARequestThatMustNotBeResentGoesOnAConnectionOfItsOwnThatIsNotPooled)
+{
+    ScriptedServer server(ok_reply);
+    Pool pool;
+    auto client = HttpClient::create(pool.executor());
+    auto const url = address(server.port(), "/once");
+    auto once = request_to(url);
+    once.method = HttpMethod::Post;
+    once.retry = TransportRetry::Never;
+
+    ASSERT_TRUE(pool.run(client->perform(request_to(url))));
+    for (int i = 0; i < 3; ++i) {
+        auto const answer = pool.run(client->perform(once));
+        ASSERT_TRUE(answer) << cause_of(answer);
+    }
+    ASSERT_TRUE(pool.run(client->perform(request_to(url))));
+    EXPECT_EQ(server.connections(), 4u) << "one pooled connection, and one for each request sent once";
+}
+
 TEST(HttpClient, TheCapCountsTheBytesHandedToASinkAndStopsAtThePieceThatWouldPassIt)
 {
     ScriptedServer server([](ScriptedServer::Seen const&) {

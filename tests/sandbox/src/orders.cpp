@@ -116,6 +116,15 @@ Order* OrderBook::find(std::string const& id)
     return nullptr;
 }
 
+Order const* OrderBook::find_client_id(std::string const& account_id, std::string const& client_id) const
+{
+    for (auto const& order : m_orders) {
+        if (!client_id.empty() && order.client_id == client_id && order.account_id == account_id)
+            return &order;
+    }
+    return nullptr;
+}
+
 Order const& OrderBook::place(Order order, bool held)
 {
     auto const now = timestamp_now();

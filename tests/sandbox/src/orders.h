@@ -23,6 +23,8 @@ struct Order {
     std::string ord_id;
     std::string cl_ord_id;
     std::string orig_cl_ord_id;
+    // The clientId the place or advanced request carried: one order (or group) per id.
+    std::string client_id;
     std::string account_id;
     std::string symbol;
     std::string security_type { "CS" };
@@ -73,6 +75,8 @@ public:
     void fill_marketable(PriceFeed const& feed, State& state);
 
     Order* find(std::string const& id);
+    // An order of the account placed under that client id.
+    Order const* find_client_id(std::string const& account_id, std::string const& client_id) const;
     std::vector<Order> const& orders() const { return m_orders; }
     std::string next_id(char const* prefix);
     // Orders of the past month for the account, made once from the seed.

@@ -53,6 +53,7 @@ Order order_from(Json const& body, std::string const& account_id)
     order.price = number_member(body, "price").value_or(0);
     order.stop_price = number_member(body, "stopPrice").value_or(0);
     order.time_in_force = text_member(body, "timeInForce");
+    order.client_id = text_member(body, "clientId");
     auto const security = text_member(body, "securityType");
     if (body.contains("legs")) {
         if (!body["legs"].is_array())
@@ -90,6 +91,15 @@ void Sandbox::add_order_routes()
             [&](Account const& account) { return account.sterling_id == id; });
     };
 
+    // A broker takes one order under one client order id: a second is rejected like any order
+    // it will not take.
+    auto const duplicate = [this](std::string const& account, std::string const& client_id) -> std::optional<Response> {
+        if (!m_book.find_client_id(account, client_id))
+            return std::nullopt;
+        return json_response(Json { { "success", false }, { "clOrdId", client_id },
+            { "text", "Duplicate order: client order id " + client_id + " was used before" } });
+    };
+
     // The order a place or a preview describes, or the answer that refuses it.
     auto const order_in = [known_account](Request const& request) -> std::variant<Order, Response> {
         Response error;
@@ -102,7 +112,7 @@ void Sandbox::add_order_routes()
         return order_from(*body, account);
     };
 
-    m_routes.add("POST", "/v1/orders", [this, order_in](Request& request) {
+    m_routes.add("POST", "/v1/orders", [this, order_in, duplicate](Request& request) {
         auto parsed = order_in(request);
         if (auto const* refused = std::get_if<Response>(&parsed))
             return *refused;
@@ -111,8 +121,11 @@ void Sandbox::add_order_routes()
             return json_response(Json { { "success", false }, { "text", *why } });
         if (!find_symbol(order.symbol))
             return json_response(Json { { "success", false }, { "text", "Unknown symbol " + order.symbol } });
+        if (auto refused = duplicate(order.account_id, order.client_id))
+            return *refused;
         order.ord_id = m_book.next_id("O-");
-        order.cl_ord_id = "C-" + order.ord_id.substr(2);
+        // The client's own id when it gave one, as a broker keeps it.
+        order.cl_ord_id = order.client_id.empty() ? "C-" + order.ord_id.substr(2) : order.client_id;
         auto const id = order.cl_ord_id;
         auto const ord_id = order.ord_id;
         m_book.place(std::move(order));
@@ -176,7 +189,7 @@ void Sandbox::add_order_routes()
         return json_response(Json { { "success", true }, { "origClOrdId", old_id }, { "clOrdId", new_id } });
     });
 
-    m_routes.add("POST", "/v1/orders/advanced", [this, known_account](Request& request) {
+    m_routes.add("POST", "/v1/orders/advanced", [this, known_account, duplicate](Request& request) {
         Response error;
         auto const body = object_body(request, error);
         if (!body)
@@ -232,8 +245,12 @@ void Sandbox::add_order_routes()
                 return json_response(Json { { "success", false }, { "text", *why } });
             orders.push_back(std::move(order));
         }
+        auto const client_id = text_member(payload, "clientId");
+        if (auto refused = duplicate(account, client_id))
+            return *refused;
         auto const list_id = m_book.next_id("L-");
         for (std::size_t i = 0; i < orders.size(); ++i) {
+            orders[i].client_id = client_id;
             orders[i].ord_id = m_book.next_id("O-");
             orders[i].cl_ord_id = "C-" + orders[i].ord_id.substr(2);
             orders[i].list_id = list_id;

@@ -265,6 +265,36 @@ TEST(Sandbox, AnOcoFillCancelsItsSiblingAndABracketReleasesItsExitsOnTheEntry)
     EXPECT_EQ(status_of(final_orders, moved_stop["clOrdId"]), "CANCELED") << "the fill cancels the moved stop";
 }
 
+TEST(Sandbox, TakesOneOrderOrGroupPerClientOrderIdAndRejectsTheNext)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    Json const order { { "accountId", "KVX10001" }, { "clientId", "desk-7" }, { "symbol", "BRKT" }, { "side", "BUY" },
+        { "type", "MARKET" }, { "qty", "1" }, { "timeInForce", "DAY" } };
+    auto const first = sandbox.post("/v1/orders", order, session.access).json();
+    EXPECT_TRUE(first["success"].get<bool>()) << first.dump();
+    EXPECT_EQ(first["clOrdId"], "desk-7") << "the client's id is kept";
+    auto const again = sandbox.post("/v1/orders", order, session.access).json();
+    EXPECT_FALSE(again["success"].get<bool>());
+    EXPECT_EQ(again["text"], "Duplicate order: client order id desk-7 was used before");
+
+    Json member { { "symbol", "BRKT" }, { "side", "BUY" }, { "type", "LIMIT" }, { "qty", "1" }, { "price", "1.00" },
+        { "timeInForce", "GTC" } };
+    Json const group { { "type", "OCO" },
+        { "payload", { { "accountId", "KVX10001" }, { "clientId", "desk-8" }, { "orders", { member, member } } } } };
+    EXPECT_TRUE(sandbox.post("/v1/orders/advanced", group, session.access).json()["success"].get<bool>());
+    auto const group_again = sandbox.post("/v1/orders/advanced", group, session.access).json();
+    EXPECT_FALSE(group_again["success"].get<bool>()) << group_again.dump();
+    auto reused = order;
+    reused["clientId"] = "desk-8";
+    EXPECT_FALSE(sandbox.post("/v1/orders", reused, session.access).json()["success"].get<bool>())
+        << "places and groups share the ids";
+    std::size_t held = 0;
+    for (auto const& stored : sandbox.get("/__sandbox/orders").json())
+        held += stored["clOrdId"] == "desk-7" ? 1 : 0;
+    EXPECT_EQ(held, 1u);
+}
+
 TEST(Sandbox, HistoryPagesOfAHundredCoverEveryOrderOnce)
 {
     Running sandbox;

@@ -49,6 +49,13 @@ struct HttpStreamSink {
     std::function<bool(std::string_view bytes)> on_body;
 };
 
+// Whether the transport may send a request again by itself. curl resends a request whose reused
+// connection closed before any byte of the answer came, although the server may have acted on
+// it: for a request that must reach the server at most once (an order, a replace, a cancel),
+// that is a second order. `Never` sends the request on a connection opened for it alone and
+// closed after it, which curl never resends on.
+enum class TransportRetry : std::uint8_t { Allowed, Never };
+
 struct HttpRequest {
     HttpMethod method { HttpMethod::Get };
     std::string url;
@@ -68,6 +75,7 @@ struct HttpRequest {
     std::size_t max_answer_bytes { default_max_answer_bytes };
     // When set, the body is handed to the sink as it arrives and not kept in the response.
     std::shared_ptr<HttpStreamSink> sink;
+    TransportRetry retry { TransportRetry::Allowed };
 };
 
 struct HttpResponse {

@@ -91,8 +91,8 @@ struct SentRequest {
 
 // One request: X-API-Key, the bearer token when the session has one, the body as JSON. A
 // transport failure is "HTTP request failed" (its cause logged at debug level).
-boost::asio::awaitable<Result<SentRequest>> send_api_request(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body = std::nullopt);
+boost::asio::awaitable<Result<SentRequest>> send_api_request(RestContext& context, HttpMethod method, std::string path,
+    std::optional<std::string> body = std::nullopt, TransportRetry retry = TransportRetry::Allowed);
 
 template<typename T>
 using ApiDecoder = std::function<Decoded<T>(std::string_view body)>;
@@ -126,8 +126,8 @@ enum class Renewal : std::uint8_t { Never, OnUnauthorized };
 
 // send_api_request, then after a 401 (when `renewal` allows) at most one renewal and one
 // second send, whose answer stands whatever its status.
-boost::asio::awaitable<Result<SentRequest>> send_with_renewal(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, Renewal renewal);
+boost::asio::awaitable<Result<SentRequest>> send_with_renewal(RestContext& context, HttpMethod method, std::string path,
+    std::optional<std::string> body, Renewal renewal, TransportRetry retry = TransportRetry::Allowed);
 
 // send_with_renewal (never on a path holding "/auth"), then read_api_response.
 template<typename T>
@@ -136,8 +136,8 @@ boost::asio::awaitable<Result<T>> call_api(RestContext& context, HttpMethod meth
 
 // The same for callers that decode the answer themselves: the body text of a 2xx answer. Every
 // 401 renews; a challenge page gives the short sentence.
-boost::asio::awaitable<Result<std::string>> fetch_json(
-    RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body = std::nullopt);
+boost::asio::awaitable<Result<std::string>> fetch_json(RestContext& context, HttpMethod method, std::string path,
+    std::optional<std::string> body = std::nullopt, TransportRetry retry = TransportRetry::Allowed);
 
 // Percent-encodes all but letters, digits, "-", ".", "_" and "~": one path segment, or one
 // query value.
