@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fmt/format.h>
 #include <initializer_list>
+#include <utility>
 
 #include "net_log.h"
 
@@ -564,9 +565,28 @@ void handle_record(MarketParserState&, binwire::UnsubscribeReplyRecord const&, O
 
 void handle_record(MarketParserState&, binwire::IgnoredRecord const&, Outputs&) { }
 
-void warn_malformed(std::string_view error)
+// A hostile message may hold a hundred thousand empty records: one line tells of them all, and
+// a stream of such messages writes only a few lines a second.
+void warn_malformed(MalformedWarnings& warnings, Instant now, std::string_view first, std::uint64_t count)
 {
-    detail::ws_log()->warn("market ws: {}", binwire::malformed_text(error));
+    if (now - warnings.window_start >= std::chrono::seconds(1)) {
+        warnings.window_start = now;
+        warnings.lines = 0;
+    }
+    if (warnings.lines == malformed_lines_per_second) {
+        warnings.unlogged += count;
+        return;
+    }
+    ++warnings.lines;
+    auto line = "market ws: " + binwire::malformed_text(first);
+    auto const unlogged = std::exchange(warnings.unlogged, 0);
+    if (count > 1 && unlogged > 0)
+        line += fmt::format(" (and {} more in this message, {} in messages not logged)", count - 1, unlogged);
+    else if (count > 1)
+        line += fmt::format(" (and {} more in this message)", count - 1);
+    else if (unlogged > 0)
+        line += fmt::format(" (and {} in messages not logged)", unlogged);
+    detail::ws_log()->warn("{}", line);
 }
 
 } // namespace
@@ -597,17 +617,25 @@ TradePrint format_trade_print(
 std::vector<ParserOutput> handle_market_frame(MarketParserState& state, binwire::Bytes frame)
 {
     Outputs outputs;
+    std::uint64_t malformed = 0;
+    std::string first_malformed;
+    auto const note_malformed = [&](std::string_view error) {
+        if (malformed++ == 0)
+            first_malformed = error;
+    };
     auto const framing = binwire::for_each_market_record(frame, [&](binwire::Bytes bytes) {
         auto& record = state.scratch_record;
         if (auto decoded = binwire::decode_market_record(bytes, record); !decoded) {
-            warn_malformed(decoded.error().message);
+            note_malformed(decoded.error().message);
             return;
         }
         count_market_record(state, record);
         std::visit([&](auto const& held) { handle_record(state, held, outputs); }, record);
     });
     if (framing)
-        warn_malformed(*framing);
+        note_malformed(*framing);
+    if (malformed > 0)
+        warn_malformed(state.malformed, state.clock->monotonic(), first_malformed, malformed);
     return outputs;
 }
 

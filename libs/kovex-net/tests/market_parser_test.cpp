@@ -21,6 +21,7 @@ namespace asio = boost::asio;
 using sandbox::market::RecordWriter;
 using sandbox::market::wire_price;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using namespace std::chrono_literals;
 
@@ -839,8 +840,38 @@ TEST(MarketFrames, AMalformedRecordIsLoggedAndSkipped)
     EXPECT_EQ(quotes[0].quote.symbol, "AAPL");
     EXPECT_EQ(quotes[1].quote.symbol, "MSFT");
     EXPECT_THAT(log.warnings(),
-        ElementsAre(
-            "market ws: malformed record: nanex record of 1 bytes", "market ws: malformed record: 2 trailing bytes"));
+        ElementsAre("market ws: malformed record: nanex record of 1 bytes (and 1 more in this message)"));
+}
+
+TEST(MarketFrames, AMessageOfAHundredThousandEmptyRecordsWritesOneLineThatCountsThem)
+{
+    testing::CapturedLog log("kovex_net::ws");
+    Parser parser;
+    EXPECT_TRUE(parser.frame(std::string(std::size_t { 4 } * 100'000, '\0')).empty());
+    auto const lines = log.warnings();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("(and 99999 more in this message)"));
+}
+
+TEST(MarketFrames, MalformedMessagesWriteAFewLinesASecondOfTheClockAndTheNextCountsWhatWasLeftOut)
+{
+    testing::CapturedLog log("kovex_net::ws");
+    Parser parser;
+    std::string const two_bad = std::string("\x01\x00\x00\x00\x01", 5) + std::string("\x02\x00", 2);
+    for (int i = 0; i < 20; ++i)
+        parser.frame(two_bad);
+    EXPECT_EQ(log.warnings().size(), malformed_lines_per_second) << "in one second of the clock";
+
+    parser.clock.advance(std::chrono::milliseconds(999));
+    parser.frame(two_bad);
+    EXPECT_EQ(log.warnings().size(), malformed_lines_per_second);
+    parser.clock.advance(std::chrono::milliseconds(1));
+    parser.frame(two_bad);
+    auto const lines = log.warnings();
+    ASSERT_EQ(lines.size(), malformed_lines_per_second + 1);
+    EXPECT_EQ(lines.back(),
+        "market ws: malformed record: nanex record of 1 bytes (and 1 more in this message, 32 in messages not "
+        "logged)");
 }
 
 TEST(MarketParserInputs, KeepTheBookkeepingTheyName)

@@ -98,6 +98,17 @@ struct QuoteReference {
     double ask { 0 };
 };
 
+// At most so many malformed-record warnings a second of the parser's clock.
+inline constexpr std::uint32_t malformed_lines_per_second = 5;
+
+// The malformed-record warnings of the current second: lines written, and the malformed records
+// of the messages left unlogged since the last line, which that next line counts.
+struct MalformedWarnings {
+    Instant window_start {};
+    std::uint32_t lines { 0 };
+    std::uint64_t unlogged { 0 };
+};
+
 // Counters of decoded records, by kind.
 enum class RecordCount : std::uint8_t { Quotes, Trades, Books, Snapshots, TapeBacklogs, Other };
 
@@ -124,6 +135,8 @@ struct MarketParserState {
     // The record being handled, kept so that its storage serves the next one.
     binwire::MarketWireRecord scratch_record;
 
+    MalformedWarnings malformed;
+
     Instant frame_arrival {};
     Instant last_age_event {};
     // The stall probe's own.
@@ -144,7 +157,9 @@ void count_market_record(MarketParserState& state, binwire::MarketWireRecord con
 void note_record_age(MarketParserState& state, std::uint64_t record_time_ms);
 
 // A frame's events and signals, in the order of its records. Framing and record errors are
-// logged ("market ws: malformed record: …") and skipped.
+// skipped and logged, one line a message naming the first and counting the others ("market ws:
+// malformed record: … (and 99999 more in this message)"), at most malformed_lines_per_second
+// lines a second; the next line written counts the records of the messages left out.
 std::vector<ParserOutput> handle_market_frame(MarketParserState& state, binwire::Bytes frame);
 
 // Applies a bookkeeping input (anything but a frame) to the state.
