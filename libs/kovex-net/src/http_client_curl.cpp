@@ -323,6 +323,8 @@ HttpFailureKind failure_kind(CURLcode code)
     case CURLE_SSL_CLIENTCERT:
     case CURLE_USE_SSL_FAILED: return HttpFailureKind::Tls;
     case CURLE_OPERATION_TIMEDOUT: return HttpFailureKind::Timeout;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return HttpFailureKind::Incomplete;
     case CURLE_FILESIZE_EXCEEDED: return HttpFailureKind::TooLarge;
     case CURLE_ABORTED_BY_CALLBACK: return HttpFailureKind::Aborted;
     case CURLE_UNSUPPORTED_PROTOCOL: return HttpFailureKind::Refused;
@@ -335,11 +337,13 @@ HttpResult outcome(Transfer& transfer, CURLcode code)
 {
     if (transfer.stopped)
         return tl::make_unexpected(std::move(*transfer.stopped));
+    // curl takes a connection that closes inside the head for the end of an answer without a
+    // body: a status line alone would pass for a whole answer.
+    if (code == CURLE_OK && !transfer.head_complete)
+        return tl::make_unexpected(failure(HttpFailureKind::Incomplete, "the answer ended inside its head"));
     if (code == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-        if (!transfer.head_complete)
-            transfer.response.headers = std::move(transfer.block);
         transfer.response.status = static_cast<int>(status);
         return std::move(transfer.response);
     }

@@ -145,6 +145,8 @@ public:
         // After the pieces, the connection stays open with nothing more sent until the client
         // leaves.
         bool hold { false };
+        // After the pieces, the connection closes.
+        bool close { false };
     };
     using Answerer = std::function<Script(Seen const&)>;
 
@@ -222,6 +224,12 @@ private:
                     socket, asio::buffer(piece.bytes), asio::as_tuple(asio::use_awaitable));
                 if (write_error)
                     co_return;
+            }
+            if (script.close) {
+                boost::system::error_code ignored;
+                socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+                socket.close(ignored);
+                co_return;
             }
             if (script.hold) {
                 std::array<char, 256> scratch {};
@@ -764,6 +772,48 @@ TEST(HttpClient, KeepsTheFinalHeadAfterInterimAnswers)
     EXPECT_EQ(heads[0].first, 201);
     EXPECT_EQ(heads[0].second, streamed->headers);
     EXPECT_EQ(find_header(heads[0].second, "Link"), std::nullopt);
+}
+
+TEST(HttpClient, AnAnswerCutBeforeItsEndFailsAsATransportFailure)
+{
+    struct Case {
+        std::string_view what;
+        std::string bytes;
+    };
+    for (auto const& [what, bytes] : std::vector<Case> {
+             { "the status line alone", "HTTP/1.1 404 Not Found\r\n" },
+             { "a status line cut short", "HTTP/1.1 40" },
+             { "headers without their blank line", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" },
+             { "a body shorter than its length", "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\n\r\nabc" },
+             { "chunks without the last one", chunked_head + chunk("abc") },
+             { "a chunk cut inside", chunked_head + "a\r\nabc" },
+         }) {
+        ScriptedServer server([&](ScriptedServer::Seen const&) {
+            auto script = reply(bytes);
+            script.close = true;
+            return script;
+        });
+        Pool pool;
+        auto client = HttpClient::create(pool.executor());
+        auto const answer = pool.run(client->perform(request_to(address(server.port(), "/cut"))));
+        ASSERT_FALSE(answer) << what << ": " << cause_of(answer);
+        EXPECT_EQ(answer.error().kind, HttpFailureKind::Incomplete) << what << ": " << answer.error().cause;
+    }
+}
+
+TEST(HttpClient, AnAnswerWithoutALengthEndsWithItsConnection)
+{
+    ScriptedServer server([](ScriptedServer::Seen const&) {
+        auto script = reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nall of it");
+        script.close = true;
+        return script;
+    });
+    Pool pool;
+    auto client = HttpClient::create(pool.executor());
+    auto const answer = pool.run(client->perform(request_to(address(server.port(), "/whole"))));
+    ASSERT_TRUE(answer) << cause_of(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "all of it");
 }
 
 TEST(HttpClient, DoesNotFollowRedirects)

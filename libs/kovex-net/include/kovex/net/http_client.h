@@ -90,6 +90,8 @@ enum class HttpFailureKind : std::uint8_t {
     Connect,
     Tls,
     Timeout,
+    // The connection ended before the answer's head or body was complete, or before any of it.
+    Incomplete,
     TooLarge,
     // The sink stopped it, or the waiting coroutine was cancelled.
     Aborted,
@@ -128,8 +130,9 @@ public:
     virtual ~HttpClient() = default;
 
     // Sends the request and waits for the whole answer (or for its end, with a sink); a status
-    // of 4xx or 5xx is an answer, not a failure. An address check_transport_address refuses
-    // fails as Refused before any network use.
+    // of 4xx or 5xx is an answer, not a failure, but an answer whose connection ends inside its
+    // head, or before the end its length or its chunks announce, fails as Incomplete. An address
+    // check_transport_address refuses fails as Refused before any network use.
     //
     // A cancellation of the waiting coroutine (asio's per-operation cancellation, of any type,
     // as the awaitable operators and co_spawn with a cancellation slot emit it) removes the
