@@ -8,6 +8,7 @@
 // caller's thread only by posting to that strand; its answer leaves by posting its completion
 // to the caller's executor. A cancellation, emitted on whatever thread, only posts to the
 // strand.
+#include "answer_buffer.h"
 #include "http_transport.h"
 
 #include <kovex/net/http_client.h>
@@ -124,6 +125,8 @@ struct Transfer {
     std::array<char, CURL_ERROR_SIZE> error {};
 
     HttpResponse response;
+    // The body kept for the response, when no sink takes it.
+    detail::AnswerBuffer body;
     // The header block being read; it becomes the response's headers when its blank line
     // comes, unless it is a 1xx answer's.
     std::vector<HttpHeader> block;
@@ -293,8 +296,10 @@ std::size_t on_body_bytes(char* data, std::size_t size, std::size_t count, void*
     transfer.body_bytes += length;
     auto const& sink = transfer.request.sink;
     if (!sink) {
-        transfer.response.body.append(data, length);
-        return length;
+        if (transfer.body.append(std::string_view(data, length)))
+            return length;
+        transfer.stopped = failure(HttpFailureKind::Other, "no memory for the answer");
+        return 0;
     }
     if (!sink->on_body)
         return length;
@@ -345,6 +350,7 @@ HttpResult outcome(Transfer& transfer, CURLcode code)
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         transfer.response.status = static_cast<int>(status);
+        transfer.response.body = transfer.body.take();
         return std::move(transfer.response);
     }
     auto const kind = failure_kind(code);
@@ -622,6 +628,8 @@ private:
         curl_slist_free_all(transfer.headers);
         transfer.headers = nullptr;
         transfer.url.reset();
+        // What a refused or failed answer kept goes back to the system now.
+        transfer.body.release();
     }
 
     void finish(std::shared_ptr<Transfer> const& transfer, HttpResult result)
