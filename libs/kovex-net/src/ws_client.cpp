@@ -1,4 +1,4 @@
-// The WebSocket client: Beast over TCP or TLS.
+// The WebSocket client: Beast over TCP or TLS, and the checks of the server's handshake answer.
 #include <kovex/net/ws_client.h>
 #include <kovex/storage/config/build_config.h>
 
@@ -113,16 +113,37 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> connect_tcp(
     co_return tl::expected<void, WsConnectFailure> {};
 }
 
+// The client offers no extension and no subprotocol, so an answer that names either is one it
+// must fail the connection on; Beast itself would go on without a word.
+tl::expected<void, WsConnectFailure> check_upgrade_answer(websocket::response_type const& response)
+{
+    auto const refuse = [](std::string what, beast::string_view value) {
+        return tl::make_unexpected(
+            WsConnectFailure { true, "the server chose " + what + " the client did not offer: " + std::string(value) });
+    };
+    if (auto const found = response.find(beast::http::field::sec_websocket_extensions); found != response.end())
+        return refuse("an extension", found->value());
+    if (auto const found = response.find(beast::http::field::sec_websocket_protocol); found != response.end())
+        return refuse("a subprotocol", found->value());
+    return {};
+}
+
 template<typename Ws>
 asio::awaitable<tl::expected<void, WsConnectFailure>> upgrade_on(Ws& ws, WsAddress const& address)
 {
     // An IPv6 address goes in brackets in the Host header.
     std::string const host = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
     std::string const authority = host + ":" + address.port;
-    auto [error] = co_await ws.async_handshake(authority, address.target, as_result);
+    websocket::response_type response;
+    auto [error] = co_await ws.async_handshake(response, authority, address.target, as_result);
     if (error)
         co_return tl::make_unexpected(WsConnectFailure { true, error.message() });
-    co_return tl::expected<void, WsConnectFailure> {};
+    auto checked = check_upgrade_answer(response);
+    if (!checked) {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws).socket().close(ignored);
+    }
+    co_return checked;
 }
 
 asio::awaitable<tl::expected<void, WsConnectFailure>> connect_plain(

@@ -4,10 +4,9 @@
 // byte of that answer reaches it, as a kept-alive connection that dies at the wrong moment.
 #pragma once
 
+#include "loopback_server.h"
+
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -17,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <thread>
 
 namespace kovex::net::testing {
 
@@ -28,46 +26,22 @@ public:
     CuttingProxy(std::uint16_t upstream, Cut cut)
         : m_upstream(boost::asio::ip::address_v4::loopback(), upstream)
         , m_cut(std::move(cut))
-        , m_acceptor(m_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0))
-        , m_port(m_acceptor.local_endpoint().port())
     {
-        boost::asio::co_spawn(m_io, accept(), boost::asio::detached);
-        m_thread = std::thread([this] { m_io.run(); });
     }
 
-    ~CuttingProxy()
-    {
-        m_io.stop();
-        m_thread.join();
-    }
-
-    CuttingProxy(CuttingProxy const&) = delete;
-    CuttingProxy& operator=(CuttingProxy const&) = delete;
-
-    std::uint16_t port() const { return m_port; }
-    // Client connections accepted, and answers lost, so far.
-    std::size_t connections() const { return m_connections.load(); }
+    std::uint16_t port() const { return m_server.port(); }
+    // Answers lost so far.
     std::size_t cuts() const { return m_cuts.load(); }
 
 private:
     static constexpr auto as_result = boost::asio::as_tuple(boost::asio::use_awaitable);
 
-    boost::asio::awaitable<void> accept()
-    {
-        for (;;) {
-            auto [error, socket] = co_await m_acceptor.async_accept(as_result);
-            if (error)
-                co_return;
-            ++m_connections;
-            boost::asio::co_spawn(m_io, relay(boost::beast::tcp_stream(std::move(socket))), boost::asio::detached);
-        }
-    }
-
     // One upstream connection for each client connection, one exchange at a time.
-    boost::asio::awaitable<void> relay(boost::beast::tcp_stream client)
+    boost::asio::awaitable<void> relay(boost::asio::ip::tcp::socket socket)
     {
         namespace http = boost::beast::http;
-        boost::beast::tcp_stream server(m_io);
+        boost::beast::tcp_stream client(std::move(socket));
+        boost::beast::tcp_stream server(m_server.io());
         auto [connect_error] = co_await server.async_connect(m_upstream, as_result);
         if (connect_error)
             co_return;
@@ -104,12 +78,8 @@ private:
 
     boost::asio::ip::tcp::endpoint m_upstream;
     Cut m_cut;
-    boost::asio::io_context m_io;
-    boost::asio::ip::tcp::acceptor m_acceptor;
-    std::uint16_t m_port;
-    std::thread m_thread;
-    std::atomic<std::size_t> m_connections { 0 };
     std::atomic<std::size_t> m_cuts { 0 };
+    LoopbackServer m_server { [this](boost::asio::ip::tcp::socket socket) { return relay(std::move(socket)); } };
 };
 
 } // namespace kovex::net::testing

@@ -4,6 +4,7 @@
 // refuses.
 #include <kovex/net/http_client.h>
 
+#include "loopback_server.h"
 #include "refusing_port.h"
 #include "running.h"
 
@@ -154,24 +155,11 @@ public:
     explicit ScriptedServer(Answerer answerer, std::string greeting = {})
         : m_answerer(std::move(answerer))
         , m_greeting(std::move(greeting))
-        , m_acceptor(m_io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0))
-        , m_port(m_acceptor.local_endpoint().port())
     {
-        asio::co_spawn(m_io, accept(), asio::detached);
-        m_thread = std::thread([this] { m_io.run(); });
     }
 
-    ~ScriptedServer()
-    {
-        m_io.stop();
-        m_thread.join();
-    }
-
-    ScriptedServer(ScriptedServer const&) = delete;
-    ScriptedServer& operator=(ScriptedServer const&) = delete;
-
-    std::uint16_t port() const { return m_port; }
-    std::size_t connections() const { return m_connections.load(); }
+    std::uint16_t port() const { return m_server.port(); }
+    std::size_t connections() const { return m_server.connections(); }
     std::vector<Seen> seen() const
     {
         std::lock_guard lock(m_mutex);
@@ -179,17 +167,6 @@ public:
     }
 
 private:
-    asio::awaitable<void> accept()
-    {
-        for (;;) {
-            auto [error, socket] = co_await m_acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
-            if (error)
-                co_return;
-            ++m_connections;
-            asio::co_spawn(m_io, serve(std::move(socket)), asio::detached);
-        }
-    }
-
     asio::awaitable<void> serve(asio::ip::tcp::socket socket)
     {
         if (!m_greeting.empty()) {
@@ -217,7 +194,7 @@ private:
             auto const script = m_answerer(seen);
             for (auto const& piece : script.pieces) {
                 if (piece.pause > 0ms) {
-                    asio::steady_timer timer(m_io, piece.pause);
+                    asio::steady_timer timer(m_server.io(), piece.pause);
                     co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
                 }
                 auto [write_error, written] = co_await asio::async_write(
@@ -245,13 +222,9 @@ private:
 
     Answerer m_answerer;
     std::string m_greeting;
-    asio::io_context m_io;
-    asio::ip::tcp::acceptor m_acceptor;
-    std::uint16_t m_port;
-    std::thread m_thread;
-    std::atomic<std::size_t> m_connections { 0 };
     mutable std::mutex m_mutex;
     std::vector<Seen> m_seen;
+    testing::LoopbackServer m_server { [this](asio::ip::tcp::socket socket) { return serve(std::move(socket)); } };
 };
 
 std::string answer_text(

@@ -1,6 +1,7 @@
 // The WebSocket client of both sockets: Beast over TCP, or over TLS with the peer's
-// certificate and host checked. Plain ws goes only to loopback hosts. One read, one write and
-// one ping may be under way at once; every operation runs on the strand the client was made on.
+// certificate and host checked. Plain ws goes only to loopback hosts. It offers no extension and
+// no subprotocol, and fails a handshake whose answer names either. One read, one write and one
+// ping may be under way at once; every operation runs on the strand the client was made on.
 #pragma once
 
 #include <kovex/core/result.h>
