@@ -475,9 +475,6 @@ public:
         return std::nullopt;
     }
 
-    // Bytes waiting to be read now.
-    std::size_t waiting() { return m_ws.next_layer().socket().available(); }
-
     std::uint16_t closed { 0 };
 
 private:
@@ -609,9 +606,22 @@ TEST(AccountSocket, GivesNewsAndStoriesAndEachFaultAsAsked)
     silent.send(auth_frame(session.access));
     silent.next();
     sandbox.post("/__sandbox/account-socket", Json { { "action", "silence" } });
+    auto const pings_received = [&] {
+        std::size_t count = 0;
+        for (auto const& request : sandbox.get("/__sandbox/received").json())
+            count += request["method"] == "WS" && request["body"] == R"({"type":"ping"})" ? 1 : 0;
+        return count;
+    };
+    auto const pings_before = pings_received();
     silent.send(Json { { "type", "ping" } });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(silent.waiting(), 0u) << "no pong";
+    // Once the ping is handled, any answer to it is queued: the close asked for then comes after it.
+    for (int i = 0; i < 1000 && pings_received() == pings_before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(pings_received(), pings_before + 1);
+    sandbox.post("/__sandbox/account-socket", Json { { "action", "close" }, { "code", 4000 }, { "reason", "" } });
+    auto const after_ping = silent.next();
+    EXPECT_FALSE(after_ping) << "no pong: " << after_ping.value_or(Json()).dump();
+    EXPECT_EQ(silent.closed, 4000) << "the close asked for after the ping is the next frame";
     EXPECT_EQ(sandbox.post("/__sandbox/account-socket", Json { { "action", "explode" } }).status, 400);
 }
 
