@@ -307,8 +307,7 @@ asio::awaitable<Next> AccountSocket::attempt()
         }
         if (auto* done = std::get_if<mail::Handshake>(&item)) {
             if (!done->result)
-                failure = (done->result.error().upgrade ? "upgrade failed: " : "connect failed: ")
-                    + done->result.error().error;
+                failure = done->result.error().to_string();
         } else {
             (*client)->drop();
             failure = fmt::format("connect timed out after {}s", whole_seconds(handshake_limit));

@@ -146,10 +146,10 @@ auto decode_body(std::string_view body, std::string_view what, Read read)
 {
     auto document = storage::parse_document(body);
     if (!document)
-        return tl::make_unexpected(std::string(what) + ": " + document.error().to_string());
+        return fail(std::string(what) + ": " + document.error().to_string());
     auto value = read(document->root());
     if (!value)
-        return tl::make_unexpected(value.error().to_string());
+        return fail(value.error().to_string());
     return std::move(*value);
 }
 

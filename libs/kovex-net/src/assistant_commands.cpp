@@ -56,34 +56,31 @@ asio::awaitable<HttpResult> chat_request(NetContext& context, HttpMethod method,
     co_return answer;
 }
 
-// The body of a 2xx answer, or the error text.
-asio::awaitable<Result<std::string>> chat_json(
+// The body of a 2xx answer, or the failure; without a chat service nothing is sent.
+asio::awaitable<RestResult<std::string>> chat_json(
     NetContext& context, HttpMethod method, std::string const& path, std::optional<std::string> body = std::nullopt)
 {
     if (!context.chat_url)
-        co_return fail(std::string(not_set_up));
+        co_return rest_failure(RestErrorKind::Refused, std::string(not_set_up));
     auto answer = co_await chat_request(context, method, path, std::move(body));
     if (!answer)
-        co_return fail("HTTP request failed");
-    if (is_waf_challenge_page(answer->body))
-        co_return fail(waf_challenge_short_message(answer->status));
-    if (answer->status < 200 || answer->status > 299)
-        co_return fail(api_error_message(answer->status, answer->body));
-    co_return std::move(answer->body);
+        co_return rest_failure(RestErrorKind::Transport, "HTTP request failed");
+    co_return answer_body(std::move(*answer));
 }
 
-template<typename T>
-Answer<T> to_answer(Result<T> result)
-{
-    if (!result)
-        return tl::unexpected(result.error().message);
-    return std::move(*result);
-}
-
-Answer<std::monostate> done_answer(Result<std::string> const& body)
+// The record `read` makes of the body, or the failure of the call.
+template<typename Read>
+auto answer_of(RestResult<std::string> const& body, Read read) -> decltype(read(*body))
 {
     if (!body)
-        return tl::unexpected(body.error().message);
+        return tl::unexpected<Error>(body.error());
+    return read(*body);
+}
+
+Answer<std::monostate> done_answer(RestResult<std::string> const& body)
+{
+    if (!body)
+        return tl::unexpected<Error>(body.error());
     return std::monostate {};
 }
 
@@ -92,9 +89,7 @@ Answer<std::monostate> done_answer(Result<std::string> const& body)
 Task check_ai_terms(Context context)
 {
     auto body = co_await chat_json(*context, HttpMethod::Get, "/v1/terms/status");
-    Answer<core::TermsStatus> status = body ? to_answer(core::read_terms_status(*body))
-                                            : Answer<core::TermsStatus>(tl::unexpected(body.error().message));
-    context->send(event::AiTermsStatus { std::move(status) });
+    context->send(event::AiTermsStatus { answer_of(body, core::read_terms_status) });
 }
 
 Task accept_ai_terms(Context context, command::AcceptAiTerms command)
@@ -114,18 +109,14 @@ Task list_chats(Context context, command::ListChats command)
 {
     auto body
         = co_await chat_json(*context, HttpMethod::Get, "/v1/chats?limit=20&offset=" + std::to_string(command.offset));
-    Answer<core::ChatsPage> page = body ? to_answer(core::read_chats_page(*body))
-                                        : Answer<core::ChatsPage>(tl::unexpected(body.error().message));
-    context->send(event::ChatListPage { command.offset, std::move(page) });
+    context->send(event::ChatListPage { command.offset, answer_of(body, core::read_chats_page) });
 }
 
 Task load_chat_messages(Context context, command::LoadChatMessages command)
 {
     auto body
         = co_await chat_json(*context, HttpMethod::Get, "/v1/chats/" + percent_encode(command.chat_id) + "/messages");
-    Answer<core::MessagesPage> page = body ? to_answer(core::read_messages_page(*body))
-                                           : Answer<core::MessagesPage>(tl::unexpected(body.error().message));
-    context->send(event::ChatMessagesPage { std::move(command.chat_id), std::move(page) });
+    context->send(event::ChatMessagesPage { std::move(command.chat_id), answer_of(body, core::read_messages_page) });
 }
 
 Task delete_chat(Context context, command::DeleteChat command)

@@ -259,8 +259,7 @@ asio::awaitable<Next> MarketSocket::attempt()
             auto item = co_await next_new_mail();
             if (auto* done = std::get_if<mail::Handshake>(&item); done && done->connection == id) {
                 if (!done->result)
-                    failure = (done->result.error().upgrade ? "upgrade failed: " : "connect failed: ")
-                        + done->result.error().error;
+                    failure = done->result.error().to_string();
                 break;
             }
             if (auto* command = std::get_if<mail::Command>(&item); command && !command->command) {

@@ -81,7 +81,7 @@ boost::asio::awaitable<std::optional<Json>> post_order(
         *context.rest, HttpMethod::Post, std::move(path), std::move(body), Renewal::OnUnauthorized, retry);
     if (!sent) {
         request_failed(context, request_id, operation,
-            OrderFailure { sent.error().message, sent.error().message == "HTTP request failed" });
+            OrderFailure { sent.error().message, sent.error().kind == RestErrorKind::Transport });
         co_return std::nullopt;
     }
     auto const status = sent->response.status;

@@ -69,7 +69,7 @@ constexpr std::array<std::string_view, std::variant_size_v<NetEvent>> event_name
 template<typename T>
 std::string outcome(Answer<T> const& answer)
 {
-    return answer ? std::string("Ok") : "Err(" + detail::quoted(answer.error()) + ")";
+    return answer ? std::string("Ok") : "Err(" + detail::quoted(answer.error().message) + ")";
 }
 
 } // namespace

@@ -27,12 +27,12 @@ struct RefreshFlight {
 
     std::mutex mutex;
     bool done { false };
-    Result<bool> result { false };
+    RestResult<bool> result { false };
     std::vector<std::shared_ptr<Bell>> waiters;
 
     // Locks are taken only in plain functions: GCC 12 does not always release a lock held in a
     // block that a co_return leaves.
-    asio::awaitable<Result<bool>> wait()
+    asio::awaitable<RestResult<bool>> wait()
     {
         auto executor = co_await asio::this_coro::executor;
         auto bell = std::make_shared<Bell>(executor, 1);
@@ -41,11 +41,11 @@ struct RefreshFlight {
         co_await bell->async_receive(asio::as_tuple(asio::use_awaitable));
         if (auto outcome = outcome_or_wait(nullptr))
             co_return std::move(*outcome);
-        co_return fail("the token refresh was cancelled");
+        co_return rest_failure(RestErrorKind::Transport, "the token refresh was cancelled");
     }
 
     // The outcome when the flight is done; otherwise `bell` (when given) waits for it.
-    std::optional<Result<bool>> outcome_or_wait(std::shared_ptr<Bell> const& bell)
+    std::optional<RestResult<bool>> outcome_or_wait(std::shared_ptr<Bell> const& bell)
     {
         std::lock_guard const hold(mutex);
         if (done)
@@ -55,7 +55,7 @@ struct RefreshFlight {
         return std::nullopt;
     }
 
-    void finish(Result<bool> outcome)
+    void finish(RestResult<bool> outcome)
     {
         std::vector<std::shared_ptr<Bell>> woken;
         {
@@ -69,12 +69,12 @@ struct RefreshFlight {
     }
 };
 
-std::optional<Error> classify_answer(HttpResponse const& response)
+std::optional<RestError> classify_answer(HttpResponse const& response)
 {
     if (is_waf_challenge_page(response.body))
-        return Error { waf_challenge_message(response.status) };
+        return RestError { RestErrorKind::Challenge, waf_challenge_message(response.status), response.status };
     if (response.status < 200 || response.status > 299)
-        return Error { api_error_message(response.status, response.body) };
+        return RestError { RestErrorKind::Status, api_error_message(response.status, response.body), response.status };
     return std::nullopt;
 }
 
@@ -130,11 +130,11 @@ bool is_auth_path(std::string_view path)
     return path.find("/auth") != std::string_view::npos;
 }
 
-asio::awaitable<Result<SentRequest>> send_api_request(
+asio::awaitable<RestResult<SentRequest>> send_api_request(
     RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, TransportRetry retry)
 {
     if (context.address_problem())
-        co_return fail(*context.address_problem());
+        co_return rest_failure(RestErrorKind::Refused, *context.address_problem());
     HttpRequest request;
     request.method = method;
     request.url = compose_api_url(context.api_url(), path);
@@ -150,8 +150,8 @@ asio::awaitable<Result<SentRequest>> send_api_request(
     auto answer = co_await context.http().perform(std::move(request));
     if (!answer) {
         // The path is left out: it may name the account.
-        rest_log()->debug("{} request failed: {}", http_method_text(method), answer.error().cause);
-        co_return fail("HTTP request failed");
+        rest_log()->debug("{} request failed: {}", http_method_text(method), answer.error().message);
+        co_return rest_failure(RestErrorKind::Transport, "HTTP request failed");
     }
     co_return SentRequest { std::move(*answer), std::move(token) };
 }
@@ -160,14 +160,14 @@ Decoded<Json> decode_json_value(std::string_view body)
 {
     auto value = core::json_read(body);
     if (!value)
-        return tl::unexpected(value.error().to_string());
+        return fail(value.error().to_string());
     return std::move(*value);
 }
 
 namespace {
 
 // The refresh request itself, made once per flight.
-asio::awaitable<Result<bool>> refresh_once(RestContext& context, std::string email, std::string refresh_token)
+asio::awaitable<RestResult<bool>> refresh_once(RestContext& context, std::string email, std::string refresh_token)
 {
     Json body = Json::object();
     body["email"] = email;
@@ -200,7 +200,7 @@ asio::awaitable<void> fly(RestContext& context, std::shared_ptr<detail::RefreshF
 
 } // namespace
 
-asio::awaitable<Result<bool>> refresh_access_token(RestContext& context)
+asio::awaitable<RestResult<bool>> refresh_access_token(RestContext& context)
 {
     auto credentials
         = context.with_session([](AuthSession& session) -> std::optional<std::pair<std::string, std::string>> {
@@ -230,7 +230,7 @@ asio::awaitable<bool> refresh_access_token_logged(RestContext& context)
     co_return *refreshed;
 }
 
-asio::awaitable<Result<bool>> renew_after_unauthorized(RestContext& context, std::optional<std::string> sent_token)
+asio::awaitable<RestResult<bool>> renew_after_unauthorized(RestContext& context, std::optional<std::string> sent_token)
 {
     auto const current = context.access_token();
     if (current && current != sent_token)
@@ -238,7 +238,7 @@ asio::awaitable<Result<bool>> renew_after_unauthorized(RestContext& context, std
     co_return co_await refresh_access_token(context);
 }
 
-asio::awaitable<Result<SentRequest>> send_with_renewal(RestContext& context, HttpMethod method, std::string path,
+asio::awaitable<RestResult<SentRequest>> send_with_renewal(RestContext& context, HttpMethod method, std::string path,
     std::optional<std::string> body, Renewal renewal, TransportRetry retry)
 {
     auto sent = co_await send_api_request(context, method, path, body, retry);
@@ -253,19 +253,23 @@ asio::awaitable<Result<SentRequest>> send_with_renewal(RestContext& context, Htt
     co_return co_await send_api_request(context, method, std::move(path), std::move(body), retry);
 }
 
-asio::awaitable<Result<std::string>> fetch_json(
+asio::awaitable<RestResult<std::string>> fetch_json(
     RestContext& context, HttpMethod method, std::string path, std::optional<std::string> body, TransportRetry retry)
 {
     auto sent
         = co_await send_with_renewal(context, method, std::move(path), std::move(body), Renewal::OnUnauthorized, retry);
     if (!sent)
         co_return tl::unexpected(std::move(sent).error());
-    auto const& response = sent->response;
+    co_return answer_body(std::move(sent->response));
+}
+
+RestResult<std::string> answer_body(HttpResponse response)
+{
     if (is_waf_challenge_page(response.body))
-        co_return fail(waf_challenge_short_message(response.status));
+        return rest_failure(RestErrorKind::Challenge, waf_challenge_short_message(response.status), response.status);
     if (response.status < 200 || response.status > 299)
-        co_return fail(api_error_message(response.status, response.body));
-    co_return std::move(sent->response.body);
+        return rest_failure(RestErrorKind::Status, api_error_message(response.status, response.body), response.status);
+    return std::move(response.body);
 }
 
 std::string percent_encode(std::string_view text)

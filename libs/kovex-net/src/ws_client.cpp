@@ -104,11 +104,11 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> connect_tcp(
 {
     auto [resolve_error, endpoints] = co_await resolver.async_resolve(address.host, address.port, as_result);
     if (resolve_error)
-        co_return tl::make_unexpected(WsConnectFailure { false, resolve_error.message() });
+        co_return tl::make_unexpected(WsConnectFailure { WsConnectFailureKind::Connect, resolve_error.message() });
     auto [connect_error, endpoint] = co_await stream.async_connect(endpoints, as_result);
     (void)endpoint;
     if (connect_error)
-        co_return tl::make_unexpected(WsConnectFailure { false, connect_error.message() });
+        co_return tl::make_unexpected(WsConnectFailure { WsConnectFailureKind::Connect, connect_error.message() });
     stream.socket().set_option(tcp::no_delay(true));
     co_return tl::expected<void, WsConnectFailure> {};
 }
@@ -118,8 +118,8 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> connect_tcp(
 tl::expected<void, WsConnectFailure> check_upgrade_answer(websocket::response_type const& response)
 {
     auto const refuse = [](std::string what, beast::string_view value) {
-        return tl::make_unexpected(
-            WsConnectFailure { true, "the server chose " + what + " the client did not offer: " + std::string(value) });
+        return tl::make_unexpected(WsConnectFailure { WsConnectFailureKind::Upgrade,
+            "the server chose " + what + " the client did not offer: " + std::string(value) });
     };
     if (auto const found = response.find(beast::http::field::sec_websocket_extensions); found != response.end())
         return refuse("an extension", found->value());
@@ -137,7 +137,7 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> upgrade_on(Ws& ws, WsAddre
     websocket::response_type response;
     auto [error] = co_await ws.async_handshake(response, authority, address.target, as_result);
     if (error)
-        co_return tl::make_unexpected(WsConnectFailure { true, error.message() });
+        co_return tl::make_unexpected(WsConnectFailure { WsConnectFailureKind::Upgrade, error.message() });
     auto checked = check_upgrade_answer(response);
     if (!checked) {
         boost::system::error_code ignored;
@@ -165,17 +165,23 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> connect_tls(
     auto& tls = ws.next_layer();
     // The server's name for virtual hosting, and the certificate checked against it.
     if (!SSL_set_tlsext_host_name(tls.native_handle(), address.host.c_str()))
-        co_return tl::make_unexpected(WsConnectFailure { false, "the TLS server name cannot be set" });
+        co_return tl::make_unexpected(
+            WsConnectFailure { WsConnectFailureKind::Connect, "the TLS server name cannot be set" });
     tls.set_verify_mode(asio::ssl::verify_peer);
     tls.set_verify_callback(asio::ssl::host_name_verification(address.host));
     auto [error] = co_await tls.async_handshake(asio::ssl::stream_base::client, as_result);
     if (error)
-        co_return tl::make_unexpected(WsConnectFailure { false, error.message() });
+        co_return tl::make_unexpected(WsConnectFailure { WsConnectFailureKind::Connect, error.message() });
     prepare(ws, options);
     co_return co_await upgrade_on(ws, address);
 }
 
 } // namespace
+
+std::string WsConnectFailure::to_string() const
+{
+    return (kind == WsConnectFailureKind::Upgrade ? "upgrade failed: " : "connect failed: ") + message;
+}
 
 Result<WsAddress> parse_ws_address(std::string_view url)
 {

@@ -40,7 +40,7 @@ template<typename T>
 void expect_failure(Decoded<T> const& decoded, Failure const& failure)
 {
     ASSERT_FALSE(decoded) << failure.body;
-    EXPECT_THAT(decoded.error(), HasSubstr(failure.names)) << failure.body;
+    EXPECT_THAT(decoded.error().message, HasSubstr(failure.names)) << failure.body;
 }
 
 } // namespace
@@ -71,7 +71,7 @@ TEST(AccountsAnswer, ReadsObjectsArraysAndAbsentMembers)
              { " \t\r\n{\"accounts\":[]}\n\r\t ", {} },
          } }) {
         auto decoded = decode_get_accounts_response(body);
-        ASSERT_TRUE(decoded) << body << ": " << decoded.error();
+        ASSERT_TRUE(decoded) << body << ": " << decoded.error().message;
         EXPECT_EQ(decoded->accounts, expected) << body;
     }
 }
@@ -106,7 +106,7 @@ TEST(AccountsAnswer, FailureNamesThePathFromTheAnswerToTheMember)
 {
     auto decoded = decode_get_accounts_response("{\"accounts\":[{},\n {\"id\":1.5}]}");
     ASSERT_FALSE(decoded);
-    EXPECT_EQ(decoded.error(),
+    EXPECT_EQ(decoded.error().message,
         "struct GetAccountsResponse: member `accounts[1]`: struct Account: member `id`: expected signed 64-bit "
         "integer, found floating-point number at line 2, column 8");
 }
@@ -117,7 +117,8 @@ TEST(AccountsAnswer, TextThatIsNotOneJsonValueFailsWithTheReadersPosition)
              "{\"accounts\":[]}\0"sv }) {
         auto decoded = decode_get_accounts_response(body);
         ASSERT_FALSE(decoded) << body;
-        EXPECT_THAT(decoded.error(), AllOf(HasSubstr("struct GetAccountsResponse: "), HasSubstr(" at line 1, column ")))
+        EXPECT_THAT(
+            decoded.error().message, AllOf(HasSubstr("struct GetAccountsResponse: "), HasSubstr(" at line 1, column ")))
             << body;
     }
 }
@@ -127,7 +128,7 @@ TEST(AccountsAnswer, CoreAccountsTakeTheSterlingIdStatusAndSimFlag)
     auto decoded = decode_get_accounts_response(
         R"({"accounts":[{"sterling_account_id":"S1","apex_account_id":"A1","is_sim":false,"status":"OPEN","id":3},)"
         R"({"apex_account_id":"A2","status":"CLOSED"}]})");
-    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_TRUE(decoded) << decoded.error().message;
     auto const accounts = to_core_accounts(*decoded);
     ASSERT_EQ(accounts.size(), 2U);
     EXPECT_EQ(accounts[0].id, "S1");
@@ -157,7 +158,7 @@ TEST(RsaKeyAnswer, BothMembersAreRequired)
          } }) {
         auto decoded = decode_rsa_key_response(body);
         if (expected) {
-            ASSERT_TRUE(decoded) << body << ": " << decoded.error();
+            ASSERT_TRUE(decoded) << body << ": " << decoded.error().message;
             EXPECT_EQ(*decoded, *expected) << body;
         } else {
             expect_failure(decoded, { body, names });
@@ -168,7 +169,7 @@ TEST(RsaKeyAnswer, BothMembersAreRequired)
 TEST(SignInAnswers, NullMembersAreAbsentAndWrongTypesFail)
 {
     auto absent = decode_refresh_auth_response(R"({"access_token":null})");
-    ASSERT_TRUE(absent) << absent.error();
+    ASSERT_TRUE(absent) << absent.error().message;
     EXPECT_EQ(*absent, RefreshAuthResponse {});
     EXPECT_EQ(decode_refresh_auth_response(R"({"access_token":"T"})"), RefreshAuthResponse { "T" });
     EXPECT_EQ(decode_refresh_auth_response(R"(["T"])"), RefreshAuthResponse { "T" });
@@ -194,7 +195,7 @@ TEST(SearchAnswer, ReadsListOfResultsWithAbsentTextsEmpty)
     auto decoded = decode_symbol_search_results(
         R"([{"symbol":"AAPL","description":"Apple Inc.","type":"stock","tag":null,"exchange":"NASDAQ"},)"
         R"(["MSFT","Microsoft"],{},[]])");
-    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_TRUE(decoded) << decoded.error().message;
     EXPECT_EQ(*decoded,
         (std::vector<SymbolSearchResult> {
             { "AAPL", "Apple Inc.", "stock", "" },

@@ -121,7 +121,7 @@ HttpRequest request_to(std::string url, std::vector<HttpHeader> headers = {})
 
 std::string cause_of(HttpResult const& result)
 {
-    return result ? "status " + std::to_string(result->status) : result.error().cause;
+    return result ? "status " + std::to_string(result->status) : result.error().message;
 }
 
 // --- A scripted server ------------------------------------------------------------------
@@ -465,8 +465,8 @@ TEST(HttpClient, AnAnswerLaterThanTheTotalLimitFailsAsTimeout)
     auto const started = Clock::now();
     auto const answer = pool.run(client->perform(request));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().kind, HttpFailureKind::Timeout) << answer.error().cause;
-    EXPECT_FALSE(answer.error().cause.empty());
+    EXPECT_EQ(answer.error().kind, HttpFailureKind::Timeout) << answer.error().message;
+    EXPECT_FALSE(answer.error().message.empty());
     EXPECT_LT(Clock::now() - started, 2500ms);
 }
 
@@ -477,8 +477,8 @@ TEST(HttpClient, AClosedPortFailsAsConnect)
     testing::RefusingPort const refusing;
     auto const answer = pool.run(client->perform(request_to(address(refusing.port(), "/"))));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().kind, HttpFailureKind::Connect) << answer.error().cause;
-    EXPECT_FALSE(answer.error().cause.empty());
+    EXPECT_EQ(answer.error().kind, HttpFailureKind::Connect) << answer.error().message;
+    EXPECT_FALSE(answer.error().message.empty());
 }
 
 TEST(HttpClient, AnAnswerOverTheCapFailsAsTooLarge)
@@ -491,8 +491,8 @@ TEST(HttpClient, AnAnswerOverTheCapFailsAsTooLarge)
     request.max_answer_bytes = 16;
     auto const answer = pool.run(client->perform(request));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().kind, HttpFailureKind::TooLarge) << answer.error().cause;
-    EXPECT_EQ(answer.error().cause, "answer larger than 16 bytes");
+    EXPECT_EQ(answer.error().kind, HttpFailureKind::TooLarge) << answer.error().message;
+    EXPECT_EQ(answer.error().message, "answer larger than 16 bytes");
 
     // The same answer within its cap.
     request.max_answer_bytes = 1 << 20;
@@ -586,7 +586,7 @@ TEST(HttpClient, AnEmittedCancellationSlotCompletesTheRequestAsAborted)
         // The coroutine ends on its strand after its handler ran: let it, before the signal goes.
         wait(asio::post(strand, asio::use_future));
         ASSERT_FALSE(answer) << i;
-        EXPECT_EQ(answer.error().kind, HttpFailureKind::Aborted) << answer.error().cause;
+        EXPECT_EQ(answer.error().kind, HttpFailureKind::Aborted) << answer.error().message;
         EXPECT_LT(Clock::now() - started, 2500ms);
     }
     EXPECT_EQ(client->active_transfers(), 0u);
@@ -613,13 +613,13 @@ TEST(HttpClient, DestroyingTheClientFailsItsTransfersAsAborted)
     for (auto& future : answers) {
         auto const answer = wait(std::move(future));
         ASSERT_FALSE(answer);
-        EXPECT_EQ(answer.error().kind, HttpFailureKind::Aborted) << answer.error().cause;
+        EXPECT_EQ(answer.error().kind, HttpFailureKind::Aborted) << answer.error().message;
     }
     EXPECT_LT(Clock::now() - started, 2500ms);
     // An operation made before the end and awaited after it fails the same way.
     auto const after = wait(asio::co_spawn(pool.io(), std::move(late), asio::use_future));
     ASSERT_FALSE(after);
-    EXPECT_EQ(after.error().kind, HttpFailureKind::Aborted) << after.error().cause;
+    EXPECT_EQ(after.error().kind, HttpFailureKind::Aborted) << after.error().message;
 }
 
 // --- Against the scripted server ----------------------------------------------------------
@@ -770,7 +770,7 @@ TEST(HttpClient, AnAnswerCutBeforeItsEndFailsAsATransportFailure)
         auto client = HttpClient::create(pool.executor());
         auto const answer = pool.run(client->perform(request_to(address(server.port(), "/cut"))));
         ASSERT_FALSE(answer) << what << ": " << cause_of(answer);
-        EXPECT_EQ(answer.error().kind, HttpFailureKind::Incomplete) << what << ": " << answer.error().cause;
+        EXPECT_EQ(answer.error().kind, HttpFailureKind::Incomplete) << what << ": " << answer.error().message;
     }
 }
 
@@ -869,8 +869,8 @@ TEST(HttpClient, TheCapCountsTheBytesHandedToASinkAndStopsAtThePieceThatWouldPas
     request.max_answer_bytes = 15;
     auto const kept = pool.run(client->perform(request));
     ASSERT_FALSE(kept);
-    EXPECT_EQ(kept.error().kind, HttpFailureKind::TooLarge) << kept.error().cause;
-    EXPECT_EQ(kept.error().cause, "answer larger than 15 bytes");
+    EXPECT_EQ(kept.error().kind, HttpFailureKind::TooLarge) << kept.error().message;
+    EXPECT_EQ(kept.error().message, "answer larger than 15 bytes");
 
     std::string handed;
     request.sink = std::make_shared<HttpStreamSink>();
@@ -880,7 +880,7 @@ TEST(HttpClient, TheCapCountsTheBytesHandedToASinkAndStopsAtThePieceThatWouldPas
     };
     auto const streamed = pool.run(client->perform(request));
     ASSERT_FALSE(streamed);
-    EXPECT_EQ(streamed.error().kind, HttpFailureKind::TooLarge) << streamed.error().cause;
+    EXPECT_EQ(streamed.error().kind, HttpFailureKind::TooLarge) << streamed.error().message;
     EXPECT_EQ(handed, std::string(10, 'a'));
 
     // Within the cap, all of it.
@@ -981,7 +981,7 @@ TEST(HttpClient, ASinkThatSaysNoStopsTheTransferAsAborted)
     auto const started = Clock::now();
     auto const by_body = pool.run(client->perform(request));
     ASSERT_FALSE(by_body);
-    EXPECT_EQ(by_body.error().kind, HttpFailureKind::Aborted) << by_body.error().cause;
+    EXPECT_EQ(by_body.error().kind, HttpFailureKind::Aborted) << by_body.error().message;
     EXPECT_EQ(pieces, std::vector<std::string> { "first" });
     EXPECT_LT(Clock::now() - started, 5s);
 
@@ -989,7 +989,7 @@ TEST(HttpClient, ASinkThatSaysNoStopsTheTransferAsAborted)
     request.sink->on_head = [](int, std::vector<HttpHeader> const&) { return false; };
     auto const by_head = pool.run(client->perform(request));
     ASSERT_FALSE(by_head);
-    EXPECT_EQ(by_head.error().kind, HttpFailureKind::Aborted) << by_head.error().cause;
+    EXPECT_EQ(by_head.error().kind, HttpFailureKind::Aborted) << by_head.error().message;
     EXPECT_TRUE(pieces.empty());
     EXPECT_EQ(client->active_transfers(), 0u);
 }
@@ -1016,8 +1016,8 @@ TEST(HttpClient, RefusesAddressesItMayNotUseWithoutContactingThem)
          }) {
         auto const answer = pool.run(client->perform(request_to(url)));
         ASSERT_FALSE(answer) << url;
-        EXPECT_EQ(answer.error().kind, HttpFailureKind::Refused) << url << ": " << answer.error().cause;
-        EXPECT_FALSE(answer.error().cause.empty()) << url;
+        EXPECT_EQ(answer.error().kind, HttpFailureKind::Refused) << url << ": " << answer.error().message;
+        EXPECT_FALSE(answer.error().message.empty()) << url;
     }
     EXPECT_EQ(server.connections(), 0u);
     EXPECT_EQ(client->active_transfers(), 0u);
@@ -1036,8 +1036,8 @@ TEST(HttpClient, AServerThatSpeaksNoTlsToAnHttpsRequestFailsAsTls)
     auto const answer
         = pool.run(client->perform(request_to("https://127.0.0.1:" + std::to_string(server.port()) + "/")));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().kind, HttpFailureKind::Tls) << answer.error().cause;
-    EXPECT_FALSE(answer.error().cause.empty());
+    EXPECT_EQ(answer.error().kind, HttpFailureKind::Tls) << answer.error().message;
+    EXPECT_FALSE(answer.error().message.empty());
 }
 
 TEST(HttpClient, RefusesHeadersThatWouldSplitTheRequest)
@@ -1050,7 +1050,7 @@ TEST(HttpClient, RefusesHeadersThatWouldSplitTheRequest)
              { "Bad Name", "x" }, { "", "x" }, { "X:Y", "x" } }) {
         auto const answer = pool.run(client->perform(request_to(address(server.port(), "/"), { header })));
         ASSERT_FALSE(answer) << header.name;
-        EXPECT_EQ(answer.error().kind, HttpFailureKind::Other) << answer.error().cause;
+        EXPECT_EQ(answer.error().kind, HttpFailureKind::Other) << answer.error().message;
     }
     EXPECT_EQ(server.connections(), 0u);
 }

@@ -180,7 +180,7 @@ TEST_F(RestAgainstSandbox, AFailedRefreshEndsTheCallWithItsError)
 TEST_F(RestAgainstSandbox, ConcurrentUnauthorizedRequestsShareOneRefresh)
 {
     stale_session();
-    std::vector<std::future<Result<Json>>> calls;
+    std::vector<std::future<RestResult<Json>>> calls;
     for (int i = 0; i < 10; ++i) {
         calls.push_back(asio::co_spawn(m_io,
             call_api<Json>(m_context, HttpMethod::Get, "/v1/users/me/accounts", std::nullopt, decode_json_value),
@@ -222,6 +222,45 @@ TEST_F(RestAgainstSandbox, ServerFailuresBecomeOneSentence)
     auto fetched = run(fetch_json(m_context, HttpMethod::Get, path));
     ASSERT_FALSE(fetched);
     EXPECT_EQ(fetched.error().message, "Request blocked by a WAF/Cloudflare challenge (HTTP 403 Forbidden)");
+}
+
+TEST_F(RestAgainstSandbox, EachFailureCarriesItsKindAndTheAnswersStatus)
+{
+    m_sandbox.add_token("at-live");
+    m_context.with_session([](AuthSession& session) { session.access_token = "at-live"; });
+    auto const path = "/v1/users/me/accounts";
+    struct Case {
+        std::string shape;
+        int status;
+        RestErrorKind kind;
+    };
+    for (auto const& [shape, status, kind] : std::vector<Case> {
+             { "waf", 403, RestErrorKind::Challenge },
+             { "text", 500, RestErrorKind::Status },
+             { "error", 409, RestErrorKind::Status },
+         }) {
+        fail_next(path, status, shape);
+        auto answer = run(call_api<Json>(m_context, HttpMethod::Get, path, std::nullopt, decode_json_value));
+        ASSERT_FALSE(answer) << shape;
+        EXPECT_EQ(answer.error().kind, kind) << shape;
+        EXPECT_EQ(answer.error().status, status) << shape;
+    }
+    auto unreadable
+        = run(call_api<RsaKeyResponse>(m_context, HttpMethod::Get, path, std::nullopt, decode_rsa_key_response));
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error().kind, RestErrorKind::Decode);
+    EXPECT_EQ(unreadable.error().status, 200);
+
+    RestContext unreachable("http://127.0.0.1:1", "sandbox-local-dev", HttpClient::create(m_io.get_executor()));
+    auto lost = run(fetch_json(unreachable, HttpMethod::Get, path));
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(lost.error().kind, RestErrorKind::Transport);
+    EXPECT_EQ(lost.error().status, 0);
+
+    RestContext remote("http://api.example.com", "sandbox-local-dev", HttpClient::create(m_io.get_executor()));
+    auto refused = run(fetch_json(remote, HttpMethod::Get, path));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, RestErrorKind::Refused);
 }
 
 TEST_F(RestAgainstSandbox, TransportFailureIsHttpRequestFailed)

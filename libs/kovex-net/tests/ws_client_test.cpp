@@ -117,8 +117,8 @@ TEST(WsHandshake, FailsWhenTheServerChoosesAnExtensionOrASubprotocolNeverOffered
         UpgradeServer server(extra);
         auto const outcome = run_client(server.url());
         ASSERT_FALSE(outcome.connected) << failure;
-        EXPECT_TRUE(outcome.connected.error().upgrade);
-        EXPECT_EQ(outcome.connected.error().error, failure);
+        EXPECT_EQ(outcome.connected.error().kind, WsConnectFailureKind::Upgrade);
+        EXPECT_EQ(outcome.connected.error().message, failure);
     }
 }
 
@@ -126,7 +126,7 @@ TEST(WsHandshake, AcceptsAPlainUpgradeAndTalksOverIt)
 {
     UpgradeServer server({});
     auto const outcome = run_client(server.url());
-    ASSERT_TRUE(outcome.connected) << outcome.connected.error().error;
+    ASSERT_TRUE(outcome.connected) << outcome.connected.error().to_string();
     ASSERT_TRUE(outcome.echo);
     auto const* message = std::get_if<ws_read::Message>(&*outcome.echo);
     ASSERT_NE(message, nullptr);

@@ -60,7 +60,7 @@ public:
     {
         m_calls->push_back("main:import_shared_layout");
         if (layout.body.empty())
-            return tl::make_unexpected(std::string("The layout has no widgets"));
+            return fail("The layout has no widgets");
         return "Imported " + layout.body;
     }
     void layout_import_failed(gui::App&) override { m_calls->push_back("main:layout_import_failed"); }

@@ -146,7 +146,7 @@ struct Dispatch {
         else
             queue_notification(state,
                 pending_notification(NotificationKind::Error,
-                    fmt::format("Couldn't import the layout: {}", answer.error()), NotificationSound::Beep));
+                    fmt::format("Couldn't import the layout: {}", answer.error().message), NotificationSound::Beep));
     }
     void operator()(event::LayoutImportFailed& e)
     {

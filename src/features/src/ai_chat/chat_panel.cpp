@@ -267,7 +267,7 @@ void load_more_chats(ChatPanel& panel, std::uint64_t offset, gui::Context<ChatPa
 void on_terms_status(ChatPanel& panel, net::event::AiTermsStatus const& event, gui::Context<ChatPanel>& cx)
 {
     if (!event.status) {
-        chat_log()->warn("ai chat terms status failed: {}", event.status.error());
+        chat_log()->warn("ai chat terms status failed: {}", event.status.error().message);
         panel.terms = terms::Unavailable {};
     } else if (event.status->accepted && event.status->up_to_date.value_or(false)) {
         panel.terms = terms::Accepted {};
@@ -283,7 +283,7 @@ void on_terms_accepted(ChatPanel& panel, net::event::AiTermsAccepted const& even
     if (event.result) {
         panel.terms = terms::Accepted {};
     } else {
-        chat_log()->warn("ai chat terms accept failed: {}", event.result.error());
+        chat_log()->warn("ai chat terms accept failed: {}", event.result.error().message);
         if (auto* gate = std::get_if<terms::NeedsAcceptance>(&panel.terms)) {
             gate->accepting = false;
             gate->error = "Couldn't save your acceptance. Please try again.";
@@ -304,7 +304,7 @@ void on_chat_list_page(ChatPanel& panel, net::event::ChatListPage const& event, 
 {
     panel.chats_loading = false;
     if (!event.page) {
-        chat_log()->warn("ai chat history failed: {}", event.page.error());
+        chat_log()->warn("ai chat history failed: {}", event.page.error().message);
         panel.chats_error = "Couldn't load your conversations.";
     } else {
         if (event.offset == 0)
@@ -322,7 +322,7 @@ void on_chat_messages_page(ChatPanel& panel, net::event::ChatMessagesPage const&
         return;
     panel.opening_chat_id.reset();
     if (!event.page) {
-        chat_log()->warn("ai chat load failed: {}", event.page.error());
+        chat_log()->warn("ai chat load failed: {}", event.page.error().message);
         panel.open_error = "Couldn't open that conversation.";
         cx.notify();
         return;
@@ -362,7 +362,7 @@ void on_chat_messages_page(ChatPanel& panel, net::event::ChatMessagesPage const&
 void on_chat_deleted(ChatPanel& panel, net::event::ChatDeleted const& event, gui::Context<ChatPanel>& cx)
 {
     if (!event.result) {
-        chat_log()->warn("ai chat delete failed: {}", event.result.error());
+        chat_log()->warn("ai chat delete failed: {}", event.result.error().message);
         panel.chats_error = "Couldn't delete that conversation.";
         request_chat_list(panel, 0);
     } else if (panel.chat_id == event.chat_id && !panel.turn) {

@@ -39,11 +39,12 @@ TEST(ChatTermsGate, StatusAnswersDecideTheGate)
              { core::TermsStatus { true, false, "2.1" }, terms::NeedsAcceptance { "2.1", std::nullopt, false, false } },
              { core::TermsStatus { false, std::nullopt, std::nullopt },
                  terms::NeedsAcceptance { "1.0", std::nullopt, false, false } },
-             { tl::unexpected(std::string("HTTP 500")), terms::Unavailable {} },
+             { kovex::fail("HTTP 500"), terms::Unavailable {} },
          }) {
         ChatHarness h;
         h.update([&](ChatPanel& p, auto& cx) { on_terms_status(p, { status }, cx); });
-        EXPECT_EQ(h.read().terms, expected) << (status ? status->current_version.value_or("-") : status.error());
+        EXPECT_EQ(h.read().terms, expected)
+            << (status ? status->current_version.value_or("-") : status.error().message);
     }
 }
 
@@ -59,7 +60,7 @@ TEST(ChatTermsGate, ChecksOnlyWhenConfiguredAndUnknownOrUnavailable)
     EXPECT_THAT(h.taken_names(), ElementsAre("CheckAiTerms"));
     h.update([](ChatPanel& p, auto& cx) { ensure_terms_checked(p, cx); });
     EXPECT_TRUE(h.taken().empty()) << "a check is already in flight";
-    h.update([](ChatPanel& p, auto& cx) { on_terms_status(p, { tl::unexpected(std::string("down")) }, cx); });
+    h.update([](ChatPanel& p, auto& cx) { on_terms_status(p, { kovex::fail("down") }, cx); });
     h.update([](ChatPanel& p, auto& cx) { ensure_terms_checked(p, cx); });
     EXPECT_THAT(h.taken_names(), ElementsAre("CheckAiTerms"));
 }
@@ -80,7 +81,7 @@ TEST(ChatTermsGate, AcceptanceNeedsTheConsentAndKeepsItOnFailure)
     EXPECT_EQ(std::get<net::command::AcceptAiTerms>(sent[0]).version, "3.0");
     EXPECT_TRUE(std::get<terms::NeedsAcceptance>(h.read().terms).accepting);
 
-    h.update([](ChatPanel& p, auto& cx) { on_terms_accepted(p, { tl::unexpected(std::string("409")) }, cx); });
+    h.update([](ChatPanel& p, auto& cx) { on_terms_accepted(p, { kovex::fail("409") }, cx); });
     EXPECT_EQ(h.read().terms,
         TermsGate(terms::NeedsAcceptance { "3.0", "Couldn't save your acceptance. Please try again.", true, false }));
 
@@ -355,7 +356,7 @@ TEST(ChatConversations, ListPagesReplaceAtOffsetZeroAndAppendOtherwise)
     ASSERT_EQ(h.read().chats.size(), 1u);
     EXPECT_EQ(h.read().chats[0].chat_id, "z");
 
-    h.update([&](ChatPanel& p, auto& cx) { on_chat_list_page(p, { 0, tl::unexpected(std::string("boom")) }, cx); });
+    h.update([&](ChatPanel& p, auto& cx) { on_chat_list_page(p, { 0, kovex::fail("boom") }, cx); });
     EXPECT_EQ(h.read().chats.size(), 1u);
     EXPECT_EQ(h.read().chats_error, "Couldn't load your conversations.");
     EXPECT_FALSE(h.read().chats_loading);
@@ -399,9 +400,7 @@ TEST(ChatConversations, OpeningAppliesOnlyThePageAskedForLast)
     EXPECT_EQ(h.read().title, "New Chat") << "the listed title is blank, and no message is left";
 
     h.update([](ChatPanel& p, auto& cx) { open_chat(p, "c-1", cx); });
-    h.update([&](ChatPanel& p, auto& cx) {
-        on_chat_messages_page(p, { "c-1", tl::unexpected(std::string("404")) }, cx);
-    });
+    h.update([&](ChatPanel& p, auto& cx) { on_chat_messages_page(p, { "c-1", kovex::fail("404") }, cx); });
     EXPECT_EQ(h.read().open_error, "Couldn't open that conversation.");
 }
 
@@ -422,7 +421,7 @@ TEST(ChatConversations, DeletingTheOpenConversationWhileATurnRunsIsRefused)
     h.update([](ChatPanel& p, auto& cx) { delete_chat(p, "c-2", cx); });
     EXPECT_EQ(h.read().chats.size(), 1u);
     EXPECT_THAT(h.taken_names(), ElementsAre("DeleteChat"));
-    h.update([](ChatPanel& p, auto& cx) { on_chat_deleted(p, { "c-2", tl::unexpected(std::string("500")) }, cx); });
+    h.update([](ChatPanel& p, auto& cx) { on_chat_deleted(p, { "c-2", kovex::fail("500") }, cx); });
     EXPECT_EQ(h.read().chats_error, "Couldn't delete that conversation.");
     EXPECT_THAT(h.taken_names(), ElementsAre("ListChats"));
 

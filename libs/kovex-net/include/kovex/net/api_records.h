@@ -6,8 +6,7 @@
 #pragma once
 
 #include <kovex/core/accounts/account.h>
-
-#include <tl/expected.hpp>
+#include <kovex/core/result.h>
 
 #include <cstdint>
 #include <optional>
@@ -17,11 +16,10 @@
 
 namespace kovex::net {
 
-// What went wrong, in the reader's words; it names the record ("struct Account: ...").
-using DecodeFailure = std::string;
-
+// A record, or what went wrong in the reader's words; the message names the record ("struct
+// Account: ...").
 template<typename T>
-using Decoded = tl::expected<T, DecodeFailure>;
+using Decoded = Result<T>;
 
 // GET /v1/auth/rsa/public. Both members required.
 struct RsaKeyResponse {

@@ -14,6 +14,7 @@
 #include <kovex/core/orders/order_event.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
+#include <kovex/core/result.h>
 #include <kovex/net/api_records.h>
 #include <kovex/net/cloud_sync_book.h>
 #include <kovex/net/market_events.h>
@@ -28,9 +29,9 @@
 
 namespace kovex::net {
 
-// A value or the error text that stands in its place.
+// A value, or the error whose message stands in its place.
 template<typename T>
-using Answer = tl::expected<T, std::string>;
+using Answer = Result<T>;
 
 enum class OrderOperation : std::uint8_t { Preview = 0, Place = 1, Cancel = 2, Replace = 3 };
 

@@ -101,8 +101,12 @@ enum class HttpFailureKind : std::uint8_t {
 struct HttpFailure {
     HttpFailureKind kind { HttpFailureKind::Other };
     // curl's own description, or ours ("answer larger than 16777216 bytes").
-    std::string cause;
+    std::string message;
+
+    std::string const& to_string() const { return message; }
+    operator Error() const { return Error { message }; }
 };
+static_assert(DomainError<HttpFailure>);
 
 using HttpResult = tl::expected<HttpResponse, HttpFailure>;
 

@@ -8,6 +8,7 @@
 #include <kovex/core/result.h>
 #include <kovex/net/api_records.h>
 #include <kovex/net/http_client.h>
+#include <kovex/net/rest_errors.h>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -90,9 +91,10 @@ struct SentRequest {
 };
 
 // One request: X-API-Key, the bearer token when the session has one, the body as JSON. A
-// transport failure is "HTTP request failed" (its cause logged at debug level).
-boost::asio::awaitable<Result<SentRequest>> send_api_request(RestContext& context, HttpMethod method, std::string path,
-    std::optional<std::string> body = std::nullopt, TransportRetry retry = TransportRetry::Allowed);
+// transport failure is "HTTP request failed" (its cause logged at debug level), of kind
+// Transport; an address the client may not use fails as Refused before anything is sent.
+boost::asio::awaitable<RestResult<SentRequest>> send_api_request(RestContext& context, HttpMethod method,
+    std::string path, std::optional<std::string> body = std::nullopt, TransportRetry retry = TransportRetry::Allowed);
 
 template<typename T>
 using ApiDecoder = std::function<Decoded<T>(std::string_view body)>;
@@ -104,14 +106,15 @@ Decoded<Json> decode_json_value(std::string_view body);
 // decode error leaves the body's text out.
 enum class AnswerHolds : std::uint8_t { Data, Secrets };
 
-// The long challenge sentence; a non-2xx answer's error text; the record, or the decode error.
+// The long challenge sentence (Challenge); a non-2xx answer's error text (Status); the record,
+// or the decode error (Decode).
 template<typename T>
-Result<T> read_api_response(
+RestResult<T> read_api_response(
     HttpResponse const& response, ApiDecoder<T> const& decode, AnswerHolds holds = AnswerHolds::Data);
 
 // Renews the access token with the refresh token: true when a new token was stored. Callers
 // that ask for the same refresh token at once share one request.
-boost::asio::awaitable<Result<bool>> refresh_access_token(RestContext& context);
+boost::asio::awaitable<RestResult<bool>> refresh_access_token(RestContext& context);
 
 // As refresh_access_token, but a failure is logged ("session restore refresh failed: ...") and
 // reported as false.
@@ -119,25 +122,29 @@ boost::asio::awaitable<bool> refresh_access_token_logged(RestContext& context);
 
 // After a 401 to a request that carried `sent_token`: true when a token other than it is now in
 // the session (another task renewed it meanwhile) or a refresh stored one.
-boost::asio::awaitable<Result<bool>> renew_after_unauthorized(
+boost::asio::awaitable<RestResult<bool>> renew_after_unauthorized(
     RestContext& context, std::optional<std::string> sent_token);
 
 enum class Renewal : std::uint8_t { Never, OnUnauthorized };
 
 // send_api_request, then after a 401 (when `renewal` allows) at most one renewal and one
 // second send, whose answer stands whatever its status.
-boost::asio::awaitable<Result<SentRequest>> send_with_renewal(RestContext& context, HttpMethod method, std::string path,
-    std::optional<std::string> body, Renewal renewal, TransportRetry retry = TransportRetry::Allowed);
+boost::asio::awaitable<RestResult<SentRequest>> send_with_renewal(RestContext& context, HttpMethod method,
+    std::string path, std::optional<std::string> body, Renewal renewal, TransportRetry retry = TransportRetry::Allowed);
 
 // send_with_renewal (never on a path holding "/auth"), then read_api_response.
 template<typename T>
-boost::asio::awaitable<Result<T>> call_api(RestContext& context, HttpMethod method, std::string path,
+boost::asio::awaitable<RestResult<T>> call_api(RestContext& context, HttpMethod method, std::string path,
     std::optional<std::string> body, ApiDecoder<T> decode, AnswerHolds holds = AnswerHolds::Data);
 
 // The same for callers that decode the answer themselves: the body text of a 2xx answer. Every
 // 401 renews; a challenge page gives the short sentence.
-boost::asio::awaitable<Result<std::string>> fetch_json(RestContext& context, HttpMethod method, std::string path,
+boost::asio::awaitable<RestResult<std::string>> fetch_json(RestContext& context, HttpMethod method, std::string path,
     std::optional<std::string> body = std::nullopt, TransportRetry retry = TransportRetry::Allowed);
+
+// The body text of a 2xx answer; a challenge page gives the short sentence, another status the
+// answer's error text.
+RestResult<std::string> answer_body(HttpResponse response);
 
 // Percent-encodes all but letters, digits, "-", ".", "_" and "~": one path segment, or one
 // query value.

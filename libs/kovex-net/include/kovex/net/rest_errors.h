@@ -1,13 +1,51 @@
-// How the REST client turns an answer that is not the record it asked for into one sentence a
-// user can act on: a web firewall's challenge page, an HTML page where JSON was expected, and
-// the server's own error bodies.
+// How the REST client fails: the typed error of every REST call, with its kind, and the one
+// sentence a user can act on that it carries for an answer that is not the record asked for (a
+// web firewall's challenge page, an HTML page where JSON was expected, the server's own error
+// bodies).
 #pragma once
 
+#include <kovex/core/result.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kovex::net {
+
+enum class RestErrorKind : std::uint8_t {
+    // The client may not send to the configured address: nothing was sent.
+    Refused,
+    // No answer came ("HTTP request failed"): the request may or may not have reached the server.
+    Transport,
+    // The server answered with a status outside 200..299.
+    Status,
+    // A web firewall's challenge page stood in for the answer.
+    Challenge,
+    // A 2xx answer that did not read as the record asked for.
+    Decode,
+};
+
+struct RestError {
+    RestErrorKind kind { RestErrorKind::Transport };
+    // The sentence for the user.
+    std::string message;
+    // The answer's status; 0 when no answer came.
+    int status { 0 };
+
+    std::string const& to_string() const { return message; }
+    operator Error() const { return Error { message }; }
+};
+static_assert(DomainError<RestError>);
+
+template<typename T>
+using RestResult = tl::expected<T, RestError>;
+
+inline tl::unexpected<RestError> rest_failure(RestErrorKind kind, std::string message, int status = 0)
+{
+    return tl::unexpected<RestError>(RestError { kind, std::move(message), status });
+}
 
 // After leading Unicode white space the text begins with "<!DOCTYPE", "<!doctype", "<html" or
 // "<HTML".

@@ -9,25 +9,27 @@ namespace kovex::net {
 namespace detail {
 // The status and classification shared by every typed read: the challenge page first, then
 // a status outside 200..299; none when the body should be decoded.
-std::optional<Error> classify_answer(HttpResponse const& response);
+std::optional<RestError> classify_answer(HttpResponse const& response);
 } // namespace detail
 
 template<typename T>
-Result<T> read_api_response(HttpResponse const& response, ApiDecoder<T> const& decode, AnswerHolds holds)
+RestResult<T> read_api_response(HttpResponse const& response, ApiDecoder<T> const& decode, AnswerHolds holds)
 {
     if (auto error = detail::classify_answer(response))
         return tl::unexpected(std::move(*error));
     auto decoded = decode(response.body);
     if (!decoded) {
+        auto const& failure = decoded.error().message;
         if (holds == AnswerHolds::Secrets && !looks_like_html(response.body))
-            return fail("Failed to decode response (" + decoded.error() + ")");
-        return fail(json_response_error(response.body, response.status, decoded.error()));
+            return rest_failure(RestErrorKind::Decode, "Failed to decode response (" + failure + ")", response.status);
+        return rest_failure(
+            RestErrorKind::Decode, json_response_error(response.body, response.status, failure), response.status);
     }
     return std::move(*decoded);
 }
 
 template<typename T>
-boost::asio::awaitable<Result<T>> call_api(RestContext& context, HttpMethod method, std::string path,
+boost::asio::awaitable<RestResult<T>> call_api(RestContext& context, HttpMethod method, std::string path,
     std::optional<std::string> body, ApiDecoder<T> decode, AnswerHolds holds)
 {
     auto const renew = is_auth_path(path) ? Renewal::Never : Renewal::OnUnauthorized;

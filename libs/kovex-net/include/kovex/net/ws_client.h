@@ -52,10 +52,18 @@ struct Failed {
 using WsRead = std::variant<ws_read::Message, ws_read::Closed, ws_read::Ended, ws_read::Failed>;
 
 // Where a handshake failed: before the upgrade (resolving, connecting, TLS) or in it.
+enum class WsConnectFailureKind : std::uint8_t { Connect, Upgrade };
+
 struct WsConnectFailure {
-    bool upgrade { false };
-    std::string error;
+    WsConnectFailureKind kind { WsConnectFailureKind::Connect };
+    // Beast's or the system's description, or ours.
+    std::string message;
+
+    // "connect failed: {message}" or "upgrade failed: {message}".
+    std::string to_string() const;
+    operator Error() const { return Error { to_string() }; }
 };
+static_assert(DomainError<WsConnectFailure>);
 
 struct WsOptions {
     std::string user_agent;

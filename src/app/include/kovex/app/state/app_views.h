@@ -75,7 +75,7 @@ public:
     virtual void refresh_order_entry_views(gui::App&) { }
     virtual LayoutImportAnswer import_shared_layout(gui::App&, net::event::LayoutImported const& /*layout*/)
     {
-        return tl::make_unexpected(std::string("The layout has no widgets"));
+        return fail("The layout has no widgets");
     }
     virtual void layout_import_failed(gui::App&) { }
     virtual void route_option_expiries(gui::App&, net::event::OptionExpiries const&) { }
