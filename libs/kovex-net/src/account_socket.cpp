@@ -1,11 +1,6 @@
-// The account socket task: session wait, connection attempts with a doubling back-off, the
-// connected loop, authentication, the positions resync and the forwarding of decoded events.
-//
-// Everything the task waits for arrives in one mailbox: session updates and news commands
-// (forwarded from their queues), reconnect reasons, refreshed tokens, and the results of the
-// connection's own tasks (handshake, reads, writer end, timers, the resync's load), each
-// stamped with the connection it belongs to, so that late results of an ended connection are
-// dropped. What a state does not take yet waits in a stash, in arrival order.
+// The account socket's own steps in the connection skeleton of socket_core.h: its session
+// updates and news commands, the frames it decodes and forwards, authentication and its
+// expiry, the silence timer, and the positions resync after a reconnect.
 #include <kovex/net/account_frames.h>
 #include <kovex/net/account_messages.h>
 #include <kovex/net/account_socket.h>
@@ -42,9 +37,6 @@ namespace {
 
 using namespace detail;
 
-constexpr auto handshake_limit = 15s;
-constexpr auto auth_limit = 20s;
-constexpr auto heartbeat_period = 20s;
 constexpr auto silence_limit = 65s;
 constexpr auto resync_limit = 10s;
 
@@ -60,6 +52,7 @@ struct Session {
 struct News {
     std::optional<NewsCommand> item;
 };
+using socket_mail::AuthDeadline;
 using socket_mail::BackoffOver;
 using socket_mail::Handshake;
 using socket_mail::HandshakeTimeout;
@@ -68,11 +61,6 @@ using socket_mail::Read;
 using socket_mail::Reason;
 using socket_mail::Token;
 using socket_mail::WriterEnded;
-// Each authentication deadline is numbered: an expired authentication sets a new one.
-struct AuthDeadline {
-    std::uint64_t connection { 0 };
-    std::uint64_t number { 0 };
-};
 struct SilenceCheck {
     std::uint64_t connection { 0 };
 };
@@ -90,12 +78,6 @@ struct ResyncTimeout {
 using Mail = std::variant<mail::Session, mail::News, mail::Reason, mail::Token, mail::Handshake, mail::HandshakeTimeout,
     mail::Read, mail::WriterEnded, mail::HeartbeatTick, mail::BackoffOver, mail::AuthDeadline, mail::SilenceCheck,
     mail::Resync, mail::ResyncTimeout>;
-
-// Predicates are named before a wait rather than passed as temporaries, which GCC 12 does not
-// always keep alive across a coroutine call's suspensions.
-using Wanted = std::function<bool(Mail const&)>;
-
-Wanted const anything = [](Mail const&) { return true; };
 
 bool is_session_item(Mail const& item)
 {
@@ -115,23 +97,13 @@ asio::awaitable<void> load_resync_positions(std::shared_ptr<NetContext> context,
     mailbox.send(mail::Resync { connection, number, std::move(positions) });
 }
 
-// One connection's own state; a fresh one for each connection.
-struct Connection {
-    std::uint64_t id { 0 };
-    std::shared_ptr<WsClient> client;
-    std::optional<AsyncSender<WriterMessage>> writer;
-    Instant connected_at {};
-    Instant last_received {};
-    std::uint64_t auth_deadline { 0 };
-    bool authenticated { false };
-    bool refresh_spawned { false };
-    bool forced { false };
-};
+using Connection = ConnectionBase;
 
-class AccountSocket : SocketCore<Mail> {
+class AccountSocket : SocketCore<Mail, Connection, AccountSocket> {
 public:
     AccountSocket(std::shared_ptr<NetContext> context, asio::any_io_executor strand)
-        : SocketCore(std::move(context), std::move(strand), HealthSlot::Account)
+        : SocketCore(std::move(context), std::move(strand), HealthSlot::Account,
+            { "account WS", "connecting account WebSocket: " })
     {
     }
 
@@ -139,27 +111,37 @@ public:
     // configured address.
     bool prepare();
     void start(AsyncReceiver<AccountSessionUpdate> sessions, AsyncReceiver<NewsCommand> news);
-    asio::awaitable<void> run();
+    using SocketCore::run;
 
 private:
-    // The first stashed or new item `wanted` takes; the others wait in the stash, but for the
-    // late results of ended connections, which go.
-    asio::awaitable<Mail> next_wanted(Wanted const& wanted);
-    asio::awaitable<Next> session_wait();
-    asio::awaitable<Next> attempt();
-    asio::awaitable<Next> backoff(Instant deadline, bool after_failure);
-    asio::awaitable<Ending> connected_loop(Connection& connection);
+    friend SocketCore;
+
+    // The core's hooks.
+    static constexpr bool keeps_its_token_when_a_refresh_fails = false;
+    static bool is_input(Mail const& item) { return is_session_item(item); }
+    static bool is_input_end(Mail const& item) { return session_closed(item); }
+    bool has_session() const { return m_token && m_account; }
+    std::optional<Next> take_signed_out(Mail& item);
+    std::optional<Next> take_during_backoff(Mail& item);
+    std::optional<Next> after_handshake();
+    void on_connect_failed() { m_resync = true; }
+    Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
+    void send_auth(Connection& connection) { send_text(connection, auth_frame(m_token.value_or(std::string()))); }
+    asio::awaitable<std::optional<Ending>> take_mail(Connection& connection, Mail& item);
+    void on_auth_deadline() { m_refresh_before_connect = true; }
+    void close_connection(Connection&) { }
+    asio::awaitable<bool> after_close(Connection&) { co_return true; }
+    void on_dropped(Connection&) { m_resync = true; }
+    std::string dropped_text(Connection const& connection, std::string const& reason, long long uptime, Instant at);
+
     asio::awaitable<std::optional<Ending>> take_read(Connection& connection, mail::Read& read);
     asio::awaitable<void> take_text(Connection& connection, std::string_view text);
     asio::awaitable<void> take_auth(Connection& connection, AccountAuthSignal const& signal);
     asio::awaitable<void> resync(Connection& connection);
-    asio::awaitable<Next> disconnect(Connection& connection, Ending ending);
 
     // The parts of the steps that do not wait.
-    void keep(Mail item);
     // A session update replaces the pair; true when it was one (not a sign-out).
     bool take_session(AccountSessionUpdate update);
-    bool has_session() const { return m_token && m_account; }
     std::optional<Ending> take_session_item(std::optional<AccountSessionUpdate> item);
     // Takes the session updates that wait in the stash, in order; the step that follows.
     Next take_stashed_sessions();
@@ -169,15 +151,11 @@ private:
     void send_subscriptions(Connection& connection);
     void send_news_frames(Connection& connection, std::string_view log_prefix);
     void send_text(Connection& connection, std::string text);
-    void send_auth(Connection& connection) { send_text(connection, auth_frame(m_token.value_or(std::string()))); }
-    void set_auth_deadline(Connection& connection);
     void spawn_silence_check(Connection const& connection);
-    Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
 
     std::optional<std::string> m_account;
     bool m_resync { false };
     NewsSubscriptionState m_news;
-    std::uint64_t m_numbers { 0 };
 };
 
 bool AccountSocket::prepare()
@@ -191,42 +169,6 @@ void AccountSocket::start(AsyncReceiver<AccountSessionUpdate> sessions, AsyncRec
         m_context->executor, forward_queue<mail::Session>(std::move(sessions), m_mailbox.sender), asio::detached);
     asio::co_spawn(m_context->executor, forward_queue<mail::News>(std::move(news), m_mailbox.sender), asio::detached);
     listen_for_reasons();
-}
-
-void AccountSocket::keep(Mail item)
-{
-    if (auto const owner = connection_of(item); owner && *owner != m_live->load())
-        return;
-    m_stash.push_back(std::move(item));
-}
-
-asio::awaitable<Mail> AccountSocket::next_wanted(Wanted const& wanted)
-{
-    auto const found = std::find_if(m_stash.begin(), m_stash.end(), [&](Mail const& item) { return wanted(item); });
-    if (found != m_stash.end()) {
-        Mail item = std::move(*found);
-        m_stash.erase(found);
-        co_return item;
-    }
-    for (;;) {
-        auto item = co_await next_new_mail();
-        if (wanted(item))
-            co_return item;
-        keep(std::move(item));
-    }
-}
-
-asio::awaitable<void> AccountSocket::run()
-{
-    auto next = Next::SessionWait;
-    for (;;) {
-        if (next == Next::Stop)
-            co_return;
-        if (next == Next::SessionWait)
-            next = co_await session_wait();
-        else
-            next = co_await attempt();
-    }
 }
 
 bool AccountSocket::take_session(AccountSessionUpdate update)
@@ -243,117 +185,43 @@ bool AccountSocket::take_session(AccountSessionUpdate update)
     return true;
 }
 
-asio::awaitable<Next> AccountSocket::session_wait()
+std::optional<Next> AccountSocket::take_signed_out(Mail& item)
 {
-    health().reset_slot(HealthSlot::Account);
-    for (;;) {
-        // News commands wait in the stash; reasons are not watched here.
-        Wanted const wanted = [](Mail const& m) {
-            return std::holds_alternative<mail::Session>(m) || std::holds_alternative<mail::Reason>(m);
-        };
-        auto item = co_await next_wanted(wanted);
-        auto* session = std::get_if<mail::Session>(&item);
-        if (!session)
-            continue;
-        if (!session->item)
-            co_return Next::Stop;
-        take_session(std::move(*session->item));
-        if (has_session())
-            co_return Next::Connect;
-    }
+    auto& session = std::get<mail::Session>(item);
+    if (!session.item)
+        return Next::Stop;
+    take_session(std::move(*session.item));
+    if (has_session())
+        return Next::Connect;
+    return std::nullopt;
 }
 
-asio::awaitable<Next> AccountSocket::attempt()
+std::optional<Next> AccountSocket::take_during_backoff(Mail& item)
 {
-    if (m_refresh_before_connect) {
-        m_refresh_before_connect = false;
-        (void)co_await refresh_access_token_logged(*m_context->rest);
-    }
-    // After a sign-out the session holds no token: the signed-out user's token is not used again.
-    auto current = m_context->rest->access_token();
-    if (!current) {
-        m_token.reset();
-        co_return Next::SessionWait;
-    }
-    m_token = std::move(current);
-    forget_stale_inputs();
-    if (std::ranges::any_of(m_stash, session_closed))
-        co_return Next::Stop;
+    auto& session = std::get<mail::Session>(item);
+    if (!session.item)
+        return Next::Stop;
+    take_session(std::move(*session.item));
+    return has_session() ? Next::Connect : Next::SessionWait;
+}
 
-    notice("connecting account WebSocket: " + m_url);
-    health().mark_connecting(HealthSlot::Account, now());
-    auto const id = ++m_connections;
-    auto client = WsClient::create(m_strand, m_endpoint.address, m_endpoint.options, m_endpoint.tls);
-    std::optional<std::string> failure;
-    if (!client) {
-        failure = "client could not be built: " + client.error().message;
-        account_log()->error("account WS {}", *failure);
-        health().record_text(HealthSlot::Account, "account WS " + *failure, now());
-    } else {
-        spawn_handshake(id, *client, handshake_limit);
-        // Handshake results carry the connection's number; it is not live yet, so they are
-        // looked for before they could be dropped as stale.
-        Wanted const wanted = [id](Mail const& m) {
-            if (auto const* done = std::get_if<mail::Handshake>(&m))
-                return done->connection == id;
-            if (auto const* over = std::get_if<mail::HandshakeTimeout>(&m))
-                return over->connection == id;
-            return session_closed(m);
-        };
-        auto item = co_await next_wanted(wanted);
-        if (session_closed(item)) {
-            (*client)->drop();
-            co_return Next::Stop;
-        }
-        if (auto* done = std::get_if<mail::Handshake>(&item)) {
-            if (!done->result)
-                failure = done->result.error().to_string();
-        } else {
-            (*client)->drop();
-            failure = fmt::format("connect timed out after {}s", whole_seconds(handshake_limit));
-        }
-    }
-    if (failure) {
-        m_resync = true;
-        auto const [deadline, delay] = schedule_retry();
-        notice(fmt::format("account WS {} (retrying in {}s)", *failure, delay.count()));
-        co_return co_await backoff(deadline, true);
-    }
-
+std::optional<Next> AccountSocket::after_handshake()
+{
     // A sign-out or a new session during the handshake: the token taken for it is not sent.
     while (auto item = m_mailbox.receiver.try_receive())
         keep(std::move(*item));
-    if (!m_context->rest->access_token() || std::ranges::any_of(m_stash, is_session_item)) {
-        (*client)->drop();
-        m_token.reset();
-        co_return take_stashed_sessions();
-    }
-    notice("account WS connected");
-    auto connection = open_connection(id, std::move(*client));
-    send_auth(connection);
-    auto ending = co_await connected_loop(connection);
-    co_return co_await disconnect(connection, std::move(ending));
+    if (m_context->rest->access_token() && !std::ranges::any_of(m_stash, is_session_item))
+        return std::nullopt;
+    m_token.reset();
+    return take_stashed_sessions();
 }
 
 Connection AccountSocket::open_connection(std::uint64_t id, std::shared_ptr<WsClient> client)
 {
     Connection connection;
-    connection.id = id;
-    connection.client = std::move(client);
-    connection.connected_at = now();
-    connection.last_received = connection.connected_at;
-    connection.writer = start_connection(id, connection.client, connection.connected_at, heartbeat_period);
+    open_base(connection, id, std::move(client));
     spawn_silence_check(connection);
-    set_auth_deadline(connection);
     return connection;
-}
-
-void AccountSocket::set_auth_deadline(Connection& connection)
-{
-    connection.auth_deadline = ++m_numbers;
-    Mail deadline = mail::AuthDeadline { connection.id, connection.auth_deadline };
-    asio::co_spawn(
-        m_strand, mail_at(m_clock, now() + auth_limit, m_mailbox.sender, std::move(deadline)), asio::detached);
 }
 
 // One timer at a time: when it fires early (a message came meanwhile) it is set again for the
@@ -371,50 +239,27 @@ void AccountSocket::send_text(Connection& connection, std::string text)
     (void)connection.writer->send(writer_message::Text { std::move(text) });
 }
 
-asio::awaitable<Ending> AccountSocket::connected_loop(Connection& connection)
+asio::awaitable<std::optional<Ending>> AccountSocket::take_mail(Connection& connection, Mail& item)
 {
-    for (;;) {
-        auto item = co_await next_wanted(anything);
-        if (auto const owner = connection_of(item); owner && *owner != connection.id)
-            continue;
-        std::optional<Ending> ending;
-        if (auto* read = std::get_if<mail::Read>(&item)) {
-            ending = co_await take_read(connection, *read);
-        } else if (auto* news = std::get_if<mail::News>(&item)) {
-            if (news->item)
-                take_news(connection, *news->item);
-        } else if (auto* token = std::get_if<mail::Token>(&item)) {
-            m_token = std::move(token->token);
-            m_refresh_before_connect = false;
-            send_auth(connection);
-        } else if (auto* session = std::get_if<mail::Session>(&item)) {
-            ending = take_session_item(std::move(session->item));
-        } else if (auto* deadline = std::get_if<mail::AuthDeadline>(&item)) {
-            if (!connection.authenticated && deadline->number == connection.auth_deadline) {
-                m_refresh_before_connect = true;
-                ending = Ending { fmt::format("not authenticated after {}s", whole_seconds(auth_limit)) };
-            }
-        } else if (std::holds_alternative<mail::SilenceCheck>(item)) {
-            ending = take_silence_check(connection);
-
-        } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
-            if (!new_reason(*reason))
-                continue;
-            // A user's request only shortens a back-off; it never drops a live connection.
-            if (!std::holds_alternative<reconnect_reason::Requested>(reason->reason)) {
-                connection.forced = true;
-                ending = Ending { reconnect_reason_text(reason->reason) };
-            }
-        } else if (std::holds_alternative<mail::HeartbeatTick>(item)) {
-            // Answers are not tracked: the silence limit alone judges the connection.
-            send_text(connection, ping_frame());
-            (void)connection.writer->send(writer_message::Ping {});
-        } else if (auto* writer = std::get_if<mail::WriterEnded>(&item)) {
-            ending = Ending { std::move(writer->reason) };
-        }
-        if (ending)
-            co_return std::move(*ending);
+    if (auto* read = std::get_if<mail::Read>(&item))
+        co_return co_await take_read(connection, *read);
+    if (auto* session = std::get_if<mail::Session>(&item))
+        co_return take_session_item(std::move(session->item));
+    if (std::holds_alternative<mail::SilenceCheck>(item))
+        co_return take_silence_check(connection);
+    if (auto* news = std::get_if<mail::News>(&item)) {
+        if (news->item)
+            take_news(connection, *news->item);
+    } else if (auto* token = std::get_if<mail::Token>(&item)) {
+        m_token = std::move(token->token);
+        m_refresh_before_connect = false;
+        send_auth(connection);
+    } else if (std::holds_alternative<mail::HeartbeatTick>(item)) {
+        // Answers are not tracked: the silence limit alone judges the connection.
+        send_text(connection, ping_frame());
+        (void)connection.writer->send(writer_message::Ping {});
     }
+    co_return std::nullopt;
 }
 
 std::optional<Ending> AccountSocket::take_session_item(std::optional<AccountSessionUpdate> item)
@@ -630,57 +475,9 @@ void AccountSocket::forward(Connection const& connection, AccountEvent event)
         event);
 }
 
-asio::awaitable<Next> AccountSocket::disconnect(Connection& connection, Ending ending)
+std::string AccountSocket::dropped_text(Connection const&, std::string const& reason, long long uptime, Instant)
 {
-    m_live->store(0);
-    connection.writer.reset();
-    connection.client->drop();
-    if (ending.stop)
-        co_return Next::Stop;
-    auto const at = now();
-    auto const uptime = whole_seconds(at - connection.connected_at);
-    if (ending.reason) {
-        health().record_text(HealthSlot::Account, *ending.reason, at);
-        notice(fmt::format("account WS dropped after {}s: {}", uptime, *ending.reason));
-    }
-    if (uptime > 29 || connection.forced)
-        m_delay = 1s;
-    if (!ending.reason)
-        co_return has_session() ? Next::Connect : Next::SessionWait;
-    m_resync = true;
-    if (connection.forced)
-        co_return Next::Connect;
-    auto const [deadline, delay] = schedule_retry();
-    notice(fmt::format("account WS reconnecting in {}s\u2026", delay.count()));
-    co_return co_await backoff(deadline, false);
-}
-
-asio::awaitable<Next> AccountSocket::backoff(Instant deadline, bool after_failure)
-{
-    auto const wait = spawn_backoff_timer(deadline);
-    for (;;) {
-        Wanted const wanted = [wait](Mail const& m) {
-            if (auto const* over = std::get_if<mail::BackoffOver>(&m))
-                return over->wait == wait;
-            return std::holds_alternative<mail::Reason>(m) || std::holds_alternative<mail::Session>(m);
-        };
-        auto item = co_await next_wanted(wanted);
-        if (std::holds_alternative<mail::BackoffOver>(item))
-            co_return Next::Connect;
-        if (auto* reason = std::get_if<mail::Reason>(&item)) {
-            if (!new_reason(*reason))
-                continue;
-            m_delay = 1s;
-            notice((after_failure ? "account WS retrying now: " : "account WS reconnecting now: ")
-                + reconnect_reason_text(reason->reason));
-            co_return Next::Connect;
-        }
-        auto& session = std::get<mail::Session>(item);
-        if (!session.item)
-            co_return Next::Stop;
-        take_session(std::move(*session.item));
-        co_return has_session() ? Next::Connect : Next::SessionWait;
-    }
+    return fmt::format("account WS dropped after {}s: {}", uptime, reason);
 }
 
 asio::awaitable<void> run_socket(std::unique_ptr<AccountSocket> socket)

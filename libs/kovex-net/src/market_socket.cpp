@@ -1,11 +1,7 @@
-// The market socket task: session wait, connection attempts with a doubling back-off, the
-// connected loop, and the hand-over to the parser and the writer.
-//
-// Everything the task waits for arrives in one mailbox: commands (forwarded from the command
-// queue), reconnect reasons, refreshed tokens, and the results of the connection's own tasks
-// (handshake, reads, writer end, parser signals and end, timers), each stamped with the
-// connection it belongs to, so that late results of an ended connection are dropped. What a
-// state does not take yet waits in a stash, in arrival order.
+// The market socket's own steps in the connection skeleton of socket_core.h: its commands while
+// signed out, connected and backing off, the parser task of each connection and its signals,
+// the heartbeats that also judge silence, the subscriptions and option-chain requests it sends,
+// and the requests a dropped connection hands back.
 #include <kovex/net/binwire.h>
 #include <kovex/net/market_parser.h>
 #include <kovex/net/market_socket.h>
@@ -42,9 +38,6 @@ namespace {
 using namespace detail;
 using HandedBack = std::vector<std::pair<std::uint32_t, OptionChainRequest>>;
 
-constexpr auto handshake_limit = 15s;
-constexpr auto auth_limit = 20s;
-constexpr auto heartbeat_period = 20s;
 constexpr auto silence_limit = 65s;
 constexpr auto slow_heartbeat = 2s;
 constexpr std::size_t symbols_per_record = 500;
@@ -54,6 +47,7 @@ namespace mail {
 struct Command {
     std::optional<MarketSocketCommand> command;
 };
+using socket_mail::AuthDeadline;
 using socket_mail::BackoffOver;
 using socket_mail::Handshake;
 using socket_mail::HandshakeTimeout;
@@ -69,9 +63,6 @@ struct Signal {
 struct ParserDone {
     std::uint64_t connection { 0 };
     HandedBack requests;
-};
-struct AuthDeadline {
-    std::uint64_t connection { 0 };
 };
 } // namespace mail
 
@@ -97,31 +88,32 @@ asio::awaitable<void> parse_frames(AsyncReceiver<ParserInput> inputs, EventSende
     mailbox.send(mail::ParserDone { connection, std::move(requests) });
 }
 
-std::optional<std::string> session_token(NetContext& context)
+bool is_command(Mail const& item)
 {
-    return context.rest->access_token();
+    return std::holds_alternative<mail::Command>(item);
+}
+
+bool commands_closed(Mail const& item)
+{
+    auto const* command = std::get_if<mail::Command>(&item);
+    return command && !command->command;
 }
 
 // One connection's own state; a fresh one for each connection.
-struct Connection {
-    std::uint64_t id { 0 };
-    std::shared_ptr<WsClient> client;
-    std::optional<AsyncSender<WriterMessage>> writer;
+struct Connection : ConnectionBase {
     std::optional<AsyncSender<ParserInput>> parser;
-    Instant connected_at {};
-    Instant last_received {};
-    bool authenticated { false };
-    bool refresh_spawned { false };
-    bool forced { false };
     std::optional<std::pair<std::uint32_t, Instant>> heartbeat;
     std::optional<std::chrono::nanoseconds> last_round_trip;
     std::chrono::nanoseconds max_round_trip { 0 };
+    // The option-chain requests the parser handed back unanswered when the connection ended.
+    HandedBack handed_back;
 };
 
-class MarketSocket : SocketCore<Mail> {
+class MarketSocket : SocketCore<Mail, Connection, MarketSocket> {
 public:
     MarketSocket(std::shared_ptr<NetContext> context, asio::any_io_executor strand)
-        : SocketCore(std::move(context), std::move(strand), HealthSlot::Market)
+        : SocketCore(
+            std::move(context), std::move(strand), HealthSlot::Market, { "WebSocket", "connecting WebSocket: " })
     {
     }
 
@@ -129,15 +121,29 @@ public:
     // configured address.
     bool prepare();
     void start(AsyncReceiver<MarketSocketCommand> commands);
-    asio::awaitable<void> run();
+    using SocketCore::run;
 
 private:
-    asio::awaitable<Mail> next_mail();
-    asio::awaitable<Next> session_wait();
-    asio::awaitable<Next> attempt();
-    asio::awaitable<Next> backoff(Instant deadline, bool after_failure);
-    asio::awaitable<Ending> connected_loop(Connection& connection);
-    asio::awaitable<Next> disconnect(Connection& connection, Ending ending);
+    friend SocketCore;
+
+    // The core's hooks.
+    static constexpr bool keeps_its_token_when_a_refresh_fails = true;
+    static bool is_input(Mail const& item) { return is_command(item); }
+    static bool is_input_end(Mail const& item) { return commands_closed(item); }
+    bool has_session() const { return m_token.has_value(); }
+    std::optional<Next> take_signed_out(Mail& item);
+    std::optional<Next> take_during_backoff(Mail& item);
+    std::optional<Next> after_handshake();
+    void on_connect_failed() { }
+    Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
+    void send_auth(Connection& connection);
+    asio::awaitable<std::optional<Ending>> take_mail(Connection& connection, Mail& item);
+    void on_auth_deadline() { }
+    void close_connection(Connection& connection) { connection.parser.reset(); }
+    asio::awaitable<bool> after_close(Connection& connection);
+    void on_dropped(Connection& connection);
+    std::string dropped_text(Connection const& connection, std::string const& reason, long long uptime, Instant at);
+
     // None when the command queue closed meanwhile.
     asio::awaitable<std::optional<HandedBack>> wait_for_parser(std::uint64_t connection);
 
@@ -148,10 +154,8 @@ private:
     void take_signal(Connection& connection, ParserSignal& signal);
     std::optional<Ending> take_tick(Connection& connection);
     void authenticated(Connection& connection);
-    void send_auth(Connection& connection);
     void send_subscription_changes(Connection& connection, std::vector<ChannelChange> const& changes, bool subscribe);
     void send_option_request(Connection& connection, OptionChainRequest request);
-    Connection open_connection(std::uint64_t id, std::shared_ptr<WsClient> client);
     std::uint32_t next_id() { return next_market_request_id(m_request_counter); }
 
     std::uint32_t m_request_counter { 0 };
@@ -171,29 +175,6 @@ void MarketSocket::start(AsyncReceiver<MarketSocketCommand> commands)
     listen_for_reasons();
 }
 
-asio::awaitable<Mail> MarketSocket::next_mail()
-{
-    if (!m_stash.empty()) {
-        Mail item = std::move(m_stash.front());
-        m_stash.pop_front();
-        co_return item;
-    }
-    co_return co_await next_new_mail();
-}
-
-asio::awaitable<void> MarketSocket::run()
-{
-    auto next = Next::SessionWait;
-    for (;;) {
-        if (next == Next::Stop)
-            co_return;
-        if (next == Next::SessionWait)
-            next = co_await session_wait();
-        else
-            next = co_await attempt();
-    }
-}
-
 void MarketSocket::take_offline_command(MarketSocketCommand& command)
 {
     if (auto* subscribe = std::get_if<market_command::Subscribe>(&command))
@@ -204,112 +185,54 @@ void MarketSocket::take_offline_command(MarketSocketCommand& command)
         m_pending_requests.push_back(std::move(request->request));
 }
 
-asio::awaitable<Next> MarketSocket::session_wait()
+std::optional<Next> MarketSocket::take_signed_out(Mail& item)
 {
-    health().reset_slot(HealthSlot::Market);
-    for (;;) {
-        auto item = co_await next_mail();
-        auto* command = std::get_if<mail::Command>(&item);
-        if (!command)
-            continue; // reasons, tokens and late results of ended connections
-        if (!command->command)
-            co_return Next::Stop;
-        if (auto* token = std::get_if<market_command::AccessToken>(&*command->command)) {
-            m_token = std::move(token->token);
-            co_return Next::Connect;
-        }
-        take_offline_command(*command->command);
+    auto& command = std::get<mail::Command>(item);
+    if (!command.command)
+        return Next::Stop;
+    if (auto* token = std::get_if<market_command::AccessToken>(&*command.command)) {
+        m_token = std::move(token->token);
+        return Next::Connect;
     }
+    take_offline_command(*command.command);
+    return std::nullopt;
 }
 
-asio::awaitable<Next> MarketSocket::attempt()
+std::optional<Next> MarketSocket::take_during_backoff(Mail& item)
 {
-    bool use_session_token = true;
-    if (m_refresh_before_connect) {
-        m_refresh_before_connect = false;
-        use_session_token = co_await refresh_access_token_logged(*m_context->rest);
-    }
-    // After a sign-out the session holds no token: the signed-out user's token is not used again.
-    auto current = session_token(*m_context);
-    if (!current) {
+    auto& command = std::get<mail::Command>(item);
+    if (!command.command)
+        return Next::Stop;
+    if (std::holds_alternative<market_command::SessionEnded>(*command.command)) {
         m_token.reset();
-        co_return Next::SessionWait;
+        return Next::SessionWait;
     }
-    if (use_session_token || !m_token)
-        m_token = std::move(current);
-    forget_stale_inputs();
-    if (std::ranges::any_of(m_stash, [](Mail const& item) {
-            auto const* command = std::get_if<mail::Command>(&item);
-            return command && !command->command;
-        }))
-        co_return Next::Stop;
+    if (auto* token = std::get_if<market_command::AccessToken>(&*command.command)) {
+        m_token = std::move(token->token);
+        m_delay = 1s;
+        return Next::Connect;
+    }
+    take_offline_command(*command.command);
+    return std::nullopt;
+}
 
-    health().mark_connecting(HealthSlot::Market, now());
-    notice("connecting WebSocket: " + m_url);
-    auto const id = ++m_connections;
-    auto client = WsClient::create(m_strand, m_endpoint.address, m_endpoint.options, m_endpoint.tls);
-    std::optional<std::string> failure;
-    if (!client) {
-        failure = "client could not be built: " + client.error().message;
-        detail::ws_log()->error("WebSocket {}", *failure);
-        health().record_text(HealthSlot::Market, "WebSocket " + *failure, now());
-    } else {
-        spawn_handshake(id, *client, handshake_limit);
-        for (;;) {
-            auto item = co_await next_new_mail();
-            if (auto* done = std::get_if<mail::Handshake>(&item); done && done->connection == id) {
-                if (!done->result)
-                    failure = done->result.error().to_string();
-                break;
-            }
-            if (auto* command = std::get_if<mail::Command>(&item); command && !command->command) {
-                (*client)->drop();
-                co_return Next::Stop;
-            }
-            if (auto* timeout = std::get_if<mail::HandshakeTimeout>(&item); timeout && timeout->connection == id) {
-                (*client)->drop();
-                failure = fmt::format("connect timed out after {}s", whole_seconds(handshake_limit));
-                break;
-            }
-            if (!connection_of(item))
-                m_stash.push_back(std::move(item));
-        }
-    }
-    if (failure) {
-        auto const [deadline, delay] = schedule_retry();
-        notice(fmt::format("WebSocket {} (retrying in {}s)", *failure, delay.count()));
-        co_return co_await backoff(deadline, true);
-    }
-
+std::optional<Next> MarketSocket::after_handshake()
+{
     // A sign-out during the handshake: the signed-out user's token is not sent.
-    if (!session_token(*m_context)) {
-        (*client)->drop();
-        m_token.reset();
-        co_return Next::SessionWait;
-    }
-    notice("WebSocket connected");
-    auto connection = open_connection(id, std::move(*client));
-    send_auth(connection);
-    auto ending = co_await connected_loop(connection);
-    co_return co_await disconnect(connection, std::move(ending));
+    if (m_context->rest->access_token())
+        return std::nullopt;
+    m_token.reset();
+    return Next::SessionWait;
 }
 
 Connection MarketSocket::open_connection(std::uint64_t id, std::shared_ptr<WsClient> client)
 {
     Connection connection;
-    connection.id = id;
-    connection.client = std::move(client);
-    connection.connected_at = now();
-    connection.last_received = connection.connected_at;
-    connection.writer = start_connection(id, connection.client, connection.connected_at, heartbeat_period);
+    open_base(connection, id, std::move(client));
     auto parser = make_async_queue<ParserInput>(m_context->executor);
     connection.parser = std::move(parser.sender);
-
     asio::co_spawn(m_context->executor,
         parse_frames(std::move(parser.receiver), m_context->events, m_mailbox.sender, id, m_clock), asio::detached);
-    Mail deadline = mail::AuthDeadline { id };
-    asio::co_spawn(m_strand,
-        mail_at(m_clock, connection.connected_at + auth_limit, m_mailbox.sender, std::move(deadline)), asio::detached);
     return connection;
 }
 
@@ -319,41 +242,21 @@ void MarketSocket::send_auth(Connection& connection)
     connection.writer->send(writer_message::Binary { binwire::frame_record(record) });
 }
 
-asio::awaitable<Ending> MarketSocket::connected_loop(Connection& connection)
+asio::awaitable<std::optional<Ending>> MarketSocket::take_mail(Connection& connection, Mail& item)
 {
-    for (;;) {
-        auto item = co_await next_mail();
-        if (auto const owner = connection_of(item); owner && *owner != connection.id)
-            continue;
-        std::optional<Ending> ending;
-        if (auto* command = std::get_if<mail::Command>(&item)) {
-            ending = take_command(connection, std::move(command->command));
-        } else if (auto* read = std::get_if<mail::Read>(&item)) {
-            ending = take_read(connection, *read);
-        } else if (auto* writer = std::get_if<mail::WriterEnded>(&item)) {
-            ending = Ending { std::move(writer->reason) };
-        } else if (auto* signal = std::get_if<mail::Signal>(&item)) {
-            take_signal(connection, signal->signal);
-        } else if (auto* token = std::get_if<mail::Token>(&item)) {
-            m_token = std::move(token->token);
-            send_auth(connection);
-        } else if (std::holds_alternative<mail::AuthDeadline>(item)) {
-            if (!connection.authenticated)
-                ending = Ending { fmt::format("not authenticated after {}s", whole_seconds(auth_limit)) };
-        } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
-            if (!new_reason(*reason))
-                continue;
-            // A user's request only shortens a back-off; it never drops a live connection.
-            if (!std::holds_alternative<reconnect_reason::Requested>(reason->reason)) {
-                connection.forced = true;
-                ending = Ending { reconnect_reason_text(reason->reason) };
-            }
-        } else if (std::holds_alternative<mail::HeartbeatTick>(item)) {
-            ending = take_tick(connection);
-        }
-        if (ending)
-            co_return std::move(*ending);
+    if (auto* command = std::get_if<mail::Command>(&item))
+        co_return take_command(connection, std::move(command->command));
+    if (auto* read = std::get_if<mail::Read>(&item))
+        co_return take_read(connection, *read);
+    if (auto* signal = std::get_if<mail::Signal>(&item)) {
+        take_signal(connection, signal->signal);
+    } else if (auto* token = std::get_if<mail::Token>(&item)) {
+        m_token = std::move(token->token);
+        send_auth(connection);
+    } else if (std::holds_alternative<mail::HeartbeatTick>(item)) {
+        co_return take_tick(connection);
     }
+    co_return std::nullopt;
 }
 
 std::optional<Ending> MarketSocket::take_command(Connection& connection, std::optional<MarketSocketCommand> command)
@@ -514,74 +417,31 @@ asio::awaitable<std::optional<HandedBack>> MarketSocket::wait_for_parser(std::ui
     }
 }
 
-asio::awaitable<Next> MarketSocket::disconnect(Connection& connection, Ending ending)
+asio::awaitable<bool> MarketSocket::after_close(Connection& connection)
 {
-    m_live->store(0);
-    connection.writer.reset();
-    connection.parser.reset();
-    connection.client->drop();
-    if (ending.stop)
-        co_return Next::Stop;
     auto handed_back = co_await wait_for_parser(connection.id);
     if (!handed_back)
-        co_return Next::Stop;
-    auto const at = now();
-    auto const uptime = whole_seconds(at - connection.connected_at);
-    if (uptime > 29 || connection.forced)
-        m_delay = 1s;
-    if (!ending.reason)
-        co_return m_token ? Next::Connect : Next::SessionWait;
+        co_return false;
+    connection.handed_back = std::move(*handed_back);
+    co_return true;
+}
 
+void MarketSocket::on_dropped(Connection& connection)
+{
     // Requests the server never answered go again first, after the next authentication.
-    for (auto it = handed_back->rbegin(); it != handed_back->rend(); ++it)
+    for (auto it = connection.handed_back.rbegin(); it != connection.handed_back.rend(); ++it)
         m_pending_requests.push_front(std::move(it->second));
-    health().record_text(HealthSlot::Market, *ending.reason, at);
-    notice(fmt::format("WebSocket dropped after {}s: {} (heartbeat round trip last {}, max {}ms{})", uptime,
-        *ending.reason,
+}
+
+std::string MarketSocket::dropped_text(
+    Connection const& connection, std::string const& reason, long long uptime, Instant at)
+{
+    return fmt::format("WebSocket dropped after {}s: {} (heartbeat round trip last {}, max {}ms{})", uptime, reason,
         connection.last_round_trip ? fmt::format("{}ms", whole_milliseconds(*connection.last_round_trip))
                                    : std::string("-"),
         whole_milliseconds(connection.max_round_trip),
         connection.heartbeat ? fmt::format(", one unanswered for {}s", whole_seconds(at - connection.heartbeat->second))
-                             : std::string()));
-    if (connection.forced)
-        co_return m_token ? Next::Connect : Next::SessionWait;
-    auto const [deadline, delay] = schedule_retry();
-    notice(fmt::format("WebSocket reconnecting in {}s\u2026", delay.count()));
-    co_return co_await backoff(deadline, false);
-}
-
-asio::awaitable<Next> MarketSocket::backoff(Instant deadline, bool after_failure)
-{
-    auto const wait = spawn_backoff_timer(deadline);
-    for (;;) {
-        auto item = co_await next_mail();
-        if (auto* over = std::get_if<mail::BackoffOver>(&item)) {
-            if (over->wait == wait)
-                co_return Next::Connect;
-        } else if (auto* reason = std::get_if<mail::Reason>(&item)) {
-            if (!new_reason(*reason))
-                continue;
-            m_delay = 1s;
-            notice((after_failure ? "WebSocket retrying now: " : "WebSocket reconnecting now: ")
-                + reconnect_reason_text(reason->reason));
-            co_return Next::Connect;
-        } else if (auto* command = std::get_if<mail::Command>(&item)) {
-            // Commands are taken during the wait: a sign-out must not be followed by a
-            // reconnect with the signed-out user's token, and a new sign-in connects at once.
-            if (!command->command)
-                co_return Next::Stop;
-            if (std::holds_alternative<market_command::SessionEnded>(*command->command)) {
-                m_token.reset();
-                co_return Next::SessionWait;
-            }
-            if (auto* token = std::get_if<market_command::AccessToken>(&*command->command)) {
-                m_token = std::move(token->token);
-                m_delay = 1s;
-                co_return Next::Connect;
-            }
-            take_offline_command(*command->command);
-        }
-    }
+                             : std::string());
 }
 
 } // namespace

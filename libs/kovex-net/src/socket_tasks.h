@@ -52,6 +52,11 @@ struct WriterEnded {
 struct HeartbeatTick {
     std::uint64_t connection { 0 };
 };
+// Each authentication deadline is numbered: an expired authentication sets a new one.
+struct AuthDeadline {
+    std::uint64_t connection { 0 };
+    std::uint64_t number { 0 };
+};
 struct BackoffOver {
     std::uint64_t wait { 0 };
 };
