@@ -1,5 +1,6 @@
 // The commands that answer from the REST interface, against the sandbox with a signed-in
-// service: symbol search and names, shared layouts, the chart pages' proxy, orders.
+// service: symbol search and names, shared layouts, the chart pages' proxy, orders with their
+// client order ids, and an order whose answer is lost on the way.
 #include "cutting_proxy.h"
 #include "net_harness.h"
 

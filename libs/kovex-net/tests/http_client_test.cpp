@@ -1,7 +1,7 @@
 // The HTTP client against the sandbox back end and a scripted loopback server: answers with
-// their status, headers and body, requests sent exactly as given, many at once over reused
-// connections, the limits, streaming, cancellation, the client's end, and the addresses it
-// refuses.
+// their status, headers and body, answers cut short, requests sent exactly as given, many at
+// once over reused connections or once on a connection of their own, the limits, streaming,
+// cancellation, the client's end, and the addresses it refuses.
 #include <kovex/net/http_client.h>
 
 #include "loopback_server.h"
