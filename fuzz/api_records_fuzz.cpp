@@ -37,9 +37,10 @@ void check_decoded(std::string_view body, net::Decoded<T> const& decoded)
         check(core::json_read(body).has_value(), "a decoded answer is one JSON value");
         return;
     }
-    check(!decoded.error().empty(), "a decoding failure says what failed");
-    check(is_valid_utf8(decoded.error()), "a decoding failure is valid UTF-8");
-    check(is_valid_utf8(net::json_response_error(body, 200, decoded.error())), "the 2xx sentence is valid UTF-8");
+    check(!decoded.error().message.empty(), "a decoding failure says what failed");
+    check(is_valid_utf8(decoded.error().message), "a decoding failure is valid UTF-8");
+    check(
+        is_valid_utf8(net::json_response_error(body, 200, decoded.error().message)), "the 2xx sentence is valid UTF-8");
 }
 
 void check_truncated(std::string_view bytes, std::size_t count)
