@@ -123,17 +123,19 @@ bool nearly(gui::Hsla a, gui::Hsla b)
 TEST(ButtonColors, EveryVariantTakesItsRolesInEveryModeUnderALightAndADarkPreset)
 {
     testing::ThemeGuard theme;
+    gui::TestApp t;
     for (auto const preset : { ThemePreset::Light, ThemePreset::Dark }) {
-        set_theme_preset(preset);
+        set_theme_preset(preset, t.app());
         SCOPED_TRACE(std::string(theme_preset_name(preset)));
         bool const light = preset == ThemePreset::Light;
-        auto const c = [](Role role, float alpha = 1) { return theme_color(role).opacity(alpha); };
-        auto const mix = [](Role role, float factor, float alpha = 1) {
-            return rgb_to_hsla(mix_rgb(palette_role(role), palette_role(&ThemePalette::surface), factor))
+        auto const c = [&t](Role role, float alpha = 1) { return theme_color(role, t.app()).opacity(alpha); };
+        auto const mix = [&t](Role role, float factor, float alpha = 1) {
+            return rgb_to_hsla(
+                mix_rgb(palette_role(role, t.app()), palette_role(&ThemePalette::surface, t.app()), factor))
                 .opacity(alpha);
         };
-        auto const shade = [light](Role role, float amount) {
-            auto shaded = scale_lightness(theme_color(role), light ? 1 - amount : 1 + amount);
+        auto const shade = [light, &t](Role role, float amount) {
+            auto shaded = scale_lightness(theme_color(role, t.app()), light ? 1 - amount : 1 + amount);
             shaded.a = 0.8f;
             return shaded;
         };
@@ -221,7 +223,7 @@ TEST(ButtonColors, EveryVariantTakesItsRolesInEveryModeUnderALightAndADarkPreset
                 bool const disabled = mode == ButtonMode::Disabled;
                 ButtonColors const expected { row.backgrounds.at(m), disabled ? row.disabled_border : row.border,
                     disabled ? c(&ThemePalette::text_muted, 0.5f) : row.texts.at(m) };
-                auto const colors = button_variant_colors(row.variant, row.outline, mode);
+                auto const colors = button_variant_colors(row.variant, row.outline, mode, t.app());
                 EXPECT_EQ(colors, expected)
                     << "variant " << int(row.variant) << (row.outline ? " outline" : " solid") << " mode " << m << ": "
                     << describe(colors) << ", expected " << describe(expected);
@@ -233,17 +235,18 @@ TEST(ButtonColors, EveryVariantTakesItsRolesInEveryModeUnderALightAndADarkPreset
 TEST(ButtonColors, TheSurfaceMixTakesAFactorAboveOneAsOneAndTheShadeDarkensOnlyUnderALightPreset)
 {
     testing::ThemeGuard theme;
-    auto const down = palette_role(&ThemePalette::down);
-    EXPECT_EQ(mix_with_surface(down, 1.5f), rgb_to_hsla(down));
-    EXPECT_EQ(mix_with_surface(down, 0), theme_color(&ThemePalette::surface));
+    gui::TestApp t;
+    auto const down = palette_role(&ThemePalette::down, t.app());
+    EXPECT_EQ(mix_with_surface(down, 1.5f, t.app()), rgb_to_hsla(down));
+    EXPECT_EQ(mix_with_surface(down, 0, t.app()), theme_color(&ThemePalette::surface, t.app()));
 
     auto const grey = gui::hsla(0.5f, 0.2f, 0.6f, 1);
-    auto const lighter = theme_shade(grey, 0.5f);
+    auto const lighter = theme_shade(grey, 0.5f, t.app());
     EXPECT_FLOAT_EQ(lighter.l, 0.9f);
     EXPECT_FLOAT_EQ(lighter.a, 0.8f);
-    EXPECT_FLOAT_EQ(theme_shade(grey, 1).l, 1) << "clamped";
-    set_theme_preset(ThemePreset::Light);
-    EXPECT_FLOAT_EQ(theme_shade(grey, 0.5f).l, 0.3f);
+    EXPECT_FLOAT_EQ(theme_shade(grey, 1, t.app()).l, 1) << "clamped";
+    set_theme_preset(ThemePreset::Light, t.app());
+    EXPECT_FLOAT_EQ(theme_shade(grey, 0.5f, t.app()).l, 0.3f);
 }
 
 template<typename... B>
@@ -366,7 +369,7 @@ TEST_F(ButtonTest, ALinkIsUnderlinedAccentTextUnderAPointingHandWithoutFillBorde
     auto const* link = element("resend");
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->text_style.underline);
-    EXPECT_EQ(link->text_style.color, theme_color(&ThemePalette::accent));
+    EXPECT_EQ(link->text_style.color, theme_color(&ThemePalette::accent, t.app()));
     EXPECT_EQ(fill("resend"), gui::hsla(0, 0, 0, 0));
     EXPECT_TRUE(link->style.box_shadow.empty());
     EXPECT_EQ(link->style.border_widths.top.to_pixels(14), 0);
@@ -378,7 +381,7 @@ TEST_F(ButtonTest, ALinkIsUnderlinedAccentTextUnderAPointingHandWithoutFillBorde
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->text_style.underline);
     EXPECT_EQ(plain->style.border_widths.top.to_pixels(14), 1);
-    EXPECT_EQ(plain->style.border_color, theme_color(&ThemePalette::input_border));
+    EXPECT_EQ(plain->style.border_color, theme_color(&ThemePalette::input_border, t.app()));
     EXPECT_EQ(
         plain->style.box_shadow, (std::vector { gui::BoxShadow { gui::black().opacity(0.05f), { 0, 1 }, 2, 0 } }));
     t.mouse_move(*window, middle("plain"));
@@ -388,11 +391,11 @@ TEST_F(ButtonTest, ALinkIsUnderlinedAccentTextUnderAPointingHandWithoutFillBorde
 TEST_F(ButtonTest, ASolidDangerButtonHasWhiteTextInEveryPreset)
 {
     for (auto const preset : { ThemePreset::Light, ThemePreset::Dark, ThemePreset::Black }) {
-        set_theme_preset(preset);
+        set_theme_preset(preset, t.app());
         show([] { return buttons(new_button("sell").with_label("Sell").with_variant(ButtonVariant::Danger)); });
         ASSERT_TRUE(element("sell"));
         EXPECT_EQ(element("sell")->text_style.color, gui::white()) << theme_preset_name(preset);
-        EXPECT_EQ(fill("sell"), theme_color(&ThemePalette::down));
+        EXPECT_EQ(fill("sell"), theme_color(&ThemePalette::down, t.app()));
     }
 }
 
@@ -429,7 +432,7 @@ TEST_F(ButtonTest, ADisabledButtonTakesNoClickPressHoverOrFocusAndLooksDisabledE
     t.press(*window, "tab");
     EXPECT_FALSE(window->focused()) << "not focusable";
 
-    auto const disabled = button_variant_colors(ButtonVariant::Default, false, ButtonMode::Disabled);
+    auto const disabled = button_variant_colors(ButtonVariant::Default, false, ButtonMode::Disabled, t.app());
     auto const* off = element("off");
     ASSERT_TRUE(off);
     EXPECT_EQ(fill("off"), disabled.background);
@@ -441,7 +444,7 @@ TEST_F(ButtonTest, ADisabledButtonTakesNoClickPressHoverOrFocusAndLooksDisabledE
 TEST_F(ButtonTest, ALoadingButtonStaysFocusableSwallowsClicksAndShowsItsRestColoursAtEightyPercent)
 {
     show([this] { return buttons(counted("busy").with_variant(ButtonVariant::Primary).with_loading(true)); });
-    auto const rest = button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Rest);
+    auto const rest = button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Rest, t.app());
     t.mouse_move(*window, middle("busy"));
     frames(20);
     EXPECT_EQ(fill("busy"), rest.background.opacity(0.8f)) << "no hover colours";
@@ -468,8 +471,8 @@ TEST_F(ButtonTest, TheHoverFadeGlidesOverFramesForTheHoveredButtonAloneAndBack)
         return buttons(
             counted("a").with_variant(ButtonVariant::Primary), counted("b").with_variant(ButtonVariant::Primary));
     });
-    auto const rest = button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Rest).background;
-    auto const hover = button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Hover).background;
+    auto const rest = button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Rest, t.app()).background;
+    auto const hover = button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Hover, t.app()).background;
     ASSERT_NE(rest.l, hover.l);
     auto const share = [&](gui::Hsla shown) { return (shown.l - rest.l) / (hover.l - rest.l); };
 
@@ -498,14 +501,14 @@ TEST_F(ButtonTest, TheHoverFadeGlidesOverFramesForTheHoveredButtonAloneAndBack)
 
     // Held: the pressed colours over whatever the fade shows.
     t.mouse_down(*window, middle("b"));
-    EXPECT_EQ(fill("b"), button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Pressed).background);
+    EXPECT_EQ(fill("b"), button_variant_colors(ButtonVariant::Primary, false, ButtonMode::Pressed, t.app()).background);
     t.mouse_up(*window, middle("b"));
 }
 
 TEST_F(ButtonTest, ASelectedButtonKeepsItsSelectedColoursUnderThePointerAndWhilePressed)
 {
     show([this] { return buttons(counted("on").with_variant(ButtonVariant::Ghost).with_selected(true)); });
-    auto const latched = button_variant_colors(ButtonVariant::Ghost, false, ButtonMode::Selected);
+    auto const latched = button_variant_colors(ButtonVariant::Ghost, false, ButtonMode::Selected, t.app());
     EXPECT_EQ(fill("on"), latched.background);
     t.mouse_move(*window, middle("on"));
     frames(10);
@@ -550,7 +553,7 @@ TEST_F(ButtonTest, TheFocusRingFadesInOutsideTheBorderAndFollowsTheCallersCorner
     t.advance_clock(60ms);
     ASSERT_TRUE(ring());
     EXPECT_FLOAT_EQ(ring()->border_color.a, 0.2f);
-    auto ring_color = theme_color(&ThemePalette::focus_ring);
+    auto ring_color = theme_color(&ThemePalette::focus_ring, t.app());
     ring_color.a = 0.2f;
     EXPECT_EQ(ring()->border_color, ring_color);
 

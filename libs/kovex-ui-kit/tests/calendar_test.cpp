@@ -123,7 +123,7 @@ gui::AnyElement calendar_page(
     gui::Entity<CalendarState> const& state, int months, ControlSize size, gui::Window& window, gui::App& app)
 {
     auto page = gui::div();
-    page.id("page").size_full().flex().items_start().p(gui::px(12)).bg(theme_color(&ThemePalette::popover));
+    page.id("page").size_full().flex().items_start().p(gui::px(12)).bg(theme_color(&ThemePalette::popover, app));
     if (state)
         page.child(new_calendar(state).with_number_of_months(months).with_size(size).into_element(window, app));
     return gui::AnyElement(std::move(page));
@@ -313,11 +313,11 @@ TEST_F(CalendarTest, DaysLookByTheSelectionTheirMonthAndToday)
     // In March's grid: the 1st of March 2026 is a Sunday, so April's first days end the grid.
     auto const april = [](unsigned d) { return CalendarDate { year { 2026 }, month { 4 }, day { d } }; };
     make(date_range(march(28), april(2)));
-    auto const accent = theme_color(&ThemePalette::accent);
-    auto const fill = theme_color(&ThemePalette::hover_bg);
-    auto const text = theme_color(&ThemePalette::text);
-    auto const muted = theme_color(&ThemePalette::text_muted);
-    auto const popover_text = theme_color(&ThemePalette::popover_text);
+    auto const accent = theme_color(&ThemePalette::accent, t.app());
+    auto const fill = theme_color(&ThemePalette::hover_bg, t.app());
+    auto const text = theme_color(&ThemePalette::text, t.app());
+    auto const muted = theme_color(&ThemePalette::text_muted, t.app());
+    auto const popover_text = theme_color(&ThemePalette::popover_text, t.app());
     struct Case {
         char const* what;
         CalendarDate day;
@@ -328,7 +328,7 @@ TEST_F(CalendarTest, DaysLookByTheSelectionTheirMonthAndToday)
     for (auto const& c : std::vector<Case> {
              { "a plain day", march(10), std::nullopt, popover_text, 0 },
              { "today", march(4), std::nullopt, popover_text, 1 },
-             { "the start", march(28), accent, theme_color(&ThemePalette::on_accent), 0 },
+             { "the start", march(28), accent, theme_color(&ThemePalette::on_accent, t.app()), 0 },
              { "inside the range", march(30), fill, text, 0 },
              { "the next month's, inside", april(1), fill.opacity(0.5f), text, 0 },
              { "the next month's, outside", april(4), std::nullopt, muted, 0 },

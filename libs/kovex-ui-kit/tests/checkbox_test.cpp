@@ -227,7 +227,9 @@ TEST_F(CheckboxTest, TheBoxTheMarkAndTheTextFollowTheSize)
 
 TEST_F(CheckboxTest, BorderFillMarkTextAndShadowFollowTheValueAndWhetherItIsDisabled)
 {
-    auto const c = [](std::uint32_t ThemePalette::*role, float alpha = 1) { return theme_color(role).opacity(alpha); };
+    auto const c = [this](std::uint32_t ThemePalette::*role, float alpha = 1) {
+        return theme_color(role, t.app()).opacity(alpha);
+    };
     struct Case {
         char const* name;
         bool on;
@@ -242,9 +244,9 @@ TEST_F(CheckboxTest, BorderFillMarkTextAndShadowFollowTheValueAndWhetherItIsDisa
             c(&ThemePalette::text) },
         { "checked, disabled", true, true, c(&ThemePalette::accent, 0.5f), c(&ThemePalette::accent, 0.5f),
             c(&ThemePalette::on_accent, 0.5f), c(&ThemePalette::text_muted) },
-        { "unchecked", false, false, c(&ThemePalette::input_border), control_surface_color(), std::nullopt,
+        { "unchecked", false, false, c(&ThemePalette::input_border), control_surface_color(t.app()), std::nullopt,
             c(&ThemePalette::text) },
-        { "unchecked, disabled", false, true, c(&ThemePalette::input_border, 0.5f), control_surface_color(),
+        { "unchecked, disabled", false, true, c(&ThemePalette::input_border, 0.5f), control_surface_color(t.app()),
             std::nullopt, c(&ThemePalette::text_muted) },
     } };
     for (auto const& [name, on, disabled, border, fill, mark, text] : cases) {
@@ -273,11 +275,12 @@ TEST_F(CheckboxTest, BorderFillMarkTextAndShadowFollowTheValueAndWhetherItIsDisa
 TEST_F(CheckboxTest, AnUncheckedBoxIsFilledWithTheSurfaceInALightPresetAndAFaintBorderInADarkOne)
 {
     for (auto const preset : { ThemePreset::Light, ThemePreset::Dark }) {
-        set_theme_preset(preset);
+        set_theme_preset(preset, t.app());
         SCOPED_TRACE(std::string(theme_preset_name(preset)));
         show();
-        auto const expected = preset == ThemePreset::Light ? theme_color(&ThemePalette::surface)
-                                                           : theme_color(&ThemePalette::input_border).opacity(0.3f);
+        auto const expected = preset == ThemePreset::Light
+            ? theme_color(&ThemePalette::surface, t.app())
+            : theme_color(&ThemePalette::input_border, t.app()).opacity(0.3f);
         EXPECT_EQ(std::get<gui::Hsla>(box_quad("a").value().background), expected);
     }
 }

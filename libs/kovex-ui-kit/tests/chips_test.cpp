@@ -80,19 +80,20 @@ TEST_F(ChipsTest, AToggleChipShowsItsChoiceAndOnlyAnUnselectedEnabledOneChangesU
         { "disabled-selected", true, true, std::nullopt, std::nullopt, &ThemePalette::text_muted, std::nullopt },
         { "disabled", false, true, std::nullopt, std::nullopt, &ThemePalette::text_muted, std::nullopt },
     };
-    show([&](gui::App&) {
+    show([&](gui::App& app) {
         std::vector<gui::Div> chips;
         for (auto const& c : cases)
-            chips.push_back(toggle_chip(c.id, c.selected, c.disabled).child(std::string("100")));
+            chips.push_back(toggle_chip(c.id, c.selected, c.disabled, app).child(std::string("100")));
         return chips;
     });
-    auto const role
-        = [](std::optional<Role> member) { return member ? std::optional(theme_color(*member)) : std::nullopt; };
+    auto const role = [this](std::optional<Role> member) {
+        return member ? std::optional(theme_color(*member, t.app())) : std::nullopt;
+    };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(fill(c.id), role(c.fill));
         EXPECT_EQ(element(c.id).style.border_color, role(c.border).value_or(transparent()));
-        EXPECT_EQ(element(c.id).text_style.color, theme_color(c.text));
+        EXPECT_EQ(element(c.id).text_style.color, theme_color(c.text, t.app()));
         EXPECT_EQ(element(c.id).style.opacity, c.disabled ? std::optional(0.5f) : std::nullopt);
         EXPECT_GE(t.bounds(*window, c.id)->size.height, 24);
 
@@ -100,7 +101,7 @@ TEST_F(ChipsTest, AToggleChipShowsItsChoiceAndOnlyAnUnselectedEnabledOneChangesU
         EXPECT_EQ(window->cursor_style(), c.disabled ? gui::CursorStyle::Arrow : gui::CursorStyle::PointingHand);
         EXPECT_EQ(fill(c.id), role(c.hover_fill));
         bool const brightens = !c.selected && !c.disabled;
-        EXPECT_EQ(element(c.id).text_style.color, theme_color(brightens ? &ThemePalette::text : c.text));
+        EXPECT_EQ(element(c.id).text_style.color, theme_color(brightens ? &ThemePalette::text : c.text, t.app()));
     }
 }
 
@@ -126,8 +127,8 @@ TEST_F(ChipsTest, ToneBadgesDrawTheTonesTextOnItsBackground)
     });
     for (auto const& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(fill(c.id), theme_color(c.fill));
-        EXPECT_EQ(element(c.id).text_style.color, theme_color(c.text));
+        EXPECT_EQ(fill(c.id), theme_color(c.fill, t.app()));
+        EXPECT_EQ(element(c.id).text_style.color, theme_color(c.text, t.app()));
         EXPECT_EQ(element(c.id).text_style.font_weight, 600);
         EXPECT_TRUE(element(c.id).text_style.font_features == tabular_nums_features());
     }
@@ -136,9 +137,10 @@ TEST_F(ChipsTest, ToneBadgesDrawTheTonesTextOnItsBackground)
 TEST(ButtonPalette, GivesEachVariantItsRolesAndMixesTheDangerStates)
 {
     testing::ThemeGuard theme;
+    gui::TestApp t;
     for (auto const preset : { ThemePreset::Light, ThemePreset::Dark }) {
-        set_theme_preset(preset);
-        auto const p = active_palette();
+        set_theme_preset(preset, t.app());
+        auto const p = active_palette(t.app());
         struct Case {
             PillVariant variant;
             PillColors colors;
@@ -155,7 +157,7 @@ TEST(ButtonPalette, GivesEachVariantItsRolesAndMixesTheDangerStates)
                         0xFFFFFF } },
                 Case { PillVariant::Link, { std::nullopt, std::nullopt, std::nullopt, std::nullopt, p.accent } },
             })
-            EXPECT_EQ(button_palette(variant), colors) << int(variant) << " in " << theme_preset_name(preset);
+            EXPECT_EQ(button_palette(variant, t.app()), colors) << int(variant) << " in " << theme_preset_name(preset);
     }
 }
 
@@ -176,15 +178,15 @@ TEST_F(ChipsTest, APillButtonTakesItsSizeAndItsVariantsColoursAtRestHoveredAndPr
         { "link-lg", PillVariant::Link, ControlSize::Lg, 40, 24, 14 },
         { "danger-xs", PillVariant::Danger, ControlSize::Xs, 24, 8, 12 },
     };
-    show([&](gui::App&) {
+    show([&](gui::App& app) {
         std::vector<gui::Div> pills;
         for (auto const& c : cases)
-            pills.push_back(pill_button(c.id, c.variant, c.size, false).child(std::string("A")));
+            pills.push_back(pill_button(c.id, c.variant, c.size, false, app).child(std::string("A")));
         return pills;
     });
     for (auto const& c : cases) {
         SCOPED_TRACE(c.id);
-        auto const colors = button_palette(c.variant);
+        auto const colors = button_palette(c.variant, t.app());
         auto const& rest = element(c.id);
         auto const bounds = *t.bounds(*window, c.id);
         EXPECT_EQ(bounds.size.height, c.height);
@@ -210,7 +212,7 @@ TEST_F(ChipsTest, APillButtonTakesItsSizeAndItsVariantsColoursAtRestHoveredAndPr
 
 TEST_F(ChipsTest, ADisabledPillButtonIsFadedAndInert)
 {
-    show([](gui::App&) { return pieces(pill_button("off", PillVariant::Ghost, ControlSize::Sm, true)); });
+    show([](gui::App& app) { return pieces(pill_button("off", PillVariant::Ghost, ControlSize::Sm, true, app)); });
     EXPECT_EQ(element("off").style.opacity, 0.5f);
     hover("off");
     EXPECT_EQ(window->cursor_style(), gui::CursorStyle::Arrow);
@@ -219,14 +221,16 @@ TEST_F(ChipsTest, ADisabledPillButtonIsFadedAndInert)
 
 TEST_F(ChipsTest, OnlyTheHoverIconSquareChangesUnderThePointer)
 {
-    show([](gui::App&) { return pieces(icon_square("plain"), icon_square_hover(gui::ElementId("tab-close", 2))); });
+    show([](gui::App& app) {
+        return pieces(icon_square("plain"), icon_square_hover(gui::ElementId("tab-close", 2), app));
+    });
     EXPECT_EQ(t.bounds(*window, "plain")->size, (gui::Size<gui::Pixels> { 28, 28 }));
     gui::ElementId const close("tab-close", 2);
     hover("plain");
     EXPECT_EQ(window->cursor_style(), gui::CursorStyle::PointingHand);
     EXPECT_EQ(fill("plain"), std::nullopt);
     t.mouse_move(*window, t.bounds(*window, close)->center());
-    EXPECT_EQ(testing::background_of(t.element(*window, close)), theme_color(&ThemePalette::hover_bg));
+    EXPECT_EQ(testing::background_of(t.element(*window, close)), theme_color(&ThemePalette::hover_bg, t.app()));
 }
 
 gui::Div labelled(gui::Div piece, std::string label)
@@ -239,28 +243,29 @@ TEST(Chips, LookAsKeptInALightAndADarkPreset)
 {
     testing::expect_light_and_dark_snapshots(
         "chips", { 360, 84 }, [](gui::TestApp& t, gui::Window&) { t.run_until_parked(); },
-        [](gui::Window&, gui::App&) {
+        [](gui::Window&, gui::App& app) {
             auto pills = row_box().gap(gui::px(6));
             for (auto const variant : { PillVariant::Primary, PillVariant::Secondary, PillVariant::Outline,
                      PillVariant::Ghost, PillVariant::Danger, PillVariant::Link })
                 pills.child(labelled(pill_button(gui::ElementId("pill", static_cast<std::uint64_t>(variant)), variant,
-                                         ControlSize::Xs, false),
+                                         ControlSize::Xs, false, app),
                     "Buy"));
             return gui::AnyElement(
                 column_box()
                     .size_full()
                     .p(gui::px(8))
                     .gap(gui::px(8))
-                    .child(row_box()
-                               .gap(gui::px(4))
-                               .child(labelled(toggle_chip(gui::ElementId("qty", 0), true, false), "100"))
-                               .child(labelled(toggle_chip(gui::ElementId("qty", 1), false, false), "500"))
-                               .child(labelled(toggle_chip(gui::ElementId("qty", 2), false, true), "1K"))
-                               .child(toggle_chip_labeled("choice", "Compact", true))
-                               .child(icon_square("search").child(gui::svg()
-                                                                      .path("icons/search.svg")
-                                                                      .size(gui::px(14))
-                                                                      .text_color(theme_color(&ThemePalette::icon)))))
+                    .child(
+                        row_box()
+                            .gap(gui::px(4))
+                            .child(labelled(toggle_chip(gui::ElementId("qty", 0), true, false, app), "100"))
+                            .child(labelled(toggle_chip(gui::ElementId("qty", 1), false, false, app), "500"))
+                            .child(labelled(toggle_chip(gui::ElementId("qty", 2), false, true, app), "1K"))
+                            .child(toggle_chip_labeled("choice", "Compact", true, app))
+                            .child(icon_square("search").child(gui::svg()
+                                                                   .path("icons/search.svg")
+                                                                   .size(gui::px(14))
+                                                                   .text_color(theme_color(&ThemePalette::icon, app)))))
                     .child(std::move(pills)));
         });
 }
@@ -273,9 +278,9 @@ TEST(Badges, LookAsKeptInALightAndADarkPreset)
             auto variants = row_box().gap(gui::px(6));
             for (auto const variant : { PillVariant::Primary, PillVariant::Secondary, PillVariant::Outline,
                      PillVariant::Ghost, PillVariant::Danger })
-                variants.child(variant_badge("Beta", variant));
+                variants.child(variant_badge("Beta", variant, app));
             auto tones = row_box().gap(gui::px(6));
-            tones.child(muted_chip("ETF")).child(muted_chip("NASDAQ"));
+            tones.child(muted_chip("ETF", app)).child(muted_chip("NASDAQ", app));
             for (auto const& [tone, label] : { std::pair { Tone::Neutral, "OPEN" }, std::pair { Tone::Positive, "BUY" },
                      std::pair { Tone::Negative, "SELL" }, std::pair { Tone::Warning, "PARTIAL" } })
                 tones.child(tone_badge(label, tone, app));

@@ -405,7 +405,7 @@ TEST_F(ColorPickerTest, ClickingTheSelectedModeAgainDoesNotRedrawThePicker)
     EXPECT_EQ(window.frame_count(), frames) << "no frame for the same mode";
 
     EXPECT_EQ(testing::background_of(t.element(window, gui::ElementId("mode", hsla_tab))),
-        theme_color(&ThemePalette::surface));
+        theme_color(&ThemePalette::surface, t.app()));
     EXPECT_EQ(testing::background_of(t.element(window, gui::ElementId("mode", palette_tab))), std::nullopt);
     auto const selected = t.bounds(window, gui::ElementId("mode", hsla_tab));
     auto const other = t.bounds(window, gui::ElementId("mode", palette_tab));
@@ -518,8 +518,8 @@ TEST_F(ColorPickerTest, TheTriggerShowsTheCommittedColourAtItsSize)
         ASSERT_TRUE(square);
         EXPECT_FLOAT_EQ(square->bounds.size.width, c.side);
         EXPECT_FLOAT_EQ(square->bounds.size.height, c.side);
-        EXPECT_EQ(testing::background_of(square), theme_color(&ThemePalette::surface)) << "no colour set";
-        EXPECT_EQ(square->style.border_color, theme_color(&ThemePalette::input_border));
+        EXPECT_EQ(testing::background_of(square), theme_color(&ThemePalette::surface, t.app())) << "no colour set";
+        EXPECT_EQ(square->style.border_color, theme_color(&ThemePalette::input_border, t.app()));
     }
 
     auto const blue = rgb_to_hsla(0x2563EB);
@@ -546,7 +546,7 @@ TEST_F(ColorPickerTest, TheTriggerSwatchTellsItsHexTextOnHover)
             glyphs += run->glyphs.size();
     }
     EXPECT_EQ(glyphs, 7u) << "#2563EB";
-    EXPECT_EQ(testing::background_of(t.element(window, "hex-tooltip")), theme_color(&ThemePalette::popover));
+    EXPECT_EQ(testing::background_of(t.element(window, "hex-tooltip")), theme_color(&ThemePalette::popover, t.app()));
 
     press_at(centre_of("square"));
     EXPECT_FALSE(t.element(window, "hex-tooltip")) << "a press hides it";
@@ -599,14 +599,14 @@ TEST_F(ColorPickerTest, ThePaletteFollowsTheThemeAndCustomColoursReplaceItsFirst
              { ThemePreset::Dark, 0x60A5FA, "color-#93C5FD", "color-#2563EB" },
          }) {
         SCOPED_TRACE(theme_preset_name(c.preset));
-        set_theme_preset(c.preset);
+        set_theme_preset(c.preset, t.app());
         window.refresh();
         t.run_until_parked();
-        auto const colors = theme_swatch_colors();
+        auto const colors = theme_swatch_colors(t.app());
         ASSERT_EQ(colors.size(), 12u);
         EXPECT_EQ(colors[2], c.third);
-        EXPECT_EQ(colors[0], palette_role(&ThemePalette::down));
-        EXPECT_EQ(colors[7], palette_role(&ThemePalette::warning_bg));
+        EXPECT_EQ(colors[0], palette_role(&ThemePalette::down, t.app()));
+        EXPECT_EQ(colors[7], palette_role(&ThemePalette::warning_bg, t.app()));
         EXPECT_EQ(shown(c.twice), 2u) << "in the theme's row and in the fixed rows";
         EXPECT_EQ(shown(c.once), 1u) << "in the fixed rows only";
     }

@@ -208,9 +208,9 @@ TEST_F(ColumnDragPreviewTest, ShowsTheWholeTitleOnAPopoverChipWithAnAccentBorder
         auto const* drawn = t.element(window, "column-drag-preview");
         ASSERT_TRUE(drawn);
         auto const& style = drawn->style;
-        EXPECT_EQ(testing::background_of(drawn), theme_color(&ThemePalette::popover));
-        EXPECT_EQ(style.border_color, theme_color(&ThemePalette::accent));
-        EXPECT_EQ(drawn->text_style.color, theme_color(&ThemePalette::text));
+        EXPECT_EQ(testing::background_of(drawn), theme_color(&ThemePalette::popover, t.app()));
+        EXPECT_EQ(style.border_color, theme_color(&ThemePalette::accent, t.app()));
+        EXPECT_EQ(drawn->text_style.color, theme_color(&ThemePalette::text, t.app()));
         EXPECT_FLOAT_EQ(drawn->text_style.font_size_in_pixels(14), 11);
         EXPECT_EQ(drawn->text_style.font_weight, 600);
         EXPECT_EQ(style.corner_radii, gui::Corners<gui::AbsoluteLength>::all(gui::px(4)));
@@ -238,15 +238,16 @@ TEST_F(ColumnDragPreviewTest, TakesThePaletteInForceAtEachFrame)
 {
     auto& window = open();
     start_drag(window, { 150, 15 }, { 150, 60 });
-    auto const dark_popover = theme_color(&ThemePalette::popover);
+    auto const dark_popover = theme_color(&ThemePalette::popover, t.app());
     EXPECT_EQ(testing::background_of(t.element(window, "column-drag-preview")), dark_popover);
-    set_theme_preset(ThemePreset::Light);
+    set_theme_preset(ThemePreset::Light, t.app());
     refresh_windows(t.app());
     t.run_until_parked();
-    auto const light_popover = theme_color(&ThemePalette::popover);
+    auto const light_popover = theme_color(&ThemePalette::popover, t.app());
     ASSERT_NE(light_popover, dark_popover);
     EXPECT_EQ(testing::background_of(t.element(window, "column-drag-preview")), light_popover);
-    EXPECT_EQ(t.element(window, "column-drag-preview")->style.border_color, theme_color(&ThemePalette::accent));
+    EXPECT_EQ(
+        t.element(window, "column-drag-preview")->style.border_color, theme_color(&ThemePalette::accent, t.app()));
     t.mouse_up(window, { 150, 60 });
 }
 

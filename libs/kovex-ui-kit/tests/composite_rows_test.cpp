@@ -73,7 +73,7 @@ TEST(SearchBox, HasItsSizesHeightAndShowsTheAccentBorderOnlyWhileFocusedWithoutM
             if (!*state)
                 *state = app.new_entity<InputState>(
                     [&](gui::Context<InputState>& cx) { return new_input_state(window, cx); });
-            auto input = large ? search_box_large(**state, focused) : search_box_small(**state, focused);
+            auto input = large ? search_box_large(**state, focused, app) : search_box_small(**state, focused, app);
             return gui::AnyElement(
                 gui::div().id("box").w(gui::px(200)).child(std::move(input).into_element(window, app)));
         });
@@ -84,15 +84,15 @@ TEST(SearchBox, HasItsSizesHeightAndShowsTheAccentBorderOnlyWhileFocusedWithoutM
         // A clear border is laid out but not drawn.
         if (focused) {
             EXPECT_FLOAT_EQ(field->border_widths.top, 1);
-            EXPECT_EQ(field->border_color, theme_color(&ThemePalette::accent));
+            EXPECT_EQ(field->border_color, theme_color(&ThemePalette::accent, t.app()));
         } else {
             EXPECT_TRUE(field->border_widths.top == 0 || field->border_color.a == 0);
         }
-        EXPECT_EQ(field->background, gui::Fill(theme_color(&ThemePalette::text).opacity(0.05f)));
+        EXPECT_EQ(field->background, gui::Fill(theme_color(&ThemePalette::text, t.app()).opacity(0.05f)));
         auto const icons = testing::sprites_of(window, "icons/search.svg");
         ASSERT_EQ(icons.size(), 1u);
         EXPECT_FLOAT_EQ(icons[0].bounds.size.width, large ? 14 : 11);
-        EXPECT_EQ(icons[0].color, theme_color(&ThemePalette::text_muted));
+        EXPECT_EQ(icons[0].color, theme_color(&ThemePalette::text_muted, t.app()));
         if (!focused) {
             unfocused_bounds[large] = icons[0].bounds;
         } else {
@@ -108,15 +108,15 @@ TEST(ControlFrame, TakesItsSizesHeightAndTheFieldsLook)
              std::pair { ControlSize::Md, 36.0f }, std::pair { ControlSize::Lg, 40.0f } }) {
         SCOPED_TRACE(height);
         gui::TestApp t;
-        auto& window = show(t, [size](gui::Window&, gui::App&) {
-            return gui::AnyElement(control_frame(size).id("frame").child("ctrl-k"));
+        auto& window = show(t, [size](gui::Window&, gui::App& app) {
+            return gui::AnyElement(control_frame(size, app).id("frame").child("ctrl-k"));
         });
         auto const bounds = *t.bounds(window, "frame");
         EXPECT_FLOAT_EQ(bounds.size.height, height);
         auto const frame = quad_at(window, bounds);
         ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->background, gui::Fill(theme_color(&ThemePalette::elevated)));
-        EXPECT_EQ(frame->border_color, theme_color(&ThemePalette::input_border));
+        EXPECT_EQ(frame->background, gui::Fill(theme_color(&ThemePalette::elevated, t.app())));
+        EXPECT_EQ(frame->border_color, theme_color(&ThemePalette::input_border, t.app()));
         EXPECT_FLOAT_EQ(frame->corner_radii.top_left, 6);
     }
 }
@@ -128,21 +128,22 @@ TEST(CompositeRows, RulesCaptionGlyphAndHeaderHaveTheirSizesAndColours)
     gui::TestApp t;
     prefs.install(t.app());
     auto& window = show(t, [](gui::Window&, gui::App& app) {
-        return gui::AnyElement(
-            column_box()
-                .w_full()
-                .child(row_box().id("bar").child(border_separator().id("separator")))
-                .child(surface_muted_block().id("rule"))
-                .child(section_caption("No results").id("caption"))
-                .child(row_box().child(square_toggle_glyph(true).id("on")).child(square_toggle_glyph(false).id("off")))
-                .child(symbol_description_row(app).id("header")));
+        return gui::AnyElement(column_box()
+                                   .w_full()
+                                   .child(row_box().id("bar").child(border_separator(app).id("separator")))
+                                   .child(surface_muted_block(app).id("rule"))
+                                   .child(section_caption("No results", app).id("caption"))
+                                   .child(row_box()
+                                              .child(square_toggle_glyph(true, app).id("on"))
+                                              .child(square_toggle_glyph(false, app).id("off")))
+                                   .child(symbol_description_row(app).id("header")));
     });
     auto const separator = *t.bounds(window, "separator");
     EXPECT_EQ(separator.size, (gui::Size<gui::Pixels> { 1, 16 }));
-    EXPECT_EQ(quad_at(window, separator)->background, gui::Fill(theme_color(&ThemePalette::border)));
+    EXPECT_EQ(quad_at(window, separator)->background, gui::Fill(theme_color(&ThemePalette::border, t.app())));
     auto const rule = *t.bounds(window, "rule");
     EXPECT_EQ(rule.size, (gui::Size<gui::Pixels> { 320, 1 }));
-    EXPECT_EQ(quad_at(window, rule)->background, gui::Fill(theme_color(&ThemePalette::surface_muted)));
+    EXPECT_EQ(quad_at(window, rule)->background, gui::Fill(theme_color(&ThemePalette::surface_muted, t.app())));
     auto const caption = *t.bounds(window, "caption");
     EXPECT_FLOAT_EQ(caption.size.width, 320);
     EXPECT_GT(caption.size.height, 32);
@@ -155,9 +156,9 @@ TEST(CompositeRows, RulesCaptionGlyphAndHeaderHaveTheirSizesAndColours)
         auto const back = quad_at(window, { { box.origin.x + 5, box.origin.y + 1 }, { 9, 9 } });
         auto const front = quad_at(window, { { box.origin.x + 1, box.origin.y + 5 }, { 9, 9 } });
         ASSERT_TRUE(back && front) << id;
-        EXPECT_EQ(back->border_color, theme_color(role)) << id;
-        EXPECT_EQ(front->border_color, theme_color(role)) << id;
-        EXPECT_EQ(front->background, gui::Fill(theme_color(&ThemePalette::surface))) << id;
+        EXPECT_EQ(back->border_color, theme_color(role, t.app())) << id;
+        EXPECT_EQ(front->border_color, theme_color(role, t.app())) << id;
+        EXPECT_EQ(front->background, gui::Fill(theme_color(&ThemePalette::surface, t.app()))) << id;
         EXPECT_LT(*testing::quad_index(window, back->bounds), *testing::quad_index(window, front->bounds))
             << "the front one is drawn last";
     }
@@ -169,8 +170,8 @@ TEST(CompositeRows, RulesCaptionGlyphAndHeaderHaveTheirSizesAndColours)
         t.run_until_parked();
         EXPECT_FLOAT_EQ(t.bounds(window, "header")->size.height, height);
     }
-    EXPECT_EQ(
-        quad_at(window, *t.bounds(window, "header"))->background, gui::Fill(theme_color(&ThemePalette::hover_bg)));
+    EXPECT_EQ(quad_at(window, *t.bounds(window, "header"))->background,
+        gui::Fill(theme_color(&ThemePalette::hover_bg, t.app())));
 }
 
 } // namespace

@@ -19,10 +19,11 @@ using namespace std::chrono_literals;
 TEST(ControlUtils, TheSurfaceFillIsTheSurfaceInALightPresetAndAFaintBorderInADarkOne)
 {
     testing::ThemeGuard theme;
-    auto const dark = control_surface_color();
+    gui::TestApp t;
+    auto const dark = control_surface_color(t.app());
     EXPECT_EQ(dark, rgb_to_hsla(preset_palette(ThemePreset::Dark).input_border).opacity(0.3f));
-    set_theme_preset(ThemePreset::Light);
-    EXPECT_EQ(control_surface_color(), rgb_to_hsla(preset_palette(ThemePreset::Light).surface));
+    set_theme_preset(ThemePreset::Light, t.app());
+    EXPECT_EQ(control_surface_color(t.app()), rgb_to_hsla(preset_palette(ThemePreset::Light).surface));
 }
 
 TEST(ControlUtils, ASettledStateTakesEachValue150MillisecondsAfterItWasStartedWithoutANotice)

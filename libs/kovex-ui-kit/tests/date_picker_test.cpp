@@ -149,7 +149,7 @@ TEST_F(DatePickerTest, ANewRangePickerShowsThePlaceholderMutedAndOpensOnTodaysMo
 {
     make(date_range(std::nullopt, std::nullopt));
     EXPECT_EQ(label(), std::nullopt);
-    EXPECT_TRUE(all_text_in(theme_color(&ThemePalette::text_muted))) << "\"Select date\"";
+    EXPECT_TRUE(all_text_in(theme_color(&ThemePalette::text_muted, t.app()))) << "\"Select date\"";
     EXPECT_EQ(icons("icons/calendar.svg"), 1u);
     EXPECT_EQ(icons("icons/circle-x.svg"), 0u);
 
@@ -177,7 +177,7 @@ TEST_F(DatePickerTest, ARangeIsCommittedOnTheSecondClickOnly)
     EXPECT_FALSE(read().open);
     EXPECT_FALSE(popover()) << "a closed popover leaves no bounds behind";
     EXPECT_EQ(label(), "03/10/2026 - 03/15/2026");
-    EXPECT_TRUE(all_text_in(theme_color(&ThemePalette::text))) << "a complete value is no placeholder";
+    EXPECT_TRUE(all_text_in(theme_color(&ThemePalette::text, t.app()))) << "a complete value is no placeholder";
     EXPECT_TRUE(read().focus_handle.is_focused(window)) << "a pick gives the picker the keyboard";
 }
 
@@ -262,10 +262,10 @@ TEST_F(DatePickerTest, EnterOpensAndEscapeClosesWhileThePickerHasTheKeyboard)
     EXPECT_EQ(passed, std::vector<std::string> { "CloseDatePicker" }) << "a closed picker passes Escape on";
 
     auto const trigger_border = [&] { return t.element(window, "date-picker-input")->style.border_color; };
-    EXPECT_EQ(trigger_border(), theme_color(&ThemePalette::focus_ring));
+    EXPECT_EQ(trigger_border(), theme_color(&ThemePalette::focus_ring, t.app()));
     window.blur();
     t.run_until_parked();
-    EXPECT_EQ(trigger_border(), theme_color(&ThemePalette::input_border));
+    EXPECT_EQ(trigger_border(), theme_color(&ThemePalette::input_border, t.app()));
 }
 
 TEST_F(DatePickerTest, ACleanablePickerClearsToAnEmptyValueOfItsMode)

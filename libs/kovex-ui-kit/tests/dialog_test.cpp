@@ -200,8 +200,8 @@ TEST(DialogLayer, TheScrimFadesInToThePresetsStrengthOverTheWholeWindow)
              Case { ThemePreset::SolarizedDark, 0.5f },
          }) {
         SCOPED_TRACE(std::string(theme_preset_name(preset)));
-        set_theme_preset(preset);
         DialogWindow w;
+        set_theme_preset(preset, w.t.app());
         w.open_dialog(w.dialog("dialog", { 200, 100 }));
         ASSERT_TRUE(w.layer());
         EXPECT_EQ(w.layer()->bounds, (gui::Bounds { { 0, 0 }, window_size }));
@@ -224,7 +224,7 @@ TEST(DialogLayer, APresetSwitchWhileADialogIsOpenChangesTheStrengthInTheNextFram
     w.open_dialog(w.dialog("dialog", { 200, 100 }));
     w.t.advance_clock(200ms);
     ASSERT_NEAR(w.scrim_alpha(), 0.5f, 1e-6);
-    set_theme_preset(ThemePreset::Light);
+    set_theme_preset(ThemePreset::Light, w.t.app());
     w.window.refresh();
     w.t.run_until_parked();
     EXPECT_NEAR(w.scrim_alpha(), 0.3f, 1e-6);
@@ -336,7 +336,7 @@ TEST(DialogLayer, ANotificationPushedWhileADialogIsOpenIsDrawnAboveTheScrim)
 
 // A dialog as the program draws one: a title and a line of text on a popover card.
 struct ConfirmDialog {
-    gui::AnyElement render(gui::Window&, gui::Context<ConfirmDialog>&)
+    gui::AnyElement render(gui::Window&, gui::Context<ConfirmDialog>& cx)
     {
         return gui::AnyElement(gui::div()
                                    .id("confirm")
@@ -346,21 +346,21 @@ struct ConfirmDialog {
                                    .gap_y(gui::px(8))
                                    .p_x(gui::px(20))
                                    .p_y(gui::px(16))
-                                   .bg(theme_color(&ThemePalette::popover))
+                                   .bg(theme_color(&ThemePalette::popover, cx.app()))
                                    .border(gui::px(1))
-                                   .border_color(theme_color(&ThemePalette::border))
+                                   .border_color(theme_color(&ThemePalette::border, cx.app()))
                                    .rounded(gui::px(8))
                                    .child(gui::div().font_weight(600).child("Cancel order?"))
                                    .child(gui::div()
                                               .text_size(gui::rems(0.875f))
-                                              .text_color(theme_color(&ThemePalette::text_muted))
+                                              .text_color(theme_color(&ThemePalette::text_muted, cx.app()))
                                               .child("The limit order to buy 100 shares at 42.10 will be withdrawn.")));
     }
 };
 
 TEST(DialogLayer, LooksAsKeptOverItsScrimInALightAndADarkPreset)
 {
-    auto const page = [](gui::Window&, gui::App&) {
+    auto const page = [](gui::Window&, gui::App& app) {
         return gui::AnyElement(gui::div()
                                    .id("page")
                                    .size_full()
@@ -371,7 +371,7 @@ TEST(DialogLayer, LooksAsKeptOverItsScrimInALightAndADarkPreset)
                                               .mt(gui::px(12))
                                               .h(gui::px(60))
                                               .rounded(gui::px(6))
-                                              .bg(theme_color(&ThemePalette::surface_muted))));
+                                              .bg(theme_color(&ThemePalette::surface_muted, app))));
     };
     testing::expect_light_and_dark_snapshots(
         "dialog-over-scrim", { 480, 320 },

@@ -102,7 +102,7 @@ TEST(IconAssets, EveryNamedIconLoadsAndPaintsInsideItsSquare)
 
 struct SizeCase {
     char const* what;
-    std::function<gui::AnyElement()> icon;
+    std::function<gui::AnyElement(gui::App&)> icon;
     gui::AbsoluteLength text_size;
     // Nothing where the icon's style leaves the side unset.
     std::optional<float> width;
@@ -118,52 +118,56 @@ TEST(Icon, TakesItsSizeColourAndRotationAsTheRecordSays)
     constexpr float quarter_turn = std::numbers::pi_v<float> / 2;
     auto const check = [] { return new_icon(IconName::Check); };
     std::vector<SizeCase> const cases {
-        { "no size: the 1 rem text's size", [&] { return gui::AnyElement(check()); }, gui::rems(1), 14, 14,
+        { "no size: the 1 rem text's size", [&](gui::App&) { return gui::AnyElement(check()); }, gui::rems(1), 14, 14,
             &ThemePalette::text_muted },
-        { "no size: 0.875 rem text", [&] { return gui::AnyElement(check()); }, gui::rems(0.875f), 12.25f, 12.25f,
-            &ThemePalette::text_muted },
+        { "no size: 0.875 rem text", [&](gui::App&) { return gui::AnyElement(check()); }, gui::rems(0.875f), 12.25f,
+            12.25f, &ThemePalette::text_muted },
         { "size wins over a styled width",
-            [&] { return gui::AnyElement(check().w(gui::rems(2)).with_size(IconSize::Xs)); }, gui::rems(1), 10.5f,
-            10.5f, &ThemePalette::text_muted },
-        { "size Sm in large text", [&] { return gui::AnyElement(check().with_size(IconSize::Sm)); }, gui::rems(2),
-            12.25f, 12.25f, &ThemePalette::text_muted },
-        { "size Md", [&] { return gui::AnyElement(check().with_size(IconSize::Md)); }, gui::px(9), 14, 14,
+            [&](gui::App&) { return gui::AnyElement(check().w(gui::rems(2)).with_size(IconSize::Xs)); }, gui::rems(1),
+            10.5f, 10.5f, &ThemePalette::text_muted },
+        { "size Sm in large text", [&](gui::App&) { return gui::AnyElement(check().with_size(IconSize::Sm)); },
+            gui::rems(2), 12.25f, 12.25f, &ThemePalette::text_muted },
+        { "size Md", [&](gui::App&) { return gui::AnyElement(check().with_size(IconSize::Md)); }, gui::px(9), 14, 14,
             &ThemePalette::text_muted },
-        { "size Lg", [&] { return gui::AnyElement(check().with_size(IconSize::Lg)); }, gui::rems(1), 21, 21,
+        { "size Lg", [&](gui::App&) { return gui::AnyElement(check().with_size(IconSize::Lg)); }, gui::rems(1), 21, 21,
             &ThemePalette::text_muted },
-        { "a width alone leaves the height unset", [&] { return gui::AnyElement(check().id("icon").w(gui::px(20))); },
-            gui::rems(1), 20, std::nullopt, &ThemePalette::text_muted },
-        { "a height alone leaves the width unset", [&] { return gui::AnyElement(check().id("icon").h(gui::px(18))); },
-            gui::rems(1), std::nullopt, 18, &ThemePalette::text_muted },
+        { "a width alone leaves the height unset",
+            [&](gui::App&) { return gui::AnyElement(check().id("icon").w(gui::px(20))); }, gui::rems(1), 20,
+            std::nullopt, &ThemePalette::text_muted },
+        { "a height alone leaves the width unset",
+            [&](gui::App&) { return gui::AnyElement(check().id("icon").h(gui::px(18))); }, gui::rems(1), std::nullopt,
+            18, &ThemePalette::text_muted },
         { "a colour of its own",
-            [&] { return gui::AnyElement(check().with_color(theme_color(&ThemePalette::accent))); }, gui::rems(1), 14,
-            14, &ThemePalette::accent },
+            [&](gui::App& app) { return gui::AnyElement(check().with_color(theme_color(&ThemePalette::accent, app))); },
+            gui::rems(1), 14, 14, &ThemePalette::accent },
         { "a text colour of the style gives way to the inherited one",
-            [&] { return gui::AnyElement(check().text_color(theme_color(&ThemePalette::up))); }, gui::rems(1), 14, 14,
-            &ThemePalette::text_muted },
-        { "rotated a quarter turn", [&] { return gui::AnyElement(check().with_rotation(quarter_turn)); }, gui::rems(1),
-            14, 14, &ThemePalette::text_muted, quarter_turn },
+            [&](gui::App& app) { return gui::AnyElement(check().text_color(theme_color(&ThemePalette::up, app))); },
+            gui::rems(1), 14, 14, &ThemePalette::text_muted },
+        { "rotated a quarter turn", [&](gui::App&) { return gui::AnyElement(check().with_rotation(quarter_turn)); },
+            gui::rems(1), 14, 14, &ThemePalette::text_muted, quarter_turn },
         { "the caller's style is the element's",
-            [&] { return gui::AnyElement(check().opacity(0.5f).ml(gui::px(5)).w(gui::px(16)).h(gui::px(16))); },
+            [&](gui::App&) {
+                return gui::AnyElement(check().opacity(0.5f).ml(gui::px(5)).w(gui::px(16)).h(gui::px(16)));
+            },
             gui::rems(1), 16, 16, &ThemePalette::text_muted, 0, 0.5f, 5 },
-        { "a button's icon follows its box's text", [] { return new_button_icon(IconName::Check); }, gui::rems(1.5f),
-            21, 21, &ThemePalette::text_muted },
+        { "a button's icon follows its box's text", [](gui::App&) { return new_button_icon(IconName::Check); },
+            gui::rems(1.5f), 21, 21, &ThemePalette::text_muted },
     };
     testing::ThemeGuard theme;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         gui::TestApp t;
         testing::load_fonts_and_icons(t);
-        auto& window = open_rooted_window(t, { 200, 100 }, [&](gui::Window&, gui::App&) {
+        auto& window = open_rooted_window(t, { 200, 100 }, [&](gui::Window&, gui::App& app) {
             return gui::AnyElement(gui::div()
                                        .id("box")
                                        .flex()
                                        .items_start()
                                        .text_size(c.text_size)
-                                       .text_color(theme_color(&ThemePalette::text_muted))
-                                       .child(c.icon()));
+                                       .text_color(theme_color(&ThemePalette::text_muted, app))
+                                       .child(c.icon(app)));
         });
-        auto const color = theme_color(c.color);
+        auto const color = theme_color(c.color, t.app());
         if (!c.width || !c.height) {
             auto const* icon = t.element(window, "icon");
             ASSERT_TRUE(icon);
@@ -205,7 +209,7 @@ TEST(Icon, ABlankIconDrawsNothing)
 }
 
 // All the icons at 16 px in the text colour, eleven to a row.
-gui::AnyElement icon_sheet(gui::Window&, gui::App&)
+gui::AnyElement icon_sheet(gui::Window&, gui::App& app)
 {
     auto sheet = gui::div();
     sheet.flex()
@@ -213,7 +217,7 @@ gui::AnyElement icon_sheet(gui::Window&, gui::App&)
         .w(gui::px(280))
         .p(gui::px(12))
         .gap(gui::px(8))
-        .text_color(theme_color(&ThemePalette::text));
+        .text_color(theme_color(&ThemePalette::text, app));
     for (std::size_t i = 0; i < icon_name_count; ++i)
         sheet.child(new_icon(nth_icon(i)).w(gui::px(16)).h(gui::px(16)));
     return gui::AnyElement(std::move(sheet));

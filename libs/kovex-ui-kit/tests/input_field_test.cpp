@@ -184,7 +184,7 @@ TEST_F(FieldTest, SizesComeFromTheTableAndAControlSizeOverridesHeightPaddingAndR
         EXPECT_FLOAT_EQ(px_of(field.style.gap.width), c.gap) << c.name;
         EXPECT_FLOAT_EQ(field.text_style.font_size.to_pixels(14), c.font) << c.name;
         EXPECT_FLOAT_EQ(field.style.border_widths.left.to_pixels(14), 1) << c.name;
-        EXPECT_EQ(field.style.box_shadow, shadow_card()) << c.name;
+        EXPECT_EQ(field.style.box_shadow, shadow_card(t.app())) << c.name;
     }
 
     // A trailing area brings back the table's right padding; the left keeps the control size's.
@@ -335,8 +335,8 @@ TEST_F(FieldTest, ADisabledFieldPassesEditsOnButStillMovesSelectsAndCopies)
 
 TEST_F(FieldTest, TheBorderFadesToTheFocusRingUnlessTheCallerChoseItsColour)
 {
-    auto const rest = theme_color(&ThemePalette::input_border);
-    auto const ring = theme_color(&ThemePalette::focus_ring);
+    auto const rest = theme_color(&ThemePalette::input_border, t.app());
+    auto const ring = theme_color(&ThemePalette::focus_ring, t.app());
     EXPECT_EQ(root().style.border_color, rest);
     focus();
     t.advance_clock(gui::Window::animation_frame_interval);
@@ -382,8 +382,8 @@ TEST(InputFields, SideBySideEachFadesOnItsOwnAndTheFramesComeToRest)
     auto border = [&](std::size_t i) {
         return t.element(window, gui::ElementId("text-input", states[i].id()))->style.border_color;
     };
-    EXPECT_EQ(border(0), theme_color(&ThemePalette::focus_ring));
-    EXPECT_EQ(border(1), theme_color(&ThemePalette::input_border));
+    EXPECT_EQ(border(0), theme_color(&ThemePalette::focus_ring, t.app()));
+    EXPECT_EQ(border(1), theme_color(&ThemePalette::input_border, t.app()));
     // At rest only the caret's blink asks for frames: a few in two seconds, not one per interval.
     auto const drawn = window.frame_count();
     for (int frame = 0; frame < 120; ++frame)
@@ -395,11 +395,11 @@ TEST_F(FieldTest, ThePlaceholderSelectionCaretAndCompositionArePainted)
 {
     state.update(t.app(), [](InputState& input, gui::Context<InputState>&) { input.placeholder = "Search"; });
     show({});
-    EXPECT_THAT(glyph_colors(), ::testing::Each(theme_color(&ThemePalette::text_muted)));
+    EXPECT_THAT(glyph_colors(), ::testing::Each(theme_color(&ThemePalette::text_muted, t.app())));
     EXPECT_EQ(read().last_layout->lines.front().shaped.text(), "Search");
 
     focus();
-    auto const accent = theme_color(&ThemePalette::accent);
+    auto const accent = theme_color(&ThemePalette::accent, t.app());
     auto const carets = quads_of(accent);
     ASSERT_EQ(carets.size(), 1u) << "the caret at the start";
     EXPECT_FLOAT_EQ(carets[0].bounds.size.width, 2);
@@ -467,10 +467,10 @@ TEST(InputField, LooksAsKeptInALightAndADarkPreset)
 {
     testing::ThemeGuard theme;
     for (auto const preset : { ThemePreset::Light, ThemePreset::Dark }) {
-        set_theme_preset(preset);
         auto const kept = "input-fields-" + std::string(theme_preset_name(preset));
         SCOPED_TRACE(kept);
         gui::TestApp t;
+        set_theme_preset(preset, t.app());
         testing::load_fonts_and_icons(t);
         std::vector<gui::Entity<InputState>> states;
         auto& window = testing::open_rooted_window(t, { 320, 150 }, [&states](gui::Window& w, gui::App& app) {

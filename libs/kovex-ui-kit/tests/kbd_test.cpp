@@ -58,9 +58,9 @@ TEST(KeystrokeLabel, JoinsTheModifierWordsAndTheKeysLabel)
 gui::Window& show(gui::TestApp& t, std::function<Kbd()> make)
 {
     testing::load_fonts_and_icons(t);
-    return testing::open_rooted_window(t, { 240, 80 }, [make = std::move(make)](gui::Window&, gui::App&) {
-        return gui::AnyElement(
-            row_box().id("page").size_full().items_start().child(row_box().id("hint").child(make().into_element())));
+    return testing::open_rooted_window(t, { 240, 80 }, [make = std::move(make)](gui::Window& window, gui::App& app) {
+        return gui::AnyElement(row_box().id("page").size_full().items_start().child(
+            row_box().id("hint").child(make().into_element(window, app))));
     });
 }
 
@@ -80,7 +80,7 @@ TEST(KbdLook, AKeyCapIsMutedTextOnTheHoverFillAndAnOutlinedOneOnTheSurfaceWithAB
         gui::TestApp t;
         auto& window
             = show(t, [outlined] { return new_kbd(keystroke("k", { .control = true })).with_outline(outlined); });
-        auto const fill = gui::Fill(theme_color(outlined ? &ThemePalette::surface : &ThemePalette::hover_bg));
+        auto const fill = gui::Fill(theme_color(outlined ? &ThemePalette::surface : &ThemePalette::hover_bg, t.app()));
         auto const hint = *t.bounds(window, "hint");
         auto const caps = testing::quads_of(window);
         auto const cap = std::find_if(caps.begin(), caps.end(), [&](gui::Quad const& q) { return q.bounds == hint; });
@@ -89,9 +89,9 @@ TEST(KbdLook, AKeyCapIsMutedTextOnTheHoverFillAndAnOutlinedOneOnTheSurfaceWithAB
         EXPECT_FLOAT_EQ(cap->corner_radii.top_left, 3);
         EXPECT_FLOAT_EQ(cap->border_widths.left, outlined ? 1 : 0);
         if (outlined) {
-            EXPECT_EQ(cap->border_color, theme_color(&ThemePalette::border));
+            EXPECT_EQ(cap->border_color, theme_color(&ThemePalette::border, t.app()));
         }
-        EXPECT_TRUE(has_text_in(window, theme_color(&ThemePalette::text_muted)));
+        EXPECT_TRUE(has_text_in(window, theme_color(&ThemePalette::text_muted, t.app())));
     }
 }
 
@@ -117,7 +117,7 @@ TEST(KbdLook, TheCallersStyleWinsOnAKeyCapAndIsIgnoredOnAPlainLabel)
     EXPECT_LT(t.bounds(plain, "hint")->size.width, 30);
     for (auto const& quad : testing::quads_of(plain))
         EXPECT_NE(quad.background, gui::Fill(red));
-    EXPECT_FALSE(has_text_in(plain, theme_color(&ThemePalette::text_muted))) << "the inherited text colour";
+    EXPECT_FALSE(has_text_in(plain, theme_color(&ThemePalette::text_muted, t.app()))) << "the inherited text colour";
 }
 
 TEST(KbdLook, TheCapIsAsHighAsItsThreeQuarterRemTextAndAtLeastOneAndAQuarterRemWide)

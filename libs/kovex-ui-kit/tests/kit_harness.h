@@ -84,19 +84,15 @@ inline gui::Window& open_rooted_window(
     return *window;
 }
 
-// The theme is process-wide: each test starts from dark with the classic presets off and
-// leaves it so.
+// The switch of the classic presets is process-wide: each test starts with it off and leaves it
+// so. (The theme belongs to each test's App, which starts dark.)
 class ThemeGuard {
 public:
     ThemeGuard() { reset(); }
     ~ThemeGuard() { reset(); }
 
 private:
-    static void reset()
-    {
-        set_classic_themes(false);
-        set_theme_preset(ThemePreset::Dark);
-    }
+    static void reset() { set_classic_themes(false); }
 };
 
 // Compares the image with tests/snapshots/<name>.png: every channel of every pixel within

@@ -109,10 +109,10 @@ inline void expect_light_and_dark_snapshots(std::string const& name, gui::Size<g
 {
     ThemeGuard theme;
     for (auto const preset : { ThemePreset::Light, ThemePreset::Dark }) {
-        set_theme_preset(preset);
         auto const kept = name + "-" + std::string(theme_preset_name(preset));
         SCOPED_TRACE(kept);
         gui::TestApp t;
+        set_theme_preset(preset, t.app());
         load_fonts_and_icons(t);
         auto& window = open_rooted_window(t, size, content);
         show(t, window);

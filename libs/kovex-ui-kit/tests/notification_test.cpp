@@ -366,8 +366,8 @@ TEST(NotificationCard, AKindShowsItsIconInThePresetsColourAndMovesTheTextClearOf
              Case { NotificationKind::Error, "icons/circle-x.svg", 0xEF4444, 0xF87171 },
          }) {
         SCOPED_TRACE(c.icon ? c.icon : "no kind");
-        set_theme_preset(ThemePreset::Dark);
         gui::TestApp t;
+        set_theme_preset(ThemePreset::Dark, t.app());
         auto& window = open_tall_window(t);
         auto notification = new_notification();
         notification.kind = c.kind;
@@ -392,7 +392,7 @@ TEST(NotificationCard, AKindShowsItsIconInThePresetsColourAndMovesTheTextClearOf
         EXPECT_EQ(text_start(window, card), 1 + 14 + 21) << "1.5 rem more";
 
         // A switch of preset shows at the next render.
-        set_theme_preset(ThemePreset::Light);
+        set_theme_preset(ThemePreset::Light, t.app());
         window.refresh();
         t.run_until_parked();
         auto const lit = testing::sprites_of(window, c.icon);
@@ -459,10 +459,11 @@ TEST(NotificationCard, ANotificationWithNeitherTitleNorMessageIsStillAWholeCard)
 TEST(NotificationCard, TheCloseButtonShowsWhileThePointerIsOverTheCardAndReactsToIt)
 {
     testing::ThemeGuard theme;
-    // Light, where the hovered and the pressed fills differ.
-    set_theme_preset(ThemePreset::Light);
-    ASSERT_NE(palette_role(&ThemePalette::secondary_hover), palette_role(&ThemePalette::secondary_active));
     gui::TestApp t;
+    // Light, where the hovered and the pressed fills differ.
+    set_theme_preset(ThemePreset::Light, t.app());
+    ASSERT_NE(
+        palette_role(&ThemePalette::secondary_hover, t.app()), palette_role(&ThemePalette::secondary_active, t.app()));
     auto& window = open_tall_window(t);
     push_notification(window, info_notification("Order placed"), t.app());
     settle(t);
@@ -479,11 +480,11 @@ TEST(NotificationCard, TheCloseButtonShowsWhileThePointerIsOverTheCardAndReactsT
     EXPECT_EQ(testing::sprites_of(window, "icons/close.svg")[0].bounds.size, (gui::Size<gui::Pixels> { 10.5f, 10.5f }));
 
     t.mouse_move(window, close.center());
-    EXPECT_EQ(
-        testing::background_of(t.element(window, "close")), rgb_to_hsla(palette_role(&ThemePalette::secondary_hover)));
+    EXPECT_EQ(testing::background_of(t.element(window, "close")),
+        rgb_to_hsla(palette_role(&ThemePalette::secondary_hover, t.app())));
     t.mouse_down(window, close.center());
-    EXPECT_EQ(
-        testing::background_of(t.element(window, "close")), rgb_to_hsla(palette_role(&ThemePalette::secondary_active)));
+    EXPECT_EQ(testing::background_of(t.element(window, "close")),
+        rgb_to_hsla(palette_role(&ThemePalette::secondary_active, t.app())));
     t.mouse_move(window, { 10, 700 }, gui::MouseButton::Left);
     t.mouse_up(window, { 10, 700 });
     EXPECT_TRUE(testing::sprites_of(window, "icons/close.svg").empty()) << "hidden again off the card";

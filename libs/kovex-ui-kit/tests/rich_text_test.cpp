@@ -264,7 +264,7 @@ protected:
     }
     std::size_t selection_quads()
     {
-        auto const fill = theme_color(&ThemePalette::accent).opacity(0.24f);
+        auto const fill = theme_color(&ThemePalette::accent, t.app()).opacity(0.24f);
         std::size_t count = 0;
         for (auto const& primitive : window.scene().primitives) {
             auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
@@ -464,8 +464,8 @@ TEST_F(RichTextTest, BlocksTakeTheirSizeIndentAndQuoteBar)
 TEST(RichTextLook, ASelectionAcrossALinkAndABoldWordAsKeptInTheLightPreset)
 {
     testing::ThemeGuard theme;
-    set_theme_preset(ThemePreset::Light);
     gui::TestApp t;
+    set_theme_preset(ThemePreset::Light, t.app());
     testing::load_fonts_and_icons(t);
     bind_rich_text_keys(t.app());
     auto const content = sample_content();
@@ -474,8 +474,8 @@ TEST(RichTextLook, ASelectionAcrossALinkAndABoldWordAsKeptInTheLightPreset)
         auto page = gui::div();
         page.size_full()
             .p(gui::px(12))
-            .bg(theme_color(&ThemePalette::background))
-            .text_color(theme_color(&ThemePalette::text));
+            .bg(theme_color(&ThemePalette::background, app))
+            .text_color(theme_color(&ThemePalette::text, app));
         page.child(RichText { .id = "story", .lines = content }.into_element(shown, app));
         kept = keyed_control_state(shown, "story", RichTextState {}, app);
         return gui::AnyElement(std::move(page));

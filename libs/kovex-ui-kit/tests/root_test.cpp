@@ -105,7 +105,7 @@ TEST(Root, WrapsTheContentInTheInterfaceFontAndTheActivePalettesColours)
     expect_colours_of(ThemePreset::Dark);
 
     // Nothing but the next render: the root reads the palette each time.
-    set_theme_preset(ThemePreset::Light);
+    set_theme_preset(ThemePreset::Light, t.app());
     window.refresh();
     t.run_until_parked();
     expect_colours_of(ThemePreset::Light);

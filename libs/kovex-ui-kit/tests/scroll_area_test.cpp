@@ -72,10 +72,11 @@ bool same_colour_but_alpha(gui::Hsla a, gui::Hsla b)
 }
 
 // The thumbs the last frame painted: quads in one of the two thumb colours, at any alpha.
-std::vector<gui::Quad> painted_thumbs(gui::Window const& window)
+std::vector<gui::Quad> painted_thumbs(gui::Window& window)
 {
-    auto const rest = theme_color(&ThemePalette::scrollbar_thumb);
-    auto const hover = theme_color(&ThemePalette::scrollbar_thumb_hover);
+    gui::App& app = window.app();
+    auto const rest = theme_color(&ThemePalette::scrollbar_thumb, app);
+    auto const hover = theme_color(&ThemePalette::scrollbar_thumb_hover, app);
     std::vector<gui::Quad> thumbs;
     for (auto const& primitive : window.scene().primitives) {
         auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
@@ -86,7 +87,7 @@ std::vector<gui::Quad> painted_thumbs(gui::Window const& window)
     return thumbs;
 }
 
-std::optional<gui::Quad> vertical_thumb(gui::Window const& window)
+std::optional<gui::Quad> vertical_thumb(gui::Window& window)
 {
     for (auto const& thumb : painted_thumbs(window)) {
         if (thumb.bounds.size.height > thumb.bounds.size.width)
@@ -95,7 +96,7 @@ std::optional<gui::Quad> vertical_thumb(gui::Window const& window)
     return std::nullopt;
 }
 
-std::optional<gui::Quad> horizontal_thumb(gui::Window const& window)
+std::optional<gui::Quad> horizontal_thumb(gui::Window& window)
 {
     for (auto const& thumb : painted_thumbs(window)) {
         if (thumb.bounds.size.width > thumb.bounds.size.height)
@@ -104,7 +105,7 @@ std::optional<gui::Quad> horizontal_thumb(gui::Window const& window)
     return std::nullopt;
 }
 
-float thumb_alpha(gui::Window const& window)
+float thumb_alpha(gui::Window& window)
 {
     auto const thumb = vertical_thumb(window);
     return thumb ? std::get<gui::Hsla>(thumb->background).a : 0;
@@ -400,7 +401,7 @@ TEST(ScrollbarLook, TheThumbWidensOverItsStripAndDarkensUnderThePointer)
         ASSERT_TRUE(thumb);
         EXPECT_EQ(thumb->bounds.size.width, thickness);
         EXPECT_EQ(thumb->bounds.right(), area.width - 4);
-        EXPECT_TRUE(same_colour_but_alpha(std::get<gui::Hsla>(thumb->background), theme_color(role)));
+        EXPECT_TRUE(same_colour_but_alpha(std::get<gui::Hsla>(thumb->background), theme_color(role, t.app())));
     }
     t.advance_clock(10s);
     window.refresh();

@@ -411,7 +411,7 @@ TEST_F(SelectTest, WithoutAChoiceThePlaceholderShowsMutedAndALongChoiceKeepsTheC
 {
     testing::ThemeGuard theme;
     make({ "Day", "A time in force whose name runs far past the trigger" }, std::nullopt);
-    auto const muted = theme_color(&ThemePalette::text_muted);
+    auto const muted = theme_color(&ThemePalette::text_muted, t.app());
     std::size_t runs = 0;
     for (auto const& primitive : window.scene().primitives) {
         if (auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind)) {
@@ -439,7 +439,7 @@ TEST_F(SelectTest, ADisabledSelectIsFadedNeitherFocusedNorOpenedAndClosesItsOpen
     auto const* shown = t.element(window, "prim-select-trigger");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->style.opacity, 0.5f);
-    EXPECT_EQ(testing::background_of(shown), theme_color(&ThemePalette::input_border).opacity(0.8f));
+    EXPECT_EQ(testing::background_of(shown), theme_color(&ThemePalette::input_border, t.app()).opacity(0.8f));
 
     window.blur();
     window.focus_next();
@@ -459,8 +459,8 @@ TEST_F(SelectTest, TheBorderTurnsToTheFocusRingWhileFocusedOrOpenAndTheListClose
     auto const near = [](gui::Hsla a, gui::Hsla b) {
         return std::abs(a.s - b.s) < 1e-3f && std::abs(a.l - b.l) < 1e-3f && std::abs(a.a - b.a) < 1e-3f;
     };
-    auto const rest = theme_color(&ThemePalette::input_border);
-    auto const ring = theme_color(&ThemePalette::focus_ring);
+    auto const rest = theme_color(&ThemePalette::input_border, t.app());
+    auto const ring = theme_color(&ThemePalette::focus_ring, t.app());
     EXPECT_TRUE(near(border(), rest));
     window.focus_next();
     settle();
@@ -486,7 +486,7 @@ TEST_F(SelectTest, OnlyTheChosenRowShowsItsCheckMarkAndTheHighlightedRowIsFilled
     auto const chosen = t.bounds(window, gui::ElementId("prim-select-item", 2)).value();
     EXPECT_TRUE(chosen.contains(checks[0].bounds.center()));
     EXPECT_EQ(testing::background_of(t.element(window, gui::ElementId("prim-select-item", 3))),
-        theme_color(&ThemePalette::hover_bg));
+        theme_color(&ThemePalette::hover_bg, t.app()));
     EXPECT_EQ(testing::background_of(t.element(window, gui::ElementId("prim-select-item", 2))), std::nullopt);
 }
 

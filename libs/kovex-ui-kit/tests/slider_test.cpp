@@ -299,7 +299,8 @@ TEST_F(SliderTest, TheCallersBackgroundTintsTheBarFillsUpToTheValueAndRingsTheTh
         gui::Hsla expected_core;
     };
     std::array<Case, 3> const cases { {
-        { "the accent and white", std::nullopt, std::nullopt, theme_color(&ThemePalette::accent), gui::white() },
+        { "the accent and white", std::nullopt, std::nullopt, theme_color(&ThemePalette::accent, t.app()),
+            gui::white() },
         { "a colour of the caller's", purple, gui::rgb(0x222222), purple, gui::rgb(0x222222) },
         { "a gradient", gradient, std::nullopt, gradient, gui::white() },
     } };

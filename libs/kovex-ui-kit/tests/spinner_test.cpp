@@ -20,12 +20,12 @@ using namespace std::chrono_literals;
 gui::Window& show(gui::TestApp& t, Spinner spinner)
 {
     testing::load_fonts_and_icons(t);
-    return testing::open_rooted_window(t, { 120, 80 }, [spinner](gui::Window&, gui::App&) {
+    return testing::open_rooted_window(t, { 120, 80 }, [spinner](gui::Window&, gui::App& app) {
         return gui::AnyElement(row_box()
                                    .id("page")
                                    .size_full()
                                    .items_start()
-                                   .text_color(theme_color(&ThemePalette::text_muted))
+                                   .text_color(theme_color(&ThemePalette::text_muted, app))
                                    .child(row_box().id("box").child(Spinner(spinner).into_element())));
     });
 }
@@ -50,7 +50,7 @@ TEST(SpinnerLook, TakesItsSideFromTheSizeAndItsColourFromTheTextUnlessGivenOne)
         EXPECT_FLOAT_EQ(sprites[0].bounds.size.width, rems * window.rem_size());
         EXPECT_FLOAT_EQ(sprites[0].bounds.size.height, rems * window.rem_size());
         EXPECT_EQ(t.bounds(window, "box")->size, sprites[0].bounds.size) << "the box holds only the icon";
-        EXPECT_EQ(sprites[0].color, color.value_or(theme_color(&ThemePalette::text_muted)));
+        EXPECT_EQ(sprites[0].color, color.value_or(theme_color(&ThemePalette::text_muted, t.app())));
     }
 }
 

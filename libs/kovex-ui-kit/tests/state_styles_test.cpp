@@ -31,18 +31,18 @@ namespace {
 
 using gui::px;
 using Role = std::uint32_t ThemePalette::*;
-using Setter = std::function<gui::Div(gui::Div)>;
+using Setter = std::function<gui::Div(gui::Div, gui::App&)>;
 
 // Any preset, the classic ones included.
-void apply(ThemePreset preset)
+void apply(ThemePreset preset, gui::App& app)
 {
     set_classic_themes(true);
-    set_theme_preset(preset);
+    set_theme_preset(preset, app);
 }
 
-gui::Hsla role_color(Role role)
+gui::Hsla role_color(Role role, gui::App& app)
 {
-    return rgb_to_hsla(palette_role(role));
+    return rgb_to_hsla(palette_role(role, app));
 }
 
 // What the setters can change of an element, as the last frame resolved it.
@@ -156,7 +156,7 @@ gui::Window& draw_cases(gui::TestApp& t, std::vector<StateCase> const& cases)
     return t.draw({ 200, static_cast<float>(cases.size() * 20 + 40) }, [&] {
         auto column = gui::div().size_full().flex().flex_col();
         for (std::size_t i = 0; i < cases.size(); ++i)
-            column.child(cases[i].setter(base_box(case_id(i))));
+            column.child(cases[i].setter(base_box(case_id(i)), t.app()));
         return column;
     });
 }
@@ -169,86 +169,99 @@ gui::Point<gui::Pixels> middle_of(gui::TestApp& t, gui::Window& window, gui::Ele
 // A point beside every case.
 constexpr gui::Point<gui::Pixels> outside { 190, 0 };
 
-std::vector<StateCase> hover_cases()
+std::vector<StateCase> hover_cases(gui::App& app)
 {
     auto const swatch = gui::hsla(0.6f, 0.5f, 0.5f, 1);
     auto const given_fill = gui::hsla(0.25f, 0.5f, 0.4f, 0.8f);
     auto const given_text = gui::hsla(0.75f, 0.3f, 0.2f, 1);
     auto const link = pill_variant_link;
     return {
-        { "hover_bg", [](gui::Div d) { return hover_bg(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::hover_bg)) },
-        { "hover_text", [](gui::Div d) { return hover_text(std::move(d)); },
-            gui::styled().text_color(role_color(&ThemePalette::text)) },
-        { "hover_bg_text", [](gui::Div d) { return hover_bg_text(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::hover_bg)).text_color(role_color(&ThemePalette::text)) },
-        { "hover_secondary", [](gui::Div d) { return hover_secondary(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::secondary_active)).text_color(role_color(&ThemePalette::text)) },
-        { "hover_fill_down_text", [](gui::Div d) { return hover_fill_down_text(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::hover_bg)).text_color(role_color(&ThemePalette::down)) },
-        { "hover_down_fill", [](gui::Div d) { return hover_down_fill(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::down_bg)) },
-        { "hover_accent_tint", [](gui::Div d) { return hover_accent_tint(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::accent).opacity(0.35f)) },
-        { "hover_popover_tint", [](gui::Div d) { return hover_popover_tint(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::popover).opacity(0.85f)) },
-        { "hover_text_muted", [](gui::Div d) { return hover_text_muted(std::move(d)); },
-            gui::styled().text_color(role_color(&ThemePalette::text_muted)) },
-        { "hover_border", [](gui::Div d) { return hover_border(std::move(d)); },
-            gui::styled().border_color(role_color(&ThemePalette::border)) },
-        { "hover_border_input", [](gui::Div d) { return hover_border_input(std::move(d)); },
-            gui::styled().border_color(role_color(&ThemePalette::input_border)) },
-        { "hover_border_muted", [](gui::Div d) { return hover_border_muted(std::move(d)); },
-            gui::styled().border_color(role_color(&ThemePalette::text_muted)) },
-        { "hover_dim", [](gui::Div d) { return hover_dim(std::move(d)); }, gui::styled().opacity(0.9f) },
-        { "hover_dim_more", [](gui::Div d) { return hover_dim_more(std::move(d)); }, gui::styled().opacity(0.85f) },
-        { "hover_opaque", [](gui::Div d) { return hover_opaque(std::move(d)); }, gui::styled().opacity(1.0f) },
-        { "hover_bg_rgb", [](gui::Div d) { return hover_bg_rgb(std::move(d), 0x336699); },
+        { "hover_bg", [](gui::Div d, gui::App& app) { return hover_bg(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::hover_bg, app)) },
+        { "hover_text", [](gui::Div d, gui::App& app) { return hover_text(std::move(d), app); },
+            gui::styled().text_color(role_color(&ThemePalette::text, app)) },
+        { "hover_bg_text", [](gui::Div d, gui::App& app) { return hover_bg_text(std::move(d), app); },
+            gui::styled()
+                .bg(role_color(&ThemePalette::hover_bg, app))
+                .text_color(role_color(&ThemePalette::text, app)) },
+        { "hover_secondary", [](gui::Div d, gui::App& app) { return hover_secondary(std::move(d), app); },
+            gui::styled()
+                .bg(role_color(&ThemePalette::secondary_active, app))
+                .text_color(role_color(&ThemePalette::text, app)) },
+        { "hover_fill_down_text", [](gui::Div d, gui::App& app) { return hover_fill_down_text(std::move(d), app); },
+            gui::styled()
+                .bg(role_color(&ThemePalette::hover_bg, app))
+                .text_color(role_color(&ThemePalette::down, app)) },
+        { "hover_down_fill", [](gui::Div d, gui::App& app) { return hover_down_fill(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::down_bg, app)) },
+        { "hover_accent_tint", [](gui::Div d, gui::App& app) { return hover_accent_tint(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::accent, app).opacity(0.35f)) },
+        { "hover_popover_tint", [](gui::Div d, gui::App& app) { return hover_popover_tint(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::popover, app).opacity(0.85f)) },
+        { "hover_text_muted", [](gui::Div d, gui::App& app) { return hover_text_muted(std::move(d), app); },
+            gui::styled().text_color(role_color(&ThemePalette::text_muted, app)) },
+        { "hover_border", [](gui::Div d, gui::App& app) { return hover_border(std::move(d), app); },
+            gui::styled().border_color(role_color(&ThemePalette::border, app)) },
+        { "hover_border_input", [](gui::Div d, gui::App& app) { return hover_border_input(std::move(d), app); },
+            gui::styled().border_color(role_color(&ThemePalette::input_border, app)) },
+        { "hover_border_muted", [](gui::Div d, gui::App& app) { return hover_border_muted(std::move(d), app); },
+            gui::styled().border_color(role_color(&ThemePalette::text_muted, app)) },
+        { "hover_dim", [](gui::Div d, gui::App&) { return hover_dim(std::move(d)); }, gui::styled().opacity(0.9f) },
+        { "hover_dim_more", [](gui::Div d, gui::App&) { return hover_dim_more(std::move(d)); },
+            gui::styled().opacity(0.85f) },
+        { "hover_opaque", [](gui::Div d, gui::App&) { return hover_opaque(std::move(d)); },
+            gui::styled().opacity(1.0f) },
+        { "hover_bg_rgb", [](gui::Div d, gui::App&) { return hover_bg_rgb(std::move(d), 0x336699); },
             gui::styled().bg(rgb_to_hsla(0x336699)) },
-        { "hover_border_rgb", [](gui::Div d) { return hover_border_rgb(std::move(d), 0x996633); },
+        { "hover_border_rgb", [](gui::Div d, gui::App&) { return hover_border_rgb(std::move(d), 0x996633); },
             gui::styled().border_color(rgb_to_hsla(0x996633)) },
         { "hover_fill_or_underline with a colour",
-            [](gui::Div d) { return hover_fill_or_underline(std::move(d), 0x336699, 0); },
+            [](gui::Div d, gui::App&) { return hover_fill_or_underline(std::move(d), 0x336699, 0); },
             gui::styled().bg(rgb_to_hsla(0x336699)) },
         { "hover_fill_or_underline with a colour, link",
-            [link](gui::Div d) { return hover_fill_or_underline(std::move(d), 0x336699, link); },
+            [link](gui::Div d, gui::App&) { return hover_fill_or_underline(std::move(d), 0x336699, link); },
             gui::styled().bg(rgb_to_hsla(0x336699)).underline() },
         { "hover_fill_or_underline, link",
-            [link](gui::Div d) { return hover_fill_or_underline(std::move(d), std::nullopt, link); },
+            [link](gui::Div d, gui::App&) { return hover_fill_or_underline(std::move(d), std::nullopt, link); },
             gui::styled().underline() },
         { "hover_fill_or_underline, variant 0",
-            [](gui::Div d) { return hover_fill_or_underline(std::move(d), std::nullopt, 0); }, gui::styled() },
+            [](gui::Div d, gui::App&) { return hover_fill_or_underline(std::move(d), std::nullopt, 0); },
+            gui::styled() },
         { "hover_fill_or_underline, variant 4",
-            [](gui::Div d) { return hover_fill_or_underline(std::move(d), std::nullopt, 4); }, gui::styled() },
-        { "hover_secondary_fill", [](gui::Div d) { return hover_secondary_fill(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::secondary_hover)) },
-        { "hover_fill_faint", [](gui::Div d) { return hover_fill_faint(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::hover_bg).opacity(0.7f)) },
-        { "hover_fill_given", [given_fill](gui::Div d) { return hover_fill_given(std::move(d), given_fill); },
+            [](gui::Div d, gui::App&) { return hover_fill_or_underline(std::move(d), std::nullopt, 4); },
+            gui::styled() },
+        { "hover_secondary_fill", [](gui::Div d, gui::App& app) { return hover_secondary_fill(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::secondary_hover, app)) },
+        { "hover_fill_faint", [](gui::Div d, gui::App& app) { return hover_fill_faint(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::hover_bg, app).opacity(0.7f)) },
+        { "hover_fill_given",
+            [given_fill](gui::Div d, gui::App&) { return hover_fill_given(std::move(d), given_fill); },
             gui::styled().bg(given_fill) },
         { "hover_fill_text_given",
-            [=](gui::Div d) { return hover_fill_text_given(std::move(d), given_fill, given_text); },
+            [=](gui::Div d, gui::App&) { return hover_fill_text_given(std::move(d), given_fill, given_text); },
             gui::styled().bg(given_fill).text_color(given_text) },
-        { "hover_swatch", [swatch](gui::Div d) { return hover_swatch(std::move(d), swatch); },
+        { "hover_swatch", [swatch](gui::Div d, gui::App&) { return hover_swatch(std::move(d), swatch); },
             gui::styled()
                 .bg(gui::hsla(0.6f, 0.5f, 0.55f, 1))
                 .border_color(gui::hsla(0.6f, 0.5f, 0.35f, 1))
                 .shadow(std::vector<gui::BoxShadow> { { gui::hsla(0, 0, 0, 0.05f), { 0, 1 }, 2, 0 } }) },
-        { "a second hover setter replaces the first", [](gui::Div d) { return hover_border(hover_bg(std::move(d))); },
-            gui::styled().border_color(role_color(&ThemePalette::border)) },
+        { "a second hover setter replaces the first",
+            [](gui::Div d, gui::App& app) { return hover_border(hover_bg(std::move(d), app), app); },
+            gui::styled().border_color(role_color(&ThemePalette::border, app)) },
     };
 }
 
 // Under each preset in turn: the cases built in its colours, drawn in a window of their own, and
 // `check(t, window, cases, case_label)` with a label naming the case and the preset.
 template<typename Check>
-void check_cases_under(std::initializer_list<ThemePreset> presets, std::vector<StateCase> (*make_cases)(), Check check)
+void check_cases_under(
+    std::initializer_list<ThemePreset> presets, std::vector<StateCase> (*make_cases)(gui::App&), Check check)
 {
     testing::ThemeGuard theme;
     for (auto const preset : presets) {
-        apply(preset);
-        auto const cases = make_cases();
         gui::TestApp t;
+        apply(preset, t.app());
+        auto const cases = make_cases(t.app());
         auto& window = draw_cases(t, cases);
         auto const label
             = [&](std::size_t i) { return cases[i].name + " under " + std::string(theme_preset_name(preset)); };
@@ -273,7 +286,7 @@ TEST(HoverStyles, EachSetterChangesOnlyItsPropertiesWhileThePointerIsOver)
         });
 }
 
-std::vector<StateCase> pressed_cases()
+std::vector<StateCase> pressed_cases(gui::App& app)
 {
     auto const swatch = gui::hsla(0.6f, 0.5f, 0.5f, 1);
     auto const given_fill = gui::hsla(0.25f, 0.5f, 0.4f, 0.8f);
@@ -282,16 +295,18 @@ std::vector<StateCase> pressed_cases()
     auto const gradient
         = gui::linear_gradient(90, { gui::hsla(0, 1, 0.5f, 1), 0 }, { gui::hsla(0.6f, 1, 0.5f, 0.5f), 1 });
     return {
-        { "pressed_secondary", [](gui::Div d) { return pressed_secondary(std::move(d)); },
-            gui::styled().bg(role_color(&ThemePalette::secondary_active)) },
+        { "pressed_secondary", [](gui::Div d, gui::App& app) { return pressed_secondary(std::move(d), app); },
+            gui::styled().bg(role_color(&ThemePalette::secondary_active, app)) },
         { "pressed_fill_text_given",
-            [=](gui::Div d) { return pressed_fill_text_given(std::move(d), given_fill, given_text); },
+            [=](gui::Div d, gui::App&) { return pressed_fill_text_given(std::move(d), given_fill, given_text); },
             gui::styled().bg(given_fill).text_color(given_text) },
-        { "pressed_swatch", [swatch](gui::Div d) { return pressed_swatch(std::move(d), swatch); },
+        { "pressed_swatch", [swatch](gui::Div d, gui::App&) { return pressed_swatch(std::move(d), swatch); },
             gui::styled().bg(gui::hsla(0.6f, 0.5f, 0.4f, 1)).border_color(gui::hsla(0.6f, 0.5f, 0.25f, 1)) },
-        { "pressed_fill_faded, solid", [solid](gui::Div d) { return pressed_fill_faded(std::move(d), solid); },
+        { "pressed_fill_faded, solid",
+            [solid](gui::Div d, gui::App&) { return pressed_fill_faded(std::move(d), solid); },
             gui::styled().bg(gui::hsla(0.2f, 0.4f, 0.6f, 0.2f)) },
-        { "pressed_fill_faded, gradient", [gradient](gui::Div d) { return pressed_fill_faded(std::move(d), gradient); },
+        { "pressed_fill_faded, gradient",
+            [gradient](gui::Div d, gui::App&) { return pressed_fill_faded(std::move(d), gradient); },
             gui::styled().bg(
                 gui::linear_gradient(90, { gui::hsla(0, 1, 0.5f, 0.4f), 0 }, { gui::hsla(0.6f, 1, 0.5f, 0.2f), 1 })) },
     };
@@ -317,13 +332,13 @@ TEST(StateStyles, ColoursFollowTheThemeActiveWhenTheElementIsBuilt)
 {
     testing::ThemeGuard theme;
     gui::TestApp t;
-    auto& window = t.draw({ 200, 100 }, [] {
+    auto& window = t.draw({ 200, 100 }, [&] {
         return gui::div()
             .size_full()
             .flex()
             .flex_col()
-            .child(hover_bg_text(gui::div().id("row").h(px(20))))
-            .child(hover_fill_faint(gui::div().id("item").h(px(20))));
+            .child(hover_bg_text(gui::div().id("row").h(px(20)), t.app()))
+            .child(hover_fill_faint(gui::div().id("item").h(px(20)), t.app()));
     });
     auto const hovered_row = [&] {
         t.mouse_move(window, middle_of(t, window, "row"));
@@ -339,7 +354,7 @@ TEST(StateStyles, ColoursFollowTheThemeActiveWhenTheElementIsBuilt)
     EXPECT_EQ(hovered_row(), std::pair(std::optional(gui::Fill(rgb_to_hsla(dark.hover_bg))), rgb_to_hsla(dark.text)));
     EXPECT_EQ(hovered_item(), gui::Fill(rgb_to_hsla(dark.hover_bg).opacity(0.7f)));
 
-    set_theme_preset(ThemePreset::Light);
+    set_theme_preset(ThemePreset::Light, t.app());
     EXPECT_EQ(drawn(t, window, "item").style.background, gui::Fill(rgb_to_hsla(dark.hover_bg).opacity(0.7f)))
         << "the drawn frame is not recoloured";
     window.refresh();
@@ -351,8 +366,9 @@ TEST(StateStyles, ColoursFollowTheThemeActiveWhenTheElementIsBuilt)
 TEST(GroupHoverStyles, ShowWhileAnyElementOfTheGroupIsHovered)
 {
     testing::ThemeGuard theme;
-    apply(ThemePreset::TokyoNight);
-    auto const muted = gui::Fill(role_color(&ThemePalette::text_muted));
+    gui::TestApp t;
+    apply(ThemePreset::TokyoNight, t.app());
+    auto const muted = gui::Fill(role_color(&ThemePalette::text_muted, t.app()));
     struct Case {
         char const* name;
         std::function<gui::Div(gui::Div, std::string)> setter;
@@ -362,17 +378,19 @@ TEST(GroupHoverStyles, ShowWhileAnyElementOfTheGroupIsHovered)
     };
     // Every grip is 6 by 8 px, hidden ones included.
     std::array<Case, 4> const cases { {
-        { "grip across", [](gui::Div d, std::string g) { return group_hover_grip(std::move(d), std::move(g), true); },
+        { "grip across",
+            [&t](gui::Div d, std::string g) { return group_hover_grip(std::move(d), std::move(g), true, t.app()); },
             { 2, 8 }, muted, gui::Visibility::Visible },
-        { "grip along", [](gui::Div d, std::string g) { return group_hover_grip(std::move(d), std::move(g), false); },
+        { "grip along",
+            [&t](gui::Div d, std::string g) { return group_hover_grip(std::move(d), std::move(g), false, t.app()); },
             { 6, 2 }, muted, gui::Visibility::Visible },
-        { "muted fill", [](gui::Div d, std::string g) { return group_hover_fill_muted(std::move(d), std::move(g)); },
+        { "muted fill",
+            [&t](gui::Div d, std::string g) { return group_hover_fill_muted(std::move(d), std::move(g), t.app()); },
             { 6, 8 }, muted, gui::Visibility::Visible },
         { "visible",
             [](gui::Div d, std::string g) { return group_hover_visible(std::move(d).invisible(), std::move(g)); },
             { 6, 8 }, std::nullopt, gui::Visibility::Visible },
     } };
-    gui::TestApp t;
     auto& window = t.draw({ 200, 200 }, [&] {
         auto column = gui::div().size_full().flex().flex_col();
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -413,18 +431,19 @@ TEST(GroupHoverStyles, ShowWhileAnyElementOfTheGroupIsHovered)
 TEST(GroupHoverStyles, ACloseButtonShowsWithItsCardAndTakesItsOwnHoverAndPress)
 {
     testing::ThemeGuard theme;
-    apply(ThemePreset::Light);
     gui::TestApp t;
-    auto& window = t.draw({ 300, 100 }, [] {
-        auto close = pressed_secondary(hover_secondary_fill(gui::div().id("close").w(px(20)).h(px(20))));
+    apply(ThemePreset::Light, t.app());
+    auto& window = t.draw({ 300, 100 }, [&] {
+        auto close
+            = pressed_secondary(hover_secondary_fill(gui::div().id("close").w(px(20)).h(px(20)), t.app()), t.app());
         auto holder = group_hover_visible(gui::div().id("holder").invisible().child(std::move(close)), "card");
         return gui::div().size_full().child(
             gui::div().id("card").group("card").w(px(200)).h(px(60)).flex().justify_end().child(std::move(holder)));
     });
     auto const holder_visible = [&] { return drawn(t, window, "holder").style.visibility == gui::Visibility::Visible; };
     auto const close_fill = [&] { return drawn(t, window, "close").style.background; };
-    auto const secondary_hover = gui::Fill(role_color(&ThemePalette::secondary_hover));
-    auto const secondary_active = gui::Fill(role_color(&ThemePalette::secondary_active));
+    auto const secondary_hover = gui::Fill(role_color(&ThemePalette::secondary_hover, t.app()));
+    auto const secondary_active = gui::Fill(role_color(&ThemePalette::secondary_active, t.app()));
 
     t.mouse_move(window, { 250, 80 });
     EXPECT_FALSE(holder_visible()) << "outside the card";
@@ -443,22 +462,23 @@ TEST(GroupHoverStyles, ACloseButtonShowsWithItsCardAndTakesItsOwnHoverAndPress)
 TEST(FocusVisibleStyles, ShowOnKeyboardFocusAndLeaveTheLayoutAlone)
 {
     testing::ThemeGuard theme;
-    apply(ThemePreset::CatppuccinMocha);
-    auto const ring = role_color(&ThemePalette::focus_ring);
+    gui::TestApp t;
+    apply(ThemePreset::CatppuccinMocha, t.app());
+    auto const ring = role_color(&ThemePalette::focus_ring, t.app());
     gui::FocusHandle ringed;
     gui::FocusHandle bordered;
     gui::FocusHandle borderless;
-    gui::TestApp t;
     auto& window = t.draw({ 300, 200 }, [&] {
         return gui::div()
             .size_full()
             .flex()
             .flex_col()
             .gap_y(px(10))
-            .child(focus_visible_ring(gui::div().id("ringed").w(px(100)).h(px(20)).track_focus(ringed)))
+            .child(focus_visible_ring(gui::div().id("ringed").w(px(100)).h(px(20)).track_focus(ringed), t.app()))
             .child(focus_visible_border(
-                gui::div().id("bordered").w(px(100)).h(px(20)).border(px(1)).track_focus(bordered)))
-            .child(focus_visible_border(gui::div().id("borderless").w(px(100)).h(px(20)).track_focus(borderless)));
+                gui::div().id("bordered").w(px(100)).h(px(20)).border(px(1)).track_focus(bordered), t.app()))
+            .child(focus_visible_border(
+                gui::div().id("borderless").w(px(100)).h(px(20)).track_focus(borderless), t.app()));
     });
     auto const bounds = [&](char const* id) { return t.bounds(window, id).value(); };
     auto const ringed_bounds = bounds("ringed");

@@ -65,9 +65,9 @@ TEST(StatRow, DrawsTheLabelMutedAndTheValueInTheTonesColour)
         auto& window = show(t, [tone](gui::App& app) {
             return gui::AnyElement(stat_row("Account Value", "125,300.50", tone, app).id("stat"));
         });
-        EXPECT_EQ(rgb_to_hsla(tone_fg(tone)), theme_color(color));
-        EXPECT_THAT(glyph_runs(window, theme_color(color)), ::testing::SizeIs(1));
-        EXPECT_THAT(glyph_runs(window, theme_color(&ThemePalette::text_muted)), ::testing::SizeIs(1));
+        EXPECT_EQ(rgb_to_hsla(tone_fg(tone, t.app())), theme_color(color, t.app()));
+        EXPECT_THAT(glyph_runs(window, theme_color(color, t.app())), ::testing::SizeIs(1));
+        EXPECT_THAT(glyph_runs(window, theme_color(&ThemePalette::text_muted, t.app())), ::testing::SizeIs(1));
         EXPECT_EQ(t.bounds(window, "stat")->size.width, 320);
     }
 }
@@ -78,21 +78,21 @@ TEST(EmptyPlaceholder, ShowsTheDetailAsASecondLineOnlyWhenGiven)
     for (bool const with_detail : { false, true }) {
         SCOPED_TRACE(with_detail ? "with a detail" : "without");
         gui::TestApp t;
-        auto& window = show(t, [with_detail](gui::App&) {
+        auto& window = show(t, [with_detail](gui::App& app) {
             auto detail = with_detail ? std::optional<std::string>("Try another filter") : std::nullopt;
-            return gui::AnyElement(empty_placeholder("No headlines match", std::move(detail)));
+            return gui::AnyElement(empty_placeholder("No headlines match", std::move(detail), app));
         });
-        EXPECT_THAT(glyph_runs(window, theme_color(&ThemePalette::text_muted)), ::testing::SizeIs(1));
-        EXPECT_THAT(
-            glyph_runs(window, theme_color(&ThemePalette::text_subtle)), ::testing::SizeIs(with_detail ? 1 : 0));
+        EXPECT_THAT(glyph_runs(window, theme_color(&ThemePalette::text_muted, t.app())), ::testing::SizeIs(1));
+        EXPECT_THAT(glyph_runs(window, theme_color(&ThemePalette::text_subtle, t.app())),
+            ::testing::SizeIs(with_detail ? 1 : 0));
     }
 }
 
 TEST(SearchResultRow, OnlyTheHighlightedRowCarriesTheAccentBarAndTintAndHoverChangesOnlyTheOthers)
 {
     testing::ThemeGuard theme;
-    auto const accent = theme_color(&ThemePalette::accent);
     gui::TestApp t;
+    auto const accent = theme_color(&ThemePalette::accent, t.app());
     auto& window = show(t, [](gui::App& app) {
         return gui::AnyElement(column_box()
                                    .w_full()
@@ -113,7 +113,7 @@ TEST(SearchResultRow, OnlyTheHighlightedRowCarriesTheAccentBarAndTintAndHoverCha
         t.mouse_move(window, t.bounds(window, id)->center());
         EXPECT_EQ(window.cursor_style(), gui::CursorStyle::PointingHand) << id;
     }
-    EXPECT_EQ(fill("result-1"), theme_color(&ThemePalette::hover_bg));
+    EXPECT_EQ(fill("result-1"), theme_color(&ThemePalette::hover_bg, t.app()));
     t.mouse_move(window, t.bounds(window, "result-0")->center());
     EXPECT_EQ(fill("result-0"), accent.opacity(0.11f));
 }
@@ -125,8 +125,8 @@ TEST(SearchResultRow, ALongSymbolEndsInAnEllipsisWithinItsCellAndTheNameKeepsIts
     auto& window = show(t, [](gui::App& app) {
         return gui::AnyElement(search_result_row("result", "BRK.B-LONGER-NAME", "Berkshire Hathaway", false, app));
     });
-    auto const primary = glyph_runs(window, theme_color(&ThemePalette::text));
-    auto const secondary = glyph_runs(window, theme_color(&ThemePalette::text_muted));
+    auto const primary = glyph_runs(window, theme_color(&ThemePalette::text, t.app()));
+    auto const secondary = glyph_runs(window, theme_color(&ThemePalette::text_muted, t.app()));
     ASSERT_THAT(primary, ::testing::SizeIs(1));
     ASSERT_THAT(secondary, ::testing::SizeIs(1));
     // The cell starts after the 12 px padding and is 72 px wide with 8 px of it padding.
@@ -163,20 +163,21 @@ TEST(PanelHeader, DrawsADividerBeforeEachOfTheSubtitleAndTheExtraElement)
         { Case { false, false, 0 }, Case { true, false, 1 }, Case { false, true, 1 }, Case { true, true, 2 } }) {
         SCOPED_TRACE(std::to_string(subtitle) + std::to_string(extra));
         gui::TestApp t;
-        auto& window = show(t, [subtitle, extra](gui::App&) {
+        auto& window = show(t, [subtitle, extra](gui::App& app) {
             auto shown_subtitle = subtitle ? std::optional<std::string>("AAPL") : std::nullopt;
             auto shown_extra
                 = extra ? std::optional<gui::AnyElement>(gui::div().id("extra").size(gui::px(12))) : std::nullopt;
-            return gui::AnyElement(panel_header("header", "Chart", std::move(shown_subtitle), std::move(shown_extra))
-                                       .child(gui::div().id("control").size(gui::px(20))));
+            return gui::AnyElement(
+                panel_header("header", "Chart", std::move(shown_subtitle), std::move(shown_extra), app)
+                    .child(gui::div().id("control").size(gui::px(20))));
         });
         auto const header = *t.bounds(window, "header");
         EXPECT_EQ(header.size, (gui::Size<gui::Pixels> { 320, 40 }));
-        EXPECT_EQ(testing::background_of(t.element(window, "header")), theme_color(&ThemePalette::title_bar));
+        EXPECT_EQ(testing::background_of(t.element(window, "header")), theme_color(&ThemePalette::title_bar, t.app()));
         auto const lines = quads_sized(window, 1, 16);
         EXPECT_EQ(lines.size(), dividers);
         for (auto const& line : lines)
-            EXPECT_EQ(line.background, gui::Fill(theme_color(&ThemePalette::border)));
+            EXPECT_EQ(line.background, gui::Fill(theme_color(&ThemePalette::border, t.app())));
         EXPECT_EQ(t.bounds(window, "control")->right(), 320 - 6) << "appended controls go to the right end";
     }
 }
@@ -190,7 +191,7 @@ TEST(StyledRows, GrowWithTheFontScale)
     auto& window = show(t, [](gui::App& app) {
         return gui::AnyElement(column_box()
                                    .w_full()
-                                   .child(panel_header("header", "Positions", std::nullopt, std::nullopt))
+                                   .child(panel_header("header", "Positions", std::nullopt, std::nullopt, app))
                                    .child(search_result_row("result", "AAPL", "Apple Inc.", false, app)));
     });
     EXPECT_NEAR(t.bounds(window, "header")->size.height, 40 * 1.3f, 1e-3);
@@ -205,17 +206,17 @@ TEST(StyledRows, LookAsKeptInALightAndADarkPreset)
             return gui::AnyElement(
                 column_box()
                     .size_full()
-                    .child(panel_header("header", "Watchlist", std::string("Tech"), std::nullopt))
+                    .child(panel_header("header", "Watchlist", std::string("Tech"), std::nullopt, app))
                     .child(gui::div()
                                .p_x(gui::px(12))
-                               .child(section_label("Account"))
+                               .child(section_label("Account", app))
                                .child(stat_row("Account Value", "125,300.50", Tone::Neutral, app))
                                .child(stat_row("Day P&L", "-1,204.10", Tone::Negative, app)))
                     .child(search_result_row("result-0", "AAPL", "Apple Inc.", true, app))
                     .child(search_result_row("result-1", "MSFT", "Microsoft Corporation", false, app))
                     .child(gui::div()
                                .h(gui::px(80))
-                               .child(empty_placeholder("No news yet", std::string("Check back later")))));
+                               .child(empty_placeholder("No news yet", std::string("Check back later"), app))));
         });
 }
 

@@ -241,8 +241,8 @@ TEST_F(SwitchTest, SmallSizesDrawTheSmallTrackAndThumbAndTheLabelLinesUpWithTheT
 
 TEST_F(SwitchTest, TheTrackAndThumbTakeTheirColoursByValueAndState)
 {
-    auto const accent = theme_color(&ThemePalette::accent);
-    auto const border = theme_color(&ThemePalette::input_border);
+    auto const accent = theme_color(&ThemePalette::accent, t.app());
+    auto const border = theme_color(&ThemePalette::input_border, t.app());
     auto const custom = gui::rgb(0x8844CC);
     struct Case {
         char const* name;

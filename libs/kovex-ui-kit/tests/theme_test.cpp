@@ -43,7 +43,7 @@ constexpr std::array<ThemePreset, theme_preset_count> all_presets { ThemePreset:
     ThemePreset::Nord, ThemePreset::TokyoNight, ThemePreset::OneDark, ThemePreset::CatppuccinMocha,
     ThemePreset::CatppuccinLatte, ThemePreset::GruvboxDark, ThemePreset::SolarizedDark, ThemePreset::SolarizedLight };
 
-// The "dark" column in role order: what the active palette holds before anything is applied.
+// The "dark" column in role order: what an App's palette holds before anything is applied.
 constexpr ThemePalette dark_column { 0x0BAA5E, 0x106B41, 0x0F5837, 0x0BAA5E, 0xFF524D, 0xF4C934, 0x02311C, 0x4F0218,
     0x401F08, 0xFAFAFA, 0xA1A1AA, 0x71717A, 0xA1A1AA, 0x09090B, 0x27272A, 0x18181B, 0x2F2F33, 0x242427, 0x27272A,
     0x222225, 0x1C1C1F, 0xFAFAFA, 0x09090B, 0x222225, 0xFFFFFF, 0xFFFFFF, 0x0F5837, 0x8D0E35, 0x401F08, 0x27272A,
@@ -65,19 +65,21 @@ void expect_same_palette(ThemePalette const& actual, ThemePalette const& expecte
 
 TEST(ThemePalette, BeforeAnyApplyEveryRoleReadsTheDarkColumn)
 {
-    // Each test runs in a process of its own, so nothing was applied before this line.
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Dark);
-    expect_same_palette(active_palette(), dark_column, "the active palette");
-    EXPECT_EQ(palette_role(&ThemePalette::surface), 0x18181Bu);
-    EXPECT_EQ(palette_role(&ThemePalette::scrollbar_thumb_hover), 0x52525Bu);
+    gui::TestApp t;
+    // A fresh App has had nothing applied.
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Dark);
+    expect_same_palette(active_palette(t.app()), dark_column, "the active palette");
+    EXPECT_EQ(palette_role(&ThemePalette::surface, t.app()), 0x18181Bu);
+    EXPECT_EQ(palette_role(&ThemePalette::scrollbar_thumb_hover, t.app()), 0x52525Bu);
 }
 
 TEST(ThemePalette, ApplyingBlackBlackensTheBackdropAndKeepsTheSharedGroups)
 {
     testing::ThemeGuard theme;
-    set_theme_preset(ThemePreset::Black);
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Black);
-    auto const active = active_palette();
+    gui::TestApp t;
+    set_theme_preset(ThemePreset::Black, t.app());
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Black);
+    auto const active = active_palette(t.app());
     EXPECT_EQ(active.background, 0x000000u);
     EXPECT_EQ(active.surface, 0x000000u);
     EXPECT_EQ(active.title_bar, 0x000000u);
@@ -92,13 +94,14 @@ TEST(ThemePalette, ApplyingBlackBlackensTheBackdropAndKeepsTheSharedGroups)
 TEST(ThemePalette, AnApplyInstallsTheGivenPaletteNotThePresetsOwnTable)
 {
     testing::ThemeGuard theme;
+    gui::TestApp t;
     auto custom = preset_palette(ThemePreset::Light);
     custom.accent = 0x123456;
     custom.scrollbar_thumb_hover = 0x654321;
-    apply_theme_palette(ThemePreset::Nord, custom);
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Nord);
-    expect_same_palette(active_palette(), custom, "after the apply");
-    EXPECT_EQ(palette_role(&ThemePalette::accent), 0x123456u);
+    apply_theme_palette(ThemePreset::Nord, custom, t.app());
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Nord);
+    expect_same_palette(active_palette(t.app()), custom, "after the apply");
+    EXPECT_EQ(palette_role(&ThemePalette::accent, t.app()), 0x123456u);
     EXPECT_EQ(preset_palette(ThemePreset::Light).accent, 0x0BAA5Eu) << "the table itself is untouched";
 }
 
@@ -298,15 +301,16 @@ TEST(ClassicThemes, WithheldPresetsBecomeDarkWhileTheSwitchIsOff)
 TEST(ClassicThemes, SetThemePresetAppliesTheEffectivePreset)
 {
     testing::ThemeGuard theme;
-    set_theme_preset(ThemePreset::Light);
-    set_theme_preset(ThemePreset::Nord);
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Dark) << "switch off";
-    expect_same_palette(active_palette(), dark_column, "nord withheld");
+    gui::TestApp t;
+    set_theme_preset(ThemePreset::Light, t.app());
+    set_theme_preset(ThemePreset::Nord, t.app());
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Dark) << "switch off";
+    expect_same_palette(active_palette(t.app()), dark_column, "nord withheld");
 
     set_classic_themes(true);
-    set_theme_preset(ThemePreset::Nord);
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Nord);
-    expect_same_palette(active_palette(), preset_palette(ThemePreset::Nord), "nord enabled");
+    set_theme_preset(ThemePreset::Nord, t.app());
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Nord);
+    expect_same_palette(active_palette(t.app()), preset_palette(ThemePreset::Nord), "nord enabled");
 }
 
 // A TestApp with the kit's stores on a temporary folder: prefs.json and the configuration folder
@@ -400,9 +404,9 @@ TEST(ThemeFile, AWithheldClassicPresetLoadsByNameButStartsAsDarkAndKeepsTheFile)
     set_classic_themes(false);
     auto const loaded = load_theme_preset(t.app());
     EXPECT_EQ(loaded, ThemePreset::Nord);
-    set_theme_preset(loaded);
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Dark);
-    expect_same_palette(active_palette(), dark_column, "applied");
+    set_theme_preset(loaded, t.app());
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Dark);
+    expect_same_palette(active_palette(t.app()), dark_column, "applied");
     EXPECT_EQ(stores.theme_text(), "nord");
     EXPECT_TRUE(stores.notices().empty());
 }
@@ -449,7 +453,7 @@ TEST(ThemeFile, AFailedWriteIsLoggedAndTellsNoOne)
     EXPECT_TRUE(warnings[0].starts_with(prefix)) << warnings[0];
     EXPECT_GT(warnings[0].size(), prefix.size()) << "the error's text follows";
     EXPECT_TRUE(stores.notices().empty());
-    EXPECT_EQ(active_theme_preset(), ThemePreset::Light) << "the choice stays applied";
+    EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::Light) << "the choice stays applied";
 }
 
 TEST(ThemeFile, WithoutAConfigurationFolderTheSaveDoesNothing)
@@ -465,6 +469,7 @@ TEST(ThemeFile, WithoutAConfigurationFolderTheSaveDoesNothing)
 
 TEST(ThemeFile, TheUsersChoiceIsAppliedSavedAndDrawnAsTheEffectivePreset)
 {
+    gui::TestApp t;
     struct Case {
         bool classic;
         ThemePreset chosen;
@@ -478,7 +483,7 @@ TEST(ThemeFile, TheUsersChoiceIsAppliedSavedAndDrawnAsTheEffectivePreset)
     for (auto const& [classic, chosen, applied] : cases) {
         testing::ThemeGuard theme;
         set_classic_themes(classic);
-        set_theme_preset(ThemePreset::Black);
+        set_theme_preset(ThemePreset::Black, t.app());
         KitStoresFixture stores;
         auto& t = stores.t;
         auto& first = testing::open_rooted_window(t, { 300, 200 });
@@ -487,8 +492,8 @@ TEST(ThemeFile, TheUsersChoiceIsAppliedSavedAndDrawnAsTheEffectivePreset)
 
         set_and_save_theme_preset(chosen, t.app());
         auto const label = preset_label(chosen) + ", classic " + std::to_string(classic);
-        EXPECT_EQ(active_theme_preset(), applied) << label;
-        expect_same_palette(active_palette(), preset_palette(applied), label);
+        EXPECT_EQ(active_theme_preset(t.app()), applied) << label;
+        expect_same_palette(active_palette(t.app()), preset_palette(applied), label);
         EXPECT_EQ(stores.theme_text(), std::string(theme_preset_name(applied))) << label;
         expect_one_prefs_edit(stores.notices());
 
@@ -501,11 +506,11 @@ TEST(ThemeFile, TheUsersChoiceIsAppliedSavedAndDrawnAsTheEffectivePreset)
 }
 
 // The active palette with one role changed behind the presets' back, so that a re-apply shows.
-ThemePalette tamper_with_active_palette()
+ThemePalette tamper_with_active_palette(gui::App& app)
 {
-    auto palette = active_palette();
+    auto palette = active_palette(app);
     palette.accent = 0x010203;
-    apply_theme_palette(active_theme_preset(), palette);
+    apply_theme_palette(active_theme_preset(app), palette, app);
     return palette;
 }
 
@@ -563,9 +568,9 @@ TEST(AppearanceSettings, EachIsStoredAndRedrawsTheWindowsAndAllButTheDensityReap
 {
     testing::ThemeGuard theme;
     set_classic_themes(true);
-    set_theme_preset(ThemePreset::GruvboxDark);
     KitStoresFixture stores;
     auto& t = stores.t;
+    set_theme_preset(ThemePreset::GruvboxDark, t.app());
     auto& window = testing::open_rooted_window(t, { 300, 200 });
     EXPECT_FLOAT_EQ(window.rem_size(), 14);
     // In turn on the one store: a setting saves only what changes it.
@@ -583,11 +588,11 @@ TEST(AppearanceSettings, EachIsStoredAndRedrawsTheWindowsAndAllButTheDensityReap
     };
     for (auto const& [name, change, expect_stored, reapplies] : changes) {
         SCOPED_TRACE(name);
-        auto const tampered = tamper_with_active_palette();
+        auto const tampered = tamper_with_active_palette(t.app());
         auto const frames = window.frame_count();
         change(t.app());
-        EXPECT_EQ(active_theme_preset(), ThemePreset::GruvboxDark);
-        expect_same_palette(active_palette(), reapplies ? preset_palette(ThemePreset::GruvboxDark) : tampered,
+        EXPECT_EQ(active_theme_preset(t.app()), ThemePreset::GruvboxDark);
+        expect_same_palette(active_palette(t.app()), reapplies ? preset_palette(ThemePreset::GruvboxDark) : tampered,
             reapplies ? "re-applied" : "left as it was");
         t.run_until_parked();
         EXPECT_GT(window.frame_count(), frames) << "redrawn";

@@ -33,10 +33,10 @@ constexpr std::array<ThemePreset, theme_preset_count> all_presets { ThemePreset:
     ThemePreset::CatppuccinLatte, ThemePreset::GruvboxDark, ThemePreset::SolarizedDark, ThemePreset::SolarizedLight };
 
 // Any preset, the classic ones included.
-void apply(ThemePreset preset)
+void apply(ThemePreset preset, gui::App& app)
 {
     set_classic_themes(true);
-    set_theme_preset(preset);
+    set_theme_preset(preset, app);
 }
 
 TEST(ColourConversion, RgbWordsBecomeHsla)
@@ -76,6 +76,7 @@ TEST(ColourConversion, RgbWordsBecomeHsla)
 TEST(ColourConversion, ThemeColoursAreReadFromTheActivePaletteAtEachCall)
 {
     testing::ThemeGuard theme;
+    gui::TestApp t;
     struct Case {
         ThemePreset preset;
         std::uint32_t surface_muted;
@@ -85,26 +86,27 @@ TEST(ColourConversion, ThemeColoursAreReadFromTheActivePaletteAtEachCall)
              { ThemePreset::Nord, 0x3A4251 },
              { ThemePreset::Dark, 0x242427 },
          } }) {
-        apply(preset);
-        EXPECT_EQ(palette_surface_muted(), surface_muted);
-        EXPECT_EQ(theme_color(&ThemePalette::surface_muted), rgb_to_hsla(surface_muted));
+        apply(preset, t.app());
+        EXPECT_EQ(palette_surface_muted(t.app()), surface_muted);
+        EXPECT_EQ(theme_color(&ThemePalette::surface_muted, t.app()), rgb_to_hsla(surface_muted));
     }
 }
 
 TEST(Shadows, FollowTheLightOrDarkClassOfTheActivePreset)
 {
     testing::ThemeGuard theme;
+    gui::TestApp t;
     for (auto const preset : all_presets) {
-        apply(preset);
+        apply(preset, t.app());
         auto const number = static_cast<unsigned>(preset);
         bool const light = number == 0 || number == 6 || number == 11 || number == 14;
         auto const shade = gui::hsla(0, 0, 0, light ? 0.1f : 0.45f);
         auto const label = std::string(theme_preset_name(preset));
-        EXPECT_EQ(shadow_color(), shade) << label;
+        EXPECT_EQ(shadow_color(t.app()), shade) << label;
         std::vector<gui::BoxShadow> const popover { { shade, { 0, 4 }, 6, -1 }, { shade, { 0, 2 }, 4, -2 } };
-        EXPECT_EQ(shadow_popover(), popover) << label;
+        EXPECT_EQ(shadow_popover(t.app()), popover) << label;
         std::vector<gui::BoxShadow> const card { { gui::hsla(0, 0, 0, light ? 0.05f : 0), { 0, 1 }, 2, 0 } };
-        EXPECT_EQ(shadow_card(), card) << label << ": a dark preset keeps its invisible layer";
+        EXPECT_EQ(shadow_card(t.app()), card) << label << ": a dark preset keeps its invisible layer";
     }
 }
 

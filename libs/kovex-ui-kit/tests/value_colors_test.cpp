@@ -18,13 +18,14 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(SignedChangeColor, GainsAreUpLossesAreDownAndEverythingElseIsMuted)
 {
+    gui::TestApp t;
     struct Case {
         std::optional<double> change;
         std::uint32_t ThemePalette::*role;
     };
     testing::ThemeGuard theme;
     for (auto const preset : { ThemePreset::Dark, ThemePreset::Light }) {
-        set_theme_preset(preset);
+        set_theme_preset(preset, t.app());
         auto const& palette = preset_palette(preset);
         for (auto [change, role] : std::array<Case, 8> { {
                  { 1.25, &ThemePalette::up },
@@ -36,7 +37,7 @@ TEST(SignedChangeColor, GainsAreUpLossesAreDownAndEverythingElseIsMuted)
                  { -0.0, &ThemePalette::text_muted },
                  { not_a_number, &ThemePalette::text_muted },
              } })
-            EXPECT_EQ(signed_change_color(change), palette.*role)
+            EXPECT_EQ(signed_change_color(change, t.app()), palette.*role)
                 << (change ? std::to_string(*change) : "none") << " in preset " << static_cast<int>(preset);
     }
 }

@@ -97,7 +97,7 @@ TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize
     auto const record = options.trace;
     options.trace = [&](std::string_view step) {
         if (step == "main window")
-            theme_before_window = kit::active_theme_preset();
+            theme_before_window = kit::active_theme_preset(test.app());
         record(step);
     };
 

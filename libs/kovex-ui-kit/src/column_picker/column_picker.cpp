@@ -29,13 +29,14 @@ namespace {
 constexpr float panel_width_px = 220;
 constexpr float panel_max_height_px = 440;
 
-gui::Hsla popover_text()
+gui::Hsla popover_text(gui::App& app)
 {
-    return theme_color(&ThemePalette::popover_text);
+    return theme_color(&ThemePalette::popover_text, app);
 }
 
 template<typename Pref>
-gui::Div toggle_all_row(std::string const& prefix, bool all_visible, ColumnPickerOwner<Pref> const& owner)
+gui::Div toggle_all_row(
+    std::string const& prefix, bool all_visible, ColumnPickerOwner<Pref> const& owner, gui::App& app)
 {
     auto row = row_box();
     row.id(prefix + "-all")
@@ -46,19 +47,19 @@ gui::Div toggle_all_row(std::string const& prefix, bool all_visible, ColumnPicke
         .rounded(design_px(4))
         .text_size(design_px(12))
         .font_weight(500)
-        .text_color(popover_text())
+        .text_color(popover_text(app))
         .cursor(gui::CursorStyle::PointingHand)
         .on_click([send = owner.send, all_visible](gui::ClickEvent const&, gui::Window&, gui::App& app) {
             send(column_picker_event::SetAll { !all_visible }, app);
         })
         .child(filling(gui::div()).child(gui::text("Toggle all")))
-        .child(column_check_box(all_visible));
-    return hover_bg(std::move(row));
+        .child(column_check_box(all_visible, app));
+    return hover_bg(std::move(row), app);
 }
 
 template<typename Pref>
 gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix, ColumnPickerOwner<Pref> const& owner,
-    Pref const& pref, std::size_t index)
+    Pref const& pref, std::size_t index, gui::App& app)
 {
     auto const label = std::make_shared<std::string const>(kind.label(pref.column));
     auto const suffix = std::to_string(index);
@@ -70,7 +71,7 @@ gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix
         .pr(design_px(4))
         .p_y(design_px(6))
         .cursor(gui::CursorStyle::OpenHand)
-        .text_color(theme_color(&ThemePalette::text_subtle))
+        .text_color(theme_color(&ThemePalette::text_subtle, app))
         .on_drag(ColumnDrag { label, owner.id, index, false }, column_drag_chip)
         .child(gui::text("\u2261"));
 
@@ -85,15 +86,15 @@ gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix
             send(column_picker_event::Toggle<PrefColumn<Pref>> { column }, app);
         })
         .child(truncated(filling(gui::div())).child(gui::text(*label)))
-        .child(column_check_box(pref.visible));
+        .child(column_check_box(pref.visible, app));
 
     auto row = row_box();
     row.id(prefix + "-" + suffix)
         .w_full()
         .rounded(design_px(4))
         .text_size(design_px(12))
-        .text_color(popover_text())
-        .drag_over<ColumnDrag>(state_style::hover_bg())
+        .text_color(popover_text(app))
+        .drag_over<ColumnDrag>(state_style::hover_bg(app))
         .can_drop([owner_id = owner.id](gui::Window::Drag const& drag, gui::Window&, gui::App&) {
             auto const* value = static_cast<ColumnDrag const*>(drag.value.get());
             return drag.type == typeid(ColumnDrag) && !value->from_header && value->owner_id == owner_id;
@@ -103,7 +104,7 @@ gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix
     row.on_drop<ColumnDrag>([send = owner.send, index](ColumnDrag const& value, gui::Window&, gui::App& app) {
         send(column_picker_event::Move { value.index, index }, app);
     });
-    return hover_bg(std::move(row));
+    return hover_bg(std::move(row), app);
 }
 
 } // namespace
@@ -123,26 +124,28 @@ std::uint64_t column_picker_bounds_key(gui::EntityId owner, std::uint8_t menu_nu
     return entity_menu_key(owner) | (menu_number & 0b11u);
 }
 
-gui::Div column_check_box(bool ticked)
+gui::Div column_check_box(bool ticked, gui::App& app)
 {
     auto box = fixed(row_box());
     box.justify_center().size(design_px(14)).rounded(design_px(3)).border(gui::px(1));
     if (!ticked)
-        return std::move(box.border_color(theme_color(&ThemePalette::border)));
-    auto const accent = theme_color(&ThemePalette::accent);
-    box.border_color(accent).bg(accent).child(
-        new_icon(IconName::Check).size(design_px(10)).with_color(theme_color(&ThemePalette::popover)).into_element());
+        return std::move(box.border_color(theme_color(&ThemePalette::border, app)));
+    auto const accent = theme_color(&ThemePalette::accent, app);
+    box.border_color(accent).bg(accent).child(new_icon(IconName::Check)
+                                                  .size(design_px(10))
+                                                  .with_color(theme_color(&ThemePalette::popover, app))
+                                                  .into_element());
     return box;
 }
 
 template<typename Pref>
 std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<Pref> const& kind, std::string const& prefix,
-    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns)
+    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns, gui::App& app)
 {
     std::vector<gui::AnyElement> rows;
     rows.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i)
-        rows.emplace_back(entry_row(kind, prefix, owner, columns[i], i));
+        rows.emplace_back(entry_row(kind, prefix, owner, columns[i], i, app));
     return rows;
 }
 
@@ -154,7 +157,7 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
     bool const all_visible = std::ranges::all_of(columns, [](Pref const& pref) { return pref.visible; });
     auto const scroll = keyed_control_state(window, picker.id_prefix, gui::ScrollHandle {}, app).read(app);
 
-    auto panel = popover_surface();
+    auto panel = popover_surface(app);
     panel.id(picker.id_prefix)
         .occlude()
         .absolute()
@@ -176,19 +179,19 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
                     .pb(design_px(2))
                     .text_size(design_px(11))
                     .font_weight(500)
-                    .text_color(theme_color(&ThemePalette::text_muted))
+                    .text_color(theme_color(&ThemePalette::text_muted, app))
                     .child(gui::text("Columns")));
-    panel.child(toggle_all_row(picker.id_prefix, all_visible, picker.owner));
-    for (auto& row : column_picker_rows(picker.kind, picker.id_prefix, picker.owner, columns))
+    panel.child(toggle_all_row(picker.id_prefix, all_visible, picker.owner, app));
+    for (auto& row : column_picker_rows(picker.kind, picker.id_prefix, picker.owner, columns, app))
         panel.child(std::move(row));
-    auto reset = check_menu_item(picker.id_prefix + "-reset", "Reset to default", false);
+    auto reset = check_menu_item(picker.id_prefix + "-reset", "Reset to default", false, app);
     reset.on_click([send = picker.owner.send](
                        gui::ClickEvent const&, gui::Window&, gui::App& a) { send(column_picker_event::Reset {}, a); });
     panel.child(column_box()
                     .mt(design_px(4))
                     .pt(design_px(4))
                     .border_t(gui::px(1))
-                    .border_color(theme_color(&ThemePalette::border))
+                    .border_color(theme_color(&ThemePalette::border, app))
                     .child(std::move(reset)));
     return panel;
 }
@@ -197,9 +200,9 @@ template gui::Div column_picker_menu(ColumnPicker<storage::PositionColumnPref>, 
 template gui::Div column_picker_menu(ColumnPicker<storage::WatchlistColumnPref>, gui::Window&, gui::App&);
 template std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<storage::PositionColumnPref> const&,
     std::string const&, ColumnPickerOwner<storage::PositionColumnPref> const&,
-    std::vector<storage::PositionColumnPref> const&);
+    std::vector<storage::PositionColumnPref> const&, gui::App&);
 template std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<storage::WatchlistColumnPref> const&,
     std::string const&, ColumnPickerOwner<storage::WatchlistColumnPref> const&,
-    std::vector<storage::WatchlistColumnPref> const&);
+    std::vector<storage::WatchlistColumnPref> const&, gui::App&);
 
 } // namespace kovex::kit

@@ -54,7 +54,7 @@ gui::AnyElement heading(std::string id, markdown::Heading const& block, gui::Win
 {
     auto const look = heading_look(block.level);
     auto box = gui::div();
-    box.text_size(design_px(look.size_px)).font_weight(look.weight).text_color(theme_color(&ThemePalette::text));
+    box.text_size(design_px(look.size_px)).font_weight(look.weight).text_color(theme_color(&ThemePalette::text, app));
     if (look.top_padding)
         box.pt(gui::rems(0.25f));
     box.child(markdown_inline_text(std::move(id), block.content, window, app));
@@ -68,7 +68,7 @@ gui::AnyElement list_item(std::string id, markdown::ListItem const& block, gui::
         .flex_basis(gui::auto_length())
         .min_w(design_px(16))
         .pr(gui::rems(0.375f))
-        .text_color(theme_color(&ThemePalette::text_muted))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
         .child(gui::text(block.marker));
     auto content = gui::div();
     content.flex_1().min_w(gui::px(0)).child(markdown_inline_text(std::move(id), block.content, window, app));
@@ -83,7 +83,8 @@ gui::AnyElement list_item(std::string id, markdown::ListItem const& block, gui::
 
 gui::AnyElement code_block(std::string const& id, markdown::CodeBlock const& block, gui::Window& window)
 {
-    auto const border = theme_color(&ThemePalette::border);
+    gui::App& app = window.app();
+    auto const border = theme_color(&ThemePalette::border, app);
     auto copy = gui::div();
     copy.id(id + "-copy")
         .p_x(gui::rems(0.25f))
@@ -100,15 +101,15 @@ gui::AnyElement code_block(std::string const& id, markdown::CodeBlock const& blo
         .border_b(gui::px(1))
         .border_color(border)
         .text_size(design_px(11))
-        .text_color(theme_color(&ThemePalette::text_subtle))
+        .text_color(theme_color(&ThemePalette::text_subtle, app))
         .child(gui::text(block.language.value_or("code")))
-        .child(hover_bg_text(std::move(copy)));
+        .child(hover_bg_text(std::move(copy), app));
 
     auto body = horizontal_scroll_area(id, window);
     body.p(gui::rems(0.5f))
         .font_family(std::string(markdown_code_font))
         .text_size(design_px(12))
-        .text_color(theme_color(&ThemePalette::text))
+        .text_color(theme_color(&ThemePalette::text, app))
         .child(gui::div().whitespace_nowrap().child(gui::text(*block.code)));
 
     auto box = column_box();
@@ -116,25 +117,25 @@ gui::AnyElement code_block(std::string const& id, markdown::CodeBlock const& blo
         .rounded(design_px(6))
         .border(gui::px(1))
         .border_color(border)
-        .bg(theme_color(&ThemePalette::background))
+        .bg(theme_color(&ThemePalette::background, app))
         .overflow_hidden()
         .child(std::move(header))
         .child(std::move(body));
     return gui::AnyElement(std::move(box));
 }
 
-gui::AnyElement rule()
+gui::AnyElement rule(gui::App& app)
 {
     return gui::AnyElement(
-        gui::div().w_full().h(design_px(1)).m_y(gui::rems(0.25f)).bg(theme_color(&ThemePalette::border)));
+        gui::div().w_full().h(design_px(1)).m_y(gui::rems(0.25f)).bg(theme_color(&ThemePalette::border, app)));
 }
 
-gui::Div expand_control(gui::Div control, std::size_t index, MarkdownOptions const& options)
+gui::Div expand_control(gui::Div control, std::size_t index, MarkdownOptions const& options, gui::App& app)
 {
     control.cursor(gui::CursorStyle::PointingHand)
         .on_click([expand = options.on_table_expand, index](
                       gui::ClickEvent const&, gui::Window& w, gui::App& a) { (*expand)(index, w, a); });
-    return hover_bg_text(std::move(control));
+    return hover_bg_text(std::move(control), app);
 }
 
 gui::AnyElement table(std::string const& id, std::size_t index, markdown::Table const& block,
@@ -156,7 +157,7 @@ gui::AnyElement table(std::string const& id, std::size_t index, markdown::Table 
     auto area = horizontal_scroll_area(id, window);
     area.child(std::move(rows));
 
-    auto const border = theme_color(&ThemePalette::border);
+    auto const border = theme_color(&ThemePalette::border, app);
     auto const group = id + "-g";
     auto outer = column_box();
     outer.group(group)
@@ -182,9 +183,9 @@ gui::AnyElement table(std::string const& id, std::size_t index, markdown::Table 
             .flex_row()
             .justify_center()
             .text_size(design_px(11))
-            .text_color(theme_color(&ThemePalette::text_muted))
+            .text_color(theme_color(&ThemePalette::text_muted, app))
             .child(gui::text("Show all " + std::to_string(block.rows.size()) + " rows"));
-        outer.child(expand_control(std::move(footer), index, options));
+        outer.child(expand_control(std::move(footer), index, options, app));
     }
     auto expand = gui::div();
     expand.id(id + "-expand")
@@ -199,11 +200,11 @@ gui::AnyElement table(std::string const& id, std::size_t index, markdown::Table 
         .rounded(design_px(4))
         .border(gui::px(1))
         .border_color(border)
-        .bg(theme_color(&ThemePalette::surface))
-        .text_color(theme_color(&ThemePalette::text_muted))
+        .bg(theme_color(&ThemePalette::surface, app))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
         .invisible()
         .child(new_icon(IconName::Maximize).w(design_px(12)).h(design_px(12)).into_element());
-    outer.child(group_hover_visible(expand_control(std::move(expand), index, options), group));
+    outer.child(group_hover_visible(expand_control(std::move(expand), index, options, app), group));
     return gui::AnyElement(std::move(outer));
 }
 
@@ -220,7 +221,7 @@ gui::AnyElement block_element(std::string const& id, std::size_t index, Markdown
         return code_block(id, *code, window);
     if (auto const* table_block = std::get_if<markdown::Table>(&block))
         return table(id, index, *table_block, options, window, app);
-    return rule();
+    return rule(app);
 }
 
 } // namespace
@@ -259,8 +260,8 @@ gui::AnyElement markdown_block(std::string const& prefix, std::span<MarkdownBloc
     if (auto const depth = quote_depth_of(block); depth > 0)
         wrapper.pl(design_px(static_cast<float>(depth) * quote_padding_px))
             .border_l(gui::px(2))
-            .border_color(theme_color(&ThemePalette::border))
-            .text_color(theme_color(&ThemePalette::text_muted));
+            .border_color(theme_color(&ThemePalette::border, app))
+            .text_color(theme_color(&ThemePalette::text_muted, app));
     auto const id = markdown_block_id(prefix, blocks, index).value_or(std::string());
     wrapper.child(block_element(id, index, block, options, window, app));
     return gui::AnyElement(std::move(wrapper));

@@ -86,10 +86,11 @@ bool opens_markdown_link(std::string_view destination)
         || destination.starts_with("mailto:");
 }
 
-gui::AnyElement markdown_inline_text(gui::ElementId id, MarkdownInline const& content, gui::Window& window, gui::App&)
+gui::AnyElement markdown_inline_text(
+    gui::ElementId id, MarkdownInline const& content, gui::Window& window, gui::App& app)
 {
-    auto highlights
-        = markdown_highlights(content, theme_color(&ThemePalette::accent), theme_color(&ThemePalette::hover_bg));
+    auto highlights = markdown_highlights(
+        content, theme_color(&ThemePalette::accent, app), theme_color(&ThemePalette::hover_bg, app));
     auto layout = std::make_shared<RichTextLineLayout>();
     auto ranges = markdown_link_ranges(content);
     auto text = gui::div();

@@ -49,7 +49,7 @@ std::pair<std::size_t, std::size_t> markers_at(std::string_view text, bool front
     }
 }
 
-gui::Div cell_box(float width, std::size_t column, TableAlign align)
+gui::Div cell_box(float width, std::size_t column, TableAlign align, gui::App& app)
 {
     auto box = gui::div();
     box.flex()
@@ -61,7 +61,7 @@ gui::Div cell_box(float width, std::size_t column, TableAlign align)
         .p_x(gui::rems(0.5f))
         .p_y(gui::rems(0.25f));
     if (column > 0)
-        box.border_l(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted));
+        box.border_l(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted, app));
     switch (align) {
     case TableAlign::Left: box.justify_start(); break;
     case TableAlign::Center: box.justify_center(); break;
@@ -70,7 +70,7 @@ gui::Div cell_box(float width, std::size_t column, TableAlign align)
     return box;
 }
 
-gui::AnyElement section_title_row(std::string title)
+gui::AnyElement section_title_row(std::string title, gui::App& app)
 {
     return gui::AnyElement(gui::div()
                                .w_full()
@@ -79,11 +79,11 @@ gui::AnyElement section_title_row(std::string title)
                                .pt(gui::rems(0.5f))
                                .pb(gui::rems(0.25f))
                                .border_t(gui::px(1))
-                               .border_color(theme_color(&ThemePalette::border))
-                               .bg(theme_color(&ThemePalette::hover_bg).opacity(0.7f))
+                               .border_color(theme_color(&ThemePalette::border, app))
+                               .bg(theme_color(&ThemePalette::hover_bg, app).opacity(0.7f))
                                .text_size(design_px(11))
                                .font_weight(600)
-                               .text_color(theme_color(&ThemePalette::icon))
+                               .text_color(theme_color(&ThemePalette::icon, app))
                                .child(gui::text(std::move(title))));
 }
 
@@ -151,22 +151,22 @@ gui::AnyElement markdown_table_row(std::string const& table_id, std::span<Markdo
     std::size_t row_index, bool is_header, std::span<float const> widths, std::span<TableAlign const> alignments,
     gui::Window& window, gui::App& app)
 {
-    auto const hover = theme_color(&ThemePalette::hover_bg);
+    auto const hover = theme_color(&ThemePalette::hover_bg, app);
     auto row = row_box();
     row.w_full().items_stretch();
     if (is_header) {
-        row.bg(hover).font_weight(600).text_color(theme_color(&ThemePalette::icon));
+        row.bg(hover).font_weight(600).text_color(theme_color(&ThemePalette::icon, app));
     } else {
         if (auto title = table_section_title(cells))
-            return section_title_row(std::move(*title));
+            return section_title_row(std::move(*title), app);
         if (row_index % 2 == 1)
             row.bg(hover.opacity(0.4f));
-        row.border_t(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted));
+        row.border_t(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted, app));
     }
     auto const prefix = table_id + (is_header ? "-h-" : "-b-") + std::to_string(row_index) + "-";
     for (std::size_t column = 0; column < widths.size(); ++column) {
         auto const align = column < alignments.size() ? alignments[column] : TableAlign::Left;
-        auto box = cell_box(widths[column], column, align);
+        auto box = cell_box(widths[column], column, align, app);
         if (column < cells.size())
             box.child(markdown_inline_text(prefix + std::to_string(column), cells[column], window, app));
         row.child(std::move(box));

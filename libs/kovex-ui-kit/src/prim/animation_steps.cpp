@@ -1,3 +1,4 @@
+// The step functions of the kit's animated controls, each moving only the properties of its motion.
 #include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -108,9 +109,10 @@ gui::Div focus_fade_step(gui::Div field, float value, FocusFade const& fade)
     return field;
 }
 
-gui::Div trigger_ring_step(gui::Div trigger, float value, gui::Hsla border)
+gui::Div trigger_ring_step(gui::Div trigger, float value, gui::Hsla border, gui::App& app)
 {
-    trigger.border_color(cross_fade(border, theme_color(&ThemePalette::focus_ring), std::clamp(value, 0.0f, 1.0f)));
+    trigger.border_color(
+        cross_fade(border, theme_color(&ThemePalette::focus_ring, app), std::clamp(value, 0.0f, 1.0f)));
     return trigger;
 }
 

@@ -126,13 +126,13 @@ gui::Hsla mixed(std::uint32_t rgb, std::uint32_t surface, float factor)
     return rgb_to_hsla(mix_rgb(rgb, surface, factor));
 }
 
-gui::Hsla made(Recipe const& recipe, ThemePalette const& palette)
+gui::Hsla made(Recipe const& recipe, ThemePalette const& palette, gui::App& app)
 {
     switch (recipe.kind) {
     case Recipe::Kind::Role: return rgb_to_hsla(palette.*recipe.role).opacity(recipe.alpha);
     case Recipe::Kind::Mix: return mixed(palette.*recipe.role, palette.surface, recipe.amount).opacity(recipe.alpha);
-    case Recipe::Kind::Shade: return theme_shade(rgb_to_hsla(palette.*recipe.role), recipe.amount);
-    case Recipe::Kind::ControlSurface: return control_surface_color().opacity(recipe.alpha);
+    case Recipe::Kind::Shade: return theme_shade(rgb_to_hsla(palette.*recipe.role), recipe.amount, app);
+    case Recipe::Kind::ControlSurface: return control_surface_color(app).opacity(recipe.alpha);
     case Recipe::Kind::White: return gui::white();
     case Recipe::Kind::Transparent: break;
     }
@@ -141,36 +141,36 @@ gui::Hsla made(Recipe const& recipe, ThemePalette const& palette)
 
 } // namespace
 
-gui::Hsla mix_with_surface(std::uint32_t rgb, float factor)
+gui::Hsla mix_with_surface(std::uint32_t rgb, float factor, gui::App& app)
 {
-    return mixed(rgb, palette_role(&ThemePalette::surface), factor);
+    return mixed(rgb, palette_role(&ThemePalette::surface, app), factor);
 }
 
-gui::Hsla theme_shade(gui::Hsla color, float amount)
+gui::Hsla theme_shade(gui::Hsla color, float amount, gui::App& app)
 {
-    bool const light = is_light_preset(active_theme_preset());
+    bool const light = is_light_preset(active_theme_preset(app));
     auto shaded = scale_lightness(color, light ? 1 - amount : 1 + amount);
     shaded.a = 0.8f;
     return shaded;
 }
 
-ButtonColors button_variant_colors(ButtonVariant variant, bool outline, ButtonMode mode)
+ButtonColors button_variant_colors(ButtonVariant variant, bool outline, ButtonMode mode, gui::App& app)
 {
-    auto const palette = active_palette();
+    auto const palette = active_palette(app);
     auto const v = static_cast<std::size_t>(variant);
     auto const m = static_cast<std::size_t>(mode);
     bool const disabled = mode == ButtonMode::Disabled;
     auto const& background = (outline ? outline_backgrounds : solid_backgrounds).at(v).at(m);
     auto const& border = borders.at(v).at((outline ? 2 : 0) + (disabled ? 1 : 0));
     auto const& text_color = disabled ? disabled_text : (outline ? outline_texts : solid_texts).at(v).at(m);
-    return { made(background, palette), made(border, palette), made(text_color, palette) };
+    return { made(background, palette, app), made(border, palette, app), made(text_color, palette, app) };
 }
 
 namespace state_style {
 
-gui::StyleRefinement pressed_button_colors(ButtonVariant variant, bool outline)
+gui::StyleRefinement pressed_button_colors(ButtonVariant variant, bool outline, gui::App& app)
 {
-    auto const colors = button_variant_colors(variant, outline, ButtonMode::Pressed);
+    auto const colors = button_variant_colors(variant, outline, ButtonMode::Pressed, app);
     return gui::styled().bg(colors.background).border_color(colors.border).text_color(colors.text);
 }
 

@@ -90,7 +90,7 @@ gui::Pixels in_pixels(std::optional<gui::AbsoluteLength> const& length, gui::Pix
 }
 
 // Drawn just outside the main element's border, following its corners, fading in.
-gui::AnyElement focus_ring(gui::StyleRefinement const& main, gui::Pixels rem_size)
+gui::AnyElement focus_ring(gui::StyleRefinement const& main, gui::Pixels rem_size, gui::App& app)
 {
     auto const outside = [&](std::optional<gui::AbsoluteLength> const& border) {
         return gui::px(-(in_pixels(border, rem_size) + ring_width));
@@ -98,7 +98,7 @@ gui::AnyElement focus_ring(gui::StyleRefinement const& main, gui::Pixels rem_siz
     auto const corner = [&](std::optional<gui::AbsoluteLength> const& radius) {
         return gui::px(in_pixels(radius, rem_size) + ring_width);
     };
-    auto color = theme_color(&ThemePalette::focus_ring);
+    auto color = theme_color(&ThemePalette::focus_ring, app);
     color.a = 0.2f;
     auto ring = gui::div();
     ring.flex_grow(0)
@@ -171,7 +171,7 @@ struct HoverTargets {
 
 gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
 {
-    auto const rest = button_variant_colors(variant, outline, ButtonMode::Rest);
+    auto const rest = button_variant_colors(variant, outline, ButtonMode::Rest, app);
     bool const enabled = !disabled && !loading;
     auto const& metrics = look_metrics.at(static_cast<std::size_t>(size));
 
@@ -208,10 +208,10 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
     main.text_color(rest.text);
 
     if (disabled) {
-        auto const faded = button_variant_colors(variant, outline, ButtonMode::Disabled);
+        auto const faded = button_variant_colors(variant, outline, ButtonMode::Disabled, app);
         main.bg(faded.background).border_color(faded.border).text_color(faded.text).shadow({});
     } else if (selected) {
-        auto const latched = button_variant_colors(variant, outline, ButtonMode::Selected);
+        auto const latched = button_variant_colors(variant, outline, ButtonMode::Selected, app);
         main.bg(latched.background).border_color(latched.border).text_color(latched.text);
     } else {
         main.bg(rest.background).border_color(rest.border);
@@ -219,7 +219,7 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
             main.underline();
         // A busy button does not answer the press with a change either.
         if (!loading)
-            main = pressed_button_colors(std::move(main), variant, outline);
+            main = pressed_button_colors(std::move(main), variant, outline, app);
     }
     main.style().refine(m_style);
 
@@ -265,10 +265,10 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
             main.child(std::move(*overlay));
     }
     if (focused)
-        main.child(focus_ring(main.style(), window.rem_size()));
+        main.child(focus_ring(main.style(), window.rem_size(), app));
 
     bool const has_hover = hover.has_value();
-    auto const hover_colors = has_hover ? button_variant_colors(variant, outline, ButtonMode::Hover) : rest;
+    auto const hover_colors = has_hover ? button_variant_colors(variant, outline, ButtonMode::Hover, app) : rest;
     auto faded = spring_animated(std::move(main), "hover-fade", hover_spring, hovered,
         [has_hover, rest, hover_colors, caller = std::move(m_style)](gui::Div element, float value) {
             if (!has_hover)

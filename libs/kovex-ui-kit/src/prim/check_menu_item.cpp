@@ -9,7 +9,7 @@
 
 namespace kovex::kit {
 
-gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked)
+gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui::App& app)
 {
     auto row = row_box();
     row.id(std::move(id))
@@ -20,9 +20,9 @@ gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked)
         .p_y(design_px(6))
         .rounded(design_px(4))
         .text_size(design_px(13))
-        .text_color(theme_color(&ThemePalette::popover_text))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .cursor(gui::CursorStyle::PointingHand);
-    row = pressed_secondary(hover_bg(std::move(row)));
+    row = pressed_secondary(hover_bg(std::move(row), app), app);
     // One line: a label too long for the menu is clipped, never wrapped onto a taller row.
     row.child(filling(gui::div()).overflow_hidden().whitespace_nowrap().child(std::move(label)));
     if (checked) {
@@ -30,7 +30,7 @@ gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked)
                       .path("icons/check.svg")
                       .size(design_px(14))
                       .flex_none()
-                      .text_color(theme_color(&ThemePalette::text)));
+                      .text_color(theme_color(&ThemePalette::text, app)));
     }
     return row;
 }

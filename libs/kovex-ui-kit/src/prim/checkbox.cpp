@@ -33,25 +33,25 @@ struct CheckboxColors {
     gui::Hsla text;
 };
 
-CheckboxColors colors_of(bool checked, bool disabled)
+CheckboxColors colors_of(bool checked, bool disabled, gui::App& app)
 {
     float const faded = disabled ? 0.5f : 1.0f;
-    auto const text = theme_color(disabled ? &ThemePalette::text_muted : &ThemePalette::text);
+    auto const text = theme_color(disabled ? &ThemePalette::text_muted : &ThemePalette::text, app);
     if (checked) {
-        auto const accent = theme_color(&ThemePalette::accent).opacity(faded);
-        return { accent, accent, theme_color(&ThemePalette::on_accent).opacity(faded), text };
+        auto const accent = theme_color(&ThemePalette::accent, app).opacity(faded);
+        return { accent, accent, theme_color(&ThemePalette::on_accent, app).opacity(faded), text };
     }
-    return { theme_color(&ThemePalette::input_border).opacity(faded), control_surface_color(), {}, text };
+    return { theme_color(&ThemePalette::input_border, app).opacity(faded), control_surface_color(app), {}, text };
 }
 
 // Just outside the row on every side, round its corners.
-gui::Div focus_ring()
+gui::Div focus_ring(gui::App& app)
 {
     return gui::div()
         .absolute()
         .inset(gui::px(-ring_outset))
         .border(gui::px(1.5f))
-        .border_color(theme_color(&ThemePalette::focus_ring).opacity(0.2f))
+        .border_color(theme_color(&ThemePalette::focus_ring, app).opacity(0.2f))
         .rounded(gui::px(4.5f));
 }
 
@@ -70,7 +70,7 @@ Checkbox new_checkbox(gui::ElementId id)
 gui::AnyElement Checkbox::into_element(gui::Window& window, gui::App& app) &&
 {
     float const box_side = box_rems.at(static_cast<std::size_t>(size));
-    auto const colors = colors_of(checked, disabled);
+    auto const colors = colors_of(checked, disabled, app);
     auto focus = keyed_control_state(window, id, gui::FocusHandle {}, app).read(app);
     bool const focused = !disabled && window.focused() == focus.id();
 
@@ -128,7 +128,7 @@ gui::AnyElement Checkbox::into_element(gui::Window& window, gui::App& app) &&
         row.child(std::move(column));
     }
     if (focused)
-        row.child(focus_ring());
+        row.child(focus_ring(app));
 
     // The checkbox takes the keyboard only through Tab: a press leaves the focus where it is.
     row.on_mouse_down(

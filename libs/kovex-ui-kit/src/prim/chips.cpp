@@ -46,9 +46,9 @@ gui::Div with_pill_colors(gui::Div element, PillColors const& colors)
 
 } // namespace
 
-PillColors button_palette(PillVariant variant)
+PillColors button_palette(PillVariant variant, gui::App& app)
 {
-    auto const palette = active_palette();
+    auto const palette = active_palette(app);
     switch (variant) {
     case PillVariant::Primary:
         return { palette.accent, palette.accent_hover, palette.accent_active, std::nullopt, palette.on_accent };
@@ -66,7 +66,7 @@ PillColors button_palette(PillVariant variant)
     return { std::nullopt, std::nullopt, std::nullopt, std::nullopt, palette.accent };
 }
 
-gui::Div toggle_chip(gui::ElementId id, bool selected, bool disabled)
+gui::Div toggle_chip(gui::ElementId id, bool selected, bool disabled, gui::App& app)
 {
     auto chip = centred_row();
     chip.id(std::move(id))
@@ -79,29 +79,29 @@ gui::Div toggle_chip(gui::ElementId id, bool selected, bool disabled)
         .font_weight(500)
         .whitespace_nowrap();
     if (disabled) {
-        chip.border_color(gui::hsla(0, 0, 0, 0)).text_color(theme_color(&ThemePalette::text_muted)).opacity(0.5f);
+        chip.border_color(gui::hsla(0, 0, 0, 0)).text_color(theme_color(&ThemePalette::text_muted, app)).opacity(0.5f);
         return chip;
     }
     chip.cursor(gui::CursorStyle::PointingHand);
     if (selected) {
-        chip.bg(theme_color(&ThemePalette::secondary_active))
-            .border_color(theme_color(&ThemePalette::input_border))
-            .text_color(theme_color(&ThemePalette::text));
+        chip.bg(theme_color(&ThemePalette::secondary_active, app))
+            .border_color(theme_color(&ThemePalette::input_border, app))
+            .text_color(theme_color(&ThemePalette::text, app));
     } else {
-        chip.border_color(gui::hsla(0, 0, 0, 0)).text_color(theme_color(&ThemePalette::text_muted));
-        chip = hover_bg_text(std::move(chip));
+        chip.border_color(gui::hsla(0, 0, 0, 0)).text_color(theme_color(&ThemePalette::text_muted, app));
+        chip = hover_bg_text(std::move(chip), app);
     }
-    return focus_visible_border(pressed_secondary(std::move(chip)));
+    return focus_visible_border(pressed_secondary(std::move(chip), app), app);
 }
 
-gui::Div toggle_chip_labeled(gui::ElementId id, std::string label, bool selected)
+gui::Div toggle_chip_labeled(gui::ElementId id, std::string label, bool selected, gui::App& app)
 {
-    return toggle_chip(std::move(id), selected, false).h(design_px(24)).child(std::move(label));
+    return toggle_chip(std::move(id), selected, false, app).h(design_px(24)).child(std::move(label));
 }
 
-gui::Div variant_badge(std::string label, PillVariant variant)
+gui::Div variant_badge(std::string label, PillVariant variant, gui::App& app)
 {
-    auto badge = with_pill_colors(centred_row(), button_palette(variant));
+    auto badge = with_pill_colors(centred_row(), button_palette(variant, app));
     badge.p_x(design_px(8))
         .p_y(design_px(2))
         .rounded(design_px(6))
@@ -112,19 +112,19 @@ gui::Div variant_badge(std::string label, PillVariant variant)
     return badge;
 }
 
-gui::Div muted_chip(std::string label)
+gui::Div muted_chip(std::string label, gui::App& app)
 {
     return fixed(gui::div())
         .block()
         .p_x(design_px(6))
         .p_y(design_px(2))
         .rounded(design_px(4))
-        .bg(theme_color(&ThemePalette::hover_bg))
+        .bg(theme_color(&ThemePalette::hover_bg, app))
         .border(design_px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .text_size(design_px(11))
         .font_weight(500)
-        .text_color(theme_color(&ThemePalette::text_muted))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
         .child(std::move(label));
 }
 
@@ -134,12 +134,12 @@ gui::Div tone_badge(std::string label, Tone tone, gui::App& app)
         .p_x(design_px(10))
         .p_y(design_px(4))
         .rounded(design_px(9999))
-        .bg(rgb_to_hsla(tone_bg(tone)))
+        .bg(rgb_to_hsla(tone_bg(tone, app)))
         .font_family(data_font_family(app))
         .font_features(tabular_nums_features())
         .text_size(design_px(12))
         .font_weight(600)
-        .text_color(rgb_to_hsla(tone_fg(tone)))
+        .text_color(rgb_to_hsla(tone_fg(tone, app)))
         .child(std::move(label));
 }
 
@@ -152,14 +152,14 @@ gui::Div icon_square(gui::ElementId id)
         .cursor(gui::CursorStyle::PointingHand);
 }
 
-gui::Div icon_square_hover(gui::ElementId id)
+gui::Div icon_square_hover(gui::ElementId id, gui::App& app)
 {
-    return pressed_secondary(hover_bg(icon_square(std::move(id))));
+    return pressed_secondary(hover_bg(icon_square(std::move(id)), app), app);
 }
 
-gui::Div pill_button(gui::ElementId id, PillVariant variant, ControlSize size, bool disabled)
+gui::Div pill_button(gui::ElementId id, PillVariant variant, ControlSize size, bool disabled, gui::App& app)
 {
-    auto const colors = button_palette(variant);
+    auto const colors = button_palette(variant, app);
     auto const& metrics = pill_metrics.at(static_cast<std::size_t>(size));
     auto pill = with_pill_colors(centred_row(), colors);
     pill.id(std::move(id))
@@ -172,7 +172,7 @@ gui::Div pill_button(gui::ElementId id, PillVariant variant, ControlSize size, b
         .font_weight(500)
         .whitespace_nowrap();
     if (variant == PillVariant::Outline)
-        pill.shadow(shadow_card());
+        pill.shadow(shadow_card(app));
     if (disabled) {
         pill.opacity(0.5f);
         return pill;
@@ -181,7 +181,7 @@ gui::Div pill_button(gui::ElementId id, PillVariant variant, ControlSize size, b
     pill = hover_fill_or_underline(std::move(pill), colors.hover, static_cast<std::uint8_t>(variant));
     if (colors.pressed)
         pill = with_pressed(std::move(pill), state_style::fill_rgb(*colors.pressed));
-    return focus_visible_border(std::move(pill));
+    return focus_visible_border(std::move(pill), app);
 }
 
 } // namespace kovex::kit

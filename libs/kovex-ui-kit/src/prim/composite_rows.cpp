@@ -29,9 +29,9 @@ struct SearchBoxMetrics {
 constexpr SearchBoxMetrics large_search_box { 14, 32, 13, 8, 12, 8 };
 constexpr SearchBoxMetrics small_search_box { 11, 22, 11, 6, 8, 4 };
 
-Input sized_search_box(gui::Entity<InputState> state, bool focused, SearchBoxMetrics const& metrics)
+Input sized_search_box(gui::Entity<InputState> state, bool focused, SearchBoxMetrics const& metrics, gui::App& app)
 {
-    auto input = search_row(std::move(state), focused, metrics.icon_px);
+    auto input = search_row(std::move(state), focused, metrics.icon_px, app);
     input.h(design_px(metrics.height_px))
         .text_size(design_px(metrics.font_px))
         .rounded(design_px(metrics.radius_px))
@@ -78,43 +78,43 @@ std::string type_label(std::string_view type)
 
 } // namespace
 
-gui::Div popover_surface()
+gui::Div popover_surface(gui::App& app)
 {
     auto surface = column_box();
-    surface.bg(theme_color(&ThemePalette::popover))
-        .text_color(theme_color(&ThemePalette::popover_text))
+    surface.bg(theme_color(&ThemePalette::popover, app))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .rounded(design_px(6))
         .pt(design_px(4))
         .pb(design_px(4))
-        .shadow(shadow_popover());
+        .shadow(shadow_popover(app));
     return surface;
 }
 
-Input search_row(gui::Entity<InputState> state, bool focused, float icon_px)
+Input search_row(gui::Entity<InputState> state, bool focused, float icon_px, gui::App& app)
 {
-    auto icon = new_icon(IconName::Search).with_color(theme_color(&ThemePalette::text_muted));
+    auto icon = new_icon(IconName::Search).with_color(theme_color(&ThemePalette::text_muted, app));
     icon.w(design_px(icon_px)).h(design_px(icon_px));
     auto input = new_input(std::move(state)).with_prefix(std::move(icon).into_element());
     // The border keeps its width while unfocused, so focusing moves nothing.
-    input.bg(theme_color(&ThemePalette::text).opacity(0.05f))
+    input.bg(theme_color(&ThemePalette::text, app).opacity(0.05f))
         .border(gui::px(1))
-        .border_color(focused ? theme_color(&ThemePalette::accent) : gui::transparent_black());
+        .border_color(focused ? theme_color(&ThemePalette::accent, app) : gui::transparent_black());
     return input;
 }
 
-Input search_box_large(gui::Entity<InputState> state, bool focused)
+Input search_box_large(gui::Entity<InputState> state, bool focused, gui::App& app)
 {
-    return sized_search_box(std::move(state), focused, large_search_box);
+    return sized_search_box(std::move(state), focused, large_search_box, app);
 }
 
-Input search_box_small(gui::Entity<InputState> state, bool focused)
+Input search_box_small(gui::Entity<InputState> state, bool focused, gui::App& app)
 {
-    return sized_search_box(std::move(state), focused, small_search_box);
+    return sized_search_box(std::move(state), focused, small_search_box, app);
 }
 
-gui::Div control_frame(ControlSize size)
+gui::Div control_frame(ControlSize size, gui::App& app)
 {
     auto const index = static_cast<std::size_t>(size);
     auto const& metrics = frame_metrics[index < frame_metrics.size() ? index : 0];
@@ -124,26 +124,26 @@ gui::Div control_frame(ControlSize size)
         .pl(design_px(metrics.padding_x_px))
         .pr(design_px(metrics.padding_x_px))
         .text_size(design_px(metrics.font_px))
-        .bg(theme_color(&ThemePalette::elevated))
+        .bg(theme_color(&ThemePalette::elevated, app))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::input_border))
+        .border_color(theme_color(&ThemePalette::input_border, app))
         .rounded(design_px(6))
-        .shadow(shadow_card())
-        .text_color(theme_color(&ThemePalette::text));
+        .shadow(shadow_card(app))
+        .text_color(theme_color(&ThemePalette::text, app));
     return frame;
 }
 
-gui::Div border_separator()
+gui::Div border_separator(gui::App& app)
 {
-    return fixed(gui::div().w(gui::px(1)).h(design_px(16)).bg(theme_color(&ThemePalette::border)));
+    return fixed(gui::div().w(gui::px(1)).h(design_px(16)).bg(theme_color(&ThemePalette::border, app)));
 }
 
-gui::Div surface_muted_block()
+gui::Div surface_muted_block(gui::App& app)
 {
-    return fixed(gui::div().w_full().h(gui::px(1)).bg(theme_color(&ThemePalette::surface_muted)));
+    return fixed(gui::div().w_full().h(gui::px(1)).bg(theme_color(&ThemePalette::surface_muted, app)));
 }
 
-gui::Div section_caption(std::string text)
+gui::Div section_caption(std::string text, gui::App& app)
 {
     return gui::div()
         .w_full()
@@ -151,7 +151,7 @@ gui::Div section_caption(std::string text)
         .pb(design_px(16))
         .text_center()
         .text_size(design_px(12))
-        .text_color(theme_color(&ThemePalette::text_muted))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
         .child(std::move(text));
 }
 
@@ -168,26 +168,26 @@ gui::Div symbol_description_row(gui::App& app)
         .h(design_px(height_px))
         .pl(design_px(12))
         .pr(design_px(12))
-        .bg(theme_color(&ThemePalette::hover_bg))
+        .bg(theme_color(&ThemePalette::hover_bg, app))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .text_size(design_px(11))
         .font_weight(500)
-        .text_color(theme_color(&ThemePalette::icon))
+        .text_color(theme_color(&ThemePalette::icon, app))
         .child(fixed(gui::div().w(design_px(72)).child("Symbol")))
         .child(gui::div().child("Description"));
     return row;
 }
 
-gui::Div square_toggle_glyph(bool active)
+gui::Div square_toggle_glyph(bool active, gui::App& app)
 {
-    auto const color = theme_color(active ? &ThemePalette::accent : &ThemePalette::text_muted);
+    auto const color = theme_color(active ? &ThemePalette::accent : &ThemePalette::text_muted, app);
     return fixed(gui::div())
         .relative()
         .w(design_px(15))
         .h(design_px(15))
         .child(glyph_square(5, 1, color))
-        .child(glyph_square(1, 5, color).bg(theme_color(&ThemePalette::surface)));
+        .child(glyph_square(1, 5, color).bg(theme_color(&ThemePalette::surface, app)));
 }
 
 std::string symbol_meta_line(std::string_view first, std::string_view second, std::string_view type)

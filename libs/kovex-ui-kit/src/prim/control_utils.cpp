@@ -1,3 +1,4 @@
+// The utilities the kit's controls share: surface fills, settling states, clicks, digit filters and steps.
 #include <kovex/core/text.h>
 #include <kovex/kit/prim/control_utils.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -22,11 +23,11 @@ gui::Task<void> settle_later(gui::WeakEntity<bool> settled, bool value, gui::App
 
 } // namespace
 
-gui::Hsla control_surface_color()
+gui::Hsla control_surface_color(gui::App& app)
 {
-    if (is_light_preset(active_theme_preset()))
-        return theme_color(&ThemePalette::surface);
-    return theme_color(&ThemePalette::input_border).opacity(0.3f);
+    if (is_light_preset(active_theme_preset(app)))
+        return theme_color(&ThemePalette::surface, app);
+    return theme_color(&ThemePalette::input_border, app).opacity(0.3f);
 }
 
 void start_settle(gui::Entity<bool> const& settled, bool value, gui::App& app)

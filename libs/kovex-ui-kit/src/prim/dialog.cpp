@@ -1,3 +1,4 @@
+// The dialog layer: the scrim over the window's content and the open and closing dialogs on it.
 #include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/motion.h>
@@ -22,9 +23,9 @@ gui::Div centring_box()
 
 } // namespace
 
-float dialog_scrim_strength()
+float dialog_scrim_strength(gui::App& app)
 {
-    return is_light_preset(active_theme_preset()) ? 0.3f : 0.5f;
+    return is_light_preset(active_theme_preset(app)) ? 0.3f : 0.5f;
 }
 
 gui::AnyElement dialog_enter_item(OpenDialog const& dialog)
@@ -57,7 +58,7 @@ std::optional<gui::AnyElement> root_dialog_layer(gui::Window& window, gui::App& 
     auto const closing = state.closing_dialogs;
     if (open.empty() && closing.empty())
         return std::nullopt;
-    float const strength = dialog_scrim_strength();
+    float const strength = dialog_scrim_strength(app);
 
     auto layer = gui::div();
     layer.id("dialog-layer").absolute().inset(gui::px(0)).occlude();

@@ -85,14 +85,14 @@ Kbd new_kbd(gui::Keystroke keystroke)
     return kbd;
 }
 
-gui::AnyElement Kbd::into_element() &&
+gui::AnyElement Kbd::into_element(gui::Window&, gui::App& app) &&
 {
     auto label = keystroke_label(keystroke);
     if (!key_cap)
         return gui::AnyElement(gui::div().child(std::move(label)));
     auto cap = gui::div();
-    cap.text_color(theme_color(&ThemePalette::text_muted))
-        .bg(theme_color(outlined ? &ThemePalette::surface : &ThemePalette::hover_bg))
+    cap.text_color(theme_color(&ThemePalette::text_muted, app))
+        .bg(theme_color(outlined ? &ThemePalette::surface : &ThemePalette::hover_bg, app))
         .pt(gui::rems(0.125f))
         .pb(gui::rems(0.125f))
         .pl(gui::rems(0.25f))
@@ -104,7 +104,7 @@ gui::AnyElement Kbd::into_element() &&
         .text_size(gui::rems(0.75f))
         .flex_shrink_0();
     if (outlined)
-        cap.border(gui::px(1)).border_color(theme_color(&ThemePalette::border));
+        cap.border(gui::px(1)).border_color(theme_color(&ThemePalette::border, app));
     cap.refine_style(m_style);
     return gui::AnyElement(std::move(cap).child(std::move(label)));
 }

@@ -40,6 +40,7 @@ void dismiss_from_handler(gui::WeakEntity<Notification> const& self, gui::Window
 
 gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& cx)
 {
+    gui::App& app = cx.app();
     auto const self = cx.weak_entity();
     auto card = gui::div();
     card.id("notification")
@@ -51,9 +52,9 @@ gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& c
         .items_center()
         .w(gui::rems(28))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
-        .bg(theme_color(&ThemePalette::popover))
-        .text_color(theme_color(&ThemePalette::text))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .text_color(theme_color(&ThemePalette::text, app))
         .rounded(gui::px(8))
         .shadow(popover_shadows(gui::hsla(0, 0, 0, 0.1f)))
         .p_y(gui::rems(0.875f))
@@ -62,7 +63,7 @@ gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& c
 
     if (kind) {
         auto const& look = kind_looks.at(static_cast<std::size_t>(*kind));
-        auto const color = is_light_preset(active_theme_preset()) ? look.light : look.dark;
+        auto const color = is_light_preset(active_theme_preset(app)) ? look.light : look.dark;
         card.child(
             gui::div()
                 .absolute()
@@ -93,8 +94,11 @@ gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& c
             window.stop_propagation();
             dismiss_from_handler(self, window, app);
         })
-        .child(gui::svg().path("icons/close.svg").size(gui::rems(0.75f)).text_color(theme_color(&ThemePalette::text)));
-    close = pressed_secondary(hover_secondary_fill(std::move(close)));
+        .child(gui::svg()
+                   .path("icons/close.svg")
+                   .size(gui::rems(0.75f))
+                   .text_color(theme_color(&ThemePalette::text, app)));
+    close = pressed_secondary(hover_secondary_fill(std::move(close), app), app);
     auto holder = gui::div();
     holder.absolute().top(gui::rems(0.25f)).right(gui::rems(0.25f)).invisible().child(std::move(close));
     card.child(group_hover_visible(std::move(holder), "notification"));

@@ -64,9 +64,10 @@ gui::Entity<Root> expect_root(gui::Window const& window, gui::App& app)
 
 gui::AnyElement Root::render(gui::Window& window, gui::Context<Root>& cx)
 {
+    gui::App& app = cx.app();
     window.set_rem_size(root_rem_size(kit_font_scale(cx.app())));
-    auto const surface = theme_color(&ThemePalette::surface);
-    auto const text = theme_color(&ThemePalette::text);
+    auto const surface = theme_color(&ThemePalette::surface, app);
+    auto const text = theme_color(&ThemePalette::text, app);
     return gui::AnyElement(
         gui::div()
             .id("root")

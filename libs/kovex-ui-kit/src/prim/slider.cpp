@@ -138,7 +138,7 @@ gui::AnyElement Slider::into_element(gui::Window&, gui::App& app) &&
     float const t = shown_fraction(current);
     auto const id = state.id();
     auto const weak = state.downgrade();
-    gui::Fill const fill = m_style.background.value_or(gui::Fill(theme_color(&ThemePalette::accent)));
+    gui::Fill const fill = m_style.background.value_or(gui::Fill(theme_color(&ThemePalette::accent, app)));
     gui::Hsla const core = m_style.text.color.value_or(gui::white());
 
     auto bar = gui::div();

@@ -34,12 +34,13 @@ ToneRoles tone_roles_of(Tone tone)
 }
 
 // Text of `px` in the colour of a role, with the weight given.
-gui::Div text_block(std::string text, float px, std::uint32_t ThemePalette::*color, std::uint16_t weight = 400)
+gui::Div text_block(
+    std::string text, float px, std::uint32_t ThemePalette::*color, gui::App& app, std::uint16_t weight = 400)
 {
     return gui::div()
         .text_size(design_px(px))
         .font_weight(weight)
-        .text_color(theme_color(color))
+        .text_color(theme_color(color, app))
         .child(std::move(text));
 }
 
@@ -51,14 +52,14 @@ gui::Div with_data_font(gui::Div element, gui::App& app)
 
 } // namespace
 
-std::uint32_t tone_fg(Tone tone)
+std::uint32_t tone_fg(Tone tone, gui::App& app)
 {
-    return palette_role(tone_roles_of(tone).fg);
+    return palette_role(tone_roles_of(tone).fg, app);
 }
 
-std::uint32_t tone_bg(Tone tone)
+std::uint32_t tone_bg(Tone tone, gui::App& app)
 {
-    return palette_role(tone_roles_of(tone).bg);
+    return palette_role(tone_roles_of(tone).bg, app);
 }
 
 gui::AbsoluteLength design_px(float px)
@@ -88,30 +89,30 @@ gui::Div stat_row(std::string label, std::string value, Tone tone, gui::App& app
 {
     auto row = row_box();
     row.w_full().justify_between().p_y(design_px(3)).text_size(design_px(12));
-    row.child(gui::div().text_color(theme_color(&ThemePalette::text_muted)).child(std::move(label)));
+    row.child(gui::div().text_color(theme_color(&ThemePalette::text_muted, app)).child(std::move(label)));
     row.child(with_data_font(gui::div(), app)
                   .font_weight(500)
-                  .text_color(rgb_to_hsla(tone_fg(tone)))
+                  .text_color(rgb_to_hsla(tone_fg(tone, app)))
                   .child(std::move(value)));
     return row;
 }
 
-gui::Div empty_placeholder(std::string title, std::optional<std::string> detail)
+gui::Div empty_placeholder(std::string title, std::optional<std::string> detail, gui::App& app)
 {
     auto column = column_box();
     column.size_full().items_center().justify_center().gap(design_px(4)).p_y(design_px(32)).p_x(design_px(16));
-    column.child(text_block(std::move(title), 13, &ThemePalette::text_muted, 500));
+    column.child(text_block(std::move(title), 13, &ThemePalette::text_muted, app, 500));
     if (detail)
-        column.child(text_block(std::move(*detail), 12, &ThemePalette::text_subtle).text_center());
+        column.child(text_block(std::move(*detail), 12, &ThemePalette::text_subtle, app).text_center());
     return column;
 }
 
-gui::Div loading_state(std::string message)
+gui::Div loading_state(std::string message, gui::App& app)
 {
     auto row = row_box();
     row.size_full().justify_center().gap(design_px(8)).p_y(design_px(32));
-    row.child(Spinner { .color = theme_color(&ThemePalette::text_muted) }.into_element());
-    row.child(text_block(std::move(message), 12, &ThemePalette::text_muted));
+    row.child(Spinner { .color = theme_color(&ThemePalette::text_muted, app) }.into_element());
+    row.child(text_block(std::move(message), 12, &ThemePalette::text_muted, app));
     return row;
 }
 
@@ -123,43 +124,44 @@ gui::Div search_result_row(
         .w_full()
         .h(design_px(density_metrics(app).row_height_px))
         .border_b(design_px(1))
-        .border_color(theme_color(&ThemePalette::surface_muted))
+        .border_color(theme_color(&ThemePalette::surface_muted, app))
         .relative()
         .p_x(design_px(12))
         .cursor(gui::CursorStyle::PointingHand);
     auto marker = gui::div();
     marker.absolute().left(gui::px(0)).top(gui::px(0)).bottom(gui::px(0)).w(design_px(3));
     if (highlighted) {
-        marker.bg(theme_color(&ThemePalette::accent));
-        row.bg(theme_color(&ThemePalette::accent).opacity(0.11f));
+        marker.bg(theme_color(&ThemePalette::accent, app));
+        row.bg(theme_color(&ThemePalette::accent, app).opacity(0.11f));
     } else {
-        row = hover_bg(std::move(row));
+        row = hover_bg(std::move(row), app);
     }
     row.child(std::move(marker));
-    row.child(truncated(fixed(text_block(std::move(primary), 12, &ThemePalette::text, 600)))
+    row.child(truncated(fixed(text_block(std::move(primary), 12, &ThemePalette::text, app, 600)))
                   .w(design_px(72))
                   .pr(design_px(8)));
-    row.child(truncated(filling(text_block(std::move(secondary), 12, &ThemePalette::text_muted))).min_w(gui::px(0)));
+    row.child(
+        truncated(filling(text_block(std::move(secondary), 12, &ThemePalette::text_muted, app))).min_w(gui::px(0)));
     return row;
 }
 
-gui::Div section_label(std::string text)
+gui::Div section_label(std::string text, gui::App& app)
 {
-    return text_block(std::move(text), 11, &ThemePalette::icon, 600).block().w_full().pt(gui::rems(0.25f));
+    return text_block(std::move(text), 11, &ThemePalette::icon, app, 600).block().w_full().pt(gui::rems(0.25f));
 }
 
-gui::Div panel_header(
-    gui::ElementId id, std::string title, std::optional<std::string> subtitle, std::optional<gui::AnyElement> extra)
+gui::Div panel_header(gui::ElementId id, std::string title, std::optional<std::string> subtitle,
+    std::optional<gui::AnyElement> extra, gui::App& app)
 {
     auto group = filling(row_box());
     group.min_w(gui::px(0)).gap(design_px(8)).overflow_hidden();
-    group.child(fixed(text_block(std::move(title), 13, &ThemePalette::text, 600)));
+    group.child(fixed(text_block(std::move(title), 13, &ThemePalette::text, app, 600)));
     if (subtitle) {
-        group.child(border_separator());
-        group.child(fixed(text_block(std::move(*subtitle), 12, &ThemePalette::text_muted, 500)));
+        group.child(border_separator(app));
+        group.child(fixed(text_block(std::move(*subtitle), 12, &ThemePalette::text_muted, app, 500)));
     }
     if (extra) {
-        group.child(border_separator());
+        group.child(border_separator(app));
         group.child(std::move(*extra));
     }
     auto header = fixed(row_box());
@@ -169,9 +171,9 @@ gui::Div panel_header(
         .pl(design_px(14))
         .pr(design_px(6))
         .justify_between()
-        .bg(theme_color(&ThemePalette::title_bar))
+        .bg(theme_color(&ThemePalette::title_bar, app))
         .border_b(design_px(1))
-        .border_color(theme_color(&ThemePalette::title_bar_border))
+        .border_color(theme_color(&ThemePalette::title_bar_border, app))
         .child(std::move(group));
     return header;
 }

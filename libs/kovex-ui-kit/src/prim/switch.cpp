@@ -58,7 +58,7 @@ gui::AnyElement Switch::into_element(gui::Window& window, gui::App& app) &&
     auto const& geometry = geometry_of(size);
     float const travel = travel_of(geometry);
 
-    auto on_color = color.value_or(theme_color(&ThemePalette::accent));
+    auto on_color = color.value_or(theme_color(&ThemePalette::accent, app));
     auto thumb_color = gui::white();
     if (disabled) {
         on_color = on_color.opacity(0.5f);
@@ -80,7 +80,7 @@ gui::AnyElement Switch::into_element(gui::Window& window, gui::App& app) &&
         .items_center()
         .border(gui::px(track_border))
         .border_color(gui::transparent_black())
-        .bg(checked ? on_color : theme_color(&ThemePalette::input_border));
+        .bg(checked ? on_color : theme_color(&ThemePalette::input_border, app));
 
     std::optional<gui::Entity<bool>> settled;
     if (!disabled)

@@ -1,3 +1,4 @@
+// The window's own title bar: its drag area, double click and window controls.
 #include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/title_bar.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -11,10 +12,11 @@ namespace kovex::kit {
 
 namespace {
 
-gui::AnyElement window_control(char const* id, char const* icon, gui::WindowControlArea area, bool danger)
+gui::AnyElement window_control(
+    char const* id, char const* icon, gui::WindowControlArea area, bool danger, gui::App& app)
 {
-    auto const text = theme_color(&ThemePalette::text_muted);
-    auto const hover = danger ? theme_color(&ThemePalette::down) : theme_color(&ThemePalette::hover_bg);
+    auto const text = theme_color(&ThemePalette::text_muted, app);
+    auto const hover = danger ? theme_color(&ThemePalette::down, app) : theme_color(&ThemePalette::hover_bg, app);
     return gui::AnyElement(no_drag(gui::AnyElement(gui::div()
                                                        .id(id)
                                                        .flex()
@@ -43,6 +45,7 @@ gui::Div no_drag(gui::AnyElement control)
 
 gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> children, gui::Window& window)
 {
+    gui::App& app = window.app();
     auto drag = keyed_control_state(window, gui::ElementId("title-bar-drag"), TitleBarDragState {}, window.app());
     auto set_drag = [drag](std::uint8_t value, gui::App& app) {
         drag.update(app, [value](TitleBarDragState& state, gui::Context<TitleBarDragState>& cx) {
@@ -52,8 +55,8 @@ gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> child
             }
         });
     };
-    auto const background = theme_color(&ThemePalette::title_bar);
-    auto const border = theme_color(&ThemePalette::title_bar_border);
+    auto const background = theme_color(&ThemePalette::title_bar, app);
+    auto const border = theme_color(&ThemePalette::title_bar_border, app);
     auto content = gui::div()
                        .id("title-bar-content")
                        .flex()
@@ -86,11 +89,12 @@ gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> child
                 [set_drag](gui::MouseUpEvent const&, gui::Window&, gui::App& app) { set_drag(0, app); })
             .child(std::move(content))
             .child(window_control(
-                "title-bar-minimize", "icons/window-minimize.svg", gui::WindowControlArea::Minimize, false))
+                "title-bar-minimize", "icons/window-minimize.svg", gui::WindowControlArea::Minimize, false, app))
             .child(window_control("title-bar-maximize",
                 window.is_maximized() ? "icons/window-restore.svg" : "icons/window-maximize.svg",
-                gui::WindowControlArea::Maximize, false))
-            .child(window_control("title-bar-close", "icons/window-close.svg", gui::WindowControlArea::Close, true)));
+                gui::WindowControlArea::Maximize, false, app))
+            .child(
+                window_control("title-bar-close", "icons/window-close.svg", gui::WindowControlArea::Close, true, app)));
 }
 
 } // namespace kovex::kit

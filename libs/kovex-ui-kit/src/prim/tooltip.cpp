@@ -80,8 +80,9 @@ float centre_x(gui::Bounds const& bounds)
 
 } // namespace
 
-gui::AnyElement Tooltip::render(gui::Window&, gui::Context<Tooltip>&)
+gui::AnyElement Tooltip::render(gui::Window&, gui::Context<Tooltip>& cx)
 {
+    gui::App& app = cx.app();
     auto body = gui::div();
     body.flex()
         .flex_row()
@@ -89,10 +90,10 @@ gui::AnyElement Tooltip::render(gui::Window&, gui::Context<Tooltip>&)
         .justify_between()
         .font_family("Inter")
         .m(gui::rems(0.75f))
-        .bg(theme_color(&ThemePalette::popover))
-        .text_color(theme_color(&ThemePalette::popover_text))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .rounded(gui::px(6))
         .p_y(gui::rems(0.125f))
         .p_x(gui::rems(0.5f))
@@ -104,7 +105,7 @@ gui::AnyElement Tooltip::render(gui::Window&, gui::Context<Tooltip>&)
         body.child(gui::div()
                        .text_size(gui::rems(0.75f))
                        .flex_shrink_0()
-                       .text_color(theme_color(&ThemePalette::text_muted))
+                       .text_color(theme_color(&ThemePalette::text_muted, app))
                        .child((*hint)()));
     return gui::AnyElement(gui::div().child(std::move(body)));
 }

@@ -5,14 +5,14 @@
 
 namespace kovex::kit {
 
-std::uint32_t signed_change_color(std::optional<double> change)
+std::uint32_t signed_change_color(std::optional<double> change, gui::App& app)
 {
     // NaN fails both comparisons, so it is muted like a missing change.
     if (change && *change > 0)
-        return palette_role(&ThemePalette::up);
+        return palette_role(&ThemePalette::up, app);
     if (change && *change < 0)
-        return palette_role(&ThemePalette::down);
-    return palette_role(&ThemePalette::text_muted);
+        return palette_role(&ThemePalette::down, app);
+    return palette_role(&ThemePalette::text_muted, app);
 }
 
 gui::Hsla intensity_color(std::uint32_t rgb, double value, double maximum)

@@ -94,7 +94,8 @@ gui::AnyElement block_content(RichTextLine const& line, RichTextLineText text)
     return gui::AnyElement(std::move(text));
 }
 
-gui::Div line_box(RichTextLine const& line, RichTextLine const* next, RichTextStyle const& style, RichTextLineText text)
+gui::Div line_box(RichTextLine const& line, RichTextLine const* next, RichTextStyle const& style, RichTextLineText text,
+    gui::App& app)
 {
     auto box = column_box();
     box.w_full();
@@ -104,9 +105,9 @@ gui::Div line_box(RichTextLine const& line, RichTextLine const* next, RichTextSt
         box.text_size(gui::px(heading_size(style, line.block.level_or_ordered)))
             .font_weight(heading_weight(line.block.level_or_ordered));
     if (line.block.quoted)
-        box.text_color(theme_color(&ThemePalette::text_muted))
+        box.text_color(theme_color(&ThemePalette::text_muted, app))
             .border_l(gui::px(quote_bar_width))
-            .border_color(theme_color(&ThemePalette::border))
+            .border_color(theme_color(&ThemePalette::border, app))
             .p_x(gui::rems(quote_padding_rems));
     box.child(block_content(line, std::move(text)));
     return box;
@@ -143,7 +144,7 @@ gui::AnyElement RichText::into_element(gui::Window& window, gui::App& app) &&
     auto const weak = state.downgrade();
 
     // Read at each render, so that a new preset shows at once.
-    auto const link_color = theme_color(&ThemePalette::accent);
+    auto const link_color = theme_color(&ThemePalette::accent, app);
     auto const selection_color = link_color.opacity(selection_opacity);
 
     auto root = column_box();
@@ -159,7 +160,8 @@ gui::AnyElement RichText::into_element(gui::Window& window, gui::App& app) &&
             auto layout = std::make_shared<RichTextLineLayout>();
             layouts.push_back(layout);
             auto const* next = i + 1 < content.size() ? &content[i + 1] : nullptr;
-            root.child(line_box(line, next, shown.style, RichTextLineText(line.text, std::move(highlights), layout)));
+            root.child(
+                line_box(line, next, shown.style, RichTextLineText(line.text, std::move(highlights), layout), app));
         }
         root.id(id)
             .relative()

@@ -1,3 +1,4 @@
+// Resizing a table column: the handle, the drag it carries and the move listener of the header cells.
 #include <kovex/kit/table/column_resize.h>
 
 #include <kovex/kit/flex.h>
@@ -17,7 +18,7 @@ gui::AnyElement render_resize_drag()
     return gui::AnyElement(gui::div().w(gui::px(0)).h(gui::px(0)));
 }
 
-gui::Div column_resize_handle(std::size_t display_index, gui::EntityId table_id)
+gui::Div column_resize_handle(std::size_t display_index, gui::EntityId table_id, gui::App& app)
 {
     auto handle = row_box();
     handle.id(gui::ElementId("col-resize", display_index))
@@ -39,7 +40,7 @@ gui::Div column_resize_handle(std::size_t display_index, gui::EntityId table_id)
                    .id(gui::ElementId("col-resize-line", display_index))
                    .w(gui::px(1))
                    .h_full()
-                   .group_hover(column_resize_group, gui::styled().bg(theme_color(&ThemePalette::text_muted))));
+                   .group_hover(column_resize_group, gui::styled().bg(theme_color(&ThemePalette::text_muted, app))));
     return handle;
 }
 

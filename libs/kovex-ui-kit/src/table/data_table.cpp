@@ -161,7 +161,7 @@ gui::AnyElement empty_tree(
         .gap(gui::rems(0.25F))
         .p_x(gui::rems(1))
         .text_size(design_px(12))
-        .text_color(theme_color(&ThemePalette::text_muted))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
         .child(std::move(message));
     tree.child(std::move(box));
     if (frame.totals) {
@@ -262,7 +262,7 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
             .flex_shrink_0()
             .overflow_hidden()
             .border_r(gui::px(1))
-            .border_color(theme_color(&ThemePalette::border))
+            .border_color(theme_color(&ThemePalette::border, app))
             .child(header_row(frame, 0, frame.frozen, state, window, app))
             .child(row_list("frozen-rows", frame, hidden, false, state, v_scroll));
         if (totals.frozen)

@@ -17,8 +17,8 @@ namespace kovex::kit {
 gui::AnyElement row_action_button(std::uint64_t row, std::uint64_t index, RowAction action,
     gui::WeakEntity<TableState> const& state, gui::Window& window, gui::App& app)
 {
-    auto const color = theme_color(action.danger ? &ThemePalette::down : &ThemePalette::accent);
-    auto const hover_fill = theme_color(action.danger ? &ThemePalette::down_bg : &ThemePalette::up_bg);
+    auto const color = theme_color(action.danger ? &ThemePalette::down : &ThemePalette::accent, app);
+    auto const hover_fill = theme_color(action.danger ? &ThemePalette::down_bg : &ThemePalette::up_bg, app);
     gui::ElementId const id("row-action-" + std::to_string(row) + "-" + std::to_string(index));
 
     auto button = row_box();

@@ -36,10 +36,11 @@ gui::ClickListener emitting_click(gui::WeakEntity<TableState> state, Event event
     };
 }
 
-gui::AnyElement toggle(bool expanded, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px)
+gui::AnyElement toggle(
+    bool expanded, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
 {
     auto icon = new_icon(expanded ? IconName::ChevronDown : IconName::ChevronRight)
-                    .with_color(theme_color(&ThemePalette::text_muted));
+                    .with_color(theme_color(&ThemePalette::text_muted, app));
     icon.w(design_px(11)).h(design_px(11));
     auto box = fixed_box(gui::div(), toggle_width_px, height_px);
     box.id(gui::ElementId("row-toggle", row))
@@ -52,25 +53,25 @@ gui::AnyElement toggle(bool expanded, std::uint64_t row, gui::WeakEntity<TableSt
     return gui::AnyElement(std::move(box));
 }
 
-gui::AnyElement branch(float height_px)
+gui::AnyElement branch(float height_px, gui::App& app)
 {
     auto line = gui::div();
-    line.ml(design_px(8)).w(gui::px(1)).h(gui::relative(1)).bg(theme_color(&ThemePalette::border));
+    line.ml(design_px(8)).w(gui::px(1)).h(gui::relative(1)).bg(theme_color(&ThemePalette::border, app));
     return gui::AnyElement(fixed_box(row_box(), branch_width_px, height_px).child(std::move(line)));
 }
 
 gui::AnyElement lead_element(
-    RowLead const& lead, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px)
+    RowLead const& lead, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
 {
     if (std::holds_alternative<row_lead::Spacer>(lead))
         return gui::AnyElement(fixed_box(gui::div(), toggle_width_px, height_px));
     if (auto const* head = std::get_if<row_lead::Toggle>(&lead))
-        return toggle(head->expanded, row, state, height_px);
-    return branch(height_px);
+        return toggle(head->expanded, row, state, height_px, app);
+    return branch(height_px, app);
 }
 
-gui::AnyElement select_box(
-    RowSelectBox const& box, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px)
+gui::AnyElement select_box(RowSelectBox const& box, std::uint64_t row, gui::WeakEntity<TableState> const& state,
+    float height_px, gui::App& app)
 {
     auto outer = fixed_box(row_box(), select_box_width_px, height_px);
     outer.justify_center();
@@ -82,14 +83,14 @@ gui::AnyElement select_box(
     square.justify_center()
         .rounded(design_px(3))
         .border(gui::px(1))
-        .group_hover(select_group, gui::styled().border_color(theme_color(&ThemePalette::text)));
+        .group_hover(select_group, gui::styled().border_color(theme_color(&ThemePalette::text, app)));
     if (box.ticked) {
-        auto const accent = theme_color(&ThemePalette::accent);
-        auto check = new_icon(IconName::Check).with_color(theme_color(&ThemePalette::on_accent));
+        auto const accent = theme_color(&ThemePalette::accent, app);
+        auto check = new_icon(IconName::Check).with_color(theme_color(&ThemePalette::on_accent, app));
         check.w(design_px(9)).h(design_px(9));
         square.border_color(accent).bg(accent).child(std::move(check));
     } else {
-        square.border_color(theme_color(&ThemePalette::text_subtle)).bg(theme_color(&ThemePalette::elevated));
+        square.border_color(theme_color(&ThemePalette::text_subtle, app)).bg(theme_color(&ThemePalette::elevated, app));
     }
     // Presses stay with the box; the wheel goes on, so the list still scrolls over it.
     outer.id(gui::ElementId("row-select", row))
@@ -111,9 +112,9 @@ std::vector<gui::AnyElement> leading_controls(
     float const height_px = density_metrics(app).row_height_px;
     auto const lead = rows.row_lead(row);
     if (!std::holds_alternative<row_lead::None>(lead))
-        controls.push_back(lead_element(lead, row, state, height_px));
+        controls.push_back(lead_element(lead, row, state, height_px, app));
     if (auto const box = rows.row_select_box(row))
-        controls.push_back(select_box(*box, row, state, height_px));
+        controls.push_back(select_box(*box, row, state, height_px, app));
     return controls;
 }
 

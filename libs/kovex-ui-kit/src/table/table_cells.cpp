@@ -56,7 +56,7 @@ gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElemen
 {
     auto const metrics = density_metrics(app);
     auto frame = cell_frame_base(column, metrics.row_height_px, metrics, app);
-    frame.border_r(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted));
+    frame.border_r(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted, app));
     for (auto& control : leading)
         frame.child(std::move(control));
     frame.child(framed_content(std::move(content), std::move(measurement)));

@@ -35,8 +35,10 @@ gui::Div columns_menu_button(gui::WeakEntity<TableState> state, gui::Window& win
         .flex_none()
         .rounded(design_px(4))
         .cursor(gui::CursorStyle::PointingHand)
-        .text_color(theme_color(&ThemePalette::text_muted))
-        .hover(gui::styled().bg(theme_color(&ThemePalette::elevated)).text_color(theme_color(&ThemePalette::text)))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
+        .hover(gui::styled()
+                   .bg(theme_color(&ThemePalette::elevated, app))
+                   .text_color(theme_color(&ThemePalette::text, app)))
         .on_click([state = std::move(state)](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
             w.stop_propagation();
             if (auto live = state.upgrade())
@@ -54,7 +56,7 @@ bool accepts_column_drag(ColumnDrag const& drag, gui::EntityId table_id)
 
 // Picking the column up, and dropping a column of the same table on it.
 void wire_reorder(gui::Div& cell, ColumnLayout const& column, std::size_t display_index,
-    gui::WeakEntity<TableState> state, gui::EntityId table_id, gui::Window& window)
+    gui::WeakEntity<TableState> state, gui::EntityId table_id, gui::Window& window, gui::App& app)
 {
     ColumnDrag const payload { std::make_shared<std::string const>(column.def.title), table_id, display_index, true };
     cell.cursor(gui::CursorStyle::OpenHand)
@@ -70,7 +72,7 @@ void wire_reorder(gui::Div& cell, ColumnLayout const& column, std::size_t displa
             });
     // The drag-over style cannot ask the drop filter, so only a drag this cell would take gets it.
     if (auto const* dragged = window.dragged<ColumnDrag>(); dragged && accepts_column_drag(*dragged, table_id))
-        cell.drag_over<ColumnDrag>(gui::styled().bg(theme_color(&ThemePalette::elevated)));
+        cell.drag_over<ColumnDrag>(gui::styled().bg(theme_color(&ThemePalette::elevated, app)));
 }
 
 } // namespace
@@ -88,7 +90,7 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
         .p_x(design_px(metrics.cell_padding_px))
         .text_size(design_px(title_text_px))
         .font_weight(500)
-        .text_color(theme_color(&ThemePalette::icon));
+        .text_color(theme_color(&ThemePalette::icon, app));
     if (column.end_aligned())
         title_row.justify_end();
     title_row.child(truncated(gui::div()).min_w(gui::px(0)).child(gui::text(column.def.title)));
@@ -103,11 +105,11 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
         .flex_shrink_0()
         .overflow_hidden()
         .border_r(gui::px(1))
-        .border_color(theme_color(&ThemePalette::surface_muted))
+        .border_color(theme_color(&ThemePalette::surface_muted, app))
         .child(std::move(title_row))
-        .child(column_resize_handle(display_index, table_id));
+        .child(column_resize_handle(display_index, table_id, app));
     if (layout.reorderable && !column.def.frozen)
-        wire_reorder(cell, column, display_index, weak, table_id, window);
+        wire_reorder(cell, column, display_index, weak, table_id, window, app);
     listen_resize_drag_move(cell, display_index, table_id, weak);
     return gui::AnyElement(std::move(cell));
 }

@@ -1,3 +1,4 @@
+// The data table's header row: the box every pane's header cells sit in.
 #include <kovex/kit/table/table_header.h>
 
 #include <kovex/kit/flex.h>
@@ -13,9 +14,9 @@ gui::Div header_row_box(gui::App& app)
         .w_full()
         .flex_none()
         .h(design_px(metrics.header_height_px))
-        .bg(theme_color(&ThemePalette::hover_bg))
+        .bg(theme_color(&ThemePalette::hover_bg, app))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border));
+        .border_color(theme_color(&ThemePalette::border, app));
 }
 
 } // namespace kovex::kit

@@ -46,7 +46,7 @@ gui::Div row_container(gui::ElementId id, gui::App& app)
         .h(design_px(metrics.row_height_px))
         .text_size(design_px(metrics.text_px))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::surface_muted));
+        .border_color(theme_color(&ThemePalette::surface_muted, app));
     return row;
 }
 
@@ -84,7 +84,7 @@ void add_row_listeners(gui::Div& part, std::uint64_t row, bool track_hover, gui:
     }
 }
 
-gui::Div action_layer(float right_px)
+gui::Div action_layer(float right_px, gui::App& app)
 {
     auto layer = gui::div();
     layer.absolute()
@@ -92,7 +92,7 @@ gui::Div action_layer(float right_px)
         .bottom(gui::px(0))
         .left(gui::px(0))
         .right(gui::px(right_px))
-        .bg(theme_color(&ThemePalette::hover_bg).opacity(action_layer_alpha));
+        .bg(theme_color(&ThemePalette::hover_bg, app).opacity(action_layer_alpha));
     return layer;
 }
 
@@ -110,7 +110,7 @@ gui::AnyElement assemble_row_cell(std::uint64_t row, std::size_t column, TableLa
     auto content = rows.render_cell(row, column, window, app);
     auto framed = table_cell_frame(col, std::move(leading), std::move(content), std::move(measurement), app);
     if (rows.highlight_first_cell() && column == 0 && row_look(state, row).highlighted)
-        framed.bg(theme_color(&ThemePalette::hover_bg));
+        framed.bg(theme_color(&ThemePalette::hover_bg, app));
     return data_table_cell(std::move(framed), row, column, rows.cell_clickable(row, column), handle);
 }
 
@@ -127,9 +127,9 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
     part.cursor(gui::CursorStyle::PointingHand);
     // Without tracking, the row lights up on its own while the pointer is over it, over its tint.
     if (!track_hover)
-        part.hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg)));
+        part.hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)));
     if (look.highlighted && !first_cell)
-        part.bg(theme_color(&ThemePalette::hover_bg));
+        part.bg(theme_color(&ThemePalette::hover_bg, app));
     if (look.tint)
         part.bg(*look.tint);
     add_row_listeners(part, row, track_hover, handle);
@@ -138,7 +138,7 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
         part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
 
     if (look.hovered && !actions.empty()) {
-        auto layer = action_layer(right_hidden_width);
+        auto layer = action_layer(right_hidden_width, app);
         layer.flex().flex_row().items_center().justify_end().gap(design_px(6)).pr(design_px(10));
         for (std::size_t i = 0; i < actions.size(); ++i)
             layer.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
@@ -155,9 +155,9 @@ gui::AnyElement render_frozen_row(std::uint64_t row, TableLayout const& layout, 
     bool const has_actions = look.hovered && !state.table->row_actions(row).empty();
 
     auto part = row_container(gui::ElementId("frozen-row", row), app);
-    part.bg(theme_color(&ThemePalette::surface));
+    part.bg(theme_color(&ThemePalette::surface, app));
     if (look.highlighted && !state.table->highlight_first_cell())
-        part.bg(theme_color(&ThemePalette::hover_bg));
+        part.bg(theme_color(&ThemePalette::hover_bg, app));
     if (look.tint)
         part.bg(*look.tint);
     add_row_listeners(part, row, true, handle);
@@ -165,7 +165,7 @@ gui::AnyElement render_frozen_row(std::uint64_t row, TableLayout const& layout, 
     for (std::size_t column = 0; column < frozen_count(layout); ++column)
         part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
     if (has_actions)
-        part.child(action_layer(0));
+        part.child(action_layer(0, app));
     return gui::AnyElement(std::move(part));
 }
 

@@ -36,8 +36,8 @@ gui::Div totals_row_box(gui::App& app)
         .flex_basis(gui::auto_length())
         .h(design_px(density_metrics(app).item_height_px))
         .border_t(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
-        .bg(theme_color(&ThemePalette::hover_bg))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .bg(theme_color(&ThemePalette::hover_bg, app))
         .font_weight(500);
     return box;
 }

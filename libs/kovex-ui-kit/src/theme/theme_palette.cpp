@@ -1,9 +1,5 @@
-// The preset tables and the active theme: the palette and the preset, each behind its own
-// reader-writer lock, held only for a copy.
+// The preset tables and the App's active theme, an App global.
 #include <kovex/kit/theme/theme_palette.h>
-
-#include <mutex>
-#include <shared_mutex>
 
 namespace kovex::kit {
 
@@ -88,17 +84,11 @@ constexpr std::array<ThemePalette, theme_preset_count> preset_tables { {
         0xD0CCB9, 0x268BD2, 0xDCDBCD, 0xC6C8BE },
 } };
 
-struct ActiveTheme {
-    std::shared_mutex palette_lock;
-    ThemePalette palette { preset_tables[static_cast<std::size_t>(ThemePreset::Dark)] };
-    std::shared_mutex preset_lock;
-    ThemePreset preset { ThemePreset::Dark };
-};
-
-ActiveTheme& active()
+ActiveTheme const& theme_of(gui::App& app)
 {
-    static ActiveTheme theme;
-    return theme;
+    static ActiveTheme const dark { ThemePreset::Dark, preset_tables[static_cast<std::size_t>(ThemePreset::Dark)] };
+    auto const* theme = app.try_global<ActiveTheme>();
+    return theme ? *theme : dark;
 }
 
 } // namespace
@@ -108,36 +98,24 @@ ThemePalette const& preset_palette(ThemePreset preset)
     return preset_tables.at(static_cast<std::size_t>(preset));
 }
 
-void apply_theme_palette(ThemePreset preset, ThemePalette palette)
+void apply_theme_palette(ThemePreset preset, ThemePalette palette, gui::App& app)
 {
-    auto& theme = active();
-    {
-        std::unique_lock const hold(theme.palette_lock);
-        theme.palette = palette;
-    }
-    std::unique_lock const hold(theme.preset_lock);
-    theme.preset = preset;
+    app.set_global(ActiveTheme { preset, palette });
 }
 
-ThemePalette active_palette()
+ThemePalette active_palette(gui::App& app)
 {
-    auto& theme = active();
-    std::shared_lock const hold(theme.palette_lock);
-    return theme.palette;
+    return theme_of(app).palette;
 }
 
-std::uint32_t palette_role(std::uint32_t ThemePalette::*role)
+std::uint32_t palette_role(std::uint32_t ThemePalette::*role, gui::App& app)
 {
-    auto& theme = active();
-    std::shared_lock const hold(theme.palette_lock);
-    return theme.palette.*role;
+    return theme_of(app).palette.*role;
 }
 
-ThemePreset active_theme_preset()
+ThemePreset active_theme_preset(gui::App& app)
 {
-    auto& theme = active();
-    std::shared_lock const hold(theme.preset_lock);
-    return theme.preset;
+    return theme_of(app).preset;
 }
 
 bool is_light_preset(ThemePreset preset)

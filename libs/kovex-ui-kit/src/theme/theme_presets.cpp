@@ -1,3 +1,5 @@
+// The theme presets' names and classes, the classic switch, a preset applied to the App, theme.txt
+// and the appearance settings.
 #include <kovex/kit/kit_stores.h>
 #include <kovex/kit/theme/theme_presets.h>
 
@@ -94,16 +96,16 @@ ThemePreset effective_theme_preset(ThemePreset preset)
     return ThemePreset::Dark;
 }
 
-void set_theme_preset(ThemePreset preset)
+void set_theme_preset(ThemePreset preset, gui::App& app)
 {
     auto const effective = effective_theme_preset(preset);
-    apply_theme_palette(effective, preset_palette(effective));
+    apply_theme_palette(effective, preset_palette(effective), app);
 }
 
 void set_and_save_theme_preset(ThemePreset preset, gui::App& app)
 {
     auto const effective = effective_theme_preset(preset);
-    set_theme_preset(effective);
+    set_theme_preset(effective, app);
     save_theme_preset(effective, app);
     refresh_windows(app);
 }
@@ -142,7 +144,7 @@ void set_font_scale(float scale, gui::App& app)
 {
     if (auto const* stores = kit_stores(app); stores && stores->prefs)
         storage::set_font_scale(scale, *stores->prefs);
-    set_theme_preset(active_theme_preset());
+    set_theme_preset(active_theme_preset(app), app);
     refresh_windows(app);
 }
 
@@ -150,7 +152,7 @@ void set_number_font(storage::NumberFont font, gui::App& app)
 {
     if (auto const* stores = kit_stores(app); stores && stores->prefs)
         storage::set_number_font(font, *stores->prefs);
-    set_theme_preset(active_theme_preset());
+    set_theme_preset(active_theme_preset(app), app);
     refresh_windows(app);
 }
 

@@ -1,3 +1,4 @@
+// The partial styles of the state style setters, their colours read from the App's palette.
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -47,67 +48,67 @@ gui::Hsla scale_lightness(gui::Hsla color, float factor)
 
 namespace state_style {
 
-gui::StyleRefinement hover_bg()
+gui::StyleRefinement hover_bg(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::hover_bg));
+    return with_fill(theme_color(&ThemePalette::hover_bg, app));
 }
 
-gui::StyleRefinement hover_text()
+gui::StyleRefinement hover_text(gui::App& app)
 {
-    return with_text(theme_color(&ThemePalette::text));
+    return with_text(theme_color(&ThemePalette::text, app));
 }
 
-gui::StyleRefinement hover_bg_text()
+gui::StyleRefinement hover_bg_text(gui::App& app)
 {
-    auto const fill = theme_color(&ThemePalette::hover_bg);
-    return with_fill_and_text(fill, theme_color(&ThemePalette::text));
+    auto const fill = theme_color(&ThemePalette::hover_bg, app);
+    return with_fill_and_text(fill, theme_color(&ThemePalette::text, app));
 }
 
-gui::StyleRefinement hover_secondary()
+gui::StyleRefinement hover_secondary(gui::App& app)
 {
-    auto const fill = theme_color(&ThemePalette::secondary_active);
-    return with_fill_and_text(fill, theme_color(&ThemePalette::text));
+    auto const fill = theme_color(&ThemePalette::secondary_active, app);
+    return with_fill_and_text(fill, theme_color(&ThemePalette::text, app));
 }
 
-gui::StyleRefinement hover_fill_down_text()
+gui::StyleRefinement hover_fill_down_text(gui::App& app)
 {
-    auto const fill = theme_color(&ThemePalette::hover_bg);
-    return with_fill_and_text(fill, theme_color(&ThemePalette::down));
+    auto const fill = theme_color(&ThemePalette::hover_bg, app);
+    return with_fill_and_text(fill, theme_color(&ThemePalette::down, app));
 }
 
-gui::StyleRefinement hover_down_fill()
+gui::StyleRefinement hover_down_fill(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::down_bg));
+    return with_fill(theme_color(&ThemePalette::down_bg, app));
 }
 
-gui::StyleRefinement hover_accent_tint()
+gui::StyleRefinement hover_accent_tint(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::accent).opacity(0.35f));
+    return with_fill(theme_color(&ThemePalette::accent, app).opacity(0.35f));
 }
 
-gui::StyleRefinement hover_popover_tint()
+gui::StyleRefinement hover_popover_tint(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::popover).opacity(0.85f));
+    return with_fill(theme_color(&ThemePalette::popover, app).opacity(0.85f));
 }
 
-gui::StyleRefinement hover_text_muted()
+gui::StyleRefinement hover_text_muted(gui::App& app)
 {
-    return with_text(theme_color(&ThemePalette::text_muted));
+    return with_text(theme_color(&ThemePalette::text_muted, app));
 }
 
-gui::StyleRefinement hover_border()
+gui::StyleRefinement hover_border(gui::App& app)
 {
-    return with_border(theme_color(&ThemePalette::border));
+    return with_border(theme_color(&ThemePalette::border, app));
 }
 
-gui::StyleRefinement hover_border_input()
+gui::StyleRefinement hover_border_input(gui::App& app)
 {
-    return with_border(theme_color(&ThemePalette::input_border));
+    return with_border(theme_color(&ThemePalette::input_border, app));
 }
 
-gui::StyleRefinement hover_border_muted()
+gui::StyleRefinement hover_border_muted(gui::App& app)
 {
-    return with_border(theme_color(&ThemePalette::text_muted));
+    return with_border(theme_color(&ThemePalette::text_muted, app));
 }
 
 gui::StyleRefinement opacity(float opacity)
@@ -137,19 +138,19 @@ gui::StyleRefinement fill_or_underline(std::optional<std::uint32_t> rgb, std::ui
     return style;
 }
 
-gui::StyleRefinement secondary_active_fill()
+gui::StyleRefinement secondary_active_fill(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::secondary_active));
+    return with_fill(theme_color(&ThemePalette::secondary_active, app));
 }
 
-gui::StyleRefinement secondary_hover_fill()
+gui::StyleRefinement secondary_hover_fill(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::secondary_hover));
+    return with_fill(theme_color(&ThemePalette::secondary_hover, app));
 }
 
-gui::StyleRefinement hover_fill_faint()
+gui::StyleRefinement hover_fill_faint(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::hover_bg).opacity(0.7f));
+    return with_fill(theme_color(&ThemePalette::hover_bg, app).opacity(0.7f));
 }
 
 gui::StyleRefinement fill(gui::Hsla fill)
@@ -182,9 +183,9 @@ gui::StyleRefinement fill_faded(gui::Fill const& fill)
     return with_fill(gui::fill_opacity(fill, 0.4f));
 }
 
-gui::StyleRefinement grip(bool width)
+gui::StyleRefinement grip(bool width, gui::App& app)
 {
-    auto style = with_fill(theme_color(&ThemePalette::text_muted));
+    auto style = with_fill(theme_color(&ThemePalette::text_muted, app));
     if (width)
         style.width = gui::px(2);
     else
@@ -192,9 +193,9 @@ gui::StyleRefinement grip(bool width)
     return style;
 }
 
-gui::StyleRefinement muted_fill()
+gui::StyleRefinement muted_fill(gui::App& app)
 {
-    return with_fill(theme_color(&ThemePalette::text_muted));
+    return with_fill(theme_color(&ThemePalette::text_muted, app));
 }
 
 gui::StyleRefinement visible()
@@ -204,16 +205,16 @@ gui::StyleRefinement visible()
     return style;
 }
 
-gui::StyleRefinement focus_border()
+gui::StyleRefinement focus_border(gui::App& app)
 {
-    return with_border(theme_color(&ThemePalette::focus_ring));
+    return with_border(theme_color(&ThemePalette::focus_ring, app));
 }
 
-gui::StyleRefinement focus_ring()
+gui::StyleRefinement focus_ring(gui::App& app)
 {
     gui::StyleRefinement style;
-    style.box_shadow
-        = std::vector<gui::BoxShadow> { gui::BoxShadow { theme_color(&ThemePalette::focus_ring), { 0, 0 }, 0, 2 } };
+    style.box_shadow = std::vector<gui::BoxShadow> { gui::BoxShadow {
+        theme_color(&ThemePalette::focus_ring, app), { 0, 0 }, 0, 2 } };
     return style;
 }
 

@@ -1,3 +1,5 @@
+// The design tokens: palette roles in HSLA form, the shadows by preset, the density metrics, the
+// number font and the colour mix.
 #include <kovex/kit/kit_stores.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -15,9 +17,9 @@ constexpr std::array<float, theme_preset_count> shadow_alpha { 0.1f, 0.45f, 0.45
 constexpr std::array<float, theme_preset_count> card_shadow_alpha { 0.05f, 0, 0, 0, 0, 0, 0.05f, 0, 0, 0, 0, 0.05f, 0,
     0, 0.05f };
 
-float preset_value(std::array<float, theme_preset_count> const& table)
+float preset_value(std::array<float, theme_preset_count> const& table, gui::App& app)
 {
-    return table.at(static_cast<std::size_t>(active_theme_preset()));
+    return table.at(static_cast<std::size_t>(active_theme_preset(app)));
 }
 
 gui::Hsla black_with(float alpha)
@@ -55,24 +57,24 @@ gui::Hsla rgb_to_hsla(std::uint32_t word)
     return gui::hsla(h, s, l, 1);
 }
 
-gui::Hsla theme_color(std::uint32_t ThemePalette::*role)
+gui::Hsla theme_color(std::uint32_t ThemePalette::*role, gui::App& app)
 {
-    return rgb_to_hsla(palette_role(role));
+    return rgb_to_hsla(palette_role(role, app));
 }
 
-std::uint32_t palette_surface_muted()
+std::uint32_t palette_surface_muted(gui::App& app)
 {
-    return palette_role(&ThemePalette::surface_muted);
+    return palette_role(&ThemePalette::surface_muted, app);
 }
 
-gui::Hsla shadow_color()
+gui::Hsla shadow_color(gui::App& app)
 {
-    return black_with(preset_value(shadow_alpha));
+    return black_with(preset_value(shadow_alpha, app));
 }
 
-std::vector<gui::BoxShadow> shadow_popover()
+std::vector<gui::BoxShadow> shadow_popover(gui::App& app)
 {
-    return popover_shadows(shadow_color());
+    return popover_shadows(shadow_color(app));
 }
 
 std::vector<gui::BoxShadow> popover_shadows(gui::Hsla color)
@@ -80,9 +82,9 @@ std::vector<gui::BoxShadow> popover_shadows(gui::Hsla color)
     return { gui::BoxShadow { color, { 0, 4 }, 6, -1 }, gui::BoxShadow { color, { 0, 2 }, 4, -2 } };
 }
 
-std::vector<gui::BoxShadow> shadow_card()
+std::vector<gui::BoxShadow> shadow_card(gui::App& app)
 {
-    return { gui::BoxShadow { black_with(preset_value(card_shadow_alpha)), { 0, 1 }, 2, 0 } };
+    return { gui::BoxShadow { black_with(preset_value(card_shadow_alpha, app)), { 0, 1 }, 2, 0 } };
 }
 
 DensityMetrics density_metrics_of(storage::TableDensity density)

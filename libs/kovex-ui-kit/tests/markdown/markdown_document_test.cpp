@@ -90,8 +90,8 @@ TEST_F(MarkdownDocumentTest, BlocksKeepTheirRhythmHeadingSizesAndQuoteBars)
 
     // Two quotes: 20 px of padding after the one 2 px bar, muted text; the heading keeps `text`.
     EXPECT_FLOAT_EQ(bounds(window, "md-5-p").left() - bounds(window, "md-1-p").left(), 22);
-    EXPECT_EQ(t.element(window, "md-5-p")->text_style.color, theme_color(&ThemePalette::text_muted));
-    EXPECT_EQ(t.element(window, "md-6-h")->text_style.color, theme_color(&ThemePalette::text));
+    EXPECT_EQ(t.element(window, "md-5-p")->text_style.color, theme_color(&ThemePalette::text_muted, t.app()));
+    EXPECT_EQ(t.element(window, "md-6-h")->text_style.color, theme_color(&ThemePalette::text, t.app()));
 }
 
 TEST_F(MarkdownDocumentTest, AListItemIsIndentedAndItsMarkerBoxKeepsItsWidth)

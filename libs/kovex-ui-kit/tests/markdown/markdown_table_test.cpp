@@ -136,7 +136,7 @@ TEST_F(MarkdownTableTest, BodyRowsAreStripedWhenOddLinedAboveAndAlignTheirCells)
         }
         return gui::AnyElement(std::move(column));
     });
-    auto const hover = theme_color(&ThemePalette::hover_bg);
+    auto const hover = theme_color(&ThemePalette::hover_bg, t.app());
     for (std::size_t n = 0; n < 4; ++n) {
         auto const* cell_text = t.element(window, gui::ElementId("t-b-" + std::to_string(n) + "-0"));
         ASSERT_NE(cell_text, nullptr) << n;

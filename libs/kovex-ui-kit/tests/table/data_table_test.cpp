@@ -144,7 +144,7 @@ TEST(DataTableFrame, WithNoRowsTheHeaderStaysAndTheEmptyMessageIsCentredBelowIt)
         if (!run || run->positions.empty() || run->positions.front().y < 26 || run->positions.front().y > 300 - 24)
             continue;
         found = true;
-        EXPECT_EQ(run->color, testing::role(&ThemePalette::text_muted));
+        EXPECT_EQ(run->color, testing::role(&ThemePalette::text_muted, view.t.app()));
         EXPECT_EQ(run->font_size, 12);
         auto const first = run->positions.front().x;
         auto const last = run->positions.back().x;

@@ -110,7 +110,7 @@ TEST(TableCellFrame, ACellIsItsColumnsWidthWithTheGridLineAndEndAlignedNumbers)
         EXPECT_EQ(cell->bounds.size.height, 24) << c.column;
         EXPECT_EQ(cell->style.border_widths.right.to_pixels(14), 1) << c.column;
         EXPECT_EQ(cell->style.border_widths.bottom.to_pixels(14), 0) << c.column;
-        EXPECT_EQ(cell->style.border_color, role(&ThemePalette::surface_muted)) << c.column;
+        EXPECT_EQ(cell->style.border_color, role(&ThemePalette::surface_muted, view.t.app())) << c.column;
         EXPECT_EQ(cell->style.padding.left.absolute().to_pixels(14), 7) << c.column;
         EXPECT_EQ(cell->text_style.font_family, data_font_family(view.t.app())) << c.column;
         EXPECT_EQ(cell->text_style.font_features == tabular_nums_features(), c.end) << "tabular digits " << c.column;
@@ -135,10 +135,10 @@ TEST(TableCellFrame, TheTotalsRowSitsUnderBothPanesAndAWideTotalWidensTheBodysCo
     for (auto const& primitive : window.scene().primitives) {
         auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
         auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
-        if (fill && *fill == role(&ThemePalette::hover_bg) && quad->bounds.origin.y == 300 - 27) {
+        if (fill && *fill == role(&ThemePalette::hover_bg, view.t.app()) && quad->bounds.origin.y == 300 - 27) {
             parts.push_back(quad->bounds);
             EXPECT_EQ(quad->border_widths.top, 1);
-            EXPECT_EQ(quad->border_color, role(&ThemePalette::border));
+            EXPECT_EQ(quad->border_color, role(&ThemePalette::border, view.t.app()));
         }
     }
     ASSERT_EQ(parts.size(), 2U);

@@ -249,7 +249,7 @@ TEST_F(TableHeaderTest, TheHandlesLineShowsOnlyWhileThePointerIsOverIt)
     auto const line = [&] { return testing::background_of(t.element(*window, gui::ElementId("col-resize-line", 1))); };
     EXPECT_EQ(line(), std::nullopt);
     t.mouse_move(*window, middle(t.bounds(*window, gui::ElementId("col-resize", 1)).value_or(gui::Bounds {})));
-    EXPECT_EQ(line(), theme_color(&ThemePalette::text_muted));
+    EXPECT_EQ(line(), theme_color(&ThemePalette::text_muted, t.app()));
     t.mouse_move(*window, middle(cell(0, 1)));
     EXPECT_EQ(line(), std::nullopt);
 }
@@ -292,7 +292,7 @@ TEST_F(TableHeaderTest, ColumnsMoveOnlyBetweenMovableCellsOfTheSameTable)
 TEST_F(TableHeaderTest, OnlyACellThatWouldTakeTheDragHighlights)
 {
     open(testing::position_rows(3), testing::position_rows(3));
-    auto const elevated = theme_color(&ThemePalette::elevated);
+    auto const elevated = theme_color(&ThemePalette::elevated, t.app());
     auto const fill = [&](std::size_t s, std::size_t i) { return testing::background_of(cell_element(s, i)); };
     t.mouse_down(*window, middle(cell(0, 1)));
     t.mouse_move(*window, middle(cell(0, 2)), gui::MouseButton::Left);

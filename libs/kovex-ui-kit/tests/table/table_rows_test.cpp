@@ -59,9 +59,9 @@ float right_of(gui::Bounds bounds)
 }
 
 gui::Hsla const tint = gui::hsla(0.3F, 0.5F, 0.4F, 1);
-gui::Hsla const dimmed_hover()
+gui::Hsla const dimmed_hover(gui::App& app)
 {
-    return role(&ThemePalette::hover_bg).opacity(179.0F / 255.0F);
+    return role(&ThemePalette::hover_bg, app).opacity(179.0F / 255.0F);
 }
 
 TEST(TableRows, ATapeRowLightsUpByItsOwnHoverStyleOverItsTintAndNeverTracksHover)
@@ -75,19 +75,19 @@ TEST(TableRows, ATapeRowLightsUpByItsOwnHoverStyleOverItsTintAndNeverTracksHover
     EXPECT_EQ(view.background(body(3)), std::nullopt);
 
     view.hover(body(2));
-    EXPECT_EQ(view.background(body(2)), role(&ThemePalette::hover_bg)) << "the hover style over the tint";
+    EXPECT_EQ(view.background(body(2)), role(&ThemePalette::hover_bg, view.t.app())) << "the hover style over the tint";
     EXPECT_EQ(view.window->cursor_style(), gui::CursorStyle::PointingHand);
     EXPECT_EQ(view.table_state().hovered_row, std::nullopt);
     view.hover(body(3));
     EXPECT_EQ(view.background(body(2)), tint);
-    EXPECT_EQ(view.background(body(3)), role(&ThemePalette::hover_bg));
+    EXPECT_EQ(view.background(body(3)), role(&ThemePalette::hover_bg, view.t.app()));
 }
 
 TEST(TableRows, PointingAtEitherPartOfAnOrderRowHighlightsBothParts)
 {
     TableView view;
     view.open(order_rows(20));
-    auto const highlight = role(&ThemePalette::hover_bg);
+    auto const highlight = role(&ThemePalette::hover_bg, view.t.app());
     view.hover(body(7));
     EXPECT_EQ(view.table_state().hovered_row, 7U);
     EXPECT_EQ(view.background(body(7)), highlight);
@@ -98,13 +98,13 @@ TEST(TableRows, PointingAtEitherPartOfAnOrderRowHighlightsBothParts)
     EXPECT_EQ(view.background(body(4)), highlight);
     EXPECT_EQ(view.background(frozen(4)), highlight);
     EXPECT_EQ(view.background(body(7)), std::nullopt);
-    EXPECT_EQ(view.background(frozen(7)), role(&ThemePalette::surface));
+    EXPECT_EQ(view.background(frozen(7)), role(&ThemePalette::surface, view.t.app()));
     EXPECT_EQ(view.window->cursor_style(), gui::CursorStyle::Arrow) << "the frozen part keeps the default pointer";
 
     view.hover(body(5));
     EXPECT_EQ(view.table_state().hovered_row, 5U);
     EXPECT_EQ(view.background(frozen(5)), highlight);
-    EXPECT_EQ(view.background(frozen(4)), role(&ThemePalette::surface));
+    EXPECT_EQ(view.background(frozen(4)), role(&ThemePalette::surface, view.t.app()));
 }
 
 TEST(TableRows, CrossingBetweenThePartsOfARowKeepsItHighlighted)
@@ -114,8 +114,8 @@ TEST(TableRows, CrossingBetweenThePartsOfARowKeepsItHighlighted)
     for (auto const& part : { frozen(3), body(3), frozen(3) }) {
         view.hover(part);
         EXPECT_EQ(view.table_state().hovered_row, 3U) << part.to_string();
-        EXPECT_EQ(view.background(body(3)), role(&ThemePalette::hover_bg)) << part.to_string();
-        EXPECT_EQ(view.background(frozen(3)), role(&ThemePalette::hover_bg)) << part.to_string();
+        EXPECT_EQ(view.background(body(3)), role(&ThemePalette::hover_bg, view.t.app())) << part.to_string();
+        EXPECT_EQ(view.background(frozen(3)), role(&ThemePalette::hover_bg, view.t.app())) << part.to_string();
     }
     view.t.mouse_move(*view.window, { 300, 10 });
     EXPECT_EQ(view.table_state().hovered_row, std::nullopt) << "gone once the pointer is on the header";
@@ -130,10 +130,10 @@ TEST(TableRows, AFrozenRowHasTheRowHeightAnOpaqueFillADividerAndTheRowsTint)
     auto const* row = view.element(frozen(3));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->bounds.size.height, 24);
-    EXPECT_EQ(testing::background_of(row), role(&ThemePalette::surface));
+    EXPECT_EQ(testing::background_of(row), role(&ThemePalette::surface, view.t.app()));
     EXPECT_EQ(row->style.border_widths.bottom.to_pixels(14), 1);
     EXPECT_EQ(row->style.border_widths.top.to_pixels(14), 0);
-    EXPECT_EQ(row->style.border_color, role(&ThemePalette::surface_muted));
+    EXPECT_EQ(row->style.border_color, role(&ThemePalette::surface_muted, view.t.app()));
     EXPECT_EQ(view.background(frozen(4)), tint);
     EXPECT_EQ(view.background(body(4)), tint);
     view.hover(frozen(4));
@@ -171,7 +171,7 @@ TEST_F(RowActionsTest, AHoveredRowShowsItsActionsAtTheVisibleRightEdge)
     EXPECT_EQ(right_of(view.bounds(body(12))), 220 + 750);
     EXPECT_EQ(right_of(cancel), 670 - 10) << "300 px before the row's own end";
     auto const row = view.bounds(body(12));
-    auto const layers = quads_filled(window, dimmed_hover());
+    auto const layers = quads_filled(window, dimmed_hover(view.t.app()));
     EXPECT_THAT(layers, ::testing::Contains(gui::Bounds { row.origin, { 750 - 300, 23 } })) << "over the cells";
 
     view.t.scroll_wheel(window, { 400, 100 }, gui::ScrollDelta::pixels({ -1000, 0 }));
@@ -185,14 +185,14 @@ TEST_F(RowActionsTest, TheFrozenPartIsDimmedWithoutButtonsAndOnlyForRowsWithActi
     auto& window = open();
     view.hover(body(12));
     auto const frozen_part = view.bounds(frozen(12));
-    auto const layers = quads_filled(window, dimmed_hover());
+    auto const layers = quads_filled(window, dimmed_hover(view.t.app()));
     // Inside the pane's 1 px border, above the row's divider.
     EXPECT_THAT(layers, ::testing::Contains(gui::Bounds { frozen_part.origin, { 219, 23 } }));
     for (auto const& id : { "row-action-12-0", "row-action-12-1" })
         EXPECT_FALSE(inside(view.bounds(id), frozen_part)) << id;
 
     view.hover(body(11));
-    EXPECT_TRUE(quads_filled(window, dimmed_hover()).empty()) << "a row without actions";
+    EXPECT_TRUE(quads_filled(window, dimmed_hover(view.t.app())).empty()) << "a row without actions";
     EXPECT_FALSE(view.has("row-action-12-0")) << "the buttons went with the pointer";
 
     view.hover(frozen(13));
@@ -215,12 +215,12 @@ TEST_F(RowActionsTest, ButtonsTakeTheAccentOrTheDownColours)
         view.hover(frozen(12));
         auto const* button = view.element(c.id);
         ASSERT_TRUE(button) << c.id;
-        EXPECT_EQ(button->style.border_color, role(c.color)) << c.id;
-        EXPECT_EQ(button->text_style.color, role(c.color)) << c.id;
+        EXPECT_EQ(button->style.border_color, role(c.color, view.t.app())) << c.id;
+        EXPECT_EQ(button->text_style.color, role(c.color, view.t.app())) << c.id;
         EXPECT_EQ(button->text_style.font_weight, 600) << c.id;
         EXPECT_EQ(testing::background_of(button), std::nullopt) << c.id;
         view.hover(c.id);
-        EXPECT_EQ(view.background(c.id), role(c.hover_fill)) << c.id;
+        EXPECT_EQ(view.background(c.id), role(c.hover_fill, view.t.app())) << c.id;
     }
 }
 
@@ -283,11 +283,11 @@ TEST(TableRows, PositionsHighlightOnlyTheFirstCellOfAHoveredOrSelectedRow)
     rows->select_boxes = std::unordered_map<std::size_t, RowSelectBox> { { 2, { true, true } } };
     view.open(std::move(rows), { 700, 400 });
     view.hover(body(4));
-    auto const highlight = role(&ThemePalette::hover_bg);
+    auto const highlight = role(&ThemePalette::hover_bg, view.t.app());
     auto const cells = quads_filled(*view.window, highlight);
     for (std::uint64_t row : { 2, 4 }) {
         EXPECT_EQ(view.background(body(row)), std::nullopt) << row;
-        EXPECT_EQ(view.background(frozen(row)), role(&ThemePalette::surface)) << row;
+        EXPECT_EQ(view.background(frozen(row)), role(&ThemePalette::surface, view.t.app())) << row;
         // The 24 px cell sits centred on the 23 px above the row's divider.
         auto const part = view.bounds(frozen(row));
         auto const cell = std::ranges::find_if(cells, [&](gui::Bounds b) {
@@ -374,7 +374,7 @@ TEST(TableRowLeads, AnOrderGroupShowsItsChevronTreeLinesAndBlanks)
 
     // One line per member, 1 px wide, 8 px into its 28 px box.
     std::size_t lines = 0;
-    for (auto const& line : quads_filled(window, role(&ThemePalette::border))) {
+    for (auto const& line : quads_filled(window, role(&ThemePalette::border, view.t.app()))) {
         if (line.size.width == 1 && line.origin.x == 7 + 8)
             ++lines;
     }
@@ -428,7 +428,7 @@ TEST(TableRowLeads, SelectionBoxesKeepEveryRowsContentInPlace)
     EXPECT_TRUE(view.has(gui::ElementId("row-select", 1)));
     EXPECT_FALSE(view.has(gui::ElementId("row-select", 2))) << "an unselectable row has a bare box";
     EXPECT_EQ(testing::sprites_of(window, icon_asset_path(IconName::Check)).size(), 1U) << "only the ticked row";
-    auto const ticked = quads_filled(window, role(&ThemePalette::accent));
+    auto const ticked = quads_filled(window, role(&ThemePalette::accent, view.t.app()));
     auto const square = std::ranges::find_if(ticked, [](gui::Bounds b) { return b.size.width == 13; });
     EXPECT_NE(square, ticked.end()) << "a 13 px filled square";
     for (std::uint64_t row : { 0, 1, 2 })

@@ -115,9 +115,9 @@ public:
     gui::Window* window { nullptr };
 };
 
-inline gui::Hsla role(std::uint32_t ThemePalette::*member)
+inline gui::Hsla role(std::uint32_t ThemePalette::*member, gui::App& app)
 {
-    return theme_color(member);
+    return theme_color(member, app);
 }
 
 } // namespace kovex::kit::testing

@@ -196,11 +196,11 @@ struct Dispatch {
         auto const outcome = state.apply_cloud_restore ? state.apply_cloud_restore(e, app()) : CloudRestoreOutcome {};
         if (outcome.theme) {
             auto const allowed = kit::effective_theme_preset(*outcome.theme);
-            if (allowed != kit::active_theme_preset())
+            if (allowed != kit::active_theme_preset(app()))
                 kit::set_and_save_theme_preset(allowed, app());
         }
         if (outcome.applied) {
-            kit::set_theme_preset(kit::active_theme_preset());
+            kit::set_theme_preset(kit::active_theme_preset(app()), app());
             kit::refresh_windows(app());
             state.rebuild_main_view = true;
             if (state.signed_in)

@@ -103,7 +103,7 @@ void setup_application(gui::App& app, SetupOptions options)
     step("classic themes");
     kit::set_classic_themes(config.classic_themes);
     step("theme");
-    kit::set_theme_preset(kit::load_theme_preset(app));
+    kit::set_theme_preset(kit::load_theme_preset(app), app);
 
     // 6.–7. Menus and key bindings.
     step("menus");

@@ -1,3 +1,4 @@
+// The panel of the application's menus that the title bar's menu button opens.
 #include <kovex/app/actions/app_menus.h>
 #include <kovex/app/shell/app_menu_panel.h>
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -24,9 +25,9 @@ void close_menu(AppState& state, gui::Context<AppState>& cx)
 }
 
 gui::AnyElement menu_row(MenuActionItem const& item, std::size_t menu, std::size_t index,
-    gui::WeakEntity<AppState> self, gui::WindowId window)
+    gui::WeakEntity<AppState> self, gui::WindowId window, gui::App& app)
 {
-    auto const hover = kit::theme_color(&kit::ThemePalette::hover_bg);
+    auto const hover = kit::theme_color(&kit::ThemePalette::hover_bg, app);
     return gui::AnyElement(
         gui::div()
             .id(gui::ElementId("app-menu-item", menu * 100 + index))
@@ -59,6 +60,7 @@ void toggle_app_menu(AppState& state, gui::Context<AppState>& cx)
 
 std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Window& window, gui::Context<AppState>& cx)
 {
+    gui::App& app = cx.app();
     if (!state.app_menu_open)
         return std::nullopt;
     kit::register_menu(
@@ -66,8 +68,8 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
         [](AppState& s, gui::Context<AppState>& scx) { close_menu(s, scx); });
 
     auto const self = cx.weak_entity();
-    auto const muted = kit::theme_color(&kit::ThemePalette::text_muted);
-    auto const divider = kit::theme_color(&kit::ThemePalette::divider);
+    auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, app);
+    auto const divider = kit::theme_color(&kit::ThemePalette::divider, app);
     auto panel = gui::div()
                      .id("app-menu")
                      .absolute()
@@ -79,12 +81,12 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
                      .flex()
                      .flex_col()
                      .p(gui::px(4))
-                     .bg(kit::theme_color(&kit::ThemePalette::popover))
-                     .text_color(kit::theme_color(&kit::ThemePalette::popover_text))
+                     .bg(kit::theme_color(&kit::ThemePalette::popover, app))
+                     .text_color(kit::theme_color(&kit::ThemePalette::popover_text, app))
                      .border(gui::px(1))
-                     .border_color(kit::theme_color(&kit::ThemePalette::border))
+                     .border_color(kit::theme_color(&kit::ThemePalette::border, app))
                      .rounded(gui::px(8))
-                     .shadow(kit::shadow_popover())
+                     .shadow(kit::shadow_popover(app))
                      .occlude()
                      .on_mouse_down_out([self](gui::MouseDownEvent const&, gui::Window&, gui::App& app) {
                          self.update(app, [](AppState& s, gui::Context<AppState>& scx) {
@@ -108,7 +110,7 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
             auto const& item = menus[m].items[i];
             // The system's own menus (Services) have nothing to show on this desktop.
             if (auto const* action = std::get_if<MenuActionItem>(&item))
-                panel.child(menu_row(*action, m, i, self, window.id()));
+                panel.child(menu_row(*action, m, i, self, window.id(), app));
             else if (std::holds_alternative<MenuSeparator>(item))
                 panel.child(gui::div().h(gui::px(1)).m_y(gui::px(4)).bg(divider));
         }

@@ -142,14 +142,14 @@ gui::Div slot(gui::Div div, std::optional<gui::AnyElement> content)
     return div;
 }
 
-gui::AnyElement separator()
+gui::AnyElement separator(gui::App& app)
 {
     return gui::AnyElement(gui::div()
                                .w(gui::px(1))
                                .h(gui::px(20))
                                .ml(gui::px(4))
                                .mr(gui::px(4))
-                               .bg(kit::theme_color(&kit::ThemePalette::divider)));
+                               .bg(kit::theme_color(&kit::ThemePalette::divider, app)));
 }
 
 // An icon-only button of the title bar, with its tooltip, kept from moving the window.
@@ -204,7 +204,7 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
                               .w(gui::px(71.6154f))
                               .h(gui::px(14))
                               .flex_none()
-                              .text_color(kit::theme_color(&kit::ThemePalette::accent)));
+                              .text_color(kit::theme_color(&kit::ThemePalette::accent, app)));
     // The application's menus (this desktop has no menu bar for them).
     children.push_back(
         icon_button(window, app, "app-menu-toggle", "tt-app-menu", "Menu", "icons/list.svg", state.app_menu_open,
@@ -237,7 +237,7 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
         .child(kit::no_drag(gui::AnyElement(slot(gui::div(), view_element(state.views.market_status_pill->view(app))))))
         .child(
             kit::no_drag(gui::AnyElement(slot(gui::div(), view_element(state.views.connection_indicator->view(app))))))
-        .child(separator())
+        .child(separator(app))
         .child(icon_button(window, app, "toggle-mode", "tt-mode",
             std::string(mode_tooltip_text(main_view.workspace_mode(app))),
             canvas ? "icons/layout-canvas.svg" : "icons/layout-dock.svg", false,
@@ -258,12 +258,12 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
     if (!state.accounts.empty()) {
         auto picker
             = kit::select_size(kit::new_select(state.account_picker), kit::ControlSize::Sm).with_placeholder("Account");
-        group.child(separator())
+        group.child(separator(app))
             .child(kit::no_drag(
                 gui::AnyElement(gui::div().w(gui::px(184)).child(std::move(picker).into_element(window, app)))));
     }
     if (ready)
-        group.child(separator()).child(update_button(state, *ready, self, window, app));
+        group.child(separator(app)).child(update_button(state, *ready, self, window, app));
     group.child(icon_button(window, app, "settings-toggle", "tt-settings", "Settings", "icons/settings.svg",
         state.settings_open, in_state(self, toggle_settings_page)));
     if (!canvas) {
@@ -272,7 +272,7 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
             = gui::canvas([](gui::Bounds bounds, gui::Window&, gui::App&) { dock_presets_button_bounds() = bounds; },
                 [](gui::Bounds, gui::Window&, gui::App&) {});
         recorder.absolute().top(gui::px(0)).left(gui::px(0)).w(gui::relative(1)).h(gui::relative(1));
-        group.child(separator())
+        group.child(separator(app))
             .child(gui::div()
                        .relative()
                        .child(std::move(recorder))

@@ -46,16 +46,16 @@ std::vector<std::optional<std::uint64_t>> quote_stamps(
     return stamps;
 }
 
-gui::AnyElement loading_state()
+gui::AnyElement loading_state(gui::App& app)
 {
     auto message = kit::column_box();
     message.size_full().items_center().justify_center().p_y(design_px(32)).gap(design_px(8));
     message.child(gui::div()
                       .text_size(design_px(12))
-                      .text_color(theme_color(&ThemePalette::text_muted))
+                      .text_color(theme_color(&ThemePalette::text_muted, app))
                       .child(std::string("Loading account\u2026")));
     auto root = gui::div();
-    root.size_full().bg(theme_color(&ThemePalette::surface)).child(std::move(message));
+    root.size_full().bg(theme_color(&ThemePalette::surface, app)).child(std::move(message));
     return gui::AnyElement(std::move(root));
 }
 
@@ -109,7 +109,7 @@ gui::AnyElement value_header(
                         .font_family(font.family)
                         .font_features(font.features)
                         .font_weight(600)
-                        .text_color(theme_color(&ThemePalette::text))
+                        .text_color(theme_color(&ThemePalette::text, app))
                         .text_size(design_px(size_px))
                         .child(text));
     if (summary.day_change)
@@ -123,17 +123,17 @@ gui::AnyElement value_header(
     header.child(gui::div()
                      .text_size(design_px(12))
                      .font_weight(500)
-                     .text_color(theme_color(&ThemePalette::text_muted))
+                     .text_color(theme_color(&ThemePalette::text_muted, app))
                      .child(std::string("Account value")));
     header.child(std::move(value_row));
     header.child(gui::div()
                      .text_size(design_px(11))
-                     .text_color(theme_color(&ThemePalette::text_muted))
+                     .text_color(theme_color(&ThemePalette::text_muted, app))
                      .child(std::string("Today's change, open and closed positions")));
     return gui::AnyElement(std::move(header));
 }
 
-gui::AnyElement chart_placeholder()
+gui::AnyElement chart_placeholder(gui::App& app)
 {
     auto placeholder = kit::fixed(kit::column_box());
     placeholder.w_full()
@@ -143,21 +143,22 @@ gui::AnyElement chart_placeholder()
         .gap(design_px(6))
         .border(gui::px(1))
         .border_dashed()
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .rounded(design_px(6));
-    placeholder.child(
-        kit::new_icon(kit::IconName::ChartPie).with_color(theme_color(&ThemePalette::text_muted)).size(design_px(16)));
+    placeholder.child(kit::new_icon(kit::IconName::ChartPie)
+                          .with_color(theme_color(&ThemePalette::text_muted, app))
+                          .size(design_px(16)));
     placeholder.child(gui::div()
                           .text_size(design_px(11))
-                          .text_color(theme_color(&ThemePalette::text_muted))
+                          .text_color(theme_color(&ThemePalette::text_muted, app))
                           .child(std::string("Balance history appears once P&L data arrives")));
     return gui::AnyElement(std::move(placeholder));
 }
 
-gui::AnyElement chart_area(BalanceChartInputs inputs, gui::WeakEntity<AccountDetailsView> self)
+gui::AnyElement chart_area(BalanceChartInputs inputs, gui::WeakEntity<AccountDetailsView> self, gui::App& app)
 {
     if (inputs.series.points.empty())
-        return chart_placeholder();
+        return chart_placeholder(app);
     auto painter = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
         [inputs = std::move(inputs)](gui::Bounds bounds, gui::Window& window, gui::App& app) {
             paint_balance_chart(bounds, inputs, window, app);
@@ -212,13 +213,13 @@ gui::AnyElement range_tabs(
     return gui::AnyElement(std::move(scroller));
 }
 
-gui::AnyElement card(std::string title, std::vector<DetailRowText> rows)
+gui::AnyElement card(std::string title, std::vector<DetailRowText> rows, gui::App& app)
 {
     auto body = kit::column_box();
     body.w_full();
     for (auto& row : rows)
-        body.child(detail_row(std::move(row.label), std::move(row.value), row.tone));
-    return gui::AnyElement(titled_card(std::move(title), gui::AnyElement(std::move(body))));
+        body.child(detail_row(std::move(row.label), std::move(row.value), row.tone, app));
+    return gui::AnyElement(titled_card(std::move(title), gui::AnyElement(std::move(body)), app));
 }
 
 } // namespace
@@ -284,7 +285,7 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
     auto scope = app::perf_scope_start(app::perf_name::account_details, app.clock());
     auto const& balance_store = stores.balances.read(app);
     if (!balance_store.balance)
-        return loading_state();
+        return loading_state(app);
     auto const balance = *balance_store.balance;
     auto const summary
         = account_summary(balance, stores.positions.read(app), stores.market.read(app), account_today(*clock));
@@ -292,7 +293,7 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
     BalanceChartInputs chart {
         account_chart_series(stores.pnl.read(app), selected_range, account_now(*clock)),
         chart_hover,
-        chart_line_color(summary.day_change),
+        chart_line_color(summary.day_change, app),
     };
 
     auto summary_card = kit::column_box();
@@ -301,19 +302,19 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         .gap(design_px(12))
         .rounded(design_px(6))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
-        .bg(theme_color(&ThemePalette::surface))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .bg(theme_color(&ThemePalette::surface, app))
         .overflow_hidden();
     summary_card.child(value_header(*this, summary, window, app));
-    summary_card.child(chart_area(std::move(chart), cx.weak_entity()));
+    summary_card.child(chart_area(std::move(chart), cx.weak_entity(), app));
     summary_card.child(range_tabs(selected_range, cx.weak_entity(), window, app));
 
     auto cards = kit::row_box();
     cards.w_full().flex_wrap().items_start().gap(design_px(12));
-    cards.child(card("Overview", overview_rows(balance, summary)));
-    cards.child(card("Trading P&L", trading_pnl_rows(summary)));
+    cards.child(card("Overview", overview_rows(balance, summary), app));
+    cards.child(card("Trading P&L", trading_pnl_rows(summary), app));
     if (core::is_margin_account(balance))
-        cards.child(card("Margin", margin_rows(balance)));
+        cards.child(card("Margin", margin_rows(balance), app));
 
     auto content = kit::fixed(kit::column_box());
     content.w_full().p(design_px(12)).gap(design_px(12));
@@ -327,7 +328,7 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         .overflow_x_hidden()
         .overflow_y_scroll()
         .track_scroll(details_scroll)
-        .bg(theme_color(&ThemePalette::surface))
+        .bg(theme_color(&ThemePalette::surface, app))
         .child(std::move(content));
     return gui::AnyElement(std::move(root));
 }

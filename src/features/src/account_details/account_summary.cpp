@@ -99,13 +99,13 @@ core::PnlChartSeries account_chart_series(app::PnlStore const& pnl, std::size_t 
         pnl.series[range.pnl_slot].points, interval_of_slot(range.pnl_slot), range.window_secs, now);
 }
 
-std::uint32_t chart_line_color(std::optional<double> day_change)
+std::uint32_t chart_line_color(std::optional<double> day_change, gui::App& app)
 {
     if (day_change && *day_change > 0)
-        return kit::palette_role(&kit::ThemePalette::up);
+        return kit::palette_role(&kit::ThemePalette::up, app);
     if (day_change && *day_change < 0)
-        return kit::palette_role(&kit::ThemePalette::down);
-    return kit::palette_role(&kit::ThemePalette::text_muted);
+        return kit::palette_role(&kit::ThemePalette::down, app);
+    return kit::palette_role(&kit::ThemePalette::text_muted, app);
 }
 
 float header_value_font_px(HeaderMeasure measure, float unit_width)

@@ -36,6 +36,7 @@ gui::ShapedLine shape_tooltip_text(std::string const& text, gui::Hsla color, gui
 void paint_hover(gui::Bounds bounds, ChartPlot const& plot, std::span<gui::Point<float> const> screen,
     BalanceChartInputs const& inputs, gui::Hsla line, gui::Window& window)
 {
+    gui::App& app = window.app();
     float const x = inputs.hover->x;
     if (!(x >= bounds.left() && x <= bounds.right()))
         return;
@@ -44,23 +45,23 @@ void paint_hover(gui::Bounds bounds, ChartPlot const& plot, std::span<gui::Point
 
     gui::Quad guide;
     guide.bounds = { { point.x, plot.top }, { 1, plot.height } };
-    guide.background = kit::theme_color(&kit::ThemePalette::text_muted).opacity(0.5f);
+    guide.background = kit::theme_color(&kit::ThemePalette::text_muted, app).opacity(0.5f);
     window.paint_quad(guide);
     window.paint_quad(marker(point, 6, line));
 
     auto const& sample = inputs.series.points[index];
-    auto const value
-        = shape_tooltip_text(format_optional_dollars(sample.value), kit::theme_color(&kit::ThemePalette::text), window);
+    auto const value = shape_tooltip_text(
+        format_optional_dollars(sample.value), kit::theme_color(&kit::ThemePalette::text, app), window);
     auto const date
-        = shape_tooltip_text(utc_date_text(sample.time), kit::theme_color(&kit::ThemePalette::text_muted), window);
+        = shape_tooltip_text(utc_date_text(sample.time), kit::theme_color(&kit::ThemePalette::text_muted, app), window);
     auto const box = tooltip_box(point, std::max(value.width(), date.width()), bounds);
 
     gui::Quad tooltip;
     tooltip.bounds = box;
     tooltip.corner_radii = { 4, 4, 4, 4 };
-    tooltip.background = kit::theme_color(&kit::ThemePalette::popover);
+    tooltip.background = kit::theme_color(&kit::ThemePalette::popover, app);
     tooltip.border_widths = { 1, 1, 1, 1 };
-    tooltip.border_color = kit::theme_color(&kit::ThemePalette::border);
+    tooltip.border_color = kit::theme_color(&kit::ThemePalette::border, app);
     window.paint_quad(tooltip);
     value.paint({ box.left() + 8, box.top() + 4 }, 15, window);
     date.paint({ box.left() + 8, box.top() + 19 }, 15, window);
@@ -68,7 +69,7 @@ void paint_hover(gui::Bounds bounds, ChartPlot const& plot, std::span<gui::Point
 
 } // namespace
 
-void paint_balance_chart(gui::Bounds bounds, BalanceChartInputs const& inputs, gui::Window& window, gui::App&)
+void paint_balance_chart(gui::Bounds bounds, BalanceChartInputs const& inputs, gui::Window& window, gui::App& app)
 {
     if (inputs.series.points.empty())
         return;
@@ -78,7 +79,7 @@ void paint_balance_chart(gui::Bounds bounds, BalanceChartInputs const& inputs, g
 
     gui::Path reference;
     reference.move_to({ plot.left, screen.front().y }).line_to({ plot.left + plot.width, screen.front().y });
-    window.paint_path({ std::move(reference), kit::theme_color(&kit::ThemePalette::text_muted).opacity(0.6f),
+    window.paint_path({ std::move(reference), kit::theme_color(&kit::ThemePalette::text_muted, app).opacity(0.6f),
         gui::StrokeStyle { 1, { 4, 4 } } });
 
     gui::Path area;

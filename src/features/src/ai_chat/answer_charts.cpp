@@ -64,6 +64,7 @@ gui::AnyElement icon_button(gui::ElementId id, kit::IconName icon, std::string t
 gui::AnyElement chart_header(ChatPanel const& panel, ChartKey chart, core::ChatChart const& payload, bool enlarged,
     gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto const key = chart_key(chart.first, chart.second, enlarged);
     auto const* state = [&]() -> AnswerChartState const* {
         auto const found = panel.chart_states.find(chart);
@@ -74,7 +75,7 @@ gui::AnyElement chart_header(ChatPanel const& panel, ChartKey chart, core::ChatC
     header.child(gui::div()
                      .text_size(design_px(12))
                      .font_weight(600)
-                     .text_color(theme_color(&ThemePalette::text))
+                     .text_color(theme_color(&ThemePalette::text, app))
                      .flex_grow(1)
                      .min_w(gui::px(0))
                      .whitespace_nowrap()
@@ -235,6 +236,7 @@ std::vector<gui::AnyElement> answer_segment_elements(
 gui::AnyElement render_chart_card(ChatPanel const& panel, std::uint64_t message_id, std::uint64_t embed_index,
     core::ChatChart const& chart, bool enlarged, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto const* message = find_message(panel, message_id);
     if (!message || embed_index >= message->embeds.size())
         return gui::AnyElement(gui::div());
@@ -245,14 +247,14 @@ gui::AnyElement render_chart_card(ChatPanel const& panel, std::uint64_t message_
         .p(gui::rems(0.5f))
         .rounded(design_px(6))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
-        .bg(theme_color(&ThemePalette::surface));
+        .border_color(theme_color(&ThemePalette::border, app))
+        .bg(theme_color(&ThemePalette::surface, app));
     card.child(chart_header(panel, key, chart, enlarged, window, cx));
     card.child(chart_body(panel, key, message->embeds[embed_index], enlarged, cx));
     if (std::holds_alternative<core::ChatChart::Surface>(chart.kind))
         card.child(gui::div()
                        .text_size(design_px(12))
-                       .text_color(theme_color(&ThemePalette::text_muted))
+                       .text_color(theme_color(&ThemePalette::text_muted, app))
                        .child(std::string("Drag to rotate \u00b7 hover a point for its IV")));
     return gui::AnyElement(std::move(card));
 }
@@ -359,6 +361,7 @@ void open_table_preview(ChatPanel& panel, std::uint64_t message_id, std::uint64_
 gui::AnyElement preview_layer(std::string const& id, float width, bool fit, float height, gui::AnyElement child,
     gui::Size<float> window_size, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     if (width < 320)
         return gui::AnyElement(gui::div());
     gui::Animation const enter { std::chrono::milliseconds(200), true, gui::ease_out_cubic };
@@ -368,7 +371,7 @@ gui::AnyElement preview_layer(std::string const& id, float width, bool fit, floa
         .w(gui::px(std::min(width, std::max(320.0f, window_size.width - 80))))
         .max_h(gui::px(window_size.height - 40))
         .rounded(design_px(8))
-        .shadow(kit::shadow_popover())
+        .shadow(kit::shadow_popover(app))
         .overflow_hidden()
         .on_mouse_down(gui::MouseButton::Left,
             [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); })
@@ -403,11 +406,12 @@ gui::AnyElement preview_layer(std::string const& id, float width, bool fit, floa
 std::optional<gui::AnyElement> render_open_preview(
     ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto const size = window.viewport_size();
     if (panel.table_preview) {
         auto const& preview = *panel.table_preview;
         auto content = kit::column_box();
-        content.size_full().bg(theme_color(&ThemePalette::surface)).p(gui::rems(0.5f)).gap(gui::rems(0.5f));
+        content.size_full().bg(theme_color(&ThemePalette::surface, app)).p(gui::rems(0.5f)).gap(gui::rems(0.5f));
         auto header = kit::row_box();
         header.w_full()
             .gap(gui::rems(0.25f))
@@ -416,7 +420,7 @@ std::optional<gui::AnyElement> render_open_preview(
                        .min_w(gui::px(0))
                        .text_size(design_px(13))
                        .font_weight(600)
-                       .text_color(theme_color(&ThemePalette::text))
+                       .text_color(theme_color(&ThemePalette::text, app))
                        .child(preview.title))
             .child(icon_button("ai-table-close", kit::IconName::Close, "Close",
                 panel_click(cx, [](ChatPanel& p, gui::Context<ChatPanel>& c) { close_previews(p, c); }), window,

@@ -50,22 +50,23 @@ gui::AnyElement transcript(ChatPanel const& panel, gui::Window& window, gui::Con
 
 gui::AnyElement greeting(ChatPanel const& panel, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto column = kit::column_box();
     column.w_full().pt(gui::rems(2)).p_x(gui::rems(1)).gap(gui::rems(0.75f)).items_center();
     auto badge = kit::row_box();
     badge.w(design_px(40))
         .h(design_px(40))
         .rounded(gui::px(9999))
-        .bg(theme_color(&ThemePalette::accent).opacity(0.12f))
+        .bg(theme_color(&ThemePalette::accent, app).opacity(0.12f))
         .justify_center()
         .child(kit::new_icon(kit::IconName::Sparkles)
                    .w(gui::rems(1.25f))
                    .h(gui::rems(1.25f))
-                   .text_color(theme_color(&ThemePalette::accent))
+                   .text_color(theme_color(&ThemePalette::accent, app))
                    .into_element());
     column.child(std::move(badge));
     column.child(gui::div().text_size(design_px(16)).font_weight(600).child(std::string("How can I help?")));
-    column.child(chat_muted_text("Ask Kovi about quotes, options flow, movers and the market."));
+    column.child(chat_muted_text("Ask Kovi about quotes, options flow, movers and the market.", app));
     auto prompts = kit::row_box();
     prompts.flex_wrap().justify_center().gap(gui::rems(0.375f)).pt(gui::rems(0.5f));
     for (auto& chip : starter_prompt_chips(panel, cx))
@@ -78,20 +79,21 @@ gui::AnyElement greeting(ChatPanel const& panel, gui::Context<ChatPanel>& cx)
 
 gui::AnyElement chat_row(ChatPanel const& panel, std::size_t n, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto const& chat = panel.chats[n];
     auto self = cx.weak_entity();
     auto text = kit::column_box();
     text.flex_grow(1).flex_shrink(1).flex_basis(gui::px(0)).min_w(gui::px(0));
     text.child(gui::div()
                    .text_size(design_px(12))
-                   .text_color(theme_color(&ThemePalette::text))
+                   .text_color(theme_color(&ThemePalette::text, app))
                    .whitespace_nowrap()
                    .overflow_hidden()
                    .child(chat_row_title(chat)));
     if (auto preview = chat_row_preview(chat))
         text.child(gui::div()
                        .text_size(design_px(11))
-                       .text_color(theme_color(&ThemePalette::text_subtle))
+                       .text_color(theme_color(&ThemePalette::text_subtle, app))
                        .whitespace_nowrap()
                        .overflow_hidden()
                        .child(std::move(*preview)));
@@ -119,7 +121,7 @@ gui::AnyElement chat_row(ChatPanel const& panel, std::size_t n, gui::Window& win
         .gap(gui::rems(0.5f))
         .rounded(design_px(6))
         .cursor(gui::CursorStyle::PointingHand)
-        .hover(kit::state_style::hover_bg())
+        .hover(kit::state_style::hover_bg(app))
         .on_click([self, id = chat.chat_id](gui::ClickEvent const&, gui::Window&, gui::App& app) {
             self.update(
                 app, [&](ChatPanel& state, gui::Context<ChatPanel>& panel_cx) { open_chat(state, id, panel_cx); });
@@ -127,19 +129,20 @@ gui::AnyElement chat_row(ChatPanel const& panel, std::size_t n, gui::Window& win
         .child(std::move(text))
         .child(kit::group_hover_visible(std::move(holder), "ai-chat-row"));
     if (panel.chat_id && *panel.chat_id == chat.chat_id)
-        row.bg(theme_color(&ThemePalette::secondary_active));
+        row.bg(theme_color(&ThemePalette::secondary_active, app));
     return gui::AnyElement(std::move(row));
 }
 
 gui::AnyElement history(ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto list = kit::column_box();
     list.w_full().p(gui::rems(0.25f));
     if (panel.chats.empty()) {
         auto const* status = panel.chats_loading ? "Loading conversations\u2026"
             : !panel.chats_error                 ? "No conversations yet."
                                                  : "Couldn't load your conversations.";
-        list.child(gui::div().p(gui::rems(0.75f)).child(chat_muted_text(status)));
+        list.child(gui::div().p(gui::rems(0.75f)).child(chat_muted_text(status, app)));
     } else {
         for (std::size_t n = 0; n < panel.chats.size(); ++n)
             list.child(chat_row(panel, n, window, cx));
@@ -165,7 +168,7 @@ gui::AnyElement history(ChatPanel const& panel, gui::Window& window, gui::Contex
     overlay.id("ai-chat-history")
         .absolute()
         .inset(gui::px(0))
-        .bg(theme_color(&ThemePalette::surface))
+        .bg(theme_color(&ThemePalette::surface, app))
         .overflow_y_scroll()
         .child(gui::with_animation(std::move(fading), "ai-chat-history-enter", kit::fast_animation(),
             [](gui::Div element, float t) { return std::move(element).opacity(t); }));
@@ -205,10 +208,11 @@ void sync_transcript_keys(ChatPanel& panel)
 
 gui::AnyElement render_chat_body(ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto body = gui::div();
     body.relative().flex_grow(1).flex_shrink(1).flex_basis(gui::px(0)).min_h(gui::px(0)).w_full();
     if (panel.opening_chat_id) {
-        body.child(gui::div().p(gui::rems(1)).size_full().child(kit::loading_state("Loading conversation\u2026")));
+        body.child(gui::div().p(gui::rems(1)).size_full().child(kit::loading_state("Loading conversation\u2026", app)));
     } else if (!panel.messages.empty()) {
         body.child(transcript(panel, window, cx));
         auto bar = gui::div();

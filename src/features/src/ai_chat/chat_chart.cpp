@@ -41,11 +41,11 @@ struct Range {
     double span() const { return high > low ? high - low : 1; }
 };
 
-gui::Hsla series_color(std::size_t index)
+gui::Hsla series_color(std::size_t index, gui::App& app)
 {
     static constexpr std::array roles { &ThemePalette::accent, &ThemePalette::up, &ThemePalette::warning,
         &ThemePalette::down, &ThemePalette::text_muted };
-    return theme_color(roles[index % roles.size()]);
+    return theme_color(roles[index % roles.size()], app);
 }
 
 void paint_label(std::string const& text, gui::Point<float> origin, gui::Hsla color, gui::Window& window)
@@ -67,15 +67,16 @@ void paint_rect(gui::Bounds bounds, gui::Hsla color, gui::Window& window)
 // The value axis at the left of `plot` with its grid lines; returns the mapping's range.
 Range paint_value_axis(gui::Bounds plot, Range range, gui::Window& window)
 {
+    gui::App& app = window.app();
     auto const ticks = core::nice_axis_ticks(range.low, range.high, 5);
     if (!ticks.empty()) {
         range.low = std::min(range.low, ticks.front());
         range.high = std::max(range.high, ticks.back());
     }
-    auto const muted = theme_color(&ThemePalette::text_muted);
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
     for (double tick : ticks) {
         float const y = plot.bottom() - static_cast<float>((tick - range.low) / range.span()) * plot.size.height;
-        paint_rect({ { plot.left(), y }, { plot.size.width, 1 } }, theme_color(&ThemePalette::border), window);
+        paint_rect({ { plot.left(), y }, { plot.size.width, 1 } }, theme_color(&ThemePalette::border, app), window);
         paint_label(core::format_abbrev_amount(tick), { plot.left() - axis_width + 2, y - 6 }, muted, window);
     }
     return range;
@@ -96,6 +97,7 @@ gui::Bounds plot_area(gui::Bounds bounds)
 void paint_series(
     gui::Bounds bounds, core::ChatChart::Series const& chart, AnswerChartPaint const& paint, gui::Window& window)
 {
+    gui::App& app = window.app();
     Range range;
     std::size_t count = chart.x.size();
     for (auto const& series : chart.series) {
@@ -128,21 +130,22 @@ void paint_series(
                 line.move_to(point);
             open = true;
         }
-        window.paint_path({ std::move(line), series_color(s), gui::StrokeStyle { 1.5f, {} } });
+        window.paint_path({ std::move(line), series_color(s, app), gui::StrokeStyle { 1.5f, {} } });
     }
     if (auto const* labels = std::get_if<core::ChartXAxis::Labels>(&chart.x.points);
         labels && !labels->labels.empty()) {
-        auto const muted = theme_color(&ThemePalette::text_muted);
+        auto const muted = theme_color(&ThemePalette::text_muted, app);
         paint_label(labels->labels.front(), { plot.left(), plot.bottom() + 2 }, muted, window);
         paint_label(labels->labels.back(), { plot.right() - 60, plot.bottom() + 2 }, muted, window);
     }
     if (paint.hover && paint.hover->x >= plot.left() && paint.hover->x <= plot.right())
         paint_rect({ { paint.hover->x, plot.top() }, { 1, plot.size.height } },
-            theme_color(&ThemePalette::text_muted).opacity(0.5f), window);
+            theme_color(&ThemePalette::text_muted, app).opacity(0.5f), window);
 }
 
 void paint_candles(gui::Bounds bounds, core::ChatChart::Candles const& chart, gui::Window& window)
 {
+    gui::App& app = window.app();
     Range range;
     for (auto const& candle : chart.candles) {
         range.add(candle.low);
@@ -155,7 +158,7 @@ void paint_candles(gui::Bounds bounds, core::ChatChart::Candles const& chart, gu
     float const step = plot.size.width / static_cast<float>(chart.candles.size());
     for (std::size_t i = 0; i < chart.candles.size(); ++i) {
         auto const& candle = chart.candles[i];
-        auto const color = theme_color(candle.close >= candle.open ? &ThemePalette::up : &ThemePalette::down);
+        auto const color = theme_color(candle.close >= candle.open ? &ThemePalette::up : &ThemePalette::down, app);
         float const centre = plot.left() + step * (static_cast<float>(i) + 0.5f);
         float const high = to_y(plot, range, candle.high);
         paint_rect(
@@ -169,6 +172,7 @@ void paint_candles(gui::Bounds bounds, core::ChatChart::Candles const& chart, gu
 
 void paint_bars(gui::Bounds bounds, core::ChatChart::Category const& chart, gui::Window& window)
 {
+    gui::App& app = window.app();
     std::size_t const rows = chart.labels.size();
     if (rows == 0 || chart.series.empty())
         return;
@@ -193,7 +197,7 @@ void paint_bars(gui::Bounds bounds, core::ChatChart::Category const& chart, gui:
     auto const x_at = [&](double value) {
         return plot.left() + static_cast<float>((value - range.low) / range.span()) * plot.size.width;
     };
-    auto const muted = theme_color(&ThemePalette::text_muted);
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
     for (std::size_t row = 0; row < rows; ++row) {
         float const top = plot.top() + row_height * static_cast<float>(row);
         paint_label(chart.labels[row], { bounds.left() + 2, top + row_height / 2 - 6 }, muted, window);
@@ -210,13 +214,14 @@ void paint_bars(gui::Bounds bounds, core::ChatChart::Category const& chart, gui:
                 = chart.stacked ? top + row_height * 0.15f : top + row_height * 0.1f + band * static_cast<float>(s);
             float const left = x_at(std::min(from, to));
             paint_rect({ { left, y }, { std::max(1.0f, x_at(std::max(from, to)) - left), std::max(1.0f, band - 1) } },
-                series_color(s), window);
+                series_color(s, app), window);
         }
     }
 }
 
 void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Window& window)
 {
+    gui::App& app = window.app();
     double total = 0;
     for (auto const& slice : chart.slices)
         total += slice.value;
@@ -236,12 +241,12 @@ void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Windo
                 centre.y + radius * static_cast<float>(std::sin(at)) });
         }
         wedge.close();
-        window.paint_path({ std::move(wedge), series_color(i), std::nullopt });
+        window.paint_path({ std::move(wedge), series_color(i, app), std::nullopt });
         angle += sweep;
         float const legend_y = bounds.top() + 8 + 18 * static_cast<float>(i);
-        paint_rect({ { centre.x + radius + 16, legend_y + 2 }, { 8, 8 } }, series_color(i), window);
+        paint_rect({ { centre.x + radius + 16, legend_y + 2 }, { 8, 8 } }, series_color(i, app), window);
         paint_label(
-            chart.slices[i].label, { centre.x + radius + 30, legend_y }, theme_color(&ThemePalette::text), window);
+            chart.slices[i].label, { centre.x + radius + 30, legend_y }, theme_color(&ThemePalette::text, app), window);
     }
     if (chart.donut)
         window.paint_quad([&] {
@@ -249,7 +254,7 @@ void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Windo
             float const inner = radius * 0.55f;
             hole.bounds = { { centre.x - inner, centre.y - inner }, { inner * 2, inner * 2 } };
             hole.corner_radii = { inner, inner, inner, inner };
-            hole.background = theme_color(&ThemePalette::surface);
+            hole.background = theme_color(&ThemePalette::surface, app);
             return hole;
         }());
 }
@@ -257,7 +262,8 @@ void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Windo
 void paint_surface(
     gui::Bounds bounds, core::ChatChart::Surface const& chart, AnswerChartPaint const& paint, gui::Window& window)
 {
-    auto const muted = theme_color(&ThemePalette::text_muted);
+    gui::App& app = window.app();
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
     if (chart.layers.empty() || chart.x.empty() || chart.y.empty()) {
         paint_label("No data for this side", { bounds.left() + 8, bounds.top() + 8 }, muted, window);
         return;
@@ -282,7 +288,7 @@ void paint_surface(
         return project_surface_point(
             bounds, paint.rotation, normalised(column, chart.x.size()), normalised(row, layer.rows.size()), height);
     };
-    auto const line = theme_color(&ThemePalette::accent).opacity(0.8f);
+    auto const line = theme_color(&ThemePalette::accent, app).opacity(0.8f);
     for (std::size_t row = 0; row < layer.rows.size(); ++row)
         for (std::size_t column = 0; column < layer.rows[row].size(); ++column) {
             auto const here = point(row, column);

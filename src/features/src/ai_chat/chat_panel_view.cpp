@@ -47,6 +47,7 @@ gui::AnyElement header_button(char const* id, kit::IconName icon, std::string to
 
 gui::AnyElement header(ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto row = kit::row_box();
     row.w_full()
         .flex_none()
@@ -54,11 +55,11 @@ gui::AnyElement header(ChatPanel const& panel, gui::Window& window, gui::Context
         .p_x(gui::rems(0.75f))
         .gap(gui::rems(0.25f))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border));
+        .border_color(theme_color(&ThemePalette::border, app));
     row.child(kit::new_icon(kit::IconName::Sparkles)
                   .w(design_px(14))
                   .h(design_px(14))
-                  .text_color(theme_color(&ThemePalette::accent))
+                  .text_color(theme_color(&ThemePalette::accent, app))
                   .into_element());
     row.child(gui::div()
                   .id("ai-chat-title")
@@ -68,7 +69,7 @@ gui::AnyElement header(ChatPanel const& panel, gui::Window& window, gui::Context
                   .overflow_hidden()
                   .text_size(design_px(13))
                   .font_weight(600)
-                  .text_color(theme_color(&ThemePalette::text))
+                  .text_color(theme_color(&ThemePalette::text, app))
                   .child(panel.title));
     if (std::holds_alternative<terms::Accepted>(panel.terms)) {
         row.child(header_button("ai-chat-history-toggle", kit::IconName::History, "History", panel.history_open,
@@ -100,15 +101,16 @@ gui::Div centred_screen()
 
 gui::AnyElement terms_screen(ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     if (!panel.service_configured) {
         auto screen = centred_screen();
-        screen.child(chat_muted_text("Kovex AI is not available in this build."));
+        screen.child(chat_muted_text("Kovex AI is not available in this build.", app));
         return gui::AnyElement(std::move(screen));
     }
     if (std::holds_alternative<terms::Unavailable>(panel.terms)) {
         auto screen = centred_screen();
         screen.child(
-            chat_muted_text("Kovex AI is temporarily unavailable. Please try again later or contact support."));
+            chat_muted_text("Kovex AI is temporarily unavailable. Please try again later or contact support.", app));
         screen.child(kit::button_size(kit::new_button("ai-terms-retry"), kit::ControlSize::Sm)
                          .with_label("Try again")
                          .with_on_click(panel_click(cx,
@@ -119,12 +121,13 @@ gui::AnyElement terms_screen(ChatPanel const& panel, gui::Window& window, gui::C
     auto const* gate = std::get_if<terms::NeedsAcceptance>(&panel.terms);
     if (!gate) {
         auto screen = centred_screen();
-        screen.child(kit::loading_state("Checking Kovex AI\u2026"));
+        screen.child(kit::loading_state("Checking Kovex AI\u2026", app));
         return gui::AnyElement(std::move(screen));
     }
     auto screen = centred_screen();
     screen.child(gui::div().text_size(design_px(16)).font_weight(600).child(std::string("Kovex AI terms of use")));
-    screen.child(chat_muted_text("Answers come from an AI model and may be wrong. They are not investment advice."));
+    screen.child(
+        chat_muted_text("Answers come from an AI model and may be wrong. They are not investment advice.", app));
     screen.child(kit::new_checkbox("ai-terms-agree")
                      .with_checked(gate->agreed)
                      .with_label("I agree to the Kovex AI terms of use")
@@ -142,12 +145,13 @@ gui::AnyElement terms_screen(ChatPanel const& panel, gui::Window& window, gui::C
                          cx, [](ChatPanel& p, gui::Window&, gui::Context<ChatPanel>& c) { accept_terms(p, c); }))
                      .into_element(window, cx.app()));
     if (gate->error)
-        screen.child(chat_muted_text(*gate->error).text_color(theme_color(&ThemePalette::down)));
+        screen.child(chat_muted_text(*gate->error, app).text_color(theme_color(&ThemePalette::down, app)));
     return gui::AnyElement(std::move(screen));
 }
 
 gui::AnyElement composer_row(ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     bool const busy = panel.turn.has_value();
     auto column = kit::column_box();
     column.w_full()
@@ -155,9 +159,9 @@ gui::AnyElement composer_row(ChatPanel const& panel, gui::Window& window, gui::C
         .p(gui::rems(0.75f))
         .gap(gui::rems(0.375f))
         .border_t(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border));
+        .border_color(theme_color(&ThemePalette::border, app));
     if (!panel.queued.empty())
-        column.child(chat_muted_text(std::to_string(panel.queued.size()) + " queued").id("ai-chat-queued"));
+        column.child(chat_muted_text(std::to_string(panel.queued.size()) + " queued", app).id("ai-chat-queued"));
     auto row = kit::row_box();
     row.w_full().gap(gui::rems(0.5f)).items_end();
     row.child(
@@ -181,13 +185,14 @@ gui::AnyElement composer_row(ChatPanel const& panel, gui::Window& window, gui::C
 
 gui::AnyElement ChatPanel::render(gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     sync_transcript_keys(*this);
     auto root = kit::column_box();
     root.id("ai-chat")
         .relative()
         .size_full()
-        .bg(theme_color(&ThemePalette::surface))
-        .text_color(theme_color(&ThemePalette::text))
+        .bg(theme_color(&ThemePalette::surface, app))
+        .text_color(theme_color(&ThemePalette::text, app))
         .key_context("AiChat")
         .track_focus(focus_handle)
         .on_key_down([self = cx.weak_entity()](gui::KeyDownEvent const& event, gui::Window& w, gui::App& app) {

@@ -19,13 +19,14 @@ using kit::ThemePalette;
 
 gui::Div chip(gui::ElementId id, std::string text, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto element = gui::div();
     element.id(std::move(id))
         .p_x(gui::rems(0.625f))
         .p_y(gui::rems(0.25f))
         .cursor(gui::CursorStyle::PointingHand)
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .text_size(design_px(12))
         .on_click([self = cx.weak_entity(), text](gui::ClickEvent const&, gui::Window&, gui::App& app) {
             self.update(app,
@@ -39,10 +40,13 @@ gui::Div chip(gui::ElementId id, std::string text, gui::Context<ChatPanel>& cx)
 
 std::vector<gui::AnyElement> starter_prompt_chips(ChatPanel const&, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < starter_prompts.size(); ++i) {
         auto element = chip(gui::ElementId("ai-prompt", i), std::string(starter_prompts[i]), cx);
-        element.rounded(gui::px(9999)).text_color(theme_color(&ThemePalette::text)).hover(kit::state_style::hover_bg());
+        element.rounded(gui::px(9999))
+            .text_color(theme_color(&ThemePalette::text, app))
+            .hover(kit::state_style::hover_bg(app));
         chips.emplace_back(std::move(element));
     }
     return chips;
@@ -50,12 +54,13 @@ std::vector<gui::AnyElement> starter_prompt_chips(ChatPanel const&, gui::Context
 
 std::vector<gui::AnyElement> follow_up_chips(ChatPanel const& panel, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < panel.suggestions.size(); ++i) {
         auto element = chip(gui::ElementId("ai-follow", i), panel.suggestions[i], cx);
         element.rounded(design_px(6))
-            .text_color(theme_color(&ThemePalette::text_muted))
-            .hover(kit::state_style::hover_bg_text());
+            .text_color(theme_color(&ThemePalette::text_muted, app))
+            .hover(kit::state_style::hover_bg_text(app));
         chips.emplace_back(std::move(element));
     }
     return chips;

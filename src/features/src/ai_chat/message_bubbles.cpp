@@ -47,9 +47,9 @@ gui::AnyElement user_bubble(ChatMessage const& message, gui::Window& window, gui
         .p_x(gui::rems(0.75f))
         .p_y(gui::rems(0.5f))
         .rounded(design_px(12))
-        .bg(theme_color(&ThemePalette::secondary))
+        .bg(theme_color(&ThemePalette::secondary, app))
         .text_size(design_px(13))
-        .text_color(theme_color(&ThemePalette::text))
+        .text_color(theme_color(&ThemePalette::text, app))
         .child(kit::markdown_view(message_prefix(message.id), message.blocks, window, app));
     auto row = kit::row_box();
     row.w_full().justify_end().child(std::move(bubble));
@@ -61,15 +61,16 @@ std::optional<gui::AnyElement> status_line(ChatMessage const& message, gui::App&
     if (message.status != MessageStatus::Streaming || (!message.phase && !message.text.empty()))
         return std::nullopt;
     auto row = kit::row_box();
-    row.gap(gui::rems(0.5f)).text_size(design_px(12)).text_color(theme_color(&ThemePalette::text_muted));
-    row.child(kit::Spinner { .color = theme_color(&ThemePalette::text_muted) }.into_element());
+    row.gap(gui::rems(0.5f)).text_size(design_px(12)).text_color(theme_color(&ThemePalette::text_muted, app));
+    row.child(kit::Spinner { .color = theme_color(&ThemePalette::text_muted, app) }.into_element());
     row.child(message.phase.value_or("Thinking\u2026"));
     auto const age = std::chrono::duration_cast<std::chrono::seconds>(app.clock().now() - message.created_at);
     if (age.count() >= 1)
-        row.child(
-            gui::div().text_color(theme_color(&ThemePalette::text_subtle)).child(std::to_string(age.count()) + "s"));
+        row.child(gui::div()
+                      .text_color(theme_color(&ThemePalette::text_subtle, app))
+                      .child(std::to_string(age.count()) + "s"));
     auto line = kit::column_box();
-    line.gap(gui::rems(0.25f)).text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_subtle));
+    line.gap(gui::rems(0.25f)).text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_subtle, app));
     line.child(std::move(row));
     return gui::AnyElement(std::move(line));
 }
@@ -81,15 +82,16 @@ gui::AnyElement small_icon(kit::IconName name)
 
 std::optional<gui::AnyElement> trace(ChatMessage const& message, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     if (!message.duration || message.steps.empty())
         return std::nullopt;
     auto column = kit::column_box();
-    column.gap(gui::rems(0.25f)).text_color(theme_color(&ThemePalette::text_subtle));
+    column.gap(gui::rems(0.25f)).text_color(theme_color(&ThemePalette::text_subtle, app));
     auto header = kit::row_box();
     header.id(gui::ElementId("ai-trace", message.id))
         .gap(gui::rems(0.25f))
         .cursor(gui::CursorStyle::PointingHand)
-        .hover(kit::state_style::hover_text())
+        .hover(kit::state_style::hover_text(app))
         .on_click([self = cx.weak_entity(), id = message.id](gui::ClickEvent const&, gui::Window&, gui::App& app) {
             self.update(
                 app, [&](ChatPanel& panel, gui::Context<ChatPanel>& panel_cx) { toggle_trace(panel, id, panel_cx); });
@@ -115,6 +117,7 @@ std::optional<gui::AnyElement> trace(ChatMessage const& message, gui::Context<Ch
 std::optional<gui::AnyElement> content(
     ChatPanel const& panel, ChatMessage const& message, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     if (message.blocks.empty() && message.segments.empty())
         return std::nullopt;
     bool const failed = is_error_status(message.status);
@@ -123,15 +126,15 @@ std::optional<gui::AnyElement> content(
         .min_w(gui::px(0))
         .text_size(design_px(13))
         .line_height(design_px(20))
-        .text_color(theme_color(failed ? &ThemePalette::text_muted : &ThemePalette::text));
+        .text_color(theme_color(failed ? &ThemePalette::text_muted : &ThemePalette::text, app));
     if (failed) {
         auto box = gui::div();
         box.p_x(gui::rems(0.75f))
             .p_y(gui::rems(0.5f))
             .rounded(design_px(6))
             .border(gui::px(1))
-            .border_color(theme_color(&ThemePalette::down).opacity(0.4f))
-            .bg(theme_color(&ThemePalette::down_bg))
+            .border_color(theme_color(&ThemePalette::down, app).opacity(0.4f))
+            .bg(theme_color(&ThemePalette::down_bg, app))
             .child(kit::markdown_view(message_prefix(message.id), message.blocks, window, cx.app()));
         block.child(std::move(box));
     } else {
@@ -147,6 +150,7 @@ std::optional<gui::AnyElement> content(
 std::optional<gui::AnyElement> outcome_controls(
     ChatPanel const& panel, ChatMessage const& message, bool is_last, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     auto self = cx.weak_entity();
     switch (message.status) {
     case MessageStatus::NeedsNewChat: {
@@ -164,7 +168,7 @@ std::optional<gui::AnyElement> outcome_controls(
         return gui::AnyElement(std::move(row));
     }
     case MessageStatus::SignInExpired:
-        return gui::AnyElement(chat_muted_text("Your session has expired. Sign in again to keep chatting."));
+        return gui::AnyElement(chat_muted_text("Your session has expired. Sign in again to keep chatting.", app));
     case MessageStatus::Complete: {
         if (message.text.empty())
             return std::nullopt;
@@ -208,10 +212,10 @@ gui::AnyElement assistant_bubble(
 
 } // namespace
 
-gui::Div chat_muted_text(std::string text)
+gui::Div chat_muted_text(std::string text, gui::App& app)
 {
     auto block = gui::div();
-    block.text_size(design_px(12)).text_color(theme_color(&ThemePalette::text_muted)).child(std::move(text));
+    block.text_size(design_px(12)).text_color(theme_color(&ThemePalette::text_muted, app)).child(std::move(text));
     return block;
 }
 
@@ -242,6 +246,7 @@ gui::AnyElement render_message_bubble(
 gui::AnyElement render_transcript_row(
     ChatPanel const& panel, std::size_t index, gui::Window& window, gui::Context<ChatPanel>& cx)
 {
+    gui::App& app = cx.app();
     if (index >= panel.list_keys.size())
         return gui::AnyElement(gui::div());
     bool const is_last = index + 1 == panel.list_keys.size();
@@ -270,7 +275,8 @@ gui::AnyElement render_transcript_row(
             column.child(std::move(chip));
         body = gui::AnyElement(std::move(column));
     } else if (panel.open_error) {
-        body = gui::AnyElement(chat_muted_text(*panel.open_error).text_color(theme_color(&ThemePalette::down)));
+        body = gui::AnyElement(
+            chat_muted_text(*panel.open_error, app).text_color(theme_color(&ThemePalette::down, app)));
     } else {
         body = gui::AnyElement(gui::div());
     }

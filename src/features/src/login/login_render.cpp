@@ -25,9 +25,9 @@ gui::AbsoluteLength rem_px(float pixels)
     return gui::rems(pixels / kit::control_size_rem);
 }
 
-gui::Hsla palette(std::uint32_t kit::ThemePalette::*role)
+gui::Hsla palette(std::uint32_t kit::ThemePalette::*role, gui::App& app)
 {
-    return kit::theme_color(role);
+    return kit::theme_color(role, app);
 }
 
 // A click handler that runs `operation` on the view while it lives.
@@ -44,7 +44,7 @@ gui::ClickListener open_page(std::string_view path)
     return [url = login_page_url(path)](gui::ClickEvent const&, gui::Window&, gui::App& app) { app.open_url(url); };
 }
 
-gui::AnyElement login_header(LoginView const& view)
+gui::AnyElement login_header(LoginView const& view, gui::App& app)
 {
     std::string title = view.step == LoginStep::Code ? "Enter verification code" : "Welcome back";
     std::string subtitle = view.step == LoginStep::Code
@@ -57,18 +57,18 @@ gui::AnyElement login_header(LoginView const& view)
                      .w(rem_px(40))
                      .h(rem_px(480.0f / 19.0f))
                      .mb(rem_px(10))
-                     .text_color(palette(&kit::ThemePalette::accent)));
+                     .text_color(palette(&kit::ThemePalette::accent, app)));
     header.child(gui::div()
                      .id("login-title")
                      .text_size(rem_px(20))
                      .font_weight(600)
-                     .text_color(palette(&kit::ThemePalette::text))
+                     .text_color(palette(&kit::ThemePalette::text, app))
                      .child(std::move(title)));
     header.child(gui::div()
                      .id("login-subtitle")
                      .text_size(rem_px(13))
                      .line_height(rem_px(20))
-                     .text_color(palette(&kit::ThemePalette::text_muted))
+                     .text_color(palette(&kit::ThemePalette::text_muted, app))
                      .text_center()
                      .child(std::move(subtitle)));
     return gui::AnyElement(std::move(header));
@@ -81,12 +81,14 @@ gui::AnyElement credential_fields(LoginView const& view, gui::Window& window, gu
     fields.child(login_labelled_field("Email",
         kit::input_size(kit::new_input(view.email_input), kit::ControlSize::Md)
             .with_disabled(view.busy)
-            .into_element(window, app)));
+            .into_element(window, app),
+        app));
     fields.child(login_labelled_field("Password",
         kit::input_size(kit::new_input(view.password_input), kit::ControlSize::Md)
             .with_disabled(view.busy)
             .with_mask_toggle(true)
-            .into_element(window, app)));
+            .into_element(window, app),
+        app));
     return gui::AnyElement(std::move(fields));
 }
 
@@ -96,7 +98,7 @@ gui::AnyElement resend_slot(LoginView const& view, gui::WeakEntity<LoginView> se
         return gui::AnyElement(gui::div()
                                    .id("login-resend-wait")
                                    .text_size(rem_px(13))
-                                   .text_color(palette(&kit::ThemePalette::text_muted))
+                                   .text_color(palette(&kit::ThemePalette::text_muted, app))
                                    .child(std::move(*text)));
     return kit::new_button("login-resend")
         .with_label("Resend code")
@@ -120,7 +122,7 @@ gui::AnyElement code_fields(LoginView const& view, gui::Window& window, gui::Con
 
     auto again = kit::row_box();
     again.gap(rem_px(4)).text_size(rem_px(13));
-    again.child(login_muted_text("Didn't get it?"));
+    again.child(login_muted_text("Didn't get it?", app));
     again.child(resend_slot(view, cx.weak_entity(), window, app));
 
     auto fields = kit::column_box();
@@ -152,7 +154,7 @@ gui::AnyElement login_footer(LoginView const& view, gui::Window& window, gui::Co
     auto& app = cx.app();
     auto footer = kit::column_box();
     footer.w_full().gap(rem_px(16));
-    footer.child(gui::div().id("login-divider").w_full().h(gui::px(1)).bg(palette(&kit::ThemePalette::border)));
+    footer.child(gui::div().id("login-divider").w_full().h(gui::px(1)).bg(palette(&kit::ThemePalette::border, app)));
     if (view.step == LoginStep::Code) {
         auto row = kit::row_box();
         row.justify_center().child(kit::new_button("login-back")
@@ -167,7 +169,7 @@ gui::AnyElement login_footer(LoginView const& view, gui::Window& window, gui::Co
     }
     auto sign_up = kit::row_box();
     sign_up.gap(rem_px(4));
-    sign_up.child(login_muted_text("New to Kovex?"));
+    sign_up.child(login_muted_text("New to Kovex?", app));
     sign_up.child(kit::new_button("login-sign-up")
                       .with_label("Sign up")
                       .with_variant(kit::ButtonVariant::Link)
@@ -203,29 +205,31 @@ std::string login_submit_label(LoginView const& view)
     return view.busy && !view.resending ? "Verifying\u2026" : "Verify";
 }
 
-gui::AnyElement login_muted_text(std::string text)
+gui::AnyElement login_muted_text(std::string text, gui::App& app)
 {
-    return gui::AnyElement(
-        gui::div().text_size(rem_px(13)).text_color(palette(&kit::ThemePalette::text_muted)).child(std::move(text)));
+    return gui::AnyElement(gui::div()
+                               .text_size(rem_px(13))
+                               .text_color(palette(&kit::ThemePalette::text_muted, app))
+                               .child(std::move(text)));
 }
 
-gui::AnyElement login_labelled_field(std::string label, gui::AnyElement field)
+gui::AnyElement login_labelled_field(std::string label, gui::AnyElement field, gui::App& app)
 {
     auto column = kit::column_box();
     column.w_full().gap(rem_px(8));
     column.child(gui::div()
                      .text_size(rem_px(13))
                      .font_weight(500)
-                     .text_color(palette(&kit::ThemePalette::text))
+                     .text_color(palette(&kit::ThemePalette::text, app))
                      .child(std::move(label)));
     column.child(std::move(field));
     return gui::AnyElement(std::move(column));
 }
 
-gui::AnyElement login_status_message(std::string const& text, bool is_error)
+gui::AnyElement login_status_message(std::string const& text, bool is_error, gui::App& app)
 {
-    auto const tone = palette(is_error ? &kit::ThemePalette::down : &kit::ThemePalette::up);
-    auto const background = palette(is_error ? &kit::ThemePalette::down_bg : &kit::ThemePalette::up_bg);
+    auto const tone = palette(is_error ? &kit::ThemePalette::down : &kit::ThemePalette::up, app);
+    auto const background = palette(is_error ? &kit::ThemePalette::down_bg : &kit::ThemePalette::up_bg, app);
     auto icon = kit::new_icon(is_error ? kit::IconName::TriangleAlert : kit::IconName::CircleCheck).with_color(tone);
     icon.w(rem_px(16)).h(rem_px(16));
     auto box = kit::row_box();
@@ -260,9 +264,9 @@ gui::AnyElement render_login_card(LoginView const& view, gui::Window& window, gu
     form.child(
         view.step == LoginStep::Code ? code_fields(view, window, cx) : credential_fields(view, window, cx.app()));
     if (view.error)
-        form.child(login_status_message(*view.error, true));
+        form.child(login_status_message(*view.error, true, cx.app()));
     else if (view.notice)
-        form.child(login_status_message(*view.notice, false));
+        form.child(login_status_message(*view.notice, false, cx.app()));
     form.child(submit_button(view, window, cx));
 
     auto const shadow = gui::hsla(0, 0, 0, 0.1f);
@@ -274,11 +278,11 @@ gui::AnyElement render_login_card(LoginView const& view, gui::Window& window, gu
         .gap(rem_px(24))
         .p(rem_px(24))
         .border(gui::px(1))
-        .border_color(palette(&kit::ThemePalette::border))
+        .border_color(palette(&kit::ThemePalette::border, cx.app()))
         .rounded(rem_px(6))
-        .bg(palette(&kit::ThemePalette::surface))
+        .bg(palette(&kit::ThemePalette::surface, cx.app()))
         .shadow({ gui::BoxShadow { shadow, { 0, 1 }, 3, 0 }, gui::BoxShadow { shadow, { 0, 1 }, 2, -1 } })
-        .child(login_header(view))
+        .child(login_header(view, cx.app()))
         .child(std::move(form))
         .child(login_footer(view, window, cx));
     return gui::AnyElement(std::move(card));
@@ -294,7 +298,7 @@ gui::AnyElement render_login_screen(LoginView const& view, gui::Window& window, 
         .p(rem_px(24))
         .child(render_login_card(view, window, cx));
     auto root = gui::div();
-    root.id("login-screen").size_full().bg(palette(&kit::ThemePalette::background)).child(std::move(centred));
+    root.id("login-screen").size_full().bg(palette(&kit::ThemePalette::background, cx.app())).child(std::move(centred));
     return gui::AnyElement(std::move(root));
 }
 

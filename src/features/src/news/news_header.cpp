@@ -73,20 +73,20 @@ gui::AnyElement news_symbol_chip(
         .gap(design_px(6))
         .rounded(design_px(6))
         .border(gui::px(1))
-        .border_color(theme_color(chip.fed ? &ThemePalette::accent : &ThemePalette::input_border))
-        .bg(theme_color(&ThemePalette::hover_bg))
+        .border_color(theme_color(chip.fed ? &ThemePalette::accent : &ThemePalette::input_border, app))
+        .bg(theme_color(&ThemePalette::hover_bg, app))
         .text_size(design_px(11));
     if (chip.fed) {
         auto trigger = kit::tooltip_trigger_new(
             window, gui::ElementId(id), kit::text_tooltip_builder("From the link group"), app);
         kit::wire_tooltip_trigger(element, trigger, app);
     }
-    element.child(gui::div().font_weight(600).text_color(theme_color(&ThemePalette::text)).child(chip.symbol));
+    element.child(gui::div().font_weight(600).text_color(theme_color(&ThemePalette::text, app)).child(chip.symbol));
     if (auto const change = symbol_change_label(view, chip.symbol, app))
         element.child(gui::div()
                           .font_family(kit::data_font_family(app))
                           .font_features(kit::tabular_nums_features())
-                          .text_color(kit::rgb_to_hsla(kit::signed_change_color(change->percent)))
+                          .text_color(kit::rgb_to_hsla(kit::signed_change_color(change->percent, app)))
                           .child(change->text));
     if (removable) {
         auto remove = kit::row_box();
@@ -95,8 +95,8 @@ gui::AnyElement news_symbol_chip(
             .justify_center()
             .rounded(design_px(4))
             .cursor(gui::CursorStyle::PointingHand)
-            .text_color(theme_color(&ThemePalette::text_subtle))
-            .hover(kit::state_style::hover_secondary())
+            .text_color(theme_color(&ThemePalette::text_subtle, app))
+            .hover(kit::state_style::hover_secondary(app))
             .on_mouse_down(gui::MouseButton::Left,
                 [](gui::MouseDownEvent const&, gui::Window& w, gui::App&) { w.stop_propagation(); })
             .on_click([self, symbol = chip.symbol](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
@@ -129,11 +129,11 @@ gui::AnyElement overflow_chip(NewsView const& view, std::span<HeaderChip const> 
         .p_x(design_px(8))
         .rounded(design_px(6))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::input_border))
-        .bg(theme_color(open ? &ThemePalette::secondary_active : &ThemePalette::hover_bg))
+        .border_color(theme_color(&ThemePalette::input_border, app))
+        .bg(theme_color(open ? &ThemePalette::secondary_active : &ThemePalette::hover_bg, app))
         .text_size(design_px(11))
         .font_weight(600)
-        .text_color(theme_color(&ThemePalette::text))
+        .text_color(theme_color(&ThemePalette::text, app))
         .cursor(gui::CursorStyle::Arrow)
         .on_hover([self](bool hovered, gui::Window&, gui::App& a) {
             set_flag(self, &NewsView::more_chip_hovered, hovered, a);
@@ -149,7 +149,7 @@ gui::AnyElement overflow_chip(NewsView const& view, std::span<HeaderChip const> 
     chips.flex_wrap().gap(design_px(4));
     for (auto const& hidden_chip : hidden)
         chips.child(news_symbol_chip(view, hidden_chip, self, window, app));
-    auto surface = kit::popover_surface();
+    auto surface = kit::popover_surface(app);
     surface.w(design_px(320)).p(design_px(8)).gap(design_px(6)).child(std::move(chips));
     auto entering = gui::with_animation(std::move(surface), gui::ElementId("news-sym-more-enter"),
         kit::fast_animation(), [](gui::Div element, float progress) -> gui::Div {
@@ -185,12 +185,12 @@ gui::AnyElement add_button(NewsView const& view, gui::WeakEntity<NewsView> self,
     return std::move(button).into_element(window, app);
 }
 
-gui::Div dot(std::uint32_t ThemePalette::*role)
+gui::Div dot(std::uint32_t ThemePalette::*role, gui::App& app)
 {
-    return kit::fixed(gui::div()).size(design_px(6)).rounded(design_px(9999)).bg(theme_color(role));
+    return kit::fixed(gui::div()).size(design_px(6)).rounded(design_px(9999)).bg(theme_color(role, app));
 }
 
-gui::AnyElement feed_pill(app::NewsStore const& store)
+gui::AnyElement feed_pill(app::NewsStore const& store, gui::App& app)
 {
     bool const offline = store.error.has_value();
     auto const role = offline ? &ThemePalette::warning : &ThemePalette::up;
@@ -202,14 +202,14 @@ gui::AnyElement feed_pill(app::NewsStore const& store)
         .rounded(design_px(9999))
         .text_size(design_px(10))
         .font_weight(600)
-        .bg(theme_color(offline ? &ThemePalette::warning_bg : &ThemePalette::up_bg))
-        .text_color(theme_color(role))
-        .child(dot(role))
+        .bg(theme_color(offline ? &ThemePalette::warning_bg : &ThemePalette::up_bg, app))
+        .text_color(theme_color(role, app))
+        .child(dot(role, app))
         .child(std::string(offline ? "Offline" : "Live"));
     return gui::AnyElement(std::move(pill));
 }
 
-gui::Div menu_section_label(std::string text)
+gui::Div menu_section_label(std::string text, gui::App& app)
 {
     return gui::div()
         .p_x(design_px(8))
@@ -217,7 +217,7 @@ gui::Div menu_section_label(std::string text)
         .pb(design_px(4))
         .text_size(design_px(10))
         .font_weight(600)
-        .text_color(theme_color(&ThemePalette::text_subtle))
+        .text_color(theme_color(&ThemePalette::text_subtle, app))
         .child(core::ascii_upper(text));
 }
 
@@ -232,30 +232,30 @@ gui::AnyElement sources_menu(NewsView const& view, gui::WeakEntity<NewsView> sel
     auto const positions = news_position_symbols(view.stores.positions.read(app));
     auto const watchlists = collect_watchlist_sources(view.stores.watchlists.read(app).lists);
 
-    auto panel = kit::popover_surface();
+    auto panel = kit::popover_surface(app);
     panel.id(gui::ElementId(std::string(news_sources_menu_id)))
         .w(design_px(240))
         .max_h(design_px(320))
         .overflow_y_scroll();
     panel.child(kit::menu_bounds_probe(kit::entity_menu_key(view.entity_id)).absolute().size_full());
-    panel.child(menu_section_label("Show news for"));
+    panel.child(menu_section_label("Show news for", app));
     auto positions_item = kit::check_menu_item(
-        gui::ElementId("news-src-positions"), fmt::format("Positions ({})", positions.size()), false);
+        gui::ElementId("news-src-positions"), fmt::format("Positions ({})", positions.size()), false, app);
     if (positions.empty())
         positions_item.opacity(0.5f);
     panel.child(std::move(positions_item).on_click(replace_with(self, positions)));
     if (!watchlists.empty()) {
-        panel.child(kit::surface_muted_block());
-        panel.child(menu_section_label("Watchlists"));
+        panel.child(kit::surface_muted_block(app));
+        panel.child(menu_section_label("Watchlists", app));
         for (std::size_t i = 0; i < watchlists.size(); ++i)
             panel.child(kit::check_menu_item(gui::ElementId("news-src-wl", i),
-                fmt::format("{} ({})", watchlists[i].name, watchlists[i].symbols.size()), false)
+                fmt::format("{} ({})", watchlists[i].name, watchlists[i].symbols.size()), false, app)
                             .on_click(replace_with(self, watchlists[i].symbols)));
     }
-    panel.child(kit::surface_muted_block());
-    panel.child(
-        kit::check_menu_item(gui::ElementId("news-src-reset"), fmt::format("Reset to {}", news_default_symbol), false)
-            .on_click(replace_with(self, { std::string(news_default_symbol) })));
+    panel.child(kit::surface_muted_block(app));
+    panel.child(kit::check_menu_item(
+        gui::ElementId("news-src-reset"), fmt::format("Reset to {}", news_default_symbol), false, app)
+                    .on_click(replace_with(self, { std::string(news_default_symbol) })));
 
     auto anchor = gui::div();
     // The anchor keeps the pointer from what lies beneath: a blocker inside it would hide the
@@ -282,7 +282,8 @@ gui::AnyElement sources_menu(NewsView const& view, gui::WeakEntity<NewsView> sel
 gui::AnyElement sources_control(NewsView const& view, gui::WeakEntity<NewsView> self, gui::App& app)
 {
     auto button = kit::pill_button(gui::ElementId("news-sources"),
-        view.sources_menu_open ? kit::PillVariant::Secondary : kit::PillVariant::Ghost, kit::ControlSize::Xs, false);
+        view.sources_menu_open ? kit::PillVariant::Secondary : kit::PillVariant::Ghost, kit::ControlSize::Xs, false,
+        app);
     button.child(kit::new_icon(kit::IconName::ChevronDown).size(design_px(12)))
         .child(std::string("Sources"))
         .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { toggle_sources_menu(v, cx); }));
@@ -293,11 +294,11 @@ gui::AnyElement sources_control(NewsView const& view, gui::WeakEntity<NewsView> 
     return gui::AnyElement(std::move(wrapper));
 }
 
-gui::AnyElement mark_read_button(std::uint64_t count, gui::WeakEntity<NewsView> self)
+gui::AnyElement mark_read_button(std::uint64_t count, gui::WeakEntity<NewsView> self, gui::App& app)
 {
     auto button
-        = kit::pill_button(gui::ElementId("news-mark-read"), kit::PillVariant::Ghost, kit::ControlSize::Xs, false);
-    button.child(dot(&ThemePalette::accent))
+        = kit::pill_button(gui::ElementId("news-mark-read"), kit::PillVariant::Ghost, kit::ControlSize::Xs, false, app);
+    button.child(dot(&ThemePalette::accent, app))
         .child(fmt::format("{} new", count))
         .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { mark_all_stories_read(v, cx); }));
     return gui::AnyElement(std::move(button));
@@ -419,15 +420,15 @@ gui::AnyElement render_news_header(NewsView& view, gui::Window& window, gui::Con
     auto second_row = kit::row_box();
     second_row.p_x(design_px(10)).pb(design_px(4)).gap(design_px(6)).child(std::move(filter_box));
     if (auto const count = count_new_listed(view, app); count > 0)
-        second_row.child(mark_read_button(count, self));
-    second_row.child(feed_pill(view.news_store.read(app)));
+        second_row.child(mark_read_button(count, self, app));
+    second_row.child(feed_pill(view.news_store.read(app), app));
     second_row.child(sources_control(view, self, app));
 
     auto root = kit::fixed(kit::column_box());
     root.id("news-header")
         .w_full()
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .child(std::move(first_row))
         .child(std::move(second_row));
     return gui::AnyElement(std::move(root));

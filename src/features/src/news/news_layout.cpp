@@ -44,7 +44,7 @@ std::string joined(std::vector<std::string> const& symbols)
     return text;
 }
 
-gui::AnyElement skeleton()
+gui::AnyElement skeleton(gui::App& app)
 {
     auto column = kit::column_box();
     column.w_full();
@@ -54,16 +54,16 @@ gui::AnyElement skeleton()
             .p_y(design_px(11))
             .gap(design_px(7))
             .border_b(gui::px(1))
-            .border_color(theme_color(&ThemePalette::surface_muted));
-        row.child(news_skeleton_bar(width, 11));
-        row.child(news_skeleton_bar(width * 0.6f, 11));
-        row.child(news_skeleton_bar(0.3f, 8));
+            .border_color(theme_color(&ThemePalette::surface_muted, app));
+        row.child(news_skeleton_bar(width, 11, app));
+        row.child(news_skeleton_bar(width * 0.6f, 11, app));
+        row.child(news_skeleton_bar(0.3f, 8, app));
         column.child(std::move(row));
     }
     return pulsing(std::move(column), "news-skeleton");
 }
 
-gui::AnyElement jump_pill(std::uint64_t count, gui::WeakEntity<NewsView> self)
+gui::AnyElement jump_pill(std::uint64_t count, gui::WeakEntity<NewsView> self, gui::App& app)
 {
     auto pill = kit::row_box();
     pill.id("news-jump-top")
@@ -72,11 +72,11 @@ gui::AnyElement jump_pill(std::uint64_t count, gui::WeakEntity<NewsView> self)
         .p_y(design_px(4))
         .gap(design_px(6))
         .rounded(design_px(9999))
-        .bg(theme_color(&ThemePalette::accent))
-        .text_color(theme_color(&ThemePalette::on_accent))
+        .bg(theme_color(&ThemePalette::accent, app))
+        .text_color(theme_color(&ThemePalette::on_accent, app))
         .text_size(design_px(11))
         .font_weight(600)
-        .shadow(kit::shadow_popover())
+        .shadow(kit::shadow_popover(app))
         .cursor(gui::CursorStyle::PointingHand)
         .on_click([self](gui::ClickEvent const&, gui::Window&, gui::App& app) {
             self.update(app, [](NewsView& view, gui::Context<NewsView>& cx) { jump_to_top(view, cx); });
@@ -113,7 +113,7 @@ gui::AnyElement story_list(
     pane.relative().size_full().child(std::move(list));
     if (scrolled_from_top(view.list_state))
         if (auto const count = count_new_listed(view, app); count > 0)
-            pane.child(jump_pill(count, self));
+            pane.child(jump_pill(count, self, app));
     return gui::AnyElement(std::move(pane));
 }
 
@@ -154,13 +154,13 @@ float news_skeleton_opacity(float progress)
     return 0.45f + 0.55f * (b + 1) / 2;
 }
 
-gui::Div news_skeleton_bar(float width_fraction, float height_px)
+gui::Div news_skeleton_bar(float width_fraction, float height_px, gui::App& app)
 {
     auto bar = gui::div();
     bar.w(gui::relative(width_fraction))
         .h(design_px(height_px))
         .rounded(design_px(3))
-        .bg(theme_color(&ThemePalette::hover_bg));
+        .bg(theme_color(&ThemePalette::hover_bg, app));
     return bar;
 }
 
@@ -180,6 +180,7 @@ std::string news_jump_pill_text(std::uint64_t count)
 
 gui::AnyElement news_list_pane(NewsView& view, gui::Window& window, gui::Context<NewsView>& cx)
 {
+    gui::App& app = cx.app();
     auto const effective = effective_news_symbols(view);
     if (!view.rows.empty())
         return story_list(view, effective, window, cx);
@@ -187,14 +188,14 @@ gui::AnyElement news_list_pane(NewsView& view, gui::Window& window, gui::Context
     bool const loading
         = std::ranges::any_of(effective, [&](std::string const& symbol) { return store.loading.contains(symbol); });
     if (loading)
-        return skeleton();
+        return skeleton(app);
     if (store.error)
-        return gui::AnyElement(kit::empty_placeholder("Couldn't load news", *store.error));
+        return gui::AnyElement(kit::empty_placeholder("Couldn't load news", *store.error, app));
     if (!view.query.empty())
-        return gui::AnyElement(kit::empty_placeholder(
-            "No headlines match", fmt::format("Nothing for \u201c{}\u201d in {}.", view.query, joined(effective))));
+        return gui::AnyElement(kit::empty_placeholder("No headlines match",
+            fmt::format("Nothing for \u201c{}\u201d in {}.", view.query, joined(effective)), app));
     return gui::AnyElement(kit::empty_placeholder(
-        "No news yet", fmt::format("Stories for {} appear here as they're published.", joined(effective))));
+        "No news yet", fmt::format("Stories for {} appear here as they're published.", joined(effective)), app));
 }
 
 gui::AnyElement render_news_view(NewsView& view, gui::Window& window, gui::Context<NewsView>& cx)
@@ -215,7 +216,7 @@ gui::AnyElement render_news_view(NewsView& view, gui::Window& window, gui::Conte
             .w(design_px(news_list_pane_width(effective_width)))
             .h_full()
             .border_r(gui::px(1))
-            .border_color(theme_color(&ThemePalette::border))
+            .border_color(theme_color(&ThemePalette::border, app))
             .child(news_list_pane(view, window, cx));
         auto reader = gui::div();
         reader.id("news-reader-pane")
@@ -241,8 +242,8 @@ gui::AnyElement render_news_view(NewsView& view, gui::Window& window, gui::Conte
         .size_full()
         .relative()
         .track_focus(view.focus_handle)
-        .bg(theme_color(&ThemePalette::surface))
-        .text_color(theme_color(&ThemePalette::text))
+        .bg(theme_color(&ThemePalette::surface, app))
+        .text_color(theme_color(&ThemePalette::text, app))
         .child(news_width_probe(view.view_bounds))
         .child(render_news_header(view, window, cx))
         .child(std::move(body));

@@ -46,9 +46,9 @@ gui::ClickListener on_view(gui::WeakEntity<NewsView> self, F action)
     };
 }
 
-gui::Div ghost_pill(char const* id, kit::IconName icon, std::optional<std::string> label)
+gui::Div ghost_pill(char const* id, kit::IconName icon, std::optional<std::string> label, gui::App& app)
 {
-    auto pill = kit::pill_button(gui::ElementId(id), kit::PillVariant::Ghost, kit::ControlSize::Xs, false);
+    auto pill = kit::pill_button(gui::ElementId(id), kit::PillVariant::Ghost, kit::ControlSize::Xs, false, app);
     pill.child(kit::new_icon(icon).size(design_px(12)));
     if (label)
         pill.child(std::move(*label));
@@ -63,22 +63,23 @@ gui::Div with_tooltip(gui::Div pill, char const* id, std::string text, gui::Wind
     return pill;
 }
 
-gui::AnyElement empty_pane()
+gui::AnyElement empty_pane(gui::App& app)
 {
     auto hint = kit::row_box();
-    hint.gap(design_px(4)).text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_subtle));
-    hint.child(kit::muted_chip("\u2191"));
-    hint.child(kit::muted_chip("\u2193"));
+    hint.gap(design_px(4)).text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_subtle, app));
+    hint.child(kit::muted_chip("\u2191", app));
+    hint.child(kit::muted_chip("\u2193", app));
     hint.child(std::string("to step through stories once the widget is locked"));
 
     auto pane = kit::column_box();
     pane.size_full().items_center().justify_center().gap(design_px(10));
-    pane.child(
-        kit::new_icon(kit::IconName::BookOpen).size(design_px(28)).with_color(theme_color(&ThemePalette::text_subtle)));
+    pane.child(kit::new_icon(kit::IconName::BookOpen)
+                   .size(design_px(28))
+                   .with_color(theme_color(&ThemePalette::text_subtle, app)));
     pane.child(gui::div()
                    .text_size(design_px(13))
                    .font_weight(500)
-                   .text_color(theme_color(&ThemePalette::text_muted))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child(std::string("Select a story to read it here")));
     pane.child(std::move(hint));
     return gui::AnyElement(std::move(pane));
@@ -93,29 +94,29 @@ gui::Div header_bar(
         .p_x(design_px(10))
         .gap(design_px(4))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::surface_muted));
+        .border_color(theme_color(&ThemePalette::surface_muted, app));
     if (!wide)
-        bar.child(ghost_pill("news-back", kit::IconName::ArrowLeft, "All stories")
+        bar.child(ghost_pill("news-back", kit::IconName::ArrowLeft, "All stories", app)
                       .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { back_to_list(v, cx); })));
     bar.child(kit::filling(gui::div()));
     bar.child(with_tooltip(
-        ghost_pill("news-prev", kit::IconName::ChevronUp, std::nullopt)
+        ghost_pill("news-prev", kit::IconName::ChevronUp, std::nullopt, app)
             .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { move_story_selection(v, -1, cx); })),
         "news-prev", "Newer story", window, app));
     bar.child(with_tooltip(
-        ghost_pill("news-next", kit::IconName::ChevronDown, std::nullopt)
+        ghost_pill("news-next", kit::IconName::ChevronDown, std::nullopt, app)
             .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { move_story_selection(v, 1, cx); })),
         "news-next", "Older story", window, app));
-    bar.child(with_tooltip(ghost_pill("news-copy", kit::IconName::Copy, std::nullopt)
+    bar.child(with_tooltip(ghost_pill("news-copy", kit::IconName::Copy, std::nullopt, app)
                                .on_click([text = reader_copy_text(item)](gui::ClickEvent const&, gui::Window&,
                                              gui::App& a) { a.write_to_clipboard(text); }),
         "news-copy", "Copy headline", window, app));
     if (item.url)
         bar.child(
-            ghost_pill("news-open", kit::IconName::ExternalLink, "Open")
+            ghost_pill("news-open", kit::IconName::ExternalLink, "Open", app)
                 .on_click([url = *item.url](gui::ClickEvent const&, gui::Window&, gui::App& a) { a.open_url(url); }));
     if (wide)
-        bar.child(ghost_pill("news-close", kit::IconName::Close, std::nullopt)
+        bar.child(ghost_pill("news-close", kit::IconName::Close, std::nullopt, app)
                       .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { close_story(v, cx); })));
     return bar;
 }
@@ -128,28 +129,28 @@ gui::Div meta_row(core::NewsItem const& item, gui::App& app)
         meta.child(kit::tone_badge("Press release", kit::Tone::Warning, app));
     meta.child(gui::div()
                    .font_weight(600)
-                   .text_color(theme_color(&ThemePalette::text_muted))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child(core::news_source_label(item)));
-    meta.child(gui::div().text_color(theme_color(&ThemePalette::text_subtle)).child(std::string("·")));
+    meta.child(gui::div().text_color(theme_color(&ThemePalette::text_subtle, app)).child(std::string("·")));
     meta.child(gui::div()
                    .font_features(kit::tabular_nums_features())
-                   .text_color(theme_color(&ThemePalette::text_subtle))
+                   .text_color(theme_color(&ThemePalette::text_subtle, app))
                    .child(core::news_full_date_label(item.timestamp)));
     return meta;
 }
 
-gui::Div symbol_row(
-    core::NewsItem const& item, std::vector<std::string> const& effective, gui::WeakEntity<NewsView> self)
+gui::Div symbol_row(core::NewsItem const& item, std::vector<std::string> const& effective,
+    gui::WeakEntity<NewsView> self, gui::App& app)
 {
     auto row = kit::row_box();
     row.flex_wrap().gap(design_px(4));
     for (std::size_t i = 0; i < std::min(item.symbols.size(), reader_symbol_limit); ++i) {
         auto const& symbol = item.symbols[i];
         bool const active = std::ranges::find(effective, symbol) != effective.end();
-        auto tag
-            = news_symbol_tag(gui::ElementId("news-reader-sym", std::hash<std::string> {}(symbol)), symbol, active);
+        auto tag = news_symbol_tag(
+            gui::ElementId("news-reader-sym", std::hash<std::string> {}(symbol)), symbol, active, app);
         tag.cursor(gui::CursorStyle::PointingHand)
-            .hover(kit::state_style::hover_secondary())
+            .hover(kit::state_style::hover_secondary(app))
             .on_click(
                 on_view(self, [symbol](NewsView& v, gui::Window&, auto& cx) { emit_symbol_event(v, symbol, cx); }));
         row.child(std::move(tag));
@@ -160,6 +161,7 @@ gui::Div symbol_row(
 std::optional<gui::AnyElement> image_block(
     app::ArticleLoaded const& article, gui::Context<NewsView>& cx, gui::Entity<app::NewsStore> const& store)
 {
+    gui::App& app = cx.app();
     if (!article.story->image_url)
         return std::nullopt;
     auto const& url = *article.story->image_url;
@@ -168,7 +170,7 @@ std::optional<gui::AnyElement> image_block(
         cx.app(), [&](app::NewsStore& s, gui::Context<app::NewsStore>& scx) { app::request_news_image(s, url, scx); });
     auto const state = app::news_image_state(store.read(cx.app()), url);
     auto frame = gui::div();
-    frame.w_full().h(design_px(260)).rounded(design_px(8)).bg(theme_color(&ThemePalette::hover_bg));
+    frame.w_full().h(design_px(260)).rounded(design_px(8)).bg(theme_color(&ThemePalette::hover_bg, app));
     if (!state || std::holds_alternative<app::NewsImageRequested>(*state))
         return gui::AnyElement(std::move(frame));
     auto const* loaded = std::get_if<app::NewsImageLoaded>(&*state);
@@ -177,20 +179,20 @@ std::optional<gui::AnyElement> image_block(
     frame.id("news-image")
         .overflow_hidden()
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .child(gui::img(loaded->image).size_full().object_fit(gui::ObjectFit::Contain));
     return gui::AnyElement(std::move(frame));
 }
 
-gui::AnyElement article_skeleton()
+gui::AnyElement article_skeleton(gui::App& app)
 {
     auto column = kit::column_box();
     column.w_full().gap(design_px(9));
     for (float const width : { 0.98f, 0.94f, 0.97f, 0.60f })
-        column.child(news_skeleton_bar(width, 11));
+        column.child(news_skeleton_bar(width, 11, app));
     column.child(gui::div().h(design_px(6)));
     for (float const width : { 0.96f, 0.92f, 0.85f })
-        column.child(news_skeleton_bar(width, 11));
+        column.child(news_skeleton_bar(width, 11, app));
     return pulsing(std::move(column), "news-article-skeleton");
 }
 
@@ -206,12 +208,12 @@ gui::AnyElement body(NewsView& view, core::NewsKey key, std::optional<app::Artic
     gui::WeakEntity<NewsView> self, gui::Window& window, gui::App& app)
 {
     if (!article || std::holds_alternative<app::ArticleRequested>(*article))
-        return article_skeleton();
+        return article_skeleton(app);
     if (auto const* loaded = std::get_if<app::ArticleLoaded>(&*article)) {
         if (core::trim(loaded->story->html).empty())
             return gui::AnyElement(gui::div()
                                        .text_size(design_px(12))
-                                       .text_color(theme_color(&ThemePalette::text_muted))
+                                       .text_color(theme_color(&ThemePalette::text_muted, app))
                                        .child(std::string("This story has no text beyond its headline.")));
         kit::RichText text { .id = gui::ElementId("news-body", key_number(key)),
             .lines = body_lines(view, loaded->story),
@@ -221,11 +223,12 @@ gui::AnyElement body(NewsView& view, core::NewsKey key, std::optional<app::Artic
         block.w_full()
             .text_size(design_px(14))
             .line_height(gui::relative(1.6f))
-            .text_color(theme_color(&ThemePalette::text))
+            .text_color(theme_color(&ThemePalette::text, app))
             .child(std::move(text).into_element(window, app));
         return gui::AnyElement(std::move(block));
     }
-    auto retry = kit::pill_button(gui::ElementId("news-retry"), kit::PillVariant::Outline, kit::ControlSize::Xs, false);
+    auto retry
+        = kit::pill_button(gui::ElementId("news-retry"), kit::PillVariant::Outline, kit::ControlSize::Xs, false, app);
     retry.child(std::string("Try again")).on_click(on_view(self, [key](NewsView& v, gui::Window&, auto& cx) {
         v.news_store.update(cx.app(), [key](app::NewsStore& s, gui::Context<app::NewsStore>& scx) {
             app::request_news_article(s, key, app::ArticleRetry::Yes, scx);
@@ -235,7 +238,7 @@ gui::AnyElement body(NewsView& view, core::NewsKey key, std::optional<app::Artic
     failed.gap(design_px(8)).items_start();
     failed.child(gui::div()
                      .text_size(design_px(12))
-                     .text_color(theme_color(&ThemePalette::text_muted))
+                     .text_color(theme_color(&ThemePalette::text_muted, app))
                      .child(std::string("The full story isn't available.")));
     failed.child(std::move(retry));
     return gui::AnyElement(std::move(failed));
@@ -255,9 +258,9 @@ std::string reader_copy_text(core::NewsItem const& item)
 
 gui::AnyElement render_story_reader(NewsView& view, bool wide, gui::Window& window, gui::Context<NewsView>& cx)
 {
-    if (!view.selected)
-        return empty_pane();
     auto& app = cx.app();
+    if (!view.selected)
+        return empty_pane(app);
     auto const key = *view.selected;
     auto const& store = view.news_store.read(app);
     auto const found = store.items.find(key);
@@ -282,15 +285,15 @@ gui::AnyElement render_story_reader(NewsView& view, bool wide, gui::Window& wind
                      .text_size(design_px(20))
                      .line_height(gui::relative(1.3f))
                      .font_weight(600)
-                     .text_color(theme_color(&ThemePalette::text))
+                     .text_color(theme_color(&ThemePalette::text, app))
                      .child(item.title));
     if (!item.symbols.empty())
-        column.child(symbol_row(item, effective_news_symbols(view), self));
+        column.child(symbol_row(item, effective_news_symbols(view), self, app));
     if (article)
         if (auto const* loaded = std::get_if<app::ArticleLoaded>(&*article))
             if (auto image = image_block(*loaded, cx, view.news_store))
                 column.child(std::move(*image));
-    column.child(gui::div().w_full().h(gui::px(1)).bg(theme_color(&ThemePalette::surface_muted)));
+    column.child(gui::div().w_full().h(gui::px(1)).bg(theme_color(&ThemePalette::surface_muted, app)));
     column.child(body(view, key, article, self, window, app));
 
     auto scroller = kit::filling(gui::div());
@@ -306,7 +309,7 @@ gui::AnyElement render_story_reader(NewsView& view, bool wide, gui::Window& wind
     pane.size_full()
         .min_w(gui::px(0))
         .overflow_hidden()
-        .bg(theme_color(&ThemePalette::surface))
+        .bg(theme_color(&ThemePalette::surface, app))
         .child(header_bar(item, wide, self, window, app))
         .child(std::move(scroller));
     return gui::AnyElement(std::move(pane));

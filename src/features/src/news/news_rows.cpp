@@ -24,7 +24,7 @@ gui::AnyElement empty_row()
     return gui::AnyElement(gui::div());
 }
 
-gui::AnyElement day_header(NewsHeaderRow const& header, std::size_t index, NewsListState const& list)
+gui::AnyElement day_header(NewsHeaderRow const& header, std::size_t index, NewsListState const& list, gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
     row.id(gui::ElementId("news-day", index))
@@ -36,7 +36,7 @@ gui::AnyElement day_header(NewsHeaderRow const& header, std::size_t index, NewsL
         .justify_between()
         .text_size(design_px(10))
         .font_weight(600)
-        .text_color(theme_color(&ThemePalette::text_subtle))
+        .text_color(theme_color(&ThemePalette::text_subtle, app))
         .child(gui::div().child(header.label))
         .child(gui::div().font_features(kit::tabular_nums_features()).child(std::to_string(header.count)))
         .child(news_list_row_probe(list, index).absolute().inset(gui::relative(0)).size_full());
@@ -69,37 +69,38 @@ std::optional<std::string> teaser_of(app::NewsStore const& store, core::NewsKey 
     return loaded->story->excerpt;
 }
 
-gui::Div meta_line(
-    core::NewsItem const& item, std::size_t index, std::span<std::string const> effective, core::NewsTime now)
+gui::Div meta_line(core::NewsItem const& item, std::size_t index, std::span<std::string const> effective,
+    core::NewsTime now, gui::App& app)
 {
     auto meta = kit::row_box();
     meta.w_full().min_w(gui::px(0)).gap(design_px(6)).text_size(design_px(11));
     if (item.kind == core::NewsKind::PressRelease)
         meta.child(kit::fixed(gui::div())
                        .p_x(design_px(4))
-                       .bg(theme_color(&ThemePalette::warning_bg))
-                       .text_color(theme_color(&ThemePalette::warning))
+                       .bg(theme_color(&ThemePalette::warning_bg, app))
+                       .text_color(theme_color(&ThemePalette::warning, app))
                        .text_size(design_px(10))
                        .font_weight(600)
                        .child(std::string("PR")));
     meta.child(kit::fixed(gui::div())
                    .font_features(kit::tabular_nums_features())
-                   .text_color(theme_color(&ThemePalette::text_subtle))
+                   .text_color(theme_color(&ThemePalette::text_subtle, app))
                    .child(core::news_age_label(item.timestamp, now)));
-    meta.child(kit::fixed(gui::div()).text_color(theme_color(&ThemePalette::text_subtle)).child(std::string("·")));
+    meta.child(kit::fixed(gui::div()).text_color(theme_color(&ThemePalette::text_subtle, app)).child(std::string("·")));
     meta.child(kit::truncated(kit::filling(gui::div()))
                    .min_w(design_px(40))
-                   .text_color(theme_color(&ThemePalette::text_muted))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child(core::news_source_label(item)));
     auto const ordered = ordered_story_symbols(item.symbols, effective);
     for (std::size_t position = 0; position < std::min<std::size_t>(2, ordered.size()); ++position) {
         bool const active = std::ranges::find(effective, ordered[position]) != effective.end();
-        meta.child(news_symbol_tag(gui::ElementId("news-row-sym", index * 4 + position), ordered[position], active));
+        meta.child(
+            news_symbol_tag(gui::ElementId("news-row-sym", index * 4 + position), ordered[position], active, app));
     }
     if (item.symbols.size() > 2)
         meta.child(kit::fixed(gui::div())
                        .text_size(design_px(10))
-                       .text_color(theme_color(&ThemePalette::text_subtle))
+                       .text_color(theme_color(&ThemePalette::text_subtle, app))
                        .child(fmt::format("+{}", item.symbols.size() - 2)));
     return meta;
 }
@@ -124,7 +125,7 @@ gui::AnyElement story_row(NewsView const& view, core::NewsKey key, std::size_t i
         .p_y(design_px(9))
         .gap(design_px(8))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::surface_muted))
+        .border_color(theme_color(&ThemePalette::surface_muted, app))
         .cursor(gui::CursorStyle::PointingHand)
         .on_click([self, key](gui::ClickEvent const&, gui::Window& window, gui::App& a) {
             self.update(a, [&](NewsView& v, gui::Context<NewsView>& cx) {
@@ -133,31 +134,33 @@ gui::AnyElement story_row(NewsView const& view, core::NewsKey key, std::size_t i
             });
         });
     if (selected) {
-        row.bg(theme_color(&ThemePalette::secondary_active));
+        row.bg(theme_color(&ThemePalette::secondary_active, app));
         row.child(gui::div()
                       .absolute()
                       .top(gui::px(0))
                       .bottom(gui::px(0))
                       .left(gui::px(0))
                       .w(design_px(2))
-                      .bg(theme_color(&ThemePalette::accent)));
+                      .bg(theme_color(&ThemePalette::accent, app)));
     } else {
-        row = kit::hover_bg(std::move(row));
+        row = kit::hover_bg(std::move(row), app);
     }
     auto dot = kit::fixed(gui::div());
     dot.size(design_px(6)).mt(design_px(6)).rounded(design_px(9999));
     if (unread)
-        dot.bg(theme_color(&ThemePalette::accent));
+        dot.bg(theme_color(&ThemePalette::accent, app));
     row.child(std::move(dot));
 
     auto text = kit::filling(kit::column_box());
     text.min_w(gui::px(0)).gap(design_px(4));
-    text.child(clamped_text(item.title, 13, 1.35f, 2)
-                   .font_weight(unread ? 600 : 500)
-                   .text_color(theme_color(unread || selected ? &ThemePalette::text : &ThemePalette::popover_text)));
+    text.child(
+        clamped_text(item.title, 13, 1.35f, 2)
+            .font_weight(unread ? 600 : 500)
+            .text_color(theme_color(unread || selected ? &ThemePalette::text : &ThemePalette::popover_text, app)));
     if (auto teaser = teaser_of(store, key))
-        text.child(clamped_text(std::move(*teaser), 11, 1.4f, 2).text_color(theme_color(&ThemePalette::text_subtle)));
-    text.child(meta_line(item, index, effective, now));
+        text.child(
+            clamped_text(std::move(*teaser), 11, 1.4f, 2).text_color(theme_color(&ThemePalette::text_subtle, app)));
+    text.child(meta_line(item, index, effective, now, app));
     row.child(std::move(text));
     row.child(news_list_row_probe(view.list_state, index).absolute().inset(gui::relative(0)).size_full());
     return gui::AnyElement(std::move(row));
@@ -165,7 +168,7 @@ gui::AnyElement story_row(NewsView const& view, core::NewsKey key, std::size_t i
 
 } // namespace
 
-gui::Div news_symbol_tag(gui::ElementId id, std::string symbol, bool active)
+gui::Div news_symbol_tag(gui::ElementId id, std::string symbol, bool active, gui::App& app)
 {
     auto tag = kit::fixed(gui::div());
     tag.id(std::move(id))
@@ -174,8 +177,8 @@ gui::Div news_symbol_tag(gui::ElementId id, std::string symbol, bool active)
         .rounded(design_px(4))
         .text_size(design_px(10))
         .font_weight(600)
-        .bg(theme_color(active ? &ThemePalette::secondary : &ThemePalette::hover_bg))
-        .text_color(theme_color(active ? &ThemePalette::text : &ThemePalette::text_muted))
+        .bg(theme_color(active ? &ThemePalette::secondary : &ThemePalette::hover_bg, app))
+        .text_color(theme_color(active ? &ThemePalette::text : &ThemePalette::text_muted, app))
         .child(std::move(symbol));
     return tag;
 }
@@ -201,7 +204,7 @@ gui::AnyElement render_news_row(NewsView const& view, std::size_t index, std::sp
     if (index >= view.rows.size())
         return empty_row();
     if (auto const* header = std::get_if<NewsHeaderRow>(&view.rows[index]))
-        return day_header(*header, index, view.list_state);
+        return day_header(*header, index, view.list_state, app);
     return story_row(view, std::get<NewsStoryRow>(view.rows[index]).key, index, effective, now, self, app);
 }
 

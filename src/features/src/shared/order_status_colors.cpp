@@ -30,14 +30,14 @@ BadgeRoles badge_roles(Status status)
 
 } // namespace
 
-std::uint32_t order_status_text_color(core::OrderStatus status)
+std::uint32_t order_status_text_color(core::OrderStatus status, gui::App& app)
 {
-    return kit::palette_role(badge_roles(status).text);
+    return kit::palette_role(badge_roles(status).text, app);
 }
 
-std::uint32_t order_status_bg_color(core::OrderStatus status)
+std::uint32_t order_status_bg_color(core::OrderStatus status, gui::App& app)
 {
-    return kit::palette_role(badge_roles(status).background);
+    return kit::palette_role(badge_roles(status).background, app);
 }
 
 } // namespace kovex::features

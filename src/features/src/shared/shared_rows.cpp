@@ -22,9 +22,9 @@ namespace {
 
 using kit::ThemePalette;
 
-gui::Hsla role(std::uint32_t ThemePalette::*color)
+gui::Hsla role(std::uint32_t ThemePalette::*color, gui::App& app)
 {
-    return kit::theme_color(color);
+    return kit::theme_color(color, app);
 }
 
 // The binding that the widget kind's shortcut table gives the action by default; none when the
@@ -74,14 +74,14 @@ gui::Div tab(std::size_t index, std::string const& label, bool selected,
         .p_x(gui::px(10))
         .gap(gui::px(4))
         .items_center()
-        .text_color(role(selected ? &ThemePalette::text : &ThemePalette::text_muted));
+        .text_color(role(selected ? &ThemePalette::text : &ThemePalette::text_muted, app));
     if (!selected)
-        column.hover(kit::state_style::hover_text());
+        column.hover(kit::state_style::hover_text(app));
     column.child(gui::div().text_size(gui::px(12)).font_weight(selected ? 600 : 500).child(label));
     auto bar = gui::div();
     bar.w_full().h(gui::px(2));
     if (selected)
-        bar.bg(role(&ThemePalette::text));
+        bar.bg(role(&ThemePalette::text, app));
     column.child(std::move(bar));
     column.on_click([on_select, index](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
         if (*on_select)
@@ -96,7 +96,11 @@ gui::Div tab_strip(gui::ElementId id, std::span<std::string const> labels, std::
     std::span<TabRef const> refs, gui::Window& window, gui::App& app)
 {
     auto strip = kit::row_box();
-    strip.id(std::move(id)).w_full().items_end().border_b(gui::px(1)).border_color(role(&ThemePalette::surface_muted));
+    strip.id(std::move(id))
+        .w_full()
+        .items_end()
+        .border_b(gui::px(1))
+        .border_color(role(&ThemePalette::surface_muted, app));
     auto const shared_select = std::make_shared<TabSelect const>(std::move(on_select));
     auto const count = std::min(labels.size(), refs.size());
     for (std::size_t index = 0; index < count; ++index)
@@ -104,16 +108,16 @@ gui::Div tab_strip(gui::ElementId id, std::span<std::string const> labels, std::
     return strip;
 }
 
-gui::Div titled_card(std::string title, gui::AnyElement body)
+gui::Div titled_card(std::string title, gui::AnyElement body, gui::App& app)
 {
     auto card = kit::column_box();
     card.flex_grow()
         .flex_shrink()
         .flex_basis(gui::px(240))
         .min_w(gui::px(0))
-        .bg(role(&ThemePalette::surface))
+        .bg(role(&ThemePalette::surface, app))
         .border(gui::px(1))
-        .border_color(role(&ThemePalette::border))
+        .border_color(role(&ThemePalette::border, app))
         .rounded(gui::px(6))
         .overflow_hidden();
     card.child(gui::div()
@@ -122,13 +126,13 @@ gui::Div titled_card(std::string title, gui::AnyElement body)
                    .pb(gui::px(6))
                    .text_size(gui::px(13))
                    .font_weight(600)
-                   .text_color(role(&ThemePalette::text))
+                   .text_color(role(&ThemePalette::text, app))
                    .child(std::move(title)));
     card.child(kit::column_box().w_full().p_x(gui::px(14)).pb(gui::px(8)).child(std::move(body)));
     return card;
 }
 
-gui::Div detail_row(std::string label, std::string value, DetailTone tone)
+gui::Div detail_row(std::string label, std::string value, DetailTone tone, gui::App& app)
 {
     auto const value_color = tone == DetailTone::Neutral ? &ThemePalette::text
         : tone == DetailTone::Up                         ? &ThemePalette::up
@@ -140,13 +144,13 @@ gui::Div detail_row(std::string label, std::string value, DetailTone tone)
         .gap(gui::px(12))
         .p_y(gui::px(7))
         .border_t(gui::px(1))
-        .border_color(role(&ThemePalette::surface_muted));
+        .border_color(role(&ThemePalette::surface_muted, app));
     // The label gives way first, so the value stays whole.
     row.child(gui::div()
                   .id("label")
                   .min_w(gui::px(0))
                   .text_size(gui::px(12))
-                  .text_color(role(&ThemePalette::text_muted))
+                  .text_color(role(&ThemePalette::text_muted, app))
                   .whitespace_nowrap()
                   .overflow_hidden()
                   .text_ellipsis()
@@ -156,7 +160,7 @@ gui::Div detail_row(std::string label, std::string value, DetailTone tone)
                   .flex_shrink_0()
                   .font_weight(500)
                   .font_features(kit::tabular_nums_features())
-                  .text_color(role(value_color))
+                  .text_color(role(value_color, app))
                   .child(std::move(value)));
     return row;
 }
@@ -170,19 +174,19 @@ gui::Div menu_action_row(gui::ElementId id, std::string label, std::string toolt
         .p_y(gui::px(6))
         .rounded(gui::px(4))
         .text_size(gui::px(13))
-        .text_color(role(&ThemePalette::text_subtle))
+        .text_color(role(&ThemePalette::text_subtle, app))
         .child(std::move(label));
     return with_hover_tooltip(std::move(row), id, kit::text_tooltip_builder(std::move(tooltip)), window, app);
 }
 
-gui::Div menu_note_row(std::string message)
+gui::Div menu_note_row(std::string message, gui::App& app)
 {
     return gui::div()
         .w_full()
         .p_x(gui::px(8))
         .p_y(gui::px(6))
         .text_size(gui::px(13))
-        .text_color(role(&ThemePalette::text_subtle))
+        .text_color(role(&ThemePalette::text_subtle, app))
         .child(std::move(message));
 }
 
@@ -192,11 +196,11 @@ gui::Div hint_cell(std::string id_name, std::uint64_t id_number, float row_heigh
     gui::ElementId const id(std::move(id_name), id_number);
     // The order entry grid's muted cell: a row of the row height on the muted surface.
     auto cell = kit::row_box();
-    cell.h(gui::px(row_height)).bg(role(&ThemePalette::surface_muted));
+    cell.h(gui::px(row_height)).bg(role(&ThemePalette::surface_muted, app));
     cell.id(id)
         .p_x(gui::px(6))
         .text_size(gui::px(11))
-        .text_color(role(&ThemePalette::text_muted))
+        .text_color(role(&ThemePalette::text_muted, app))
         .whitespace_nowrap()
         .overflow_hidden()
         .child(std::move(text));

@@ -55,7 +55,7 @@ TEST(LoginScreen, ShowsTheErrorOverTheNoticeAndNothingWithoutEither)
         auto const* box = f.test().element(f.window(), "login-message");
         ASSERT_EQ(box != nullptr, c.box);
         if (box) {
-            EXPECT_EQ(box->text_style.color, kit::theme_color(c.tone));
+            EXPECT_EQ(box->text_style.color, kit::theme_color(c.tone, f.test().app()));
         }
     }
 }
@@ -118,11 +118,11 @@ TEST(LoginScreen, LooksAsKeptAtTwoWidthsInALightAndADarkPreset)
     };
     for (auto const preset : { kit::ThemePreset::Light, kit::ThemePreset::Dark }) {
         for (auto const shot : { Shot { "wide", 640, false }, Shot { "narrow", 400, true } }) {
-            kit::set_theme_preset(preset);
             auto const kept = std::string("login-") + shot.name + "-" + std::string(kit::theme_preset_name(preset));
             SCOPED_TRACE(kept);
             app::testing::AppHarness harness;
             auto& t = harness.test;
+            kit::set_theme_preset(preset, t.app());
             for (auto const* face : { "Inter-Regular.otf", "Inter-SemiBold.otf" })
                 ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/" + face));
             t.app().set_asset_source(std::make_shared<ProgramAssets>());

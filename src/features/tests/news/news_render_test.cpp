@@ -277,7 +277,7 @@ TEST(NewsRows, OrderTagsByTheFilterAndShowTheMetaLine)
     EXPECT_LT(aapl.origin.x, msft.origin.x);
     auto const* active = w.t.element(*w.window, gui::ElementId("news-row-sym", 4));
     ASSERT_NE(active, nullptr);
-    EXPECT_EQ(active->style.background, gui::Fill(kit::theme_color(&kit::ThemePalette::secondary)));
+    EXPECT_EQ(active->style.background, gui::Fill(kit::theme_color(&kit::ThemePalette::secondary, w.t.app())));
 }
 
 TEST(NewsReader, ShowsTheEmptyPaneUntilAStoryIsSelected)

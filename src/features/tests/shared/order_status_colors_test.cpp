@@ -1,7 +1,9 @@
-// Order status badge colours against the active palette.
+// Order status badge colours against the App's active palette.
 #include <kovex/features/shared/order_status_colors.h>
 
 #include <kovex/kit/theme/theme_palette.h>
+
+#include <gui/test.h>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,9 @@ using kit::ThemePalette;
 
 TEST(OrderStatusColors, PickTheRolesOfEachStatusGroup)
 {
-    auto const before = kit::active_palette();
-    kit::apply_theme_palette(kit::ThemePreset::Dark, kit::preset_palette(kit::ThemePreset::Dark));
-    auto const palette = kit::active_palette();
+    gui::TestApp t;
+    kit::apply_theme_palette(kit::ThemePreset::Dark, kit::preset_palette(kit::ThemePreset::Dark), t.app());
+    auto const palette = kit::active_palette(t.app());
     // The roles told apart below must differ in this palette, or the table proves nothing.
     ASSERT_NE(palette.up, palette.text);
     ASSERT_NE(palette.down, palette.text);
@@ -48,10 +50,9 @@ TEST(OrderStatusColors, PickTheRolesOfEachStatusGroup)
              { 255, &ThemePalette::text, &ThemePalette::hover_bg },
          } }) {
         auto const order_status = static_cast<core::OrderStatus>(status);
-        EXPECT_EQ(order_status_text_color(order_status), palette.*text) << int(status);
-        EXPECT_EQ(order_status_bg_color(order_status), palette.*background) << int(status);
+        EXPECT_EQ(order_status_text_color(order_status, t.app()), palette.*text) << int(status);
+        EXPECT_EQ(order_status_bg_color(order_status, t.app()), palette.*background) << int(status);
     }
-    kit::apply_theme_palette(kit::ThemePreset::Dark, before);
 }
 
 } // namespace

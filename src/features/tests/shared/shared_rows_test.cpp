@@ -37,10 +37,9 @@ class SharedRowsTest : public ::testing::Test {
 protected:
     SharedRowsTest()
     {
-        kit::apply_theme_palette(kit::ThemePreset::Dark, kit::preset_palette(kit::ThemePreset::Dark));
+        kit::apply_theme_palette(kit::ThemePreset::Dark, kit::preset_palette(kit::ThemePreset::Dark), t.app());
         app::register_inter_fonts(t.app());
     }
-    ~SharedRowsTest() override { kit::apply_theme_palette(kit::ThemePreset::Dark, saved); }
 
     gui::Window& show(Build build, gui::Size<gui::Pixels> size = { 400, 200 })
     {
@@ -56,7 +55,6 @@ protected:
         return std::nullopt;
     }
 
-    kit::ThemePalette saved { kit::active_palette() };
     gui::TestApp t;
 };
 
@@ -72,9 +70,9 @@ TEST_F(SharedRowsTest, TabStripPairsLabelsWithRefsAndMarksTheSelectedTab)
         });
         EXPECT_TRUE(t.bounds(window, gui::ElementId("tab", 1)));
         EXPECT_FALSE(t.bounds(window, gui::ElementId("tab", 2)));
-        EXPECT_EQ(text_color(window, gui::ElementId("tab", 0)), kit::theme_color(&ThemePalette::text_muted));
+        EXPECT_EQ(text_color(window, gui::ElementId("tab", 0)), kit::theme_color(&ThemePalette::text_muted, t.app()));
         EXPECT_EQ(text_color(window, gui::ElementId("tab", 1)),
-            kit::theme_color(selected == 1 ? &ThemePalette::text : &ThemePalette::text_muted));
+            kit::theme_color(selected == 1 ? &ThemePalette::text : &ThemePalette::text_muted, t.app()));
         // The tabs sit on the strip's bottom edge.
         EXPECT_EQ(t.bounds(window, gui::ElementId("tab", 0))->bottom(), t.bounds(window, "tabs")->bottom() - 1);
     }
@@ -112,13 +110,13 @@ TEST_F(SharedRowsTest, DetailRowColoursTheValueByToneAndCutsALongLabel)
          } }) {
         SCOPED_TRACE(int(tone));
         auto& window = show(
-            [tone](gui::Window&, gui::App&) {
+            [tone](gui::Window&, gui::App& app) {
                 return gui::AnyElement(detail_row(
-                    "Maintenance requirement of the whole account", "1,234,567.89", static_cast<DetailTone>(tone))
+                    "Maintenance requirement of the whole account", "1,234,567.89", static_cast<DetailTone>(tone), app)
                                            .id("row"));
             },
             { 160, 100 });
-        EXPECT_EQ(text_color(window, "value"), kit::theme_color(color));
+        EXPECT_EQ(text_color(window, "value"), kit::theme_color(color, t.app()));
         auto const row = *t.bounds(window, "row");
         auto const value = *t.bounds(window, "value");
         EXPECT_LE(value.right(), row.right());
@@ -132,12 +130,12 @@ TEST_F(SharedRowsTest, TitledCardsShareTheRowAndHintCellsTakeTheRowHeight)
     auto& window = show([](gui::Window& w, gui::App& a) {
         auto row = kit::row_box();
         row.w_full().items_start();
-        row.child(titled_card("Balances", gui::AnyElement(gui::div().child("a"))).id("left"));
-        row.child(titled_card("Margin", gui::AnyElement(gui::div().child("b"))).id("right"));
+        row.child(titled_card("Balances", gui::AnyElement(gui::div().child("a")), a).id("left"));
+        row.child(titled_card("Margin", gui::AnyElement(gui::div().child("b")), a).id("right"));
         auto column = kit::column_box();
         column.child(std::move(row));
         column.child(hint_cell("oe-leg-mid", 3, 24, "1.25", "Mid price", w, a));
-        column.child(menu_note_row("Loading…"));
+        column.child(menu_note_row("Loading…", a));
         return gui::AnyElement(std::move(column));
     });
     EXPECT_EQ(t.bounds(window, "left")->size.width, 200);
@@ -145,8 +143,8 @@ TEST_F(SharedRowsTest, TitledCardsShareTheRowAndHintCellsTakeTheRowHeight)
     auto const* cell = t.element(window, gui::ElementId("oe-leg-mid", 3));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->bounds.size.height, 24);
-    EXPECT_EQ(cell->style.background, gui::Fill(kit::theme_color(&ThemePalette::surface_muted)));
-    EXPECT_EQ(cell->text_style.color, kit::theme_color(&ThemePalette::text_muted));
+    EXPECT_EQ(cell->style.background, gui::Fill(kit::theme_color(&ThemePalette::surface_muted, t.app())));
+    EXPECT_EQ(cell->text_style.color, kit::theme_color(&ThemePalette::text_muted, t.app()));
 }
 
 } // namespace

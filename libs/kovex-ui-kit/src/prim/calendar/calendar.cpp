@@ -75,7 +75,8 @@ std::string padded(long long value, int width)
     return value < 0 ? "-" + text : text;
 }
 
-gui::Div arrow_button(char const* id, IconName icon, int shift, gui::WeakEntity<CalendarState> const& handle)
+gui::Div arrow_button(
+    char const* id, IconName icon, int shift, gui::WeakEntity<CalendarState> const& handle, gui::App& app)
 {
     auto arrow = row_box();
     arrow.id(id)
@@ -85,13 +86,13 @@ gui::Div arrow_button(char const* id, IconName icon, int shift, gui::WeakEntity<
         .justify_center()
         .size(gui::rems(2))
         .rounded(gui::px(6))
-        .child(new_icon(icon).with_color(theme_color(&ThemePalette::text)).size(gui::rems(1)).into_element())
+        .child(new_icon(icon).with_color(theme_color(&ThemePalette::text, app)).size(gui::rems(1)).into_element())
         .on_click([handle, shift](gui::ClickEvent const&, gui::Window&, gui::App& app) {
             handle.update(app, [shift](CalendarState& state, gui::Context<CalendarState>& cx) {
                 shift_calendar_month(state, shift, cx);
             });
         });
-    return hover_secondary_fill(std::move(arrow));
+    return hover_secondary_fill(std::move(arrow), app);
 }
 
 bool is_selected(DateSelection const& selection, CalendarDate day)
@@ -315,15 +316,15 @@ gui::Div calendar_cell_box(ControlSize size)
     return cell;
 }
 
-gui::Div calendar_weekday_label(std::string_view label, ControlSize size)
+gui::Div calendar_weekday_label(std::string_view label, ControlSize size, gui::App& app)
 {
     auto cell = calendar_cell_box(size);
-    cell.text_color(theme_color(&ThemePalette::text_muted)).child(std::string(label));
+    cell.text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string(label));
     return cell;
 }
 
 gui::Div calendar_day_cell(CalendarDate day, CalendarMonth shown, CalendarState const& state,
-    gui::WeakEntity<CalendarState> const& handle, ControlSize size)
+    gui::WeakEntity<CalendarState> const& handle, ControlSize size, gui::App& app)
 {
     bool const outside = static_cast<unsigned>(day.month()) != shown.month;
     bool const selected = is_selected(state.date, day);
@@ -335,20 +336,22 @@ gui::Div calendar_day_cell(CalendarDate day, CalendarMonth shown, CalendarState 
                 [day](CalendarState& picked, gui::Context<CalendarState>& cx) { calendar_pick_day(picked, day, cx); });
         });
     if (outside)
-        cell.text_color(theme_color(&ThemePalette::text_muted));
+        cell.text_color(theme_color(&ThemePalette::text_muted, app));
     if (in_complete_range(state.date, day)) {
-        auto const fill = theme_color(&ThemePalette::hover_bg);
-        cell.bg(outside ? fill.opacity(0.5f) : fill).text_color(theme_color(&ThemePalette::text));
+        auto const fill = theme_color(&ThemePalette::hover_bg, app);
+        cell.bg(outside ? fill.opacity(0.5f) : fill).text_color(theme_color(&ThemePalette::text, app));
     }
     if (selected)
-        return std::move(cell).bg(theme_color(&ThemePalette::accent)).text_color(theme_color(&ThemePalette::on_accent));
+        return std::move(cell)
+            .bg(theme_color(&ThemePalette::accent, app))
+            .text_color(theme_color(&ThemePalette::on_accent, app));
     if (day == state.today)
-        cell.border(gui::px(1)).border_color(theme_color(&ThemePalette::border));
-    return hover_bg_text(std::move(cell));
+        cell.border(gui::px(1)).border_color(theme_color(&ThemePalette::border, app));
+    return hover_bg_text(std::move(cell), app);
 }
 
 gui::Div calendar_month_grid(CalendarMonth month, int rows, CalendarState const& state,
-    gui::WeakEntity<CalendarState> const& handle, ControlSize size)
+    gui::WeakEntity<CalendarState> const& handle, ControlSize size, gui::App& app)
 {
     auto const spread_row = [] {
         auto row = row_box();
@@ -359,13 +362,13 @@ gui::Div calendar_month_grid(CalendarMonth month, int rows, CalendarState const&
     grid.gap(gui::rems(inner_gap_rems));
     auto header = spread_row();
     for (auto const label : calendar_weekday_labels)
-        header.child(calendar_weekday_label(label, size));
+        header.child(calendar_weekday_label(label, size, app));
     grid.child(std::move(header));
     auto day = sys_days { calendar_grid_start(month) };
     for (int week = 0; week < rows; ++week) {
         auto row = spread_row();
         for (int weekday = 0; weekday < 7; ++weekday, day += days { 1 })
-            row.child(calendar_day_cell(CalendarDate { day }, month, state, handle, size));
+            row.child(calendar_day_cell(CalendarDate { day }, month, state, handle, size, app));
         grid.child(std::move(row));
     }
     return grid;
@@ -385,25 +388,25 @@ gui::AnyElement Calendar::into_element(gui::Window&, gui::App& app) &&
     grids.items_start().justify_between().gap(gui::rems(metrics.grid_gap_rems));
     for (auto const& month : months) {
         titles.child(calendar_month_title(month, size));
-        grids.child(calendar_month_grid(month, rows, shown, handle, size));
+        grids.child(calendar_month_grid(month, rows, shown, handle, size, app));
     }
 
     auto header = row_box();
     header.gap(gui::rems(inner_gap_rems))
         .justify_between()
-        .child(arrow_button("prev", IconName::ArrowLeft, -1, handle))
+        .child(arrow_button("prev", IconName::ArrowLeft, -1, handle, app))
         .child(std::move(titles))
-        .child(arrow_button("next", IconName::ArrowRight, 1, handle));
+        .child(arrow_button("next", IconName::ArrowRight, 1, handle, app));
 
     auto outer = column_box();
     outer.id(std::move(id))
         .gap(gui::rems(inner_gap_rems))
         .p(gui::rems(0.75f))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .rounded(gui::px(8))
         .text_size(gui::rems(0.875f))
-        .text_color(theme_color(&ThemePalette::popover_text))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .child(std::move(header))
         .child(std::move(grids))
         .refine_style(m_style);

@@ -96,10 +96,10 @@ void register_date_picker_handlers(gui::Div& root, gui::WeakEntity<DatePickerSta
     }));
 }
 
-gui::AnyElement muted_icon(IconName name)
+gui::AnyElement muted_icon(IconName name, gui::App& app)
 {
     return new_icon(name)
-        .with_color(theme_color(&ThemePalette::text_muted))
+        .with_color(theme_color(&ThemePalette::text_muted, app))
         .size(gui::rems(0.75f))
         .flex_grow(0)
         .flex_shrink(0)
@@ -108,7 +108,7 @@ gui::AnyElement muted_icon(IconName name)
 }
 
 gui::Div trigger_of(DatePicker const& picker, DatePickerState const& shown, gui::Window& window,
-    gui::WeakEntity<DatePickerState> const& handle)
+    gui::WeakEntity<DatePickerState> const& handle, gui::App& app)
 {
     auto const& metrics = metrics_of(picker.size);
     bool const focused = shown.focus_handle.contains_focused(window);
@@ -122,12 +122,12 @@ gui::Div trigger_of(DatePicker const& picker, DatePickerState const& shown, gui:
         .p_y(gui::px(metrics.padding_y_px))
         .p_x(gui::px(metrics.padding_x_px))
         .h(gui::rems(metrics.height_rems))
-        .bg(theme_color(&ThemePalette::elevated))
-        .text_color(theme_color(&ThemePalette::text))
+        .bg(theme_color(&ThemePalette::elevated, app))
+        .text_color(theme_color(&ThemePalette::text, app))
         .border(gui::px(1))
-        .border_color(theme_color(focused ? &ThemePalette::focus_ring : &ThemePalette::input_border))
+        .border_color(theme_color(focused ? &ThemePalette::focus_ring : &ThemePalette::input_border, app))
         .rounded(gui::px(6))
-        .shadow(shadow_card());
+        .shadow(shadow_card(app));
     if (picker.disabled) {
         trigger.opacity(0.5f);
     } else {
@@ -145,7 +145,7 @@ gui::Div trigger_of(DatePicker const& picker, DatePickerState const& shown, gui:
     else
         text.child(picker.placeholder.value_or("Select date"));
     if (!is_complete(shown.date))
-        text.text_color(theme_color(&ThemePalette::text_muted));
+        text.text_color(theme_color(&ThemePalette::text_muted, app));
 
     auto content = row_box();
     content.w_full().justify_between().gap(gui::rems(0.25f)).child(std::move(text));
@@ -155,7 +155,7 @@ gui::Div trigger_of(DatePicker const& picker, DatePickerState const& shown, gui:
             .flex_grow(0)
             .flex_shrink(0)
             .flex_basis(gui::auto_length())
-            .child(muted_icon(IconName::CircleX))
+            .child(muted_icon(IconName::CircleX, app))
             .on_click(in_update(handle, [](DatePickerState& state, gui::Window& window, auto& cx) {
                 // A press here closed an open popover from outside; its record ends with this click.
                 menu_just_dismissed(dismissal_id, cx);
@@ -163,19 +163,20 @@ gui::Div trigger_of(DatePicker const& picker, DatePickerState const& shown, gui:
             }));
         content.child(std::move(clean));
     } else if (!picker.disabled) {
-        content.child(muted_icon(IconName::Calendar));
+        content.child(muted_icon(IconName::Calendar, app));
     }
     trigger.child(std::move(content));
     return trigger;
 }
 
-gui::Div presets_column(std::vector<DatePreset> const& presets, gui::WeakEntity<DatePickerState> const& handle)
+gui::Div presets_column(
+    std::vector<DatePreset> const& presets, gui::WeakEntity<DatePickerState> const& handle, gui::App& app)
 {
     auto column = column_box();
     column.m_y(gui::rems(0.25f)).gap(gui::rems(0.5f)).justify_end();
-    auto const hover = theme_color(&ThemePalette::secondary_hover);
+    auto const hover = theme_color(&ThemePalette::secondary_hover, app);
     for (std::size_t i = 0; i < presets.size(); ++i)
-        column.child(date_picker_preset_item(presets[i], i, hover, handle));
+        column.child(date_picker_preset_item(presets[i], i, hover, handle, app));
     return column;
 }
 
@@ -186,7 +187,7 @@ gui::AnyElement popover_of(DatePicker const& picker, DatePickerState const& show
     auto inner = row_box();
     inner.gap(gui::rems(0.75f)).h_full().items_start();
     if (picker.presets)
-        inner.child(presets_column(*picker.presets, handle));
+        inner.child(presets_column(*picker.presets, handle, app));
     inner.child(new_calendar(shown.calendar)
                     .with_number_of_months(static_cast<int>(std::max(picker.number_of_months, 1u)))
                     .with_size(picker.size)
@@ -197,11 +198,11 @@ gui::AnyElement popover_of(DatePicker const& picker, DatePickerState const& show
     container.relative()
         .p(gui::rems(0.75f))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .shadow({ gui::BoxShadow { shadow, { 0, 10 }, 15, -3 }, gui::BoxShadow { shadow, { 0, 4 }, 6, -4 } })
         .rounded(gui::px(8))
-        .bg(theme_color(&ThemePalette::popover))
-        .text_color(theme_color(&ThemePalette::popover_text))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .child(std::move(inner));
 
     // Where the container comes to rest, the animation's offset aside: this box keeps the pointer
@@ -362,8 +363,8 @@ DatePicker date_picker_presets(DatePicker picker, std::vector<DatePreset> preset
     return picker;
 }
 
-gui::Div date_picker_preset_item(
-    DatePreset const& preset, std::size_t index, gui::Hsla hover, gui::WeakEntity<DatePickerState> const& handle)
+gui::Div date_picker_preset_item(DatePreset const& preset, std::size_t index, gui::Hsla hover,
+    gui::WeakEntity<DatePickerState> const& handle, gui::App& app)
 {
     auto item = row_box();
     item.id(gui::ElementId("preset", index))
@@ -372,7 +373,7 @@ gui::Div date_picker_preset_item(
         .justify_center()
         .rounded(gui::px(6))
         .text_size(gui::rems(0.875f))
-        .text_color(theme_color(&ThemePalette::text))
+        .text_color(theme_color(&ThemePalette::text, app))
         .child(preset.label)
         .on_click(in_update(handle, [value = preset.value](DatePickerState& state, gui::Window&, auto& cx) {
             apply_date_preset(state, value, cx);
@@ -396,7 +397,7 @@ gui::AnyElement DatePicker::into_element(gui::Window& window, gui::App& app) &&
         .text_size(gui::rems(metrics_of(size).font_rems))
         .refine_style(m_style);
     register_date_picker_handlers(root, handle);
-    root.child(trigger_of(*this, shown, window, handle));
+    root.child(trigger_of(*this, shown, window, handle, app));
     if (shown.open)
         root.child(popover_of(*this, shown, window, app, handle));
     return gui::AnyElement(std::move(root));

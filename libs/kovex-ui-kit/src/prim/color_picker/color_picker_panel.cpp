@@ -106,9 +106,9 @@ gui::Div trigger_swatch(ColorPickerState const& picker, ColorPicker const& confi
         .rounded(gui::px(corner_radius))
         .overflow_hidden()
         .border(gui::px(1))
-        .shadow(shadow_card());
+        .shadow(shadow_card(app));
     if (!picker.value) {
-        square.bg(theme_color(&ThemePalette::surface)).border_color(theme_color(&ThemePalette::input_border));
+        square.bg(theme_color(&ThemePalette::surface, app)).border_color(theme_color(&ThemePalette::input_border, app));
         return square;
     }
     square.bg(*picker.value).border_color(scale_lightness(*picker.value, 0.7f));
@@ -137,19 +137,19 @@ gui::Div trigger_row(ColorPickerState const& picker, ColorPicker const& config,
     return row;
 }
 
-gui::Div tab_row(ColorPickerState const& picker, gui::WeakEntity<ColorPickerState> const& weak)
+gui::Div tab_row(ColorPickerState const& picker, gui::WeakEntity<ColorPickerState> const& weak, gui::App& app)
 {
     auto row = row_box();
     row.p(gui::rems(0.125f))
         .gap(gui::rems(0.125f))
         .rounded(gui::px(corner_radius))
-        .bg(theme_color(&ThemePalette::hover_bg))
-        .child(color_picker_mode_tab("Palette", palette_tab, picker.tab, weak))
-        .child(color_picker_mode_tab("HSLA", hsla_tab, picker.tab, weak));
+        .bg(theme_color(&ThemePalette::hover_bg, app))
+        .child(color_picker_mode_tab("Palette", palette_tab, picker.tab, weak, app))
+        .child(color_picker_mode_tab("HSLA", hsla_tab, picker.tab, weak, app));
     return row;
 }
 
-gui::Div palette_content(ColorPicker const& config, gui::WeakEntity<ColorPickerState> const& weak)
+gui::Div palette_content(ColorPicker const& config, gui::WeakEntity<ColorPickerState> const& weak, gui::App& app)
 {
     // Colours repeat between the rows, so each group has an id of its own to keep the swatches'
     // states apart.
@@ -159,7 +159,7 @@ gui::Div palette_content(ColorPicker const& config, gui::WeakEntity<ColorPickerS
         for (auto const& color : *config.custom_colors)
             first.child(palette_swatch(color, weak));
     } else {
-        first.children(color_picker_swatches(theme_swatch_colors(), weak));
+        first.children(color_picker_swatches(theme_swatch_colors(app), weak));
     }
     auto grid = column_box();
     grid.id("fixed-swatches").gap(gui::rems(0.25f));
@@ -169,7 +169,7 @@ gui::Div palette_content(ColorPicker const& config, gui::WeakEntity<ColorPickerS
         grid.child(std::move(row));
     }
     auto content = column_box();
-    content.gap(gui::rems(0.75f)).child(std::move(first)).child(picker_divider()).child(std::move(grid));
+    content.gap(gui::rems(0.75f)).child(std::move(first)).child(picker_divider(app)).child(std::move(grid));
     return content;
 }
 
@@ -191,10 +191,11 @@ gui::Div hsla_content(ColorPickerState const& picker, gui::Hsla color, gui::Wind
     return content;
 }
 
-gui::Div hex_field(ColorPickerState const& picker, gui::WeakEntity<ColorPickerState> const& weak, gui::Window& window)
+gui::Div hex_field(
+    ColorPickerState const& picker, gui::WeakEntity<ColorPickerState> const& weak, gui::Window& window, gui::App& app)
 {
     bool const focused = picker.hex_focus_handle.is_focused(window);
-    auto const accent = theme_color(&ThemePalette::accent);
+    auto const accent = theme_color(&ThemePalette::accent, app);
     auto field = row_box();
     field.id("hex")
         .key_context("ColorPickerHexInput")
@@ -203,10 +204,10 @@ gui::Div hex_field(ColorPickerState const& picker, gui::WeakEntity<ColorPickerSt
         .h(gui::rems(1.5f))
         .p_x(gui::px(8))
         .text_size(gui::rems(0.875f))
-        .bg(theme_color(&ThemePalette::elevated))
-        .text_color(theme_color(&ThemePalette::text))
+        .bg(theme_color(&ThemePalette::elevated, app))
+        .text_color(theme_color(&ThemePalette::text, app))
         .border(gui::px(1))
-        .border_color(theme_color(focused ? &ThemePalette::focus_ring : &ThemePalette::input_border))
+        .border_color(theme_color(focused ? &ThemePalette::focus_ring : &ThemePalette::input_border, app))
         .rounded(gui::px(corner_radius))
         .cursor(gui::CursorStyle::IBeam);
     on_picker_action<pcp::HexCommit>(field, weak, color_picker_hex_commit);
@@ -238,6 +239,7 @@ gui::Div hex_field(ColorPickerState const& picker, gui::WeakEntity<ColorPickerSt
 gui::Div bottom_row(
     ColorPickerState const& picker, gui::Hsla color, gui::WeakEntity<ColorPickerState> const& weak, gui::Window& window)
 {
+    gui::App& app = window.app();
     auto preview = gui::div();
     preview.flex_shrink_0()
         .size(gui::rems(1.25f))
@@ -246,7 +248,7 @@ gui::Div bottom_row(
         .border_color(scale_lightness(color, 0.8f))
         .rounded(gui::px(corner_radius));
     auto row = row_box();
-    row.gap(gui::rems(0.5f)).child(std::move(preview)).child(hex_field(picker, weak, window));
+    row.gap(gui::rems(0.5f)).child(std::move(preview)).child(hex_field(picker, weak, window, app));
     return row;
 }
 
@@ -255,13 +257,13 @@ gui::Div panel_of(ColorPickerState const& picker, ColorPicker const& config,
 {
     auto const color = current_color(picker);
     auto panel = column_box();
-    panel.p(gui::rems(0.125f)).gap(gui::rems(0.75f)).child(tab_row(picker, weak));
+    panel.p(gui::rems(0.125f)).gap(gui::rems(0.75f)).child(tab_row(picker, weak, app));
     if (picker.tab == hsla_tab)
         panel.child(hsla_content(picker, color, window, app));
     else
-        panel.child(palette_content(config, weak));
+        panel.child(palette_content(config, weak, app));
     if (picker.preview)
-        panel.child(picker_divider()).child(bottom_row(picker, color, weak, window));
+        panel.child(picker_divider(app)).child(bottom_row(picker, color, weak, window));
     return panel;
 }
 
@@ -277,10 +279,10 @@ gui::AnyElement popover_of(ColorPickerState const& picker, ColorPicker const& co
         .mt(gui::rems(0.25f))
         .w(gui::rems(18))
         .p(gui::rems(0.75f))
-        .bg(theme_color(&ThemePalette::popover))
-        .text_color(theme_color(&ThemePalette::popover_text))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .border(gui::px(content_border))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .rounded(gui::px(corner_radius))
         .shadow({ gui::BoxShadow { shade, { 0, 10 }, 15, -3 }, gui::BoxShadow { shade, { 0, 4 }, 6, -4 } })
         .on_mouse_down_out(in_state_update<gui::MouseDownEvent>(weak,
@@ -348,31 +350,32 @@ gui::AnyElement ColorPicker::into_element(gui::Window& window, gui::App& app) &&
     return gui::AnyElement(std::move(outer));
 }
 
-gui::AnyElement HexTooltip::render(gui::Window&, gui::Context<HexTooltip>&)
+gui::AnyElement HexTooltip::render(gui::Window&, gui::Context<HexTooltip>& cx)
 {
+    gui::App& app = cx.app();
     auto tip = gui::div();
     tip.id("hex-tooltip")
         .p_y(gui::rems(0.25f))
         .p_x(gui::rems(0.5f))
         .rounded(gui::px(corner_radius))
         .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
-        .bg(theme_color(&ThemePalette::popover))
-        .text_color(theme_color(&ThemePalette::popover_text))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .text_color(theme_color(&ThemePalette::popover_text, app))
         .text_size(gui::rems(0.75f))
-        .shadow(shadow_popover())
+        .shadow(shadow_popover(app))
         .child(text);
     return gui::AnyElement(std::move(tip));
 }
 
-std::vector<std::uint32_t> theme_swatch_colors()
+std::vector<std::uint32_t> theme_swatch_colors(gui::App& app)
 {
-    bool const light = is_light_preset(active_theme_preset());
+    bool const light = is_light_preset(active_theme_preset(app));
     std::vector<std::uint32_t> colors;
     colors.reserve(theme_swatches.size());
     for (auto const& swatch : theme_swatches) {
         if (swatch.role)
-            colors.push_back(palette_role(swatch.role));
+            colors.push_back(palette_role(swatch.role, app));
         else
             colors.push_back(light ? swatch.light : swatch.dark);
     }
@@ -415,8 +418,8 @@ std::vector<gui::AnyElement> color_picker_swatches(
     return swatches;
 }
 
-gui::Div color_picker_mode_tab(
-    std::string label, std::size_t position, std::size_t current, gui::WeakEntity<ColorPickerState> state)
+gui::Div color_picker_mode_tab(std::string label, std::size_t position, std::size_t current,
+    gui::WeakEntity<ColorPickerState> state, gui::App& app)
 {
     auto tab = row_box();
     tab.id(gui::ElementId("mode", position))
@@ -426,9 +429,11 @@ gui::Div color_picker_mode_tab(
         .rounded(gui::px(4))
         .text_size(gui::rems(0.875f));
     if (position == current)
-        tab.text_color(theme_color(&ThemePalette::text)).bg(theme_color(&ThemePalette::surface)).shadow(shadow_card());
+        tab.text_color(theme_color(&ThemePalette::text, app))
+            .bg(theme_color(&ThemePalette::surface, app))
+            .shadow(shadow_card(app));
     else
-        tab.text_color(theme_color(&ThemePalette::text_muted));
+        tab.text_color(theme_color(&ThemePalette::text_muted, app));
     tab.child(std::move(label))
         .on_click(in_state_update<gui::ClickEvent>(
             std::move(state), [position](auto& picker, gui::ClickEvent const&, gui::Window&, auto& cx) {
@@ -459,7 +464,7 @@ gui::Div gradient_track(gui::Hsla from, gui::Hsla to)
 gui::Div picker_slider_row(std::string label, gui::Div track, gui::Entity<SliderState> slider, float number,
     gui::Window& window, gui::App& app)
 {
-    auto const faded_text = theme_color(&ThemePalette::text).opacity(0.7f);
+    auto const faded_text = theme_color(&ThemePalette::text, app).opacity(0.7f);
     auto name = gui::div();
     name.min_w(gui::rems(4)).text_size(gui::rems(0.75f)).text_color(faded_text).child(std::move(label));
     auto bar = gui::div();
@@ -481,9 +486,9 @@ gui::Div picker_slider_row(std::string label, gui::Div track, gui::Entity<Slider
     return row;
 }
 
-gui::Div picker_divider()
+gui::Div picker_divider(gui::App& app)
 {
-    return gui::div().w_full().h(gui::px(1)).flex_shrink_0().bg(theme_color(&ThemePalette::border));
+    return gui::div().w_full().h(gui::px(1)).flex_shrink_0().bg(theme_color(&ThemePalette::border, app));
 }
 
 } // namespace kovex::kit

@@ -199,7 +199,7 @@ void InputTextElement::prepaint(gui::Bounds bounds, gui::Window& window, gui::Ap
     bool const empty = state.text.empty();
     bool const multi_line = state.rows > 1;
 
-    auto color = empty ? theme_color(&ThemePalette::text_muted) : text_style.color;
+    auto color = empty ? theme_color(&ThemePalette::text_muted, app) : text_style.color;
     if (state.disabled)
         color = color.opacity(disabled_text_opacity);
     auto base_run = text_style.to_run(0);
@@ -293,7 +293,7 @@ void InputTextElement::paint(gui::Bounds bounds, gui::Window& window, gui::App& 
     if (!m_layout)
         return;
     window.with_content_mask(bounds, [&] {
-        auto const selection_fill = theme_color(&ThemePalette::accent).opacity(selection_opacity);
+        auto const selection_fill = theme_color(&ThemePalette::accent, app).opacity(selection_opacity);
         for (auto const& rect : m_selection)
             window.paint_quad(gui::Quad { rect, {}, selection_fill, {}, gui::transparent_black() });
         auto const line_height = m_layout->line_height;
@@ -304,7 +304,7 @@ void InputTextElement::paint(gui::Bounds bounds, gui::Window& window, gui::App& 
         }
         if (m_caret)
             window.paint_quad(
-                gui::Quad { *m_caret, {}, theme_color(&ThemePalette::accent), {}, gui::transparent_black() });
+                gui::Quad { *m_caret, {}, theme_color(&ThemePalette::accent, app), {}, gui::transparent_black() });
     });
 }
 

@@ -47,7 +47,7 @@ FieldMetrics const& metrics_of(ControlSize size)
 
 // A trailing button: the show/hide toggle or the clear button. Its press stops there, so that the
 // field's own press (focus and caret placement) does not run for it.
-gui::Div trailing_button(char const* id, char const* icon, gui::ClickListener on_click)
+gui::Div trailing_button(char const* id, char const* icon, gui::ClickListener on_click, gui::App& app)
 {
     auto button = gui::div();
     button.id(id)
@@ -61,8 +61,8 @@ gui::Div trailing_button(char const* id, char const* icon, gui::ClickListener on
         .on_mouse_down(gui::MouseButton::Left,
             [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); })
         .on_click(std::move(on_click))
-        .child(gui::svg().path(icon).size(gui::rems(0.75f)).text_color(theme_color(&ThemePalette::text_muted)));
-    return hover_bg(std::move(button));
+        .child(gui::svg().path(icon).size(gui::rems(0.75f)).text_color(theme_color(&ThemePalette::text_muted, app)));
+    return hover_bg(std::move(button), app);
 }
 
 void add_mouse_listeners(gui::Div& root, gui::WeakEntity<InputState> const& state)
@@ -116,8 +116,8 @@ gui::AnyElement Input::into_element(gui::Window& window, gui::App& app) &&
     bool const focused = enabled && window.focused() == input.focus_handle.id();
     auto const& metrics = metrics_of(size);
 
-    auto const input_border = theme_color(&ThemePalette::input_border);
-    auto const background = enabled ? control_surface_color() : input_border.opacity(0.4f);
+    auto const input_border = theme_color(&ThemePalette::input_border, app);
+    auto const background = enabled ? control_surface_color(app) : input_border.opacity(0.4f);
     auto const rest_border = enabled ? input_border : input_border.opacity(0.5f);
     bool const show_clear = clear_button && enabled && !input.text.empty() && input.rows < 2;
     bool const show_trailing = show_clear || mask_toggle || suffix.has_value();
@@ -145,7 +145,7 @@ gui::AnyElement Input::into_element(gui::Window& window, gui::App& app) &&
             .rounded(gui::px(corner_radius))
             .border(gui::px(1))
             .border_color(rest_border)
-            .shadow(shadow_card());
+            .shadow(shadow_card(app));
     }
     root.gap(gui::px(metrics.gap));
     root.style().refine(m_style);
@@ -166,29 +166,33 @@ gui::AnyElement Input::into_element(gui::Window& window, gui::App& app) &&
             trail.opacity(0.5f);
         auto const weak = state.downgrade();
         if (mask_toggle) {
-            trail.child(trailing_button("toggle-mask", input.masked ? "icons/eye.svg" : "icons/eye-off.svg",
+            trail.child(trailing_button(
+                "toggle-mask", input.masked ? "icons/eye.svg" : "icons/eye-off.svg",
                 [weak](gui::ClickEvent const&, gui::Window&, gui::App& a) {
                     weak.update(a, [](InputState& field, gui::Context<InputState>& cx) {
                         field.masked = !field.masked;
                         cx.notify();
                     });
-                }));
+                },
+                app));
         }
         if (show_clear) {
             trail.child(trailing_button(
-                "clean", "icons/circle-x.svg", [weak](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
+                "clean", "icons/circle-x.svg",
+                [weak](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
                     weak.update(a, [&w](InputState& field, gui::Context<InputState>& cx) {
                         clear_text_undoable(field, w, cx);
                         field.focus_handle.focus(w);
                     });
-                }));
+                },
+                app));
         }
         if (suffix)
             trail.child(std::move(*suffix));
         root.child(std::move(trail));
     }
 
-    auto const ring = theme_color(&ThemePalette::focus_ring);
+    auto const ring = theme_color(&ThemePalette::focus_ring, app);
     // The fade is keyed by the state too: fields side by side in one parent sit at one place of
     // the tree, and would otherwise share one spring.
     return spring_animated(std::move(root), gui::ElementId("focus-fade", state.id()), hover_spring, focused,

@@ -1,3 +1,4 @@
+// The verification-code input: its state with the digits, caret blink and keys, and its boxes.
 #include <kovex/core/text.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/control_utils.h>
@@ -192,8 +193,9 @@ gui::AnyElement OtpInput::into_element(gui::Window& window, gui::App& app) const
     auto const& value = *otp.value;
     auto const length = otp.length;
     auto const active = length == 0 ? 0 : std::min(value.size(), length - 1);
-    auto const fill = disabled ? theme_color(&ThemePalette::input_border).opacity(0.8f) : control_surface_color();
-    auto const text = theme_color(disabled ? &ThemePalette::text_muted : &ThemePalette::text);
+    auto const fill
+        = disabled ? theme_color(&ThemePalette::input_border, app).opacity(0.8f) : control_surface_color(app);
+    auto const text = theme_color(disabled ? &ThemePalette::text_muted : &ThemePalette::text, app);
     auto const look = look_of(size);
     auto const group_count = std::max<std::size_t>(groups, 1);
     auto const per_group = std::max<std::size_t>(1, (length + group_count - 1) / group_count);
@@ -208,7 +210,8 @@ gui::AnyElement OtpInput::into_element(gui::Window& window, gui::App& app) const
             .text_size(gui::px(look.text_px))
             .justify_center()
             .border(gui::px(1))
-            .border_color(theme_color(focused && i == active ? &ThemePalette::focus_ring : &ThemePalette::input_border))
+            .border_color(
+                theme_color(focused && i == active ? &ThemePalette::focus_ring : &ThemePalette::input_border, app))
             .rounded(gui::px(6))
             .bg(fill)
             .text_color(text)
@@ -226,7 +229,7 @@ gui::AnyElement OtpInput::into_element(gui::Window& window, gui::App& app) const
                           .w(gui::px(0))
                           .h(gui::rems(1))
                           .border_l(gui::px(3))
-                          .border_color(theme_color(&ThemePalette::accent)));
+                          .border_color(theme_color(&ThemePalette::accent, app)));
         rows[std::min(i / per_group, group_count - 1)].child(std::move(box));
     }
     auto groups_row = row_box();

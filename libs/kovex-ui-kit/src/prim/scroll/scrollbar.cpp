@@ -215,6 +215,7 @@ bool has_bar(ScrollbarAxis axis, BarFrame const& frame)
 PaintedAxis lay_out_axis(ScrollbarAxis axis, BarFrame const& frame, Scrollbar const& config,
     std::shared_ptr<ScrollbarState> const& state, gui::Window& window)
 {
+    gui::App& app = window.app();
     auto const& bounds = frame.bounds;
     bool const vertical = is_vertical(axis);
     float const strip = strip_thickness * frame.scale;
@@ -234,13 +235,13 @@ PaintedAxis lay_out_axis(ScrollbarAxis axis, BarFrame const& frame, Scrollbar co
     float thickness = wide_thickness * frame.scale;
     painted.radius = thickness / 2;
     if (state->dragged == axis || (state->hovered_thumb == axis && frame.live)) {
-        painted.color = theme_color(&ThemePalette::scrollbar_thumb_hover);
+        painted.color = theme_color(&ThemePalette::scrollbar_thumb_hover, app);
     } else if (state->hovered_track == axis) {
-        painted.color = theme_color(&ThemePalette::scrollbar_thumb);
+        painted.color = theme_color(&ThemePalette::scrollbar_thumb, app);
     } else {
         thickness = frame.rest_thickness * frame.scale;
         painted.radius = thickness / 2;
-        painted.color = theme_color(&ThemePalette::scrollbar_thumb).opacity(frame.visibility);
+        painted.color = theme_color(&ThemePalette::scrollbar_thumb, app).opacity(frame.visibility);
     }
 
     auto& kept = painted.track;

@@ -62,11 +62,11 @@ gui::Div single_line(gui::Div box)
     return box;
 }
 
-gui::Div trigger_label(SelectState const& select)
+gui::Div trigger_label(SelectState const& select, gui::App& app)
 {
     auto label = single_line(gui::div());
     label.w_full().text_ellipsis();
-    auto const muted = theme_color(&ThemePalette::text_muted);
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
     if (select.selected && *select.selected < select.items.size()) {
         label.child(select.items[*select.selected]);
         if (select.config.disabled)
@@ -77,7 +77,7 @@ gui::Div trigger_label(SelectState const& select)
     return label;
 }
 
-gui::Div trigger_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak)
+gui::Div trigger_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak, gui::App& app)
 {
     auto const& config = select.config;
     auto trigger = gui::div();
@@ -90,12 +90,16 @@ gui::Div trigger_of(SelectState const& select, gui::WeakEntity<SelectState> cons
         .border(gui::px(1))
         .border_color(gui::transparent_black());
     if (config.bordered) {
-        auto const input_border = theme_color(&ThemePalette::input_border);
-        trigger.text_color(theme_color(&ThemePalette::text)).border_color(input_border).rounded(gui::px(corner_radius));
+        auto const input_border = theme_color(&ThemePalette::input_border, app);
+        trigger.text_color(theme_color(&ThemePalette::text, app))
+            .border_color(input_border)
+            .rounded(gui::px(corner_radius));
         if (config.disabled) {
-            trigger.bg(input_border.opacity(0.8f)).text_color(theme_color(&ThemePalette::text_muted)).opacity(0.5f);
+            trigger.bg(input_border.opacity(0.8f))
+                .text_color(theme_color(&ThemePalette::text_muted, app))
+                .opacity(0.5f);
         } else {
-            trigger.bg(theme_color(&ThemePalette::elevated))
+            trigger.bg(theme_color(&ThemePalette::elevated, app))
                 .shadow({ gui::BoxShadow { gui::black().opacity(0.05f), { 0, 1 }, 2, 0 } });
         }
     }
@@ -117,8 +121,8 @@ gui::Div trigger_of(SelectState const& select, gui::WeakEntity<SelectState> cons
     content.w_full()
         .justify_between()
         .gap(gui::rems(0.25f))
-        .child(trigger_label(select))
-        .child(icon("icons/chevron-down.svg", gui::rems(0.75f), theme_color(&ThemePalette::text_muted)));
+        .child(trigger_label(select, app))
+        .child(icon("icons/chevron-down.svg", gui::rems(0.75f), theme_color(&ThemePalette::text_muted, app)));
     trigger.child(std::move(content));
 
     // A trigger that moves while its list is open draws again, so that the list follows it.
@@ -134,10 +138,10 @@ gui::Div trigger_of(SelectState const& select, gui::WeakEntity<SelectState> cons
     return trigger;
 }
 
-gui::Div search_row(SelectState const& select)
+gui::Div search_row(SelectState const& select, gui::App& app)
 {
     auto const& config = select.config;
-    auto const muted = theme_color(&ThemePalette::text_muted);
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
     auto text = single_line(gui::div());
     text.flex_1();
     if (select.query.empty())
@@ -149,30 +153,30 @@ gui::Div search_row(SelectState const& select)
         .p_x(gui::rems(0.75f))
         .p_y(gui::rems(0.5f))
         .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .text_size(gui::rems(metrics_of(config.size).font))
         .child(icon("icons/search.svg", gui::rems(0.75f), muted))
         .child(std::move(text));
     return row;
 }
 
-gui::Div empty_state()
+gui::Div empty_state(gui::App& app)
 {
     auto empty = row_box();
     empty.justify_center()
         .pt(gui::rems(1.5f))
         .pb(gui::rems(1.5f))
-        .child(icon("icons/inbox.svg", gui::px(28), theme_color(&ThemePalette::text_muted).opacity(0.6f)));
+        .child(icon("icons/inbox.svg", gui::px(28), theme_color(&ThemePalette::text_muted, app).opacity(0.6f)));
     return empty;
 }
 
-gui::AnyElement item_list(SelectState const& select, gui::WeakEntity<SelectState> const& weak)
+gui::AnyElement item_list(SelectState const& select, gui::WeakEntity<SelectState> const& weak, gui::App& app)
 {
     auto visible = std::make_shared<std::vector<std::size_t> const>(select_visible_indices(select));
     auto const max_height = select.config.menu_max_height;
     if (visible->empty()) {
         auto list = column_box();
-        list.id("prim-select-list").w_full().max_h(max_height).overflow_y_scroll().child(empty_state());
+        list.id("prim-select-list").w_full().max_h(max_height).overflow_y_scroll().child(empty_state(app));
         return gui::AnyElement(std::move(list));
     }
     auto const count = visible->size();
@@ -187,7 +191,7 @@ gui::AnyElement item_list(SelectState const& select, gui::WeakEntity<SelectState
             for (auto i = first; i < last; ++i) {
                 // A tree the view cache kept may outlive a change of the items.
                 if ((*visible)[i] < shown.items.size())
-                    rows.emplace_back(select_item_row((*visible)[i], shown, weak, size));
+                    rows.emplace_back(select_item_row((*visible)[i], shown, weak, size, app));
             }
             return rows;
         });
@@ -195,7 +199,7 @@ gui::AnyElement item_list(SelectState const& select, gui::WeakEntity<SelectState
     return gui::AnyElement(std::move(list));
 }
 
-gui::Div panel_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak)
+gui::Div panel_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak, gui::App& app)
 {
     auto panel = column_box();
     // The outer container keeps the pointer from what lies beneath: a panel that did would hide
@@ -203,9 +207,9 @@ gui::Div panel_of(SelectState const& select, gui::WeakEntity<SelectState> const&
     // the rows.
     panel.relative()
         .mt(gui::rems(0.375f))
-        .bg(theme_color(&ThemePalette::surface))
+        .bg(theme_color(&ThemePalette::surface, app))
         .border(gui::px(panel_border))
-        .border_color(theme_color(&ThemePalette::border))
+        .border_color(theme_color(&ThemePalette::border, app))
         .rounded(gui::px(corner_radius))
         .shadow(popover_shadows(gui::black().opacity(0.1f)))
         .overflow_hidden();
@@ -221,13 +225,13 @@ gui::Div panel_of(SelectState const& select, gui::WeakEntity<SelectState> const&
             window.stop_propagation();
         });
     if (select.searchable)
-        panel.child(search_row(select));
-    panel.child(item_list(select, weak));
+        panel.child(search_row(select, app));
+    panel.child(item_list(select, weak, app));
     return panel;
 }
 
 // The open list, laid out right under the trigger and drawn above the window's content.
-gui::AnyElement overlay_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak)
+gui::AnyElement overlay_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak, gui::App& app)
 {
     auto const width = select.config.menu_width.value_or(gui::px(select.trigger_bounds->size.width + 2));
     auto settled = std::make_shared<std::optional<gui::Bounds>>();
@@ -248,7 +252,7 @@ gui::AnyElement overlay_of(SelectState const& select, gui::WeakEntity<SelectStat
     auto outer = gui::div();
     outer.occlude()
         .w(width)
-        .child(animated_with_id(panel_of(select, weak), "select-menu", 0, 0, settled))
+        .child(animated_with_id(panel_of(select, weak, app), "select-menu", 0, 0, settled))
         .child(std::move(recorder))
         .on_mouse_down_out([weak](gui::MouseDownEvent const&, gui::Window&, gui::App& app) {
             weak.update(app,
@@ -298,10 +302,10 @@ gui::AnyElement Select::into_element(gui::Window&, gui::App& app) &&
 }
 
 gui::Div select_item_row(
-    std::size_t index, SelectState const& select, gui::WeakEntity<SelectState> handle, ControlSize size)
+    std::size_t index, SelectState const& select, gui::WeakEntity<SelectState> handle, ControlSize size, gui::App& app)
 {
     auto const& metrics = metrics_of(size);
-    auto const text = theme_color(&ThemePalette::text);
+    auto const text = theme_color(&ThemePalette::text, app);
     auto row = row_box();
     row.id(gui::ElementId("prim-select-item", index))
         .flex_none()
@@ -319,9 +323,9 @@ gui::Div select_item_row(
                 [&](SelectState& state, gui::Context<SelectState>& cx) { select_commit(state, index, window, cx); });
         });
     if (select.highlighted == index)
-        row.bg(theme_color(&ThemePalette::hover_bg));
+        row.bg(theme_color(&ThemePalette::hover_bg, app));
     else
-        row = hover_fill_faint(std::move(row));
+        row = hover_fill_faint(std::move(row), app);
 
     auto label = single_line(gui::div());
     label.flex_1().child(select.items[index]);
@@ -336,18 +340,19 @@ gui::Div select_item_row(
 
 gui::AnyElement SelectState::render(gui::Window& window, gui::Context<SelectState>& cx)
 {
+    gui::App& app = cx.app();
     auto const weak = cx.weak_entity();
     bool const active = open || (!config.disabled && window.focused() == focus_handle.id());
-    auto trigger = trigger_of(*this, weak);
+    auto trigger = trigger_of(*this, weak, app);
     // The border the trigger rests with once its style is complete.
     auto const rest_border = trigger.style().border_color.value_or(gui::transparent_black());
     auto root = gui::div();
     root.block().relative().w_full().h_full().child(spring_animated(
-        std::move(trigger), "trigger-ring", hover_spring, active, [rest_border](gui::Div element, float value) {
-            return trigger_ring_step(std::move(element), value, rest_border);
+        std::move(trigger), "trigger-ring", hover_spring, active, [rest_border, &app](gui::Div element, float value) {
+            return trigger_ring_step(std::move(element), value, rest_border, app);
         }));
     if (open)
-        root.child(overlay_of(*this, weak));
+        root.child(overlay_of(*this, weak, app));
     return gui::AnyElement(std::move(root));
 }
 

@@ -82,9 +82,9 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
 // One entry row per list entry, in list order.
 template<typename Pref>
 std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<Pref> const& kind, std::string const& prefix,
-    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns);
+    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns, gui::App& app);
 
-gui::Div column_check_box(bool ticked);
+gui::Div column_check_box(bool ticked, gui::App& app);
 
 // The key of the panel's painted bounds: the owner's entity key with the menu number's two low
 // bits.

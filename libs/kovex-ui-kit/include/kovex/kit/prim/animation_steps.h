@@ -56,6 +56,6 @@ struct FocusFade {
 gui::Div focus_fade_step(gui::Div field, float value, FocusFade const& fade);
 
 // The border from the trigger's own colour towards the palette's focus ring.
-gui::Div trigger_ring_step(gui::Div trigger, float value, gui::Hsla border);
+gui::Div trigger_ring_step(gui::Div trigger, float value, gui::Hsla border, gui::App& app);
 
 } // namespace kovex::kit

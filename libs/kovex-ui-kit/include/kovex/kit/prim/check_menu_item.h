@@ -10,6 +10,6 @@
 
 namespace kovex::kit {
 
-gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked);
+gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui::App& app);
 
 } // namespace kovex::kit

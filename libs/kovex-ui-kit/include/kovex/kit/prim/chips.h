@@ -30,25 +30,25 @@ struct PillColors {
     bool operator==(PillColors const&) const = default;
 };
 
-PillColors button_palette(PillVariant variant);
+PillColors button_palette(PillVariant variant, gui::App& app);
 
 // A choice among a few (quantity presets, price references): the selected one filled, the
 // others muted until hovered; a disabled one faded and inert.
-gui::Div toggle_chip(gui::ElementId id, bool selected, bool disabled);
+gui::Div toggle_chip(gui::ElementId id, bool selected, bool disabled, gui::App& app);
 // The settings' choice chip, 24 px high, with its label.
-gui::Div toggle_chip_labeled(gui::ElementId id, std::string label, bool selected);
+gui::Div toggle_chip_labeled(gui::ElementId id, std::string label, bool selected, gui::App& app);
 
-gui::Div variant_badge(std::string label, PillVariant variant);
+gui::Div variant_badge(std::string label, PillVariant variant, gui::App& app);
 // A tag: muted text on the hover fill.
-gui::Div muted_chip(std::string label);
+gui::Div muted_chip(std::string label, gui::App& app);
 // A status or side in the tone's colours, a full pill in the font of numbers.
 gui::Div tone_badge(std::string label, Tone tone, gui::App& app);
 
 // A 28 px square holding an icon of a window header; no hover look.
 gui::Div icon_square(gui::ElementId id);
 // The same with the hover and pressed looks (a tab's close button).
-gui::Div icon_square_hover(gui::ElementId id);
+gui::Div icon_square_hover(gui::ElementId id, gui::App& app);
 
-gui::Div pill_button(gui::ElementId id, PillVariant variant, ControlSize size, bool disabled);
+gui::Div pill_button(gui::ElementId id, PillVariant variant, ControlSize size, bool disabled, gui::App& app);
 
 } // namespace kovex::kit

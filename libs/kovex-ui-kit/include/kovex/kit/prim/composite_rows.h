@@ -19,29 +19,29 @@ namespace kovex::kit {
 
 // A column on the popover fill in the popover text colour, with a 1 px border, 6 px corners,
 // 4 px above and below the content and the popover shadow.
-gui::Div popover_surface();
+gui::Div popover_surface(gui::App& app);
 
 // The text field bound to `state` with a leading search icon `icon_px` square in the muted
 // colour, on a faint fill, its 1 px border the accent while `focused` and clear otherwise (so
 // focusing moves nothing).
-Input search_row(gui::Entity<InputState> state, bool focused, float icon_px);
+Input search_row(gui::Entity<InputState> state, bool focused, float icon_px, gui::App& app);
 // 32 px high, 13 px text, 8 px corners, 12 px sides, a 14 px icon 8 px from the text.
-Input search_box_large(gui::Entity<InputState> state, bool focused);
+Input search_box_large(gui::Entity<InputState> state, bool focused, gui::App& app);
 // 22 px high, 11 px text, 6 px corners, 8 px sides, an 11 px icon 4 px from the text.
-Input search_box_small(gui::Entity<InputState> state, bool focused);
+Input search_box_small(gui::Entity<InputState> state, bool focused, gui::App& app);
 
 // A row shaped like an input field of `size` (heights 24, 32, 36 and 40 px, sides 8, 8, 12 and
 // 20 px, text 12, 13, 13 and 14 px) on the raised fill with the field's border and card shadow,
 // for content that is not a text field (a shortcut recorder).
-gui::Div control_frame(ControlSize size);
+gui::Div control_frame(ControlSize size, gui::App& app);
 
 // A 1 by 16 px vertical rule between the items of a bar.
-gui::Div border_separator();
+gui::Div border_separator(gui::App& app);
 // A full-width 1 px horizontal rule in the muted surface colour.
-gui::Div surface_muted_block();
+gui::Div surface_muted_block(gui::App& app);
 
 // A full-width status line of a list, 12 px muted text centred with 16 px above and below.
-gui::Div section_caption(std::string text);
+gui::Div section_caption(std::string text, gui::App& app);
 
 // The "Symbol" and "Description" header above a list of symbols, as high as the table
 // density's header (24, 26 or 28 px).
@@ -49,7 +49,7 @@ gui::Div symbol_description_row(gui::App& app);
 
 // Two overlapping 9 px squares in a 15 px box, the lower-left one in front; in the accent
 // colour while `active`, muted otherwise.
-gui::Div square_toggle_glyph(bool active);
+gui::Div square_toggle_glyph(bool active, gui::App& app);
 
 // The first and second texts and the type's label ("ETF" for etf in any case, else the type
 // with its first character upper-cased), each trimmed, the empty ones left out, joined by " · ".

@@ -19,7 +19,7 @@ namespace kovex::kit {
 
 // Checkbox boxes and one-time-code boxes: `surface` under a light preset, `input_border` at
 // 30 % alpha under a dark one.
-gui::Hsla control_surface_color();
+gui::Hsla control_surface_color(gui::App& app);
 
 // After 150 ms the control's settled state takes `value`, without a notice: the control sees it
 // at its next render. A state gone by then is left alone.

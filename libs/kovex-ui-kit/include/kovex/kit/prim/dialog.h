@@ -12,7 +12,7 @@
 namespace kovex::kit {
 
 // The scrim's alpha when fully shown: 0.3 under a light preset, 0.5 under a dark one.
-float dialog_scrim_strength();
+float dialog_scrim_strength(gui::App& app);
 
 // The layer of the window's dialogs; none without a root or a dialog.
 std::optional<gui::AnyElement> root_dialog_layer(gui::Window& window, gui::App& app);

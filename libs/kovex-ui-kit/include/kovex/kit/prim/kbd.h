@@ -30,7 +30,7 @@ public:
     GUI_SETTER(Kbd, with_key_cap(bool value), key_cap = value);
     GUI_SETTER(Kbd, with_outline(bool value), outlined = value);
 
-    gui::AnyElement into_element() &&;
+    gui::AnyElement into_element(gui::Window& window, gui::App& app) &&;
 
 private:
     gui::StyleRefinement m_style;

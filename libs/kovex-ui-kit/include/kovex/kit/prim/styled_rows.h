@@ -19,9 +19,9 @@ namespace kovex::kit {
 enum class Tone : std::uint8_t { Neutral = 0, Positive = 1, Negative = 2, Warning = 3 };
 
 // The text colour of a tone: `text`, `up`, `down` or `warning` of the active palette.
-std::uint32_t tone_fg(Tone tone);
+std::uint32_t tone_fg(Tone tone, gui::App& app);
 // Its background: `hover_bg`, `up_bg`, `down_bg` or `warning_bg`.
-std::uint32_t tone_bg(Tone tone);
+std::uint32_t tone_bg(Tone tone, gui::App& app);
 
 // A length designed in px at the kit's 14 px rem, applied in rems so that it follows the
 // interface font scale.
@@ -39,10 +39,10 @@ gui::Div truncated(gui::Div element);
 gui::Div stat_row(std::string label, std::string value, Tone tone, gui::App& app);
 
 // The placeholder of an empty or failed list: a muted title and, when given, a centred detail.
-gui::Div empty_placeholder(std::string title, std::optional<std::string> detail);
+gui::Div empty_placeholder(std::string title, std::optional<std::string> detail, gui::App& app);
 
 // The placeholder while data loads: the spinner and the message, centred.
-gui::Div loading_state(std::string message);
+gui::Div loading_state(std::string message, gui::App& app);
 
 // One result of a symbol search, as high as the table density's rows; the highlighted one (the
 // keyboard's) carries an accent bar and tint. The caller adds the click handler.
@@ -50,11 +50,11 @@ gui::Div search_result_row(
     gui::ElementId id, std::string primary, std::string secondary, bool highlighted, gui::App& app);
 
 // A small caption above a block.
-gui::Div section_label(std::string text);
+gui::Div section_label(std::string text, gui::App& app);
 
 // The 40 px header of a canvas window or panel: the title with the subtitle and the extra
 // element after dividers when given. Controls the caller appends go to the right end.
-gui::Div panel_header(
-    gui::ElementId id, std::string title, std::optional<std::string> subtitle, std::optional<gui::AnyElement> extra);
+gui::Div panel_header(gui::ElementId id, std::string title, std::optional<std::string> subtitle,
+    std::optional<gui::AnyElement> extra, gui::App& app);
 
 } // namespace kovex::kit

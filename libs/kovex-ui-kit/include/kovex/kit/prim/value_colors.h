@@ -3,6 +3,7 @@
 // price ladder).
 #pragma once
 
+#include <gui/app.h>
 #include <gui/color.h>
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace kovex::kit {
 
 // `up` for a positive change, `down` for a negative one, and `text_muted` for none, zero or not
 // a number; read from the active palette at each call. The caller makes it opaque.
-std::uint32_t signed_change_color(std::optional<double> change);
+std::uint32_t signed_change_color(std::optional<double> change, gui::App& app);
 
 // The colour at alpha 0.3 + 0.7 × (value / maximum, kept to 0..1); 0.3 when the maximum is not
 // above 0.

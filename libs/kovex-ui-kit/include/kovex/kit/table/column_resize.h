@@ -33,7 +33,7 @@ gui::AnyElement render_resize_drag();
 
 // The handle "col-resize" of display column i: 6 px against the cell's top-right corner, over its
 // full height, blocking the pointer from the cell; its 1 px line shows while it is hovered.
-gui::Div column_resize_handle(std::size_t display_index, gui::EntityId table_id);
+gui::Div column_resize_handle(std::size_t display_index, gui::EntityId table_id, gui::App& app);
 
 // Adds the listener that resizes column i of the table while that column's handle is dragged.
 void listen_resize_drag_move(

@@ -1,7 +1,10 @@
-// The process-wide palette of the interface's 36 colour roles and the fifteen theme presets'
-// colour tables. A render reads the roles it needs from the active palette each time, so
-// applying another preset and redrawing the windows changes the whole look at once.
+// The App's palette of the interface's 36 colour roles and the fifteen theme presets' colour
+// tables. A render reads the roles it needs from its App's active palette each time (an App
+// global, so a frame that read it is drawn again when it changes), so applying another preset
+// changes the whole look at once.
 #pragma once
+
+#include <gui/app.h>
 
 #include <array>
 #include <cstddef>
@@ -78,15 +81,21 @@ inline constexpr std::size_t theme_preset_count = 15;
 // A preset's own colour table.
 ThemePalette const& preset_palette(ThemePreset preset);
 
-// Makes the palette active and the preset the active one (two separate steps, each under its
-// own lock). Saves nothing and redraws nothing: the caller refreshes the windows.
-void apply_theme_palette(ThemePreset preset, ThemePalette palette);
+// The App's theme: the active preset and the palette applied with it. An App global, set only
+// through apply_theme_palette; an App without one shows the dark preset's table.
+struct ActiveTheme {
+    ThemePreset preset { ThemePreset::Dark };
+    ThemePalette palette;
+};
 
-// Copies of the active palette and of one of its roles, taken under the read lock.
-ThemePalette active_palette();
-std::uint32_t palette_role(std::uint32_t ThemePalette::*role);
+// Makes the palette the App's active one and the preset its active preset. Saves nothing; the
+// windows that read the theme are drawn again.
+void apply_theme_palette(ThemePreset preset, ThemePalette palette, gui::App& app);
 
-ThemePreset active_theme_preset();
+// The App's active palette, one of its roles, and its active preset.
+ThemePalette active_palette(gui::App& app);
+std::uint32_t palette_role(std::uint32_t ThemePalette::*role, gui::App& app);
+ThemePreset active_theme_preset(gui::App& app);
 
 // True for light, ayu-light, catppuccin-latte and solarized-light.
 bool is_light_preset(ThemePreset preset);

@@ -31,8 +31,8 @@ void set_classic_themes(bool enabled);
 // The preset itself when it is always available or the classic themes are on; dark otherwise.
 ThemePreset effective_theme_preset(ThemePreset preset);
 
-// Applies the effective preset's palette and makes it active; saves and redraws nothing.
-void set_theme_preset(ThemePreset preset);
+// Applies the effective preset's palette and makes it the App's active one; saves nothing.
+void set_theme_preset(ThemePreset preset, gui::App& app);
 
 // The user's choice: applies the effective preset, saves its name, redraws every window.
 void set_and_save_theme_preset(ThemePreset preset, gui::App& app);

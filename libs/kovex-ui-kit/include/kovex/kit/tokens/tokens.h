@@ -1,6 +1,6 @@
-// Design tokens: the active theme and the appearance preferences in drawable form, read afresh
-// at each call (nothing is cached, so a change shows at the next render): palette roles as
-// HSLA, shadows, the metrics of the table density, the font of numbers, and a colour mix.
+// Design tokens: the App's active theme and the appearance preferences in drawable form, read
+// afresh at each call (nothing is cached, so a change shows at the next render): palette roles
+// as HSLA, shadows, the metrics of the table density, the font of numbers, and a colour mix.
 #pragma once
 
 #include <kovex/kit/theme/theme_palette.h>
@@ -20,20 +20,20 @@ namespace kovex::kit {
 // An RGB word 0x00RRGGBB in HSLA form (each part 0..1, alpha 1).
 gui::Hsla rgb_to_hsla(std::uint32_t word);
 
-// A role of the active palette in HSLA form, read under the palette's lock.
-gui::Hsla theme_color(std::uint32_t ThemePalette::*role);
+// A role of the App's active palette in HSLA form.
+gui::Hsla theme_color(std::uint32_t ThemePalette::*role, gui::App& app);
 
-std::uint32_t palette_surface_muted();
+std::uint32_t palette_surface_muted(gui::App& app);
 
 // Black at alpha 0.1 under a light preset, 0.45 under a dark one.
-gui::Hsla shadow_color();
+gui::Hsla shadow_color(gui::App& app);
 // Two layers of shadow_color: (0, 4) blur 6 spread −1, then (0, 2) blur 4 spread −2.
-std::vector<gui::BoxShadow> shadow_popover();
+std::vector<gui::BoxShadow> shadow_popover(gui::App& app);
 // The same two layers in a colour of the caller's (cards and tooltips keep black at 0.1
 // whatever the preset).
 std::vector<gui::BoxShadow> popover_shadows(gui::Hsla color);
 // One layer, black at 0.05 under a light preset and 0 under a dark one: (0, 1) blur 2.
-std::vector<gui::BoxShadow> shadow_card();
+std::vector<gui::BoxShadow> shadow_card(gui::App& app);
 
 // Sizes of dense rows in px, by the table density.
 struct DensityMetrics {

@@ -9,6 +9,8 @@
 #include <kovex/core/accounts/pnl.h>
 #include <kovex/core/clock.h>
 
+#include <gui/app.h>
+
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -60,7 +62,7 @@ std::int64_t account_now(core::Clock const& clock);
 core::PnlChartSeries account_chart_series(app::PnlStore const& pnl, std::size_t range_index, std::int64_t now);
 
 // The chart line follows today's change: up above 0, down below 0, muted otherwise.
-std::uint32_t chart_line_color(std::optional<double> day_change);
+std::uint32_t chart_line_color(std::optional<double> day_change, gui::App& app);
 
 // What the header's measuring canvas last saw: its width and the window's rem size.
 struct HeaderMeasure {

@@ -17,7 +17,7 @@ gui::AnyElement render_message_bubble(
     ChatPanel const& panel, ChatMessage const& message, bool is_last, gui::Window& window, gui::Context<ChatPanel>& cx);
 
 // 12 px text in `text_muted`.
-gui::Div chat_muted_text(std::string text);
+gui::Div chat_muted_text(std::string text, gui::App& app);
 
 void copy_message(ChatPanel& panel, std::uint64_t message_id, std::string text, gui::Context<ChatPanel>& cx);
 void toggle_trace(ChatPanel& panel, std::uint64_t message_id, gui::Context<ChatPanel>& cx);

@@ -107,8 +107,8 @@ std::string login_page_url(std::string_view path);
 
 gui::AnyElement render_login_screen(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx);
 gui::AnyElement render_login_card(LoginView const& view, gui::Window& window, gui::Context<LoginView>& cx);
-gui::AnyElement login_muted_text(std::string text);
-gui::AnyElement login_labelled_field(std::string label, gui::AnyElement field);
-gui::AnyElement login_status_message(std::string const& text, bool is_error);
+gui::AnyElement login_muted_text(std::string text, gui::App& app);
+gui::AnyElement login_labelled_field(std::string label, gui::AnyElement field, gui::App& app);
+gui::AnyElement login_status_message(std::string const& text, bool is_error, gui::App& app);
 
 } // namespace kovex::features

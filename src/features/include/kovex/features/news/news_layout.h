@@ -30,7 +30,7 @@ gui::AnyElement news_width_probe(std::shared_ptr<float> cell);
 
 // The pulse of the loading skeletons over one 1.4 s cycle: between 0.45 and 1.
 float news_skeleton_opacity(float progress);
-gui::Div news_skeleton_bar(float width_fraction, float height_px);
+gui::Div news_skeleton_bar(float width_fraction, float height_px, gui::App& app);
 // Pulses the column under the animation id while it is drawn.
 gui::AnyElement pulsing(gui::Div column, std::string animation_id);
 

@@ -20,7 +20,7 @@ std::vector<std::string> ordered_story_symbols(
     std::span<std::string const> symbols, std::span<std::string const> effective);
 
 // A story's symbol tag: `secondary` for a symbol of the filter, muted otherwise.
-gui::Div news_symbol_tag(gui::ElementId id, std::string symbol, bool active);
+gui::Div news_symbol_tag(gui::ElementId id, std::string symbol, bool active, gui::App& app);
 
 // An empty element for an index past the rows or a story the store no longer holds.
 gui::AnyElement render_news_row(NewsView const& view, std::size_t index, std::span<std::string const> effective,

@@ -36,20 +36,20 @@ gui::Div tab_strip(gui::ElementId id, std::span<std::string const> labels, std::
     std::span<TabRef const> refs, gui::Window& window, gui::App& app);
 
 // A bordered card, growing and shrinking from 240 px, with a title line above the body.
-gui::Div titled_card(std::string title, gui::AnyElement body);
+gui::Div titled_card(std::string title, gui::AnyElement body, gui::App& app);
 
 // The colour of a detail row's value. A byte above Down counts as Down.
 enum class DetailTone : std::uint8_t { Neutral = 0, Up = 1, Down = 2 };
 
 // One line with the label at the left, cut with an ellipsis when the line is too narrow, and
 // the value at the right in tabular digits.
-gui::Div detail_row(std::string label, std::string value, DetailTone tone);
+gui::Div detail_row(std::string label, std::string value, DetailTone tone, gui::App& app);
 
 // A row of an order-entry drop-down menu with a hover tooltip; the caller adds the click.
 gui::Div menu_action_row(gui::ElementId id, std::string label, std::string tooltip, gui::Window& window, gui::App& app);
 
 // A message line inside an order-entry drop-down, not interactive.
-gui::Div menu_note_row(std::string message);
+gui::Div menu_note_row(std::string message, gui::App& app);
 
 // A muted one-line cell of the order entry grid, `row_height` high, with a hover tooltip; its
 // element id is `id_name` with `id_number`.

@@ -152,13 +152,13 @@ Calendar new_calendar(gui::Entity<CalendarState> state);
 gui::Div calendar_month_title(CalendarMonth month, ControlSize size);
 // The square every weekday and day sits in.
 gui::Div calendar_cell_box(ControlSize size);
-gui::Div calendar_weekday_label(std::string_view label, ControlSize size);
+gui::Div calendar_weekday_label(std::string_view label, ControlSize size, gui::App& app);
 // The day as the grid of `shown` draws it (its id, its look by the selection, today and the month
 // it belongs to); a click picks it.
 gui::Div calendar_day_cell(CalendarDate day, CalendarMonth shown, CalendarState const& state,
-    gui::WeakEntity<CalendarState> const& handle, ControlSize size);
+    gui::WeakEntity<CalendarState> const& handle, ControlSize size, gui::App& app);
 // The weekday header and `rows` weeks of days from the month's grid start.
 gui::Div calendar_month_grid(CalendarMonth month, int rows, CalendarState const& state,
-    gui::WeakEntity<CalendarState> const& handle, ControlSize size);
+    gui::WeakEntity<CalendarState> const& handle, ControlSize size, gui::App& app);
 
 } // namespace kovex::kit

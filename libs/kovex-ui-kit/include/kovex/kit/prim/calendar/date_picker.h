@@ -145,7 +145,7 @@ DatePicker new_date_picker(gui::Entity<DatePickerState> state);
 DatePicker date_picker_presets(DatePicker picker, std::vector<DatePreset> presets);
 
 // One preset button, filled with `hover` while pointed at; a click applies its value.
-gui::Div date_picker_preset_item(
-    DatePreset const& preset, std::size_t index, gui::Hsla hover, gui::WeakEntity<DatePickerState> const& handle);
+gui::Div date_picker_preset_item(DatePreset const& preset, std::size_t index, gui::Hsla hover,
+    gui::WeakEntity<DatePickerState> const& handle, gui::App& app);
 
 } // namespace kovex::kit

@@ -63,7 +63,7 @@ struct HexTooltip {
 };
 
 // The twelve swatches above the fixed ones, read from the active palette and preset.
-std::vector<std::uint32_t> theme_swatch_colors();
+std::vector<std::uint32_t> theme_swatch_colors(gui::App& app);
 // Below the theme's swatches, nine rows of eleven: each a hue family from its darkest shade to its
 // lightest.
 using FixedSwatchRow = std::array<std::uint32_t, 11>;
@@ -75,8 +75,8 @@ gui::Div palette_swatch(gui::Hsla color, gui::WeakEntity<ColorPickerState> state
 std::vector<gui::AnyElement> color_picker_swatches(
     std::span<std::uint32_t const> colors, gui::WeakEntity<ColorPickerState> const& state);
 // The tab of `position` ("Palette" 0, "HSLA" 1), marked while it is the picker's tab.
-gui::Div color_picker_mode_tab(
-    std::string label, std::size_t position, std::size_t current, gui::WeakEntity<ColorPickerState> state);
+gui::Div color_picker_mode_tab(std::string label, std::size_t position, std::size_t current,
+    gui::WeakEntity<ColorPickerState> state, gui::App& app);
 
 // A track of equal flat stripes, one per colour, and one of a left-to-right gradient.
 gui::Div segment_track(std::span<gui::Hsla const> colors);
@@ -84,6 +84,6 @@ gui::Div gradient_track(gui::Hsla from, gui::Hsla to);
 // Label, slider over its track, and the number shown, rounded.
 gui::Div picker_slider_row(std::string label, gui::Div track, gui::Entity<SliderState> slider, float number,
     gui::Window& window, gui::App& app);
-gui::Div picker_divider();
+gui::Div picker_divider(gui::App& app);
 
 } // namespace kovex::kit

@@ -53,6 +53,6 @@ Select select_size(Select select, ControlSize size);
 // One row of the open list: the item's text, and a check mark kept in place on every row but
 // shown on the chosen one only; a click commits the item.
 gui::Div select_item_row(
-    std::size_t index, SelectState const& select, gui::WeakEntity<SelectState> handle, ControlSize size);
+    std::size_t index, SelectState const& select, gui::WeakEntity<SelectState> handle, ControlSize size, gui::App& app);
 
 } // namespace kovex::kit
