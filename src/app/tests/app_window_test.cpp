@@ -1,9 +1,10 @@
 // The main window's render: the intro, the title bar's variants, the settings page's layer, the
-// housekeeping of each frame, and the root's own actions.
+// housekeeping of each frame, the menus' panel, and the root's own actions.
 #include "app_state_harness.h"
 
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/app/actions/app_menus.h>
+#include <kovex/app/inter_fonts.h>
 #include <kovex/app/shell/dock_presets_anchor.h>
 #include <kovex/app/shell/intro_layer.h>
 #include <kovex/app/shell/main_window_actions.h>
@@ -11,9 +12,14 @@
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/select/select_state.h>
 
+#include <gui/snapshot.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <variant>
 
 namespace kovex::app {
 namespace {
@@ -303,6 +309,77 @@ TEST(MainWindowMenus, TheMenuButtonListsTheMenusAndAnItemDispatchesItsAction)
     ASSERT_TRUE(shell.shows("app-menu"));
     shell.harness.test.click(shell.harness.window, gui::Point<gui::Pixels> { 900, 600 });
     EXPECT_FALSE(shell.shows("app-menu")) << "a press outside closes them";
+}
+
+// Whether `inner` lies wholly inside `outer`.
+bool lies_inside(gui::Bounds inner, gui::Bounds outer)
+{
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
+        && inner.bottom() <= outer.bottom();
+}
+
+TEST(MainWindowMenus, AtSixteenHundredByNineHundredEveryEntryShowsWholeOrScrollsIntoViewAndTheCaptionsStandApart)
+{
+    ShellHarness shell;
+    register_inter_fonts(shell.app());
+    set_app_menus(shell.app());
+    auto& t = shell.harness.test;
+    auto& window = shell.harness.window;
+    window.resize({ 1600, 900 });
+    t.run_until_parked();
+    t.click(window, gui::ElementId("app-menu-toggle"));
+    ASSERT_TRUE(shell.shows("app-menu"));
+    EXPECT_TRUE(gui::write_png(gui::snapshot(window),
+        (std::filesystem::current_path() / "test-artefacts" / "app-menus-1600x900.png").string()));
+
+    gui::Bounds const screen { { 0, 0 }, { 1600, 900 } };
+    auto const panel = *t.bounds(window, "app-menu");
+    EXPECT_TRUE(lies_inside(panel, screen)) << "the panel ends at " << panel.bottom();
+    // What the panel shows of its content: inside its 1 px border.
+    gui::Bounds const shown { { panel.left() + 1, panel.top() + 1 }, { panel.size.width - 2, panel.size.height - 2 } };
+    auto const& menus = app_menus(shell.app());
+    std::optional<float> entry_height;
+    std::optional<gui::ElementId> entry_above;
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        SCOPED_TRACE(menus[m].label);
+        bool first_of_menu = true;
+        for (std::size_t i = 0; i < menus[m].items.size(); ++i) {
+            auto const* action = std::get_if<MenuActionItem>(&menus[m].items[i]);
+            if (!action)
+                continue;
+            SCOPED_TRACE(action->label);
+            auto const id = gui::ElementId("app-menu-item", m * 100 + i);
+            auto entry = t.bounds(window, id);
+            ASSERT_TRUE(entry) << "not drawn";
+            // Below what the panel shows: the wheel over the panel brings it up, a line at a time.
+            for (int turns = 0; entry->bottom() > shown.bottom() && turns < 100; ++turns) {
+                t.scroll_wheel(window, panel.center(), gui::ScrollDelta::lines({ 0, -1 }));
+                entry = t.bounds(window, id);
+            }
+            EXPECT_TRUE(lies_inside(*entry, shown) && lies_inside(*entry, screen))
+                << "from " << entry->top() << " to " << entry->bottom() << ", shown from " << shown.top() << " to "
+                << shown.bottom();
+            // Not squeezed to fit: the least a row of the kit's menus is tall.
+            EXPECT_GE(entry->size.height, 24);
+            if (!entry_height)
+                entry_height = entry->size.height;
+            EXPECT_EQ(entry->size.height, *entry_height) << "as tall as the first entry";
+            // The menu's caption stands apart from the last entry of the menu before, as the kit's
+            // menus leave a rule with room on both sides between their sections.
+            if (first_of_menu && entry_above) {
+                auto const caption = t.bounds(window, gui::ElementId("app-menu-caption", m));
+                auto const above = t.bounds(window, *entry_above);
+                EXPECT_TRUE(caption && above) << "the caption and the entry above it drawn";
+                if (caption && above) {
+                    EXPECT_GE(caption->top() - above->bottom(), 8) << "room above the caption";
+                    // Within float noise of the scrolled positions.
+                    EXPECT_LE(caption->bottom(), entry->top() + 0.01f) << "the caption before its first entry";
+                }
+            }
+            first_of_menu = false;
+            entry_above = id;
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The panel of the application's menus that the title bar's menu button opens.
 #include <kovex/app/actions/app_menus.h>
 #include <kovex/app/shell/app_menu_panel.h>
+#include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
@@ -15,6 +17,11 @@ namespace kovex::app {
 namespace {
 
 constexpr std::string_view menu_id = "app-menu";
+// The panel hangs below the title bar and stops short of the window's bottom edge; past its
+// height its entries scroll.
+constexpr float panel_top_px = 40;
+constexpr float panel_margin_px = 8;
+constexpr float panel_max_height_px = 640;
 
 void close_menu(AppState& state, gui::Context<AppState>& cx)
 {
@@ -32,6 +39,7 @@ gui::AnyElement menu_row(MenuActionItem const& item, std::size_t menu, std::size
         gui::div()
             .id(gui::ElementId("app-menu-item", menu * 100 + index))
             .flex()
+            .flex_none()
             .items_center()
             .h(gui::px(28))
             .p_x(gui::px(12))
@@ -70,14 +78,21 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
     auto const self = cx.weak_entity();
     auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, app);
     auto const divider = kit::theme_color(&kit::ThemePalette::divider, app);
+    // A rule between entries, and between the menus before each caption, as the kit's menus part
+    // their sections: room on both sides of a line.
+    auto const rule = [&] { return gui::div().flex_none().h(gui::px(1)).m_y(gui::px(4)).bg(divider); };
+    auto const room = window.viewport_size().height - panel_top_px - panel_margin_px;
+    auto const scroll
+        = kit::keyed_control_state(window, gui::ElementId(std::string(menu_id)), gui::ScrollHandle {}, app).read(app);
     auto panel = gui::div()
                      .id("app-menu")
                      .absolute()
-                     .top(gui::px(40))
+                     .top(gui::px(panel_top_px))
                      .left(gui::px(8))
                      .w(gui::px(260))
-                     .max_h(gui::px(640))
+                     .max_h(gui::px(std::max(0.0f, std::min(panel_max_height_px, room))))
                      .overflow_y_scroll()
+                     .track_scroll(scroll)
                      .flex()
                      .flex_col()
                      .p(gui::px(4))
@@ -98,21 +113,33 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
                      });
     auto const& menus = app_menus(cx.app());
     for (std::size_t m = 0; m < menus.size(); ++m) {
+        if (m > 0)
+            panel.child(rule());
         panel.child(gui::div()
-                        .h(gui::px(24))
+                        .id(gui::ElementId("app-menu-caption", m))
+                        .flex_none()
                         .p_x(gui::px(12))
-                        .flex()
-                        .items_center()
+                        .pt(gui::px(4))
+                        .pb(gui::px(2))
                         .text_color(muted)
                         .text_size(gui::px(11))
+                        .font_weight(500)
                         .child(menus[m].label));
+        // A separator only between entries: the system's own menus (Services) have nothing to
+        // show on this desktop, so the separators around them would stand together.
+        bool entry_before = false;
+        bool separator_due = false;
         for (std::size_t i = 0; i < menus[m].items.size(); ++i) {
             auto const& item = menus[m].items[i];
-            // The system's own menus (Services) have nothing to show on this desktop.
-            if (auto const* action = std::get_if<MenuActionItem>(&item))
+            if (auto const* action = std::get_if<MenuActionItem>(&item)) {
+                if (separator_due)
+                    panel.child(rule());
                 panel.child(menu_row(*action, m, i, self, window.id(), app));
-            else if (std::holds_alternative<MenuSeparator>(item))
-                panel.child(gui::div().h(gui::px(1)).m_y(gui::px(4)).bg(divider));
+                entry_before = true;
+                separator_due = false;
+            } else if (std::holds_alternative<MenuSeparator>(item)) {
+                separator_due = entry_before;
+            }
         }
     }
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(panel))).with_priority(1));
