@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace kovex::sandbox {
 
@@ -89,8 +90,7 @@ void Sandbox::add_chat_stream_routes()
             auto const quote = m_feed.quote("KVXA");
             double price = quote ? quote->last : 100;
             for (int day = 1; day <= 20; ++day) {
-                char date[16];
-                std::snprintf(date, sizeof date, "2027-01-%02d", day);
+                std::string date = "2027-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
                 points.push_back(Json { { "time", date }, { "value", std::round(price * 100) / 100 } });
                 price *= 1.0 + ((day * 7) % 5 - 2) / 200.0;
             }
