@@ -1,3 +1,4 @@
+// Grapheme clusters and word segments of UTF-8 text through ICU's break iterators.
 #include <kovex/core/text_segments.h>
 
 #include <unicode/brkiter.h>

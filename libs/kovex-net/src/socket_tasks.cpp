@@ -1,3 +1,4 @@
+// What both sockets share: the address and key of their endpoint, and the reason a read ended.
 #include "socket_tasks.h"
 
 #include <kovex/net/market_socket.h>

@@ -1,3 +1,4 @@
+// The kit's handle on the program's stores, an App global, and the preferences it reads there.
 #include <kovex/kit/kit_stores.h>
 #include <kovex/storage/paths.h>
 

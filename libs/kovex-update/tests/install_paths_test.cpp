@@ -1,3 +1,4 @@
+// Tests of the install location and its update folders, and of cleaning the folders of old updates.
 #include <kovex/update/install_paths.h>
 
 #include <kovex/testing/temp_folder.h>

@@ -1,3 +1,4 @@
+// Tests of semantic version texts and their precedence.
 #include <kovex/update/semver.h>
 
 #include <gtest/gtest.h>

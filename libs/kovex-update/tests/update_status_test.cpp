@@ -1,3 +1,4 @@
+// Tests of the updater's status texts.
 #include <kovex/update/update_status.h>
 
 #include <gtest/gtest.h>

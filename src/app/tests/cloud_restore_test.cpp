@@ -1,3 +1,4 @@
+// Tests of applying restored cloud settings: chart slots, layouts and dock presets.
 #include <kovex/app/sync/cloud_restore.h>
 
 #include <kovex/storage/dock_presets/dock_presets_store.h>

@@ -1,3 +1,4 @@
+// Tests of the layout files' cloud-sync notices, coalesced per file.
 #include <kovex/app/sync/layout_sync_notices.h>
 
 #include <gui/test.h>

@@ -1,3 +1,5 @@
+// Tests of the workspace's words: widget identities, their text forms and order, and the link
+// colours.
 #include <kovex/core/workspace/workspace_vocabulary.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the dock preset snapshot taken of the live workspace and its apply back onto it.
 #include <kovex/storage/workspace/dock_preset_apply.h>
 
 #include <kovex/core/workspace/dock_operations.h>

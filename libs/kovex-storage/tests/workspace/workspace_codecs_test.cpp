@@ -1,3 +1,4 @@
+// Tests of how the layout files read and write widget kinds and widget identities.
 #include <kovex/storage/workspace/workspace_codecs.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The push button: its builders, its look by variant, size and state, and its element.
 #include <kovex/kit/prim/button.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// The window root's Tab and Shift-Tab actions and their bindings.
 #include <kovex/kit/prim/focus_keys.h>
 
 #include <gui/keymap.h>

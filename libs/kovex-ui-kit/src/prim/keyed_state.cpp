@@ -1,3 +1,4 @@
+// Whether a window's root holds an open dialog.
 #include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/root.h>
 

@@ -1,3 +1,5 @@
+// The kit's easing curves and the desktop's animation setting, read once and followed as it
+// changes.
 #include <kovex/kit/prim/motion.h>
 
 #include <gui/system.h>

@@ -1,3 +1,4 @@
+// The registry of where menus and tooltips were painted, kept per window and frame.
 #include <kovex/kit/prim/painted_bounds.h>
 
 #include <map>

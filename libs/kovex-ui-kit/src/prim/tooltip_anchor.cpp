@@ -1,3 +1,4 @@
+// Where a tooltip goes beside the element it describes.
 #include <kovex/kit/prim/tooltip_anchor.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The data table's model: its column layout, frozen part, state and the rows' default cells.
 #include <kovex/kit/table/table_model.h>
 
 #include <gui/elements/div.h>

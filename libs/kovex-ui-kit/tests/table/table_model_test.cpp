@@ -1,3 +1,5 @@
+// Tests of the data table's column layout: frozen columns, widths, scaling and the state's measured
+// widths.
 #include "test_tables.h"
 
 #include <kovex/kit/table/table_model.h>

@@ -1,3 +1,4 @@
+// The application's named actions and their registration by name.
 #include <kovex/app/actions/app_actions.h>
 
 namespace kovex::app {

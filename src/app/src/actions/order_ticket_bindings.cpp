@@ -1,3 +1,4 @@
+// The order ticket's Tab and Shift-Tab bindings.
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/app/actions/order_ticket_bindings.h>
 

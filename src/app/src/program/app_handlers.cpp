@@ -1,3 +1,4 @@
+// The application-level handlers of the actions no element took.
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/app/program/app_handlers.h>
 #include <kovex/app/program/app_quitting.h>

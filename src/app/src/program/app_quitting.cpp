@@ -1,3 +1,4 @@
+// The program's quitting flag.
 #include <kovex/app/program/app_quitting.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The main window's options and the task that opens it and builds what lives in it.
 #include <kovex/app/platform/single_instance.h>
 #include <kovex/app/platform/tray.h>
 #include <kovex/app/program/main_window.h>

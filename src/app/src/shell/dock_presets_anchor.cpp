@@ -1,3 +1,4 @@
+// Where the title bar's dock-presets button was drawn last.
 #include <kovex/app/shell/dock_presets_anchor.h>
 
 namespace kovex::app {

@@ -1,3 +1,4 @@
+// The start-up intro layer and its animation.
 #include <kovex/app/shell/intro_layer.h>
 
 #include <gui/color.h>

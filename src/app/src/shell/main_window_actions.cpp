@@ -1,3 +1,4 @@
+// The main window root's own actions and the title bar's commands.
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/app/platform/tray.h>
 #include <kovex/app/shell/main_window_actions.h>

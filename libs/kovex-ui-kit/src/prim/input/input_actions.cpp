@@ -1,3 +1,5 @@
+// The text field's actions (caret moves, selections, edits, clipboard, Enter and Escape) and the
+// listeners that run them.
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/input/input_editing.h>
 #include <kovex/kit/prim/input/input_method.h>

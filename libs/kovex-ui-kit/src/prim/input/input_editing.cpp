@@ -1,3 +1,5 @@
+// The text field's caret moves, word and line ends, selections, deletions, the clipboard and the
+// pointer, on its state.
 #include <kovex/kit/prim/input/input_editing.h>
 #include <kovex/kit/prim/input/input_layout.h>
 

@@ -1,3 +1,5 @@
+// The text field's laid-out lines: where an offset falls, what lies under a point and the shown
+// text of a masked field.
 #include <kovex/kit/prim/input/input_layout.h>
 
 #include <kovex/core/text.h>
