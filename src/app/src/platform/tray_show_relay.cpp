@@ -1,46 +1,30 @@
-// The show message's way to the UI thread.
+// The show message's way to the UI thread, through the framework's post while the owner lives.
 #include <kovex/app/platform/tray.h>
 #include <kovex/app/platform/tray_show_relay.h>
 
 namespace kovex::app {
+
+TrayShowRelay::TrayShowRelay(gui::App& app)
+    : m_app(&app)
+    , m_owner(app.foreground())
+    , m_post(m_owner.poster())
+{
+}
 
 std::shared_ptr<TrayShowRelay> TrayShowRelay::create(gui::App& app)
 {
     return std::shared_ptr<TrayShowRelay>(new TrayShowRelay(app));
 }
 
-void TrayShowRelay::post_show()
+void TrayShowRelay::post_show() const
 {
-    // The post happens under the lock: `cut` waits for one under way, so the executor is never
-    // reached once the App is going.
-    std::scoped_lock hold(m_lock);
-    if (m_app)
-        m_app->foreground().post_from_any_thread([self = shared_from_this()] { self->deliver(); });
+    m_post.post([app = m_app] { show_from_tray(*app); });
 }
 
 void TrayShowRelay::cut()
 {
-    std::scoped_lock hold(m_lock);
-    m_app = nullptr;
-}
-
-bool TrayShowRelay::is_cut() const
-{
-    std::scoped_lock hold(m_lock);
-    return m_app == nullptr;
-}
-
-void TrayShowRelay::deliver()
-{
-    gui::App* app = nullptr;
-    {
-        std::scoped_lock hold(m_lock);
-        app = m_app;
-    }
-    // Only the UI thread cuts, and this runs on it: the App cannot go in between.
-    if (!app)
-        return;
-    show_from_tray(*app);
+    m_cut = true;
+    m_owner.release();
 }
 
 } // namespace kovex::app
