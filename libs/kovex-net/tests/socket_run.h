@@ -145,11 +145,12 @@ private:
     std::thread m_thread;
 };
 
-// Polls until `done` holds, for at most five seconds.
+// Polls until `done` holds, for at most thirty seconds: a loaded machine may take seconds to run
+// the other threads, and a pass returns at once.
 template<typename F>
 bool eventually(F done)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
