@@ -207,7 +207,7 @@ ChartValueMap page_map(Value const* value, Keep keep)
     if (!value || !value->is_object())
         return map;
     for (auto const& [key, member] : value->items()) {
-        if (map.size() == max_page_map_entries)
+        if (map.size() == MAX_PAGE_MAP_ENTRIES)
             break;
         if (!key.empty() && keep(member))
             map.emplace(key, member);
@@ -271,13 +271,13 @@ bool set_chart_prefs_for_slot(ChartState& state, ChartSlot slot, ChartPrefs pref
 
 void normalize_chart_sync_numbers(ChartState& state)
 {
-    std::array<bool, max_chart_sync_number + 1> used {};
+    std::array<bool, MAX_CHART_SYNC_NUMBER + 1> used {};
     std::size_t used_count = 0;
     for_each_chart_in_walk_order(state, [&](ChartSlot, ChartPrefs& prefs) {
         if (!prefs.slot)
             return;
         auto const number = *prefs.slot;
-        if (number == 0 || number > max_chart_sync_number || used[number]) {
+        if (number == 0 || number > MAX_CHART_SYNC_NUMBER || used[number]) {
             prefs.slot.reset();
             return;
         }
@@ -286,7 +286,7 @@ void normalize_chart_sync_numbers(ChartState& state)
     });
     std::uint8_t next_free = 1;
     for_each_chart_in_walk_order(state, [&](ChartSlot, ChartPrefs& prefs) {
-        if (prefs.slot || used_count == max_chart_sync_number)
+        if (prefs.slot || used_count == MAX_CHART_SYNC_NUMBER)
             return;
         while (used[next_free])
             ++next_free;

@@ -808,7 +808,7 @@ TEST(PageChartScripts, MapsKeepTheFirst256EntriesInDocumentOrder)
 {
     for (std::size_t const skipped : { 0u, 10u }) {
         auto const map = json_object_to_ordered_map(descending_object(300, skipped));
-        ASSERT_EQ(map.size(), max_page_map_entries) << skipped;
+        ASSERT_EQ(map.size(), MAX_PAGE_MAP_ENTRIES) << skipped;
         EXPECT_TRUE(map.contains("k299")) << skipped;
         EXPECT_TRUE(map.contains("k044")) << skipped;
         EXPECT_FALSE(map.contains("k043")) << skipped;

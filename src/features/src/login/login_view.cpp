@@ -70,7 +70,7 @@ void leave_code_step(LoginView& view)
 gui::Task<void> cooldown_loop(gui::WeakEntity<LoginView> self, gui::App& app)
 {
     for (;;) {
-        co_await gui::timer(resend_cooldown_tick);
+        co_await gui::timer(RESEND_COOLDOWN_TICK);
         bool go_on = false;
         self.update(app, [&go_on](LoginView& view, gui::Context<LoginView>& cx) {
             cx.notify();

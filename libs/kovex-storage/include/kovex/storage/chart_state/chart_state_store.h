@@ -24,13 +24,13 @@
 namespace kovex::storage {
 
 // Sync numbers run from 1 to this.
-inline constexpr std::uint8_t max_chart_sync_number = 10;
+inline constexpr std::uint8_t MAX_CHART_SYNC_NUMBER = 10;
 // Page-data limits of the web chart's scripts.
 inline constexpr std::size_t MAX_SCRIPTS = 32;
 inline constexpr std::size_t MAX_SCRIPT_CHARS = 200000;
 inline constexpr std::size_t MAX_NAME_CHARS = 200;
 // Entries kept of one free-form map from the chart page.
-inline constexpr std::size_t max_page_map_entries = 256;
+inline constexpr std::size_t MAX_PAGE_MAP_ENTRIES = 256;
 
 // config_dir()/chart_state.json; none when the per-user folder is unknown.
 std::optional<std::filesystem::path> chart_state_path();

@@ -26,7 +26,8 @@ namespace kovex::features {
 inline constexpr std::size_t LOGIN_CODE_LENGTH = 6;
 // After each code arrives, a new one can be asked for only this much later.
 inline constexpr auto RESEND_COOLDOWN = std::chrono::seconds(30);
-inline constexpr auto resend_cooldown_tick = std::chrono::seconds(1);
+// The countdown shown beside the resend link moves on once a second.
+inline constexpr auto RESEND_COOLDOWN_TICK = std::chrono::seconds(1);
 
 // The screen's two steps: the email and password, then the verification code.
 enum class LoginStep { Credentials, Code };
