@@ -211,16 +211,20 @@ void close_dock_presets(DockPresetsPanel& panel, PresetsContext& cx)
 {
     if (!panel.open)
         return;
-    panel.open = false;
-    // Nothing the boxes say acts any more.
-    panel.rename.reset();
-    panel.subscriptions.clear();
-    kit::remove_bounds(dock_presets_bounds_key(cx.entity_id()));
+    end_dock_presets(panel, cx.entity_id());
     cx.notify();
     cx.app().defer([closed = panel.host.closed](gui::App& a) {
         if (closed)
             closed(a);
     });
+}
+
+void end_dock_presets(DockPresetsPanel& panel, gui::EntityId id)
+{
+    panel.open = false;
+    panel.rename.reset();
+    panel.subscriptions.clear();
+    kit::remove_bounds(dock_presets_bounds_key(id));
 }
 
 } // namespace kovex::features

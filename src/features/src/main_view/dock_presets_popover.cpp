@@ -162,9 +162,9 @@ DockPresetsToggle toggle_dock_presets(
     if (kit::menu_just_dismissed(host.owner, DOCK_PRESETS_MENU_ID, app))
         return DockPresetsToggle::Refused;
     if (popover) {
-        auto const key = dock_presets_bounds_key(popover->id());
+        popover->update(
+            app, [](DockPresetsPanel& panel, PresetsContext& cx) { end_dock_presets(panel, cx.entity_id()); });
         popover.reset();
-        kit::remove_bounds(key);
         return DockPresetsToggle::Closed;
     }
     popover
@@ -218,8 +218,7 @@ gui::AnyElement render_dock_presets_popover(
         .on_action<kit::text_input::Escape>([self](kit::text_input::Escape const&, gui::Window&, gui::App& a) {
             self.update(a, [](DockPresetsPanel& p, PresetsContext& cx) { cancel_dock_presets(p, cx); });
         });
-    body.child(kit::menu_bounds_probe(dock_presets_bounds_key(popover.id())).absolute().size_full())
-        .child(header(panel, app))
+    body.child(header(panel, app))
         .child(preset_list(panel, self, window, app))
         .child(save_row(panel, self, window, app))
         .child(message_line(panel, app));
@@ -229,8 +228,13 @@ gui::AnyElement render_dock_presets_popover(
         [](gui::Div element, float progress) {
             return std::move(element).top(gui::px(-4 * (1 - progress))).opacity(progress);
         });
+    // The probe records the panel's outer bounds, its border included: the holder is as large.
     auto placed = gui::div();
-    placed.absolute().top(gui::px(6)).left(gui::px(dock_presets_left(anchor))).child(std::move(entering));
+    placed.absolute()
+        .top(gui::px(6))
+        .left(gui::px(dock_presets_left(anchor)))
+        .child(std::move(entering))
+        .child(kit::menu_bounds_probe(dock_presets_bounds_key(popover.id())).absolute().size_full());
     return gui::AnyElement(std::move(placed));
 }
 

@@ -3,6 +3,8 @@
 // the placement under the title bar's button.
 #include "dock_presets_harness.h"
 
+#include <kovex/kit/prim/painted_bounds.h>
+
 #include <gmock/gmock.h>
 
 #include <array>
@@ -223,12 +225,16 @@ TEST(DockPresetsPopover, TheToggleClosesAnOpenPopoverWhenNothingDismissedIt)
 {
     PresetsFixture f;
     f.toggle();
+    auto const key = dock_presets_bounds_key(f.host().popover->id());
+    EXPECT_EQ(kit::menu_bounds_of(key, f.window->id()), f.t.bounds(*f.window, "dock-presets"))
+        << "painted bounds kept for the web views";
     f.workspace.update(
         f.t.app(), [&](PresetsWorkspace& w, gui::Context<PresetsWorkspace>& cx) { w.toggle(*f.window, cx); });
     f.t.run_until_parked();
     EXPECT_FALSE(f.host().popover);
     EXPECT_FALSE(f.shows("dock-presets"));
     EXPECT_EQ(f.host().focus_taken_back, 1);
+    EXPECT_FALSE(kit::menu_bounds_of(key, f.window->id()));
 }
 
 TEST(DockPresetsPlacement, UnderTheButtonAtLeastEightPixelsInOrAtTheDefault)

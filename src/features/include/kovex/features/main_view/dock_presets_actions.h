@@ -49,8 +49,12 @@ void cancel_dock_presets(DockPresetsPanel& panel, PresetsContext& cx);
 // in the same click does not reopen it, then the popover closes.
 void dismiss_dock_presets_outside(DockPresetsPanel& panel, PresetsContext& cx);
 
-// Drops the panel's painted bounds and tells the host, which drops the panel.
+// Ends the panel's life as a popover and tells the host, which drops the panel.
 void close_dock_presets(DockPresetsPanel& panel, PresetsContext& cx);
+
+// What every close does, also the toggle's: nothing the boxes say acts any more, and the
+// painted bounds of the panel `id` go.
+void end_dock_presets(DockPresetsPanel& panel, gui::EntityId id);
 
 // The key the panel's painted bounds are kept under in the kit's registry.
 std::uint64_t dock_presets_bounds_key(gui::EntityId panel);

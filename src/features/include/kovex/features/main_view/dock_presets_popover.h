@@ -1,26 +1,28 @@
 // The dock presets popover as the workspace shows it: the toggle that opens and closes it, and
 // its element tree, drawn by the dock root as the last child of its container while open.
 //
-// The workspace holds the open popover as an entity of its own and knows nothing of its
-// insides:
+// The workspace holds the open popover as an entity of its own (dock_presets_state.h) and needs
+// nothing of its insides:
 //
-//     std::optional<gui::Entity<DockPresetsPanel>> presets_popover;   // in the workspace
+//     std::optional<gui::Entity<DockPresetsPanel>> presets_popover;   // a field of the workspace
 //
-//     // The title bar's button and the application's actions, inside the workspace's update:
-//     switch (toggle_dock_presets(v.presets_popover, host, window, cx.app())) {
-//     case DockPresetsToggle::Closed: /* take the keyboard focus back */ cx.notify(); break;
-//     case DockPresetsToggle::Opened: cx.notify(); break;
-//     case DockPresetsToggle::Refused: break;
-//     }
+//     // The title bar's "Dock presets" button and the application's actions, inside the
+//     // workspace's update:
+//     if (toggle_dock_presets(v.presets_popover, host, window, cx.app()) == DockPresetsToggle::Closed)
+//         v.focus_dirty = true;
+//     cx.notify();
 //
-//     // The dock root's render, each frame while open:
+//     // The dock root's render, every frame while it is held; the bounds are the last frame's:
 //     if (v.presets_popover)
 //         root.child(render_dock_presets_popover(*v.presets_popover, { dock_area, button }, window, app));
 //
-// `host` (dock_presets_state.h) names the workspace's entity, the stores, how to read the dock
-// and the primary symbol, and the two callbacks: `closed` when the popover closed itself (the
-// workspace resets `presets_popover`, takes the focus back and redraws) and `preset_loaded`.
-// The popover redraws itself; the workspace's render reads it, so its window follows.
+// `host` (DockPresetsHost) names the workspace's entity, the stores and how to read the dock and
+// the primary symbol, and takes two callbacks, run after the popover's own update in the same
+// effect flush (so they may update the workspace): `closed`, when the popover closed itself
+// (Escape, a press outside, a loaded preset: reset `presets_popover`, take the focus back,
+// redraw), and `preset_loaded`, after `closed`, with the preset's name and symbol. The popover
+// redraws itself; the workspace's render reads it, so the workspace's window follows. Its
+// painted bounds are in the kit's registry (painted_bounds.h) while it shows, for the web views.
 #pragma once
 
 #include <kovex/features/main_view/dock_presets_state.h>
