@@ -255,10 +255,16 @@ TEST(DockPresetsPlacement, UnderTheButtonAtLeastEightPixelsInOrAtTheDefault)
         EXPECT_EQ(dock_presets_left({ dock_area, button }), left) << left;
 }
 
-TEST(DockPresetsPlacement, TheOpenPopoverStandsUnderTheToggleSixPixelsBelowTheDockTop)
+TEST(DockPresetsPlacement, TheOpenPopoverSlidesDownToSixPixelsBelowTheDockTopUnderTheToggle)
 {
     PresetsFixture f;
-    f.toggle();
+    f.click("dock-presets-toggle");
+    auto const dock_top = f.t.bounds(*f.window, "dock-area")->top();
+    EXPECT_FLOAT_EQ(f.t.bounds(*f.window, "dock-presets")->top(), dock_top + 2) << "it enters 4 px higher";
+    EXPECT_FLOAT_EQ(f.t.element(*f.window, "dock-presets")->style.opacity.value_or(1), 0) << "and faded out";
+    f.t.advance_clock(std::chrono::milliseconds(200));
+    f.redraw();
+    EXPECT_FLOAT_EQ(f.t.element(*f.window, "dock-presets")->style.opacity.value_or(1), 1);
     auto const panel = f.t.bounds(*f.window, "dock-presets");
     auto const toggle = f.t.bounds(*f.window, "dock-presets-toggle");
     auto const dock = f.t.bounds(*f.window, "dock-area");
