@@ -9,6 +9,7 @@
 #include <gui/app.h>
 #include <gui/window.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
