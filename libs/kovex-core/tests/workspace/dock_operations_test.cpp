@@ -222,6 +222,30 @@ TEST(DockResizeSplit, ClampsAtTheMinimumsOrHalvesWithoutRoom)
     EXPECT_EQ(layout, start);
 }
 
+TEST(DockResizeSplit, KeepsEachSideOfTheHandleAtItsOwnMinimum)
+{
+    // Two watchlists (240) in 600 pixels: 596 to share; 200 to the left asks for 0.164.
+    auto watchlists = layout_of(
+        split(1, Axis::Row, { { 0.5F, island(2, { tab(Watchlist) }) }, { 0.5F, island(3, { tab(Watchlist, 1) }) } }),
+        3);
+    dock_resize_split(watchlists, SplitDrag { 1, 0, 0.5F, 0.5F, -200, 600 }, 1);
+    expect_sizes(watchlists.root, { 240.0F / 596, 1 - 240.0F / 596 });
+
+    // A chart (420) and an option chain (450) cannot both keep their minimums in 700 pixels.
+    auto crowded = layout_of(
+        split(1, Axis::Row, { { 0.3F, island(2, { tab(Chart) }) }, { 0.7F, island(3, { tab(OptionChain) }) } }), 3);
+    dock_resize_split(crowded, SplitDrag { 1, 0, 0.3F, 0.7F, 50, 700 }, 1);
+    expect_sizes(crowded.root, { 0.5F, 0.5F });
+
+    // The first handle of three children leaves the third alone.
+    auto three = layout_of(split(1, Axis::Row,
+                               { { 0.25F, island(2, { tab(Positions) }) }, { 0.25F, island(3, { tab(News) }) },
+                                   { 0.5F, island(4, { tab(Level2) }) } }),
+        4);
+    dock_resize_split(three, SplitDrag { 1, 0, 0.25F, 0.25F, 60, 2008 }, 1);
+    expect_sizes(three.root, { 0.28F, 0.22F, 0.5F });
+}
+
 TEST(DockDropFits, ComparesTheNewShareWithTheWidgetsMinimum)
 {
     auto const layout = layout_of(island(1, { tab(Positions) }), 1);
