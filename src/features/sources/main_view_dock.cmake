@@ -1,0 +1,17 @@
+# Files of the dock's geometry and its small pieces (drop targets, split sizes, the chart-sync
+# limit, the unsynced badge, the drag previews), relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/main_view/chart_sync_limit.cpp
+)
+set(KOVEX_MAIN_VIEW_DOCK_TESTS
+    tests/main_view/chart_sync_limit_test.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_DOCK_TESTS})
+
+# The drawn pieces are tested in the kit's rooted windows with the interface's faces.
+set_property(SOURCE ${KOVEX_MAIN_VIEW_DOCK_TESTS}
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_MAIN_VIEW_DOCK_TESTS}
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")
