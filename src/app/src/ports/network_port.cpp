@@ -30,4 +30,14 @@ void want_market_data(MarketDataSubscription const& subscription, std::vector<Ma
     net::subscription_replace(subscription, std::move(wishes));
 }
 
+MarketDataSubscription new_market_data_subscription(std::shared_ptr<MarketDataRegistry> const& registry)
+{
+    return net::subscription_handle_new(registry);
+}
+
+void set_market_data_active(MarketDataSubscription const& subscription, bool active)
+{
+    net::subscription_set_active(subscription, active);
+}
+
 } // namespace kovex::app

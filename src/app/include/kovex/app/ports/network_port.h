@@ -46,7 +46,14 @@ std::optional<std::string> terms_locale(std::string_view lang);
 using MarketDataSubscription = net::SubscriptionHandle;
 using MarketDataWish = net::SubscriptionEntry;
 
+using MarketDataRegistry = net::SubscriptionRegistry;
+
 // Makes `wishes` the view's whole set; nothing goes out when the set is unchanged.
 void want_market_data(MarketDataSubscription const& subscription, std::vector<MarketDataWish> wishes);
+
+// A new subscriber in the registry, active and wanting nothing yet.
+MarketDataSubscription new_market_data_subscription(std::shared_ptr<MarketDataRegistry> const& registry);
+// An inactive subscriber's wishes count for nothing until it is active again.
+void set_market_data_active(MarketDataSubscription const& subscription, bool active);
 
 } // namespace kovex::app
