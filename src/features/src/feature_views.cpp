@@ -1,6 +1,9 @@
 // The program's views, gathered for the application state.
 #include <kovex/features/feature_views.h>
 #include <kovex/features/login/login_view_port.h>
+#include <kovex/features/main_view/main_view_port.h>
+
+#include <kovex/app/program/process_values.h>
 
 namespace kovex::features {
 
@@ -14,6 +17,17 @@ app::AppViewFactories feature_view_factories()
         if (windows.empty())
             return nullptr;
         return std::make_shared<LoginViewHolder>(new_login_view(*windows.back(), state.net, app));
+    };
+    // The workspace of the same window, once the stores and the subscription registry exist.
+    views.main_view = [](app::AppState const& state, gui::App& app) -> std::shared_ptr<app::MainViewPort> {
+        auto const windows = app.windows();
+        if (windows.empty())
+            return nullptr;
+        MainViewSetup setup { state.net, state.subscriptions,
+            MainViewStores { state.market_store, state.dom_store, state.positions_store, state.orders_store,
+                state.order_history_store, state.balance_store, state.pnl_store, state.watchlist_store },
+            state.stores, app::assistant_available() };
+        return std::make_shared<MainViewHolder>(new_main_view(std::move(setup), *windows.back(), app));
     };
     return views;
 }

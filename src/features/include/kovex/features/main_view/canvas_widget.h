@@ -1,0 +1,60 @@
+// The view of one workspace widget, one case per view type: the account details, the news, and
+// one case for every kind whose view is not built yet, which draws an empty body. The main view
+// holds its extra dock instances (and later its canvas windows) as these, and reaches its own
+// widgets through them too; the operations below pass a symbol, a lock or a key to whichever
+// view the case holds, and do nothing for a view that cannot take it.
+#pragma once
+
+#include <kovex/core/workspace/workspace_vocabulary.h>
+#include <kovex/features/account_details/account_details_view.h>
+#include <kovex/features/news/news_view.h>
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/focus.h>
+#include <gui/view.h>
+#include <gui/window.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kovex::features {
+
+// The body of a widget whose view is not built yet: nothing, at the widget's whole size.
+struct EmptyWidgetBody {
+    gui::AnyElement render(gui::Window& window, gui::Context<EmptyWidgetBody>& cx);
+};
+
+// A kind whose view is not built yet, with the view that stands in its body.
+struct PendingWidget {
+    core::PanelKind kind { core::PanelKind::Watchlist };
+    gui::AnyView body;
+};
+
+using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>, PendingWidget>;
+
+// A pending widget of the kind with an empty body of its own.
+PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);
+
+core::PanelKind canvas_widget_kind(CanvasWidget const& widget);
+// The view to draw.
+gui::AnyView canvas_widget_view(CanvasWidget const& widget);
+// Whether the body may be drawn through the view cache: every kind but charts and live TV.
+bool canvas_widget_cacheable(CanvasWidget const& widget);
+
+// The symbol the widget shows, none when it shows none or it trims to nothing: the news widget's
+// fed symbol, else the first of its symbols.
+std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui::App& app);
+// Passes a symbol to the view (the news widget takes it as its fed symbol).
+void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbol, gui::App& app);
+// Tells the view whether it holds the keyboard lock. None of the views built so far reacts.
+void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app);
+// The view's own focus target under a lock, when it has one.
+std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app);
+// Runs one of the kind's shortcut actions on the view; whether the view handled it.
+bool canvas_widget_run_shortcut(
+    CanvasWidget const& widget, std::string_view action, gui::Window& window, gui::App& app);
+
+} // namespace kovex::features

@@ -1,0 +1,47 @@
+// The main view as the application state reaches it: what the signed-in window shows, the
+// workspace mode and the chat panel's state the title bar marks, and the commands of the main
+// window's actions, each run in an update of the main view.
+#pragma once
+
+#include <kovex/app/state/app_views.h>
+#include <kovex/features/main_view/main_view.h>
+
+#include <gui/app.h>
+
+namespace kovex::features {
+
+class MainViewHolder final : public app::MainViewPort {
+public:
+    explicit MainViewHolder(gui::Entity<MainView> view)
+        : m_view(std::move(view))
+    {
+    }
+
+    gui::Entity<MainView> const& main_view() const { return m_view; }
+
+    std::optional<gui::AnyView> view(gui::App& app) override;
+    void on_signed_in(gui::App& app) override;
+    void on_signed_out(gui::App& app) override;
+    app::WorkspaceMode workspace_mode(gui::App& app) override;
+    bool ai_chat_open(gui::App& app) override;
+    bool is_signed_in(gui::App& app) override;
+    void toggle_ai_chat_panel(gui::App& app) override;
+    void reset_workspace_layout(gui::App& app) override;
+    void show_dock_widget(gui::App& app, int panel_kind) override;
+    void feed_primary_views(gui::App& app, std::string const& symbol) override;
+    void feed_primary_symbol(gui::App& app, std::string const& symbol) override;
+    void layout_import_failed(gui::App& app) override;
+    void apply_shell_state(gui::App& app, bool settings_visible, bool overlay_open) override;
+    void redraw(gui::App& app) override;
+
+private:
+    gui::Entity<MainView> m_view;
+};
+
+// At sign-in: the workspace is in use, and from now on the dock makes its extra instances.
+void activate_workspace(MainView& view, gui::Context<MainView>& cx);
+// The kind's primary widget is shown: out of the hidden list when it is there, the shown tab of
+// its island; saves and redraws.
+void show_dock_tab(MainView& view, core::PanelKind kind, gui::Context<MainView>& cx);
+
+} // namespace kovex::features

@@ -1,0 +1,30 @@
+// Makes the view of an extra workspace widget (a dock instance, later a canvas window) with its
+// market-data subscriber and the subscriptions that tie it to the main view.
+#pragma once
+
+#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/main_view.h>
+#include <kovex/features/main_view/widget_ref.h>
+
+#include <gui/app.h>
+#include <gui/window.h>
+
+#include <vector>
+
+namespace kovex::features {
+
+struct CreatedWidget {
+    CanvasWidget widget;
+    // Dropping them ends the main view's hold on the widget's events.
+    std::vector<gui::Subscription> observers;
+    app::MarketDataSubscription subscriber;
+};
+
+CreatedWidget new_canvas_widget(
+    core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx);
+
+// The news widget's own symbol choice becomes the widget's symbol for its link group.
+gui::Subscription follow_news_symbol(
+    gui::Entity<news::NewsView> const& news, WidgetRef const& ref, gui::Context<MainView>& cx);
+
+} // namespace kovex::features

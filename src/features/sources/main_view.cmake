@@ -1,0 +1,45 @@
+# Files of this area, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/main_view/canvas_widget.cpp
+    src/main_view/dock_actions.cpp
+    src/main_view/dock_add_menu.cpp
+    src/main_view/dock_island.cpp
+    src/main_view/dock_reconcile.cpp
+    src/main_view/dock_root.cpp
+    src/main_view/dock_split.cpp
+    src/main_view/dock_tab_strip.cpp
+    src/main_view/focus_upkeep.cpp
+    src/main_view/link_groups.cpp
+    src/main_view/main_view.cpp
+    src/main_view/main_view_events.cpp
+    src/main_view/main_view_port.cpp
+    src/main_view/panel_labels.cpp
+    src/main_view/pending_dock_pieces.cpp
+    src/main_view/reset_layout.cpp
+    src/main_view/shell.cpp
+    src/main_view/tab_drag_preview.cpp
+    src/main_view/widget_factory.cpp
+    src/main_view/widget_frame.cpp
+    src/main_view/widget_navigation.cpp
+    src/main_view/widget_ref.cpp
+    src/main_view/widget_views.cpp
+    src/main_view/workspace_elements.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS
+    tests/main_view/main_view_rules_test.cpp
+    tests/main_view/dock_workspace_test.cpp
+    tests/main_view/shell_test.cpp
+)
+
+# The workspace tests draw the signed-in window of the application core's harness, with the
+# interface's faces and icons through the kit's test harness, over real stores in a scratch
+# configuration folder.
+set(KOVEX_MAIN_VIEW_VIEW_TESTS
+    tests/main_view/dock_workspace_test.cpp
+    tests/main_view/shell_test.cpp
+)
+set_property(SOURCE ${KOVEX_MAIN_VIEW_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_MAIN_VIEW_VIEW_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")

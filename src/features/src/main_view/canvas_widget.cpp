@@ -1,0 +1,110 @@
+// The workspace widget cases and what each takes of a symbol, a lock and a key.
+#include <kovex/features/main_view/canvas_widget.h>
+
+#include <kovex/core/overloaded.h>
+#include <kovex/core/text.h>
+#include <kovex/features/account_details/account_details_shortcuts.h>
+#include <kovex/features/news/news_shortcuts.h>
+
+#include <gui/elements/div.h>
+
+namespace kovex::features {
+
+namespace {
+
+using core::Overloaded;
+
+std::optional<std::string> trimmed_symbol(std::string_view symbol)
+{
+    auto const trimmed = core::trim(symbol);
+    if (trimmed.empty())
+        return std::nullopt;
+    return std::string(trimmed);
+}
+
+} // namespace
+
+gui::AnyElement EmptyWidgetBody::render(gui::Window&, gui::Context<EmptyWidgetBody>&)
+{
+    return gui::AnyElement(gui::div().size_full());
+}
+
+PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app)
+{
+    return PendingWidget { kind, gui::AnyView(app.new_entity(EmptyWidgetBody {})) };
+}
+
+core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
+{
+    return std::visit(Overloaded {
+                          [](gui::Entity<AccountDetailsView> const&) { return core::PanelKind::AccountDetails; },
+                          [](gui::Entity<news::NewsView> const&) { return core::PanelKind::News; },
+                          [](PendingWidget const& pending) { return pending.kind; },
+                      },
+        widget);
+}
+
+gui::AnyView canvas_widget_view(CanvasWidget const& widget)
+{
+    return std::visit(Overloaded {
+                          [](PendingWidget const& pending) { return pending.body; },
+                          [](auto const& view) { return gui::AnyView(view); },
+                      },
+        widget);
+}
+
+bool canvas_widget_cacheable(CanvasWidget const& widget)
+{
+    auto const kind = canvas_widget_kind(widget);
+    return kind != core::PanelKind::Chart && kind != core::PanelKind::Tv;
+}
+
+std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui::App& app)
+{
+    auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget);
+    if (!news)
+        return std::nullopt;
+    auto const& view = news->read(app);
+    if (view.fed_symbol)
+        return trimmed_symbol(*view.fed_symbol);
+    if (!view.symbols.empty())
+        return trimmed_symbol(view.symbols.front());
+    return std::nullopt;
+}
+
+void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbol, gui::App& app)
+{
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
+        news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
+            news::apply_fed_symbol_to_news(view, symbol, cx);
+        });
+}
+
+void canvas_widget_set_locked(CanvasWidget const&, bool, gui::App&) { }
+
+std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)
+{
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
+        return news->read(app).focus_handle;
+    return std::nullopt;
+}
+
+bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view action, gui::Window& window, gui::App& app)
+{
+    return std::visit(Overloaded {
+                          [&](gui::Entity<AccountDetailsView> const& view) {
+                              return view.update(app, [&](AccountDetailsView& v, gui::Context<AccountDetailsView>& cx) {
+                                  return handle_account_details_shortcut(v, action, cx);
+                              });
+                          },
+                          [&](gui::Entity<news::NewsView> const& view) {
+                              return view.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& cx) {
+                                  return news::handle_news_shortcut(v, action, window, cx);
+                              });
+                          },
+                          [](PendingWidget const&) { return false; },
+                      },
+        widget);
+}
+
+} // namespace kovex::features

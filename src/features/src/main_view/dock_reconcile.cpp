@@ -1,0 +1,56 @@
+// The extra dock instances' views and the market data of every widget in dock mode.
+#include <kovex/features/main_view/dock_reconcile.h>
+
+#include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/widget_factory.h>
+
+#include <algorithm>
+
+namespace kovex::features {
+
+void reconcile_dock_widgets(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    std::vector<core::TabId> wanted;
+    for (auto const& tab : core::dock_all_tabs(view.dock))
+        if (tab.instance != 0)
+            wanted.push_back(tab);
+    auto const is_wanted
+        = [&](core::TabId tab) { return std::find(wanted.begin(), wanted.end(), tab) != wanted.end(); };
+    std::erase_if(view.dock_instances, [&](auto const& entry) { return !is_wanted(entry.first); });
+    std::erase_if(view.dock_instance_observers, [&](auto const& entry) { return !is_wanted(entry.first); });
+    std::erase_if(view.dock_instance_subscribers, [&](auto const& entry) { return !is_wanted(entry.first); });
+    if (view.activated)
+        for (auto const tab : wanted) {
+            if (view.dock_instances.contains(tab))
+                continue;
+            WidgetRef const ref = widget_ref::Dock { tab };
+            auto created = new_canvas_widget(tab.kind, ref, view, window, cx);
+            if (auto const color = widget_link_color(view, ref))
+                if (auto const& symbol = view.link_symbols[core::link_color_index(*color)])
+                    canvas_widget_set_symbol(created.widget, *symbol, cx.app());
+            view.dock_instances.insert_or_assign(tab, std::move(created.widget));
+            view.dock_instance_observers.insert_or_assign(tab, std::move(created.observers));
+            view.dock_instance_subscribers.insert_or_assign(tab, std::move(created.subscriber));
+        }
+    set_dock_market_data_activity(view);
+}
+
+void set_dock_market_data_activity(MainView const& view)
+{
+    for (auto const& [kind, subscriber] : view.primary_subscribers) {
+        bool const hidden = std::find(view.dock.hidden.begin(), view.dock.hidden.end(), core::TabId { kind, 0 })
+            != view.dock.hidden.end();
+        app::set_market_data_active(subscriber, !hidden);
+    }
+    for (auto const& [tab, subscriber] : view.dock_instance_subscribers)
+        app::set_market_data_active(subscriber, true);
+    for (auto const& window : view.canvas.windows) {
+        auto const subscriber = view.canvas_widget_subscribers.find(window.id);
+        if (subscriber != view.canvas_widget_subscribers.end())
+            app::set_market_data_active(
+                subscriber->second, view.popouts.contains(WidgetRef { widget_ref::Canvas { window.id } }));
+    }
+}
+
+} // namespace kovex::features

@@ -1,0 +1,47 @@
+// The dock root: the reconcile, then the tree.
+#include <kovex/features/main_view/dock_root.h>
+
+#include <kovex/features/main_view/dock_actions.h>
+#include <kovex/features/main_view/dock_add_menu.h>
+#include <kovex/features/main_view/dock_reconcile.h>
+#include <kovex/features/main_view/dock_split.h>
+#include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/canvas.h>
+#include <gui/elements/div.h>
+
+namespace kovex::features {
+
+gui::AnyElement render_dock_root(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    reconcile_dock_widgets(view, window, cx);
+    if (!window.has_active_drag()) {
+        view.dock_drop_target = std::monostate {};
+        view.strip_insertion.reset();
+    }
+    keep_dock_menus_registered(view, window, cx);
+    auto const last = std::exchange(*view.bounds, WorkspaceBounds {});
+
+    auto const root = view.dock.root;
+    auto container = gui::div();
+    container.id("dock-root")
+        .relative()
+        .flex()
+        .flex_row()
+        .size_full()
+        .overflow_hidden()
+        .bg(kit::theme_color(&kit::ThemePalette::background, app))
+        .child(bounds_recorder([bounds = view.bounds](gui::Bounds b) { bounds->dock_area = b; }))
+        .child(render_dock_node(view, root, last.splits, window, cx))
+        .on_drop<DraggedTab>([self = cx.weak_entity()](DraggedTab const& dragged, gui::Window& w, gui::App& a) {
+            self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) { apply_dock_drop(v, dragged, w, vcx); });
+        });
+    if (auto const* edge = std::get_if<EdgeDropTarget>(&view.dock_drop_target))
+        container.child(render_drop_indicator(edge->side, core::dock_edge_share, app));
+    return gui::AnyElement(std::move(container));
+}
+
+} // namespace kovex::features

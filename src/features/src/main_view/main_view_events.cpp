@@ -1,0 +1,76 @@
+// The main view's subscriptions, each acting only while the main view lives.
+#include <kovex/features/main_view/main_view_events.h>
+
+#include <kovex/core/text.h>
+#include <kovex/core/workspace/canvas_operations.h>
+#include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/shell.h>
+#include <kovex/features/main_view/widget_factory.h>
+#include <kovex/storage/stores.h>
+#include <kovex/storage/workspace/canvas_layout_file.h>
+
+#include <memory>
+
+namespace kovex::features {
+
+void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    view.subscriptions.push_back(cx.subscribe_in(view.chat, window,
+        [](MainView& v, gui::Entity<ai_chat::ChatPanel>, ai_chat::ChatPanelDismiss const&, gui::Window& w,
+            gui::Context<MainView>& vcx) {
+            if (v.chat_open)
+                toggle_ai_chat_panel(v, w, vcx);
+        }));
+    view.subscriptions.push_back(
+        cx.app().on_window_closed([self = cx.weak_entity()](gui::WindowId closed, gui::App& app) {
+            self.update(app, [&](MainView& v, gui::Context<MainView>& vcx) { on_window_closed(v, closed, vcx); });
+        }));
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&view.primaries.at(core::PanelKind::News)))
+        view.subscriptions.push_back(follow_news_symbol(*news, widget_ref::Primary { core::PanelKind::News }, cx));
+}
+
+void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    view.subscriptions.push_back(cx.subscribe(view.tab_name_input,
+        [](MainView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Context<MainView>& vcx) {
+            if (std::holds_alternative<kit::input_event::PressEnter>(event)
+                || std::holds_alternative<kit::input_event::Blur>(event))
+                commit_canvas_tab_rename(v, vcx);
+        }));
+    view.subscriptions.push_back(cx.subscribe(view.share_code_input,
+        [](MainView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event, gui::Context<MainView>& vcx) {
+            if (std::holds_alternative<kit::input_event::PressEnter>(event))
+                import_layout_by_share_code(v, vcx);
+        }));
+    view.subscriptions.push_back(window.on_focus_lost([self = cx.weak_entity()](gui::Window& w, gui::App& app) {
+        self.update(app, [&](MainView& v, gui::Context<MainView>& vcx) { refocus_after_focus_lost(v, w, vcx); });
+    }));
+}
+
+void on_window_closed(MainView&, gui::WindowId, gui::Context<MainView>& cx)
+{
+    cx.notify();
+}
+
+void commit_canvas_tab_rename(MainView& view, gui::Context<MainView>& cx)
+{
+    if (view.renaming_tab) {
+        auto const text = kit::input_text(view.tab_name_input.read(cx.app()));
+        if (core::rename_canvas_tab(view.canvas, *view.renaming_tab, *text) && view.files)
+            storage::save_canvas_layout(view.canvas, view.files->sync_channel());
+    }
+    cx.notify();
+}
+
+void import_layout_by_share_code(MainView& view, gui::Context<MainView>& cx)
+{
+    auto const text = kit::input_text(view.share_code_input.read(cx.app()));
+    auto const code = core::ascii_upper(core::trim(*text));
+    if (code.size() == 8 && !view.import_in_flight) {
+        view.import_in_flight = true;
+        view.net.send(net::command::ImportLayoutByCode { code });
+    }
+    cx.notify();
+}
+
+} // namespace kovex::features

@@ -1,0 +1,134 @@
+// The application state's port into the main view.
+#include <kovex/features/main_view/main_view_port.h>
+
+#include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/shell.h>
+#include <kovex/features/main_view/widget_views.h>
+
+namespace kovex::features {
+
+namespace {
+
+template<typename F>
+void in_main_window(gui::Entity<MainView> const& entity, gui::App& app, F fn)
+{
+    entity.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
+        if (auto* window = app.window(view.window))
+            fn(view, *window, cx);
+    });
+}
+
+} // namespace
+
+void activate_workspace(MainView& view, gui::Context<MainView>& cx)
+{
+    view.workspace_active = true;
+    view.activated = true;
+    cx.notify();
+}
+
+void show_dock_tab(MainView& view, core::PanelKind kind, gui::Context<MainView>& cx)
+{
+    core::TabId const tab { kind, 0 };
+    if (!core::dock_show_hidden(view.dock, tab, std::nullopt, main_view_font_scale(view))) {
+        auto const island_id = core::dock_find_island_of_tab(view.dock, tab);
+        auto* node = island_id ? core::dock_find_node(view.dock, *island_id) : nullptr;
+        auto* island = node ? std::get_if<core::Island>(node) : nullptr;
+        if (!island)
+            return;
+        island->active = static_cast<std::uint64_t>(
+            std::find(island->tabs.begin(), island->tabs.end(), tab) - island->tabs.begin());
+    }
+    save_dock(view);
+    cx.notify();
+}
+
+std::optional<gui::AnyView> MainViewHolder::view(gui::App&)
+{
+    return gui::AnyView(m_view);
+}
+
+void MainViewHolder::on_signed_in(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { activate_workspace(view, cx); });
+}
+
+void MainViewHolder::on_signed_out(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) {
+        view.workspace_active = false;
+        cx.notify();
+    });
+}
+
+app::WorkspaceMode MainViewHolder::workspace_mode(gui::App& app)
+{
+    return m_view.read(app).mode;
+}
+
+bool MainViewHolder::ai_chat_open(gui::App& app)
+{
+    return m_view.read(app).chat_open;
+}
+
+bool MainViewHolder::is_signed_in(gui::App& app)
+{
+    return m_view.read(app).workspace_active;
+}
+
+void MainViewHolder::toggle_ai_chat_panel(gui::App& app)
+{
+    in_main_window(m_view, app, [](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        features::toggle_ai_chat_panel(view, window, cx);
+    });
+}
+
+void MainViewHolder::reset_workspace_layout(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::reset_workspace_layout(view, cx); });
+}
+
+void MainViewHolder::show_dock_widget(gui::App& app, int panel_kind)
+{
+    if (panel_kind < 0 || panel_kind >= static_cast<int>(core::panel_kind_count))
+        return;
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
+        show_dock_tab(view, core::all_panel_kinds[static_cast<std::size_t>(panel_kind)], cx);
+    });
+}
+
+void MainViewHolder::feed_primary_views(gui::App& app, std::string const& symbol)
+{
+    auto const& view = m_view.read(app);
+    for (auto const& [kind, widget] : view.primaries)
+        canvas_widget_set_symbol(widget, symbol, app);
+}
+
+void MainViewHolder::feed_primary_symbol(gui::App& app, std::string const& symbol)
+{
+    feed_primary_views(app, symbol);
+}
+
+void MainViewHolder::layout_import_failed(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) {
+        view.import_in_flight = false;
+        cx.notify();
+    });
+}
+
+void MainViewHolder::apply_shell_state(gui::App& app, bool settings_visible, bool overlay_open)
+{
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>&) {
+        view.web_views_hidden = settings_visible;
+        view.dialog_open = overlay_open;
+    });
+}
+
+void MainViewHolder::redraw(gui::App& app)
+{
+    m_view.update(app, [](MainView&, gui::Context<MainView>& cx) { cx.notify(); });
+}
+
+} // namespace kovex::features

@@ -1,0 +1,50 @@
+// The extra widgets' views by kind; the kinds whose views are not built yet get a pending widget.
+#include <kovex/features/main_view/widget_factory.h>
+
+#include <kovex/features/main_view/link_groups.h>
+#include <kovex/storage/stores.h>
+
+namespace kovex::features {
+
+namespace {
+
+// Where a news widget keeps its symbol filter: "dock:3" for a dock instance, "canvas:7" for a
+// canvas window.
+std::string news_prefs_key(WidgetRef const& ref)
+{
+    if (auto const* dock = std::get_if<widget_ref::Dock>(&ref))
+        return "dock:" + std::to_string(dock->tab.instance);
+    if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
+        return "canvas:" + std::to_string(canvas->window);
+    return "dock";
+}
+
+} // namespace
+
+gui::Subscription follow_news_symbol(
+    gui::Entity<news::NewsView> const& news, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(news,
+        [ref](MainView& view, gui::Entity<news::NewsView>, news::NewsSymbolPicked const& picked,
+            gui::Context<MainView>& vcx) { propagate_widget_symbol(view, ref, picked.symbol, vcx); });
+}
+
+CreatedWidget new_canvas_widget(
+    core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    CreatedWidget created { new_pending_widget(kind, app), {}, app::new_market_data_subscription(view.registry) };
+    if (kind == core::PanelKind::AccountDetails) {
+        created.widget = new_account_details_view(app, created.subscriber,
+            AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market });
+    } else if (kind == core::PanelKind::News) {
+        news::NewsViewStores stores { view.stores.market, view.stores.watchlists, view.stores.positions,
+            view.files ? &view.files->prefs_store() : nullptr };
+        auto news = news::new_news_view(app, created.subscriber, stores, news_prefs_key(ref), view.symbol, window);
+        created.observers.push_back(follow_news_symbol(news, ref, cx));
+        created.widget = std::move(news);
+    }
+    return created;
+}
+
+} // namespace kovex::features

@@ -1,0 +1,320 @@
+// The signed-in main window's dock drawn by the real main view: the islands and their tab
+// strips, the split handles, tab clicks, closes, drags and drops, the add menu, the keyboard
+// lock across frames, the market data of hidden and inactive tabs, and what reaches layout.json.
+#include "workspace_harness.h"
+
+#include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/dock_actions.h>
+#include <kovex/features/main_view/dock_tab_strip.h>
+#include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/widget_views.h>
+#include <kovex/net/subscriptions.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kovex::features {
+namespace {
+
+using core::PanelKind;
+using core::TabId;
+using testing::Workspace;
+using testing::WorkspaceOptions;
+
+core::SplitChild child(float share, core::DockNode node)
+{
+    return core::SplitChild { share, std::move(node) };
+}
+
+// Two islands side by side, each with its own tabs; the kinds not named stay hidden.
+core::DockLayout two_islands(std::vector<TabId> left, std::vector<TabId> right, float share = 0.5f)
+{
+    core::DockLayout layout;
+    layout.root = core::Split { 3, core::Axis::Row,
+        { child(share, core::Island { 1, std::move(left), 0 }),
+            child(1 - share, core::Island { 2, std::move(right), 0 }) } };
+    layout.next_id = 3;
+    auto const tabs = core::dock_all_tabs(layout);
+    for (auto const& tab : tabs)
+        layout.next_instance = std::max(layout.next_instance, tab.instance);
+    for (auto const kind : core::all_panel_kinds)
+        if (std::find(tabs.begin(), tabs.end(), TabId { kind, 0 }) == tabs.end())
+            layout.hidden.push_back({ kind, 0 });
+    return layout;
+}
+
+TEST(DockWorkspace, AfterSigningInTheWindowShowsTheDockWithItsTabStrips)
+{
+    Workspace w;
+    EXPECT_FALSE(w.shows("dock-root")) << "signed out: the sign-in screen's place";
+    w.sign_in();
+    ASSERT_TRUE(w.shows("dock-root"));
+    EXPECT_TRUE(w.view().workspace_active);
+    for (char const* tab : { "island-1-tab-0", "island-2-tab-0", "island-3-tab-0", "island-3-tab-1", "island-4-tab-0",
+             "island-4-tab-1", "island-5-tab-0", "island-6-tab-1", "island-7-tab-1" })
+        EXPECT_TRUE(w.shows(tab)) << tab;
+    for (char const* label :
+        { "Account", "Watchlist", "Chain", "Chart", "Positions", "Entry", "Orders", "Trader", "L2", "T&S", "News" })
+        EXPECT_TRUE(w.drew_text(label)) << label;
+    EXPECT_TRUE(w.shows("widget-nav-sink"));
+    EXPECT_EQ(w.window().focused(), w.view().focus_handle.id()) << "the main view holds the keyboard";
+}
+
+TEST(DockWorkspace, ASplitHandleDragStopsAtTheMinimumAndWritesLayoutOnceOnRelease)
+{
+    Workspace w({ .dock = two_islands({ { PanelKind::Watchlist, 0 } }, { { PanelKind::Watchlist, 1 } }),
+        .size = { 600, 800 },
+        .seed = {} });
+    w.sign_in();
+    ASSERT_EQ(w.bounds("dock-root")->size.width, 600);
+    auto const handle = w.centre("rz-3-0");
+    w.test().mouse_down(w.window(), handle);
+    for (float dx : { -50.0f, -120.0f, -200.0f })
+        w.test().mouse_move(w.window(), { handle.x + dx, handle.y }, gui::MouseButton::Left);
+    auto const& split = std::get<core::Split>(w.view().dock.root);
+    EXPECT_NEAR(split.children[0].size, 240.0f / 596.0f, 1e-4) << "asked for 0.164, held at the watchlist's 240 px";
+    EXPECT_NEAR(split.children[1].size, 1 - 240.0f / 596.0f, 1e-4);
+    EXPECT_EQ(w.dock_saves(), 0u) << "nothing is written while the pointer moves";
+    EXPECT_EQ(std::get<core::Split>(w.stored_dock().root).children[0].size, 0.5f);
+
+    w.test().mouse_up(w.window(), { handle.x - 200, handle.y });
+    EXPECT_EQ(w.dock_saves(), 1u);
+    EXPECT_NEAR(std::get<core::Split>(w.stored_dock().root).children[0].size, 240.0f / 596.0f, 1e-4);
+    EXPECT_FALSE(w.view().split_drag);
+    w.test().mouse_move(w.window(), { 10, 10 });
+    EXPECT_EQ(w.dock_saves(), 0u) << "a move without a held handle writes nothing";
+}
+
+TEST(DockWorkspace, LikeTabsAreNumberedByInstanceAndTheOnlyTabHasNoCloseButton)
+{
+    Workspace w({ .dock = two_islands({ { PanelKind::Chart, 0 } }, { { PanelKind::Chart, 5 }, { PanelKind::News, 0 } }),
+        .size = { 1200, 800 },
+        .seed = {} });
+    w.sign_in();
+    EXPECT_TRUE(w.drew_text("Chart 1"));
+    EXPECT_TRUE(w.drew_text("Chart 2"));
+    EXPECT_EQ(dock_tab_close_tooltip(w.view().dock, { PanelKind::Chart, 5 }), "Close Chart 2");
+    EXPECT_EQ(dock_tab_texts(w.view().dock, { PanelKind::News, 0 }).label, "News");
+
+    w.test().click(w.window(), gui::ElementId("island-2-close-0"));
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("Chart")) << "the one chart left has its plain label";
+    EXPECT_FALSE(w.drew_text("Chart 1"));
+    EXPECT_FALSE(w.view().dock_instances.contains({ PanelKind::Chart, 5 })) << "its view went with it";
+
+    w.test().click(w.window(), gui::ElementId("island-2-close-0"));
+    w.redraw();
+    auto const tabs = core::dock_all_tabs(w.view().dock);
+    ASSERT_EQ(tabs.size(), 1u);
+    EXPECT_FALSE(w.shows("island-1-close-0")) << "the dock's only tab cannot be closed";
+    EXPECT_TRUE(w.shows("island-1-tab-0"));
+    auto const& hidden = w.view().dock.hidden;
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), TabId { PanelKind::News, 0 }), hidden.end())
+        << "a closed primary widget is only hidden";
+}
+
+TEST(DockWorkspace, AnEmptyIslandAsksForATabAndAnActiveIndexPastTheEndShowsTheLastTab)
+{
+    Workspace w;
+    w.sign_in();
+    w.update([](MainView& view, auto&) {
+        view.dock.root = core::Split { 3, core::Axis::Row,
+            { child(0.5f,
+                  core::Island { 1,
+                      { { PanelKind::AccountDetails, 0 }, { PanelKind::News, 0 }, { PanelKind::Watchlist, 0 } }, 5 }),
+                child(0.5f, core::Island { 2, {}, 0 }) } };
+    });
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("Drag a tab here"));
+    EXPECT_TRUE(w.shows("island-2-add")) << "the empty island still has its add button";
+    auto const& drawn = w.view().rendered_widgets_prev;
+    EXPECT_TRUE(drawn.contains(widget_ref::Primary { PanelKind::Watchlist })) << "the third tab's widget";
+    EXPECT_FALSE(drawn.contains(widget_ref::Primary { PanelKind::News }));
+}
+
+TEST(DockWorkspace, TheAddMenuBringsBackAHiddenPrimaryAndOtherwiseAddsAnInstance)
+{
+    Workspace w;
+    w.sign_in();
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.redraw();
+    ASSERT_TRUE(w.shows("dock-add-menu"));
+    EXPECT_TRUE(w.shows("add-7-OptionChain"));
+    EXPECT_TRUE(w.drew_text("Add widget"));
+    EXPECT_FALSE(w.view().open_menu_rects.empty()) << "the open menu's rectangle keeps web views clear";
+    auto const instances = w.view().dock.next_instance;
+
+    w.test().click(w.window(), gui::ElementId("add-7-Tv"));
+    w.redraw();
+    EXPECT_FALSE(w.shows("dock-add-menu")) << "a row's click closes the menu";
+    EXPECT_EQ(core::dock_find_island_of_tab(w.view().dock, { PanelKind::Tv, 0 }), 7u);
+    EXPECT_TRUE(w.view().dock.hidden.empty());
+    EXPECT_EQ(w.view().dock.next_instance, instances) << "the primary came back: no new instance";
+    EXPECT_EQ(w.dock_saves(), 1u);
+
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.test().click(w.window(), gui::ElementId("add-7-Watchlist"));
+    w.redraw();
+    TabId const added { PanelKind::Watchlist, instances + 1 };
+    EXPECT_EQ(core::dock_find_island_of_tab(w.view().dock, added), 7u);
+    EXPECT_TRUE(w.view().dock_instances.contains(added)) << "the new instance has its view";
+    EXPECT_TRUE(w.drew_text("Watchlist 2"));
+}
+
+TEST(DockWorkspace, TheAddButtonMovesTheMenuAndClosesItsOwnAndAPressInsideKeepsIt)
+{
+    Workspace w;
+    w.sign_in();
+    w.test().click(w.window(), gui::ElementId("island-2-add"));
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.redraw();
+    EXPECT_EQ(w.view().add_menu_island, 7u) << "the menu moved to the other island";
+    // On the menu's "Add widget" header, which takes no click.
+    auto const menu = *w.bounds("dock-add-menu");
+    gui::Point<float> const header { menu.origin.x + 24, menu.origin.y + 10 };
+    w.test().mouse_down(w.window(), header);
+    w.test().mouse_up(w.window(), header);
+    EXPECT_EQ(w.view().add_menu_island, 7u) << "a press inside keeps it";
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.redraw();
+    EXPECT_EQ(w.view().add_menu_island, std::nullopt) << "its own button closes it once, not again";
+}
+
+// A widget body that counts its renders.
+struct CountingBody {
+    int* renders;
+    gui::AnyElement render(gui::Window&, gui::Context<CountingBody>&)
+    {
+        ++*renders;
+        return gui::AnyElement(gui::div().size_full());
+    }
+};
+
+TEST(DockWorkspace, WidgetBodiesStayCachedWhileAMenuIsOpen)
+{
+    Workspace w;
+    w.sign_in();
+    int renders = 0;
+    w.update([&](MainView& view, gui::Context<MainView>& cx) {
+        view.primaries.insert_or_assign(PanelKind::Watchlist,
+            PendingWidget { PanelKind::Watchlist, gui::AnyView(cx.app().new_entity(CountingBody { &renders })) });
+        cx.notify();
+    });
+    w.redraw();
+    ASSERT_GE(renders, 1);
+    auto const before = renders;
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.redraw();
+    ASSERT_TRUE(w.shows("dock-add-menu"));
+    w.redraw();
+    EXPECT_EQ(renders, before) << "the open menu redrew the main view, not the cached body";
+}
+
+TEST(DockWorkspace, ALockSetInTheFrameItsWidgetIsFirstDrawnSurvivesThatRender)
+{
+    Workspace w;
+    w.sign_in();
+    WidgetRef const news = widget_ref::Primary { PanelKind::News };
+    w.in_window([&](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        select_dock_tab(view, 7, 1, cx);
+        lock_widget(view, news, true, window, cx);
+    });
+    w.redraw();
+    EXPECT_EQ(w.view().locked, news);
+    EXPECT_TRUE(w.view().rendered_widgets_prev.contains(news));
+}
+
+TEST(DockWorkspace, ALockedWidgetWhoseTabIsSwitchedAwayIsReleasedAndFocusReturnsToTheMainView)
+{
+    Workspace w;
+    w.sign_in();
+    WidgetRef const news = widget_ref::Primary { PanelKind::News };
+    w.test().click(w.window(), gui::ElementId("island-7-tab-1"));
+    w.in_window([&](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        lock_widget(view, news, true, window, cx);
+    });
+    w.redraw();
+    ASSERT_EQ(w.view().locked, news);
+    EXPECT_NE(w.window().focused(), w.view().focus_handle.id()) << "the lock holds the keyboard inside the widget";
+
+    w.test().click(w.window(), gui::ElementId("island-7-tab-0"));
+    w.redraw();
+    EXPECT_EQ(w.view().locked, std::nullopt);
+    EXPECT_EQ(w.window().focused(), w.view().focus_handle.id());
+}
+
+TEST(DockWorkspace, AHiddenPrimaryStopsItsMarketDataAndAnInactiveTabKeepsItFlowing)
+{
+    Workspace w;
+    w.sign_in();
+    auto const subscriber = w.view().primary_subscribers.at(PanelKind::News);
+    app::want_market_data(subscriber, { net::SubscriptionEntry { "ZZNEWS", 0, 1, 0, 0 } });
+    w.redraw();
+    auto const& registry = *w.view().registry;
+    ASSERT_FALSE(core::dock_tab_is_shown(w.view().dock, { PanelKind::News, 0 })) << "behind Time & Sales";
+    EXPECT_TRUE(net::symbol_wanted(registry, "ZZNEWS", net::MarketDataKind::Quotes));
+
+    w.test().click(w.window(), gui::ElementId("island-7-close-1"));
+    w.redraw();
+    EXPECT_FALSE(net::symbol_wanted(registry, "ZZNEWS", net::MarketDataKind::Quotes)) << "hidden";
+
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.test().click(w.window(), gui::ElementId("add-7-News"));
+    w.redraw();
+    EXPECT_TRUE(net::symbol_wanted(registry, "ZZNEWS", net::MarketDataKind::Quotes)) << "shown again";
+}
+
+TEST(DockWorkspace, ATabDraggedOntoAnotherIslandMovesThereAndLayoutIsWrittenOnceAtTheDrop)
+{
+    Workspace w;
+    w.sign_in();
+    auto const from = w.centre("island-1-tab-0");
+    auto const to = w.centre("island-2");
+    w.test().mouse_down(w.window(), from);
+    for (int step = 1; step <= 6; ++step) {
+        float const t = static_cast<float>(step) / 6;
+        w.test().mouse_move(
+            w.window(), { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t }, gui::MouseButton::Left);
+    }
+    ASSERT_TRUE(w.window().has_active_drag());
+    EXPECT_EQ(w.view().dock_drop_target, DockDropTarget(IslandDropTarget { 2, std::nullopt }));
+    EXPECT_EQ(w.dock_saves(), 0u) << "no write while the tab moves";
+    w.test().mouse_up(w.window(), to);
+    w.redraw();
+    EXPECT_EQ(w.dock_saves(), 1u);
+    TabId const account { PanelKind::AccountDetails, 0 };
+    EXPECT_EQ(core::dock_find_island_of_tab(w.view().dock, account), 2u);
+    EXPECT_EQ(core::dock_find_island_of_tab(w.stored_dock(), account), 2u) << "layout.json holds the new tree";
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(w.view().dock_drop_target));
+}
+
+TEST(DockWorkspace, AStaleWidgetRefResolvesToNothingAndChangesNothing)
+{
+    Workspace w;
+    w.sign_in();
+    WidgetRef const gone = widget_ref::Dock { { PanelKind::News, 42 } };
+    WidgetRef const no_window = widget_ref::Canvas { 99 };
+    EXPECT_EQ(widget_view_handle(w.view(), gone), std::nullopt);
+    EXPECT_EQ(widget_view_handle(w.view(), no_window), std::nullopt);
+    EXPECT_EQ(widget_current_symbol(w.view(), gone, w.app()), std::nullopt);
+    auto const dock_before = w.view().dock;
+    auto const canvas_before = w.view().canvas;
+    w.in_window([&](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        set_widget_link_color(view, gone, core::LinkColor::Blue, cx);
+        set_widget_link_color(view, no_window, core::LinkColor::Red, cx);
+        propagate_widget_symbol(view, gone, "AAPL", cx);
+        lock_widget(view, gone, true, window, cx);
+        close_dock_tab(view, { PanelKind::News, 42 }, cx);
+        set_widget_symbol(view, gone, "AAPL", cx.app());
+    });
+    EXPECT_EQ(w.view().dock, dock_before);
+    EXPECT_EQ(w.view().canvas, canvas_before);
+    EXPECT_EQ(w.view().locked, std::nullopt);
+    EXPECT_EQ(w.view().link_symbols[0], std::nullopt);
+    EXPECT_EQ(w.dock_saves(), 0u);
+}
+
+} // namespace
+} // namespace kovex::features

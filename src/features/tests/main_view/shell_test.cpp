@@ -1,0 +1,179 @@
+// The shell around the dock: the chart-sync warning shown once, the AI chat slot opening and
+// closing with its presence and its edge drag, the chat panel's own close request, the stored
+// chat width, the two inputs and the reset of the dock.
+#include "workspace_harness.h"
+
+#include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/shell.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kovex::features {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Workspace;
+using testing::WorkspaceOptions;
+
+std::vector<kit::Notification> notifications(Workspace& w)
+{
+    std::vector<kit::Notification> shown;
+    auto const root = kit::root_of(w.window(), w.app());
+    for (auto const& entity : root->read(w.app()).notification_list.read(w.app()).notifications)
+        shown.push_back(entity.read(w.app()));
+    return shown;
+}
+
+// Lets the slot's spring run to rest, frame by frame.
+void settle(Workspace& w)
+{
+    for (int frame = 0; frame < 90; ++frame)
+        w.test().advance_clock(17ms);
+}
+
+void toggle_chat(Workspace& w)
+{
+    w.in_window([](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        toggle_ai_chat_panel(view, window, cx);
+    });
+    w.redraw();
+}
+
+TEST(Shell, APendingSyncWarningIsShownOnceAsANotSyncedNotification)
+{
+    Workspace w;
+    w.sign_in();
+    w.update([](MainView& view, gui::Context<MainView>& cx) {
+        view.sync_warning = "This chart won't be synced";
+        cx.notify();
+    });
+    w.redraw();
+    auto shown = notifications(w);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Not synced");
+    EXPECT_EQ(shown[0].message, "This chart won't be synced");
+    EXPECT_EQ(w.view().sync_warning, std::nullopt);
+    w.redraw();
+    EXPECT_EQ(notifications(w).size(), 1u) << "taken once";
+    auto const rect = w.view().notification_rect;
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(*rect, *notification_rect_for(1, w.window().viewport_size()));
+}
+
+TEST(Shell, TheChatSlotOpensAtOnceAndLeavesTheTree340MsAfterClosingUnlessReopened)
+{
+    Workspace w;
+    w.sign_in();
+    EXPECT_FALSE(w.shows("ai-chat-slot"));
+    toggle_chat(w);
+    EXPECT_TRUE(w.view().chat_open);
+    EXPECT_TRUE(w.shows("ai-chat-slot"));
+    EXPECT_TRUE(w.shows("ai-chat-resize"));
+    EXPECT_TRUE(storage::prefs_ai_chat(w.files->prefs_store()).open) << "the open flag is stored";
+    settle(w);
+    EXPECT_NEAR(w.bounds("ai-chat-slot")->size.width, 400, 1) << "at rest at the panel's width";
+
+    toggle_chat(w);
+    EXPECT_TRUE(w.view().chat_slot_presence.mounted) << "still in the tree while it leaves";
+    EXPECT_FALSE(w.shows("ai-chat-resize"));
+    w.test().advance_clock(200ms);
+    toggle_chat(w);
+    w.test().advance_clock(200ms);
+    EXPECT_TRUE(w.view().chat_slot_presence.mounted) << "reopened: the pending end found a newer counter";
+
+    toggle_chat(w);
+    w.test().advance_clock(340ms);
+    w.redraw();
+    EXPECT_FALSE(w.view().chat_slot_presence.mounted);
+    EXPECT_FALSE(w.shows("ai-chat-slot"));
+    EXPECT_FALSE(storage::prefs_ai_chat(w.files->prefs_store()).open);
+}
+
+TEST(Shell, TheChatEdgeDragStopsAt320And760AndStoresTheWidthOnRelease)
+{
+    Workspace w;
+    w.sign_in();
+    toggle_chat(w);
+    settle(w);
+    auto const edge = w.centre("ai-chat-resize");
+    w.test().mouse_down(w.window(), edge);
+    w.test().mouse_move(w.window(), { edge.x - 500, edge.y }, gui::MouseButton::Left);
+    EXPECT_EQ(w.view().chat_width, 320);
+    w.test().mouse_move(w.window(), { edge.x + 900, edge.y }, gui::MouseButton::Left);
+    EXPECT_EQ(w.view().chat_width, 760);
+    EXPECT_EQ(storage::prefs_ai_chat(w.files->prefs_store()).width, std::nullopt) << "nothing stored while it moves";
+    w.test().mouse_up(w.window(), { edge.x + 900, edge.y });
+    EXPECT_FALSE(w.view().chat_resize);
+    EXPECT_EQ(storage::prefs_ai_chat(w.files->prefs_store()).width, 760.0f);
+}
+
+TEST(Shell, TheChatPanelsCloseRequestClosesAnOpenSlot)
+{
+    Workspace w;
+    w.sign_in();
+    toggle_chat(w);
+    w.view().chat.update(w.app(),
+        [](ai_chat::ChatPanel&, gui::Context<ai_chat::ChatPanel>& cx) { cx.emit(ai_chat::ChatPanelDismiss {}); });
+    w.test().run_until_parked();
+    EXPECT_FALSE(w.view().chat_open);
+}
+
+TEST(Shell, AStoredChatWidthIsKeptWithinItsRange)
+{
+    Workspace w({ .dock = std::nullopt, .size = { 1200, 800 }, .seed = [](storage::Stores& files) {
+                     storage::set_ai_chat_width(100, files.prefs_store());
+                     storage::set_ai_chat_open(true, files.prefs_store());
+                 } });
+    EXPECT_EQ(w.view().chat_width, 320);
+    EXPECT_TRUE(w.view().chat_open);
+    EXPECT_TRUE(w.view().chat_slot_presence.mounted) << "an open panel starts in the tree";
+}
+
+TEST(Shell, TheTabNameAndShareCodeBoxesRefuseWhatBreaksTheirRules)
+{
+    Workspace w;
+    struct Case {
+        gui::Entity<kit::InputState> input;
+        std::string placeholder;
+        std::string refused;
+        std::string accepted;
+    };
+    for (auto const& [input, placeholder, refused, accepted] : std::vector<Case> {
+             { w.view().tab_name_input, "Tab name", std::string(33, 'x'), std::string(32, 'x') },
+             { w.view().share_code_input, "Share code", "ABCD-123", "ABCD1234" },
+         }) {
+        auto const& state = input.read(w.app());
+        EXPECT_EQ(state.placeholder, placeholder);
+        ASSERT_TRUE(state.validator);
+        EXPECT_FALSE(state.validator(refused, w.app())) << placeholder;
+        EXPECT_TRUE(state.validator(accepted, w.app())) << placeholder;
+    }
+}
+
+TEST(Shell, ResettingTheDockKeepsTheInstanceCounter)
+{
+    Workspace w;
+    w.sign_in();
+    for (int i = 0; i < 2; ++i) {
+        w.test().click(w.window(), gui::ElementId("island-3-add"));
+        w.test().click(w.window(), gui::ElementId("add-3-Chart"));
+    }
+    w.redraw();
+    ASSERT_EQ(w.view().dock.next_instance, 2u);
+    w.dock_saves();
+    w.update([](MainView& view, gui::Context<MainView>& cx) { reset_workspace_layout(view, cx); });
+    w.redraw();
+    auto expected = core::default_dock_layout();
+    expected.next_instance = 2;
+    EXPECT_EQ(w.view().dock, expected);
+    EXPECT_EQ(w.stored_dock(), expected);
+    EXPECT_EQ(w.dock_saves(), 1u);
+    EXPECT_TRUE(w.view().dock_instances.empty()) << "the extra charts' views went";
+}
+
+} // namespace
+} // namespace kovex::features

@@ -1,0 +1,164 @@
+// The signed-in main window as the program builds it: the application state of the app core's
+// harness (fake network queues) drawn in the kit's window root, with the real main view of the
+// features over real stores whose files live in a scratch configuration folder. A test may seed
+// layout.json and the preferences before the state is built, signs in, and reads what the view
+// holds, what the window drew and how often layout.json was saved.
+#pragma once
+
+#include "app_state_harness.h"
+#include "kit_harness.h"
+
+#include "../shared/drawn_text.h"
+
+#include <kovex/core/workspace/dock_layout.h>
+#include <kovex/features/feature_views.h>
+#include <kovex/features/main_view/main_view.h>
+#include <kovex/features/main_view/main_view_port.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/root.h>
+#include <kovex/storage/cloud_sync/cloud_sync.h>
+#include <kovex/storage/stores.h>
+#include <kovex/storage/workspace/dock_layout_file.h>
+#include <kovex/testing/config_home.h>
+
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kovex::features::testing {
+
+struct WorkspaceOptions {
+    // Written as layout.json before the main view loads it.
+    std::optional<core::DockLayout> dock;
+    gui::Size<float> size { 1200, 800 };
+    // Changes the stored preferences before the main view reads them.
+    std::function<void(storage::Stores&)> seed;
+};
+
+class Workspace {
+public:
+    explicit Workspace(WorkspaceOptions options = {})
+    {
+        if (options.dock) {
+            auto const written = storage::write_dock_layout_file(*options.dock, home.folder());
+            EXPECT_TRUE(written.has_value());
+        }
+        files = std::make_unique<storage::Stores>();
+        if (options.seed)
+            options.seed(*files);
+        sync.emplace(*storage::register_sync_listener(files->sync_channel()));
+        harness = std::make_unique<app::testing::AppHarness>(
+            app::testing::HarnessOptions { [this](app::AppStateOptions& state) {
+                state.stores = files.get();
+                state.views.main_view = feature_view_factories().main_view;
+            } });
+        kit::testing::load_fonts_and_icons(test());
+        kit::install_menus(app());
+        auto& w = window();
+        w.resize(options.size);
+        harness->update([](app::AppState& s, gui::Context<app::AppState>&) { s.intro_phase = app::IntroPhase::Gone; });
+        w.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(harness->state), w, app())));
+        redraw();
+        dock_saves();
+    }
+    ~Workspace()
+    {
+        harness.reset();
+        files.reset();
+    }
+
+    gui::TestApp& test() { return harness->test; }
+    gui::App& app() { return harness->app(); }
+    gui::Window& window() { return harness->window; }
+    gui::Entity<MainView> entity()
+    {
+        auto holder = std::dynamic_pointer_cast<MainViewHolder>(harness->read().views.main_view);
+        EXPECT_TRUE(holder);
+        return holder->main_view();
+    }
+    MainView const& view() { return entity().read(app()); }
+    template<typename F>
+    decltype(auto) update(F&& fn)
+    {
+        auto result = entity().update(app(), [&](MainView& v, gui::Context<MainView>& cx) {
+            if constexpr (std::is_void_v<decltype(fn(v, cx))>) {
+                fn(v, cx);
+                return 0;
+            } else {
+                return fn(v, cx);
+            }
+        });
+        test().run_until_parked();
+        return result;
+    }
+    // Runs `fn` with the main window, as an action's handler would.
+    template<typename F>
+    void in_window(F&& fn)
+    {
+        update([&](MainView& v, gui::Context<MainView>& cx) { fn(v, window(), cx); });
+    }
+
+    void sign_in()
+    {
+        harness->deliver(net::event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
+        redraw();
+    }
+    // Draws twice: bounds recorded in the first frame lay out the second.
+    void redraw()
+    {
+        window().refresh();
+        test().run_until_parked();
+        window().refresh();
+        test().run_until_parked();
+    }
+
+    bool shows(gui::ElementId const& id) { return test().element(window(), id) != nullptr; }
+    std::optional<gui::Bounds> bounds(gui::ElementId const& id) { return test().bounds(window(), id); }
+    gui::Point<float> centre(gui::ElementId const& id)
+    {
+        auto const found = bounds(id);
+        EXPECT_TRUE(found) << "no element " << id.to_string();
+        return found ? found->center() : gui::Point<float> {};
+    }
+    bool drew_text(std::string const& text) { return features::testing::drew_text(window(), app(), text); }
+
+    // A press, moves in steps and a release, as a hand drags.
+    void drag(gui::Point<float> from, gui::Point<float> to)
+    {
+        test().mouse_down(window(), from);
+        for (int step = 1; step <= 4; ++step) {
+            float const t = static_cast<float>(step) / 4;
+            test().mouse_move(
+                window(), { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t }, gui::MouseButton::Left);
+        }
+        test().mouse_up(window(), to);
+        redraw();
+    }
+
+    // The saves of layout.json since the last call, as cloud sync was told of them.
+    std::size_t dock_saves()
+    {
+        std::size_t count = 0;
+        while (auto signal = sync->try_receive())
+            if (auto const* edit = std::get_if<storage::SyncLocalEdit>(&*signal))
+                count += static_cast<std::size_t>(
+                    std::count(edit->categories.begin(), edit->categories.end(), storage::SyncCategory::DesktopDock));
+        return count;
+    }
+    core::DockLayout stored_dock() { return storage::load_dock_layout(home.folder()); }
+
+    kovex::testing::ConfigHome home { "main-view", kovex::testing::CreateFolder::Yes };
+    std::unique_ptr<storage::Stores> files;
+    std::optional<storage::SyncReceiver> sync;
+    std::unique_ptr<app::testing::AppHarness> harness;
+    kit::testing::ThemeGuard theme;
+};
+
+} // namespace kovex::features::testing
