@@ -1,6 +1,8 @@
 // The dock root: the reconcile, then the tree.
 #include <kovex/features/main_view/dock_root.h>
 
+#include <kovex/core/log.h>
+#include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/dock_actions.h>
 #include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/dock_reconcile.h>
@@ -14,9 +16,20 @@
 
 namespace kovex::features {
 
+namespace {
+
+auto log()
+{
+    return core::logger("kovex::features::main_view");
+}
+
+} // namespace
+
 gui::AnyElement render_dock_root(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
+    if (!std::exchange(view.dock_shown, true))
+        log()->debug("dock workspace shown: {} tabs", core::dock_all_tabs(view.dock).size());
     reconcile_dock_widgets(view, window, cx);
     if (!window.has_active_drag()) {
         view.dock_drop_target = std::monostate {};

@@ -160,6 +160,8 @@ struct MainView {
     std::optional<std::size_t> renaming_tab;
     gui::WindowId window;
     bool web_chart_at_start { false };
+    // The dock was drawn once (its first drawing is logged).
+    bool dock_shown { false };
 
     // The shell's.
     float viewport_height { 0 };

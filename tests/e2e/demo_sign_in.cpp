@@ -1,0 +1,81 @@
+// Signing the sandbox's demo user in with typed keys.
+#include "demo_sign_in.h"
+
+#include <kovex/testing/virtual_display.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+#include <vector>
+
+namespace kovex::e2e {
+
+using namespace std::chrono_literals;
+
+::testing::AssertionResult launch_with_sandbox(TerminalDesktop& desktop, LaunchedTerminal& terminal)
+{
+    if (!loopback_port_free(local_dev_port))
+        return ::testing::AssertionFailure() << "port " << local_dev_port << " is in use";
+    auto const window_manager = kovex::testing::find_on_path("openbox");
+    if (!window_manager)
+        return ::testing::AssertionFailure() << "openbox is not installed (scripts/setup installs it)";
+    terminal.manager = std::make_unique<ChildProcess>(std::vector<std::string> { *window_manager },
+        desktop.environment(), desktop.artefact("openbox.out.log"), desktop.artefact("openbox.err.log"));
+    if (!terminal.manager->started())
+        return ::testing::AssertionFailure() << "the window manager did not start";
+    terminal.launcher = std::make_unique<ChildProcess>(
+        std::vector<std::string> { KOVEX_E2E_LAUNCH_SCRIPT, "--terminal", KOVEX_E2E_TERMINAL, "--sandbox",
+            KOVEX_E2E_SANDBOX, "--port", std::to_string(local_dev_port) },
+        desktop.environment(), desktop.artefact("launch.out.log"), desktop.artefact("launch.err.log"));
+    if (!terminal.launcher->started())
+        return ::testing::AssertionFailure() << "the launcher did not start";
+    std::vector<std::string> windows;
+    if (!wait_until(60s, [&] {
+            windows = desktop.visible_windows();
+            return !windows.empty() && terminal.launcher->err().find("first frame presented") != std::string::npos;
+        }))
+        return ::testing::AssertionFailure() << "no main window: " << terminal.launcher->err();
+    terminal.window = windows.front();
+    return ::testing::AssertionSuccess();
+}
+
+std::optional<DemoUser> demo_user(std::string const& launcher_out)
+{
+    static std::regex const line(R"(email\s+(\S+)\s+password\s+(\S+)\s+verification code\s+(\S+))");
+    std::smatch found;
+    if (!std::regex_search(launcher_out, found, line))
+        return std::nullopt;
+    return DemoUser { found[1], found[2], found[3] };
+}
+
+::testing::AssertionResult sign_in_demo_user(
+    TerminalDesktop& desktop, ChildProcess& launcher, std::string const& window, bool screenshots)
+{
+    auto const user = demo_user(launcher.out());
+    if (!user)
+        return ::testing::AssertionFailure() << "no demo user in " << launcher.out();
+    // The sign-in screen shows once the stored session is known to be missing.
+    if (!wait_until(30s, [&] { return launcher.err().find("sign-in screen shown") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "no sign-in screen: " << launcher.err();
+    desktop.xdotool("windowactivate --sync " + window);
+    std::this_thread::sleep_for(1s);
+    if (screenshots && !desktop.screenshot(desktop.artefact("sign-in.png")))
+        return ::testing::AssertionFailure() << "no picture of the sign-in screen";
+
+    desktop.xdotool("type --delay 30 '" + user->email + "'");
+    desktop.xdotool("key Tab");
+    desktop.xdotool("type --delay 30 '" + user->password + "'");
+    desktop.xdotool("key Return");
+    if (!wait_until(30s, [&] { return launcher.err().find("verification code step shown") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "no code step: " << launcher.err();
+    std::this_thread::sleep_for(500ms);
+    if (screenshots && !desktop.screenshot(desktop.artefact("verification-code.png")))
+        return ::testing::AssertionFailure() << "no picture of the code step";
+    desktop.xdotool("type --delay 60 '" + user->code + "'");
+
+    if (!wait_until(30s, [&] { return launcher.err().find("logged in") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "not logged in: " << launcher.err();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace kovex::e2e

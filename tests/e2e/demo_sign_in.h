@@ -1,0 +1,45 @@
+// The demo user's sign-in through the real window, as the end-to-end tests that need a
+// signed-in terminal do it: the launcher started with the sandbox back end prints the user, whose
+// email and password are typed into the sign-in screen and whose verification code follows.
+#pragma once
+
+#include "child_process.h"
+#include "terminal_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kovex::e2e {
+
+struct DemoUser {
+    std::string email;
+    std::string password;
+    std::string code;
+};
+
+// The launcher's port, the sandbox's local-development one.
+inline constexpr int local_dev_port = 18080;
+
+// A window manager and the launcher (the sandbox back end and the terminal) on the desktop.
+struct LaunchedTerminal {
+    std::unique_ptr<ChildProcess> manager;
+    std::unique_ptr<ChildProcess> launcher;
+    // The terminal's main window, once it presented its first frame.
+    std::string window;
+};
+
+// Starts both and waits for the main window's first frame.
+::testing::AssertionResult launch_with_sandbox(TerminalDesktop& desktop, LaunchedTerminal& terminal);
+
+// The user the launcher printed; none before it did.
+std::optional<DemoUser> demo_user(std::string const& launcher_out);
+
+// Waits for the sign-in screen, types the user in and waits until the terminal logged in. With
+// `screenshots`, keeps pictures of the sign-in screen and the code step among the artefacts.
+::testing::AssertionResult sign_in_demo_user(
+    TerminalDesktop& desktop, ChildProcess& launcher, std::string const& window, bool screenshots);
+
+} // namespace kovex::e2e
