@@ -7,6 +7,7 @@
 #include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/dock_reconcile.h>
 #include <kovex/features/main_view/dock_split.h>
+#include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -54,6 +55,8 @@ gui::AnyElement render_dock_root(MainView& view, gui::Window& window, gui::Conte
         });
     if (auto const* edge = std::get_if<EdgeDropTarget>(&view.dock_drop_target))
         container.child(render_drop_indicator(edge->side, core::dock_edge_share, app));
+    if (auto popover = render_presets_slot(view, last.dock_area, window, app))
+        container.child(std::move(*popover));
     return gui::AnyElement(std::move(container));
 }
 

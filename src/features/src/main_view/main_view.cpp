@@ -71,6 +71,7 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
         new_account_details_view(app, primary_subscriber(view, PanelKind::AccountDetails),
             AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market }));
     view.symbol = std::string(starting_symbol);
+    view.primary_symbol = view.symbol;
 
     primary_subscriber(view, PanelKind::Chart);
     view.web_chart_at_start = view.files && storage::prefs_web_chart_selected(view.files->prefs_store());

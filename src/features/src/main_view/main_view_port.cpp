@@ -2,6 +2,8 @@
 #include <kovex/features/main_view/main_view_port.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/dock_presets_popover.h>
+#include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -100,6 +102,7 @@ void MainViewHolder::show_dock_widget(gui::App& app, int panel_kind)
 
 void MainViewHolder::feed_primary_views(gui::App& app, std::string const& symbol)
 {
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>&) { view.primary_symbol = symbol; });
     auto const& view = m_view.read(app);
     for (auto const& [kind, widget] : view.primaries)
         canvas_widget_set_symbol(widget, symbol, app);
@@ -124,6 +127,27 @@ void MainViewHolder::apply_shell_state(gui::App& app, bool settings_visible, boo
         view.web_views_hidden = settings_visible;
         view.dialog_open = overlay_open;
     });
+}
+
+bool MainViewHolder::presets_menu_open(gui::App& app)
+{
+    return presets_popover_open(m_view.read(app).presets_popover, app);
+}
+
+void MainViewHolder::open_dock_presets(gui::App& app, bool)
+{
+    in_main_window(m_view, app, [](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        toggle_presets_popover(view, window, cx);
+    });
+}
+
+gui::Subscription MainViewHolder::subscribe_events(
+    gui::App& app, std::function<void(gui::App&, app::MainViewEvent const&)> handler)
+{
+    return app.subscribe(
+        m_view, [handler = std::move(handler)](gui::Entity<MainView>, app::MainViewEvent const& event, gui::App& a) {
+            handler(a, event);
+        });
 }
 
 void MainViewHolder::redraw(gui::App& app)

@@ -175,5 +175,23 @@ TEST(Shell, ResettingTheDockKeepsTheInstanceCounter)
     EXPECT_TRUE(w.view().dock_instances.empty()) << "the extra charts' views went";
 }
 
+TEST(Shell, TheDockPresetsToggleOpensThePopoverOverTheDockAndClosesIt)
+{
+    Workspace w;
+    w.sign_in();
+    auto port = w.harness->read().views.main_view;
+    EXPECT_FALSE(port->presets_menu_open(w.app()));
+    port->open_dock_presets(w.app(), false);
+    w.redraw();
+    EXPECT_TRUE(port->presets_menu_open(w.app()));
+    ASSERT_TRUE(w.shows("dock-presets"));
+    EXPECT_TRUE(w.drew_text("No saved layouts yet."));
+    port->open_dock_presets(w.app(), false);
+    w.redraw();
+    EXPECT_FALSE(port->presets_menu_open(w.app()));
+    EXPECT_FALSE(w.shows("dock-presets"));
+    EXPECT_EQ(w.window().focused(), w.view().focus_handle.id()) << "the keyboard came back to the main view";
+}
+
 } // namespace
 } // namespace kovex::features

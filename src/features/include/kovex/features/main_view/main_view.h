@@ -6,6 +6,7 @@
 #pragma once
 
 #include <kovex/app/ports/network_port.h>
+#include <kovex/app/state/app_views.h>
 #include <kovex/app/stores/balance_store.h>
 #include <kovex/app/stores/dom_store.h>
 #include <kovex/app/stores/market_store.h>
@@ -18,6 +19,7 @@
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/dock_presets_state.h>
 #include <kovex/features/main_view/pending_dock_pieces.h>
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/kit/prim/input/input_state.h>
@@ -105,6 +107,9 @@ struct WorkspaceBounds {
 };
 
 struct MainView {
+    // A loaded dock preset, and a request to reset the symbol search, for the application state.
+    using Event = app::MainViewEvent;
+
     // Owned services and widgets.
     app::NetworkPort net;
     MainViewStores stores;
@@ -112,8 +117,9 @@ struct MainView {
     // The primary widget of every kind; the live TV has none until its view is built.
     std::map<core::PanelKind, CanvasWidget> primaries;
     gui::Entity<ai_chat::ChatPanel> chat;
-    // The starting symbol of the primary widgets.
+    // The starting symbol of the primary widgets, and the one last fed to them.
     std::string symbol;
+    std::string primary_symbol;
     core::DockLayout dock;
     core::CanvasLayout canvas;
     // The symbol each link group last showed, in LinkColor order; never saved.
@@ -158,6 +164,8 @@ struct MainView {
     DockDropTarget dock_drop_target;
     bool import_in_flight { false };
     std::optional<std::size_t> renaming_tab;
+    // The dock presets popover while it is open.
+    std::optional<gui::Entity<DockPresetsPanel>> presets_popover;
     gui::WindowId window;
     bool web_chart_at_start { false };
     // The dock was drawn once (its first drawing is logged).

@@ -33,6 +33,10 @@ public:
     void layout_import_failed(gui::App& app) override;
     void apply_shell_state(gui::App& app, bool settings_visible, bool overlay_open) override;
     void redraw(gui::App& app) override;
+    bool presets_menu_open(gui::App& app) override;
+    void open_dock_presets(gui::App& app, bool save) override;
+    gui::Subscription subscribe_events(
+        gui::App& app, std::function<void(gui::App&, app::MainViewEvent const&)> handler) override;
 
 private:
     gui::Entity<MainView> m_view;
