@@ -245,6 +245,34 @@ TEST(DockWorkspace, ALockedWidgetWhoseTabIsSwitchedAwayIsReleasedAndFocusReturns
     EXPECT_EQ(w.window().focused(), w.view().focus_handle.id());
 }
 
+TEST(DockWorkspace, TheNavigationKeysMoveTheRingSwitchTabsLockAndUnlock)
+{
+    Workspace w;
+    w.sign_in();
+    auto const focused = [&] { return w.view().focused; };
+    w.test().press(w.window(), "right");
+    EXPECT_EQ(focused(), WidgetRef(widget_ref::Primary { PanelKind::AccountDetails })) << "first the top-left widget";
+    EXPECT_TRUE(w.view().focus_display);
+    w.test().press(w.window(), "right");
+    EXPECT_EQ(focused(), WidgetRef(widget_ref::Primary { PanelKind::OptionChain }));
+    w.dock_saves();
+    w.test().press(w.window(), "]");
+    EXPECT_EQ(focused(), WidgetRef(widget_ref::Primary { PanelKind::Chart }));
+    EXPECT_TRUE(core::dock_tab_is_shown(w.view().dock, { PanelKind::Chart, 0 }));
+    EXPECT_EQ(w.dock_saves(), 1u);
+
+    w.test().press(w.window(), "enter");
+    w.redraw();
+    EXPECT_EQ(w.view().locked, WidgetRef(widget_ref::Primary { PanelKind::Chart }));
+    w.test().press(w.window(), "escape");
+    w.redraw();
+    EXPECT_EQ(w.view().locked, std::nullopt) << "the frame's unlock key";
+    EXPECT_EQ(w.window().focused(), w.view().focus_handle.id());
+    EXPECT_TRUE(w.view().focus_display) << "the ring stays on the widget";
+    w.test().press(w.window(), "escape");
+    EXPECT_FALSE(w.view().focus_display) << "a second Escape hides the ring";
+}
+
 TEST(DockWorkspace, AHiddenPrimaryStopsItsMarketDataAndAnInactiveTabKeepsItFlowing)
 {
     Workspace w;

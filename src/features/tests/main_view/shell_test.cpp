@@ -154,6 +154,47 @@ TEST(Shell, TheTabNameAndShareCodeBoxesRefuseWhatBreaksTheirRules)
     }
 }
 
+TEST(Shell, EnterInTheShareCodeBoxSendsOneImportOfTheUpperCasedCode)
+{
+    Workspace w;
+    w.sign_in();
+    w.harness->take_commands();
+    auto const enter = [&](std::string text) {
+        w.view().share_code_input.update(w.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& cx) {
+            kit::set_input_text(input, text);
+            cx.emit(kit::InputEvent { kit::input_event::PressEnter {} });
+        });
+        w.test().run_until_parked();
+    };
+    auto const imports = [&] {
+        std::vector<std::string> codes;
+        for (auto const& command : w.harness->take_commands())
+            if (auto const* import = std::get_if<net::command::ImportLayoutByCode>(&command))
+                codes.push_back(import->code);
+        return codes;
+    };
+    enter("abc123");
+    EXPECT_TRUE(imports().empty()) << "six characters are no code";
+    enter("abcd1234");
+    EXPECT_EQ(imports(), std::vector<std::string> { "ABCD1234" });
+    EXPECT_TRUE(w.view().import_in_flight);
+    enter("WXYZ9876");
+    EXPECT_TRUE(imports().empty()) << "one import at a time";
+    w.harness->read().views.main_view->layout_import_failed(w.app());
+    enter("WXYZ9876");
+    EXPECT_EQ(imports(), std::vector<std::string> { "WXYZ9876" });
+}
+
+TEST(Shell, KeyboardFocusLostInTheMainWindowReturnsToTheMainView)
+{
+    Workspace w;
+    w.sign_in();
+    ASSERT_EQ(w.window().focused(), w.view().focus_handle.id());
+    w.window().blur();
+    w.redraw();
+    EXPECT_EQ(w.window().focused(), w.view().focus_handle.id());
+}
+
 TEST(Shell, ResettingTheDockKeepsTheInstanceCounter)
 {
     Workspace w;
