@@ -14,7 +14,6 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/main_view_events.cpp
     src/main_view/main_view_port.cpp
     src/main_view/panel_labels.cpp
-    src/main_view/pending_dock_pieces.cpp
     src/main_view/presets_hosting.cpp
     src/main_view/reset_layout.cpp
     src/main_view/shell.cpp

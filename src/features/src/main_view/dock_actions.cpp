@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/dock_actions.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/chart_sync_limit.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 #include <kovex/storage/stores.h>

@@ -211,7 +211,7 @@ gui::AnyElement render_dock_island(
     auto const* target = std::get_if<IslandDropTarget>(&view.dock_drop_target);
     bool const strip_here = view.strip_insertion && view.strip_insertion->island == island.id;
     if (target && target->island == island.id && !strip_here)
-        frame.child(render_drop_indicator(target->side, 0.5f, app));
+        frame.child(render_drop_indicator(target->side, ISLAND_DROP_FRACTION, app));
     frame
         .on_drag_move<DraggedTab>([self, island = island.id](gui::Point<gui::Pixels> pointer, DraggedTab const& dragged,
                                       gui::Bounds bounds, gui::Window&, gui::App& a) {

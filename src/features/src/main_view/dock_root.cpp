@@ -54,7 +54,7 @@ gui::AnyElement render_dock_root(MainView& view, gui::Window& window, gui::Conte
             self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) { apply_dock_drop(v, dragged, w, vcx); });
         });
     if (auto const* edge = std::get_if<EdgeDropTarget>(&view.dock_drop_target))
-        container.child(render_drop_indicator(edge->side, core::dock_edge_share, app));
+        container.child(render_drop_indicator(edge->side, DOCK_EDGE_DROP_FRACTION, app));
     if (auto popover = render_presets_slot(view, last.dock_area, window, app))
         container.child(std::move(*popover));
     return gui::AnyElement(std::move(container));

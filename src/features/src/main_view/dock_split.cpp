@@ -3,6 +3,7 @@
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/dock_island.h>
+#include <kovex/features/main_view/dock_split_sizes.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -70,7 +71,9 @@ gui::AnyElement render_split(MainView& view, core::Split const& split,
     std::optional<float> extent;
     if (last != last_splits.end())
         extent = row ? last->second.size.width : last->second.size.height;
-    auto const lengths = split_child_lengths(split, extent, main_view_font_scale(view));
+    float const font_scale = main_view_font_scale(view);
+    auto const lengths = split_child_lengths(split, extent, font_scale);
+    float const min_scale = split_min_scale(split, extent, font_scale);
     auto container = gui::div();
     container.flex()
         .size_full()
@@ -93,10 +96,11 @@ gui::AnyElement render_split(MainView& view, core::Split const& split,
             wrapper.flex_basis(gui::px(lengths[i])).flex_grow(child.size).flex_shrink(child.size);
         else
             wrapper.flex_basis(gui::px(0)).flex_grow(child.size * 100).flex_shrink(1);
+        auto const minimum = core::dock_min_size(child.node, font_scale);
         if (row)
-            wrapper.h_full().min_w(gui::px(0));
+            wrapper.h_full().min_h(gui::px(0)).min_w(gui::px(minimum.width * min_scale));
         else
-            wrapper.w_full().min_h(gui::px(0));
+            wrapper.w_full().min_w(gui::px(0)).min_h(gui::px(minimum.height * min_scale));
         wrapper.child(render_dock_node(view, child.node, last_splits, window, cx));
         container.child(std::move(wrapper));
     }

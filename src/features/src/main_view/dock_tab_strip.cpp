@@ -5,10 +5,13 @@
 #include <kovex/features/main_view/dock_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/tab_drag_preview.h>
+#include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
+#include <kovex/storage/chart_state/chart_state_store.h>
+#include <kovex/storage/stores.h>
 
 #include <gui/elements/canvas.h>
 #include <gui/elements/div.h>
@@ -59,6 +62,15 @@ gui::AnyElement close_button(MainView& view, DockTabPlace const& place, std::str
         window, gui::ElementId(id), kit::text_tooltip_builder(dock_tab_close_tooltip(view.dock, place.tab)), app);
     kit::wire_tooltip_trigger(button, trigger, app);
     return gui::AnyElement(std::move(button));
+}
+
+// The chart's saved state is stored on this computer only (cloud sync does not cover it).
+bool chart_saved_locally(MainView const& view, core::TabId tab)
+{
+    if (!view.files)
+        return false;
+    auto const slot = tab.instance == 0 ? storage::dock_chart_slot() : storage::dock_extra_chart_slot(tab.instance);
+    return storage::chart_slot_unsynced(slot, view.files->chart_state_store());
 }
 
 } // namespace
@@ -118,6 +130,9 @@ gui::AnyElement render_dock_tab(
         .child(bounds_recorder([bounds = view.bounds, key = std::pair(place.island, place.index)](
                                    gui::Bounds b) { bounds->tabs[key] = b; }))
         .child(texts.label);
+    if (place.tab.kind == core::PanelKind::Chart && chart_saved_locally(view, place.tab))
+        tab.child(unsynced_chart_badge(
+            "island-" + std::to_string(place.island) + "-unsynced-" + std::to_string(place.index), 12, app));
     if (closable)
         tab.child(close_button(view, place, name, window, cx));
     if (place.insertion == place.index)

@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/net/subscriptions.h>
+#include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,24 @@ TEST(DockWorkspace, LikeTabsAreNumberedByInstanceAndTheOnlyTabHasNoCloseButton)
         << "a closed primary widget is only hidden";
 }
 
+TEST(DockWorkspace, OnlyAChartTabWhoseSavedStateStaysOnThisComputerCarriesTheBadge)
+{
+    // Ten saved extra charts beside the main one: cloud sync numbers the first ten charts only.
+    Workspace w(
+        { .dock = two_islands({ { PanelKind::Chart, 0 }, { PanelKind::Chart, 1 } }, { { PanelKind::Chart, 10 } }),
+            .size = { 1200, 800 },
+            .seed = [](storage::Stores& files) {
+                for (std::uint64_t instance = 1; instance <= 10; ++instance)
+                    storage::update_chart_prefs(
+                        storage::dock_extra_chart_slot(instance),
+                        [](storage::ChartPrefs& prefs) { prefs.symbol = "AAPL"; }, files.chart_state_store());
+            } });
+    w.sign_in();
+    EXPECT_TRUE(w.shows("island-2-unsynced-0")) << "the eleventh chart is saved on this computer only";
+    EXPECT_FALSE(w.shows("island-1-unsynced-0")) << "the main chart is synced";
+    EXPECT_FALSE(w.shows("island-1-unsynced-1"));
+}
+
 TEST(DockWorkspace, AnEmptyIslandAsksForATabAndAnActiveIndexPastTheEndShowsTheLastTab)
 {
     Workspace w;
@@ -161,6 +180,28 @@ TEST(DockWorkspace, TheAddMenuBringsBackAHiddenPrimaryAndOtherwiseAddsAnInstance
     EXPECT_EQ(core::dock_find_island_of_tab(w.view().dock, added), 7u);
     EXPECT_TRUE(w.view().dock_instances.contains(added)) << "the new instance has its view";
     EXPECT_TRUE(w.drew_text("Watchlist 2"));
+}
+
+TEST(DockWorkspace, AChartAddedBeyondTheTenCloudSyncCoversRaisesTheNotSyncedWarningOnce)
+{
+    std::vector<TabId> left;
+    std::vector<TabId> right;
+    for (std::uint64_t instance = 0; instance < 10; ++instance)
+        (instance < 5 ? left : right).push_back({ PanelKind::Chart, instance });
+    Workspace w({ .dock = two_islands(left, right), .size = { 1600, 900 }, .seed = {} });
+    w.sign_in();
+    w.test().click(w.window(), gui::ElementId("island-1-add"));
+    w.test().click(w.window(), gui::ElementId("add-1-Chart"));
+    w.redraw();
+    EXPECT_EQ(core::dock_all_tabs(w.view().dock).size(), 11u) << "the chart is added all the same";
+    auto const root = kit::root_of(w.window(), w.app());
+    auto const& shown = root->read(w.app()).notification_list.read(w.app()).notifications;
+    ASSERT_EQ(shown.size(), 1u);
+    auto const& notification = shown.front().read(w.app());
+    EXPECT_EQ(notification.title, "Not synced");
+    EXPECT_EQ(notification.message,
+        "This chart won't be synced to your account: cloud sync covers up to 10 charts. Close a synced chart and "
+        "the oldest unsynced one takes its place.");
 }
 
 TEST(DockWorkspace, TheAddButtonMovesTheMenuAndClosesItsOwnAndAPressInsideKeepsIt)

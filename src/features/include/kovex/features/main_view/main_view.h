@@ -19,8 +19,8 @@
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/dock_drop_target.h>
 #include <kovex/features/main_view/dock_presets_state.h>
-#include <kovex/features/main_view/pending_dock_pieces.h>
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/kit/prim/input/input_state.h>
 
