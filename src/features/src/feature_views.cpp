@@ -18,16 +18,19 @@ app::AppViewFactories feature_view_factories()
             return nullptr;
         return std::make_shared<LoginViewHolder>(new_login_view(*windows.back(), state.net, app));
     };
-    // The workspace of the same window, once the stores and the subscription registry exist.
+    // The workspace of the same window, once the stores and the subscription registry exist; a
+    // main view made again (a loaded dock preset, restored settings) is made while that window
+    // draws.
     views.main_view = [](app::AppState const& state, gui::App& app) -> std::shared_ptr<app::MainViewPort> {
         auto const windows = app.windows();
         if (windows.empty())
             return nullptr;
+        auto& window = app.drawing_window() ? *app.drawing_window() : *windows.back();
         MainViewSetup setup { state.net, state.subscriptions,
             MainViewStores { state.market_store, state.dom_store, state.positions_store, state.orders_store,
                 state.order_history_store, state.balance_store, state.pnl_store, state.watchlist_store },
             state.stores, app::assistant_available() };
-        return std::make_shared<MainViewHolder>(new_main_view(std::move(setup), *windows.back(), app));
+        return std::make_shared<MainViewHolder>(new_main_view(std::move(setup), window, app));
     };
     return views;
 }

@@ -359,6 +359,21 @@ TEST(DockWorkspace, ATabDraggedOntoAnotherIslandMovesThereAndLayoutIsWrittenOnce
     EXPECT_TRUE(std::holds_alternative<std::monostate>(w.view().dock_drop_target));
 }
 
+TEST(DockWorkspace, AnAddMenuRowDroppedOnAnIslandAddsANewInstanceThere)
+{
+    Workspace w;
+    w.sign_in();
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.redraw();
+    auto const instances = w.view().dock.next_instance;
+    w.drag(w.centre("add-7-Watchlist"), w.centre("island-1"));
+    TabId const added { PanelKind::Watchlist, instances + 1 };
+    EXPECT_EQ(core::dock_find_island_of_tab(w.view().dock, added), 1u);
+    EXPECT_EQ(w.view().add_menu_island, std::nullopt) << "the drop closed the menu";
+    EXPECT_EQ(w.dock_saves(), 1u);
+    EXPECT_EQ(core::dock_find_island_of_tab(w.stored_dock(), added), 1u);
+}
+
 TEST(DockWorkspace, AStaleWidgetRefResolvesToNothingAndChangesNothing)
 {
     Workspace w;
