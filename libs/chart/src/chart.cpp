@@ -62,6 +62,32 @@ std::int64_t anchor_shift(std::span<std::int64_t const> old_times, std::span<std
     return 0;
 }
 
+bool earlier(Bar const& a, Bar const& b)
+{
+    return a.time < b.time;
+}
+
+// The bars by time, the later of two with the same time kept. A feed sends history oldest
+// first, so the sort runs only when some bar is out of order: a load is then linear.
+std::vector<Bar> in_time_order(std::vector<Bar> bars)
+{
+    if (!std::is_sorted(bars.begin(), bars.end(), earlier))
+        std::stable_sort(bars.begin(), bars.end(), earlier);
+    auto const repeated
+        = std::adjacent_find(bars.begin(), bars.end(), [](Bar const& a, Bar const& b) { return a.time == b.time; });
+    if (repeated == bars.end())
+        return bars;
+    auto kept = static_cast<std::size_t>(repeated - bars.begin());
+    for (std::size_t i = kept + 1; i < bars.size(); ++i) {
+        if (bars[kept].time == bars[i].time)
+            bars[kept] = bars[i];
+        else
+            bars[++kept] = bars[i];
+    }
+    bars.resize(kept + 1);
+    return bars;
+}
+
 void refresh(ChartEngineState& state)
 {
     recompute_study_outputs(state);
@@ -118,16 +144,7 @@ void set_chart_bars(ChartEngineState& state, std::vector<Bar> bars, KeepAnchor k
     auto const old_times = std::move(state.bar_times);
     bool const had_bars = !old_times.empty();
 
-    std::stable_sort(bars.begin(), bars.end(), [](Bar const& a, Bar const& b) { return a.time < b.time; });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        if (kept > 0 && bars[kept - 1].time == bars[i].time)
-            bars[kept - 1] = bars[i];
-        else
-            bars[kept++] = bars[i];
-    }
-    bars.resize(kept);
-    state.bars = std::move(bars);
+    state.bars = in_time_order(std::move(bars));
     rebuild_bar_times(state);
 
     if (keep_anchor == KeepAnchor::Yes && had_bars) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace kovex::chart {
@@ -107,6 +108,39 @@ TEST(SetChartBars, SortsKeepsTheLaterOfEqualTimesAndRebuildsTimes)
     EXPECT_EQ(state.bars[0], later);
     EXPECT_EQ(state.bar_times, (std::vector<std::int64_t> { 1000, 2000, 3000 }));
     EXPECT_EQ(state.bar_interval, 1000);
+}
+
+TEST(SetChartBars, OrdersByTimeWhetherOrNotTheListWasInOrder)
+{
+    // Bars as (time, close); of equal times the later in the list wins.
+    using Times = std::vector<std::pair<std::int64_t, double>>;
+    struct Case {
+        Times given;
+        Times kept;
+    };
+    for (auto const& [given, kept] : std::array<Case, 7> { {
+             { {}, {} },
+             { { { 1, 10 } }, { { 1, 10 } } },
+             { { { 1, 10 }, { 2, 20 }, { 3, 30 } }, { { 1, 10 }, { 2, 20 }, { 3, 30 } } },
+             { { { 1, 10 }, { 1, 11 }, { 1, 12 }, { 2, 20 }, { 3, 30 }, { 3, 31 } },
+                 { { 1, 12 }, { 2, 20 }, { 3, 31 } } },
+             { { { 1, 10 }, { 2, 20 }, { 2, 21 }, { 3, 30 } }, { { 1, 10 }, { 2, 21 }, { 3, 30 } } },
+             { { { 3, 30 }, { 2, 20 }, { 1, 10 } }, { { 1, 10 }, { 2, 20 }, { 3, 30 } } },
+             { { { 2, 20 }, { 1, 10 }, { 2, 21 }, { 1, 11 }, { 3, 30 } }, { { 1, 11 }, { 2, 21 }, { 3, 30 } } },
+         } }) {
+        std::vector<Bar> bars;
+        for (auto const& [time, close] : given)
+            bars.push_back(bar_at(time * minute, close));
+        auto state = sized_chart();
+        set_chart_bars(state, bars, KeepAnchor::No);
+        Times got;
+        for (auto const& bar : state.bars)
+            got.emplace_back(bar.time / minute, bar.close);
+        EXPECT_EQ(got, kept) << given.size() << " bars given";
+        ASSERT_EQ(state.bar_times.size(), state.bars.size());
+        for (std::size_t i = 0; i < state.bars.size(); ++i)
+            EXPECT_EQ(state.bar_times[i], state.bars[i].time);
+    }
 }
 
 TEST(SetChartBars, FitsOnceAndKeepsTheZoomAfterwards)
