@@ -121,6 +121,8 @@ std::int64_t month_key(std::int64_t day)
 std::uint64_t median_positive_gap(std::span<Bar const> bars)
 {
     std::vector<std::uint64_t> gaps;
+    // One allocation, rather than a doubling for each power of two of the bars.
+    gaps.reserve(bars.size());
     for (std::size_t i = 1; i < bars.size(); ++i)
         if (bars[i].time > bars[i - 1].time)
             gaps.push_back(static_cast<std::uint64_t>(bars[i].time) - static_cast<std::uint64_t>(bars[i - 1].time));
