@@ -4,6 +4,11 @@
 // "_BigO". The steps are also timed one by one, so that a load that grows too fast shows which
 // step it is. On a shared machine, run them pinned to one core (taskset -c 3 kovex-bench
 // --benchmark_filter=chart_load).
+// A load of 100k bars leaves about 40 MB of study outputs, more than glibc keeps for the process
+// once they are freed, so each new chart faults its pages in again (near half of its time on a
+// virtual machine), while the 10k loads reuse the memory they freed. With
+// GLIBC_TUNABLES=glibc.malloc.top_pad=268435456 the allocator keeps it, which leaves the
+// engine's own work.
 #include <kovex/chart/chart.h>
 #include <kovex/chart/draw.h>
 
