@@ -6,7 +6,7 @@
 // --benchmark_filter=chart_load).
 // A load of 100k bars leaves about 40 MB of study outputs, more than glibc keeps for the process
 // once they are freed, so each new chart faults its pages in again (near half of its time on a
-// virtual machine), while the 10k loads reuse the memory they freed. With
+// virtual machine), while 10k loads mostly reuse the memory freed before them. With
 // GLIBC_TUNABLES=glibc.malloc.top_pad=268435456 the allocator keeps it, which leaves the
 // engine's own work.
 #include <kovex/chart/chart.h>
