@@ -95,7 +95,7 @@ struct SavedFile {
     SavedFile(benchmark::State& state, std::string_view name, std::string const& text)
         : path(home.file(name))
     {
-        auto const written = kovex::core::write_file_atomic(path, text);
+        auto const written = kovex::core::write_file_atomic(path, text, kovex::core::system_clock());
         ok = written.has_value();
         if (!ok)
             state.SkipWithError(written.error().message.c_str());

@@ -25,7 +25,7 @@ gui::Keystroke keystroke(std::string_view text)
 // Preferences in memory with a few overrides, as a user who rebound some keys has them.
 struct InMemoryPrefs {
     storage::PrefsStore prefs { storage::PrefsStoreOptions {
-        .file_path = [] { return std::optional<std::filesystem::path>(); } } };
+        .file_path = [] { return std::optional<std::filesystem::path>(); }, .clock = &core::system_clock() } };
     InMemoryPrefs()
     {
         storage::set_prefs_shortcuts(

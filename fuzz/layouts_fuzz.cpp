@@ -131,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     static auto const& home = kovex::fuzzing::scratch_config_home({ "kovex::ui::dock", "kovex::ui::canvas" });
     static Defaults const defaults;
+    // Dates the copies the loaders keep of what does not read.
+    static core::ManualClock const clock;
     if (size > max_input_bytes)
         return 0;
     home.clear();
@@ -142,12 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // The file loaders around the readers: whatever the file holds, the layout they give writes
     // a text that reads.
     home.put("layout.json", text);
-    auto const dock = storage::load_dock_layout(home.folder());
+    auto const dock = storage::load_dock_layout(home.folder(), clock);
     if (dock != defaults.dock)
         check(
             storage::parse_dock_layout(storage::dock_layout_file_text(dock)).has_value(), "a loaded dock writes back");
     home.put("canvas.json", text);
-    auto const canvas = storage::load_canvas_layout(1.0F);
+    auto const canvas = storage::load_canvas_layout(1.0F, clock);
     if (canvas != defaults.canvas)
         check(storage::parse_canvas_layout(storage::canvas_layout_text(canvas), 1.0F).has_value(),
             "a loaded canvas writes back");

@@ -2,6 +2,8 @@
 #include <kovex/core/clock.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -71,6 +73,15 @@ Clock const& system_clock()
 {
     static SystemClock const clock;
     return clock;
+}
+
+Clock const& expect_clock(Clock const* clock, char const* owner)
+{
+    if (!clock) {
+        std::fprintf(stderr, "%s was built without a clock\n", owner);
+        std::abort();
+    }
+    return *clock;
 }
 
 ManualClock::ManualClock(std::int64_t wall_ms)

@@ -74,6 +74,8 @@ std::string checked_payload(char letter, std::size_t size)
 class AtomicWrite : public testing::Test {
 protected:
     TempFolder folder;
+    // Dates what a save moves aside; a test that looks at the dates has its own.
+    ManualClock const clock;
 };
 
 class SetAside : public testing::Test {
@@ -105,12 +107,12 @@ TEST(AtomicTempPath, ReplacesTheLastExtensionWithJsonTmp)
 TEST_F(AtomicWrite, CreatesAMissingTargetThenReplacesItsContent)
 {
     auto const target = folder.path() / "layout.json";
-    ASSERT_TRUE(write_file_atomic(target, "{\"v\":1}"));
+    ASSERT_TRUE(write_file_atomic(target, "{\"v\":1}", clock));
     EXPECT_EQ(read_file(target), "{\"v\":1}");
-    auto saved = write_file_atomic(target, "{\"v\":22}");
+    auto saved = write_file_atomic(target, "{\"v\":22}", clock);
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(read_file(target), "{\"v\":22}");
-    ASSERT_TRUE(write_file_atomic(target, ""));
+    ASSERT_TRUE(write_file_atomic(target, "", clock));
     EXPECT_EQ(read_file(target), "");
     EXPECT_EQ(names_in(folder.path()), std::set<std::string> { "layout.json" });
 }
@@ -134,7 +136,7 @@ TEST_F(AtomicWrite, TheSavedFileHasTheModeLessTheUmaskWhateverTheOldFileHad)
         ::chmod(target.c_str(), 0666);
         mode_t const old_umask = ::umask(umask);
         auto const saved
-            = mode ? write_file_atomic(target, "new", system_clock(), *mode) : write_file_atomic(target, "new");
+            = mode ? write_file_atomic(target, "new", clock, *mode) : write_file_atomic(target, "new", clock);
         ::umask(old_umask);
         ASSERT_TRUE(saved) << saved.error().message;
         struct stat info { };
@@ -157,7 +159,7 @@ TEST_F(AtomicWrite, FailuresAreErrorsAndKeepTheOldContent)
              folder.path() / "",
              folder.path() / "..",
          }) {
-        auto saved = write_file_atomic(target, "new");
+        auto saved = write_file_atomic(target, "new", clock);
         ASSERT_FALSE(saved) << target;
         EXPECT_NE(saved.error().message.find(target.string()), std::string::npos) << saved.error().message;
     }
@@ -206,7 +208,7 @@ TEST_F(AtomicWrite, ConcurrentSavesOfOneTargetLeaveOneCompleteContent)
     std::vector<std::string> payloads;
     for (char letter = 'a'; letter < 'a' + 8; ++letter)
         payloads.push_back(checked_payload(letter, 64 * 1024));
-    ASSERT_TRUE(write_file_atomic(target, payloads[0]));
+    ASSERT_TRUE(write_file_atomic(target, payloads[0], clock));
     auto is_complete = [&](std::optional<std::string> const& content) {
         return content && std::find(payloads.begin(), payloads.end(), *content) != payloads.end();
     };
@@ -222,7 +224,7 @@ TEST_F(AtomicWrite, ConcurrentSavesOfOneTargetLeaveOneCompleteContent)
     for (auto const& payload : payloads)
         writers.emplace_back([&] {
             for (int i = 0; i < 10; ++i)
-                failed_saves += write_file_atomic(target, payload) ? 0 : 1;
+                failed_saves += write_file_atomic(target, payload, clock) ? 0 : 1;
         });
     for (auto& writer : writers)
         writer.join();
@@ -249,7 +251,7 @@ TEST_F(AtomicWrite, TargetsSharingATemporaryFileKeepTheirOwnContent)
             auto const& target = i % 2 == 0 ? text_target : json_target;
             auto const& payload = i % 2 == 0 ? text_payload : json_payload;
             for (int round = 0; round < 10; ++round)
-                failed_saves += write_file_atomic(target, payload) ? 0 : 1;
+                failed_saves += write_file_atomic(target, payload, clock) ? 0 : 1;
         });
     for (auto& writer : writers)
         writer.join();
@@ -276,7 +278,7 @@ TEST_F(AtomicWrite, AProcessKilledWhileSavingLeavesTheOldOrTheNewContent)
             ::close(first_saved[0]);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             for (int i = 0; i < 100000; ++i) {
-                if (!write_file_atomic(target, i % 2 == 0 ? a : b))
+                if (!write_file_atomic(target, i % 2 == 0 ? a : b, clock))
                     ::_exit(1);
                 if (i == 0 && ::write(first_saved[1], "s", 1) != 1)
                     ::_exit(2);

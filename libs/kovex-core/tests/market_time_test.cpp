@@ -122,5 +122,5 @@ TEST(UnixTimeMs, ReadsTheClockAndIsNeverNegative)
     EXPECT_EQ(unix_time_ms(ManualClock(-5)), 0);
     EXPECT_EQ(unix_time_ms(ManualClock(-86'400'000)), 0);
 
-    EXPECT_GT(unix_time_ms(), utc_ms(2024y / January / 1));
+    EXPECT_GT(unix_time_ms(kovex::core::system_clock()), utc_ms(2024y / January / 1));
 }

@@ -6,7 +6,7 @@
 namespace kovex::storage {
 
 Stores::Stores(StoresOptions options)
-    : m_clock(options.clock ? options.clock : &core::system_clock())
+    : m_clock(&core::expect_clock(options.clock, "Stores"))
     , m_prefs_store(PrefsStoreOptions {
           .file_path = std::move(options.prefs_file),
           .local_edit = [this] { note_local_edit(SyncFile::PrefsJson, m_sync_channel); },

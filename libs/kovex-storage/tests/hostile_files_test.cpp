@@ -83,7 +83,7 @@ Session open_chart_state(ConfigHome const& home, core::Clock const& clock)
     };
 }
 
-Session open_dock_presets(ConfigHome const&, core::Clock const&)
+Session open_dock_presets(ConfigHome const&, core::Clock const& clock)
 {
     auto presets = std::make_shared<std::vector<DockPreset>>();
     return {
@@ -94,11 +94,11 @@ Session open_dock_presets(ConfigHome const&, core::Clock const&)
                 text += write_compact(dock_preset_to_json(preset));
             return text;
         },
-        [presets] {
+        [presets, &clock] {
             SyncChannel channel;
             auto list = *presets;
             ASSERT_TRUE(create_preset(list, "Saved", {}, 9));
-            save_dock_presets(list, channel);
+            save_dock_presets(list, channel, clock);
         },
     };
 }

@@ -388,6 +388,7 @@ std::optional<std::string> find_saved_account(
 ChartStateStore::ChartStateStore(ChartStateStoreOptions options)
     : m_options(std::move(options))
 {
+    core::expect_clock(m_options.clock, "ChartStateStore");
 }
 
 ChartState& ChartStateStore::loaded_locked()
@@ -542,14 +543,14 @@ bool ChartStateStore::write_current_state()
     // The file that failed to load is kept aside before anything replaces it; when that cannot
     // be done the file is left as it is and the state lives in memory only.
     if (unreadable_file && *unreadable_file == *path) {
-        if (!core::set_aside_unreadable_file(*path, m_options.clock ? *m_options.clock : core::system_clock())) {
+        if (!core::set_aside_unreadable_file(*path, *m_options.clock)) {
             log()->warn("chart_state.json is not replaced: its unreadable content could not be kept aside");
             return false;
         }
         std::lock_guard const hold(m_lock);
         m_unreadable_file.reset();
     }
-    if (auto written = write_chart_state_file(*path, *copy); !written) {
+    if (auto written = write_chart_state_file(*path, *copy, *m_options.clock); !written) {
         log()->warn("failed to write chart_state.json: {}", written.error().message);
         return false;
     }

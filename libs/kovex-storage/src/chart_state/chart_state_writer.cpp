@@ -121,6 +121,7 @@ Result<std::thread> start_chart_state_writer_thread(std::function<void()> body)
 ChartStateWriter::ChartStateWriter(ChartStateWriterOptions options)
     : m_options(std::move(options))
 {
+    core::expect_clock(m_options.clock, "ChartStateWriter");
 }
 
 ChartStateWriter::~ChartStateWriter()
@@ -139,8 +140,7 @@ void ChartStateWriter::submit(std::optional<std::promise<void>> acknowledgement)
     if (!m_sender) {
         auto channel = core::make_channel<ChartStateSaveRequest>();
         auto receiver = std::make_shared<core::ChannelReceiver<ChartStateSaveRequest>>(std::move(channel.receiver));
-        auto const* clock = m_options.clock ? m_options.clock : &core::system_clock();
-        auto body = [receiver, timing = m_options.timing, clock, save = m_options.save] {
+        auto body = [receiver, timing = m_options.timing, clock = m_options.clock, save = m_options.save] {
             ChannelRequestSource source(*receiver, *clock);
             run_chart_state_writer(source, timing, *clock, save);
         };
@@ -200,7 +200,8 @@ void save_chart_state_now(ChartStateStore& store)
     store.save_now();
 }
 
-Result<void> write_chart_state_file(std::filesystem::path const& path, ChartState const& state)
+Result<void> write_chart_state_file(
+    std::filesystem::path const& path, ChartState const& state, core::Clock const& clock)
 {
     std::string text;
     try {
@@ -208,7 +209,7 @@ Result<void> write_chart_state_file(std::filesystem::path const& path, ChartStat
     } catch (std::exception const& error) {
         return fail(error.what());
     }
-    return core::write_file_atomic(path, text);
+    return core::write_file_atomic(path, text, clock);
 }
 
 } // namespace kovex::storage

@@ -253,17 +253,17 @@ SyncState load_sync_state(std::filesystem::path const& folder)
     return std::move(*state);
 }
 
-void save_sync_state(SyncState const& state)
+void save_sync_state(SyncState const& state, core::Clock const& clock)
 {
     if (auto const folder = sync_config_dir())
-        save_sync_state(state, *folder);
+        save_sync_state(state, *folder, clock);
 }
 
-void save_sync_state(SyncState const& state, std::filesystem::path const& folder)
+void save_sync_state(SyncState const& state, std::filesystem::path const& folder, core::Clock const& clock)
 {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    if (auto written = core::write_file_atomic(folder / sync_file, encode_sync_state(state)); !written)
+    if (auto written = core::write_file_atomic(folder / sync_file, encode_sync_state(state), clock); !written)
         log()->warn("failed to write cloud_sync.json: {}", written.error().message);
 }
 

@@ -237,7 +237,7 @@ std::vector<DockPreset> load_dock_presets(fs::path const& folder)
     return load_checked(folder / file_name, Warnings::Logged).presets;
 }
 
-Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)
+Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets, core::Clock const& clock)
 {
     auto path = presets_path();
     if (!path)
@@ -259,16 +259,16 @@ Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets)
     // The store keeps no state, so the file on disk is looked at again: what does not read
     // (or lost presets on reading) is copied aside before it is replaced, and left in place
     // when the copy cannot be made.
-    if (load_checked(*path, Warnings::Silent).keep_copy && !core::set_aside_unreadable_file(*path))
+    if (load_checked(*path, Warnings::Silent).keep_copy && !core::set_aside_unreadable_file(*path, clock))
         return fail("its unreadable content could not be kept aside");
-    if (auto written = core::write_file_atomic(*path, text); !written)
+    if (auto written = core::write_file_atomic(*path, text, clock); !written)
         return tl::unexpected(written.error());
     return {};
 }
 
-void save_dock_presets(std::vector<DockPreset> const& presets, SyncChannel& channel)
+void save_dock_presets(std::vector<DockPreset> const& presets, SyncChannel& channel, core::Clock const& clock)
 {
-    if (auto written = write_dock_presets_file(presets); !written) {
+    if (auto written = write_dock_presets_file(presets, clock); !written) {
         log()->warn("failed to write {}: {}", file_name, written.error().message);
         return;
     }
@@ -385,7 +385,7 @@ std::map<std::string, Value> presets_sync_entries()
     return collect_category_payload(SyncCategory::DesktopDockPresets);
 }
 
-Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
+Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries, core::Clock const& clock)
 {
     auto presets = load_dock_presets();
     struct Pending {
@@ -417,7 +417,7 @@ Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries)
         if (pending[i].preset && last_change.at(pending[i].id) == i)
             presets.push_back(std::move(*pending[i].preset));
     sort_dock_presets(presets);
-    return write_dock_presets_file(presets);
+    return write_dock_presets_file(presets, clock);
 }
 
 } // namespace kovex::storage

@@ -184,7 +184,7 @@ Prefs load_prefs_file(std::optional<fs::path> const& path)
     return load_prefs_checked(path).prefs;
 }
 
-void save_prefs(Prefs const& prefs, PrefsSaveTarget const& target)
+void save_prefs(Prefs const& prefs, PrefsSaveTarget const& target, core::Clock const& clock)
 {
     if (!target.path)
         return;
@@ -200,7 +200,7 @@ void save_prefs(Prefs const& prefs, PrefsSaveTarget const& target)
         serialised = false;
     }
     if (serialised && (!target.may_replace || target.may_replace(path))) {
-        if (auto written = core::write_file_atomic(path, text); !written)
+        if (auto written = core::write_file_atomic(path, text, clock); !written)
             log()->warn("failed to write prefs.json: {}", written.error().message);
     }
     if (target.local_edit)

@@ -39,6 +39,7 @@ std::optional<fs::path> prefs_file_path()
 PrefsStore::PrefsStore(PrefsStoreOptions options)
     : m_options(std::move(options))
 {
+    core::expect_clock(m_options.clock, "PrefsStore");
 }
 
 PrefsStore::~PrefsStore() = default;
@@ -105,15 +106,16 @@ void PrefsStore::save_locked()
     auto const may_replace = [this](fs::path const& path) {
         if (!m_unreadable_file || *m_unreadable_file != path)
             return true;
-        if (!core::set_aside_unreadable_file(path, m_options.clock ? *m_options.clock : core::system_clock())) {
+        if (!core::set_aside_unreadable_file(path, *m_options.clock)) {
             log()->warn("prefs.json is not replaced: its unreadable content could not be kept aside");
             return false;
         }
         m_unreadable_file.reset();
         return true;
     };
-    save_prefs(
-        *m_prefs, { m_options.file_path ? m_options.file_path() : std::nullopt, may_replace, m_options.local_edit });
+    save_prefs(*m_prefs,
+        { m_options.file_path ? m_options.file_path() : std::nullopt, may_replace, m_options.local_edit },
+        *m_options.clock);
 }
 
 Result<void> apply_synced_prefs(Json const& document, PrefsStore& store)

@@ -376,7 +376,7 @@ std::string canvas_layout_text(core::CanvasLayout const& layout)
     return write_indented(layout_record.value(layout));
 }
 
-core::CanvasLayout load_canvas_layout(float font_scale)
+core::CanvasLayout load_canvas_layout(float font_scale, core::Clock const& clock)
 {
     auto const path = canvas_path();
     if (!path)
@@ -395,11 +395,11 @@ core::CanvasLayout load_canvas_layout(float font_scale)
     }
     // The next save replaces the file, so what it held that was not read is kept beside it.
     if (report.keep_copy())
-        core::set_aside_unreadable_file(*path);
+        core::set_aside_unreadable_file(*path, clock);
     return layout ? std::move(*layout) : core::default_canvas_layout(font_scale);
 }
 
-Result<void> write_canvas_layout_file(core::CanvasLayout const& layout)
+Result<void> write_canvas_layout_file(core::CanvasLayout const& layout, core::Clock const& clock)
 {
     auto const path = canvas_path();
     if (!path)
@@ -412,16 +412,16 @@ Result<void> write_canvas_layout_file(core::CanvasLayout const& layout)
     } catch (std::exception const& error) {
         return fail(std::string("failed to serialize canvas: ") + error.what());
     }
-    if (auto written = core::write_file_atomic(*path, text); !written)
+    if (auto written = core::write_file_atomic(*path, text, clock); !written)
         return fail("failed to write canvas.json: " + written.error().message);
     return {};
 }
 
-void save_canvas_layout(core::CanvasLayout const& layout, SyncChannel& channel)
+void save_canvas_layout(core::CanvasLayout const& layout, SyncChannel& channel, core::Clock const& clock)
 {
     if (!config_dir())
         return;
-    if (auto written = write_canvas_layout_file(layout); !written) {
+    if (auto written = write_canvas_layout_file(layout, clock); !written) {
         log()->warn("{}", written.error().message);
         return;
     }

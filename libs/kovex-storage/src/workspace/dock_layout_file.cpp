@@ -24,15 +24,15 @@ constexpr StoredFile layout_file { file_name, log_target, "using defaults" };
 
 } // namespace
 
-core::DockLayout load_dock_layout()
+core::DockLayout load_dock_layout(core::Clock const& clock)
 {
     auto const dir = config_dir();
     if (!dir)
         return core::default_dock_layout();
-    return load_dock_layout(*dir);
+    return load_dock_layout(*dir, clock);
 }
 
-core::DockLayout load_dock_layout(fs::path const& folder)
+core::DockLayout load_dock_layout(fs::path const& folder, core::Clock const& clock)
 {
     auto const path = folder / file_name;
     // A file that is missing or cannot be read gives the default without a word.
@@ -48,11 +48,11 @@ core::DockLayout load_dock_layout(fs::path const& folder)
         report.parse_failed(parsed.error(), stored->text);
     // The next save replaces the file, so bytes that were repaired or not read are kept beside it.
     if (report.keep_copy())
-        core::set_aside_unreadable_file(path);
+        core::set_aside_unreadable_file(path, clock);
     return parsed ? std::move(*parsed) : core::default_dock_layout();
 }
 
-Result<void> write_dock_layout_file(core::DockLayout const& layout, fs::path const& folder)
+Result<void> write_dock_layout_file(core::DockLayout const& layout, fs::path const& folder, core::Clock const& clock)
 {
     // A folder that cannot be made makes the write below fail, which says why.
     std::error_code ignored;
@@ -63,17 +63,17 @@ Result<void> write_dock_layout_file(core::DockLayout const& layout, fs::path con
     } catch (std::exception const& error) {
         return fail(std::string("failed to serialize layout: ") + error.what());
     }
-    if (auto written = core::write_file_atomic(folder / file_name, text); !written)
+    if (auto written = core::write_file_atomic(folder / file_name, text, clock); !written)
         return fail("failed to write layout.json: " + written.error().message);
     return {};
 }
 
-void save_dock_layout(core::DockLayout const& layout, SyncChannel& channel)
+void save_dock_layout(core::DockLayout const& layout, SyncChannel& channel, core::Clock const& clock)
 {
     auto const dir = config_dir();
     if (!dir)
         return;
-    if (auto written = write_dock_layout_file(layout, *dir); !written) {
+    if (auto written = write_dock_layout_file(layout, *dir, clock); !written) {
         core::logger(log_target)->warn("{}", written.error().message);
         return;
     }

@@ -89,8 +89,8 @@ PresetContent snapshot_dock_preset(
     return content;
 }
 
-PresetResult<void> apply_dock_preset(
-    PresetContent const& content, core::DockLayout const& current, DockPresetStores const& stores)
+PresetResult<void> apply_dock_preset(PresetContent const& content, core::DockLayout const& current,
+    DockPresetStores const& stores, core::Clock const& clock)
 {
     auto read = parse_dock_layout(write_compact(content.layout));
     if (!read)
@@ -114,7 +114,7 @@ PresetResult<void> apply_dock_preset(
 
     for (auto const& [key, symbols] : content.news)
         set_news_symbols(key, symbols, stores.prefs);
-    save_dock_layout(layout, stores.channel);
+    save_dock_layout(layout, stores.channel, clock);
     return {};
 }
 

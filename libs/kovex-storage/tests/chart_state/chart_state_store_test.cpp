@@ -293,10 +293,12 @@ TEST(ChartStateStoreSave, WithoutAPathKeepsTheStateInMemoryOnly)
     for (bool const no_function : { false, true }) {
         int requests = 0;
         int edits = 0;
+        core::ManualClock const clock;
         ChartStateStore store({
             .file_path = no_function ? PathLookup() : PathLookup([] { return std::optional<fs::path>(); }),
             .request_save = [&] { ++requests; },
             .local_edit = [&] { ++edits; },
+            .clock = &clock,
         });
         EXPECT_TRUE(store.update_chart_prefs(dock_chart_slot(), [](ChartPrefs& prefs) { prefs.symbol = "AAPL"; }));
         store.save_now();

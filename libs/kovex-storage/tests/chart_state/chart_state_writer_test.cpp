@@ -152,12 +152,14 @@ TEST(ChartStateWriterTiming, AClosedChannelWritesWhatIsPendingAndEnds)
     EXPECT_EQ(writes, 1);
 }
 
-// Options whose save counts, with waits long enough that only a flush or the end writes.
+// Options whose save counts, with waits long enough in real time that only a flush or the end
+// writes.
 ChartStateWriterOptions counting_options(std::atomic<int>& writes, std::atomic<int>& starts)
 {
     ChartStateWriterOptions options;
     options.save = [&writes] { ++writes; };
     options.timing = { 1h, 1h };
+    options.clock = &core::system_clock();
     options.flush_wait = 1h;
     options.start_thread = [&starts](std::function<void()> body) {
         ++starts;
@@ -207,8 +209,10 @@ TEST(ChartStateWriterHandle, WithoutAThreadEveryRequestSavesInlineAndTriesAgain)
 {
     std::atomic<int> writes { 0 };
     int starts = 0;
+    core::ManualClock const clock;
     ChartStateWriterOptions options;
     options.save = [&] { ++writes; };
+    options.clock = &clock;
     options.start_thread = [&](std::function<void()>) -> Result<std::thread> {
         ++starts;
         return fail("Resource temporarily unavailable");
@@ -262,6 +266,7 @@ TEST(ChartStateWriterHandle, TheThreadCarriesItsShortName)
         name.set_value(buffer.data());
     };
     options.timing = { 0ms, 0ms };
+    options.clock = &core::system_clock();
     ChartStateWriter writer(std::move(options));
     writer.submit();
     EXPECT_EQ(named.get(), "chart-state-wri");
@@ -269,19 +274,20 @@ TEST(ChartStateWriterHandle, TheThreadCarriesItsShortName)
 
 TEST(ChartStateFile, IsWrittenIndentedWithoutAFinalLineBreakAndNeedsItsFolder)
 {
+    core::ManualClock const clock;
     ConfigHome const home("chart-writer-file", testing::CreateFolder::Yes);
     auto state = default_chart_state();
     state.dock.symbol = "AAPL";
     auto const path = home.file("chart_state.json");
 
-    ASSERT_TRUE(write_chart_state_file(path, state));
+    ASSERT_TRUE(write_chart_state_file(path, state, clock));
     auto const text = read_file(path);
     EXPECT_EQ(text, write_chart_state(state));
     EXPECT_EQ(text.substr(0, 4), "{\n  ");
     EXPECT_EQ(text.back(), '}');
     EXPECT_FALSE(fs::exists(home.file("chart_state.json.tmp")));
 
-    EXPECT_FALSE(write_chart_state_file(home.file("missing") / "chart_state.json", state));
+    EXPECT_FALSE(write_chart_state_file(home.file("missing") / "chart_state.json", state, clock));
     EXPECT_FALSE(fs::exists(home.file("missing")));
 }
 
@@ -309,11 +315,13 @@ bool is_whole_generation(ChartState const& state)
 
 TEST(ChartStateCrash, AWriterKilledMidWriteLeavesTheLastWholeFile)
 {
+    // The child's writer thread waits its delays in real time.
+    auto const& clock = core::system_clock();
     ConfigHome const home("chart-writer-crash", testing::CreateFolder::Yes);
     auto const path = home.file("chart_state.json");
     auto const temporary = home.file("chart_state.json.tmp");
     auto const previous = generation_state(0);
-    ASSERT_TRUE(write_chart_state_file(path, previous));
+    ASSERT_TRUE(write_chart_state_file(path, previous, clock));
 
     pid_t const child = ::fork();
     ASSERT_GE(child, 0);
@@ -324,8 +332,9 @@ TEST(ChartStateCrash, AWriterKilledMidWriteLeavesTheLastWholeFile)
         store_options.file_path = [&] { return std::optional<fs::path>(path); };
         store_options.request_save = [&] { writer_ptr->submit(); };
         store_options.local_edit = {};
+        store_options.clock = &clock;
         ChartStateStore store(std::move(store_options));
-        ChartStateWriter writer(ChartStateWriterOptions { .save = [&] { store.save_now(); } });
+        ChartStateWriter writer(ChartStateWriterOptions { .save = [&] { store.save_now(); }, .clock = &clock });
         writer_ptr = &writer;
         for (int generation = 1;; ++generation) {
             auto const next = generation_state(generation).dock;

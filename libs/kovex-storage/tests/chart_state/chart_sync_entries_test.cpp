@@ -510,15 +510,18 @@ TEST(ChartSyncEntriesStore, AppliesWhileTheWriterThreadSavesLeaveTheNewestStateW
     auto const path = folder.path() / "chart_state.json";
     std::atomic<int> local_edits { 0 };
     ChartStateWriter* writer = nullptr;
+    auto const& clock = core::system_clock();
     ChartStateStore store { ChartStateStoreOptions {
         .file_path = [&]() -> std::optional<std::filesystem::path> { return path; },
         .request_save = [&] { writer->submit(); },
         .local_edit = [&] { ++local_edits; },
+        .clock = &clock,
     } };
     // Every request written at once, so the thread's writes meet the applies' writes.
     ChartStateWriter thread_writer(ChartStateWriterOptions {
         .save = [&] { store.save_now(); },
         .timing = { std::chrono::nanoseconds(0), std::chrono::nanoseconds(0) },
+        .clock = &clock,
     });
     writer = &thread_writer;
 

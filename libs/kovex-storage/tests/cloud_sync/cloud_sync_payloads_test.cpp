@@ -435,10 +435,11 @@ TEST(CloudSyncPayloadCollect, DockPresetsKeyedByIdLaterWinsFailuresLeftOut)
 
 TEST(CloudSyncPayloadCollect, ThePresetsSourceIsThePresetsFile)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-cloud-sync-payloads", kovex::testing::CreateFolder::Yes };
     std::vector<DockPreset> presets;
     ASSERT_TRUE(create_preset(presets, "Morning", PresetContent {}, 1000));
-    ASSERT_TRUE(write_dock_presets_file(presets));
+    ASSERT_TRUE(write_dock_presets_file(presets, clock));
 
     auto const payload = collect_category_payload(SyncCategory::DesktopDockPresets);
     ASSERT_EQ(payload.size(), 1u);

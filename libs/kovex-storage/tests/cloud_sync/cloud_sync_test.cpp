@@ -196,12 +196,13 @@ TEST(CloudSync, RefusesUnreadableFiles)
 
 TEST(CloudSync, SavesAndLoadsInTheConfigFolder)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-cloud-sync" };
     EXPECT_EQ(load_sync_state(), SyncState {});
     SyncState state;
     state.user = "acct";
     state.units["desktop-prefs/state"] = { .synced = "74234e98afe7498fb5daf1f3" };
-    save_sync_state(state);
+    save_sync_state(state, clock);
     EXPECT_EQ(read_file(home.file("cloud_sync.json")), encode_sync_state(state));
     EXPECT_FALSE(fs::exists(home.file("cloud_sync.json").parent_path() / "cloud_sync.json.tmp"));
     EXPECT_EQ(load_sync_state(), state);
@@ -220,23 +221,25 @@ TEST(CloudSync, UnreadableFileGivesTheEmptyStateAndStays)
 
 TEST(CloudSync, UnknownConfigFolderWritesNothing)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-cloud-sync" };
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
     EXPECT_EQ(sync_config_dir(), std::nullopt);
-    save_sync_state(SyncState { .user = "acct" });
+    save_sync_state(SyncState { .user = "acct" }, clock);
     EXPECT_EQ(load_sync_state(), SyncState {});
     EXPECT_FALSE(fs::exists(home.file("cloud_sync.json")));
 }
 
 TEST(CloudSync, FailedWriteKeepsThePreviousFile)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-cloud-sync" };
-    save_sync_state(SyncState { .user = "before" });
+    save_sync_state(SyncState { .user = "before" }, clock);
     {
         // Writing more than one byte fails, whoever runs the test.
         kovex::testing::FileSizeLimit const limit(1);
-        save_sync_state(SyncState { .user = "after" });
+        save_sync_state(SyncState { .user = "after" }, clock);
     }
     EXPECT_EQ(load_sync_state().user, "before");
 }
@@ -332,9 +335,11 @@ TEST(CloudSyncNotices, APrefsEditSendsLocalEditOnceRegistered)
     kovex::testing::TempFolder folder("kovex-cloud-sync-prefs");
     auto const path = folder.path() / "prefs.json";
     SyncChannel channel;
+    core::ManualClock const clock;
     PrefsStore store(PrefsStoreOptions {
         .file_path = [&] { return std::optional(path); },
         .local_edit = [&] { note_local_edit(SyncFile::PrefsJson, channel); },
+        .clock = &clock,
     });
 
     store.update([](Prefs& prefs) { prefs.quit_on_close = !prefs.quit_on_close; });

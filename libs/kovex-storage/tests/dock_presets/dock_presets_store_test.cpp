@@ -209,6 +209,7 @@ TEST(DockPresetStore, MissingOrMalformedFileLoadsEmpty)
 
 TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBackAndTellsCloudSync)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
     SyncChannel channel;
     auto receiver = register_sync_listener(channel);
@@ -219,7 +220,7 @@ TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBackAndTellsCloudSync)
     content.news["dock"] = { "SPY" };
     auto id = create_preset(presets, "  Morning ", content, 42);
     ASSERT_TRUE(id);
-    save_dock_presets(presets, channel);
+    save_dock_presets(presets, channel, clock);
     auto const notice = receiver->try_receive();
     ASSERT_TRUE(notice);
     EXPECT_EQ(std::get<SyncLocalEdit>(*notice), SyncLocalEdit { { SyncCategory::DesktopDockPresets } });
@@ -239,6 +240,7 @@ TEST(DockPresetStore, SaveWritesTheFileAndLoadReadsItBackAndTellsCloudSync)
 
 TEST(DockPresetStore, UnreadableFileIsSetAsideBeforeTheFirstSave)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
     SyncChannel channel;
     write_file(home.file("dock_presets.json"), "not json at all");
@@ -247,31 +249,33 @@ TEST(DockPresetStore, UnreadableFileIsSetAsideBeforeTheFirstSave)
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
 
     ASSERT_TRUE(create_preset(presets, "Morning", {}, 1));
-    save_dock_presets(presets, channel);
+    save_dock_presets(presets, channel, clock);
     auto copies = set_aside_copies(home.folder());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(copies[0]), "not json at all");
     EXPECT_EQ(load_dock_presets().size(), 1u);
 
     // The file now reads, so a later save copies nothing more.
-    save_dock_presets(load_dock_presets(), channel);
+    save_dock_presets(load_dock_presets(), channel, clock);
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 
 TEST(DockPresetStore, FileWithABadPresetIsSetAsideBeforeTheSave)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
     SyncChannel channel;
     write_file(
         home.file("dock_presets.json"), R"({"presets": [{"id": "a", "name": "A", "layout": null}, {"id": "b"}]})");
     auto presets = load_dock_presets();
     ASSERT_EQ(presets.size(), 1u);
-    save_dock_presets(presets, channel);
+    save_dock_presets(presets, channel, clock);
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 
 TEST(DockPresetStore, APresetWhoseIdIsTakenIsDroppedWithAWarningAndTheFileSetAsideBeforeTheSave)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
     SyncChannel channel;
     std::string const text = R"({"presets": [{"id": "a", "name": "A", "createdAt": 2, "layout": null},)"
@@ -285,7 +289,7 @@ TEST(DockPresetStore, APresetWhoseIdIsTakenIsDroppedWithAWarningAndTheFileSetAsi
         log.warnings(), std::vector<std::string> { R"(dock_presets.json: dropped a second preset with the id "a")" });
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
 
-    save_dock_presets(presets, channel);
+    save_dock_presets(presets, channel, clock);
     auto const copies = set_aside_copies(home.folder());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(copies[0]), text);
@@ -293,6 +297,7 @@ TEST(DockPresetStore, APresetWhoseIdIsTakenIsDroppedWithAWarningAndTheFileSetAsi
 
 TEST(DockPresetStore, AnUnreadableUnknownMemberIsDroppedWithAWarningAndTheFileSetAsideBeforeTheSave)
 {
+    core::ManualClock const clock;
     using namespace std::string_literals;
     struct Case {
         std::string_view name;
@@ -314,7 +319,7 @@ TEST(DockPresetStore, AnUnreadableUnknownMemberIsDroppedWithAWarningAndTheFileSe
         ASSERT_EQ(warnings.size(), 1u) << name << ": " << ::testing::PrintToString(warnings);
         EXPECT_TRUE(warnings[0].starts_with("dock_presets.json: dropped unreadable ")) << name << ": " << warnings[0];
 
-        save_dock_presets(presets, channel);
+        save_dock_presets(presets, channel, clock);
         auto const copies = set_aside_copies(home.folder());
         ASSERT_EQ(copies.size(), 1u) << name;
         EXPECT_EQ(read_file(copies[0]), text) << name;
@@ -323,10 +328,11 @@ TEST(DockPresetStore, AnUnreadableUnknownMemberIsDroppedWithAWarningAndTheFileSe
 
 TEST(DockPresetStore, NoFolderIsReported)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
-    auto written = write_dock_presets_file({});
+    auto written = write_dock_presets_file({}, clock);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, "no data dir");
     EXPECT_TRUE(load_dock_presets().empty());
@@ -334,8 +340,9 @@ TEST(DockPresetStore, NoFolderIsReported)
 
 TEST(DockPresetSync, EntriesAreKeyedByPresetId)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
-    ASSERT_TRUE(write_dock_presets_file({ preset("b", "B", 1), preset("a", "A", 2) }));
+    ASSERT_TRUE(write_dock_presets_file({ preset("b", "B", 1), preset("a", "A", 2) }, clock));
     auto entries = presets_sync_entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.begin()->first, "preset-a");
@@ -344,29 +351,31 @@ TEST(DockPresetSync, EntriesAreKeyedByPresetId)
 
 TEST(DockPresetSync, BadKeyFailsTheWholeApply)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
-    ASSERT_TRUE(write_dock_presets_file({ preset("a", "A", 1) }));
+    ASSERT_TRUE(write_dock_presets_file({ preset("a", "A", 1) }, clock));
     auto const before = read_file(home.file("dock_presets.json"));
-    auto applied = apply_remote_presets({ { "preset-a", std::nullopt }, { "layout", Value::object() } });
+    auto applied = apply_remote_presets({ { "preset-a", std::nullopt }, { "layout", Value::object() } }, clock);
     ASSERT_FALSE(applied);
     EXPECT_EQ(applied.error().message, "not a preset key");
     EXPECT_EQ(read_file(home.file("dock_presets.json")), before);
 
-    ASSERT_TRUE(apply_remote_presets({ { "preset-a", std::nullopt } }));
+    ASSERT_TRUE(apply_remote_presets({ { "preset-a", std::nullopt } }, clock));
     EXPECT_TRUE(load_dock_presets().empty());
 }
 
 TEST(DockPresetSync, PulledPresetIsStoredUnderItsKey)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
     auto value = Value::parse(R"({"id": "other", "name": "Pulled", "createdAt": 4, "layout": {"x": 1}})");
-    ASSERT_TRUE(apply_remote_presets({ { "preset-k1", value } }));
+    ASSERT_TRUE(apply_remote_presets({ { "preset-k1", value } }, clock));
     auto presets = load_dock_presets();
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(presets[0].id, "k1");
     EXPECT_EQ(presets[0].name, "Pulled");
 
-    auto refused = apply_remote_presets({ { "preset-k2", Value(3) } });
+    auto refused = apply_remote_presets({ { "preset-k2", Value(3) } }, clock);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().message.find("DockPreset"), std::string::npos) << refused.error().message;
 }
@@ -375,21 +384,24 @@ TEST(DockPresetSync, PulledPresetIsStoredUnderItsKey)
 // after a deletion; presets under identifiers no change names stay.
 TEST(DockPresetSync, EachIdentifierTakesItsLastChange)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-presets" };
-    ASSERT_TRUE(write_dock_presets_file({ preset("a", "A", 1), preset("b", "B", 2), preset("c", "C", 3) }));
+    ASSERT_TRUE(write_dock_presets_file({ preset("a", "A", 1), preset("b", "B", 2), preset("c", "C", 3) }, clock));
     auto const pulled = [](std::string_view name, std::int64_t created) {
         return std::optional(
             Value { { "id", "ignored" }, { "name", name }, { "createdAt", created }, { "layout", nullptr } });
     };
-    ASSERT_TRUE(apply_remote_presets({
-        { "preset-a", pulled("A1", 5) },
-        { "preset-b", std::nullopt },
-        { "preset-a", pulled("A2", 6) },
-        { "preset-d", pulled("D", 0) },
-        { "preset-b", pulled("B1", 4) },
-        { "preset-d", std::nullopt },
-        { "preset-e", std::nullopt },
-    }));
+    ASSERT_TRUE(apply_remote_presets(
+        {
+            { "preset-a", pulled("A1", 5) },
+            { "preset-b", std::nullopt },
+            { "preset-a", pulled("A2", 6) },
+            { "preset-d", pulled("D", 0) },
+            { "preset-b", pulled("B1", 4) },
+            { "preset-d", std::nullopt },
+            { "preset-e", std::nullopt },
+        },
+        clock));
     auto const presets = load_dock_presets();
     EXPECT_EQ(ids(presets), (std::vector<std::string> { "c", "b", "a" }));
     std::vector<std::string> names;

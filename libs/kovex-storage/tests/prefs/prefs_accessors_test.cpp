@@ -26,7 +26,8 @@ struct AccessFixture {
     testing::TempFolder temp { "kovex-prefs-access" };
     fs::path file { temp.path() / "prefs.json" };
     int saves { 0 };
-    PrefsStore store { PrefsStoreOptions { [this] { return std::optional(file); }, [this] { ++saves; } } };
+    core::ManualClock const clock;
+    PrefsStore store { PrefsStoreOptions { [this] { return std::optional(file); }, [this] { ++saves; }, &clock } };
 
     explicit AccessFixture(std::string_view text = {})
     {

@@ -118,16 +118,18 @@ struct SaveFixture {
 
 TEST(PrefsFileSave, WritesTheIndentedRecordCreatingTheFolderThenNotifies)
 {
+    core::ManualClock const clock;
     SaveFixture fixture;
     auto prefs = default_prefs();
     prefs.quit_on_close = true;
-    save_prefs(prefs, fixture.target());
+    save_prefs(prefs, fixture.target(), clock);
     EXPECT_EQ(kovex::testing::read_file(fixture.file), write_prefs_json(prefs));
     EXPECT_EQ(fixture.notices, 1);
 }
 
 TEST(PrefsFileSave, EveryFailureIsLoggedAndTheNoticeStillGoesOut)
 {
+    core::ManualClock const clock;
     struct Case {
         std::string_view what;
         bool fail_the_write;
@@ -146,7 +148,7 @@ TEST(PrefsFileSave, EveryFailureIsLoggedAndTheNoticeStillGoesOut)
         if (fail_the_write)
             limit.emplace(1);
         CapturedLog const log("kovex_storage::prefs");
-        save_prefs(default_prefs(), fixture.target([&](fs::path const&) { return may_replace; }));
+        save_prefs(default_prefs(), fixture.target([&](fs::path const&) { return may_replace; }), clock);
         EXPECT_EQ(kovex::testing::read_file(fixture.file), "{}") << what;
         EXPECT_EQ(fixture.notices, 1) << what;
         auto const warnings = log.warnings();
@@ -161,9 +163,10 @@ TEST(PrefsFileSave, EveryFailureIsLoggedAndTheNoticeStillGoesOut)
 
 TEST(PrefsFileSave, WithoutAPathDoesNothingAtAll)
 {
+    core::ManualClock const clock;
     int notices = 0;
     CapturedLog const log("kovex_storage::prefs");
-    save_prefs(default_prefs(), { std::nullopt, {}, [&] { ++notices; } });
+    save_prefs(default_prefs(), { std::nullopt, {}, [&] { ++notices; } }, clock);
     EXPECT_EQ(notices, 0);
     EXPECT_TRUE(log.warnings().empty());
 }

@@ -409,7 +409,8 @@ std::string saved_text(Prefs const& prefs)
 {
     kovex::testing::TempFolder const temp { "kovex-prefs-record" };
     auto const file = temp.path() / "prefs.json";
-    PrefsStore store { PrefsStoreOptions { .file_path = [&] { return std::optional(file); } } };
+    core::ManualClock const clock;
+    PrefsStore store { PrefsStoreOptions { .file_path = [&] { return std::optional(file); }, .clock = &clock } };
     store.update([&](Prefs& record) { record = prefs; });
     return kovex::testing::read_file(file);
 }

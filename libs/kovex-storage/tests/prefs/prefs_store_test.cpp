@@ -293,7 +293,8 @@ TEST(PrefsStore, FailedWriteKeepsTheOldFileLogsAndStillNotifies)
 TEST(PrefsStore, WithoutAFolderWorksInMemoryOnly)
 {
     int notices = 0;
-    PrefsStore store({ [] { return std::optional<fs::path>(); }, [&] { ++notices; } });
+    core::ManualClock const clock;
+    PrefsStore store({ [] { return std::optional<fs::path>(); }, [&] { ++notices; }, &clock });
     store.update([](Prefs& prefs) { prefs.quit_on_close = true; });
     EXPECT_TRUE(store.read([](Prefs const& prefs) { return prefs.quit_on_close; }));
     EXPECT_EQ(notices, 0);

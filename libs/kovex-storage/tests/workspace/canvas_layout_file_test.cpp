@@ -253,6 +253,7 @@ TEST(CanvasLayoutFile, WritesTheRecordInItsOrderAndReadsItBack)
 
 TEST(CanvasLayoutFile, SavesAtomicallyAndTellsCloudSyncOnlyAfterAWrite)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-canvas" };
     SyncChannel channel;
     auto receiver = register_sync_listener(channel);
@@ -260,34 +261,35 @@ TEST(CanvasLayoutFile, SavesAtomicallyAndTellsCloudSyncOnlyAfterAWrite)
     auto layout = core::default_canvas_layout(1.0F);
     layout.mode = core::WorkspaceMode::Canvas;
 
-    save_canvas_layout(layout, channel);
+    save_canvas_layout(layout, channel, clock);
     auto const notice = receiver->try_receive();
     ASSERT_TRUE(notice);
     EXPECT_EQ(std::get<SyncLocalEdit>(*notice), SyncLocalEdit { { SyncCategory::DesktopCanvas } });
     EXPECT_FALSE(fs::exists(home.folder() / "canvas.json.tmp"));
     layout.next_id += 1;
-    EXPECT_EQ(load_canvas_layout(1.0F), layout);
+    EXPECT_EQ(load_canvas_layout(1.0F, clock), layout);
 
     // A folder where the file should be: the write fails, is logged and nobody is told.
     fs::remove(home.file("canvas.json"));
     fs::create_directories(home.file("canvas.json") / "inside");
     CapturedLog log { log_target };
-    save_canvas_layout(layout, channel);
+    save_canvas_layout(layout, channel, clock);
     EXPECT_FALSE(receiver->try_receive());
     ASSERT_EQ(log.warnings().size(), 1u);
     EXPECT_TRUE(log.warnings()[0].starts_with("failed to write canvas.json: ")) << log.warnings()[0];
-    EXPECT_FALSE(write_canvas_layout_file(layout));
+    EXPECT_FALSE(write_canvas_layout_file(layout, clock));
 }
 
 TEST(CanvasLayoutFile, LoadFallsBackToTheDefaultAndKeepsACopyOfWhatDidNotParse)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-canvas", kovex::testing::CreateFolder::Yes };
     CapturedLog log { log_target };
-    EXPECT_EQ(load_canvas_layout(1.0F), core::default_canvas_layout(1.0F));
+    EXPECT_EQ(load_canvas_layout(1.0F, clock), core::default_canvas_layout(1.0F));
     EXPECT_TRUE(log.warnings().empty());
 
     write_file(home.file("canvas.json"), R"({"active_tab": 1.0})");
-    EXPECT_EQ(load_canvas_layout(1.3F), core::default_canvas_layout(1.3F));
+    EXPECT_EQ(load_canvas_layout(1.3F, clock), core::default_canvas_layout(1.3F));
     ASSERT_EQ(log.warnings().size(), 1u);
     EXPECT_TRUE(log.warnings()[0].starts_with("canvas.json parse failed (active_tab: ")) << log.warnings()[0];
     EXPECT_TRUE(log.warnings()[0].ends_with("); using defaults")) << log.warnings()[0];
@@ -295,7 +297,7 @@ TEST(CanvasLayoutFile, LoadFallsBackToTheDefaultAndKeepsACopyOfWhatDidNotParse)
     EXPECT_EQ(read_file(home.file("canvas.json")), R"({"active_tab": 1.0})");
 
     write_file(home.file("canvas.json"), R"({"mode": "Canvas"})");
-    EXPECT_EQ(load_canvas_layout(1.0F).mode, core::WorkspaceMode::Canvas);
+    EXPECT_EQ(load_canvas_layout(1.0F, clock).mode, core::WorkspaceMode::Canvas);
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 

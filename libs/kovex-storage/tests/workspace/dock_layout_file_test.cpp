@@ -37,28 +37,30 @@ std::vector<fs::path> set_aside_copies(fs::path const& folder)
 
 TEST(DockLayoutFile, LoadFallsBackToTheDefault)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-layout", CreateFolder::Yes };
     CapturedLog const log("kovex::ui::dock");
-    EXPECT_EQ(load_dock_layout(), core::default_dock_layout());
+    EXPECT_EQ(load_dock_layout(clock), core::default_dock_layout());
 
     // A tree without any tab that reads is no error: the default, silently.
     write_file(home.file("layout.json"), R"({"root": {"type": "island", "id": 1, "tabs": ["Native", 3]}})");
-    EXPECT_EQ(load_dock_layout(), core::default_dock_layout());
+    EXPECT_EQ(load_dock_layout(clock), core::default_dock_layout());
     EXPECT_TRUE(log.warnings().empty());
     EXPECT_TRUE(set_aside_copies(home.folder()).empty());
 
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
-    EXPECT_EQ(load_dock_layout(), core::default_dock_layout());
+    EXPECT_EQ(load_dock_layout(clock), core::default_dock_layout());
 }
 
 TEST(DockLayoutFile, AFileThatDoesNotReadIsWarnedAboutAndCopiedAside)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-layout", CreateFolder::Yes };
     CapturedLog const log("kovex::ui::dock");
     std::string const text = R"({"root": {"type": "island", "id": 1, "tabs": ["Chart"]}} {})";
     write_file(home.file("layout.json"), text);
-    EXPECT_EQ(load_dock_layout(), core::default_dock_layout());
+    EXPECT_EQ(load_dock_layout(clock), core::default_dock_layout());
     EXPECT_EQ(log.warnings(),
         std::vector<std::string> {
             "layout.json parse failed (trailing characters at line 1, column 58); using defaults" });
@@ -72,11 +74,12 @@ TEST(DockLayoutFile, AFileThatDoesNotReadIsWarnedAboutAndCopiedAside)
 
 TEST(DockLayoutFile, RepairedBytesAreReadAndTheFileKeptAside)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-layout", CreateFolder::Yes };
     CapturedLog const log("kovex::ui::dock");
     std::string const text = "{\"root\": {\"type\": \"island\", \"id\": 1, \"tabs\": [\"Chart\", \"\xff\"]}}";
     write_file(home.file("layout.json"), text);
-    auto const layout = load_dock_layout();
+    auto const layout = load_dock_layout(clock);
     EXPECT_EQ(core::dock_all_tabs(layout).front(), (core::TabId { core::PanelKind::Chart, 0 }));
     ASSERT_EQ(log.warnings().size(), 1u);
     EXPECT_NE(log.warnings()[0].find("invalid UTF-8 replaced by U+FFFD"), std::string::npos) << log.warnings()[0];
@@ -87,6 +90,7 @@ TEST(DockLayoutFile, RepairedBytesAreReadAndTheFileKeptAside)
 
 TEST(DockLayoutFile, SaveWritesTheFileThenTellsCloudSync)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-layout" };
     SyncChannel channel;
     auto receiver = register_sync_listener(channel);
@@ -95,17 +99,18 @@ TEST(DockLayoutFile, SaveWritesTheFileThenTellsCloudSync)
     core::dock_add_widget(layout, core::PanelKind::Chart, 3, 1);
     layout.links[{ core::PanelKind::Chart, 1 }] = 4;
 
-    save_dock_layout(layout, channel);
+    save_dock_layout(layout, channel, clock);
     auto const notice = receiver->try_receive();
     ASSERT_TRUE(notice);
     EXPECT_EQ(std::get<SyncLocalEdit>(*notice), SyncLocalEdit { { SyncCategory::DesktopDock } });
     EXPECT_FALSE(fs::exists(home.folder() / "layout.json.tmp"));
     EXPECT_TRUE(read_file(home.file("layout.json")).ends_with("\"next_instance\": 1\n}"));
-    EXPECT_EQ(load_dock_layout(), layout);
+    EXPECT_EQ(load_dock_layout(clock), layout);
 }
 
 TEST(DockLayoutFile, AFailedSaveLogsAndTellsNobody)
 {
+    core::ManualClock const clock;
     ConfigHome home { "kovex-dock-layout" };
     SyncChannel channel;
     auto receiver = register_sync_listener(channel);
@@ -114,8 +119,8 @@ TEST(DockLayoutFile, AFailedSaveLogsAndTellsNobody)
     // The configuration folder's name is taken by a file.
     write_file(home.folder(), "not a folder");
 
-    EXPECT_FALSE(write_dock_layout_file(core::default_dock_layout(), home.folder()));
-    save_dock_layout(core::default_dock_layout(), channel);
+    EXPECT_FALSE(write_dock_layout_file(core::default_dock_layout(), home.folder(), clock));
+    save_dock_layout(core::default_dock_layout(), channel, clock);
     ASSERT_EQ(log.warnings().size(), 1u);
     EXPECT_TRUE(log.warnings()[0].starts_with("failed to write layout.json: ")) << log.warnings()[0];
     EXPECT_FALSE(receiver->try_receive());
@@ -124,7 +129,7 @@ TEST(DockLayoutFile, AFailedSaveLogsAndTellsNobody)
     // Without a configuration folder nothing is written and nothing said.
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
-    save_dock_layout(core::default_dock_layout(), channel);
+    save_dock_layout(core::default_dock_layout(), channel, clock);
     EXPECT_EQ(log.warnings().size(), 1u);
     EXPECT_FALSE(receiver->try_receive());
 }

@@ -28,9 +28,11 @@ core::DockLayout layout_of(std::string_view text)
 
 struct PresetDock {
     ConfigHome home { "kovex-dock-preset" };
-    PrefsStore prefs { PrefsStoreOptions { .file_path = [] { return std::optional<std::filesystem::path>(); } } };
+    core::ManualClock const clock;
+    PrefsStore prefs { PrefsStoreOptions {
+        .file_path = [] { return std::optional<std::filesystem::path>(); }, .clock = &clock } };
     ChartStateStore charts { ChartStateStoreOptions {
-        .file_path = [] { return std::optional<std::filesystem::path>(); } } };
+        .file_path = [] { return std::optional<std::filesystem::path>(); }, .clock = &clock } };
     SyncChannel channel;
     std::optional<SyncReceiver> edits { register_sync_listener(channel) };
     DockPresetStores stores { charts, prefs, channel };
@@ -94,7 +96,7 @@ TEST(DockPresetApply, UnreadableOrNewerLayoutsChangeNothing)
              R"({"root":{"type":"grid","id":1}})" }) {
         PresetContent content;
         content.layout = Value::parse(layout);
-        auto const applied = apply_dock_preset(content, core::default_dock_layout(), dock.stores);
+        auto const applied = apply_dock_preset(content, core::default_dock_layout(), dock.stores, dock.clock);
         ASSERT_FALSE(applied) << layout;
         EXPECT_EQ(applied.error().kind, PresetErrorKind::NewerVersion);
         EXPECT_EQ(applied.error().message, "This preset was saved by a newer version of Kovex. Update to load it.");
@@ -119,7 +121,7 @@ TEST(DockPresetApply, WritesTheChartsItsLayoutHoldsTheFiltersItCarriesAndTheLayo
     content.extra_charts[2].symbol = "AAPL";
     content.extra_charts[7].symbol = "GONE";
     content.news["dock"] = { "SPY" };
-    ASSERT_TRUE(apply_dock_preset(content, current, dock.stores));
+    ASSERT_TRUE(apply_dock_preset(content, current, dock.stores, dock.clock));
 
     auto const main = chart_prefs_from_store(dock_chart_slot(), dock.charts);
     EXPECT_FALSE(main.symbol);
@@ -130,7 +132,7 @@ TEST(DockPresetApply, WritesTheChartsItsLayoutHoldsTheFiltersItCarriesAndTheLayo
     EXPECT_EQ(prefs_news_symbols("dock", dock.prefs), std::vector<std::string> { "SPY" });
     EXPECT_EQ(prefs_news_symbols("dock:4", dock.prefs), std::vector<std::string> { "TSLA" });
 
-    auto const saved = load_dock_layout();
+    auto const saved = load_dock_layout(dock.clock);
     EXPECT_EQ(saved.next_instance, 9u);
     EXPECT_EQ(core::dock_all_tabs(saved).front(), (core::TabId { PanelKind::Chart, 0 }));
     EXPECT_TRUE(dock.dock_edit_sent());

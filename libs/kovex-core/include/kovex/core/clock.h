@@ -56,8 +56,13 @@ public:
     std::chrono::steady_clock::time_point monotonic() const override;
 };
 
-// The process's real clock.
+// The process's real clock. Only the program's entry reads it; every other part is handed the
+// clock it reads.
 Clock const& system_clock();
+
+// The clock an options record was given. Every record that carries a clock requires one, so a
+// record built without it stops the program here, with a message naming `owner`.
+Clock const& expect_clock(Clock const* clock, char const* owner);
 
 // A clock that moves only when told to; safe to read, move and set alarms on from any thread.
 class ManualClock final : public Clock {

@@ -21,13 +21,13 @@ std::filesystem::path atomic_temp_path(std::filesystem::path const& target);
 // set_aside_unreadable_file names it, dated by `clock`, so that it never blocks the save. The
 // temporary file is made with the permission bits `mode` less the umask; the saved file keeps
 // them, whatever mode an earlier target had.
-Result<void> write_file_atomic(std::filesystem::path const& target, std::string_view bytes,
-    Clock const& clock = system_clock(), unsigned mode = 0666);
+Result<void> write_file_atomic(
+    std::filesystem::path const& target, std::string_view bytes, Clock const& clock, unsigned mode = 0666);
 
 // Copies `path` beside itself as "<name>.bad-<local YYYYmmdd-HHMMSS>" (then "-2", "-3", ...
 // when that name is taken) and syncs the copy; `path` stays in place. The outcome is logged;
 // true when the copy was made or there is no file any more, so that a caller about to replace
 // `path` can hold back.
-bool set_aside_unreadable_file(std::filesystem::path const& path, Clock const& clock = system_clock());
+bool set_aside_unreadable_file(std::filesystem::path const& path, Clock const& clock);
 
 } // namespace kovex::core

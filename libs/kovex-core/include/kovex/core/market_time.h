@@ -20,7 +20,7 @@ struct EasternDateTime {
 };
 
 // Milliseconds since 1970-01-01 00:00:00 UTC; 0 while the clock stands before that.
-std::int64_t unix_time_ms(Clock const& clock = system_clock());
+std::int64_t unix_time_ms(Clock const& clock);
 
 // -14400 from the second Sunday of March 07:00 UTC up to the first Sunday of November
 // 06:00 UTC of the instant's UTC year, otherwise -18000; every year follows this rule.

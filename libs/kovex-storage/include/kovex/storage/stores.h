@@ -19,9 +19,9 @@ struct StoresOptions {
     // Looked up at every load and save; none keeps that record in memory only.
     std::function<std::optional<std::filesystem::path>()> prefs_file { prefs_file_path };
     std::function<std::optional<std::filesystem::path>()> chart_state_file { chart_state_path };
-    // The one time source of the stores: the dates of the copies kept of unreadable files and
-    // the writer's coalescing delays. It must outlive the stores.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the one time source of the stores, the dates of the copies kept of unreadable
+    // files and the writer's coalescing delays. It must outlive the stores.
+    core::Clock const* clock { nullptr };
     ChartStateWriterTiming chart_state_timing {};
     ChartStateThreadStarter start_chart_state_thread { start_chart_state_writer_thread };
 };
@@ -32,7 +32,7 @@ struct StoresOptions {
 // saves. Going, the writer writes what is pending and is joined before the other stores go.
 class Stores {
 public:
-    explicit Stores(StoresOptions options = {});
+    explicit Stores(StoresOptions options);
     ~Stores();
     Stores(Stores const&) = delete;
     Stores& operator=(Stores const&) = delete;

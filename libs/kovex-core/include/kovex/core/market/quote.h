@@ -79,7 +79,7 @@ inline constexpr double option_metrics_rate = 0.04079;
 // contract has expired, an input is unusable or no volatility can be had.
 std::optional<OptionMetrics> option_metrics(double underlying_price, double strike, OptionRight right,
     std::optional<double> iv, std::optional<double> market_price, std::string_view expiry, double dividend_yield,
-    Clock const& clock = system_clock());
+    Clock const& clock);
 
 // A non-negative number for the pricing routines: none for a negative or non-finite value.
 std::optional<double> positive_or_none(double value);

@@ -46,10 +46,10 @@ NewsKey news_key(NewsItem const& item);
 // Nothing without an "id" integer (a JSON integer, or a decimal text with an optional sign)
 // or without a "title" that is not empty. A story without a readable "timestamp" (or, when
 // that key is absent, "created") gets the clock's current time.
-std::optional<NewsItem> read_news_item(Json const& value, Clock const& clock = system_clock());
+std::optional<NewsItem> read_news_item(Json const& value, Clock const& clock);
 
 // An array of stories, skipping unreadable ones, or a single story object.
-std::vector<NewsItem> read_news_items(Json const& value, Clock const& clock = system_clock());
+std::vector<NewsItem> read_news_items(Json const& value, Clock const& clock);
 
 // A string under `key` as a list of one, or the strings of an array; each trimmed, and
 // empty ones and other elements left out.

@@ -99,13 +99,13 @@ struct ChartStateStoreOptions {
     std::function<void()> request_save {};
     // Called after every successful write of the file.
     std::function<void()> local_edit {};
-    // Dates the copy kept of a file that could not be read.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: dates the copy kept of a file that could not be read. It must outlive the store.
+    core::Clock const* clock { nullptr };
 };
 
 class ChartStateStore {
 public:
-    explicit ChartStateStore(ChartStateStoreOptions options = {});
+    explicit ChartStateStore(ChartStateStoreOptions options);
     ChartStateStore(ChartStateStore const&) = delete;
     ChartStateStore& operator=(ChartStateStore const&) = delete;
 

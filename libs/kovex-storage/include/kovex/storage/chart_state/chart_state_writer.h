@@ -62,8 +62,9 @@ struct ChartStateWriterOptions {
     // The write; the stores' saves their chart-state store (ChartStateStore::save_now).
     std::function<void()> save {};
     ChartStateWriterTiming timing {};
-    // The time of the coalescing delays: a driven clock wakes the thread as it moves.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the time of the coalescing delays (a driven clock wakes the thread as it moves).
+    // It must outlive the writer.
+    core::Clock const* clock { nullptr };
     // How long a flush waits for its acknowledgement, in real time on any clock.
     std::chrono::nanoseconds flush_wait { std::chrono::seconds(2) };
     ChartStateThreadStarter start_thread { start_chart_state_writer_thread };
@@ -104,7 +105,8 @@ void flush_chart_state_writer(ChartStateWriter& writer);
 void save_chart_state_now(ChartStateStore& store);
 
 // The indented file form of `state` written through chart_state.json.tmp and a rename; the
-// folder is not created.
-Result<void> write_chart_state_file(std::filesystem::path const& path, ChartState const& state);
+// folder is not created. `clock` dates what blocks the temporary file when it is moved aside.
+Result<void> write_chart_state_file(
+    std::filesystem::path const& path, ChartState const& state, core::Clock const& clock);
 
 } // namespace kovex::storage

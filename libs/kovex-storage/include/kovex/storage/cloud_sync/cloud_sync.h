@@ -2,6 +2,7 @@
 // kept in cloud_sync.json, and the channel that carries sync signals to the engine.
 #pragma once
 
+#include <kovex/core/clock.h>
 #include <kovex/core/json.h>
 #include <kovex/core/result.h>
 
@@ -107,10 +108,11 @@ SyncState load_sync_state();
 SyncState load_sync_state(std::filesystem::path const& folder);
 
 // Writes cloud_sync.json atomically into the configuration folder (created when missing);
-// nothing when the folder is unknown. A failed write is logged as a warning.
-void save_sync_state(SyncState const& state);
+// nothing when the folder is unknown. A failed write is logged as a warning. `clock` dates what
+// blocks the temporary file when it is moved aside.
+void save_sync_state(SyncState const& state, core::Clock const& clock);
 // The same into a folder of the caller's.
-void save_sync_state(SyncState const& state, std::filesystem::path const& folder);
+void save_sync_state(SyncState const& state, std::filesystem::path const& folder, core::Clock const& clock);
 
 // The synced files whose saves send a local-edit notice; the values are their indices.
 enum class SyncFile : std::uint8_t {

@@ -2,6 +2,7 @@
 // presets with their limits and messages, identifiers, list order and the cloud-sync entries.
 #pragma once
 
+#include <kovex/core/clock.h>
 #include <kovex/core/result.h>
 #include <kovex/storage/dock_presets/dock_preset_records.h>
 
@@ -66,11 +67,11 @@ std::vector<DockPreset> load_dock_presets(std::filesystem::path const& folder);
 
 // Writes the list; on success tells cloud sync of the edit through `channel`, on failure logs
 // the reason.
-void save_dock_presets(std::vector<DockPreset> const& presets, SyncChannel& channel);
+void save_dock_presets(std::vector<DockPreset> const& presets, SyncChannel& channel, core::Clock const& clock);
 
 // Writes the list as dock_presets.json; the reason on failure. A file on disk that does not
-// read is copied aside first, so that no save loses it.
-Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets);
+// read is copied aside first, so that no save loses it; `clock` dates the copy.
+Result<void> write_dock_presets_file(std::vector<DockPreset> const& presets, core::Clock const& clock);
 
 // ---- Operations on a loaded list -------------------------------------------------------------
 
@@ -125,7 +126,7 @@ struct RemotePresetEntry {
 };
 
 // Applies pulled units in order, all or nothing, and writes the file without a local-edit
-// notice; the reason on failure.
-Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries);
+// notice; the reason on failure. `clock` dates the copy of a file on disk that does not read.
+Result<void> apply_remote_presets(std::vector<RemotePresetEntry> const& entries, core::Clock const& clock);
 
 } // namespace kovex::storage

@@ -2,6 +2,7 @@
 // the migration every loaded record goes through, and saving a record over it.
 #pragma once
 
+#include <kovex/core/clock.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/prefs/prefs_record.h>
 
@@ -49,6 +50,7 @@ struct PrefsSaveTarget {
 // Writes the record to prefs.json in its indented form, through a temporary file and a
 // rename, creating the folder first, and then sends the local-edit notice. Every failure is
 // logged ("failed to serialize prefs: …", "failed to write prefs.json: …"); none is returned.
-void save_prefs(Prefs const& prefs, PrefsSaveTarget const& target);
+// `clock` dates what blocks the save's temporary file when it is moved aside.
+void save_prefs(Prefs const& prefs, PrefsSaveTarget const& target, core::Clock const& clock);
 
 } // namespace kovex::storage

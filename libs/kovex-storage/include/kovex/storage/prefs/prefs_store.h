@@ -32,13 +32,14 @@ struct PrefsStoreOptions {
     // Called after every save that had a path, whether the file was written or not, while the
     // exclusive hold is still held: it must not block or use the store.
     std::function<void()> local_edit {};
-    // Dates the copy kept of a file that could not be read.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: dates the copy kept of a file that could not be read and the saves' own. It must
+    // outlive the store.
+    core::Clock const* clock { nullptr };
 };
 
 class PrefsStore {
 public:
-    explicit PrefsStore(PrefsStoreOptions options = {});
+    explicit PrefsStore(PrefsStoreOptions options);
     ~PrefsStore();
     PrefsStore(PrefsStore const&) = delete;
     PrefsStore& operator=(PrefsStore const&) = delete;

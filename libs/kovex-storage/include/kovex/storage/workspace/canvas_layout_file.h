@@ -3,6 +3,7 @@
 // invariants, and saved whole and atomically after every change.
 #pragma once
 
+#include <kovex/core/clock.h>
 #include <kovex/core/result.h>
 #include <kovex/core/workspace/canvas_layout.h>
 
@@ -26,15 +27,17 @@ Result<core::CanvasLayout> parse_canvas_layout(std::string_view text, float font
 std::string canvas_layout_text(core::CanvasLayout const& layout);
 
 // canvas.json of the per-user folder, or the default canvas when there is none or it does not
-// read; a file that does not parse is copied aside under its ".bad-" name and logged.
-core::CanvasLayout load_canvas_layout(float font_scale);
+// read; a file that does not parse is copied aside under its ".bad-" name, dated by `clock`,
+// and logged.
+core::CanvasLayout load_canvas_layout(float font_scale, core::Clock const& clock);
 
 // Writes canvas.json atomically, telling no one; the reason on failure ("failed to serialize
-// canvas: …", "failed to write canvas.json: …").
-Result<void> write_canvas_layout_file(core::CanvasLayout const& layout);
+// canvas: …", "failed to write canvas.json: …"). `clock` dates what blocks the temporary file when
+// it is moved aside.
+Result<void> write_canvas_layout_file(core::CanvasLayout const& layout, core::Clock const& clock);
 
 // Writes the file and, only when that succeeded, tells cloud sync of the edit; failures are
 // logged. Does nothing without a per-user folder.
-void save_canvas_layout(core::CanvasLayout const& layout, SyncChannel& channel);
+void save_canvas_layout(core::CanvasLayout const& layout, SyncChannel& channel, core::Clock const& clock);
 
 } // namespace kovex::storage

@@ -28,8 +28,9 @@ PresetContent snapshot_dock_preset(
 
 // Writes the content's charts, news filters and layout (its instance counter never below the
 // current one) into the stores and layout.json. A layout this build cannot read, or one naming
-// a widget kind it does not know, is NewerVersion and nothing is written.
-PresetResult<void> apply_dock_preset(
-    PresetContent const& content, core::DockLayout const& current, DockPresetStores const& stores);
+// a widget kind it does not know, is NewerVersion and nothing is written. `clock` dates what
+// blocks layout.json's temporary file when it is moved aside.
+PresetResult<void> apply_dock_preset(PresetContent const& content, core::DockLayout const& current,
+    DockPresetStores const& stores, core::Clock const& clock);
 
 } // namespace kovex::storage
