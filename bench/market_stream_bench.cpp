@@ -61,6 +61,7 @@ void BM_MarketStreamEndToEnd(benchmark::State& state)
     options.config.ws_url = "ws://" + address;
     options.config.x_api_key = "sandbox-local-dev";
     options.route_table = std::nullopt;
+    options.clock = &core::system_clock();
     auto net = net::spawn_net_thread(std::move(options));
     auto& events = net.events();
     bool const ready = wait_for<net::event::SignInRequired>(events)

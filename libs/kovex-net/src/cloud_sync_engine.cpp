@@ -81,7 +81,7 @@ private:
     void save() const
     {
         if (m_folder)
-            storage::save_sync_state(m_book.state(), *m_folder);
+            storage::save_sync_state(m_book.state(), *m_folder, m_context->clock);
     }
 
     std::shared_ptr<NetContext> m_context;

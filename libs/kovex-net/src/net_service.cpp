@@ -220,6 +220,7 @@ NetHandle spawn_net_thread(NetOptions options)
     auto commands = make_async_queue<NetCommand>(io->get_executor());
     auto events = make_event_queue();
     auto health = std::make_shared<SocketHealthRecord>();
+    core::expect_clock(options.clock, "NetOptions");
     service->options = std::move(options);
     if (!service->options.lang) {
         if (char const* lang = std::getenv("LANG"))

@@ -58,8 +58,9 @@ Result<SessionSecret> new_secret()
 
 class KeyFileStore final : public SessionSecretStore {
 public:
-    explicit KeyFileStore(fs::path path)
+    KeyFileStore(fs::path path, core::Clock const& clock)
         : m_path(std::move(path))
+        , m_clock(clock)
     {
     }
 
@@ -81,7 +82,7 @@ public:
             = bytes ? std::to_string(bytes->size()) + " bytes instead of 32" : std::string(bytes.error().message);
         if (bytes)
             OPENSSL_cleanse(bytes->data(), bytes->size());
-        if (!core::set_aside_unreadable_file(m_path))
+        if (!core::set_aside_unreadable_file(m_path, m_clock))
             return fail("the session key file " + m_path.string() + " cannot be used (" + reason
                 + ") and no copy of it could be made");
         log()->warn("the session key file {} could not be used ({}); it was set aside and a new key made, so the "
@@ -115,11 +116,12 @@ private:
             if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
                 return fail("could not create " + folder.string() + ": " + errno_text(errno));
         }
-        KX_TRY(core::write_file_atomic(m_path, as_text(secret), core::system_clock(), 0600));
+        KX_TRY(core::write_file_atomic(m_path, as_text(secret), m_clock, 0600));
         return secret;
     }
 
     fs::path m_path;
+    core::Clock const& m_clock;
     std::mutex m_mutex;
 };
 
@@ -242,9 +244,9 @@ Result<SessionSecret> secret_service_secret()
 // the other within one run.
 class DefaultStore final : public SessionSecretStore {
 public:
-    explicit DefaultStore(fs::path key_file)
+    DefaultStore(fs::path key_file, core::Clock const& clock)
         : m_key_file_path(std::move(key_file))
-        , m_key_file(m_key_file_path)
+        , m_key_file(m_key_file_path, clock)
     {
     }
     ~DefaultStore() override
@@ -286,14 +288,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<SessionSecretStore> key_file_secret_store(fs::path key_file)
+std::unique_ptr<SessionSecretStore> key_file_secret_store(fs::path key_file, core::Clock const& clock)
 {
-    return std::make_unique<KeyFileStore>(std::move(key_file));
+    return std::make_unique<KeyFileStore>(std::move(key_file), clock);
 }
 
-std::unique_ptr<SessionSecretStore> default_secret_store(fs::path key_file)
+std::unique_ptr<SessionSecretStore> default_secret_store(fs::path key_file, core::Clock const& clock)
 {
-    return std::make_unique<DefaultStore>(std::move(key_file));
+    return std::make_unique<DefaultStore>(std::move(key_file), clock);
 }
 
 } // namespace kovex::net

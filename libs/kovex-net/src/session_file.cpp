@@ -161,7 +161,7 @@ Result<StoredSession> read_session_record(std::string_view plaintext)
 
 core::Clock const& clock_of(SessionFile const& file)
 {
-    return file.clock ? *file.clock : core::system_clock();
+    return core::expect_clock(file.clock, "SessionFile");
 }
 
 // A file that gives no session is kept as a dated copy and removed, unless no copy could be
@@ -256,15 +256,16 @@ Result<StoredSession> open_session(std::string_view bytes, SessionKey const& key
     return read_session_record(plaintext);
 }
 
-std::optional<SessionFile> default_session_file()
+std::optional<SessionFile> default_session_file(core::Clock const& clock)
 {
     auto const folder = storage::local_data_dir();
     if (!folder)
         return std::nullopt;
     return SessionFile {
         .path = *folder / "session.bin",
-        .secrets = default_secret_store(*folder / "session.key"),
+        .secrets = default_secret_store(*folder / "session.key", clock),
         .machine_id = read_machine_id().value_or(std::string {}),
+        .clock = &clock,
     };
 }
 

@@ -187,6 +187,7 @@ class AnswerLost : public ::testing::Test {
 protected:
     AnswerLost()
         : m_net(start_service({ .port = m_proxy.port(),
+            .clock = &core::system_clock(),
             .folder = m_folder.path(),
             .ws_url = "ws://127.0.0.1:" + std::to_string(m_sandbox.port()) }))
     {

@@ -199,7 +199,8 @@ private:
 
 struct ServiceSetup {
     std::uint16_t port { 0 };
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the service's clock, a driven one or the real one.
+    core::Clock const* clock { nullptr };
     std::filesystem::path folder {};
     storage::SyncChannel* sync { nullptr };
     std::shared_ptr<SocketLog> sockets {};
@@ -211,10 +212,10 @@ struct ServiceSetup {
     std::optional<std::filesystem::path> config_folder {};
 };
 
-inline SessionFile session_file_in(std::filesystem::path const& folder)
+inline SessionFile session_file_in(std::filesystem::path const& folder, core::Clock const& clock)
 {
-    return SessionFile { folder / "session.bin", key_file_secret_store(folder / "session.key"), "test-machine",
-        &core::system_clock() };
+    return SessionFile { folder / "session.bin", key_file_secret_store(folder / "session.key", clock), "test-machine",
+        &clock };
 }
 
 inline constexpr char const* demo_email = "demo@kovex.example";
@@ -241,8 +242,9 @@ inline NetHandle start_service(ServiceSetup const& setup)
     options.route_table = std::nullopt;
     options.reconnect = setup.reconnect;
     options.config.chat_api_url = options.config.api_url;
-    options.clock = setup.clock;
-    options.session_file = session_file_in(setup.folder);
+    auto const& clock = core::expect_clock(setup.clock, "ServiceSetup");
+    options.clock = &clock;
+    options.session_file = session_file_in(setup.folder, clock);
     options.sync = setup.sync;
     options.config_folder = setup.config_folder.value_or(setup.folder / "config");
     options.saved_account = setup.saved_account;

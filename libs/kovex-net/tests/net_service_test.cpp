@@ -113,8 +113,8 @@ TEST(NetSignIn, CorruptedStoredSessionCountsAsNone)
 TEST(NetSignIn, RestoreGivesUpWhenTheServerStaysUnreachable)
 {
     kovex::testing::TempFolder folder("net-unreachable");
-    ASSERT_TRUE(save_stored_session(session_file_in(folder.path()), { demo_email, "rt-stored" }));
     core::ManualClock clock;
+    ASSERT_TRUE(save_stored_session(session_file_in(folder.path(), clock), { demo_email, "rt-stored" }));
     kovex::testing::CapturedLog log("kovex_net");
     testing::RefusingPort const refusing;
     auto net = start_service({ refusing.port(), &clock, folder.path() });
@@ -135,8 +135,8 @@ TEST(NetSignIn, RestoreGivesUpWhenTheServerStaysUnreachable)
 TEST(NetSignIn, AQuitDuringTheRestoresRetriesDoesNotWaitForThem)
 {
     kovex::testing::TempFolder folder("net-quit-restoring");
-    ASSERT_TRUE(save_stored_session(session_file_in(folder.path()), { demo_email, "rt-stored" }));
     core::ManualClock clock;
+    ASSERT_TRUE(save_stored_session(session_file_in(folder.path(), clock), { demo_email, "rt-stored" }));
     testing::RefusingPort const refusing;
     {
         auto net = start_service({ refusing.port(), &clock, folder.path() });

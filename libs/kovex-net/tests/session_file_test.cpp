@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace kovex::net;
+namespace core = kovex::core;
 namespace fs = std::filesystem;
 using kovex::testing::CapturedLog;
 using kovex::testing::read_file;
@@ -146,21 +147,25 @@ public:
     fs::path folder() const { return m_root.path() / "kovex-terminal"; }
     fs::path session_path() const { return folder() / "session.bin"; }
     fs::path key_path() const { return folder() / "session.key"; }
+    // Dates the copies of the files that do not read.
+    core::Clock const& clock() const { return m_clock; }
 
     // A fresh key-file store each time, as a new run of the program has.
     SessionFile file(std::string machine_id = "machine-1") const
     {
-        return with_store(key_file_secret_store(key_path()), std::move(machine_id));
+        return with_store(key_file_secret_store(key_path(), m_clock), std::move(machine_id));
     }
     SessionFile with_store(std::shared_ptr<SessionSecretStore> secrets, std::string machine_id = "machine-1") const
     {
-        return SessionFile {
-            .path = session_path(), .secrets = std::move(secrets), .machine_id = std::move(machine_id)
-        };
+        return SessionFile { .path = session_path(),
+            .secrets = std::move(secrets),
+            .machine_id = std::move(machine_id),
+            .clock = &m_clock };
     }
 
 private:
     TempFolder m_root { "kovex-session-file" };
+    core::ManualClock m_clock;
 };
 
 } // namespace
@@ -344,16 +349,16 @@ TEST(SessionKeyFile, IsMadeOncePrivatelyAndKeptAfterwards)
 {
     NoUmask const no_umask;
     SessionFolder const folder;
-    auto const made = key_file_secret_store(folder.key_path())->load_or_create();
+    auto const made = key_file_secret_store(folder.key_path(), folder.clock())->load_or_create();
     ASSERT_TRUE(made) << made.error().message;
     EXPECT_EQ(mode_of(folder.folder()), 0700u);
     EXPECT_EQ(mode_of(folder.key_path()), 0600u);
     auto const bytes = read_file(folder.key_path());
     EXPECT_TRUE(std::ranges::equal(bytes, *made, [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }));
-    EXPECT_EQ(key_file_secret_store(folder.key_path())->load_or_create(), made);
+    EXPECT_EQ(key_file_secret_store(folder.key_path(), folder.clock())->load_or_create(), made);
 
     SessionFolder const other;
-    EXPECT_NE(key_file_secret_store(other.key_path())->load_or_create(), made);
+    EXPECT_NE(key_file_secret_store(other.key_path(), other.clock())->load_or_create(), made);
 }
 
 TEST(SessionKeyFile, OneOfTheWrongSizeIsSetAsideAndReplaced)
@@ -364,10 +369,10 @@ TEST(SessionKeyFile, OneOfTheWrongSizeIsSetAsideAndReplaced)
         write_file(folder.key_path(), old);
         CapturedLog const log("kovex_net");
 
-        auto const made = key_file_secret_store(folder.key_path())->load_or_create();
+        auto const made = key_file_secret_store(folder.key_path(), folder.clock())->load_or_create();
         ASSERT_TRUE(made) << size << ": " << made.error().message;
         EXPECT_EQ(read_file(folder.key_path()).size(), 32u) << size;
-        EXPECT_EQ(key_file_secret_store(folder.key_path())->load_or_create(), made) << size;
+        EXPECT_EQ(key_file_secret_store(folder.key_path(), folder.clock())->load_or_create(), made) << size;
         auto const copies = set_aside_copies(folder.key_path());
         ASSERT_EQ(copies.size(), 1u) << size;
         EXPECT_EQ(read_file(copies.front()), old) << size;
@@ -382,7 +387,7 @@ TEST(SessionKeyFile, OneOpenToOthersIsMadePrivateAndStillUsed)
     write_file(folder.key_path(), std::string(secret.begin(), secret.end()));
     ::chmod(folder.key_path().c_str(), 0644);
 
-    EXPECT_EQ(key_file_secret_store(folder.key_path())->load_or_create(), secret);
+    EXPECT_EQ(key_file_secret_store(folder.key_path(), folder.clock())->load_or_create(), secret);
     EXPECT_EQ(mode_of(folder.key_path()), 0600u);
 }
 
@@ -391,9 +396,9 @@ TEST(DefaultSecretStore, UsesTheKeyFileWithoutASessionBusOrWhenTheBusDoesNotAnsw
     for (char const* bus : { static_cast<char const*>(nullptr), "", "unix:path=/nonexistent/kovex-test-bus" }) {
         ScopedVariable const no_bus("DBUS_SESSION_BUS_ADDRESS", bus);
         SessionFolder const folder;
-        auto const secret = default_secret_store(folder.key_path())->load_or_create();
+        auto const secret = default_secret_store(folder.key_path(), folder.clock())->load_or_create();
         ASSERT_TRUE(secret) << secret.error().message;
-        EXPECT_EQ(key_file_secret_store(folder.key_path())->load_or_create(), secret);
+        EXPECT_EQ(key_file_secret_store(folder.key_path(), folder.clock())->load_or_create(), secret);
     }
 }
 
@@ -428,19 +433,20 @@ TEST(DefaultSessionFile, LivesInTheLocalDataFolder)
     TempFolder const data("kovex-session-data");
     ScopedVariable const data_home("XDG_DATA_HOME", data.path().c_str());
     ScopedVariable const no_bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    auto const file = default_session_file();
+    core::ManualClock const clock;
+    auto const file = default_session_file(clock);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->path, data.path() / "kovex-terminal" / "session.bin");
     EXPECT_EQ(file->machine_id, read_machine_id().value_or(""));
 
     ASSERT_TRUE(save_stored_session(*file, grace));
     EXPECT_TRUE(fs::exists(data.path() / "kovex-terminal" / "session.key"));
-    EXPECT_EQ(load_stored_session(*default_session_file()), grace);
+    EXPECT_EQ(load_stored_session(*default_session_file(clock)), grace);
 }
 
 TEST(DefaultSessionFile, IsNoneWithoutALocalDataFolder)
 {
     ScopedVariable const data_home("XDG_DATA_HOME", nullptr);
     ScopedVariable const home("HOME", nullptr);
-    EXPECT_FALSE(default_session_file());
+    EXPECT_FALSE(default_session_file(core::ManualClock()));
 }

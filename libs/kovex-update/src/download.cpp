@@ -74,6 +74,7 @@ private:
 
 UpdateResult<fs::path> download_archive(DownloadSettings const& settings)
 {
+    auto const& clock = core::expect_clock(settings.clock, "DownloadSettings");
     auto const& manifest = *settings.manifest;
     auto const& archive = manifest.archive;
     if (archive.size > archive_size_limit)
@@ -92,7 +93,7 @@ UpdateResult<fs::path> download_archive(DownloadSettings const& settings)
 
     PartialFile partial(partial_archive_path(settings.folder, manifest.version));
     auto check = start_download_check(archive);
-    auto last_report = settings.clock->monotonic();
+    auto last_report = clock.monotonic();
     bool partial_started = false;
     HttpGet request;
     request.url = url.text;
@@ -103,7 +104,7 @@ UpdateResult<fs::path> download_archive(DownloadSettings const& settings)
     request.on_chunk = [&](std::string_view chunk) -> UpdateResult<void> {
         KX_TRY(feed_download_check(check, chunk));
         KX_TRY(partial.write(chunk));
-        auto const now = settings.clock->monotonic();
+        auto const now = clock.monotonic();
         if (now - last_report >= std::chrono::milliseconds(250)) {
             last_report = now;
             report(check.received);

@@ -20,7 +20,7 @@ auto win_log()
 
 } // namespace
 
-void update_install_record(fs::path const& record, fs::path const& exe, SemVer const& version)
+void update_install_record(fs::path const& record, fs::path const& exe, SemVer const& version, core::Clock const& clock)
 {
     auto text = core::read_regular_file(record, 1 << 20);
     if (!text)
@@ -48,11 +48,12 @@ void update_install_record(fs::path const& record, fs::path const& exe, SemVer c
     }
     if (!written)
         updated += "DisplayVersion=" + semver_text(version) + "\n";
-    if (auto saved = core::write_file_atomic(record, updated); !saved)
+    if (auto saved = core::write_file_atomic(record, updated, clock); !saved)
         win_log()->warn("updates: couldn't update the installed version in Settings: {}", saved.error().message);
 }
 
-UpdateResult<void> swap_program_file(StagedUpdate const& staged, InstallPaths const& paths, RenameOps const& ops)
+UpdateResult<void> swap_program_file(
+    StagedUpdate const& staged, InstallPaths const& paths, core::Clock const& clock, RenameOps const& ops)
 {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(staged.exe, error)))
@@ -80,7 +81,7 @@ UpdateResult<void> swap_program_file(StagedUpdate const& staged, InstallPaths co
         win_log()->warn("updates: couldn't keep the previous version: {}", kept.error().message);
     fs::remove_all(staged.dir, error);
     if (paths.install_record)
-        update_install_record(*paths.install_record, paths.exe, staged.version);
+        update_install_record(*paths.install_record, paths.exe, staged.version, clock);
     return {};
 }
 

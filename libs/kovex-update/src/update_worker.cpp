@@ -98,6 +98,7 @@ UpdateResult<CheckResult> run_check(WorkerConfig const& config, HttpClient& clie
 
 void update_worker_main(WorkerConfig const& config, CommandReceiver& commands, EventSender& events)
 {
+    core::expect_clock(config.clock, "WorkerConfig");
     auto client = make_http_client(config.http);
     if (!client) {
         worker_log()->error("updates: no HTTP client: {}", client.error().to_string());

@@ -20,6 +20,8 @@ protected:
     InstallPaths paths { folder.path() / "app" / std::string(program_file_name), folder.path() / "staging",
         folder.path() / "downloads", folder.path() / "config" / "install-record.txt" };
     StagedUpdate staged;
+    // Dates what blocks the install record's temporary file.
+    core::ManualClock const clock;
 
     void SetUp() override
     {
@@ -37,7 +39,7 @@ TEST_F(SwapTest, PutsTheStagedFileInPlaceAndKeepsThePreviousOne)
 {
     fs::create_directories(paths.staging_dir / "previous");
     std::ofstream(paths.staging_dir / "previous" / std::string(program_file_name)) << "older program";
-    ASSERT_TRUE(swap_program_file(staged, paths));
+    ASSERT_TRUE(swap_program_file(staged, paths, clock));
     EXPECT_EQ(testing::read_all(paths.exe), "new program");
     EXPECT_EQ(testing::read_all(paths.staging_dir / "previous" / std::string(program_file_name)), "old program");
     EXPECT_FALSE(fs::exists(staged.dir));
@@ -46,11 +48,11 @@ TEST_F(SwapTest, PutsTheStagedFileInPlaceAndKeepsThePreviousOne)
 TEST_F(SwapTest, RefusesAGoneOrChangedStagedFile)
 {
     std::ofstream(staged.exe) << "new program, changed";
-    EXPECT_EQ(swap_program_file(staged, paths).error().to_string(),
+    EXPECT_EQ(swap_program_file(staged, paths, clock).error().to_string(),
         "the staged update changed since it was verified: " + staged.exe.string()
             + " is 20 bytes, the manifest says 11");
     fs::remove(staged.exe);
-    EXPECT_EQ(swap_program_file(staged, paths).error().message, "the staged update is gone");
+    EXPECT_EQ(swap_program_file(staged, paths, clock).error().message, "the staged update is gone");
     EXPECT_EQ(testing::read_all(paths.exe), "old program");
 }
 
@@ -64,7 +66,7 @@ TEST_F(SwapTest, PutsTheRunningFileBackWhenTheStagedOneStaysBusy)
         },
         [](std::chrono::milliseconds) {},
     };
-    auto const swapped = swap_program_file(staged, paths, busy_staged);
+    auto const swapped = swap_program_file(staged, paths, clock, busy_staged);
     ASSERT_FALSE(swapped);
     EXPECT_TRUE(swapped.error().to_string().starts_with("can't replace " + paths.exe.string() + ": "));
     EXPECT_EQ(testing::read_all(paths.exe), "old program");
@@ -87,11 +89,11 @@ TEST_F(SwapTest, UpdatesTheInstallRecordOfThisFolderOnly)
              { "DisplayVersion=0.8.1\n", "DisplayVersion=0.8.1\n" },
          }) {
         std::ofstream(*paths.install_record) << record;
-        update_install_record(*paths.install_record, paths.exe, *parse_semver("0.9.0"));
+        update_install_record(*paths.install_record, paths.exe, *parse_semver("0.9.0"), clock);
         EXPECT_EQ(testing::read_all(*paths.install_record), expected) << record;
     }
     fs::remove(*paths.install_record);
-    ASSERT_TRUE(swap_program_file(staged, paths));
+    ASSERT_TRUE(swap_program_file(staged, paths, clock));
     EXPECT_FALSE(fs::exists(*paths.install_record));
 }
 

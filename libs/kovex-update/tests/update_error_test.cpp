@@ -75,6 +75,7 @@ TEST(UpdateErrorKind, NamesTheStepThatFailed)
                 settings.manifest = &manifest;
                 settings.manifest_address = *parse_url(loopback + "/updates/stable/x.json");
                 settings.folder = paths.downloads_dir;
+                settings.clock = &core::system_clock();
                 return download_archive(settings).error();
             },
             UpdateErrorKind::Download },
@@ -88,7 +89,7 @@ TEST(UpdateErrorKind, NamesTheStepThatFailed)
         { "the program file swap",
             [&] {
                 StagedUpdate staged { paths.staging_dir / "0.9.0", paths.staging_dir / "0.9.0" / "gone", {}, version };
-                return swap_program_file(staged, paths).error();
+                return swap_program_file(staged, paths, core::ManualClock()).error();
             },
             UpdateErrorKind::Install },
     };

@@ -55,6 +55,8 @@ protected:
             folder.path() / "downloads" };
         config.version = *parse_semver("0.8.1");
         config.signer_name = "Kovex";
+        // The downloads from the sandbox take real time.
+        config.clock = &core::system_clock();
         fs::create_directories(config.paths.staging_dir);
         fs::create_directories(config.paths.downloads_dir);
     }

@@ -71,10 +71,10 @@ using AccountEvent = std::variant<account_event::Auth, account_event::PositionsS
 // "ping" and pieces that are not JSON are skipped; an array gives the events of each element.
 // Each piece read is logged at debug level as "account WS frame: " and its summary. News items
 // without a time of their own take the clock's.
-std::vector<AccountEvent> decode_account_frame(std::string_view text, core::Clock const& clock = core::system_clock());
+std::vector<AccountEvent> decode_account_frame(std::string_view text, core::Clock const& clock);
 
 // The events of one message.
-std::vector<AccountEvent> decode_account_message(Json const& message, core::Clock const& clock = core::system_clock());
+std::vector<AccountEvent> decode_account_message(Json const& message, core::Clock const& clock);
 
 // The order items of an order event's data: its "ordersV2" (or "orders") array, else the
 // elements of data when it is an array, else data alone.

@@ -40,8 +40,8 @@ struct SocketStarters {
 
 struct NetOptions {
     storage::Config config {};
-    // The service's one time source; it must outlive the service.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the service's one time source. It must outlive the service.
+    core::Clock const* clock { nullptr };
     // The stored session; none keeps the session in memory only.
     std::optional<SessionFile> session_file {};
     // The cloud-sync engine's signal channel; none when there is no engine.

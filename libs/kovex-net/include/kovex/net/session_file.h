@@ -40,11 +40,12 @@ public:
 };
 
 // A key file of mode 0600, written atomically; an unreadable or wrong-sized one is set aside
-// and replaced (the session it protected is lost, never misread).
-std::unique_ptr<SessionSecretStore> key_file_secret_store(std::filesystem::path key_file);
+// (dated by `clock`, which must outlive the store) and replaced (the session it protected is
+// lost, never misread).
+std::unique_ptr<SessionSecretStore> key_file_secret_store(std::filesystem::path key_file, core::Clock const& clock);
 
 // The Secret Service (libsecret) when a session bus is there and answers, else the key file.
-std::unique_ptr<SessionSecretStore> default_secret_store(std::filesystem::path key_file);
+std::unique_ptr<SessionSecretStore> default_secret_store(std::filesystem::path key_file, core::Clock const& clock);
 
 // /etc/machine-id, else /var/lib/dbus/machine-id, trimmed; none when neither reads.
 std::optional<std::string> read_machine_id();
@@ -64,12 +65,14 @@ struct SessionFile {
     std::filesystem::path path; // .../session.bin
     std::shared_ptr<SessionSecretStore> secrets;
     std::string machine_id;
-    core::Clock const* clock { &core::system_clock() };
+    // Required: dates the copies of unreadable files and the saves' own. It must outlive every
+    // use of the record.
+    core::Clock const* clock { nullptr };
 };
 
 // The default: session.bin and session.key in the local data folder, the default secret store
-// and this machine's id (empty when none reads); none without a local data folder.
-std::optional<SessionFile> default_session_file();
+// and this machine's id (empty when none reads), on `clock`; none without a local data folder.
+std::optional<SessionFile> default_session_file(core::Clock const& clock);
 
 // None when there is no file. A file that cannot be read or opened is set aside (a dated copy
 // beside it, as every unreadable store file is), removed, logged, and counts as no session.

@@ -18,8 +18,8 @@ struct DownloadSettings {
     std::filesystem::path folder;
     // The bytes received so far.
     std::function<void(std::uint64_t)> progress;
-    // The clock of the 250 ms progress spacing and of `abandoned`'s deadline.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the clock of the 250 ms progress spacing and of `abandoned`'s deadline.
+    core::Clock const* clock { nullptr };
     // Polled while the transfer waits; true drops the download (the caller removes the part file).
     std::function<bool()> abandoned;
 };

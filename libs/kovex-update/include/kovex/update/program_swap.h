@@ -6,14 +6,17 @@
 #include <kovex/update/install_paths.h>
 #include <kovex/update/staging.h>
 
+#include <kovex/core/clock.h>
+
 namespace kovex::update {
 
-UpdateResult<void> swap_program_file(
-    StagedUpdate const& staged, InstallPaths const& paths, RenameOps const& ops = system_rename_ops());
+// `clock` dates what blocks the install record's temporary file when it is moved aside.
+UpdateResult<void> swap_program_file(StagedUpdate const& staged, InstallPaths const& paths, core::Clock const& clock,
+    RenameOps const& ops = system_rename_ops());
 
 // Sets "DisplayVersion" in the install record when its "InstallLocation" is the folder of
 // `exe`; a missing or foreign record is left alone. Lines are "key=value".
-void update_install_record(
-    std::filesystem::path const& record, std::filesystem::path const& exe, SemVer const& version);
+void update_install_record(std::filesystem::path const& record, std::filesystem::path const& exe, SemVer const& version,
+    core::Clock const& clock);
 
 } // namespace kovex::update

@@ -30,8 +30,9 @@ struct WorkerConfig {
     // The signer name the program file's signature must carry.
     std::string signer_name;
     HttpClientSettings http {};
-    // The clock of the download limit and of the progress spacing.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the clock of the download limit and of the progress spacing. It must outlive the
+    // worker's thread.
+    core::Clock const* clock { nullptr };
     // Called on the worker's thread after each event it sends and once its sending end is gone,
     // so that the receiving side can look at the queue without polling.
     std::function<void()> wake {};
