@@ -90,8 +90,9 @@ protected:
     void make(DateSelection initial, std::function<DatePicker(DatePicker)> configured = {},
         gui::Point<gui::Pixels> place = { 10, 10 }, gui::Pixels box_width = 240)
     {
-        state = t.app().new_entity<DatePickerState>(
-            [&](gui::Context<DatePickerState>& cx) { return new_date_picker_state(std::move(initial), window, cx); });
+        state = t.app().new_entity<DatePickerState>([&](gui::Context<DatePickerState>& cx) {
+            return new_date_picker_state(std::move(initial), clock, window, cx);
+        });
         changes.clear();
         watch = t.app().subscribe<DatePickerChanged>(
             state, [this](gui::Entity<DatePickerState>, DatePickerChanged const& changed, gui::App&) {
@@ -134,6 +135,8 @@ protected:
 
     testing::ThemeGuard theme;
     gui::TestApp t;
+    // Today is 2023-11-14 (UTC), away from the March the tests show.
+    core::ManualClock const clock { 1'700'000'000'000 };
     gui::Entity<DatePickerState> state;
     std::function<DatePicker(DatePicker)> configure;
     gui::Point<gui::Pixels> at { 10, 10 };
@@ -156,7 +159,7 @@ TEST_F(DatePickerTest, ANewRangePickerShowsThePlaceholderMutedAndOpensOnTodaysMo
     t.click(window, "date-picker-input");
     ASSERT_TRUE(read().open);
     EXPECT_TRUE(t.element(window, gui::ElementId("calendar", read().calendar.id())));
-    auto const today = local_today();
+    auto const today = local_today(clock);
     EXPECT_EQ(first_shown_month(calendar()),
         (CalendarMonth { static_cast<int>(today.year()), static_cast<unsigned>(today.month()) }));
 }
@@ -426,7 +429,8 @@ TEST(DatePickerLooks, AnOpenRangePickerAsKeptInALightAndADarkPreset)
         "date-picker-open", { 400, 340 },
         [](gui::TestApp& t, gui::Window& window) {
             auto picker = t.app().new_entity<DatePickerState>([&](gui::Context<DatePickerState>& cx) {
-                auto made = new_date_picker_state(date_range(march(10), march(15)), window, cx);
+                core::ManualClock const clock;
+                auto made = new_date_picker_state(date_range(march(10), march(15)), clock, window, cx);
                 made.date_format = "%m/%d/%Y";
                 return made;
             });

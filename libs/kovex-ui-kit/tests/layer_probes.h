@@ -35,8 +35,9 @@ public:
 
 private:
     ::kovex::testing::TempFolder m_folder { "kovex-kit-prefs" };
+    core::ManualClock const m_clock;
     storage::PrefsStore m_store { storage::PrefsStoreOptions {
-        [this] { return std::optional(m_folder.path() / "prefs.json"); } } };
+        [this] { return std::optional(m_folder.path() / "prefs.json"); }, {}, &m_clock } };
 };
 
 // prefs.json text with the appearance's font scale.

@@ -338,8 +338,10 @@ public:
     kovex::testing::TempFolder temp { "kovex-kit-theme" };
     fs::path prefs_file { temp.path() / "prefs.json" };
     std::optional<fs::path> config_dir { temp.path() / "config" };
+    // Dates what the saves move aside.
+    core::ManualClock const clock;
     storage::PrefsStore prefs { storage::PrefsStoreOptions {
-        .file_path = [this] { return std::optional(prefs_file); } } };
+        .file_path = [this] { return std::optional(prefs_file); }, .clock = &clock } };
     storage::SyncChannel sync;
     storage::SyncReceiver receiver { *sync.register_listener() };
     gui::TestApp t;
@@ -416,7 +418,7 @@ TEST(ThemeFile, SavingWritesExactlyTheNameAndTellsCloudSync)
     KitStoresFixture stores;
     auto& t = stores.t;
     stores.write_theme("solarized-light\n");
-    save_theme_preset(ThemePreset::Light, t.app());
+    save_theme_preset(ThemePreset::Light, stores.clock, t.app());
     EXPECT_EQ(stores.theme_text(), "light") << "the five bytes of the name, the longer old name gone";
     expect_one_prefs_edit(stores.notices());
     std::vector<fs::path> files;
@@ -424,7 +426,7 @@ TEST(ThemeFile, SavingWritesExactlyTheNameAndTellsCloudSync)
         files.push_back(entry.path().filename());
     EXPECT_EQ(files, std::vector<fs::path> { "theme.txt" }) << "no temporary file is left";
 
-    save_theme_preset(ThemePreset::TokyoNight, t.app());
+    save_theme_preset(ThemePreset::TokyoNight, stores.clock, t.app());
     EXPECT_EQ(stores.theme_text(), "tokyo-night") << "saved as named, whatever the switch";
     expect_one_prefs_edit(stores.notices());
 }
@@ -434,7 +436,7 @@ TEST(ThemeFile, SavingMakesTheMissingFolders)
     KitStoresFixture stores;
     auto& t = stores.t;
     stores.config_dir = stores.temp.path() / "a" / "b" / "config";
-    save_theme_preset(ThemePreset::Black, t.app());
+    save_theme_preset(ThemePreset::Black, stores.clock, t.app());
     EXPECT_EQ(stores.theme_text(), "black");
     expect_one_prefs_edit(stores.notices());
 }
@@ -446,7 +448,7 @@ TEST(ThemeFile, AFailedWriteIsLoggedAndTellsNoOne)
     auto& t = stores.t;
     stores.config_dir = stores.temp.write("config", "a regular file where the folder should be");
     kovex::testing::CapturedLog log("kovex_ui_kit::theme");
-    set_and_save_theme_preset(ThemePreset::Light, t.app());
+    set_and_save_theme_preset(ThemePreset::Light, stores.clock, t.app());
     auto const warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 1u);
     std::string_view const prefix = "failed to write theme.txt: ";
@@ -462,7 +464,7 @@ TEST(ThemeFile, WithoutAConfigurationFolderTheSaveDoesNothing)
     auto& t = stores.t;
     stores.config_dir.reset();
     kovex::testing::CapturedLog log("kovex_ui_kit::theme");
-    save_theme_preset(ThemePreset::Light, t.app());
+    save_theme_preset(ThemePreset::Light, stores.clock, t.app());
     EXPECT_TRUE(log.warnings().empty());
     EXPECT_TRUE(stores.notices().empty());
 }
@@ -490,7 +492,7 @@ TEST(ThemeFile, TheUsersChoiceIsAppliedSavedAndDrawnAsTheEffectivePreset)
         auto& second = testing::open_rooted_window(t, { 300, 200 });
         auto const frames = std::array { first.frame_count(), second.frame_count() };
 
-        set_and_save_theme_preset(chosen, t.app());
+        set_and_save_theme_preset(chosen, stores.clock, t.app());
         auto const label = preset_label(chosen) + ", classic " + std::to_string(classic);
         EXPECT_EQ(active_theme_preset(t.app()), applied) << label;
         expect_same_palette(active_palette(t.app()), preset_palette(applied), label);
@@ -535,7 +537,7 @@ AppearanceChange font_scale_change(float scale, float stored)
         [stored](KitStoresFixture& stores, gui::Window& window, gui::App&) {
             EXPECT_FLOAT_EQ(storage::prefs_font_scale(stores.prefs), stored);
             storage::PrefsStore reread { storage::PrefsStoreOptions {
-                .file_path = [&] { return std::optional(stores.prefs_file); } } };
+                .file_path = [&] { return std::optional(stores.prefs_file); }, .clock = &stores.clock } };
             EXPECT_FLOAT_EQ(storage::prefs_font_scale(reread), stored) << "saved to prefs.json";
             EXPECT_FLOAT_EQ(window.rem_size(), 14 * stored) << "the root's rem follows";
         },

@@ -126,8 +126,9 @@ struct PrefsFixture {
     }
 
     kovex::testing::TempFolder temp { "kovex-kit-tokens" };
+    core::ManualClock const clock;
     storage::PrefsStore prefs { storage::PrefsStoreOptions {
-        .file_path = [this] { return std::optional(temp.path() / "prefs.json"); } } };
+        .file_path = [this] { return std::optional(temp.path() / "prefs.json"); }, .clock = &clock } };
     gui::TestApp t;
 };
 

@@ -5,6 +5,7 @@
 #include <kovex/app/program/app_handlers.h>
 #include <kovex/app/program/app_quitting.h>
 #include <kovex/app/program/app_setup.h>
+#include <kovex/app/program/program_clock.h>
 #include <kovex/app/program/start_program.h>
 #include <kovex/app/state/app_views.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -14,6 +15,7 @@
 #include <kovex/net/socket_health.h>
 #include <kovex/testing/captured_log.h>
 #include <kovex/testing/config_home.h>
+#include <kovex/testing/framework_clock.h>
 #include <kovex/testing/temp_folder.h>
 
 #include <gui/elements/div.h>
@@ -47,9 +49,10 @@ struct QuietNetwork {
     QuietNetwork() { commands.sender.release(); }
 };
 
-SetupOptions recorded_setup(Trace& trace, QuietNetwork& network)
+SetupOptions recorded_setup(Trace& trace, QuietNetwork& network, core::Clock const& clock)
 {
     SetupOptions options;
+    options.clock = &clock;
     options.trace = [&trace](std::string_view step) { trace.emplace_back(step); };
     options.load_config = [] {
         storage::Config config;
@@ -72,7 +75,7 @@ struct SetUpProgram {
     explicit SetUpProgram(std::string_view name, bool open_main_window = true)
         : home(name)
     {
-        setup_application(test.app(), recorded_setup(trace, network));
+        setup_application(test.app(), recorded_setup(trace, network, clock.clock()));
         if (open_main_window)
             test.run_until_parked();
     }
@@ -82,6 +85,7 @@ struct SetUpProgram {
     // Before the App: the handles its entities keep ring the network's queue as they go.
     QuietNetwork network;
     gui::TestApp test;
+    kovex::testing::FrameworkClock clock { test.clock() };
     Trace trace;
 };
 
@@ -91,9 +95,10 @@ TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize
     std::ofstream(home.file("theme.txt")) << "light";
     QuietNetwork network;
     gui::TestApp test;
+    kovex::testing::FrameworkClock clock { test.clock() };
     Trace trace;
     std::optional<kit::ThemePreset> theme_before_window;
-    auto options = recorded_setup(trace, network);
+    auto options = recorded_setup(trace, network, clock.clock());
     auto const record = options.trace;
     options.trace = [&](std::string_view step) {
         if (step == "main window")
@@ -314,7 +319,9 @@ TEST(ProgramStart, TheOnlyCopyRunsTheSetUpOnceInsideTheLoop)
     options.acquire_single_instance = [] { return SingleInstance::alone(); };
     options.make_platform
         = [](gui::App& app) -> std::unique_ptr<gui::Platform> { return std::make_unique<gui::TestPlatform>(app); };
-    options.setup = recorded_setup(trace, network);
+    // The set-up runs on the program's clock, the real one here, whatever clock it was given.
+    core::ManualClock const unused;
+    options.setup = recorded_setup(trace, network, unused);
     options.setup.trace = options.trace;
     EXPECT_EQ(run_program(std::move(options)), 0);
     ASSERT_GE(trace.size(), 4u);
@@ -322,6 +329,34 @@ TEST(ProgramStart, TheOnlyCopyRunsTheSetUpOnceInsideTheLoop)
     EXPECT_EQ(trace[1], "single instance");
     EXPECT_EQ(trace[2], "actions");
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "main window"), 1);
+}
+
+TEST(ProgramStart, TheSetUpAndTheAppsClockReadTheOneClockTheProgramIsGiven)
+{
+    using namespace std::chrono_literals;
+    testing::ConfigHome home("program-start-clock");
+    Trace trace;
+    QuietNetwork network;
+    core::ManualClock clock { 1'700'000'000'000 };
+    clock.advance(5s);
+    ProgramOptions options;
+    options.clock = &clock;
+    options.acquire_single_instance = [] { return SingleInstance::alone(); };
+    options.make_platform
+        = [](gui::App& app) -> std::unique_ptr<gui::Platform> { return std::make_unique<gui::TestPlatform>(app); };
+    core::ManualClock const other;
+    options.setup = recorded_setup(trace, network, other);
+    core::Clock const* program = nullptr;
+    std::vector<gui::Duration> app_times;
+    options.setup.hooks.build_app_menus = [&](gui::App& app) {
+        program = &program_clock(app);
+        app_times.push_back(app.clock().now().time_since_epoch());
+        clock.advance(250ms);
+        app_times.push_back(app.clock().now().time_since_epoch());
+    };
+    EXPECT_EQ(run_program(std::move(options)), 0);
+    EXPECT_EQ(program, &clock);
+    EXPECT_EQ(app_times, (std::vector<gui::Duration> { 5s, 5250ms }));
 }
 
 } // namespace

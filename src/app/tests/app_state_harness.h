@@ -8,6 +8,7 @@
 #include <kovex/net/event_queue.h>
 #include <kovex/net/net_service.h>
 #include <kovex/net/socket_health.h>
+#include <kovex/testing/framework_clock.h>
 
 #include <gui/test.h>
 
@@ -211,6 +212,7 @@ public:
     {
         m_commands.sender.release();
         AppStateOptions options;
+        options.clock = &clock.clock();
         options.start_network = [this] { return net; };
         options.views.login_view = [this](AppState const&, gui::App&) { return login; };
         options.views.main_view = [this](AppState const&, gui::App&) { return main_view; };
@@ -280,6 +282,8 @@ private:
 
 public:
     gui::TestApp test;
+    // The state's clock, moved as the test moves the App's.
+    kovex::testing::FrameworkClock clock { test.clock() };
     net::NetHandle net;
     gui::Window& window;
     std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();

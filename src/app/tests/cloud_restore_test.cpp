@@ -22,13 +22,14 @@ using testing::ConfigHome;
 
 struct Restore {
     ConfigHome home { "kovex-cloud-restore", testing::CreateFolder::Yes };
-    storage::Stores stores;
+    core::ManualClock const clock;
+    storage::Stores stores { storage::StoresOptions { .clock = &clock } };
     std::optional<storage::SyncReceiver> edits { storage::register_sync_listener(stores.sync_channel()) };
     int invalidated { 0 };
 
     CloudRestoreOutcome apply(std::vector<net::SyncAppliedUnit> const& units)
     {
-        CloudRestoreTargets const targets { stores.prefs_store(), stores.chart_state_store(),
+        CloudRestoreTargets const targets { stores.prefs_store(), stores.chart_state_store(), clock,
             [this] { ++invalidated; } };
         return apply_cloud_restore(units, targets);
     }

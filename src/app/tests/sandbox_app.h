@@ -33,8 +33,9 @@ inline constexpr char const* demo_password = "sandbox-demo";
 inline constexpr char const* demo_code = "123456";
 inline constexpr char const* live_account = "KVX10001";
 
-// The network thread against the sandbox at `port`, its session files under `folder`.
-inline net::NetHandle start_sandbox_service(std::uint16_t port, std::filesystem::path const& folder)
+// The network thread against the sandbox at `port` on `clock`, its session files under `folder`.
+inline net::NetHandle start_sandbox_service(
+    std::uint16_t port, std::filesystem::path const& folder, core::Clock const& clock)
 {
     auto const base = "127.0.0.1:" + std::to_string(port);
     net::NetOptions options;
@@ -42,8 +43,9 @@ inline net::NetHandle start_sandbox_service(std::uint16_t port, std::filesystem:
     options.config.ws_url = "ws://" + base;
     options.config.chat_api_url = options.config.api_url;
     options.config.x_api_key = "sandbox-local-dev";
+    options.clock = &clock;
     options.session_file = net::SessionFile { folder / "session.bin",
-        net::key_file_secret_store(folder / "session.key"), "test-machine", &core::system_clock() };
+        net::key_file_secret_store(folder / "session.key", clock), "test-machine", &clock };
     options.config_folder = folder / "config";
     options.route_table = std::nullopt;
     options.workers = 2;
@@ -56,7 +58,10 @@ public:
         : window(test.app().open_window(gui::Size<float> { 1200, 800 }))
     {
         AppStateOptions options;
-        options.start_network = [this] { return start_sandbox_service(sandbox.port(), folder.path()); };
+        // The sandbox answers in real time.
+        options.clock = &core::system_clock();
+        options.start_network
+            = [this] { return start_sandbox_service(sandbox.port(), folder.path(), core::system_clock()); };
         options.views.login_view
             = [this](AppState const&, gui::App&) { return std::make_shared<FakeLoginView>(calls); };
         state = build_app_state(window, test.app(), std::move(options));

@@ -37,10 +37,14 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kept_running_line = "main window closed: Kovex keeps running in the background";
 
+// Preferences kept in memory only, so that their clock is never read.
+core::ManualClock const prefs_clock;
+
 storage::PrefsStore& in_memory_prefs(std::unique_ptr<storage::PrefsStore>& slot)
 {
     storage::PrefsStoreOptions options;
     options.file_path = [] { return std::optional<fs::path> {}; };
+    options.clock = &prefs_clock;
     slot = std::make_unique<storage::PrefsStore>(options);
     return *slot;
 }

@@ -31,11 +31,15 @@ core::Watchlist list(std::optional<std::int64_t> id, std::string name)
     return core::Watchlist { id, std::move(name), {} };
 }
 
+// Preferences kept in memory only, so that their clock is never read.
+core::ManualClock const prefs_clock;
+
 // Preferences kept in memory only, holding the selection given.
 std::unique_ptr<storage::PrefsStore> in_memory_prefs(std::optional<std::int64_t> selected)
 {
     storage::PrefsStoreOptions options;
     options.file_path = [] { return std::optional<std::filesystem::path> {}; };
+    options.clock = &prefs_clock;
     auto prefs = std::make_unique<storage::PrefsStore>(std::move(options));
     storage::set_selected_watchlist(selected, *prefs);
     return prefs;

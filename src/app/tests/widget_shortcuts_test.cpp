@@ -55,8 +55,9 @@ struct Shortcuts {
     testing::TempFolder folder { "kovex-shortcuts" };
     std::filesystem::path path { folder.path() / "prefs.json" };
     int saves { 0 };
+    core::ManualClock const clock;
     storage::PrefsStore prefs { storage::PrefsStoreOptions {
-        .file_path = [this] { return std::optional(path); }, .local_edit = [this] { ++saves; } } };
+        .file_path = [this] { return std::optional(path); }, .local_edit = [this] { ++saves; }, .clock = &clock } };
     ShortcutCache cache;
 
     explicit Shortcuts(Overrides overrides = {})
@@ -284,7 +285,8 @@ TEST(ShortcutBindings, TheOverridesAreReadOnceUntilTheCacheIsCleared)
 {
     Shortcuts s;
     testing::write_file(s.path, R"({"shortcuts": {"chart.zoom_in": "z"}})");
-    storage::PrefsStore prefs(storage::PrefsStoreOptions { .file_path = [&s] { return std::optional(s.path); } });
+    storage::PrefsStore prefs(
+        storage::PrefsStoreOptions { .file_path = [&s] { return std::optional(s.path); }, .clock = &s.clock });
     EXPECT_EQ(shortcut_action_for_keystroke(ShortcutScope::Chart, key("z"), s.cache, prefs), "zoom_in")
         << "the overrides of prefs.json";
     storage::set_prefs_shortcuts({}, prefs);
@@ -373,8 +375,10 @@ TEST(ResetAllShortcuts, ClearsTheOverridesAndAsksTheServerToResetTheHotkeys)
 {
     testing::TempFolder folder("kovex-shortcuts-all");
     auto const path = folder.path() / "prefs.json";
+    core::ManualClock const clock;
     storage::Stores stores(storage::StoresOptions { .prefs_file = [path] { return std::optional(path); },
-        .chart_state_file = [] { return std::optional<std::filesystem::path>(); } });
+        .chart_state_file = [] { return std::optional<std::filesystem::path>(); },
+        .clock = &clock });
     auto receiver = storage::register_sync_listener(stores.sync_channel());
     ASSERT_TRUE(receiver);
     auto& prefs = stores.prefs_store();

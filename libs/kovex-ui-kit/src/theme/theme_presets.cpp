@@ -102,11 +102,11 @@ void set_theme_preset(ThemePreset preset, gui::App& app)
     apply_theme_palette(effective, preset_palette(effective), app);
 }
 
-void set_and_save_theme_preset(ThemePreset preset, gui::App& app)
+void set_and_save_theme_preset(ThemePreset preset, core::Clock const& clock, gui::App& app)
 {
     auto const effective = effective_theme_preset(preset);
     set_theme_preset(effective, app);
-    save_theme_preset(effective, app);
+    save_theme_preset(effective, clock, app);
     refresh_windows(app);
 }
 
@@ -124,7 +124,7 @@ ThemePreset load_theme_preset_from(std::filesystem::path const& folder)
     return parse_theme_preset(*text);
 }
 
-void save_theme_preset(ThemePreset preset, gui::App& app)
+void save_theme_preset(ThemePreset preset, core::Clock const& clock, gui::App& app)
 {
     auto const folder = kit_config_dir(app);
     if (!folder)
@@ -132,7 +132,7 @@ void save_theme_preset(ThemePreset preset, gui::App& app)
     std::error_code ignored;
     std::filesystem::create_directories(*folder, ignored);
     // The atomic replace: a crash mid-write leaves the old choice, never an empty file.
-    if (auto written = core::write_file_atomic(*folder / theme_file, theme_preset_name(preset)); !written) {
+    if (auto written = core::write_file_atomic(*folder / theme_file, theme_preset_name(preset), clock); !written) {
         log()->warn("failed to write theme.txt: {}", written.error().message);
         return;
     }

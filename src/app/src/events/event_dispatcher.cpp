@@ -197,7 +197,7 @@ struct Dispatch {
         if (outcome.theme) {
             auto const allowed = kit::effective_theme_preset(*outcome.theme);
             if (allowed != kit::active_theme_preset(app()))
-                kit::set_and_save_theme_preset(allowed, app());
+                kit::set_and_save_theme_preset(allowed, *state.clock, app());
         }
         if (outcome.applied) {
             kit::set_theme_preset(kit::active_theme_preset(app()), app());

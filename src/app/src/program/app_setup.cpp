@@ -6,6 +6,7 @@
 #include <kovex/app/program/app_quitting.h>
 #include <kovex/app/program/app_setup.h>
 #include <kovex/app/program/process_values.h>
+#include <kovex/app/program/program_clock.h>
 #include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/focus_keys.h>
 #include <kovex/kit/prim/input/input_actions.h>
@@ -72,6 +73,9 @@ void setup_application(gui::App& app, SetupOptions options)
         if (options.trace)
             options.trace(name);
     };
+    // The program's clock before anything that reads the time.
+    auto const& clock = core::expect_clock(options.clock, "SetupOptions");
+    set_program_clock(app, clock);
 
     // The actions are known before any binding names one, and the kit reads the program's
     // stores (theme.txt's folder, the appearance preferences) from the start.
@@ -150,6 +154,7 @@ void setup_application(gui::App& app, SetupOptions options)
     // 14.–15. The main window, opened by a task of its own.
     step("main window");
     MainWindowBuild build { options.stores, options.single_instance, std::move(options.app_state) };
+    build.app_state.clock = &clock;
     app.foreground()
         .spawn(open_main_window(app, main_window_options(), std::move(config), std::move(cell), std::move(build)))
         .detach();

@@ -1,3 +1,4 @@
+// The two process-wide values, each written once under its own lock and read from any thread.
 #include <kovex/app/program/process_values.h>
 
 #include <mutex>

@@ -1,7 +1,9 @@
+// The main routine and the real program's options: the one place the real clock is chosen.
 #include <kovex/app/actions/app_menus.h>
 #include <kovex/app/actions/default_bindings.h>
 #include <kovex/app/actions/order_ticket_bindings.h>
 #include <kovex/app/assets/app_asset_source.h>
+#include <kovex/app/program/program_clock.h>
 #include <kovex/app/program/quit_signals.h>
 #include <kovex/app/program/start_program.h>
 #include <kovex/app/update/updater.h>
@@ -45,23 +47,28 @@ int run_program(ProgramOptions options)
     if (!guard.should_start())
         return 0;
 
+    // The program's one clock, chosen here alone and handed down to everything that reads the
+    // time: the stores, the set-up and, through the App's framework clock, its timers.
+    auto const& clock = options.clock ? *options.clock : core::system_clock();
+
     // The stores outlive the App, whose kit and views read them.
     std::optional<storage::Stores> own_stores;
     auto* stores = options.stores;
     if (!stores)
-        stores = &own_stores.emplace();
+        stores = &own_stores.emplace(storage::StoresOptions { .clock = &clock });
 
     // 3.–4. The UI application on this thread, with its platform and the program's assets. (The
     // desktop here has no presentation switch to set before the platform starts.)
     int code = 0;
     {
-        gui::App app;
+        gui::App app(framework_clock_of(clock));
         app.set_asset_source(std::make_shared<AppAssetSource>());
         auto platform = options.make_platform ? options.make_platform(app) : gui::make_qt_platform(app);
         QuitSignals const signals(app);
 
         // 5. The loop, with the set-up as its launch step.
         auto setup = std::move(options.setup);
+        setup.clock = &clock;
         setup.stores = stores;
         setup.single_instance = &guard;
         if (!setup.trace)

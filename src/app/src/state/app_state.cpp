@@ -32,7 +32,7 @@ net::NetHandle start_network_service(AppStateOptions const& options)
         ? *options.config
         : storage::load_embedded_config(storage::embedded_config_masked(), storage::embedded_config_mask());
     net_options.clock = options.clock;
-    net_options.session_file = net::default_session_file();
+    net_options.session_file = net::default_session_file(*options.clock);
     if (auto* stores = options.stores) {
         net_options.sync = &stores->sync_channel();
         net_options.saved_account = [stores] { return storage::saved_chart_account(stores->chart_state_store()); };
@@ -60,11 +60,13 @@ auto in_state(gui::WeakEntity<AppState> state, Handle handle)
 
 gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppStateOptions options)
 {
+    core::expect_clock(options.clock, "AppStateOptions");
     return app.new_entity<AppState>([&](gui::Context<AppState>& cx) -> AppState {
         auto const self = cx.weak_entity();
         // The network first: nothing else exists before it.
         AppState state(options.start_network ? options.start_network() : start_network_service(options));
         state.stores = options.stores;
+        state.clock = options.clock;
         state.view_factories = options.views;
         state.apply_cloud_restore = std::move(options.apply_cloud_restore);
         state.note_event_batch = options.note_event_batch ? std::move(options.note_event_batch)

@@ -117,7 +117,7 @@ void apply_position_delta(PositionsStore& store, core::PositionRecord delta, gui
         if (open != store.positions.end() && !quantity_is_zero(open->second.quantity))
             delta.created_at = open->second.created_at;
         else if (!quantity_is_zero(delta.quantity) && !store.load_failed)
-            delta.created_at = utc_rfc3339(store.clock->now());
+            delta.created_at = utc_rfc3339(core::expect_clock(store.clock, "PositionsStore").now());
     }
 
     if (!quantity_is_zero(delta.quantity)) {

@@ -69,13 +69,14 @@ Result<void> apply_layout(Json const& value, std::string_view file, Reader read,
     auto const text = storage::write_indented(value);
     if (auto read_back = read(text); !read_back)
         return kovex::fail(error_text(read_back.error()));
-    return write_synced_layout_file(targets.config_folder ? targets.config_folder() : std::nullopt, file, text);
+    return write_synced_layout_file(
+        targets.config_folder ? targets.config_folder() : std::nullopt, file, text, targets.clock);
 }
 
 } // namespace
 
 Result<void> write_synced_layout_file(
-    std::optional<fs::path> const& folder, std::string_view name, std::string_view text)
+    std::optional<fs::path> const& folder, std::string_view name, std::string_view text, core::Clock const& clock)
 {
     if (!folder)
         return kovex::fail("no data dir");
@@ -83,7 +84,7 @@ Result<void> write_synced_layout_file(
     fs::create_directories(*folder, error);
     if (error)
         return kovex::fail(error.message());
-    return core::write_file_atomic(*folder / name, text);
+    return core::write_file_atomic(*folder / name, text, clock);
 }
 
 CloudRestoreOutcome apply_cloud_restore(std::span<net::SyncAppliedUnit const> units, CloudRestoreTargets const& targets)
@@ -130,7 +131,7 @@ CloudRestoreOutcome apply_cloud_restore(std::span<net::SyncAppliedUnit const> un
         outcome.applied = true;
     }
     if (!presets.empty())
-        if (auto done = storage::apply_remote_presets(presets); !done)
+        if (auto done = storage::apply_remote_presets(presets, targets.clock); !done)
             log()->warn("cloud sync: couldn't apply the Dock presets: {}", done.error().message);
     if (!chart_slots.empty()) {
         if (auto done = storage::apply_synced_chart_slots(chart_slots, targets.charts))
@@ -147,6 +148,7 @@ ApplyCloudRestore cloud_restore_into(storage::Stores& stores)
         CloudRestoreTargets const targets {
             stores.prefs_store(),
             stores.chart_state_store(),
+            stores.clock(),
             [&app] { clear_shortcut_cache(shortcut_cache(app)); },
         };
         return apply_cloud_restore(restore.units, targets);

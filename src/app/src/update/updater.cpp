@@ -1,4 +1,5 @@
 // The updater entity: start-up decision, the worker's reports, checks, installs and notices.
+#include <kovex/app/program/program_clock.h>
 #include <kovex/app/update/updater.h>
 
 #include <kovex/update/program_swap.h>
@@ -162,6 +163,7 @@ gui::Entity<Updater> new_updater(storage::Config const& config, gui::App& app, U
         if (updater.channel.empty())
             updater.channel = "stable";
         updater.restart = build.restart;
+        updater.clock = &program_clock(app);
         auto worker_config = updates_config(config, build, updater.channel, updater.version);
         if (!worker_config) {
             log()->info("updates: off ({})", worker_config.error());
@@ -177,6 +179,7 @@ gui::Entity<Updater> new_updater(storage::Config const& config, gui::App& app, U
             post([weak, &app] { drain_worker_events(weak, app); });
         };
         worker_config->wake = wake;
+        worker_config->clock = updater.clock;
         updater.paths = worker_config->paths;
         updater.events = std::make_shared<core::ChannelReceiver<update::WorkerEvent>>(std::move(events.receiver));
         updater.worker.emplace(std::move(commands.sender));
@@ -279,7 +282,7 @@ void install_now(Updater& updater, gui::Context<Updater>& cx)
     set_status(updater, st::Installing {}, cx);
     auto const staged = *updater.staged;
     auto const paths = *updater.paths;
-    auto swapped = update::swap_program_file(staged, paths);
+    auto swapped = update::swap_program_file(staged, paths, core::expect_clock(updater.clock, "Updater"));
     if (!swapped) {
         auto const text = swapped.error().to_string();
         log()->error("updates: install failed: {}", text);
@@ -298,7 +301,8 @@ void install_update_at_quit(Updater& updater)
 {
     if (updater.installed || !updater.staged || !updater.paths)
         return;
-    auto swapped = update::swap_program_file(*updater.staged, *updater.paths);
+    auto swapped
+        = update::swap_program_file(*updater.staged, *updater.paths, core::expect_clock(updater.clock, "Updater"));
     if (!swapped) {
         log()->error("updates: install at quit failed: {}", swapped.error().to_string());
         return;

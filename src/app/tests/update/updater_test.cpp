@@ -1,4 +1,5 @@
 // The updater over a stand-in worker: the test plays the worker's side of the two queues.
+#include <kovex/app/program/program_clock.h>
 #include <kovex/app/update/updater.h>
 #include <kovex/app/update/updater_app_state.h>
 
@@ -39,6 +40,10 @@ struct FakeWorker {
 
 class UpdaterTest : public ::testing::Test {
 protected:
+    UpdaterTest() { set_program_clock(test.app(), clock); }
+
+    // The program's clock; it dates what the install moves aside.
+    core::ManualClock const clock;
     gui::TestApp test;
     kovex::testing::TempFolder folder;
     std::shared_ptr<FakeWorker> worker = std::make_shared<FakeWorker>();
@@ -244,6 +249,7 @@ TEST_F(UpdaterTest, AWorkerWakingWhileTheAppGoesPostsNowhere)
 {
     config.update_url = "https://updates.example/kovex";
     auto going = std::make_unique<gui::TestApp>();
+    set_program_clock(going->app(), clock);
     going->app().set_global(UpdaterGlobal { new_updater(config, going->app(), build()) });
     going->run_until_parked();
     ASSERT_TRUE(worker->config);

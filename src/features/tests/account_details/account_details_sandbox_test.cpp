@@ -101,7 +101,7 @@ TEST(AccountDetailsSandbox, ShowsTheLiveAccountTheSandboxSent)
     })) << "the live account's balances, positions and balance history";
 
     // Held still from here on, so that "today" and the chart's windows are the ones computed.
-    core::ManualClock const clock { core::unix_time_ms() };
+    core::ManualClock const clock { core::unix_time_ms(core::system_clock()) };
     auto& app = run.test.app();
     auto view = new_account_details_view(app, net::subscription_handle_new(run.read().subscriptions), stores, clock);
     auto& window = run.test.open_window({ 900, 900 }, gui::AnyView(view));

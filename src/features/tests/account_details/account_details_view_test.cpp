@@ -51,7 +51,7 @@ struct AccountWidget {
     core::ManualClock clock { monday_noon_ms };
     AccountDetailsStores stores {
         t.app().new_entity(app::new_balance_store()),
-        t.app().new_entity(app::new_positions_store()),
+        t.app().new_entity(app::new_positions_store(clock)),
         t.app().new_entity(app::new_pnl_store()),
         t.app().new_entity(app::new_market_store()),
     };

@@ -26,6 +26,9 @@ using ::testing::Field;
 
 constexpr year_month_day monday { year { 2024 } / March / 4 };
 
+// The positions' opening times are not read here.
+core::ManualClock const positions_clock;
+
 core::PositionRecord position(std::string symbol, double quantity)
 {
     core::PositionRecord record;
@@ -37,7 +40,7 @@ core::PositionRecord position(std::string symbol, double quantity)
 app::PositionsStore loaded_positions(
     std::vector<core::PositionRecord> open, std::vector<core::PositionRecord> closed = {})
 {
-    auto store = app::new_positions_store();
+    auto store = app::new_positions_store(positions_clock);
     store.snapshot_received = true;
     for (auto& record : open)
         store.positions[record.symbol] = record;
@@ -155,7 +158,8 @@ TEST(AccountRows, ShowPresentFiguresAndDashesForTheAlwaysShownRows)
 {
     core::AccountBalance balance;
     balance.total_equity = -1234.56;
-    auto const summary = account_summary(balance, app::new_positions_store(), app::new_market_store(), monday);
+    auto const summary
+        = account_summary(balance, app::new_positions_store(positions_clock), app::new_market_store(), monday);
 
     EXPECT_EQ(format_optional_dollars(summary.account_value), "-$1,234.56");
     EXPECT_THAT(overview_rows(balance, summary),
@@ -170,7 +174,8 @@ TEST(AccountRows, ShowPresentFiguresAndDashesForTheAlwaysShownRows)
     balance.stock_buying_power = 2500.5;
     balance.sma = 0;
     std::vector<std::string> labels;
-    auto const funded = account_summary(balance, app::new_positions_store(), app::new_market_store(), monday);
+    auto const funded
+        = account_summary(balance, app::new_positions_store(positions_clock), app::new_market_store(), monday);
     for (auto const& row : overview_rows(balance, funded))
         labels.push_back(row.label);
     EXPECT_THAT(labels, ElementsAre("Account Number", "Account Value", "Cash Balance", "Settled Funds"));

@@ -74,7 +74,7 @@ struct NewsWidget {
         store = app::new_news_store(
             t.app(), [this](net::NetCommand command) { news_sent.push_back(std::move(command)); });
         stores = { t.app().new_entity(app::new_market_store()), t.app().new_entity(app::new_watchlist_store(nullptr)),
-            t.app().new_entity(app::new_positions_store()), prefs.get() };
+            t.app().new_entity(app::new_positions_store(clock)), prefs.get() };
         gui::WindowOptions options;
         options.size = size;
         window = t.app().open_window(options, [&](gui::Window& opened, gui::App& app) {
@@ -104,6 +104,7 @@ struct NewsWidget {
     {
         storage::PrefsStoreOptions options;
         options.file_path = [path = folder / "prefs.json"]() { return std::optional(path); };
+        options.clock = &clock;
         return std::make_unique<storage::PrefsStore>(options);
     }
 

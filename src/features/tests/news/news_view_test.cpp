@@ -183,7 +183,8 @@ TEST(NewsViewSelection, SelectingMarksReadEverywhereAndFetchesTheStoryAndItsNeig
     NewsWidget w;
     gui::Entity<NewsView> other = w.view;
     w.t.app().open_window(small_window(), [&](gui::Window& window, gui::App& app) {
-        other = new_news_view(app, net::subscription_handle_new(w.registry), w.stores, std::nullopt, "SPY", window);
+        other = new_news_view(
+            app, net::subscription_handle_new(w.registry), w.stores, std::nullopt, "SPY", window, w.clock);
         return gui::AnyView(other);
     });
     std::vector<core::NewsItem> items;
@@ -311,8 +312,8 @@ TEST(NewsViewLifecycle, ADroppedViewTakesItsSymbolsOutOfTheSubscription)
     {
         gui::Entity<NewsView> other = w.view;
         auto* window = w.t.app().open_window(small_window(), [&](gui::Window& opened, gui::App& app) {
-            other
-                = new_news_view(app, net::subscription_handle_new(w.registry), w.stores, std::nullopt, "MSFT", opened);
+            other = new_news_view(
+                app, net::subscription_handle_new(w.registry), w.stores, std::nullopt, "MSFT", opened, w.clock);
             return gui::AnyView(other);
         });
         w.t.run_until_parked();

@@ -242,12 +242,13 @@ void bind_date_picker_keys(gui::App& app)
     app.bind_keys(std::move(bindings));
 }
 
-DatePickerState new_date_picker_state(DateSelection initial, gui::Window& window, gui::Context<DatePickerState>& cx)
+DatePickerState new_date_picker_state(
+    DateSelection initial, core::Clock const& clock, gui::Window& window, gui::Context<DatePickerState>& cx)
 {
     bind_date_picker_keys(cx.app());
     DatePickerState state;
-    state.calendar
-        = cx.new_entity<CalendarState>([](gui::Context<CalendarState>&) { return new_calendar_state(local_today()); });
+    state.calendar = cx.new_entity<CalendarState>(
+        [&](gui::Context<CalendarState>&) { return new_calendar_state(local_today(clock)); });
     show_in_calendar(state, initial, cx.app());
     state.subscriptions.push_back(cx.subscribe<DateSelection>(state.calendar,
         [window_id = window.id()](DatePickerState& picker, gui::Entity<CalendarState>, DateSelection const& picked,
@@ -265,9 +266,10 @@ DatePickerState new_date_picker_state(DateSelection initial, gui::Window& window
     return state;
 }
 
-DatePickerState new_date_range_picker_state(gui::Window& window, gui::Context<DatePickerState>& cx)
+DatePickerState new_date_range_picker_state(
+    core::Clock const& clock, gui::Window& window, gui::Context<DatePickerState>& cx)
 {
-    return new_date_picker_state(date_range(std::nullopt, std::nullopt), window, cx);
+    return new_date_picker_state(date_range(std::nullopt, std::nullopt), clock, window, cx);
 }
 
 void set_date_picker_open(DatePickerState& state, bool open, gui::Context<DatePickerState>& cx)

@@ -3,6 +3,7 @@
 // that redraw every window when they change.
 #pragma once
 
+#include <kovex/core/clock.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
@@ -35,15 +36,16 @@ ThemePreset effective_theme_preset(ThemePreset preset);
 void set_theme_preset(ThemePreset preset, gui::App& app);
 
 // The user's choice: applies the effective preset, saves its name, redraws every window.
-void set_and_save_theme_preset(ThemePreset preset, gui::App& app);
+void set_and_save_theme_preset(ThemePreset preset, core::Clock const& clock, gui::App& app);
 
 // theme.txt of the configuration folder, parsed; dark without a folder, a file or UTF-8 text.
 ThemePreset load_theme_preset(gui::App& app);
 ThemePreset load_theme_preset_from(std::filesystem::path const& folder);
 
 // Writes the preset's name to theme.txt, atomically, and tells cloud sync of the edit; a failed
-// write is logged and tells no one. Nothing without a folder.
-void save_theme_preset(ThemePreset preset, gui::App& app);
+// write is logged and tells no one. Nothing without a folder. `clock` dates what blocks the
+// temporary file when it is moved aside.
+void save_theme_preset(ThemePreset preset, core::Clock const& clock, gui::App& app);
 
 // The appearance settings: each stores the value through the preferences, applies the active
 // preset again (the table density excepted) and redraws every window.

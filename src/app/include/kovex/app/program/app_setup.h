@@ -4,6 +4,7 @@
 
 #include <kovex/app/program/main_window.h>
 #include <kovex/app/state/app_state.h>
+#include <kovex/core/clock.h>
 #include <kovex/storage/config/build_config.h>
 
 #include <gui/app.h>
@@ -36,6 +37,9 @@ struct SetupHooks {
 };
 
 struct SetupOptions {
+    // Required: the program's one clock, made the App's program clock and handed to the main
+    // window's application state. It must outlive the App.
+    core::Clock const* clock { nullptr };
     // The program's stores; they must outlive the App. None keeps preferences at their defaults.
     storage::Stores* stores { nullptr };
     // The guard this copy holds; none runs without the hand-over to a later copy.
@@ -43,7 +47,7 @@ struct SetupOptions {
     SetupHooks hooks;
     // None reads the configuration embedded in the program.
     std::function<storage::Config()> load_config;
-    // Handed to the main window's application state.
+    // Handed to the main window's application state, with the set-up's clock.
     AppStateOptions app_state;
     // Hears each step's name as it starts (the order is observable).
     std::function<void(std::string_view)> trace;

@@ -4,6 +4,7 @@
 
 #include <kovex/app/platform/single_instance.h>
 #include <kovex/app/program/app_setup.h>
+#include <kovex/core/clock.h>
 
 #include <gui/app.h>
 #include <gui/platform.h>
@@ -19,13 +20,17 @@ namespace kovex::app {
 std::chrono::steady_clock::time_point program_start();
 
 struct ProgramOptions {
+    // The program's one clock, of the stores, the set-up, the App's timers and everything after;
+    // none is the real clock. It must outlive the program's run.
+    core::Clock const* clock { nullptr };
     // The single-instance guard, taken right after logging; none takes the per-user one. A
     // guard that says another copy runs ends the program at once.
     std::function<SingleInstance()> acquire_single_instance;
     // The platform of the App; none makes the Qt one.
     std::function<std::unique_ptr<gui::Platform>(gui::App&)> make_platform;
-    // None makes the program's own stores.
+    // None makes the program's own stores, on the program's clock.
     storage::Stores* stores { nullptr };
+    // Given the program's clock, whatever clock it held.
     SetupOptions setup;
     // Hears "logging" and "single instance" as the main routine's first steps begin, then
     // the set-up's steps.

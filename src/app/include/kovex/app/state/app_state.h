@@ -80,8 +80,9 @@ struct AppStateOptions {
     std::optional<storage::Config> config;
     // The preferences and the chart state; none keeps both out of play.
     storage::Stores* stores { nullptr };
-    // The wall clock of the stores that stamp records; it must outlive the state.
-    core::Clock const* clock { &core::system_clock() };
+    // Required: the program's clock, of the network service and of the stores that stamp
+    // records. It must outlive the state.
+    core::Clock const* clock { nullptr };
     AppViewFactories views;
     // Writes restored settings into the stores; none applies nothing.
     ApplyCloudRestore apply_cloud_restore;
@@ -126,6 +127,8 @@ struct AppState {
     bool rebuild_main_view { false };
 
     storage::Stores* stores { nullptr };
+    // The options' clock, the program's.
+    core::Clock const* clock { nullptr };
     ApplyCloudRestore apply_cloud_restore;
     EventBatchProbe note_event_batch;
 
@@ -161,7 +164,7 @@ struct AppState {
 };
 
 // Builds the state of the main window; the caller makes it the window's root. Sends nothing.
-gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppStateOptions options = {});
+gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppStateOptions options);
 
 // The main view's events: a loaded dock preset, and a request to reset the symbol search.
 std::vector<gui::Subscription> subscribe_main_view_events(MainViewPort& main_view, gui::Context<AppState>& cx);

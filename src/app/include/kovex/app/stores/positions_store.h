@@ -18,10 +18,11 @@ struct PositionsStore {
     SymbolMap<core::PositionRecord> closed; // quantity went to 0 since the last snapshot
     bool snapshot_received { false }; // a snapshot arrived, or the load failed, since the last reset
     bool load_failed { false };
-    core::Clock const* clock { &core::system_clock() }; // gives the opening time of new positions
+    core::Clock const* clock { nullptr }; // required: gives the opening time of new positions
 };
 
-PositionsStore new_positions_store(core::Clock const& clock = core::system_clock());
+// `clock` must outlive the store.
+PositionsStore new_positions_store(core::Clock const& clock);
 
 // Replaces the open positions and forgets the closed ones; notifies.
 void apply_positions_snapshot(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/app/state/app_state.h>
+#include <kovex/core/clock.h>
 #include <kovex/core/result.h>
 #include <kovex/net/cloud_sync_book.h>
 #include <kovex/storage/paths.h>
@@ -21,6 +22,9 @@ namespace kovex::app {
 struct CloudRestoreTargets {
     storage::PrefsStore& prefs;
     storage::ChartStateStore& charts;
+    // Dates what blocks a restored file's temporary file, or an unreadable presets file, when it
+    // is moved aside.
+    core::Clock const& clock;
     // Drops the key bindings built from the overrides the restore replaced.
     std::function<void()> invalidate_shortcuts {};
     // The per-user configuration folder; none when the platform gives none.
@@ -35,10 +39,10 @@ CloudRestoreOutcome apply_cloud_restore(
 
 // Writes a restored layout file atomically into the folder (made when missing), without a
 // local-edit notice; "no data dir" when there is no folder.
-Result<void> write_synced_layout_file(
-    std::optional<std::filesystem::path> const& folder, std::string_view name, std::string_view text);
+Result<void> write_synced_layout_file(std::optional<std::filesystem::path> const& folder, std::string_view name,
+    std::string_view text, core::Clock const& clock);
 
-// The application state's restore hook over the program's stores.
+// The application state's restore hook over the program's stores, on their clock.
 ApplyCloudRestore cloud_restore_into(storage::Stores& stores);
 
 } // namespace kovex::app

@@ -68,6 +68,8 @@ struct Updater {
 
     std::shared_ptr<core::ChannelReceiver<update::WorkerEvent>> events;
     std::function<void(gui::App&, std::filesystem::path const&)> restart;
+    // Required: the program's clock, of the worker's limits and of the install's files.
+    core::Clock const* clock { nullptr };
     // The worker's way to the UI thread: its posts do nothing once the Updater or the executor
     // is gone, so that a late worker posts nowhere.
     gui::UiPostOwner posts;
@@ -78,6 +80,7 @@ struct UpdaterGlobal {
     gui::Entity<Updater> updater;
 };
 
+// On the App's program clock.
 gui::Entity<Updater> new_updater(storage::Config const& config, gui::App& app, UpdaterBuild build);
 
 // Applies one report of the worker.

@@ -42,14 +42,15 @@ struct AccountDetailsView {
     gui::ScrollHandle details_scroll;
     std::size_t selected_range { 0 }; // into account_ranges
     std::optional<gui::Point<float>> chart_hover; // window pixels
-    core::Clock const* clock { &core::system_clock() }; // gives "now" and today's date
+    core::Clock const* clock { nullptr }; // required: gives "now" and today's date
 
     gui::AnyElement render(gui::Window& window, gui::Context<AccountDetailsView>& cx);
 };
 
-// Follows the four stores and subscribes the quotes of the held symbols.
-gui::Entity<AccountDetailsView> new_account_details_view(gui::App& app, app::MarketDataSubscription subscription,
-    AccountDetailsStores stores, core::Clock const& clock = core::system_clock());
+// Follows the four stores and subscribes the quotes of the held symbols; `clock` (the program's,
+// which the App's program_clock gives) must outlive the view.
+gui::Entity<AccountDetailsView> new_account_details_view(
+    gui::App& app, app::MarketDataSubscription subscription, AccountDetailsStores stores, core::Clock const& clock);
 
 // Makes the quote subscription, `quote_symbols` and `quote_revisions` follow the open positions.
 void sync_position_quote_subscriptions(AccountDetailsView& view, gui::App& app);

@@ -108,7 +108,7 @@ struct NewsView {
     std::vector<gui::Subscription> subscriptions;
     gui::Task<> tick_task;
     std::optional<ReaderBody> reader_body;
-    core::Clock const* clock { &core::system_clock() }; // "now" of the rows and day labels
+    core::Clock const* clock { nullptr }; // required: "now" of the rows and day labels
 
     gui::AnyElement render(gui::Window& window, gui::Context<NewsView>& cx);
 };
@@ -120,10 +120,11 @@ inline constexpr auto news_tick_period = std::chrono::seconds(30);
 inline constexpr std::string_view news_default_symbol = "SPY";
 inline constexpr std::string_view news_sources_menu_id = "news-sources-menu";
 
-// Takes the store from the NewsGlobal, which must hold one.
+// Takes the store from the NewsGlobal, which must hold one; `clock` (the program's, which the
+// App's program_clock gives) must outlive the view.
 gui::Entity<NewsView> new_news_view(gui::App& app, app::MarketDataSubscription quote_subscription,
     NewsViewStores stores, std::optional<std::string> prefs_key, std::string_view widget_symbol, gui::Window& window,
-    core::Clock const& clock = core::system_clock());
+    core::Clock const& clock);
 
 // `symbols`, then the fed symbol when it is set and not among them.
 std::vector<std::string> effective_news_symbols(NewsView const& view);

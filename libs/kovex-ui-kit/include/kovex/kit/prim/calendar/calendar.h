@@ -89,7 +89,7 @@ inline constexpr std::array<std::string_view, 7> calendar_weekday_labels { "Su",
 std::string format_calendar_date(CalendarDate date, std::string_view pattern);
 
 // Today in the system's local time zone (the UTC date when the local time cannot be had).
-CalendarDate local_today(core::Clock const& clock = core::system_clock());
+CalendarDate local_today(core::Clock const& clock);
 
 struct CalendarState {
     // A completed pick (see calendar_pick_day).

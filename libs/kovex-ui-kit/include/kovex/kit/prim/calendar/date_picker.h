@@ -73,12 +73,14 @@ struct DatePickerState {
 // once per App; the first state made calls it.
 void bind_date_picker_keys(gui::App& app);
 
-// A closed picker of `initial`, its calendar showing today's month or the month of the initial
-// value's first date; each calendar pick is committed and gives the picker the keyboard in
-// `window`.
-DatePickerState new_date_picker_state(DateSelection initial, gui::Window& window, gui::Context<DatePickerState>& cx);
+// A closed picker of `initial`, its calendar showing today's month by `clock` or the month of the
+// initial value's first date; each calendar pick is committed and gives the picker the keyboard
+// in `window`.
+DatePickerState new_date_picker_state(
+    DateSelection initial, core::Clock const& clock, gui::Window& window, gui::Context<DatePickerState>& cx);
 // The same with an empty range.
-DatePickerState new_date_range_picker_state(gui::Window& window, gui::Context<DatePickerState>& cx);
+DatePickerState new_date_range_picker_state(
+    core::Clock const& clock, gui::Window& window, gui::Context<DatePickerState>& cx);
 
 // Opening shows the committed value in the calendar; closing drops the popover's bounds. Each
 // notifies, unless the flag already had the value.
