@@ -45,7 +45,7 @@ void settle(
         panel.error = outcome.error().message;
         return;
     }
-    storage::save_dock_presets(list, panel.host.stores->sync_channel());
+    storage::save_dock_presets(list, panel.host.stores->sync_channel(), panel.host.stores->clock());
     panel.error.reset();
 }
 
@@ -106,8 +106,8 @@ void load_dock_preset(DockPresetsPanel& panel, std::string_view id, PresetsConte
     // The preset's charts replace the chart state's records, so the saves it has queued go
     // first.
     stores.chart_state_writer().flush();
-    auto const applied
-        = storage::apply_dock_preset(content, panel.host.workspace(cx.app()).dock, preset_stores(stores));
+    auto const applied = storage::apply_dock_preset(
+        content, panel.host.workspace(cx.app()).dock, preset_stores(stores), stores.clock());
     if (!applied) {
         panel.error = applied.error().message;
         cx.notify();

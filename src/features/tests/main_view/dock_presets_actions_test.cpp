@@ -80,7 +80,7 @@ TEST(DockPresetActions, SaveRenameOverwriteLoadAndDeleteRoundTripThroughTheFile)
     EXPECT_EQ(f.host().focus_taken_back, 1);
     EXPECT_THAT(f.host().loaded, ElementsAre(LoadedPreset { "Evening", "MSFT" }));
     ASSERT_TRUE(std::filesystem::exists(f.home.file("layout.json")));
-    auto const loaded = storage::load_dock_layout();
+    auto const loaded = storage::load_dock_layout(f.clock);
     EXPECT_EQ(loaded.next_instance, 9u);
     EXPECT_EQ(storage::write_compact(storage::dock_layout_to_json_value(loaded)["root"]),
         storage::write_compact(overwritten[0].content.layout["root"]));
@@ -208,7 +208,7 @@ TEST(DockPresetActions, APresetDeletedElsewhereIsGoneForOverwriteAndRenameAndQui
         // Another device takes Alpha away.
         auto remaining = storage::load_dock_presets();
         storage::delete_preset(remaining, listed[0].id);
-        storage::save_dock_presets(remaining, f.stores.sync_channel());
+        storage::save_dock_presets(remaining, f.stores.sync_channel(), f.clock);
 
         f.with_panel([&](DockPresetsPanel& p, gui::Window& w, PresetsContext& cx) {
             std::string_view const name = action;

@@ -217,7 +217,7 @@ struct PresetsFixture {
             EXPECT_TRUE(storage::create_preset(presets, name, {}, created)) << name;
             created += 1000;
         }
-        storage::save_dock_presets(presets, stores.sync_channel());
+        storage::save_dock_presets(presets, stores.sync_channel(), clock);
     }
 
     void redraw()
