@@ -78,7 +78,7 @@ Clock const& system_clock()
 Clock const& expect_clock(Clock const* clock, char const* owner)
 {
     if (!clock) {
-        std::fprintf(stderr, "%s was built without a clock\n", owner);
+        std::fprintf(stderr, "no clock was given to %s\n", owner);
         std::abort();
     }
     return *clock;

@@ -79,3 +79,10 @@ TEST(SystemClock, SetsNoAlarmSinceItsWaitsEndInRealTime)
 {
     EXPECT_FALSE(system_clock().set_alarm(system_clock().monotonic(), [] {}));
 }
+
+TEST(ExpectClockDeathTest, GivesTheClockARecordHoldsAndStopsTheProgramNamingARecordWithout)
+{
+    ManualClock const clock;
+    EXPECT_EQ(&expect_clock(&clock, "PrefsStore"), &clock);
+    EXPECT_DEATH(expect_clock(nullptr, "PrefsStore"), "no clock was given to PrefsStore");
+}

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,26 @@ TEST(Stores, TwoStoresShareNothing)
         default_prefs().quit_on_close);
     EXPECT_TRUE(first.receiver->try_receive());
     EXPECT_FALSE(second.receiver->try_receive());
+}
+
+TEST(StoresDeathTest, EachStoreBuiltWithoutAClockStopsTheProgramNamingIt)
+{
+    auto const no_file = [] { return std::optional<fs::path>(); };
+    struct Case {
+        char const* message;
+        std::function<void()> build;
+    };
+    for (auto const& [message, build] : std::vector<Case> {
+             { "no clock was given to Stores",
+                 [&] { Stores const stores(StoresOptions { .prefs_file = no_file, .chart_state_file = no_file }); } },
+             { "no clock was given to PrefsStore",
+                 [&] { PrefsStore const store(PrefsStoreOptions { .file_path = no_file }); } },
+             { "no clock was given to ChartStateStore",
+                 [&] { ChartStateStore const store(ChartStateStoreOptions { .file_path = no_file }); } },
+             { "no clock was given to ChartStateWriter",
+                 [] { ChartStateWriter const writer(ChartStateWriterOptions {}); } },
+         })
+        EXPECT_DEATH(build(), message);
 }
 
 } // namespace

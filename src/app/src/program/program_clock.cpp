@@ -37,7 +37,7 @@ void set_program_clock(gui::App& app, core::Clock const& clock)
 core::Clock const& program_clock(gui::App& app)
 {
     auto const* global = app.try_global<ProgramClock>();
-    return core::expect_clock(global ? global->clock : nullptr, "the App's program clock");
+    return core::expect_clock(global ? global->clock : nullptr, "the App");
 }
 
 std::shared_ptr<gui::Clock const> framework_clock_of(core::Clock const& clock)

@@ -61,7 +61,8 @@ public:
 Clock const& system_clock();
 
 // The clock an options record was given. Every record that carries a clock requires one, so a
-// record built without it stops the program here, with a message naming `owner`.
+// record built without it stops the program here, with a message naming `owner` (assert would
+// be compiled out of the release builds).
 Clock const& expect_clock(Clock const* clock, char const* owner);
 
 // A clock that moves only when told to; safe to read, move and set alarms on from any thread.
