@@ -35,7 +35,9 @@ bool account_details_beside_watchlist(std::filesystem::path const& folder)
 {
     if (!std::filesystem::exists(folder / "layout.json"))
         return false;
-    auto const layout = storage::load_dock_layout(folder);
+    // Dates the copy of a file that does not read, which the test would not look at.
+    core::ManualClock const clock;
+    auto const layout = storage::load_dock_layout(folder, clock);
     auto const account = core::dock_find_island_of_tab(layout, { core::PanelKind::AccountDetails, 0 });
     return account && account == core::dock_find_island_of_tab(layout, { core::PanelKind::Watchlist, 0 });
 }

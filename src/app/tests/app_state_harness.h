@@ -2,6 +2,7 @@
 // they are asked: the tests send events as the network would and read the commands it was sent.
 #pragma once
 
+#include <kovex/app/program/program_clock.h>
 #include <kovex/app/state/app_state.h>
 #include <kovex/app/state/app_views.h>
 #include <kovex/net/async_queue.h>
@@ -211,6 +212,8 @@ public:
         , window(test.app().open_window(gui::Size<float> { 1200, 800 }))
     {
         m_commands.sender.release();
+        // The program's clock, as the set-up makes it, and the state's.
+        set_program_clock(test.app(), clock.clock());
         AppStateOptions options;
         options.clock = &clock.clock();
         options.start_network = [this] { return net; };

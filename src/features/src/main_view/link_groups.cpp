@@ -30,7 +30,7 @@ core::CanvasWindow* find_window(MainView& view, std::uint64_t id)
 void save_canvas(MainView const& view)
 {
     if (view.files)
-        storage::save_canvas_layout(view.canvas, view.files->sync_channel());
+        storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
 }
 
 std::optional<std::string> nonempty_root(std::optional<std::string> const& symbol)

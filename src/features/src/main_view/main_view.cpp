@@ -2,6 +2,7 @@
 // panel, the layouts, the two small inputs and the subscriptions, in that order.
 #include <kovex/features/main_view/main_view.h>
 
+#include <kovex/app/program/program_clock.h>
 #include <kovex/features/ai_chat/chat_panel_port.h>
 #include <kovex/features/main_view/main_view_events.h>
 #include <kovex/features/main_view/panel_labels.h>
@@ -69,7 +70,8 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
     }
     view.primaries.emplace(PanelKind::AccountDetails,
         new_account_details_view(app, primary_subscriber(view, PanelKind::AccountDetails),
-            AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market }));
+            AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market },
+            app::program_clock(app)));
     view.symbol = std::string(starting_symbol);
     view.primary_symbol = view.symbol;
 
@@ -85,8 +87,8 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
     news::NewsViewStores news_stores { view.stores.market, view.stores.watchlists, view.stores.positions,
         view.files ? &view.files->prefs_store() : nullptr };
     view.primaries.emplace(PanelKind::News,
-        news::new_news_view(
-            app, primary_subscriber(view, PanelKind::News), news_stores, std::string("dock"), view.symbol, window));
+        news::new_news_view(app, primary_subscriber(view, PanelKind::News), news_stores, std::string("dock"),
+            view.symbol, window, app::program_clock(app)));
 }
 
 } // namespace
@@ -111,7 +113,7 @@ bool share_code_acceptable(std::string_view text)
 void save_dock(MainView const& view)
 {
     if (view.files)
-        storage::save_dock_layout(view.dock, view.files->sync_channel());
+        storage::save_dock_layout(view.dock, view.files->sync_channel(), view.files->clock());
 }
 
 float main_view_font_scale(MainView const& view)
@@ -138,9 +140,10 @@ gui::Entity<MainView> new_main_view(MainViewSetup setup, gui::Window& window, gu
         subscribe_main_view_sources(view, window, cx);
 
         float const scale = main_view_font_scale(view);
-        view.canvas = view.files ? storage::load_canvas_layout(scale) : core::default_canvas_layout(scale);
+        view.canvas
+            = view.files ? storage::load_canvas_layout(scale, view.files->clock()) : core::default_canvas_layout(scale);
         prune_chart_slots(view);
-        view.dock = view.files ? storage::load_dock_layout() : core::default_dock_layout();
+        view.dock = view.files ? storage::load_dock_layout(view.files->clock()) : core::default_dock_layout();
 
         view.tab_name_input = rule_input("Tab name", tab_name_acceptable, window, app);
         view.share_code_input = rule_input("Share code", share_code_acceptable, window, app);

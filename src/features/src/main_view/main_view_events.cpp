@@ -57,7 +57,7 @@ void commit_canvas_tab_rename(MainView& view, gui::Context<MainView>& cx)
     if (view.renaming_tab) {
         auto const text = kit::input_text(view.tab_name_input.read(cx.app()));
         if (core::rename_canvas_tab(view.canvas, *view.renaming_tab, *text) && view.files)
-            storage::save_canvas_layout(view.canvas, view.files->sync_channel());
+            storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
     }
     cx.notify();
 }

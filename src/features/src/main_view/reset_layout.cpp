@@ -38,7 +38,7 @@ void reset_workspace_layout(MainView& view, gui::Context<MainView>& cx)
         // No canvas viewport is drawn yet, so none was recorded.
         core::reset_canvas_tab(view.canvas, main_view_font_scale(view), std::nullopt);
         if (view.files)
-            storage::save_canvas_layout(view.canvas, view.files->sync_channel());
+            storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
         prune_chart_slots(view);
     } else {
         auto const instances = view.dock.next_instance;

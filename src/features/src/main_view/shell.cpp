@@ -90,7 +90,7 @@ void follow_font_scale(MainView& view)
         return;
     view.font_scale_seen = scale;
     if (core::enforce_min_window_sizes(view.canvas, scale) && view.files)
-        storage::save_canvas_layout(view.canvas, view.files->sync_channel());
+        storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
 }
 
 bool link_menu_widget_visible(MainView const& view, WidgetRef const& ref)

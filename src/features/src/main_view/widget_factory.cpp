@@ -1,6 +1,7 @@
 // The extra widgets' views by kind; the kinds whose views are not built yet get a pending widget.
 #include <kovex/features/main_view/widget_factory.h>
 
+#include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/storage/stores.h>
 
@@ -36,11 +37,13 @@ CreatedWidget new_canvas_widget(
     CreatedWidget created { new_pending_widget(kind, app), {}, app::new_market_data_subscription(view.registry) };
     if (kind == core::PanelKind::AccountDetails) {
         created.widget = new_account_details_view(app, created.subscriber,
-            AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market });
+            AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market },
+            app::program_clock(app));
     } else if (kind == core::PanelKind::News) {
         news::NewsViewStores stores { view.stores.market, view.stores.watchlists, view.stores.positions,
             view.files ? &view.files->prefs_store() : nullptr };
-        auto news = news::new_news_view(app, created.subscriber, stores, news_prefs_key(ref), view.symbol, window);
+        auto news = news::new_news_view(
+            app, created.subscriber, stores, news_prefs_key(ref), view.symbol, window, app::program_clock(app));
         created.observers.push_back(follow_news_symbol(news, ref, cx));
         created.widget = std::move(news);
     }

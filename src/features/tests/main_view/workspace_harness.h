@@ -47,10 +47,10 @@ public:
     explicit Workspace(WorkspaceOptions options = {})
     {
         if (options.dock) {
-            auto const written = storage::write_dock_layout_file(*options.dock, home.folder());
+            auto const written = storage::write_dock_layout_file(*options.dock, home.folder(), clock);
             EXPECT_TRUE(written.has_value());
         }
-        files = std::make_unique<storage::Stores>();
+        files = std::make_unique<storage::Stores>(storage::StoresOptions { .clock = &clock });
         if (options.seed)
             options.seed(*files);
         sync.emplace(*storage::register_sync_listener(files->sync_channel()));
@@ -152,9 +152,12 @@ public:
                     std::count(edit->categories.begin(), edit->categories.end(), storage::SyncCategory::DesktopDock));
         return count;
     }
-    core::DockLayout stored_dock() { return storage::load_dock_layout(home.folder()); }
+    core::DockLayout stored_dock() { return storage::load_dock_layout(home.folder(), clock); }
 
     kovex::testing::ConfigHome home { "main-view", kovex::testing::CreateFolder::Yes };
+    // The stores' clock: the dates of their files and the chart-state writer's delays, which
+    // these tests never wait for. The views read the harness's.
+    core::ManualClock const clock;
     std::unique_ptr<storage::Stores> files;
     std::optional<storage::SyncReceiver> sync;
     std::unique_ptr<app::testing::AppHarness> harness;
