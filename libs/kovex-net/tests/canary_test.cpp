@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace kovex::net {
@@ -19,15 +21,28 @@ constexpr char const* canary_email = "canary-mail-5xq@kovex.example";
 constexpr char const* canary_password = "canary-pass-5xq";
 constexpr char const* canary_code = "804617";
 
-// Takes events until none has come for a while.
-void drain_quiet(EventReceiver& events, std::vector<NetEvent>& seen)
+// The events of the commands that the server answers.
+constexpr std::array answered_events { "LayoutImported", "ChartHttpResponse", "SymbolSearchResults", "SymbolNames",
+    "WatchlistsSaved", "OrderHistoryPage", "OrderPreviewResult", "OrderPlaced", "OrderRequestFailed", "NewsImage",
+    "AiTermsStatus", "AiTermsAccepted", "ChatStreamEvent", "ChatListPage", "ChatMessagesPage", "ChatDeleted",
+    "PositionsSnapshot" };
+
+// Takes events until every answered kind has come (a loaded machine may take seconds for one),
+// then until none has come for a while, so that late answers are looked at too.
+void drain_answers(EventReceiver& events, std::vector<NetEvent>& seen)
 {
-    auto const deadline = std::chrono::steady_clock::now() + 30s;
+    auto const all_answered = [&] {
+        auto const names = event_names(seen);
+        return std::ranges::all_of(
+            answered_events, [&](char const* name) { return std::ranges::find(names, name) != names.end(); });
+    };
+    auto const deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
-        auto event = events.receive_for(1500ms);
-        if (!event)
+        auto event = events.receive_for(all_answered() ? 1500ms : 500ms);
+        if (event)
+            seen.push_back(std::move(*event));
+        else if (all_answered())
             return;
-        seen.push_back(std::move(*event));
     }
 }
 
@@ -110,7 +125,7 @@ TEST(Canary, NoSecretReachesTheLog)
         };
         for (auto const& command : commands)
             send_net_command(net, command);
-        drain_quiet(net.events(), seen);
+        drain_answers(net.events(), seen);
         send_net_command(net, command::SignOut {});
         ASSERT_TRUE(wait_for<event::SignedOut>(net.events(), &seen));
     }
@@ -120,10 +135,7 @@ TEST(Canary, NoSecretReachesTheLog)
 
     // Every command that the server answers was answered.
     auto const names = event_names(seen);
-    for (auto const* answered : { "LayoutImported", "ChartHttpResponse", "SymbolSearchResults", "SymbolNames",
-             "WatchlistsSaved", "OrderHistoryPage", "OrderPreviewResult", "OrderPlaced", "OrderRequestFailed",
-             "NewsImage", "AiTermsStatus", "AiTermsAccepted", "ChatStreamEvent", "ChatListPage", "ChatMessagesPage",
-             "ChatDeleted", "PositionsSnapshot" })
+    for (auto const* answered : answered_events)
         EXPECT_THAT(names, ::testing::Contains(answered));
 
     std::vector<std::string> canaries { canary_email, canary_password, canary_code, "sandbox-local-dev" };
