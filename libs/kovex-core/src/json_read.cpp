@@ -1,5 +1,8 @@
-// The one JSON reader: a handler of nlohmann's parser events that builds the value tree and,
-// when asked, where each value stood in the text.
+// The one JSON reader: simdjson's document made into the value tree where it can be (see
+// json_simd_read.h), else a handler of nlohmann's parser events that builds the value tree, gives
+// the error with its byte and, when asked, where each value stood in the text.
+#include "json_simd_read.h"
+
 #include <kovex/core/json.h>
 
 #include <nlohmann/json.hpp>
@@ -256,6 +259,11 @@ std::string JsonError::to_string() const
 
 tl::expected<Json, JsonError> json_read(std::string_view text, JsonReadOptions const& options)
 {
+    // The fast way gives the same tree where it answers; positions only the event reader records.
+    if (!options.positions) {
+        if (auto value = detail::json_read_simd(text))
+            return std::move(*value);
+    }
     // The parser takes a NUL byte for the end of the text wherever it stands, so it reads only
     // the bytes before the first one; a value that ends there, or an error found there (the
     // text ran out), is the NUL byte's error.
