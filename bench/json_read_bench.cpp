@@ -89,13 +89,12 @@ void kovex_order_records(benchmark::State& state, Answer answer)
 {
     auto const& text = answer();
     for (auto _ : state) {
-        auto value = net::decode_json_value(text);
-        if (!value) {
-            state.SkipWithError(value.error().message.c_str());
+        auto page = core::read_order_page(text);
+        if (!page) {
+            state.SkipWithError(page.error().to_string().c_str());
             break;
         }
-        auto records = core::read_order_list(*value);
-        benchmark::DoNotOptimize(records);
+        benchmark::DoNotOptimize(page);
     }
     finish(state, text);
 }

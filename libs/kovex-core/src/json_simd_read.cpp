@@ -1,9 +1,9 @@
-// The value tree built from simdjson's validated document, each container given its final size
-// at once and each object's keys checked for repeats through a small hash table.
+// simdjson's validated document checked for what it does not refuse (repeated keys, depth), and
+// the value tree built from it, each container given its final size at once and each object's
+// keys checked for repeats through a small hash table.
 #include "json_simd_read.h"
 
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,19 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// A parser kept by each thread for texts up to this size, so that its buffers are not made
-// again for every answer; a longer text gets a parser of its own, freed once read, so that a
-// thread never keeps the buffers of its longest text.
-constexpr std::size_t kept_parser_capacity = std::size_t { 4 } << 20;
+// Each thread keeps its parser, whose buffers grow to the longest text read so far, so that
+// they are not made again (and their pages not touched anew) for every text. A thread that
+// reads a text this short while its parser holds more starts a new one, so that the buffers
+// of a long text are kept only until the thread's next short one.
+constexpr std::size_t short_text = std::size_t { 1 } << 20;
+
+dom::parser& thread_parser(std::size_t text_size)
+{
+    thread_local std::unique_ptr<dom::parser> kept;
+    if (!kept || (text_size <= short_text && kept->capacity() > short_text))
+        kept = std::make_unique<dom::parser>();
+    return *kept;
+}
 
 // True where "-0" stands as a whole number (not followed by a fraction, an exponent or more
 // digits): the event reader gives it a type of its own, which simdjson's document does not
@@ -46,14 +55,120 @@ bool may_hold_negative_zero(std::string_view text)
     return false;
 }
 
-// FNV-1a: keys are short, and only their spread over a small table matters.
-std::uint32_t key_hash(std::string_view key)
+// A key's length and three of its bytes, mixed: only the spread of one object's keys over a
+// small table matters, and keys alike in those are still told apart by comparing them.
+std::size_t key_hash(std::string_view key)
 {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : key)
-        hash = (hash ^ c) * 16777619u;
-    return hash;
+    auto const size = key.size();
+    if (size == 0)
+        return 0;
+    auto const byte = [&](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[at])); };
+    auto const mixed = (size | byte(0) << 16 | byte(size / 2) << 24 | byte(size - 1) << 32) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 40);
 }
+
+class KeyIndex {
+public:
+    static constexpr std::size_t compared = 8;
+
+    struct Scope {
+        std::size_t start { 0 };
+        std::size_t mask { 0 }; // 0: the keys are compared
+    };
+
+    Scope open(std::size_t size)
+    {
+        Scope scope { m_table.size(), 0 };
+        if (size > compared) {
+            std::size_t table_size = 16;
+            while (table_size < 2 * size)
+                table_size *= 2;
+            scope.mask = table_size - 1;
+            m_table.resize(scope.start + table_size, 0);
+        }
+        return scope;
+    }
+
+    void close(Scope scope) { m_table.resize(scope.start); }
+
+    // Takes `key`, the key of member `index`, false when an earlier member has it; `key_of`
+    // gives an earlier member's key.
+    template<typename KeyOf>
+    bool add(Scope scope, std::string_view key, std::size_t index, KeyOf const& key_of)
+    {
+        if (scope.mask == 0) {
+            for (std::size_t earlier = 0; earlier < index; ++earlier) {
+                if (key_of(earlier) == key)
+                    return false;
+            }
+            return true;
+        }
+        for (auto slot = key_hash(key) & scope.mask;; slot = (slot + 1) & scope.mask) {
+            auto& entry = m_table[scope.start + slot];
+            if (entry == 0) {
+                entry = static_cast<std::uint32_t>(index + 1);
+                return true;
+            }
+            if (key_of(entry - 1) == key)
+                return false;
+        }
+    }
+
+private:
+    // Member index + 1, 0 where free.
+    std::vector<std::uint32_t> m_table;
+};
+
+// Nesting within the limit and no key given twice.
+class DocumentCheck {
+public:
+    bool reads_alike(dom::element element, std::size_t depth)
+    {
+        switch (element.type()) {
+        case dom::element_type::ARRAY: {
+            if (depth + 1 > json_max_nesting)
+                return false;
+            dom::array const array = element.get_array().value_unsafe();
+            for (auto item : array) {
+                if (!reads_alike(item, depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        case dom::element_type::OBJECT: return object_reads_alike(element.get_object().value_unsafe(), depth + 1);
+        default: return true;
+        }
+    }
+
+private:
+    bool object_reads_alike(dom::object object, std::size_t depth)
+    {
+        if (depth > json_max_nesting)
+            return false;
+        auto const scope = m_index.open(object.size());
+        // The keys of the open objects, one after another.
+        auto const keys_start = m_keys.size();
+        auto const key_of = [&](std::size_t earlier) { return m_keys[keys_start + earlier]; };
+        bool alike = true;
+        for (auto field : object) {
+            if (!m_index.add(scope, field.key, m_keys.size() - keys_start, key_of)) {
+                alike = false;
+                break;
+            }
+            m_keys.push_back(field.key);
+            if (!reads_alike(field.value, depth)) {
+                alike = false;
+                break;
+            }
+        }
+        m_keys.resize(keys_start);
+        m_index.close(scope);
+        return alike;
+    }
+
+    KeyIndex m_index;
+    std::vector<std::string_view> m_keys;
+};
 
 class TreeBuilder {
 public:
@@ -61,13 +176,9 @@ public:
     bool build(dom::element element, Json& out, std::size_t depth)
     {
         switch (element.type()) {
-        case dom::element_type::OBJECT:
-            return build_object(element.get_object().value_unsafe(), out, depth + 1);
-        case dom::element_type::ARRAY:
-            return build_array(element.get_array().value_unsafe(), out, depth + 1);
-        case dom::element_type::STRING:
-            out = std::string(element.get_string().value_unsafe());
-            return true;
+        case dom::element_type::OBJECT: return build_object(element.get_object().value_unsafe(), out, depth + 1);
+        case dom::element_type::ARRAY: return build_array(element.get_array().value_unsafe(), out, depth + 1);
+        case dom::element_type::STRING: out = std::string(element.get_string().value_unsafe()); return true;
         case dom::element_type::INT64: {
             // As the event reader does: a number without a minus sign is unsigned.
             auto const value = element.get_int64().value_unsafe();
@@ -80,15 +191,9 @@ public:
         case dom::element_type::UINT64:
             out = static_cast<Json::number_unsigned_t>(element.get_uint64().value_unsafe());
             return true;
-        case dom::element_type::DOUBLE:
-            out = element.get_double().value_unsafe();
-            return true;
-        case dom::element_type::BOOL:
-            out = element.get_bool().value_unsafe();
-            return true;
-        case dom::element_type::NULL_VALUE:
-            out = nullptr;
-            return true;
+        case dom::element_type::DOUBLE: out = element.get_double().value_unsafe(); return true;
+        case dom::element_type::BOOL: out = element.get_bool().value_unsafe(); return true;
+        case dom::element_type::NULL_VALUE: out = nullptr; return true;
         }
         return false;
     }
@@ -114,22 +219,12 @@ private:
             return false;
         out = Json::object();
         auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
-        auto const size = object.size();
-        members.reserve(size);
-        // A few keys are compared with each other; more go through a table of their hashes.
-        constexpr std::size_t compared = 8;
-        std::size_t table_mask = 0;
-        std::size_t table_start = m_table.size();
-        if (size > compared) {
-            std::size_t table_size = 16;
-            while (table_size < 2 * size)
-                table_size *= 2;
-            table_mask = table_size - 1;
-            m_table.resize(table_start + table_size, 0);
-        }
+        members.reserve(object.size());
+        auto const scope = m_index.open(object.size());
+        auto const key_of = [&](std::size_t earlier) -> std::string_view { return members[earlier].first; };
         bool built = true;
         for (auto field : object) {
-            if (!remember(members, field.key, table_start, table_mask)) {
+            if (!m_index.add(scope, field.key, members.size(), key_of)) {
                 built = false;
                 break;
             }
@@ -139,62 +234,45 @@ private:
                 break;
             }
         }
-        m_table.resize(table_start);
+        m_index.close(scope);
         return built;
     }
 
-    // Takes `key` as the next member's, false when an earlier member has it.
-    bool remember(Json::object_t::Container const& members, std::string_view key, std::size_t table_start,
-        std::size_t table_mask)
-    {
-        if (table_mask == 0) {
-            for (auto const& member : members) {
-                if (member.first == key)
-                    return false;
-            }
-            return true;
-        }
-        auto slot = key_hash(key) & table_mask;
-        for (;; slot = (slot + 1) & table_mask) {
-            auto& entry = m_table[table_start + slot];
-            if (entry == 0) {
-                entry = static_cast<std::uint32_t>(members.size() + 1);
-                return true;
-            }
-            if (members[entry - 1].first == key)
-                return false;
-        }
-    }
-
-    // The open objects' hash tables, one after another: each holds member index + 1, 0 when free.
-    std::vector<std::uint32_t> m_table;
+    KeyIndex m_index;
 };
+
+// simdjson's document of the text, or nothing where it refuses the text or the text holds a NUL.
+std::optional<dom::element> parsed(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    auto const document = thread_parser(text.size()).parse(text.data(), text.size());
+    if (document.error())
+        return std::nullopt;
+    return document.value_unsafe();
+}
 
 } // namespace
 
-std::optional<Json> json_read_simd(std::string_view text)
+std::optional<dom::element> simd_document(std::string_view text)
 {
-    if (text.find('\0') != std::string_view::npos || may_hold_negative_zero(text))
-        return std::nullopt;
-    thread_local std::unique_ptr<dom::parser> kept;
-    std::unique_ptr<dom::parser> own;
-    dom::parser* parser = nullptr;
-    if (text.size() <= kept_parser_capacity) {
-        if (!kept)
-            kept = std::make_unique<dom::parser>();
-        parser = kept.get();
-    } else {
-        own = std::make_unique<dom::parser>();
-        parser = own.get();
-    }
-    auto const document = parser->parse(text.data(), text.size());
-    if (document.error())
-        return std::nullopt;
-    Json root;
-    TreeBuilder builder;
-    if (!builder.build(document.value_unsafe(), root, 0))
+    auto root = parsed(text);
+    if (!root || !DocumentCheck().reads_alike(*root, 0))
         return std::nullopt;
     return root;
+}
+
+std::optional<Json> json_read_simd(std::string_view text)
+{
+    if (may_hold_negative_zero(text))
+        return std::nullopt;
+    auto const root = parsed(text);
+    if (!root)
+        return std::nullopt;
+    Json tree;
+    if (!TreeBuilder().build(*root, tree, 0))
+        return std::nullopt;
+    return tree;
 }
 
 } // namespace kovex::core::detail

@@ -2,6 +2,7 @@
 #include "dispatch.h"
 
 #include <kovex/core/linked_orders/advanced_reply.h>
+#include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
 #include <kovex/core/text.h>
 
@@ -92,6 +93,15 @@ boost::asio::awaitable<std::optional<Json>> post_order(
         co_return std::nullopt;
     }
     co_return std::move(*answer);
+}
+
+// A page of the order history read straight into its records, failing as decode_json_value does.
+Decoded<core::OrderPage> decode_order_page(std::string_view body)
+{
+    auto page = core::read_order_page(body);
+    if (!page)
+        return fail(page.error().to_string());
+    return std::move(*page);
 }
 
 std::optional<core::AdvancedReplyKind> reply_kind(std::string_view type)
@@ -202,18 +212,17 @@ Task fetch_order_history(Context context, command::FetchOrderHistory command)
     std::string const path = "/v2/accounts/" + percent_encode(*account)
         + "/orders/history?order_by=desc&exclude_today=true&limit=100&cursor=" + std::to_string(command.cursor)
         + "&from=" + percent_encode(command.from) + "&to=" + percent_encode(command.to);
-    auto answer = co_await call_api<Json>(*context->rest, HttpMethod::Get, path, std::nullopt, decode_json_value);
+    auto answer
+        = co_await call_api<core::OrderPage>(*context->rest, HttpMethod::Get, path, std::nullopt, decode_order_page);
     if (!answer) {
         context->send(event::OrderHistoryFailed { answer.error().message, command.generation, command.cursor });
         co_return;
     }
     std::uint32_t next_cursor = 0;
-    if (auto const* next = core::json_find(*answer, "nextCursor")) {
-        if (auto const value = core::json_integer_value(*next); value && *value >= 0 && *value <= UINT32_MAX)
-            next_cursor = static_cast<std::uint32_t>(*value);
-    }
+    if (auto const value = answer->next_cursor; value && *value >= 0 && *value <= UINT32_MAX)
+        next_cursor = static_cast<std::uint32_t>(*value);
     context->send(
-        event::OrderHistoryPage { core::read_order_list(*answer), command.generation, command.cursor, next_cursor });
+        event::OrderHistoryPage { std::move(answer->orders), command.generation, command.cursor, next_cursor });
 }
 
 } // namespace kovex::net::detail

@@ -1,4 +1,8 @@
-// Reading order records and legs from the broker's JSON.
+// Reading order records and legs from the broker's JSON: one reader over the value tree and
+// over simdjson's document, which an order-history page is read into when it reads alike.
+#include "../json_simd_read.h"
+#include "../json_simd_values.h"
+
 #include <kovex/core/orders/order_record.h>
 
 #include <kovex/core/log.h>
@@ -25,24 +29,41 @@ std::optional<double> nonzero(std::optional<double> price)
     return price;
 }
 
-OrderSide side_of(Json const& value)
+// The elements of an array value, to go through with a range for; the overload for simdjson's
+// document is declared outside, and would be hidden here without the using-declaration.
+Json const& json_elements(Json const& value)
+{
+    return value;
+}
+using core::json_elements;
+
+// The value itself: the tree's look-ups need nothing gathered.
+Json const& with_fields(Json const& value, SimdFields&)
+{
+    return value;
+}
+using core::with_fields;
+
+template<typename Value>
+OrderSide side_of(Value const& value)
 {
     auto text = json_get_string(value, "side");
     return text ? read_side_text(*text) : OrderSide::Buy;
 }
 
-std::string security_type_of(Json const& value)
+template<typename Value>
+std::string security_type_of(Value const& value)
 {
     if (auto text = json_first_non_empty_string(value, { "securityType", "instrument" }))
         return *text;
-    auto const* legs = json_find(value, "legs");
+    auto const legs = json_find(value, "legs");
     if (!legs || !legs->is_array())
         return {};
-    for (auto const& leg : *legs) {
+    for (auto const& leg : json_elements(*legs)) {
         if (auto text = json_first_non_empty_string(leg, { "securityType", "instrument" }))
             return *text;
     }
-    for (auto const& leg : *legs) {
+    for (auto const& leg : json_elements(*legs)) {
         if (json_get_string(leg, "putCall"))
             return std::string(option_record_security_type);
     }
@@ -110,7 +131,23 @@ std::string normalize_maturity_text(std::string_view text)
     return std::string(trimmed);
 }
 
-OrderLeg read_order_leg(Json const& value)
+void normalize_prices_by_type(OrderRecord& record)
+{
+    auto type = ascii_upper(record.order_type);
+    if (type == wire_text(OrderType::Limit)) {
+        record.stop_price.reset();
+    } else if (type == wire_text(OrderType::Market)) {
+        record.limit_price.reset();
+        record.stop_price.reset();
+    } else if (type == wire_text(OrderType::Stop)) {
+        record.limit_price.reset();
+    }
+}
+
+namespace {
+
+template<typename Value>
+OrderLeg read_leg(Value const& value)
 {
     OrderLeg leg;
     leg.put_call = json_first_string(value, { "putCall", "type" });
@@ -127,20 +164,8 @@ OrderLeg read_order_leg(Json const& value)
     return leg;
 }
 
-void normalize_prices_by_type(OrderRecord& record)
-{
-    auto type = ascii_upper(record.order_type);
-    if (type == wire_text(OrderType::Limit)) {
-        record.stop_price.reset();
-    } else if (type == wire_text(OrderType::Market)) {
-        record.limit_price.reset();
-        record.stop_price.reset();
-    } else if (type == wire_text(OrderType::Stop)) {
-        record.limit_price.reset();
-    }
-}
-
-std::optional<OrderRecord> read_order_record(Json const& value)
+template<typename Value>
+std::optional<OrderRecord> read_record(Value const& value)
 {
     auto id = json_first_non_empty_string(value, { "ordId", "id", "clOrdId" });
     if (!id)
@@ -159,9 +184,9 @@ std::optional<OrderRecord> read_order_record(Json const& value)
     record.cl_ord_id = json_get_non_empty_string(value, "clOrdId");
     record.orig_cl_ord_id = json_first_non_empty_string(value, { "origClOrdId", "originalOrderId" });
     record.security_type = security_type_of(value);
-    if (auto const* legs = json_find(value, "legs"); legs && legs->is_array()) {
-        for (auto const& leg : *legs)
-            record.legs.push_back(read_order_leg(leg));
+    if (auto const legs = json_find(value, "legs"); legs && legs->is_array()) {
+        for (auto const& leg : json_elements(*legs))
+            record.legs.push_back(read_leg(leg));
     }
     record.side = side_of(value);
     record.order_type = json_first_non_empty_string(value, { "type", "orderType" }).value_or("");
@@ -189,19 +214,72 @@ std::optional<OrderRecord> read_order_record(Json const& value)
     return record;
 }
 
-std::vector<OrderRecord> read_order_list(Json const& value)
+// The value itself when it is an array, else its "orders" array; none when neither is.
+Json const* order_array(Json const& value)
 {
     Json const* list = value.is_array() ? &value : json_find(value, "orders");
+    return list && list->is_array() ? list : nullptr;
+}
+
+std::optional<SimdValue> order_array(SimdValue value)
+{
+    auto list = value.is_array() ? std::optional<SimdValue>(value) : json_find(value, "orders");
+    return list && list->is_array() ? list : std::nullopt;
+}
+
+template<typename Value>
+std::vector<OrderRecord> read_list(Value const& value)
+{
     std::vector<OrderRecord> records;
-    if (!list || !list->is_array())
+    auto const list = order_array(value);
+    if (!list)
         return records;
-    for (auto const& element : *list) {
-        if (auto record = read_order_record(element))
+    auto const elements = json_elements(*list);
+    records.reserve(elements.size());
+    SimdFields fields;
+    for (auto const& element : elements) {
+        if (auto record = read_record(with_fields(element, fields)))
             records.push_back(std::move(*record));
         else
             logger("kovex::core::orders")->warn("order list: dropped an order without an id");
     }
     return records;
+}
+
+template<typename Value>
+OrderPage read_page(Value const& value)
+{
+    OrderPage page { read_list(value), std::nullopt };
+    if (auto const next = json_find(value, "nextCursor"))
+        page.next_cursor = json_integer_value(*next);
+    return page;
+}
+
+} // namespace
+
+OrderLeg read_order_leg(Json const& value)
+{
+    return read_leg(value);
+}
+
+std::optional<OrderRecord> read_order_record(Json const& value)
+{
+    return read_record(value);
+}
+
+std::vector<OrderRecord> read_order_list(Json const& value)
+{
+    return read_list(value);
+}
+
+tl::expected<OrderPage, JsonError> read_order_page(std::string_view text)
+{
+    if (auto const document = detail::simd_document(text))
+        return read_page(SimdValue(*document));
+    auto value = json_read(text);
+    if (!value)
+        return tl::unexpected(std::move(value).error());
+    return read_page(*value);
 }
 
 bool same_instrument(OrderRecord const& a, OrderRecord const& b)

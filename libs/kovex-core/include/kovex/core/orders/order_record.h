@@ -5,6 +5,7 @@
 #include <kovex/core/json.h>
 #include <kovex/core/orders/order_vocabulary.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,18 @@ OrderLeg read_order_leg(Json const& value);
 // The value itself when it is an array, else its `orders` array; records without an id are
 // skipped and logged.
 std::vector<OrderRecord> read_order_list(Json const& value);
+
+// A page of the order history: read_order_list of the answer, and its `nextCursor` when that is
+// an integer that fits 64 signed bits.
+struct OrderPage {
+    std::vector<OrderRecord> orders;
+    std::optional<std::int64_t> next_cursor;
+};
+
+// The page straight from the answer's text, as read_order_list of json_read's value would give
+// it (the same error where the text does not read), without building the value tree where the
+// text allows.
+tl::expected<OrderPage, JsonError> read_order_page(std::string_view text);
 
 // Trims; YYYYMMDD becomes YYYY-MM-DD; a date followed by a time is cut to the date.
 std::string normalize_maturity_text(std::string_view text);
