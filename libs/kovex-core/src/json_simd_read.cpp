@@ -55,16 +55,23 @@ bool may_hold_negative_zero(std::string_view text)
     return false;
 }
 
-// A key's length and three of its bytes, mixed: only the spread of one object's keys over a
-// small table matters, and keys alike in those are still told apart by comparing them.
+// Every byte of a key, eight at a time, mixed by multiplying.
 std::size_t key_hash(std::string_view key)
 {
-    auto const size = key.size();
-    if (size == 0)
-        return 0;
-    auto const byte = [&](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[at])); };
-    auto const mixed = (size | byte(0) << 16 | byte(size / 2) << 24 | byte(size - 1) << 32) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(mixed >> 40);
+    constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = key.size() * factor;
+    auto const* at = key.data();
+    auto left = key.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, at, 8);
+        hash = ((hash << 5 | hash >> 59) ^ chunk) * factor;
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < left; ++i)
+        tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+    hash = ((hash << 5 | hash >> 59) ^ tail) * factor;
+    return static_cast<std::size_t>(hash >> 32);
 }
 
 class KeyIndex {
@@ -92,7 +99,8 @@ public:
     void close(Scope scope) { m_table.resize(scope.start); }
 
     // Takes `key`, the key of member `index`, false when an earlier member has it; `key_of`
-    // gives an earlier member's key.
+    // gives an earlier member's key. Also false after a long run of taken slots, which keys made
+    // to collide could otherwise lengthen without end: the text then goes the slower way.
     template<typename KeyOf>
     bool add(Scope scope, std::string_view key, std::size_t index, KeyOf const& key_of)
     {
@@ -103,7 +111,9 @@ public:
             }
             return true;
         }
-        for (auto slot = key_hash(key) & scope.mask;; slot = (slot + 1) & scope.mask) {
+        constexpr std::size_t longest_run = 64;
+        auto slot = key_hash(key) & scope.mask;
+        for (std::size_t run = 0; run < longest_run; ++run, slot = (slot + 1) & scope.mask) {
             auto& entry = m_table[scope.start + slot];
             if (entry == 0) {
                 entry = static_cast<std::uint32_t>(index + 1);
@@ -112,6 +122,7 @@ public:
             if (key_of(entry - 1) == key)
                 return false;
         }
+        return false;
     }
 
 private:

@@ -14,8 +14,9 @@ namespace kovex::core::detail {
 
 // The document of `text` as this thread's parser read it (valid until the thread's next read),
 // or nothing where it would not read alike: a text simdjson refuses (every syntax error among
-// them, and numbers it cannot hold), a NUL byte, a key given twice in one object, or nesting
-// deeper than json_max_nesting. The event reader then reads the text, giving its value or error.
+// them, and numbers it cannot hold), a NUL byte, a key given twice in one object (or keys that
+// collide too long in the index that finds repeats), or nesting deeper than json_max_nesting.
+// The event reader then reads the text, giving its value or error.
 std::optional<simdjson::dom::element> simd_document(std::string_view text);
 
 // The value tree of `text`, or nothing as simd_document, and also for a text holding a "-0",
