@@ -189,27 +189,37 @@ public:
         switch (element.type()) {
         case dom::element_type::OBJECT: return build_object(element.get_object().value_unsafe(), out, depth + 1);
         case dom::element_type::ARRAY: return build_array(element.get_array().value_unsafe(), out, depth + 1);
-        case dom::element_type::STRING: out = std::string(element.get_string().value_unsafe()); return true;
+        default: out = scalar(element); return true;
+        }
+    }
+
+private:
+    static bool is_container(dom::element element)
+    {
+        auto const type = element.type();
+        return type == dom::element_type::OBJECT || type == dom::element_type::ARRAY;
+    }
+
+    // A value that is neither an array nor an object.
+    static Json scalar(dom::element element)
+    {
+        switch (element.type()) {
+        case dom::element_type::STRING: return Json(std::string(element.get_string().value_unsafe()));
         case dom::element_type::INT64: {
             // As the event reader does: a number without a minus sign is unsigned.
             auto const value = element.get_int64().value_unsafe();
             if (value >= 0)
-                out = static_cast<Json::number_unsigned_t>(value);
-            else
-                out = static_cast<Json::number_integer_t>(value);
-            return true;
+                return Json(static_cast<Json::number_unsigned_t>(value));
+            return Json(static_cast<Json::number_integer_t>(value));
         }
         case dom::element_type::UINT64:
-            out = static_cast<Json::number_unsigned_t>(element.get_uint64().value_unsafe());
-            return true;
-        case dom::element_type::DOUBLE: out = element.get_double().value_unsafe(); return true;
-        case dom::element_type::BOOL: out = element.get_bool().value_unsafe(); return true;
-        case dom::element_type::NULL_VALUE: out = nullptr; return true;
+            return Json(static_cast<Json::number_unsigned_t>(element.get_uint64().value_unsafe()));
+        case dom::element_type::DOUBLE: return Json(element.get_double().value_unsafe());
+        case dom::element_type::BOOL: return Json(element.get_bool().value_unsafe());
+        default: return Json(nullptr);
         }
-        return false;
     }
 
-private:
     bool build_array(dom::array array, Json& out, std::size_t depth)
     {
         if (depth > json_max_nesting)
@@ -218,7 +228,9 @@ private:
         auto& elements = out.get_ref<Json::array_t&>();
         elements.reserve(array.size());
         for (auto element : array) {
-            if (!build(element, elements.emplace_back(), depth))
+            if (!is_container(element))
+                elements.push_back(scalar(element));
+            else if (!build(element, elements.emplace_back(), depth))
                 return false;
         }
         return true;
@@ -238,6 +250,10 @@ private:
             if (!m_index.add(scope, field.key, members.size(), key_of)) {
                 built = false;
                 break;
+            }
+            if (!is_container(field.value)) {
+                members.emplace_back(std::string(field.key), scalar(field.value));
+                continue;
             }
             auto& member = members.emplace_back(std::string(field.key), Json());
             if (!build(field.value, member.second, depth)) {
