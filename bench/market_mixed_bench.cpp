@@ -13,8 +13,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -104,7 +106,8 @@ Stream mixed_stream(std::size_t moves)
                 std::uint8_t const flags = seq % 7 == 0 ? 0x82 : seq % 11 == 0 ? 0x81 : 0;
                 auto const before = quote_of(s, move - 1).last;
                 std::int8_t const tick = quote.last == before ? 0 : quote.last > before ? 1 : -1;
-                writer.trade(symbol, quote.last, 100, static_cast<std::uint64_t>(quote.volume), seq++, tick, flags, time);
+                writer.trade(
+                    symbol, quote.last, 100, static_cast<std::uint64_t>(quote.volume), seq++, tick, flags, time);
             }
             if (s < booked)
                 write_book(writer, symbol, quote);
@@ -145,9 +148,9 @@ public:
     }
     void operator()(wire::QuoteSnapshotRecord const& s)
     {
-        read(s.symbol, s.bid, s.ask, s.bid_size, s.ask_size, s.quote_time, s.last, s.trade_time, s.field_16,
-            s.field_17, s.field_18, s.field_19, s.field_20, s.volume, s.field_24, s.field_25, s.field_36, s.field_37,
-            s.field_38, s.field_47, s.field_60, s.field_61, s.field_62, s.field_64, s.field_67);
+        read(s.symbol, s.bid, s.ask, s.bid_size, s.ask_size, s.quote_time, s.last, s.trade_time, s.field_16, s.field_17,
+            s.field_18, s.field_19, s.field_20, s.volume, s.field_24, s.field_25, s.field_36, s.field_37, s.field_38,
+            s.field_47, s.field_60, s.field_61, s.field_62, s.field_64, s.field_67);
     }
     void operator()(wire::TapeBacklogRecord const& backlog)
     {
@@ -155,7 +158,10 @@ public:
         for (auto const& print : backlog.prints)
             read(print.price, print.size, print.seq, print.exchange, print.trade_time);
     }
-    void operator()(wire::AuthReplyRecord const& reply) { read(reply.request_id, reply.status, reply.value, reply.message); }
+    void operator()(wire::AuthReplyRecord const& reply)
+    {
+        read(reply.request_id, reply.status, reply.value, reply.message);
+    }
     void operator()(wire::SubscribeReplyRecord const& reply)
     {
         read(reply.request_id, reply.status, reply.message, reply.value);
@@ -196,12 +202,18 @@ private:
         (add(fields), ...);
     }
     template<typename T>
-    void add(T value)
+    void add(T const& value)
     {
-        if constexpr (std::is_floating_point_v<T>)
+        if constexpr (std::is_floating_point_v<T>) {
             m_sum += std::bit_cast<std::uint64_t>(value);
-        else
+        } else if constexpr (std::is_convertible_v<T const&, std::string_view>) {
+            std::string_view const text = value;
+            m_sum += text.size();
+            for (auto const byte : text)
+                m_sum += static_cast<std::uint8_t>(byte);
+        } else {
             m_sum += static_cast<std::uint64_t>(value);
+        }
     }
     template<typename T>
     void add(std::optional<T> const& value)
@@ -210,20 +222,14 @@ private:
         if (value)
             add(*value);
     }
-    void add(std::string const& text)
-    {
-        m_sum += text.size();
-        for (auto const byte : text)
-            m_sum += static_cast<std::uint8_t>(byte);
-    }
 
     std::uint64_t m_sum { 0 };
 };
 
 void report(benchmark::State& state, Stream const& stream)
 {
-    state.counters["records"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * stream.records), benchmark::Counter::kIsRate);
+    state.counters["records"]
+        = benchmark::Counter(static_cast<double>(state.iterations() * stream.records), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes));
 }
 

@@ -10,54 +10,23 @@
 #include <bit>
 #include <initializer_list>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace kovex::net::binwire {
 
 namespace {
 
+using detail::fixed_point;
+using detail::is_lowercase_letter;
 using detail::load;
-
-// The bytes of a value as a little-endian field holds them.
-template<typename T>
-[[gnu::always_inline]] inline std::array<char, sizeof(T)> little_endian_bytes(T value)
-{
-    auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
-    if constexpr (std::endian::native == std::endian::big)
-        std::reverse(raw.begin(), raw.end());
-    return raw;
-}
-
-double fixed_point(std::int64_t value)
-{
-    return static_cast<double>(value) / 1e6;
-}
-
-// Two fixed-point prices converted at once: one packed division (a GCC/Clang vector of two lanes)
-// does the work of two scalar ones in the time of one. Each lane is an IEEE division of its own,
-// so both prices come out bit for bit as fixed_point gives them.
-[[gnu::always_inline]] inline std::pair<double, double> fixed_points(std::int64_t first, std::int64_t second)
-{
-    using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
-    Doubles const values { static_cast<double>(first), static_cast<double>(second) };
-    Doubles const prices = values / Doubles { 1e6, 1e6 };
-    return { prices[0], prices[1] };
-}
-
-// The two prices at `at` and `at + 8`.
-[[gnu::always_inline]] inline std::pair<double, double> load_prices(Bytes bytes, std::size_t at)
-{
-    return fixed_points(load<std::int64_t>(bytes, at), load<std::int64_t>(bytes, at + 8));
-}
+using detail::quote_symbol_at;
+using detail::symbol_length;
+using detail::trade_symbol_at;
 
 std::string_view chars_of(Bytes bytes)
 {
     return { reinterpret_cast<char const*>(bytes.data()), bytes.size() };
-}
-
-bool is_lowercase_letter(char byte)
-{
-    return byte >= 'a' && byte <= 'z';
 }
 
 // Whether every byte is below 0x80, read eight bytes at a time, the last word overlapping the one
@@ -80,31 +49,40 @@ bool is_lowercase_letter(char byte)
 }
 
 // Valid UTF-8 is taken as it is, into the storage `out` already has; only ill-formed bytes build
-// a repaired text.
-[[gnu::noinline]] void assign_non_ascii_text(std::string& out, Bytes bytes)
+// a repaired text. `out` is a std::string or a Symbol.
+template<typename Text>
+[[gnu::noinline]] void assign_non_ascii_text(Text& out, Bytes bytes)
 {
-    if (core::first_ill_formed_utf8(chars_of(bytes)))
+    if (!core::first_ill_formed_utf8(chars_of(bytes)))
+        out.assign(chars_of(bytes));
+    else if constexpr (std::is_same_v<Text, std::string>)
         out = core::repair_utf8(chars_of(bytes));
     else
-        out.assign(chars_of(bytes));
+        out.assign(core::repair_utf8(chars_of(bytes)));
 }
 
 // The text of the bytes, into storage `out` already has. Nearly every text on the wire is ASCII,
 // which needs no repair.
-[[gnu::always_inline]] inline void assign_text(std::string& out, Bytes bytes)
+template<typename Text>
+[[gnu::always_inline]] inline void assign_text(Text& out, Bytes bytes)
 {
     if (!is_ascii(bytes)) [[unlikely]] {
         assign_non_ascii_text(out, bytes);
         return;
     }
-    // Cleared first, the append has no overlap with the old text to look for, as assign would.
-    out.clear();
-    out.append(chars_of(bytes));
+    if constexpr (std::is_same_v<Text, std::string>) {
+        // Cleared first, the append has no overlap with the old text to look for, as assign would.
+        out.clear();
+        out.append(chars_of(bytes));
+    } else {
+        out.assign(chars_of(bytes));
+    }
 }
 
 // Cleaning the bytes before their conversion gives what cleaning the text after it would: a
 // lowercase ASCII letter is a character of its own in both.
-[[gnu::always_inline]] inline void assign_cleaned_symbol(std::string& out, Bytes bytes)
+template<typename Text>
+[[gnu::always_inline]] inline void assign_cleaned_symbol(Text& out, Bytes bytes)
 {
     if (!bytes.empty() && is_lowercase_letter(static_cast<char>(bytes.front())))
         bytes = bytes.subspan(1);
@@ -125,8 +103,6 @@ Result<std::string> read_symbol(Cursor& in)
 
 // Fixed-layout records ------------------------------------------------------------------------
 
-constexpr std::size_t quote_symbol_at = 40;
-constexpr std::size_t trade_symbol_at = 96;
 constexpr std::size_t depth_symbol_at = 8;
 constexpr std::size_t depth_symbol_room = 32;
 constexpr std::size_t depth_slots_at = 56;
@@ -136,86 +112,6 @@ constexpr std::size_t depth_entries_at = depth_slots_at + depth_slot_room * dept
 constexpr std::size_t depth_entry_size = 40;
 constexpr std::size_t mmid_at = 28;
 constexpr std::size_t mmid_size = 8;
-
-// Byte 3 of a quote or trade: how many symbol bytes follow the fixed part.
-std::size_t symbol_length(Bytes record)
-{
-    return record[3];
-}
-
-// Out of line, so that the rare symbol's copying and repair stay off the common path.
-[[gnu::noinline]] void assign_other_symbol(std::string& out, Bytes symbol)
-{
-    assign_cleaned_symbol(out, symbol);
-}
-
-constexpr std::size_t short_symbol_room = 8;
-static_assert(quote_symbol_at >= short_symbol_room && trade_symbol_at >= short_symbol_room);
-
-// The cleaned symbol of a quote or trade (the record checked to hold it) into `out`. A symbol
-// of one to eight ASCII bytes, nearly every one, is read without a branch on its length or on
-// its cleaning, which vary from record to record and would be mispredicted: one word read from
-// the eight bytes that end where the symbol ends (the fixed fields in front of it are longer
-// than that, so the read stays inside the record), shifted down to the symbol, shifted once more
-// when its first letter goes, laid into `out` as eight bytes and cut to the kept ones. Any other
-// symbol takes assign_other_symbol.
-[[gnu::always_inline]] inline void assign_record_symbol(std::string& out, Bytes record, std::size_t symbol_at)
-{
-    auto const length = symbol_length(record);
-    if (length == 0 || length > short_symbol_room) [[unlikely]] {
-        assign_other_symbol(out, record.subspan(symbol_at, length));
-        return;
-    }
-    auto const word = load<std::uint64_t>(record, symbol_at + length - short_symbol_room);
-    auto const symbol = word >> (8 * (short_symbol_room - length));
-    if ((symbol & 0x8080'8080'8080'8080) != 0) [[unlikely]] {
-        assign_other_symbol(out, record.subspan(symbol_at, length));
-        return;
-    }
-    std::size_t const dropped = is_lowercase_letter(static_cast<char>(symbol & 0xFF)) ? 1 : 0;
-    auto const bytes = little_endian_bytes(symbol >> (8 * dropped));
-    out.clear();
-    out.append(bytes.data(), bytes.size());
-    out.erase(length - dropped);
-}
-
-// Inlined into both of its callers, as a call would be a good part of the stream's work per
-// quote. The fields are read from a copy of the fixed part, which compiles away: read from the
-// received bytes, each field after the first write would be loaded again, since as far as the
-// compiler knows a write to `quote` could change them.
-[[gnu::always_inline]] inline void read_quote(Bytes received, QuoteRecord& quote)
-{
-    std::array<std::uint8_t, quote_symbol_at> fixed;
-    std::copy_n(received.begin(), fixed.size(), fixed.begin());
-    Bytes const record(fixed);
-    quote.bid_exchange = load<std::uint16_t>(record, 4);
-    quote.ask_exchange = load<std::uint16_t>(record, 6);
-    quote.quote_time = load<std::uint64_t>(record, 8);
-    std::tie(quote.bid, quote.ask) = load_prices(record, 16);
-    quote.bid_size = load<std::uint32_t>(record, 32);
-    quote.ask_size = load<std::uint32_t>(record, 36);
-    assign_record_symbol(quote.symbol, received, quote_symbol_at);
-}
-
-// Read as a quote is, for the same reasons.
-[[gnu::always_inline]] inline void read_trade(Bytes received, TradeRecord& trade)
-{
-    std::array<std::uint8_t, trade_symbol_at> fixed;
-    std::copy_n(received.begin(), fixed.size(), fixed.begin());
-    Bytes const record(fixed);
-    trade.exchange = load<std::uint16_t>(record, 4);
-    trade.trade_time = load<std::uint64_t>(record, 8);
-    trade.tick = load<std::int8_t>(record, 17);
-    trade.flags = record[18];
-    trade.size = load<std::uint32_t>(record, 20);
-    trade.seq = load<std::uint32_t>(record, 24);
-    trade.volume = load<std::uint64_t>(record, 32);
-    std::tie(trade.price, trade.price_2) = load_prices(record, 40);
-    std::tie(trade.price_3, trade.price_4) = load_prices(record, 56);
-    std::tie(trade.price_5, trade.price_6) = load_prices(record, 72);
-    trade.price_7 = fixed_point(load<std::int64_t>(record, 88));
-    assign_record_symbol(trade.symbol, received, trade_symbol_at);
-}
 
 // The fields a venue slot and a market maker's entry share, at the start of either.
 DepthLevel read_level(Bytes level)
@@ -300,11 +196,13 @@ Result<MarketWireRecord> decode_fixed_layout(Bytes record)
     case 1:
         if (record.size() < quote_symbol_at + symbol_length(record))
             return fail(fmt::format("quote of {} bytes", record.size()));
-        return read_in_place<QuoteRecord>(record, [](Bytes bytes, QuoteRecord& quote) { read_quote(bytes, quote); });
+        return read_in_place<QuoteRecord>(
+            record, [](Bytes bytes, QuoteRecord& quote) { detail::read_quote(bytes, quote); });
     case 2:
         if (record.size() < trade_symbol_at + symbol_length(record))
             return fail(fmt::format("trade of {} bytes", record.size()));
-        return read_in_place<TradeRecord>(record, [](Bytes bytes, TradeRecord& trade) { read_trade(bytes, trade); });
+        return read_in_place<TradeRecord>(
+            record, [](Bytes bytes, TradeRecord& trade) { detail::read_trade(bytes, trade); });
     case 4:
         if (record.size() < depth_entries_at)
             return fail(fmt::format("level2 of {} bytes", record.size()));
@@ -704,7 +602,12 @@ std::vector<FramePart> split_market_frame(Bytes message)
     return parts;
 }
 
-Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
+void detail::assign_other_symbol(Symbol& out, Bytes symbol)
+{
+    assign_cleaned_symbol(out, symbol);
+}
+
+Result<void> detail::decode_other_record(Bytes record, MarketWireRecord& into)
 {
     if (record.size() >= 4 && record[0] == 0x01) {
         switch (record[1]) {

@@ -97,14 +97,15 @@ void set_spread(core::Quote& quote, double bid, double ask)
 
 void handle_record(MarketParserState& state, binwire::QuoteRecord const& record, Outputs& out)
 {
-    note_record_age(state, record.quote_time);
-    if (state.trade_tracked.contains(record.symbol))
-        state.quote_reference[record.symbol] = QuoteReference { record.bid, record.ask };
-    if (auto pending = state.pending_snapshots.find(record.symbol); pending != state.pending_snapshots.end())
-        pending->second.newest_quote_time = std::max(pending->second.newest_quote_time, record.quote_time);
-
+    // The quote's symbol is the one the tables are keyed by.
     core::Quote quote;
     quote.symbol = record.symbol;
+    note_record_age(state, record.quote_time);
+    if (state.trade_tracked.contains(quote.symbol))
+        state.quote_reference[quote.symbol] = QuoteReference { record.bid, record.ask };
+    if (auto pending = state.pending_snapshots.find(quote.symbol); pending != state.pending_snapshots.end())
+        pending->second.newest_quote_time = std::max(pending->second.newest_quote_time, record.quote_time);
+
     quote.bid = record.bid;
     quote.ask = record.ask;
     quote.bid_size = record.bid_size;
@@ -133,19 +134,19 @@ std::int8_t side_from_quote(QuoteReference const& reference, double price)
     return price > mid ? 1 : price < mid ? -1 : 0;
 }
 
-std::int8_t classify_trade(MarketParserState& state, binwire::TradeRecord const& trade)
+std::int8_t classify_trade(MarketParserState& state, binwire::TradeRecord const& trade, std::string const& symbol)
 {
     std::int8_t side = 0;
-    if (auto reference = state.quote_reference.find(trade.symbol); reference != state.quote_reference.end())
+    if (auto reference = state.quote_reference.find(symbol); reference != state.quote_reference.end())
         side = side_from_quote(reference->second, trade.price);
     if (side == 0 && trade.tick != 0)
         side = trade.tick > 0 ? 1 : -1;
     if (side == 0) {
-        if (auto last = state.last_side.find(trade.symbol); last != state.last_side.end())
+        if (auto last = state.last_side.find(symbol); last != state.last_side.end())
             side = last->second;
     }
     if (side != 0)
-        state.last_side[trade.symbol] = side;
+        state.last_side[symbol] = side;
     return side;
 }
 
@@ -164,10 +165,10 @@ std::uint64_t advance_session_volume(SessionVolume& entry, binwire::TradeRecord 
     return trade.volume > entry.excluded ? trade.volume - entry.excluded : 0;
 }
 
-core::Quote trade_quote(binwire::TradeRecord const& trade, std::uint64_t session_volume)
+core::Quote trade_quote(binwire::TradeRecord const& trade, std::string symbol, std::uint64_t session_volume)
 {
     core::Quote quote;
-    quote.symbol = trade.symbol;
+    quote.symbol = std::move(symbol);
     quote.last_trade = first_nonzero({ trade.price_5, trade.price });
     quote.last = nonzero(trade.price);
     if (!has_bits(trade.flags, not_last_price))
@@ -189,22 +190,24 @@ core::Quote trade_quote(binwire::TradeRecord const& trade, std::uint64_t session
 
 void handle_record(MarketParserState& state, binwire::TradeRecord const& trade, Outputs& out)
 {
+    // The symbol as the tables are keyed by it; it goes on as the quote's.
+    std::string symbol(trade.symbol);
     note_record_age(state, trade.trade_time);
-    if (auto pending = state.pending_snapshots.find(trade.symbol); pending != state.pending_snapshots.end()) {
+    if (auto pending = state.pending_snapshots.find(symbol); pending != state.pending_snapshots.end()) {
         pending->second.newest_trade_time = std::max(pending->second.newest_trade_time, trade.trade_time);
         if (!has_bits(trade.flags, not_last_price))
             pending->second.last_price_trade_seen = true;
     }
-    if (state.trade_tracked.contains(trade.symbol)) {
-        auto const side = classify_trade(state, trade);
+    if (state.trade_tracked.contains(symbol)) {
+        auto const side = classify_trade(state, trade, symbol);
         auto print = format_trade_print(
             trade.price, trade.size, trade.tick, trade.seq, trade.trade_time, venue_name(state, trade.exchange));
         print.side = side;
         print.counts_volume = !has_bits(trade.flags, not_volume);
-        emit(out, event::TradePrints { trade.symbol, { std::move(print) }, false });
+        emit(out, event::TradePrints { symbol, { std::move(print) }, false });
     }
-    auto const session_volume = advance_session_volume(state.session_volumes[trade.symbol], trade);
-    emit(out, event::QuoteUpdate { trade_quote(trade, session_volume) });
+    auto const session_volume = advance_session_volume(state.session_volumes[symbol], trade);
+    emit(out, event::QuoteUpdate { trade_quote(trade, std::move(symbol), session_volume) });
 }
 
 // Books -----------------------------------------------------------------------------------------
@@ -294,7 +297,7 @@ void handle_record(MarketParserState& state, binwire::DepthRecord const& depth, 
         levels.add(row.ask_price, row.ask_size, false);
         levels.add(row.bid_price, row.bid_size, true);
     }
-    emit(out, event::BookUpdate { depth.symbol, levels.take(), std::move(rows) });
+    emit(out, event::BookUpdate { std::string(depth.symbol), levels.take(), std::move(rows) });
 }
 
 // Snapshots -------------------------------------------------------------------------------------

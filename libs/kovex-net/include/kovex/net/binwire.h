@@ -5,6 +5,7 @@
 #pragma once
 
 #include <kovex/core/result.h>
+#include <kovex/net/binwire_symbol.h>
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,7 @@ using Bytes = std::span<std::uint8_t const>;
 // Fixed-layout records ------------------------------------------------------------------------
 
 struct QuoteRecord {
-    std::string symbol;
+    Symbol symbol;
     std::uint16_t bid_exchange { 0 };
     std::uint16_t ask_exchange { 0 };
     std::uint64_t quote_time { 0 }; // ms since the Unix epoch, 0 when absent
@@ -38,7 +39,7 @@ struct QuoteRecord {
 };
 
 struct TradeRecord {
-    std::string symbol;
+    Symbol symbol;
     std::uint16_t exchange { 0 };
     std::uint64_t trade_time { 0 };
     std::int8_t tick { 0 };
@@ -69,7 +70,7 @@ struct DepthLevel {
 };
 
 struct DepthRecord {
-    std::string symbol;
+    Symbol symbol;
     std::vector<DepthLevel> slots; // at most 24
     std::vector<DepthLevel> entries;
     bool operator==(DepthRecord const&) const = default;
@@ -242,8 +243,9 @@ std::vector<FramePart> split_market_frame(Bytes message);
 Result<MarketWireRecord> decode_market_record(Bytes record);
 
 // As above, into `into`, reusing its storage when it holds a record of the same kind: the
-// hot path of the quote stream decodes each record without building one.
-Result<void> decode_market_record(Bytes record, MarketWireRecord& into);
+// hot path of the quote stream decodes each record without building one. Defined inline in
+// binwire_in_place.h.
+inline Result<void> decode_market_record(Bytes record, MarketWireRecord& into);
 
 // The framing error of the bytes of `message` from `at` on, where splitting stopped.
 std::string framing_error_text(Bytes message, std::size_t at);
@@ -342,3 +344,5 @@ inline std::string malformed_text(std::string_view error)
 }
 
 } // namespace kovex::net::binwire
+
+#include <kovex/net/binwire_in_place.h>

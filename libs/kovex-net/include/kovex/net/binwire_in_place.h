@@ -1,0 +1,159 @@
+// The stream's path through the market records: a whole quote or trade read into the record
+// the previous one left, inline where the records are walked, so that the common record costs
+// no call; every other record goes out of line. Included by binwire.h, after the records.
+#pragma once
+
+#include <kovex/net/binwire.h>
+
+namespace kovex::net::binwire {
+
+namespace detail {
+
+inline constexpr std::size_t quote_symbol_at = 40;
+inline constexpr std::size_t trade_symbol_at = 96;
+inline constexpr std::size_t short_symbol_room = 8;
+static_assert(quote_symbol_at >= short_symbol_room && trade_symbol_at >= short_symbol_room);
+
+// The bytes of a value as a little-endian field holds them.
+template<typename T>
+[[gnu::always_inline]] inline std::array<char, sizeof(T)> little_endian_bytes(T value)
+{
+    auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(raw.begin(), raw.end());
+    return raw;
+}
+
+// A fixed-point int64 (the price × 1,000,000) as the double nearest to its quotient.
+inline double fixed_point(std::int64_t value)
+{
+    return static_cast<double>(value) / 1e6;
+}
+
+// Two fixed-point prices converted at once: one packed division (a GCC/Clang vector of two lanes)
+// does the work of two scalar ones in the time of one. Each lane is an IEEE division of its own,
+// so both prices come out bit for bit as fixed_point gives them.
+[[gnu::always_inline]] inline std::pair<double, double> fixed_points(std::int64_t first, std::int64_t second)
+{
+    using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
+    Doubles const values { static_cast<double>(first), static_cast<double>(second) };
+    Doubles const prices = values / Doubles { 1e6, 1e6 };
+    return { prices[0], prices[1] };
+}
+
+// The two prices at `at` and `at + 8`.
+[[gnu::always_inline]] inline std::pair<double, double> load_prices(Bytes bytes, std::size_t at)
+{
+    return fixed_points(load<std::int64_t>(bytes, at), load<std::int64_t>(bytes, at + 8));
+}
+
+inline bool is_lowercase_letter(char byte)
+{
+    return byte >= 'a' && byte <= 'z';
+}
+
+// Byte 3 of a quote or trade: how many symbol bytes follow the fixed part.
+inline std::size_t symbol_length(Bytes record)
+{
+    return record[3];
+}
+
+// The cleaned symbol of any other length or with a byte above 0x7F, repaired where it is not
+// UTF-8; out of line, off the common path.
+void assign_other_symbol(Symbol& out, Bytes symbol);
+
+// The cleaned symbol of a quote or trade (the record checked to hold it) into `out`. A symbol
+// of one to eight ASCII bytes, nearly every one, is read without a branch on its length or on
+// its cleaning, which vary from record to record and would be mispredicted: one word read from
+// the eight bytes that end where the symbol ends (the fixed fields in front of it are longer
+// than that, so the read stays inside the record), shifted down to the symbol, shifted once more
+// when its first letter goes, and laid into `out` as eight bytes of which the kept ones count. Any other
+// symbol takes assign_other_symbol.
+[[gnu::always_inline]] inline void assign_record_symbol(Symbol& out, Bytes record, std::size_t symbol_at)
+{
+    auto const length = symbol_length(record);
+    if (length == 0 || length > short_symbol_room) [[unlikely]] {
+        assign_other_symbol(out, record.subspan(symbol_at, length));
+        return;
+    }
+    auto const word = load<std::uint64_t>(record, symbol_at + length - short_symbol_room);
+    auto const symbol = word >> (8 * (short_symbol_room - length));
+    if ((symbol & 0x8080'8080'8080'8080) != 0) [[unlikely]] {
+        assign_other_symbol(out, record.subspan(symbol_at, length));
+        return;
+    }
+    std::size_t const dropped = is_lowercase_letter(static_cast<char>(symbol & 0xFF)) ? 1 : 0;
+    out.assign_word(little_endian_bytes(symbol >> (8 * dropped)), length - dropped);
+}
+
+// Every field is loaded before the first is stored: loaded after a store to `quote`, each would
+// be loaded again, since as far as the compiler knows that store could have changed the bytes.
+[[gnu::always_inline]] inline void read_quote(Bytes record, QuoteRecord& quote)
+{
+    auto const bid_exchange = load<std::uint16_t>(record, 4);
+    auto const ask_exchange = load<std::uint16_t>(record, 6);
+    auto const quote_time = load<std::uint64_t>(record, 8);
+    auto const prices = load_prices(record, 16);
+    auto const bid_size = load<std::uint32_t>(record, 32);
+    auto const ask_size = load<std::uint32_t>(record, 36);
+    quote.bid_exchange = bid_exchange;
+    quote.ask_exchange = ask_exchange;
+    quote.quote_time = quote_time;
+    std::tie(quote.bid, quote.ask) = prices;
+    quote.bid_size = bid_size;
+    quote.ask_size = ask_size;
+    assign_record_symbol(quote.symbol, record, quote_symbol_at);
+}
+
+// Read as a quote is, for the same reason.
+[[gnu::always_inline]] inline void read_trade(Bytes record, TradeRecord& trade)
+{
+    auto const exchange = load<std::uint16_t>(record, 4);
+    auto const trade_time = load<std::uint64_t>(record, 8);
+    auto const tick = load<std::int8_t>(record, 17);
+    auto const flags = record[18];
+    auto const size = load<std::uint32_t>(record, 20);
+    auto const seq = load<std::uint32_t>(record, 24);
+    auto const volume = load<std::uint64_t>(record, 32);
+    auto const prices_1_2 = load_prices(record, 40);
+    auto const prices_3_4 = load_prices(record, 56);
+    auto const prices_5_6 = load_prices(record, 72);
+    auto const price_7 = fixed_point(load<std::int64_t>(record, 88));
+    trade.exchange = exchange;
+    trade.trade_time = trade_time;
+    trade.tick = tick;
+    trade.flags = flags;
+    trade.size = size;
+    trade.seq = seq;
+    trade.volume = volume;
+    std::tie(trade.price, trade.price_2) = prices_1_2;
+    std::tie(trade.price_3, trade.price_4) = prices_3_4;
+    std::tie(trade.price_5, trade.price_6) = prices_5_6;
+    trade.price_7 = price_7;
+    assign_record_symbol(trade.symbol, record, trade_symbol_at);
+}
+
+// Every record but a whole quote or trade landing on a record of its own kind.
+Result<void> decode_other_record(Bytes record, MarketWireRecord& into);
+
+} // namespace detail
+
+[[gnu::always_inline]] inline Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
+{
+    if (record.size() >= 4 && record[0] == 0x01) [[likely]] {
+        if (record[1] == 1 && record.size() >= detail::quote_symbol_at + detail::symbol_length(record)) {
+            if (auto* quote = std::get_if<QuoteRecord>(&into)) [[likely]] {
+                detail::read_quote(record, *quote);
+                return {};
+            }
+        } else if (record[1] == 2 && record.size() >= detail::trade_symbol_at + detail::symbol_length(record)) {
+            if (auto* trade = std::get_if<TradeRecord>(&into)) [[likely]] {
+                detail::read_trade(record, *trade);
+                return {};
+            }
+        }
+    }
+    return detail::decode_other_record(record, into);
+}
+
+} // namespace kovex::net::binwire
