@@ -233,17 +233,18 @@ void report(benchmark::State& state, Stream const& stream)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes));
 }
 
-// The stream's own path: each message's records walked in place, each decoded into one reused
-// record, every field of it read.
+// The stream's own path: each message's records walked in place, each decoded into the previous
+// record of its kind, every field of it read.
 void BM_MarketCodecMixedDecode(benchmark::State& state)
 {
     auto const stream = mixed_stream(static_cast<std::size_t>(state.range(0)));
-    wire::MarketWireRecord record;
+    std::array<wire::MarketWireRecord, wire::market_record_kinds> records;
     std::size_t failed = 0;
     for (auto _ : state) {
         FieldReader reader;
         for (auto const& message : stream.messages) {
             auto const error = wire::for_each_market_record(bytes_of(message), [&](Bytes bytes) {
+                auto& record = records[wire::market_record_kind(bytes)];
                 if (!wire::decode_market_record(bytes, record)) {
                     ++failed;
                     return;

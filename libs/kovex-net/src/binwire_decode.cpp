@@ -89,13 +89,6 @@ template<typename Text>
     assign_text(out, bytes);
 }
 
-template<typename T>
-Result<T> read_field(Cursor& in)
-{
-    auto const bytes = KX_TRY(in.take(sizeof(T)));
-    return load<T>(bytes, 0);
-}
-
 Result<std::string> read_symbol(Cursor& in)
 {
     return clean_symbol(KX_TRY(in.text8()));
@@ -114,27 +107,26 @@ constexpr std::size_t mmid_at = 28;
 constexpr std::size_t mmid_size = 8;
 
 // The fields a venue slot and a market maker's entry share, at the start of either.
-DepthLevel read_level(Bytes level)
+void read_level(Bytes level, DepthLevel& out)
 {
-    DepthLevel out;
     out.bid_price = load<double>(level, 0);
     out.ask_price = load<double>(level, 8);
     out.bid_size = load<std::uint32_t>(level, 16);
     out.ask_size = load<std::uint32_t>(level, 20);
     out.venue = load<std::uint16_t>(level, 24);
-    return out;
 }
 
 // The id ends at its first zero byte; one without a zero fills all eight.
-std::string read_mmid(Bytes entry)
+void read_mmid(Bytes entry, std::string& out)
 {
     auto const id = entry.subspan(mmid_at, mmid_size);
     auto const end = std::find(id.begin(), id.end(), std::uint8_t { 0 });
-    return utf8_lossy(id.first(static_cast<std::size_t>(end - id.begin())));
+    assign_text(out, id.first(static_cast<std::size_t>(end - id.begin())));
 }
 
 // Both counts are clamped to what the layout and the record's length hold, so no field is read
-// beyond the record whatever the counts say.
+// beyond the record whatever the counts say. The lists are sized and written over, so that a
+// book read into the previous book keeps its lists' storage and its ids'.
 void read_depth(Bytes record, DepthRecord& depth)
 {
     assign_cleaned_symbol(
@@ -142,15 +134,17 @@ void read_depth(Bytes record, DepthRecord& depth)
     auto const slots = std::min<std::size_t>(record[48], depth_slot_room);
     auto const entries
         = std::min<std::size_t>(load<std::uint16_t>(record, 50), (record.size() - depth_entries_at) / depth_entry_size);
-    depth.slots.reserve(slots);
-    for (std::size_t i = 0; i < slots; ++i)
-        depth.slots.push_back(read_level(record.subspan(depth_slots_at + i * depth_slot_size, depth_slot_size)));
-    depth.entries.reserve(entries);
+    depth.slots.resize(slots);
+    for (std::size_t i = 0; i < slots; ++i) {
+        auto& slot = depth.slots[i];
+        read_level(record.subspan(depth_slots_at + i * depth_slot_size, depth_slot_size), slot);
+        slot.mmid.clear();
+    }
+    depth.entries.resize(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         auto const bytes = record.subspan(depth_entries_at + i * depth_entry_size, depth_entry_size);
-        auto entry = read_level(bytes);
-        entry.mmid = read_mmid(bytes);
-        depth.entries.push_back(std::move(entry));
+        read_level(bytes, depth.entries[i]);
+        read_mmid(bytes, depth.entries[i].mmid);
     }
 }
 
@@ -166,19 +160,8 @@ Result<MarketWireRecord> read_in_place(Bytes record, Read read)
     return out;
 }
 
-// The fixed-layout record read into `into`, reusing what it holds when it is of the same kind
-// (its symbol's and lists' storage among it): the quote stream decodes without building a record.
-template<typename Record, typename Read>
-void read_reusing(Bytes record, MarketWireRecord& into, Read read)
-{
-    auto* held = std::get_if<Record>(&into);
-    if (!held)
-        held = &into.emplace<Record>();
-    read(record, *held);
-}
-
-// Every record but a whole quote or trade: built, then moved into `into`. Kept out of line, so
-// that the stream's path does not set up the frame a built record needs.
+// Every record but a whole quote, trade or book: built, then moved into `into`. Kept out of line,
+// so that the book's path does not set up the frame a built record needs.
 [[gnu::noinline]] Result<void> decode_building(Bytes record, MarketWireRecord& into)
 {
     auto decoded = decode_market_record(record);
@@ -523,53 +506,9 @@ Result<MarketWireRecord> decode_compact(Bytes record)
 
 } // namespace
 
-Result<Bytes> Cursor::take(std::size_t count)
+tl::unexpected<Error> Cursor::shortage(std::size_t count) const
 {
-    if (remaining() < count)
-        return fail(fmt::format("need {} bytes, have {}", count, remaining()));
-    auto const taken = m_bytes.subspan(m_at, count);
-    m_at += count;
-    return taken;
-}
-
-Result<std::uint8_t> Cursor::u8()
-{
-    return read_field<std::uint8_t>(*this);
-}
-
-Result<std::uint16_t> Cursor::u16()
-{
-    return read_field<std::uint16_t>(*this);
-}
-
-Result<std::uint32_t> Cursor::u32()
-{
-    return read_field<std::uint32_t>(*this);
-}
-
-Result<std::uint64_t> Cursor::u64()
-{
-    return read_field<std::uint64_t>(*this);
-}
-
-Result<std::int32_t> Cursor::i32()
-{
-    return read_field<std::int32_t>(*this);
-}
-
-Result<std::int64_t> Cursor::i64()
-{
-    return read_field<std::int64_t>(*this);
-}
-
-Result<double> Cursor::f64()
-{
-    return read_field<double>(*this);
-}
-
-Result<double> Cursor::price()
-{
-    return fixed_point(KX_TRY(i64()));
+    return fail(fmt::format("need {} bytes, have {}", count, remaining()));
 }
 
 Result<std::string> Cursor::text8()
@@ -609,20 +548,9 @@ void detail::assign_other_symbol(Symbol& out, Bytes symbol)
 
 Result<void> detail::decode_other_record(Bytes record, MarketWireRecord& into)
 {
-    if (record.size() >= 4 && record[0] == 0x01) {
-        switch (record[1]) {
-        case 1:
-            if (record.size() < quote_symbol_at + symbol_length(record))
-                break;
-            read_reusing<QuoteRecord>(record, into, [](Bytes bytes, QuoteRecord& quote) { read_quote(bytes, quote); });
-            return {};
-        case 2:
-            if (record.size() < trade_symbol_at + symbol_length(record))
-                break;
-            read_reusing<TradeRecord>(record, into, [](Bytes bytes, TradeRecord& trade) { read_trade(bytes, trade); });
-            return {};
-        default: break;
-        }
+    if (record.size() >= depth_entries_at && record[0] == 0x01 && record[1] == 4) {
+        read_reusing<DepthRecord>(record, into, [](Bytes bytes, DepthRecord& depth) { read_depth(bytes, depth); });
+        return {};
     }
     return decode_building(record, into);
 }

@@ -627,7 +627,7 @@ std::vector<ParserOutput> handle_market_frame(MarketParserState& state, binwire:
             first_malformed = error;
     };
     auto const framing = binwire::for_each_market_record(frame, [&](binwire::Bytes bytes) {
-        auto& record = state.scratch_record;
+        auto& record = state.scratch_records[binwire::market_record_kind(bytes)];
         if (auto decoded = binwire::decode_market_record(bytes, record); !decoded) {
             note_malformed(decoded.error().message);
             return;

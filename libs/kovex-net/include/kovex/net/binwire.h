@@ -265,6 +265,12 @@ T load(Bytes bytes, std::size_t at)
     return std::bit_cast<T>(raw);
 }
 
+// A fixed-point int64 (the price × 1,000,000) as the double nearest to its quotient.
+inline double fixed_point(std::int64_t value)
+{
+    return static_cast<double>(value) / 1e6;
+}
+
 } // namespace detail
 
 // Calls `on_record` with each record's bytes in order, without building a list; gives the
@@ -299,20 +305,45 @@ public:
     std::size_t remaining() const { return m_bytes.size() - m_at; }
     std::size_t position() const { return m_at; }
 
-    Result<std::uint8_t> u8();
-    Result<std::uint16_t> u16();
-    Result<std::uint32_t> u32();
-    Result<std::uint64_t> u64();
-    Result<std::int32_t> i32();
-    Result<std::int64_t> i64();
-    Result<double> f64();
+    // Inline, so that a record's reader checks each width where it reads and only a shortage
+    // leaves the line.
+    Result<std::uint8_t> u8() { return field<std::uint8_t>(); }
+    Result<std::uint16_t> u16() { return field<std::uint16_t>(); }
+    Result<std::uint32_t> u32() { return field<std::uint32_t>(); }
+    Result<std::uint64_t> u64() { return field<std::uint64_t>(); }
+    Result<std::int32_t> i32() { return field<std::int32_t>(); }
+    Result<std::int64_t> i64() { return field<std::int64_t>(); }
+    Result<double> f64() { return field<double>(); }
     // A fixed-point int64 (the price × 1,000,000) as a double.
-    Result<double> price();
+    Result<double> price()
+    {
+        auto const value = KX_TRY(i64());
+        return detail::fixed_point(value);
+    }
     // One length byte and so many bytes of UTF-8, invalid sequences replaced by U+FFFD.
     Result<std::string> text8();
-    Result<Bytes> take(std::size_t count);
+    Result<Bytes> take(std::size_t count)
+    {
+        if (remaining() < count) [[unlikely]]
+            return shortage(count);
+        auto const taken = m_bytes.subspan(m_at, count);
+        m_at += count;
+        return taken;
+    }
 
 private:
+    template<typename T>
+    Result<T> field()
+    {
+        if (remaining() < sizeof(T)) [[unlikely]]
+            return shortage(sizeof(T));
+        auto const value = detail::load<T>(m_bytes, m_at);
+        m_at += sizeof(T);
+        return value;
+    }
+    // "need {} bytes, have {}"
+    tl::unexpected<Error> shortage(std::size_t count) const;
+
     Bytes m_bytes;
     std::size_t m_at { 0 };
 };

@@ -1,9 +1,13 @@
 // The stream's path through the market records: a whole quote or trade read into the record
-// the previous one left, inline where the records are walked, so that the common record costs
-// no call; every other record goes out of line. Included by binwire.h, after the records.
+// the previous one left (its storage reused when it is of the same kind), inline where the
+// records are walked, so that the common record costs no call; every other record goes out of
+// line. Included by binwire.h, after the records.
 #pragma once
 
 #include <kovex/net/binwire.h>
+
+#include <type_traits>
+#include <variant>
 
 namespace kovex::net::binwire {
 
@@ -22,12 +26,6 @@ template<typename T>
     if constexpr (std::endian::native == std::endian::big)
         std::reverse(raw.begin(), raw.end());
     return raw;
-}
-
-// A fixed-point int64 (the price × 1,000,000) as the double nearest to its quotient.
-inline double fixed_point(std::int64_t value)
-{
-    return static_cast<double>(value) / 1e6;
 }
 
 // Two fixed-point prices converted at once: one packed division (a GCC/Clang vector of two lanes)
@@ -133,24 +131,89 @@ void assign_other_symbol(Symbol& out, Bytes symbol);
     assign_record_symbol(trade.symbol, record, trade_symbol_at);
 }
 
-// Every record but a whole quote or trade landing on a record of its own kind.
+// `into` made a record of that kind; out of line, as kinds change far less often than records.
+template<typename Record>
+[[gnu::noinline]] Record& hold(MarketWireRecord& into)
+{
+    return into.template emplace<Record>();
+}
+
+// The fixed-layout record read into `into`, reusing what it holds when it is of the same kind
+// (its symbol's and lists' storage among it): the stream decodes without building a record.
+// `read` is a callable, not a function pointer, so that an always-inlined reader inlines at every
+// optimisation level.
+template<typename Record, typename Read>
+[[gnu::always_inline]] inline void read_reusing(Bytes record, MarketWireRecord& into, Read read)
+{
+    auto* held = std::get_if<Record>(&into);
+    if (!held) [[unlikely]]
+        held = &hold<Record>(into);
+    read(record, *held);
+}
+
+// Every record but a whole quote or trade.
 Result<void> decode_other_record(Bytes record, MarketWireRecord& into);
 
+template<typename Record, std::size_t Kind = 0>
+constexpr std::size_t kind_of()
+{
+    if constexpr (std::is_same_v<std::variant_alternative_t<Kind, MarketWireRecord>, Record>)
+        return Kind;
+    else
+        return kind_of<Record, Kind + 1>();
+}
+
 } // namespace detail
+
+inline constexpr std::size_t market_record_kinds = std::variant_size_v<MarketWireRecord>;
+
+// The kind (the alternative of MarketWireRecord) the record decodes to, when it decodes, read off
+// its first two bytes: a stream that keeps one record of each kind decodes each record into the
+// previous one of its kind, whatever came between, and so keeps every kind's storage.
+inline std::size_t market_record_kind(Bytes record)
+{
+    using detail::kind_of;
+    if (record.size() < 2)
+        return kind_of<IgnoredRecord>();
+    if (record[0] == 0x01) {
+        switch (record[1]) {
+        case 1: return kind_of<QuoteRecord>();
+        case 2: return kind_of<TradeRecord>();
+        case 4: return kind_of<DepthRecord>();
+        default: return kind_of<IgnoredRecord>();
+        }
+    }
+    if (record[0] != 0xA1)
+        return kind_of<IgnoredRecord>();
+    switch (record[1]) {
+    case 0x10: return kind_of<QuoteSnapshotRecord>();
+    case 0x11: return kind_of<TapeBacklogRecord>();
+    case 0x81: return kind_of<AuthReplyRecord>();
+    case 0x82: return kind_of<SubscribeReplyRecord>();
+    case 0x83: return kind_of<UnsubscribeReplyRecord>();
+    case 0x84: return kind_of<PongRecord>();
+    case 0x85: return kind_of<ServerErrorRecord>();
+    case 0x86: return kind_of<ExpiriesReplyRecord>();
+    case 0x87: return kind_of<ContractsReplyRecord>();
+    case 0x90: return kind_of<TokenNoticeRecord>();
+    case 0x91: return kind_of<MarketStatusRecord>();
+    case 0x92: return kind_of<ExchangeTableRecord>();
+    default: return kind_of<IgnoredRecord>();
+    }
+}
 
 [[gnu::always_inline]] inline Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
 {
     if (record.size() >= 4 && record[0] == 0x01) [[likely]] {
         if (record[1] == 1 && record.size() >= detail::quote_symbol_at + detail::symbol_length(record)) {
-            if (auto* quote = std::get_if<QuoteRecord>(&into)) [[likely]] {
-                detail::read_quote(record, *quote);
-                return {};
-            }
-        } else if (record[1] == 2 && record.size() >= detail::trade_symbol_at + detail::symbol_length(record)) {
-            if (auto* trade = std::get_if<TradeRecord>(&into)) [[likely]] {
-                detail::read_trade(record, *trade);
-                return {};
-            }
+            detail::read_reusing<QuoteRecord>(
+                record, into, [](Bytes bytes, QuoteRecord& quote) { detail::read_quote(bytes, quote); });
+            return {};
+        }
+        if (record[1] == 2 && record.size() >= detail::trade_symbol_at + detail::symbol_length(record)) {
+            detail::read_reusing<TradeRecord>(
+                record, into, [](Bytes bytes, TradeRecord& trade) { detail::read_trade(bytes, trade); });
+            return {};
         }
     }
     return detail::decode_other_record(record, into);

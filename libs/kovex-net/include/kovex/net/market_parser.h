@@ -132,8 +132,9 @@ struct MarketParserState {
     std::unordered_map<std::string, SessionVolume> session_volumes;
     std::map<std::uint32_t, OptionChainRequest> pending_requests;
 
-    // The record being handled, kept so that its storage serves the next one.
-    binwire::MarketWireRecord scratch_record;
+    // The last record of each kind, kept so that its storage serves the next one of that kind:
+    // quotes, trades and books come mixed.
+    std::array<binwire::MarketWireRecord, binwire::market_record_kinds> scratch_records;
 
     MalformedWarnings malformed;
 
