@@ -196,17 +196,25 @@ Result<MarketWireRecord> decode_fixed_layout(Bytes record)
 
 // Compact records -----------------------------------------------------------------------------
 
-// A list of `count` elements, counted by a u16 in front. Storage is reserved up to `reserve_cap`
-// elements and grows only as elements are read, so a huge count costs no more than the bytes
-// the record really carries.
+// A list of `count` elements, counted by a u16 in front, read into `list` in place of what it
+// held (its storage kept). Storage is reserved up to `reserve_cap` elements and grows only as
+// elements are read, so a huge count costs no more than the bytes the record really carries.
 template<typename Element, typename ReadElement>
-Result<std::vector<Element>> read_list(Cursor& in, std::size_t reserve_cap, ReadElement read_element)
+Result<void> read_list_into(Cursor& in, std::vector<Element>& list, std::size_t reserve_cap, ReadElement read_element)
 {
     auto const count = KX_TRY(in.u16());
-    std::vector<Element> list;
+    list.clear();
     list.reserve(std::min<std::size_t>(count, reserve_cap));
     for (std::size_t i = 0; i < count; ++i)
         list.push_back(KX_TRY(read_element(in)));
+    return {};
+}
+
+template<typename Element, typename ReadElement>
+Result<std::vector<Element>> read_list(Cursor& in, std::size_t reserve_cap, ReadElement read_element)
+{
+    std::vector<Element> list;
+    KX_TRY(read_list_into(in, list, reserve_cap, read_element));
     return list;
 }
 
@@ -321,11 +329,13 @@ Result<void> read_snapshot_field(Cursor& in, QuoteSnapshotRecord& record, std::s
 }
 
 // The values follow in ascending id order; the first present id without a known wire type ends
-// what can be read, and the record is what was read up to it.
-Result<QuoteSnapshotRecord> read_snapshot(Cursor& in)
+// what can be read, and the record is what was read up to it. Read into `record` in place of what
+// it held, every id it does not carry left absent.
+Result<void> read_snapshot_into(Cursor& in, QuoteSnapshotRecord& record)
 {
-    QuoteSnapshotRecord record;
-    record.symbol = KX_TRY(read_symbol(in));
+    auto symbol = KX_TRY(read_symbol(in));
+    record = QuoteSnapshotRecord {};
+    record.symbol = std::move(symbol);
     auto const low = KX_TRY(in.u64());
     auto const high = KX_TRY(in.u64());
     std::array<std::uint64_t, 2> const masks { low, high };
@@ -333,10 +343,17 @@ Result<QuoteSnapshotRecord> read_snapshot(Cursor& in)
         for (auto bits = masks[word]; bits != 0; bits &= bits - 1) {
             auto const id = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             if (id >= snapshot_wire.size())
-                return record;
+                return {};
             KX_TRY(read_snapshot_field(in, record, id));
         }
     }
+    return {};
+}
+
+Result<QuoteSnapshotRecord> read_snapshot(Cursor& in)
+{
+    QuoteSnapshotRecord record;
+    KX_TRY(read_snapshot_into(in, record));
     return record;
 }
 
@@ -351,11 +368,17 @@ Result<BacklogPrint> read_print(Cursor& in)
     return print;
 }
 
+// Read into `record` in place of what it held, its list's storage kept.
+Result<void> read_backlog_into(Cursor& in, TapeBacklogRecord& record)
+{
+    record.symbol = KX_TRY(read_symbol(in));
+    return read_list_into(in, record.prints, 64, read_print);
+}
+
 Result<TapeBacklogRecord> read_backlog(Cursor& in)
 {
     TapeBacklogRecord record;
-    record.symbol = KX_TRY(read_symbol(in));
-    record.prints = KX_TRY(read_list<BacklogPrint>(in, 64, read_print));
+    KX_TRY(read_backlog_into(in, record));
     return record;
 }
 
@@ -551,6 +574,18 @@ Result<void> detail::decode_other_record(Bytes record, MarketWireRecord& into)
     if (record.size() >= depth_entries_at && record[0] == 0x01 && record[1] == 4) {
         read_reusing<DepthRecord>(record, into, [](Bytes bytes, DepthRecord& depth) { read_depth(bytes, depth); });
         return {};
+    }
+    if (record.size() >= 2 && record[0] == 0xA1 && (record[1] == 0x10 || record[1] == 0x11)) {
+        // The snapshots and backlogs of a subscription come in a burst, one of each a symbol.
+        Cursor in(record.subspan(2));
+        Result<void> read;
+        if (record[1] == 0x10)
+            read_reusing<QuoteSnapshotRecord>(
+                record, into, [&](Bytes, QuoteSnapshotRecord& snapshot) { read = read_snapshot_into(in, snapshot); });
+        else
+            read_reusing<TapeBacklogRecord>(
+                record, into, [&](Bytes, TapeBacklogRecord& backlog) { read = read_backlog_into(in, backlog); });
+        return read;
     }
     return decode_building(record, into);
 }

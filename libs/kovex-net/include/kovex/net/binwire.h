@@ -243,8 +243,8 @@ std::vector<FramePart> split_market_frame(Bytes message);
 Result<MarketWireRecord> decode_market_record(Bytes record);
 
 // As above, into `into`, reusing its storage when it holds a record of the same kind: the
-// hot path of the quote stream decodes each record without building one. Defined inline in
-// binwire_in_place.h.
+// hot path of the quote stream decodes each record without building one. When the record
+// fails, what `into` holds is left unspecified. Defined inline in binwire_in_place.h.
 inline Result<void> decode_market_record(Bytes record, MarketWireRecord& into);
 
 // The framing error of the bytes of `message` from `at` on, where splitting stopped.
