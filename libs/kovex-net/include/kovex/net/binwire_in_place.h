@@ -65,8 +65,8 @@ void assign_other_symbol(Symbol& out, Bytes symbol);
 // its cleaning, which vary from record to record and would be mispredicted: one word read from
 // the eight bytes that end where the symbol ends (the fixed fields in front of it are longer
 // than that, so the read stays inside the record), shifted down to the symbol, shifted once more
-// when its first letter goes, and laid into `out` as eight bytes of which the kept ones count. Any other
-// symbol takes assign_other_symbol.
+// when its first letter goes, and laid into `out` as eight bytes of which the kept ones count.
+// Any other symbol takes assign_other_symbol.
 [[gnu::always_inline]] inline void assign_record_symbol(Symbol& out, Bytes record, std::size_t symbol_at)
 {
     auto const length = symbol_length(record);
@@ -131,24 +131,24 @@ void assign_other_symbol(Symbol& out, Bytes symbol);
     assign_record_symbol(trade.symbol, record, trade_symbol_at);
 }
 
-// `into` made a record of that kind; out of line, as kinds change far less often than records.
+// `into` made a record of that kind: out of line, as the kind changes far less often than the
+// record.
 template<typename Record>
-[[gnu::noinline]] Record& hold(MarketWireRecord& into)
+[[gnu::noinline]] void hold(MarketWireRecord& into)
 {
-    return into.template emplace<Record>();
+    into.template emplace<Record>();
 }
 
-// The fixed-layout record read into `into`, reusing what it holds when it is of the same kind
-// (its symbol's and lists' storage among it): the stream decodes without building a record.
-// `read` is a callable, not a function pointer, so that an always-inlined reader inlines at every
-// optimisation level.
+// The record read into `into`, reusing what it holds when it is of the same kind (its symbol's
+// and lists' storage among it): the stream decodes without building a record. The kind is
+// checked once, the record taken without a second check. `read` is a callable, not a function
+// pointer, so that an always-inlined reader inlines at every optimisation level.
 template<typename Record, typename Read>
 [[gnu::always_inline]] inline void read_reusing(Bytes record, MarketWireRecord& into, Read read)
 {
-    auto* held = std::get_if<Record>(&into);
-    if (!held) [[unlikely]]
-        held = &hold<Record>(into);
-    read(record, *held);
+    if (!std::holds_alternative<Record>(into)) [[unlikely]]
+        hold<Record>(into);
+    read(record, *std::get_if<Record>(&into));
 }
 
 // Every record but a whole quote or trade.
