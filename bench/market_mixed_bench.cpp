@@ -6,6 +6,7 @@
 #include "market_records.h"
 
 #include <kovex/net/binwire.h>
+#include <kovex/testing/allocation_count.h>
 
 #include <benchmark/benchmark.h>
 
@@ -240,6 +241,7 @@ void BM_MarketCodecMixedDecode(benchmark::State& state)
     auto const stream = mixed_stream(static_cast<std::size_t>(state.range(0)));
     std::array<wire::MarketWireRecord, wire::market_record_kinds> records;
     std::size_t failed = 0;
+    auto const allocations_at_start = testing::allocation_count();
     for (auto _ : state) {
         FieldReader reader;
         for (auto const& message : stream.messages) {
@@ -258,6 +260,9 @@ void BM_MarketCodecMixedDecode(benchmark::State& state)
     if (failed > 0)
         state.SkipWithError("a record of the stream failed to decode");
     report(state, stream);
+    // What remains are the lists of the rare records built afresh (the exchange table's).
+    state.counters["allocations/record"] = static_cast<double>(testing::allocation_count() - allocations_at_start)
+        / static_cast<double>(state.iterations() * stream.records);
 }
 BENCHMARK(BM_MarketCodecMixedDecode)->Arg(10)->Arg(1'000);
 
