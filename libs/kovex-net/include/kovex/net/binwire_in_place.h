@@ -204,13 +204,15 @@ inline std::size_t market_record_kind(Bytes record)
 
 [[gnu::always_inline]] inline Result<void> decode_market_record(Bytes record, MarketWireRecord& into)
 {
-    if (record.size() >= 4 && record[0] == 0x01) [[likely]] {
-        if (record[1] == 1 && record.size() >= detail::quote_symbol_at + detail::symbol_length(record)) {
+    if (record.size() >= 4) [[likely]] {
+        // The first two bytes at once: 0x01 (fixed layout), then 1 (a quote) or 2 (a trade).
+        auto const layout_and_kind = detail::load<std::uint16_t>(record, 0);
+        if (layout_and_kind == 0x0101 && record.size() >= detail::quote_symbol_at + detail::symbol_length(record)) {
             detail::read_reusing<QuoteRecord>(
                 record, into, [](Bytes bytes, QuoteRecord& quote) { detail::read_quote(bytes, quote); });
             return {};
         }
-        if (record[1] == 2 && record.size() >= detail::trade_symbol_at + detail::symbol_length(record)) {
+        if (layout_and_kind == 0x0201 && record.size() >= detail::trade_symbol_at + detail::symbol_length(record)) {
             detail::read_reusing<TradeRecord>(
                 record, into, [](Bytes bytes, TradeRecord& trade) { detail::read_trade(bytes, trade); });
             return {};
