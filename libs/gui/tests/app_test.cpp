@@ -321,6 +321,41 @@ TEST(Frames, AWindowRedrawsWhenAnEntityItReadNotifies)
     EXPECT_EQ(t.bounds(window, "bar")->size.width, 25);
 }
 
+TEST(Frames, AnEntityReadUntrackedRedrawsNoWindowUntilTheViewItselfNotifies)
+{
+    struct Store {
+        int value { 0 };
+    };
+    struct Follows {
+        Entity<Store> store;
+        AnyElement render(Window&, Context<Follows>& cx)
+        {
+            auto width = static_cast<float>(store.read_untracked(cx.app()).value);
+            return div().id("bar").w(px(width)).h(px(1));
+        }
+    };
+    for (bool const cached : { false, true }) {
+        TestApp t;
+        auto store = t.app().new_entity(Store { 10 });
+        auto view = t.app().new_entity(Follows { store });
+        auto shown = cached ? AnyView(view).cached() : AnyView(view);
+        auto& window = t.draw({ 100, 100 }, [&] { return div().size_full().child(AnyElement(shown)); });
+        auto const frames = window.frame_count();
+        store.update(t.app(), [](Store& state, Context<Store>& cx) {
+            state.value = 25;
+            cx.notify();
+        });
+        EXPECT_FALSE(window.needs_draw()) << cached;
+        t.run_until_parked();
+        EXPECT_EQ(window.frame_count(), frames) << cached;
+        EXPECT_EQ(t.bounds(window, "bar")->size.width, 10) << cached;
+
+        view.update(t.app(), [](Follows&, Context<Follows>& cx) { cx.notify(); });
+        t.run_until_parked();
+        EXPECT_EQ(t.bounds(window, "bar")->size.width, 25) << cached;
+    }
+}
+
 TEST(Frames, NextFrameCallbacksRunOnceAtTheStartOfTheNextFrame)
 {
     TestApp t;

@@ -157,6 +157,8 @@ public:
     WeakEntity<T> downgrade() const;
 
     T const& read(App& app) const;
+    // Reads without making the window being drawn depend on the entity (App::read_untracked).
+    T const& read_untracked(App& app) const;
     template<typename F>
     decltype(auto) update(App& app, F&& fn) const;
 
@@ -253,6 +255,12 @@ public:
     }
     template<typename T>
     T const& read(Entity<T> const& entity);
+    // A read that the window being drawn does not record: a notify of the entity redraws no
+    // window for it. For a view that follows the entity through an observer of its own, which
+    // notifies the view only for the changes it shows (a widget reading a few symbols of the
+    // market store that changes with every quote).
+    template<typename T>
+    T const& read_untracked(Entity<T> const& entity);
     template<typename T, typename F>
     decltype(auto) update(Entity<T> const& entity, F&& fn);
     std::size_t entity_count() const;
@@ -612,6 +620,12 @@ T const& Entity<T>::read(App& app) const
 }
 
 template<typename T>
+T const& Entity<T>::read_untracked(App& app) const
+{
+    return app.read_untracked(*this);
+}
+
+template<typename T>
 template<typename F>
 decltype(auto) Entity<T>::update(App& app, F&& fn) const
 {
@@ -648,11 +662,18 @@ Entity<T> App::new_entity(F&& build)
 template<typename T>
 T const& App::read(Entity<T> const& entity)
 {
+    auto const& value = read_untracked(entity);
+    record_access(entity.id());
+    return value;
+}
+
+template<typename T>
+T const& App::read_untracked(Entity<T> const& entity)
+{
     m_thread.check();
     auto& slot = slot_of(entity.id());
     if (!slot.state)
         detail::fatal("gui: an entity was read while it is being updated");
-    record_access(entity.id());
     return static_cast<detail::TypedBox<T>&>(*slot.state).value;
 }
 

@@ -287,8 +287,10 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
     if (!balance_store.balance)
         return loading_state(app);
     auto const balance = *balance_store.balance;
-    auto const summary
-        = account_summary(balance, stores.positions.read(app), stores.market.read(app), account_today(*clock));
+    // The market store changes with every quote of every symbol; the view follows the held
+    // symbols' quotes itself (account_details_on_quotes), so no other quote redraws the window.
+    auto const summary = account_summary(
+        balance, stores.positions.read(app), stores.market.read_untracked(app), account_today(*clock));
 
     BalanceChartInputs chart {
         account_chart_series(stores.pnl.read(app), selected_range, account_now(*clock)),

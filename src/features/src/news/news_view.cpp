@@ -429,7 +429,9 @@ std::uint64_t count_new_listed(NewsView const& view, gui::App& app)
 
 std::optional<ChangeLabel> symbol_change_label(NewsView const& view, std::string_view symbol, gui::App& app)
 {
-    auto const quote = app::market_store_quote(view.stores.market.read(app), symbol);
+    // Untracked: the chips' quotes reach the view through on_market_change, which notifies only
+    // when a chip's text changes, so other symbols' quotes redraw no window.
+    auto const quote = app::market_store_quote(view.stores.market.read_untracked(app), symbol);
     if (!quote || !quote->quote.last || !quote->quote.net_change)
         return std::nullopt;
     double const change = *quote->quote.net_change;

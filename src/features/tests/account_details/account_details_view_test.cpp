@@ -166,10 +166,13 @@ TEST(AccountDetailsView, FollowsTheQuotesOfHeldSymbolsOnly)
     EXPECT_THAT(w.view.read(w.t.app()).quote_symbols, ::testing::ElementsAre("AAPL", "MSFT"));
 
     int const before = w.redraws;
+    auto const frames = w.window->frame_count();
     w.quote("ZZZ", 5);
     EXPECT_EQ(w.redraws, before) << "a symbol the account does not hold";
+    EXPECT_EQ(w.window->frame_count(), frames) << "nor does the window draw for it";
     w.quote("AAPL", 5);
     EXPECT_EQ(w.redraws, before + 1);
+    EXPECT_EQ(w.window->frame_count(), frames + 1);
 }
 
 TEST(AccountDetailsView, ShowsThePlaceholderWithoutPointsAndTheChartWithThemAndFollowsTheHover)

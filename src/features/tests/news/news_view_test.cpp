@@ -306,6 +306,28 @@ TEST(NewsViewChanges, ChangeLabelsFromLastAndNetChange)
     EXPECT_EQ(w.state().chip_changes, (std::vector<std::optional<std::string>> { std::nullopt }));
 }
 
+TEST(NewsViewChanges, OnlyAQuoteThatChangesAChipDrawsTheWindow)
+{
+    NewsWidget w;
+    w.quote("SPY", 101, 1);
+    struct Case {
+        char const* symbol;
+        double last;
+        double change;
+        std::uint64_t frames;
+    };
+    for (auto const& [symbol, last, change, frames] : std::vector<Case> {
+             { "QQQ", 300, 3, 0 }, // not a chip of the widget
+             { "SPY", 101, 1, 0 }, // the chip's text stays "+1.00%"
+             { "SPY", 98, -2, 1 },
+         }) {
+        auto const before = w.window->frame_count();
+        w.quote(symbol, last, change);
+        EXPECT_EQ(w.window->frame_count() - before, frames) << symbol << " " << last;
+    }
+    EXPECT_TRUE(w.drew_text("-2.00%"));
+}
+
 TEST(NewsViewLifecycle, ADroppedViewTakesItsSymbolsOutOfTheSubscription)
 {
     NewsWidget w("dock", "AAPL");
