@@ -1,0 +1,299 @@
+// The signed-in main window's frame: the default dock workspace (the account details and the
+// news shown beside the bodies of the kinds not built yet) in a 1600 × 900 headless window of the
+// real application state, while a feed shaped like the sandbox's moves the quotes of 500
+// subscribed symbols, the two held ones among them, into the market store between frames. It
+// reports the render-to-paint time of a frame (median and each phase's mean) and the heap
+// allocations per frame; a second case feeds nothing and counts the frames built, which must be
+// none.
+#include "app_state_harness.h"
+
+#include <kovex/app/assets/app_asset_source.h>
+#include <kovex/app/inter_fonts.h>
+#include <kovex/app/state/app_state.h>
+#include <kovex/core/workspace/dock_layout.h>
+#include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/feature_views.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/root.h>
+#include <kovex/net/subscriptions.h>
+#include <kovex/storage/stores.h>
+#include <kovex/storage/workspace/dock_layout_file.h>
+#include <kovex/testing/allocation_count.h>
+#include <kovex/testing/config_home.h>
+
+#include <gui/test.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kovex;
+
+constexpr std::size_t symbol_count = 500;
+constexpr char const* account = "KVX10001";
+// The demo account's holdings: their quotes change the account details' figures every step.
+constexpr std::array<char const*, 2> held_symbols { "KVXA", "BRKT" };
+
+std::string symbol_name(std::size_t index)
+{
+    if (index < held_symbols.size())
+        return held_symbols[index];
+    return "S" + std::to_string(index);
+}
+
+// The default layout with the news in front in its island, so that both built widgets show.
+core::DockLayout default_layout_showing_news()
+{
+    auto layout = core::default_dock_layout();
+    auto const island = core::dock_find_island_of_primary(layout, core::PanelKind::News);
+    if (island)
+        if (auto* node = core::dock_find_node(layout, *island))
+            if (auto* found = std::get_if<core::Island>(node)) {
+                auto const at
+                    = std::find(found->tabs.begin(), found->tabs.end(), core::TabId { core::PanelKind::News, 0 });
+                found->active = static_cast<std::size_t>(at - found->tabs.begin());
+            }
+    return layout;
+}
+
+core::PositionRecord holding(std::string symbol, double quantity, double cost)
+{
+    core::PositionRecord record;
+    record.symbol = std::move(symbol);
+    record.quantity = quantity;
+    record.average_price = cost;
+    return record;
+}
+
+core::AccountBalance balances()
+{
+    core::AccountBalance balance;
+    balance.account_number = "5KV10001";
+    balance.account_type = "MARGIN";
+    balance.total_equity = 118'250;
+    balance.sod_ttl_equity = 117'900;
+    balance.stock_buying_power = 200'000;
+    balance.option_buying_power = 100'000;
+    balance.day_trade_buying_power = 400'000;
+    balance.settled_funds = 96'000;
+    balance.maint_req = 12'000;
+    balance.maintenance_excess = 106'250;
+    return balance;
+}
+
+std::vector<core::NewsItem> stories()
+{
+    std::vector<core::NewsItem> items;
+    for (std::int64_t i = 0; i < 30; ++i) {
+        core::NewsItem item;
+        item.id = 1000 + i;
+        item.title = "Story " + std::to_string(i) + ": the index fund and its holdings move with the market";
+        item.symbols = { "SPY", i % 2 == 0 ? "KVXA" : "BRKT" };
+        item.timestamp = core::NewsTime { std::chrono::milliseconds(1'767'000'000'000 - i * 600'000) };
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// One step of the feed for every symbol: a random walk of -2 to +2 cents, a spread of one to
+// three cents each side and sizes in round lots, drawn from the symbol and the step.
+std::vector<net::NetEvent> feed_step(std::uint64_t step)
+{
+    std::vector<net::NetEvent> quotes;
+    quotes.reserve(symbol_count);
+    for (std::size_t i = 0; i < symbol_count; ++i) {
+        auto const mix = (i * 2'654'435'761u + step * 40'503u) % 1'000'003u;
+        auto const walk = static_cast<double>(static_cast<int>(step * 7 + mix % 5) % 41 - 20) / 100;
+        auto const mid = 20 + static_cast<double>(i % 180) + walk;
+        auto const half_spread = static_cast<double>(1 + mix % 3) / 100;
+        core::Quote quote;
+        quote.symbol = symbol_name(i);
+        quote.bid = mid - half_spread;
+        quote.ask = mid + half_spread;
+        quote.last = mid;
+        quote.last_trade = mid;
+        quote.bid_size = static_cast<double>(100 * (1 + mix % 9));
+        quote.ask_size = static_cast<double>(100 * (1 + mix % 7));
+        quote.volume = 1'000'000 + static_cast<double>(step * 100 + i);
+        quotes.push_back(net::event::QuoteUpdate { std::move(quote) });
+    }
+    return quotes;
+}
+
+// The program's main window over the real stores (their files in a scratch configuration
+// folder), signed in to the demo account with its balances, holdings and stories, every symbol
+// of the feed wanted for its quotes.
+struct SignedInWindow {
+    kovex::testing::ConfigHome home { "main-view-bench", kovex::testing::CreateFolder::Yes };
+    std::unique_ptr<storage::Stores> files;
+    std::unique_ptr<app::testing::AppHarness> harness;
+    std::optional<net::SubscriptionHandle> feed_wishes;
+
+    SignedInWindow()
+    {
+        (void)storage::write_dock_layout_file(default_layout_showing_news(), home.folder());
+        files = std::make_unique<storage::Stores>();
+        harness = std::make_unique<app::testing::AppHarness>(
+            app::testing::HarnessOptions { [this](app::AppStateOptions& state) {
+                state.stores = files.get();
+                state.views.main_view = features::feature_view_factories().main_view;
+            } });
+        app::register_inter_fonts(app());
+        app().set_asset_source(std::make_shared<app::AppAssetSource>());
+        kit::install_menus(app());
+        auto& w = window();
+        w.resize({ 1600, 900 });
+        harness->update([](app::AppState& s, gui::Context<app::AppState>&) { s.intro_phase = app::IntroPhase::Gone; });
+        w.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(harness->state), w, app())));
+        harness->deliver(net::event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
+        harness->deliver(
+            net::event::AccountsLoaded { { core::AccountListEntry { account, account, false },
+                                             core::AccountListEntry { "KVXSIM01", "KVXSIM01 (SIM)", true } },
+                std::string(account) });
+        harness->deliver(net::event::BalancesSnapshot { balances(), account });
+        harness->deliver(
+            net::event::PositionsSnapshot { { holding("KVXA", 100, 180.50), holding("BRKT", -50, 44.00) }, account });
+        harness->deliver(net::event::NewsItems { stories(), true });
+
+        feed_wishes = net::subscription_handle_new(harness->read().subscriptions);
+        std::vector<net::SubscriptionEntry> entries;
+        for (std::size_t i = 0; i < symbol_count; ++i)
+            entries.push_back({ symbol_name(i), 0, 1, 0, 0 });
+        net::subscription_replace(*feed_wishes, std::move(entries));
+        for (std::uint64_t step = 0; step < 2; ++step)
+            feed(step);
+        settle();
+    }
+    ~SignedInWindow()
+    {
+        feed_wishes.reset();
+        harness.reset();
+        files.reset();
+    }
+
+    gui::App& app() { return harness->app(); }
+    gui::Window& window() { return harness->window; }
+
+    // Queues one feed step and lets the event pump take it, drawing no frame.
+    void feed(std::uint64_t step)
+    {
+        for (auto& quote : feed_step(step))
+            harness->send(std::move(quote));
+        harness->test.run_until_parked();
+    }
+    // Lets timers and animations of the sign-in run out.
+    void settle()
+    {
+        for (int i = 0; i < 120; ++i) {
+            harness->test.advance_clock(std::chrono::milliseconds(50));
+            harness->test.run_until_parked();
+        }
+    }
+};
+
+double milliseconds(gui::Duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    auto const middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+void BM_MainViewDockFrameWhileQuotesMove(benchmark::State& state)
+{
+    SignedInWindow signed_in;
+    auto& window = signed_in.window();
+    auto& test = signed_in.harness->test;
+    std::uint64_t step = 2;
+    std::vector<double> frame_ms;
+    double render = 0, layout = 0, prepaint = 0, paint = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t frames = 0;
+    std::uint64_t later_frames = 0;
+    for (auto _ : state) {
+        // The pump applies one step of the feed into the market store; the views that follow it
+        // ask for the frame timed here.
+        state.PauseTiming();
+        for (auto& quote : feed_step(step++))
+            signed_in.harness->send(std::move(quote));
+        signed_in.app().foreground().run_until_parked();
+        signed_in.app().flush();
+        auto const frames_before = window.frame_count();
+        auto const allocations_before = kovex::testing::allocation_count();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(signed_in.app().draw_windows());
+        state.PauseTiming();
+        allocations += kovex::testing::allocation_count() - allocations_before;
+        frames += window.frame_count() - frames_before;
+        auto const& t = window.frame_timings();
+        render += milliseconds(t.render);
+        layout += milliseconds(t.layout);
+        prepaint += milliseconds(t.prepaint);
+        paint += milliseconds(t.paint);
+        frame_ms.push_back(milliseconds(t.render + t.layout + t.prepaint + t.paint));
+        auto const frames_drawn = window.frame_count();
+        test.run_until_parked();
+        later_frames += window.frame_count() - frames_drawn;
+        state.ResumeTiming();
+    }
+    auto const n = static_cast<double>(frame_ms.size());
+    state.counters["frame_ms_median"] = median(frame_ms);
+    state.counters["render_ms"] = render / n;
+    state.counters["layout_ms"] = layout / n;
+    state.counters["prepaint_ms"] = prepaint / n;
+    state.counters["paint_ms"] = paint / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["frames_per_step"] = static_cast<double>(frames) / n;
+    state.counters["later_frames_per_step"] = static_cast<double>(later_frames) / n;
+    state.counters["primitives"] = static_cast<double>(window.scene().primitives.size());
+    if (frames != frame_ms.size())
+        state.SkipWithError("a step of the held symbols' quotes did not build exactly one frame");
+}
+BENCHMARK(BM_MainViewDockFrameWhileQuotesMove)->Unit(benchmark::kMillisecond);
+
+// What reaches the window while nothing it shows changes.
+enum class Arrives { Nothing, UnshownQuotes };
+
+// Nothing arrives, or only quotes of symbols no widget on screen shows (all but the held two):
+// the App is run and asked to draw after each, and no frame is built.
+void BM_MainViewDockUnchanged(benchmark::State& state, Arrives arrives)
+{
+    SignedInWindow signed_in;
+    auto& window = signed_in.window();
+    auto& test = signed_in.harness->test;
+    std::uint64_t step = 2;
+    auto const frames_before = window.frame_count();
+    for (auto _ : state) {
+        if (arrives == Arrives::UnshownQuotes) {
+            state.PauseTiming();
+            auto quotes = feed_step(step++);
+            state.ResumeTiming();
+            for (auto it = quotes.begin() + static_cast<std::ptrdiff_t>(held_symbols.size()); it != quotes.end(); ++it)
+                signed_in.harness->send(std::move(*it));
+        }
+        test.run_until_parked();
+        benchmark::DoNotOptimize(signed_in.app().draw_windows());
+    }
+    auto const built = window.frame_count() - frames_before;
+    state.counters["frames_built"] = static_cast<double>(built);
+    if (built != 0)
+        state.SkipWithError("the main window built a frame though nothing it shows changed");
+}
+BENCHMARK_CAPTURE(BM_MainViewDockUnchanged, nothing_arrives, Arrives::Nothing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MainViewDockUnchanged, unshown_quotes, Arrives::UnshownQuotes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
