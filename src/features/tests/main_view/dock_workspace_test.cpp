@@ -1,14 +1,18 @@
 // The signed-in main window's dock drawn by the real main view: the islands and their tab
 // strips, the split handles, tab clicks, closes, drags and drops, the add menu, the keyboard
 // lock across frames, the market data of hidden and inactive tabs, and what reaches layout.json.
+#include "layer_probes.h"
 #include "workspace_harness.h"
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/dock_actions.h>
+#include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/dock_tab_strip.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/kit/theme/theme_palette.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 
@@ -180,6 +184,29 @@ TEST(DockWorkspace, TheAddMenuBringsBackAHiddenPrimaryAndOtherwiseAddsAnInstance
     EXPECT_EQ(core::dock_find_island_of_tab(w.view().dock, added), 7u);
     EXPECT_TRUE(w.view().dock_instances.contains(added)) << "the new instance has its view";
     EXPECT_TRUE(w.drew_text("Watchlist 2"));
+}
+
+TEST(DockWorkspace, EveryAddMenuRowShowsItsKindsIconInTheMutedColour)
+{
+    Workspace w({ .dock = std::nullopt, .size = { 1600, 900 }, .seed = {} });
+    w.sign_in();
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.test().advance_clock(std::chrono::milliseconds(500));
+    w.redraw();
+    ASSERT_TRUE(w.shows("dock-add-menu"));
+    auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, w.app());
+    for (auto const kind : add_menu_kinds) {
+        auto const path = panel_icon_path(kind);
+        auto const row = w.bounds(gui::ElementId(add_menu_row_id(7, kind)));
+        ASSERT_TRUE(row) << path;
+        auto const sprites = kit::testing::sprites_of(w.window(), path);
+        ASSERT_EQ(sprites.size(), 1u) << path << ": the program serves the icon and the row draws it once";
+        auto const& icon = sprites.front();
+        EXPECT_EQ(icon.bounds.size, (gui::Size<gui::Pixels> { 16, 16 })) << path;
+        EXPECT_TRUE(row->contains(icon.bounds.center())) << path << " lies in its row";
+        EXPECT_LT(icon.bounds.center().x, row->center().x) << path << " comes before the title";
+        EXPECT_EQ(icon.color, muted) << path;
+    }
 }
 
 TEST(DockWorkspace, AChartAddedBeyondTheTenCloudSyncCoversRaisesTheNotSyncedWarningOnce)

@@ -1,6 +1,7 @@
 // The signed-in main window as the program builds it: the application state of the app core's
 // harness (fake network queues) drawn in the kit's window root, with the real main view of the
-// features over real stores whose files live in a scratch configuration folder. A test may seed
+// features over real stores whose files live in a scratch configuration folder, and the
+// program's own asset source (its icons before the kit's). A test may seed
 // layout.json and the preferences before the state is built, signs in, and reads what the view
 // holds, what the window drew and how often layout.json was saved.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "../shared/drawn_text.h"
 
+#include <kovex/app/assets/app_asset_source.h>
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/features/feature_views.h>
 #include <kovex/features/main_view/main_view.h>
@@ -60,6 +62,7 @@ public:
                 state.views.main_view = feature_view_factories().main_view;
             } });
         kit::testing::load_fonts_and_icons(test());
+        app().set_asset_source(std::make_shared<app::AppAssetSource>());
         kit::install_menus(app());
         auto& w = window();
         w.resize(options.size);
