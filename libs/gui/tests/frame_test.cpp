@@ -118,6 +118,35 @@ TEST(FrameAnchored, SnapsInsideTheWindowWithItsMargin)
     }
 }
 
+TEST(FrameAnchored, SnappedContentKeepsEachSidesOwnMargin)
+{
+    // 46 px at the top, 8 at the right, 12 at the bottom and 4 at the left of a 400 × 300 window.
+    Edges<Pixels> const margins { 46, 8, 12, 4 };
+    struct Case {
+        Point<Pixels> anchor;
+        Size<Pixels> size;
+        Point<Pixels> expected;
+    };
+    for (auto const& [anchor, size, expected] : std::array<Case, 6> { {
+             { { 350, 100 }, { 100, 50 }, { 292, 100 } }, // past the right edge: 8 px from it
+             { { 0, 100 }, { 100, 50 }, { 4, 100 } }, // past the left edge: 4 px from it
+             { { 100, 280 }, { 100, 50 }, { 100, 238 } }, // past the bottom: 12 px above it
+             { { 100, 10 }, { 100, 50 }, { 100, 46 } }, // above the top margin
+             { { 100, 60 }, { 100, 260 }, { 100, 46 } }, // taller than the room: the top margin wins
+             { { 100, 100 }, { 100, 50 }, { 100, 100 } }, // fits: where it was anchored
+         } }) {
+        TestApp t;
+        auto& window = t.draw({ 400, 300 }, [&] {
+            return div().size_full().child(
+                deferred(anchored().position(anchor).snap_to_window_with_margins(margins).child(
+                    div().id("popover").w(px(size.width)).h(px(size.height)))));
+        });
+        auto const bounds = t.bounds(window, "popover");
+        ASSERT_TRUE(bounds);
+        EXPECT_EQ(bounds->origin, expected) << anchor.x << "," << anchor.y;
+    }
+}
+
 TEST(FrameAnchored, SwitchesCornerOnlyWhenThatFitsBetter)
 {
     struct Case {
@@ -131,7 +160,7 @@ TEST(FrameAnchored, SwitchesCornerOnlyWhenThatFitsBetter)
              { { 10, 50 }, { 50, 280 }, { 10, 50 } }, // flipping would lose more above than below
          } }) {
         auto const placed
-            = place_anchored(anchor, size, Corner::TopLeft, AnchoredFitMode::SwitchAnchor, 0, { 200, 300 });
+            = place_anchored(anchor, size, Corner::TopLeft, AnchoredFitMode::SwitchAnchor, {}, { 200, 300 });
         EXPECT_EQ(placed.origin, expected) << anchor.x << "," << anchor.y;
     }
 }

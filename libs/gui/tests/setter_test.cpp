@@ -59,6 +59,7 @@ static_assert(keeps_value_category<Anchored>(GUI_CALL(anchor(Corner::TopRight)))
 static_assert(keeps_value_category<Anchored>(GUI_CALL(position({ 1, 2 }))));
 static_assert(keeps_value_category<Anchored>(GUI_CALL(offset({ 1, 2 }))));
 static_assert(keeps_value_category<Anchored>(GUI_CALL(snap_to_window_with_margin(8))));
+static_assert(keeps_value_category<Anchored>(GUI_CALL(snap_to_window_with_margins(Edges<Pixels>::all(8)))));
 static_assert(keeps_value_category<Anchored>(GUI_CALL(child(div()))));
 static_assert(keeps_value_category<Anchored>(GUI_CALL(children({}))));
 static_assert(keeps_value_category<Deferred>(GUI_CALL(with_priority(2))));

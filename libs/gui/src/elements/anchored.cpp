@@ -36,8 +36,8 @@ Point<Pixels> top_left_for(Point<Pixels> anchor, Size<Pixels> size, bool right, 
 
 } // namespace
 
-Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit, Pixels margin,
-    Size<Pixels> window_size)
+Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit,
+    Edges<Pixels> margins, Size<Pixels> window_size)
 {
     bool const right = is_right(corner);
     bool const bottom = is_bottom(corner);
@@ -56,14 +56,14 @@ Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, An
         return placed;
     }
     // Past the far edge it moves back; the near edge wins when the content is too big for both.
-    if (placed.right() > window_size.width - margin)
-        placed.origin.x = window_size.width - margin - size.width;
-    if (placed.left() < margin)
-        placed.origin.x = margin;
-    if (placed.bottom() > window_size.height - margin)
-        placed.origin.y = window_size.height - margin - size.height;
-    if (placed.top() < margin)
-        placed.origin.y = margin;
+    if (placed.right() > window_size.width - margins.right)
+        placed.origin.x = window_size.width - margins.right - size.width;
+    if (placed.left() < margins.left)
+        placed.origin.x = margins.left;
+    if (placed.bottom() > window_size.height - margins.bottom)
+        placed.origin.y = window_size.height - margins.bottom - size.height;
+    if (placed.top() < margins.top)
+        placed.origin.y = margins.top;
     return placed;
 }
 
@@ -76,7 +76,7 @@ void Anchored::prepaint(Bounds bounds, Window& window, App& app)
         size = { std::max(size.width, child_size.width), std::max(size.height, child_size.height) };
     }
     auto const anchor = m_position.value_or(bounds.origin) + m_offset;
-    m_placed = place_anchored(anchor, size, m_anchor, m_fit, m_margin, window.viewport_size());
+    m_placed = place_anchored(anchor, size, m_anchor, m_fit, m_margins, window.viewport_size());
     window.with_absolute_element_offset(m_placed.origin, [&] {
         for (auto& child : m_children)
             child.prepaint(window, app);

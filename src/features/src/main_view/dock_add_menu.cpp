@@ -30,6 +30,8 @@ using kit::theme_color;
 using kit::ThemePalette;
 
 constexpr std::string_view add_menu_id = "dock-add-menu";
+// The menu stays clear of the title bar above and 8 px inside the window's other sides.
+constexpr gui::Edges<gui::Pixels> add_menu_window_margins { 46, 8, 8, 8 };
 
 gui::AnyElement render_add_widget_row(
     core::DockLayout const& layout, std::uint64_t island, core::PanelKind kind, gui::Context<MainView>& cx)
@@ -103,7 +105,9 @@ gui::AnyElement render_dock_add_menu(MainView& view, std::uint64_t island, gui::
         })
         .child(kit::animated_with_id(std::move(panel), gui::ElementId("dock-add-menu-enter"), 0, 0, nullptr));
     auto anchor = gui::anchored();
-    anchor.snap_to_window_with_margin(8).offset({ 0, 4 }).child(gui::AnyElement(std::move(holder)));
+    anchor.snap_to_window_with_margins(add_menu_window_margins)
+        .offset({ 0, 4 })
+        .child(gui::AnyElement(std::move(holder)));
     auto placed = gui::div();
     placed.absolute().top(gui::relative(1)).left(gui::px(0)).child(gui::AnyElement(std::move(anchor)));
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(placed))).with_priority(1));

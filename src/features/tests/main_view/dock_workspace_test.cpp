@@ -209,6 +209,36 @@ TEST(DockWorkspace, EveryAddMenuRowShowsItsKindsIconInTheMutedColour)
     }
 }
 
+TEST(DockWorkspace, TheAddMenuKeepsClearOfTheTitleBarAndEightPixelsInsideTheOtherSides)
+{
+    struct Case {
+        gui::Size<float> window;
+        char const* button;
+        // The menu's expected top; its right edge is checked against the window's.
+        float top;
+    };
+    for (auto const& [size, button, top] : std::array<Case, 2> { {
+             // 160 px at least, in a window too low for it below the title bar: it starts at 46.
+             { { 1200, 200 }, "island-1-add", 46 },
+             // Under the top-right island's button, pushed left off the window's right side.
+             { { 1200, 800 }, "island-6-add", -1 },
+         } }) {
+        Workspace w({ .dock = std::nullopt, .size = size, .seed = {} });
+        w.sign_in();
+        w.test().click(w.window(), gui::ElementId(button));
+        w.test().advance_clock(std::chrono::milliseconds(500));
+        w.redraw();
+        auto const menu = w.bounds("dock-add-menu");
+        ASSERT_TRUE(menu) << button;
+        if (top >= 0)
+            EXPECT_FLOAT_EQ(menu->top(), top) << button;
+        else
+            EXPECT_FLOAT_EQ(menu->top(), w.bounds(gui::ElementId(button))->bottom() + 4) << button << " hangs below";
+        EXPECT_LE(menu->right(), size.width - 8) << button;
+        EXPECT_GE(menu->left(), 8) << button;
+    }
+}
+
 TEST(DockWorkspace, AChartAddedBeyondTheTenCloudSyncCoversRaisesTheNotSyncedWarningOnce)
 {
     std::vector<TabId> left;

@@ -18,7 +18,7 @@ enum class AnchoredFitMode : std::uint8_t {
     // Flips to the opposite corner on an axis where that leaves less of the content outside
     // the window.
     SwitchAnchor,
-    // Moves the content back inside the window, keeping the margin on every side.
+    // Moves the content back inside the window, keeping each side's margin.
     SnapToWindowWithMargin,
 };
 
@@ -29,7 +29,11 @@ public:
     GUI_SETTER(Anchored, position(Point<Pixels> position), m_position = position);
     GUI_SETTER(Anchored, offset(Point<Pixels> offset), m_offset = offset);
     GUI_SETTER(Anchored, snap_to_window_with_margin(Pixels margin), m_fit = AnchoredFitMode::SnapToWindowWithMargin;
-               m_margin = margin);
+               m_margins = Edges<Pixels>::all(margin));
+    // The same with a margin of its own on each side of the window.
+    GUI_SETTER(
+        Anchored, snap_to_window_with_margins(Edges<Pixels> margins), m_fit = AnchoredFitMode::SnapToWindowWithMargin;
+        m_margins = margins);
 
     LayoutId request_layout(Window& window, App& app) override;
     void prepaint(Bounds bounds, Window& window, App& app) override;
@@ -43,14 +47,15 @@ private:
     std::optional<Point<Pixels>> m_position;
     Point<Pixels> m_offset;
     AnchoredFitMode m_fit { AnchoredFitMode::SwitchAnchor };
-    Pixels m_margin { 0 };
+    Edges<Pixels> m_margins;
     Bounds m_placed;
 };
 
 Anchored anchored();
 
-// Where content of `size` anchored by `corner` at `anchor` goes in a window of `window_size`.
-Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit, Pixels margin,
-    Size<Pixels> window_size);
+// Where content of `size` anchored by `corner` at `anchor` goes in a window of `window_size`;
+// `margins` are kept from the window's sides when the fit snaps.
+Bounds place_anchored(Point<Pixels> anchor, Size<Pixels> size, Corner corner, AnchoredFitMode fit,
+    Edges<Pixels> margins, Size<Pixels> window_size);
 
 } // namespace gui
