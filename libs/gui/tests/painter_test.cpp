@@ -166,6 +166,37 @@ TEST(PaintQuad, BordersHaveTheirOwnWidthPerSideAndFractionalWidthsCoverPartOfAPi
         });
 }
 
+TEST(PaintQuad, SidesWithoutABorderStayClearAtFractionalEdgesAndScales)
+{
+    // A tab underlined by a 2 px bottom border, its edges between pixels as text widths put them,
+    // square and with rounded top corners, at one and at one and a half device pixels per pixel.
+    struct Case {
+        Corners<Pixels> radii;
+        float scale;
+    };
+    for (auto const& [radii, scale] : std::array<Case, 4> { {
+             { {}, 1 },
+             { {}, 1.5f },
+             { { 4, 4, 0, 0 }, 1 },
+             { { 4, 4, 0, 0 }, 1.5f },
+         } }) {
+        auto quad = box({ { 10.5f, 10.25f }, { 20.3f, 12.6f } }, transparent_black());
+        quad.border_widths = { 0, 0, 2, 0 };
+        quad.corner_radii = radii;
+        quad.border_color = rgb(0x0000FF);
+        auto const image = render({ { quad, std::nullopt } }, { 40, 30 }, scale);
+        auto const device = [scale](float logical) { return static_cast<int>(logical * scale); };
+        auto const trace = ::testing::Message() << "radius " << radii.top_left << ", scale " << scale;
+        // Every device pixel the box's left, top and right edges cross, above the bottom border.
+        for (int y = device(10.25f); y < device(20.5f); ++y)
+            for (int x : { device(10.5f), device(30.8f) })
+                EXPECT_LT(pixel_at(image, x, y).a, 0.02f) << trace << " side at (" << x << ", " << y << ")";
+        for (int x = device(10.5f); x <= device(30.8f); ++x)
+            EXPECT_LT(pixel_at(image, x, device(10.25f)).a, 0.02f) << trace << " top at (" << x << ")";
+        EXPECT_TRUE(near(pixel_at(image, device(20), device(21.8f)), blue_px, 0.06f)) << trace << " bottom border";
+    }
+}
+
 TEST(PaintQuad, DashedBorderAlternatesDashesAndGapsAlongEverySide)
 {
     struct Case {

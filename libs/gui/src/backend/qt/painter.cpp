@@ -219,6 +219,10 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
     QRectF const inner_rect = rect.adjusted(
         widths.left, widths.top, -static_cast<double>(widths.right), -static_cast<double>(widths.bottom));
     // The ring between the outer shape and the inner one; the whole box when the borders meet.
+    // The inner shape runs the other way round and the ring is filled by winding, so that where
+    // a side has no border the two outlines cancel out exactly. (Filled even-odd, two outlines
+    // running the same way along one edge between pixels add up their partial coverage to a
+    // hairline.)
     QPainterPath ring = outer;
     if (inner_rect.width() > 0 && inner_rect.height() > 0) {
         auto const less = [](Pixels r, Pixels w) { return std::max(0.0, static_cast<double>(r) - w); };
@@ -228,8 +232,8 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
             { less(radii.bottom_right, widths.right), less(radii.bottom_right, widths.bottom) },
             { less(radii.bottom_left, widths.left), less(radii.bottom_left, widths.bottom) },
         };
-        ring.addPath(rounded_rect(inner_rect, inner_radii));
-        ring.setFillRule(Qt::OddEvenFill);
+        ring.addPath(rounded_rect(inner_rect, inner_radii).toReversed());
+        ring.setFillRule(Qt::WindingFill);
     }
     if (quad.border_style == BorderStyle::Dashed)
         painter.fillPath(dashed_border(ring, rect, radii, widths, scale_factor), border);
