@@ -3,8 +3,8 @@
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/dock_actions.h>
+#include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/main_view/panel_labels.h>
-#include <kovex/features/main_view/tab_drag_preview.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
@@ -51,10 +51,7 @@ gui::AnyElement render_add_widget_row(
             self.update(
                 a, [&](MainView& v, gui::Context<MainView>& vcx) { add_dock_widget_from_menu(v, island, kind, vcx); });
         })
-        .on_drag(add_menu_drag_payload(layout, kind),
-            [kind](DraggedTab const&, gui::Point<gui::Pixels>, gui::Window&, gui::App& a) {
-                return new_kind_drag_preview(kind, a);
-            });
+        .on_drag(add_menu_drag_payload(layout, kind), kind_drag_preview);
     return gui::AnyElement(std::move(row));
 }
 

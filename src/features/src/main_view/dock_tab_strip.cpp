@@ -3,8 +3,8 @@
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/dock_actions.h>
+#include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/main_view/panel_labels.h>
-#include <kovex/features/main_view/tab_drag_preview.h>
 #include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/prim/tooltip.h>
@@ -16,6 +16,8 @@
 #include <gui/elements/canvas.h>
 #include <gui/elements/div.h>
 #include <gui/elements/svg.h>
+
+#include <memory>
 
 namespace kovex::features {
 
@@ -124,9 +126,7 @@ gui::AnyElement render_dock_tab(
             self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) { select_dock_tab(v, island, index, vcx); });
         })
         .on_drag(DraggedTab { place.tab.instance, place.tab.kind, false },
-            [label = texts.label](DraggedTab const&, gui::Point<gui::Pixels>, gui::Window&, gui::App& a) {
-                return new_tab_drag_preview(label, a);
-            })
+            TabDragPreviewConstructor { std::make_shared<std::string const>(texts.label) })
         .child(bounds_recorder([bounds = view.bounds, key = std::pair(place.island, place.index)](
                                    gui::Bounds b) { bounds->tabs[key] = b; }))
         .child(texts.label);

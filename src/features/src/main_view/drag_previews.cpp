@@ -4,6 +4,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/main_view/panel_labels.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -151,6 +152,18 @@ gui::Entity<RowDragPreview> RowDragPreviewConstructor::operator()(
     EntryRowDrag const&, gui::Point<gui::Pixels>, gui::Window&, gui::App& app) const
 {
     return app.new_entity(RowDragPreview { label, kit::PaintedBoundsKey(kit::next_registry_key()) });
+}
+
+gui::Entity<TabDragPreview> TabDragPreviewConstructor::operator()(
+    DraggedTab const&, gui::Point<gui::Pixels>, gui::Window&, gui::App& app) const
+{
+    return app.new_entity(TabDragPreview { title });
+}
+
+gui::Entity<TabDragPreview> kind_drag_preview(
+    DraggedTab const& drag, gui::Point<gui::Pixels>, gui::Window&, gui::App& app)
+{
+    return app.new_entity(TabDragPreview { std::make_shared<std::string const>(panel_short_label(drag.kind)) });
 }
 
 } // namespace kovex::features

@@ -1,7 +1,6 @@
 // The drag chip of a dock tab: popover colours, a thin border and the medium shadow.
 #include <kovex/features/main_view/tab_drag_preview.h>
 
-#include <kovex/features/main_view/panel_labels.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -43,17 +42,7 @@ gui::AnyElement TabDragPreview::render(gui::Window&, gui::Context<TabDragPreview
                                .font_weight(500)
                                .text_color(kit::theme_color(&kit::ThemePalette::text, app))
                                .whitespace_nowrap()
-                               .child(label));
-}
-
-gui::Entity<TabDragPreview> new_tab_drag_preview(std::string label, gui::App& app)
-{
-    return app.new_entity(TabDragPreview { std::move(label) });
-}
-
-gui::Entity<TabDragPreview> new_kind_drag_preview(core::PanelKind kind, gui::App& app)
-{
-    return new_tab_drag_preview(std::string(panel_short_label(kind)), app);
+                               .child(title ? *title : std::string()));
 }
 
 } // namespace kovex::features

@@ -416,6 +416,48 @@ TEST(DockWorkspace, ATabDraggedOntoAnotherIslandMovesThereAndLayoutIsWrittenOnce
     EXPECT_TRUE(std::holds_alternative<std::monostate>(w.view().dock_drop_target));
 }
 
+TEST(DockWorkspace, ADraggedTabShowsItsStripLabelAndADraggedAddMenuRowItsKindsShortLabel)
+{
+    Workspace w({ .dock = two_islands({ { PanelKind::Chart, 0 } }, { { PanelKind::Chart, 5 }, { PanelKind::News, 0 } }),
+        .size = { 1200, 800 },
+        .seed = {} });
+    w.sign_in();
+    // The chip's text is 12 px, the strip's 11 px: only the chip draws the label at 12 px.
+    auto chip_drew = [&](std::string const& text) {
+        gui::Font medium;
+        medium.weight = 500;
+        auto const glyphs = testing::glyphs_of(w.app(), text, 12, medium);
+        return std::ranges::any_of(w.window().scene().primitives, [&](gui::Primitive const& primitive) {
+            auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind);
+            return run && run->font_size == 12 && run->glyphs == glyphs;
+        });
+    };
+    struct Case {
+        char const* menu_button;
+        char const* source;
+        std::string label;
+    };
+    for (auto const& [menu_button, source, label] : std::array<Case, 2> { {
+             { nullptr, "island-2-tab-0", "Chart 2" },
+             { "island-1-add", "add-1-Chart", "Chart" },
+         } }) {
+        if (menu_button) {
+            w.test().click(w.window(), gui::ElementId(menu_button));
+            w.redraw();
+        }
+        auto const from = w.centre(source);
+        w.test().mouse_down(w.window(), from);
+        w.test().mouse_move(w.window(), { from.x + 40, from.y + 60 }, gui::MouseButton::Left);
+        w.test().mouse_move(w.window(), { from.x + 80, from.y + 120 }, gui::MouseButton::Left);
+        ASSERT_TRUE(w.window().has_active_drag()) << source;
+        EXPECT_TRUE(w.shows("tab-drag-preview")) << source;
+        EXPECT_TRUE(chip_drew(label)) << source;
+        w.test().mouse_up(w.window(), { 5, 795 });
+        w.redraw();
+        EXPECT_FALSE(w.shows("tab-drag-preview")) << source;
+    }
+}
+
 TEST(DockWorkspace, AnAddMenuRowDroppedOnAnIslandAddsANewInstanceThere)
 {
     Workspace w;

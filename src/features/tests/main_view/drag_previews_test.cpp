@@ -23,7 +23,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <type_traits>
 
 namespace kovex::features {
 namespace {
@@ -53,6 +52,30 @@ TEST_F(DragPreviewsTest, ConstructorsTakeTheirTextsFromTheValue)
     auto const symbol = shared("AAPL");
     auto const symbol_preview = symbol_drag_preview(WatchlistSymbolDrag { symbol }, {}, window, app);
     EXPECT_EQ(symbol_preview.read(app).symbol.get(), symbol.get()) << "the shared text itself, not a copy";
+
+    auto const tab_title = shared("Chart 2");
+    auto const tab_preview
+        = TabDragPreviewConstructor { tab_title }(DraggedTab { 5, core::PanelKind::Chart, false }, {}, window, app);
+    EXPECT_EQ(tab_preview.read(app).title.get(), tab_title.get()) << "the strip's label, shared";
+    struct Kind {
+        core::PanelKind kind;
+        std::string_view label;
+    };
+    for (auto const [kind, label] : std::array<Kind, core::panel_kind_count> { {
+             { core::PanelKind::Watchlist, "Watchlist" },
+             { core::PanelKind::OptionChain, "Chain" },
+             { core::PanelKind::Chart, "Chart" },
+             { core::PanelKind::Positions, "Positions" },
+             { core::PanelKind::OrderHistory, "Orders" },
+             { core::PanelKind::ActiveTrader, "Trader" },
+             { core::PanelKind::TimeSales, "T&S" },
+             { core::PanelKind::Level2, "L2" },
+             { core::PanelKind::AccountDetails, "Account" },
+             { core::PanelKind::OrderEntry, "Entry" },
+             { core::PanelKind::Tv, "TV" },
+             { core::PanelKind::News, "News" },
+         } })
+        EXPECT_EQ(*kind_drag_preview(DraggedTab { 0, kind, true }, {}, window, app).read(app).title, label) << label;
 
     auto const row_label = shared("Buy 100 AAPL");
     auto const row_preview = RowDragPreviewConstructor { row_label }(EntryRowDrag { {}, 3 }, {}, window, app);
@@ -126,10 +149,10 @@ struct Sources {
                 [this, make](Value const& dragged, gui::Point<gui::Pixels> at, gui::Window& window, gui::App& app) {
                     gui::Entity<Preview> preview = make(dragged, at, window, app);
                     made.alive = [weak = preview.downgrade()] { return weak.is_alive(); };
-                    if constexpr (std::is_same_v<Preview, SymbolDragPreview>)
-                        made.key.reset();
-                    else
+                    if constexpr (requires { preview.read(app).menu_key; })
                         made.key = preview.read(app).menu_key.key();
+                    else
+                        made.key.reset();
                     return preview;
                 });
         return element;
@@ -149,6 +172,10 @@ struct Sources {
         column.child(source<OrderDragPreview>("src-buy", LadderOrderDrag { 1, 15000, 300, 0 }, order_drag_preview));
         column.child(
             source<RowDragPreview>("src-row", EntryRowDrag { {}, 0 }, RowDragPreviewConstructor { shared("Row 1") }));
+        column.child(source<TabDragPreview>("src-tab", DraggedTab { 5, core::PanelKind::Chart, false },
+            TabDragPreviewConstructor { shared("Chart 2") }));
+        column.child(source<TabDragPreview>(
+            "src-add-row", DraggedTab { 0, core::PanelKind::OptionChain, true }, kind_drag_preview));
         return gui::AnyElement(std::move(column));
     }
 };
@@ -163,13 +190,15 @@ TEST_F(DragPreviewsTest, EachPreviewFollowsItsDragAndLeavesTheMenuAreaWithIt)
         char const* preview;
         std::string text;
     };
-    for (auto const& [source, preview, text] : std::array<Case, 6> { {
+    for (auto const& [source, preview, text] : std::array<Case, 8> { {
              { "src-symbol", "symbol-drag-preview", "MSFT" },
              { "src-column", "chain-column-drag-preview", "\u0394" },
              { "src-contract", "contract-drag-preview", core::display_symbol("AAPL240315C00150000") },
              { "src-sell", "order-drag-preview", "Sell 1,200" },
              { "src-buy", "order-drag-preview", "Buy 300" },
              { "src-row", "row-drag-preview", "Row 1" },
+             { "src-tab", "tab-drag-preview", "Chart 2" },
+             { "src-add-row", "tab-drag-preview", "Chain" },
          } }) {
         SCOPED_TRACE(source);
         auto const from = t.bounds(window, source)->center();

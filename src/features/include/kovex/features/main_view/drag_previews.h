@@ -1,13 +1,16 @@
 // The views that follow the pointer while a symbol, an option chain column, an option contract,
 // a ladder order or an order-entry row is dragged, and the constructors a drag source hands to
-// `on_drag` with its value. Each preview is made once when the drag begins and dropped with it;
-// those with a menu key keep their painted area among the open menus' while they are shown.
+// `on_drag` with its value, those of the dock's tab chip (tab_drag_preview.h) among them. Each preview is made once
+// when the drag begins and dropped with it; those with a menu key keep their painted area among the open menus' while
+// they are shown.
 //
 // The drag values of the watchlist, the option chain, the active trader and the order entry are
 // defined here until those views exist; their drag sources and drop targets will use them.
 #pragma once
 
 #include <kovex/core/market/option_chain_columns.h>
+#include <kovex/features/main_view/dock_drop_target.h>
+#include <kovex/features/main_view/tab_drag_preview.h>
 #include <kovex/kit/prim/tooltip.h>
 
 #include <gui/app.h>
@@ -136,5 +139,17 @@ struct RowDragPreviewConstructor {
     gui::Entity<RowDragPreview> operator()(
         EntryRowDrag const& drag, gui::Point<gui::Pixels> offset, gui::Window& window, gui::App& app) const;
 };
+
+// A dock tab's constructor, holding the label the strip showed when it was built (with its
+// ordinal, "Chart 2"); it reads nothing of the dragged tab.
+struct TabDragPreviewConstructor {
+    std::shared_ptr<std::string const> title;
+
+    gui::Entity<TabDragPreview> operator()(
+        DraggedTab const& drag, gui::Point<gui::Pixels> offset, gui::Window& window, gui::App& app) const;
+};
+// An add-menu row's: the short label of the dragged kind ("Chain" for the option chain).
+gui::Entity<TabDragPreview> kind_drag_preview(
+    DraggedTab const& drag, gui::Point<gui::Pixels> offset, gui::Window& window, gui::App& app);
 
 } // namespace kovex::features
