@@ -1,7 +1,7 @@
 // Signing in through the real window: the launcher starts the sandbox back end and the
 // terminal, whose sign-in screen takes the demo user's email and password as typed keys, then
 // the verification code the sandbox printed, and the main window follows with both of the
-// sandbox's sockets streaming to it.
+// sandbox's sockets streaming to it and a quote reaching the market store.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
@@ -32,6 +32,11 @@ TEST_F(TerminalOnScreen, TheDemoUserSignsInWithTypedKeysAndReachesTheMainWindow)
         auto const log = launcher.err();
         return log.find("net: WebSocket authenticated") != std::string::npos
             && log.find("net: account WS authenticated") != std::string::npos;
+    })) << launcher.err();
+    // The account details in front in the default layout want the quotes of the demo account's
+    // holdings; the sandbox answers the subscription with a snapshot of each, and its feed moves.
+    EXPECT_TRUE(wait_until(30s, [&] {
+        return launcher.err().find("market: first quote applied") != std::string::npos;
     })) << launcher.err();
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("main-window.png")));

@@ -261,6 +261,44 @@ TEST(EventDispatcher, MarketDataGoesOnlyWhereItIsStillWanted)
     EXPECT_FALSE(harness.app().has_global<FlowStoreGlobal>()) << "no prints were wanted";
 }
 
+TEST(EventDispatcher, TheFirstQuoteAppliedInASessionIsLoggedOnce)
+{
+    kovex::testing::CapturedLog log("kovex::app");
+    auto const logger = core::logger("kovex::app");
+    auto const level = logger->level();
+    logger->set_level(spdlog::level::debug);
+    auto quote = [](std::string symbol) {
+        core::Quote q;
+        q.symbol = std::move(symbol);
+        q.bid = 10;
+        return event::QuoteUpdate { q };
+    };
+    auto first_quote_lines = [&] {
+        auto lines = log.at(spdlog::level::debug);
+        std::erase_if(lines, [](std::string const& line) { return !line.starts_with("market: first quote"); });
+        return lines;
+    };
+
+    AppHarness harness;
+    auto const handle = net::subscription_handle_new(harness.read().subscriptions);
+    net::subscription_add(handle, { { "AAPL", 0, 1, 0, 0 }, { "MSFT", 0, 1, 0, 0 } });
+    harness.deliver(event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
+    harness.deliver(quote("TSLA"));
+    EXPECT_TRUE(first_quote_lines().empty()) << "a quote no one wants is not applied";
+    harness.deliver(quote("AAPL"));
+    harness.deliver(quote("MSFT"));
+    harness.deliver(quote("AAPL"));
+    EXPECT_EQ(first_quote_lines(), std::vector<std::string> { "market: first quote applied (AAPL)" });
+
+    harness.deliver(event::SignedOut {});
+    harness.deliver(event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
+    harness.deliver(quote("MSFT"));
+    EXPECT_EQ(first_quote_lines(),
+        (std::vector<std::string> { "market: first quote applied (AAPL)", "market: first quote applied (MSFT)" }))
+        << "the next session logs its own first quote";
+    logger->set_level(level);
+}
+
 TEST(EventDispatcher, TradePrintsGoToTheFlowStoreAndTheTape)
 {
     AppHarness harness;

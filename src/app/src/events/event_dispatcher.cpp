@@ -24,6 +24,8 @@
 #include <fmt/format.h>
 
 #include <span>
+#include <string>
+#include <utility>
 
 namespace kovex::app {
 
@@ -161,6 +163,7 @@ struct Dispatch {
         app_log()->info("logged in (role: {})", optional_debug_text(e.role));
         state.views.settings_view->set_signed_in_user(app(), e.role, e.email);
         state.signed_in = true;
+        state.session_quote_applied = false;
         state.views.login_view->signed_in(app());
         main_view().on_signed_in(app());
         schedule_intro_dismissal(state, cx);
@@ -351,8 +354,13 @@ struct Dispatch {
     {
         if (!wanted(e.quote.symbol, net::MarketDataKind::Quotes))
             return;
+        bool const first = !std::exchange(state.session_quote_applied, true);
+        auto const symbol = first ? e.quote.symbol : std::string();
         state.market_store.update(app(),
             [&](MarketStore& store, gui::Context<MarketStore>& scx) { apply_quote(store, std::move(e.quote), scx); });
+        // Once a session, at debug level: the end-to-end tests wait on it.
+        if (first)
+            app_log()->debug("market: first quote applied ({})", symbol);
     }
     void operator()(event::MarketStatusUpdate& e)
     {

@@ -123,6 +123,8 @@ struct AppState {
 
     bool settings_open { false };
     bool signed_in { false };
+    // A quote reached the market store since the last sign-in (the first one is logged).
+    bool session_quote_applied { false };
     bool account_picker_dirty { false };
     bool rebuild_main_view { false };
 
