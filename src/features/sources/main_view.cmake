@@ -10,6 +10,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/dock_tab_strip.cpp
     src/main_view/focus_upkeep.cpp
     src/main_view/link_groups.cpp
+    src/main_view/link_menu.cpp
     src/main_view/main_view.cpp
     src/main_view/main_view_events.cpp
     src/main_view/main_view_port.cpp

@@ -112,6 +112,10 @@ gui::AnyElement render_dock_add_menu(MainView& view, std::uint64_t island, gui::
 
 void keep_dock_menus_registered(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
+    if (view.link_menu_for)
+        kit::register_menu(
+            "link-menu", window, cx, [](MainView const& v) { return v.link_menu_for.has_value(); },
+            [](MainView& v, gui::Context<MainView>&) { v.link_menu_for.reset(); });
     if (!view.add_menu_island)
         return;
     auto const* node = core::dock_find_node(view.dock, *view.add_menu_island);

@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/dock_tab_strip.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/link_menu.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -20,6 +21,7 @@
 #include <gui/elements/div.h>
 #include <gui/elements/svg.h>
 
+#include <optional>
 #include <string>
 
 namespace kovex::features {
@@ -65,6 +67,23 @@ gui::AnyElement add_button(MainView& view, core::Island const& island, gui::Wind
     return gui::AnyElement(std::move(holder));
 }
 
+// The lock glyph while the shown widget holds the lock, and the shown widget's link chip when its
+// kind links; only for an island with a shown tab.
+std::optional<gui::AnyElement> right_group(
+    MainView& view, core::Island const& island, gui::Window& window, gui::Context<MainView>& cx)
+{
+    auto const shown = core::island_shown_tab(island);
+    if (!shown)
+        return std::nullopt;
+    auto group = gui::div();
+    group.flex().flex_none().items_center().gap(design_px(3.5f));
+    if (island_focus_state(view, island) == 2)
+        group.child(lock_glyph(cx.app()));
+    if (core::panel_kind_linkable(shown->kind))
+        group.child(render_link_menu(view, widget_ref_of_tab(*shown), 1, window, cx));
+    return gui::AnyElement(std::move(group));
+}
+
 gui::AnyElement header(MainView& view, core::Island const& island, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
@@ -103,8 +122,8 @@ gui::AnyElement header(MainView& view, core::Island const& island, gui::Window& 
         .border_color(theme_color(&ThemePalette::border, app))
         .bg(theme_color(&ThemePalette::surface, app))
         .child(std::move(left));
-    if (!island.tabs.empty() && island_focus_state(view, island) == 2)
-        row.child(gui::div().flex().flex_none().items_center().gap(design_px(3.5f)).child(lock_glyph(app)));
+    if (auto right = right_group(view, island, window, cx))
+        row.child(std::move(*right));
     return gui::AnyElement(std::move(row));
 }
 

@@ -239,6 +239,60 @@ TEST(DockWorkspace, TheAddMenuKeepsClearOfTheTitleBarAndEightPixelsInsideTheOthe
     }
 }
 
+TEST(DockWorkspace, LinkableWidgetsCarryALinkChipWhoseMenuPutsThemIntoAColour)
+{
+    Workspace w;
+    w.sign_in();
+    for (auto const* chip : { "link-chip-dock-Watchlist", "link-chip-dock-OptionChain", "link-chip-dock-ActiveTrader",
+             "link-chip-dock-TimeSales" })
+        EXPECT_TRUE(w.shows(chip)) << chip;
+    for (auto const* chip :
+        { "link-chip-dock-AccountDetails", "link-chip-dock-Positions", "link-chip-dock-OrderHistory" })
+        EXPECT_FALSE(w.shows(chip)) << chip << ": its kind does not link";
+
+    auto press = [&](gui::Point<float> at) {
+        w.test().mouse_down(w.window(), at);
+        w.test().mouse_up(w.window(), at);
+        w.test().advance_clock(std::chrono::milliseconds(500));
+        w.redraw();
+    };
+    press(w.centre("link-chip-dock-Watchlist"));
+    ASSERT_TRUE(w.shows("link-menu"));
+    EXPECT_EQ(w.view().link_menu_for, WidgetRef(widget_ref::Primary { PanelKind::Watchlist }));
+    EXPECT_TRUE(w.drew_text("Link"));
+    for (int row = 0; row <= 6; ++row)
+        EXPECT_TRUE(w.shows(gui::ElementId("link-palette" + std::to_string(row)))) << row;
+    auto const checks = kit::testing::sprites_of(w.window(), "icons/check.svg");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(w.bounds("link-palette0")->contains(checks.front().bounds.center())) << "\"None\" is current";
+
+    press(w.centre("link-chip-dock-OptionChain"));
+    EXPECT_EQ(w.view().link_menu_for, WidgetRef(widget_ref::Primary { PanelKind::OptionChain }))
+        << "the menu moved to the other widget";
+    w.test().click(w.window(), gui::ElementId("link-palette2"));
+    w.redraw();
+    EXPECT_FALSE(w.shows("link-menu")) << "a choice closes the menu";
+    EXPECT_EQ(w.view().dock.links, (std::map<TabId, std::uint8_t> { { { PanelKind::OptionChain, 0 }, 1 } }));
+    EXPECT_EQ(w.dock_saves(), 1u);
+    EXPECT_EQ(w.stored_dock().links, w.view().dock.links) << "layout.json holds the colour";
+    w.test().mouse_move(w.window(), w.centre("link-chip-dock-OptionChain"));
+    w.test().advance_clock(std::chrono::milliseconds(600));
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("Linked: Green. Click to change"));
+
+    press(w.centre("link-chip-dock-Watchlist"));
+    press(w.centre("link-chip-dock-Watchlist"));
+    EXPECT_FALSE(w.view().link_menu_for) << "the chip's second press closes its menu";
+    press(w.centre("link-chip-dock-Watchlist"));
+    press(w.centre("island-3"));
+    EXPECT_FALSE(w.view().link_menu_for) << "a press outside closes it";
+    press(w.centre("link-chip-dock-Watchlist"));
+    EXPECT_TRUE(kit::dismiss_top_menu(w.window().id(), w.app())) << "registered with the kit's menus";
+    w.redraw();
+    EXPECT_FALSE(w.view().link_menu_for);
+    EXPECT_EQ(w.dock_saves(), 0u);
+}
+
 TEST(DockWorkspace, AChartAddedBeyondTheTenCloudSyncCoversRaisesTheNotSyncedWarningOnce)
 {
     std::vector<TabId> left;

@@ -1,7 +1,8 @@
 // The main view's small rules taken alone: the kinds' labels, widget references and dock tabs,
 // the chat width, the inputs' rules, the notification stack's rectangle, a link group's symbol,
-// the navigation keys' geometry and the view-cache switch.
+// the navigation keys' geometry, the view-cache switch and the link chip's ids and tooltips.
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/link_menu.h>
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/shell.h>
@@ -129,6 +130,24 @@ TEST(WidgetNavigation, NearestWidgetByGapAlongTwiceTheGapAcrossAndTheTopLeftByBa
     EXPECT_EQ(nearest_widget_in_direction(entries[1].bounds, NavDirection::Right, entries), std::nullopt);
     EXPECT_EQ(top_left_widget(entries), WidgetRef(widget_ref::Primary { PanelKind::Watchlist }))
         << "30 px down is the same 40 px band; the left-most of it";
+}
+
+TEST(LinkChip, IdsNameTheWidgetAndTheTooltipItsColour)
+{
+    struct Case {
+        WidgetRef ref;
+        std::string_view id;
+    };
+    for (auto const& [ref, id] : std::array<Case, 3> { {
+             { widget_ref::Primary { PanelKind::Chart }, "link-chip-dock-Chart" },
+             { widget_ref::Dock { { PanelKind::Chart, 3 } }, "link-chip-dock-Chart#3" },
+             { widget_ref::Canvas { 7 }, "link-chip-canvas-7" },
+         } })
+        EXPECT_EQ(link_chip_id(ref), id);
+    EXPECT_EQ(link_chip_tooltip(core::LinkColor::Blue), "Linked: Blue. Click to change");
+    EXPECT_EQ(link_chip_tooltip(core::LinkColor::Yellow), "Linked: Yellow. Click to change");
+    EXPECT_EQ(link_chip_tooltip(std::nullopt), "Link to a colour");
+    EXPECT_EQ(link_color_value(core::LinkColor::Red), gui::rgb(0xE04F5F)) << "fixed, whatever the theme";
 }
 
 TEST(ViewCacheSwitch, OnUnlessItsValueIsZero)

@@ -104,6 +104,9 @@ struct WorkspaceBounds {
     TabBoundsMap tabs;
     std::optional<gui::Bounds> dock_area;
     std::optional<gui::Bounds> add_menu;
+    // The open link menu and the chip that opened it.
+    std::optional<gui::Bounds> link_menu;
+    std::optional<gui::Bounds> link_chip;
 };
 
 struct MainView {
