@@ -9,7 +9,10 @@
 
 namespace kovex::kit {
 
-gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui::App& app)
+namespace {
+
+gui::Div menu_item_row(
+    gui::ElementId id, std::optional<gui::AnyElement> leading, std::string label, bool checked, gui::App& app)
 {
     auto row = row_box();
     row.id(std::move(id))
@@ -23,6 +26,8 @@ gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui
         .text_color(theme_color(&ThemePalette::popover_text, app))
         .cursor(gui::CursorStyle::PointingHand);
     row = pressed_secondary(hover_bg(std::move(row), app), app);
+    if (leading)
+        row.child(std::move(*leading));
     // One line: a label too long for the menu is clipped, never wrapped onto a taller row.
     row.child(filling(gui::div()).overflow_hidden().whitespace_nowrap().child(std::move(label)));
     if (checked) {
@@ -33,6 +38,18 @@ gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui
                       .text_color(theme_color(&ThemePalette::text, app)));
     }
     return row;
+}
+
+} // namespace
+
+gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui::App& app)
+{
+    return menu_item_row(std::move(id), std::nullopt, std::move(label), checked, app);
+}
+
+gui::Div check_menu_item(gui::ElementId id, gui::AnyElement leading, std::string label, bool checked, gui::App& app)
+{
+    return menu_item_row(std::move(id), std::move(leading), std::move(label), checked, app);
 }
 
 } // namespace kovex::kit

@@ -5,19 +5,17 @@
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
-#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/theme/theme_palette.h>
-#include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
-#include <gui/elements/svg.h>
 
 #include <array>
 #include <string_view>
@@ -44,27 +42,9 @@ constexpr float canvas_chip_size = 28;
 gui::AnyElement link_row(
     std::string id, std::optional<core::LinkColor> choice, bool current, LinkChoice const& choose, gui::App& app)
 {
-    auto row = kit::row_box();
-    row.id(gui::ElementId(std::move(id)))
-        .w_full()
-        .items_center()
-        .gap(kit::design_px(8))
-        .p_x(kit::design_px(8))
-        .p_y(kit::design_px(6))
-        .rounded(kit::design_px(4))
-        .text_size(kit::design_px(13))
-        .text_color(theme_color(&ThemePalette::popover_text, app))
-        .cursor(gui::CursorStyle::PointingHand)
-        .child(link_group_dot(choice, 10, app))
-        .child(gui::div().flex_1().whitespace_nowrap().child(
-            std::string(choice ? core::enum_name(*choice, core::link_color_names) : std::string_view("None"))));
-    row = kit::hover_bg(std::move(row), app);
-    if (current)
-        row.child(gui::svg()
-                      .path("icons/check.svg")
-                      .size(kit::design_px(14))
-                      .flex_none()
-                      .text_color(theme_color(&ThemePalette::text, app)));
+    auto label = std::string(choice ? core::enum_name(*choice, core::link_color_names) : std::string_view("None"));
+    auto row = kit::check_menu_item(
+        gui::ElementId(std::move(id)), link_group_dot(choice, 10, app), std::move(label), current, app);
     row.on_click([choose, choice](gui::ClickEvent const&, gui::Window&, gui::App& a) { choose(choice, a); });
     return gui::AnyElement(std::move(row));
 }

@@ -6,10 +6,13 @@
 #include <gui/element.h>
 #include <gui/elements/div.h>
 
+#include <optional>
 #include <string>
 
 namespace kovex::kit {
 
 gui::Div check_menu_item(gui::ElementId id, std::string label, bool checked, gui::App& app);
+// The same row with `leading` (a colour dot, an icon) before the label.
+gui::Div check_menu_item(gui::ElementId id, gui::AnyElement leading, std::string label, bool checked, gui::App& app);
 
 } // namespace kovex::kit
