@@ -1,6 +1,7 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/canvas_widget.cpp
+    src/main_view/contract_drop.cpp
     src/main_view/dock_actions.cpp
     src/main_view/dock_add_menu.cpp
     src/main_view/dock_island.cpp

@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/dock_island.h>
 
 #include <kovex/app/perf/perf_element.h>
+#include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/dock_actions.h>
 #include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/dock_tab_strip.h>
@@ -222,10 +223,19 @@ gui::AnyElement render_dock_island(
         .child(header(view, island, window, cx));
     auto body = gui::div();
     body.flex_1().w_full().min_h(gui::px(0));
-    if (auto const shown = core::island_shown_tab(island))
+    if (auto const shown = core::island_shown_tab(island)) {
         body.child(render_dock_widget_body(view, *shown, window, cx));
-    else
+        // An option contract over the island tints its frame by what the shown widget does with
+        // one; dropped, it goes to that widget.
+        frame.drag_over<ContractDrag>(gui::styled().border_color(option_drop_tint(shown->kind, app)))
+            .on_drop<ContractDrag>([self, tab = *shown](ContractDrag const& drag, gui::Window& w, gui::App& a) {
+                self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) {
+                    drop_symbol_on_widget(v, widget_ref_of_tab(tab), drag, w, vcx);
+                });
+            });
+    } else {
         body.child(empty_island_body(app));
+    }
     frame.child(std::move(body));
     auto const* target = std::get_if<IslandDropTarget>(&view.dock_drop_target);
     bool const strip_here = view.strip_insertion && view.strip_insertion->island == island.id;

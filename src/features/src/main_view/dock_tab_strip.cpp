@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/dock_tab_strip.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/dock_actions.h>
 #include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/main_view/panel_labels.h>
@@ -127,6 +128,14 @@ gui::AnyElement render_dock_tab(
         })
         .on_drag(DraggedTab { place.tab.instance, place.tab.kind, false },
             TabDragPreviewConstructor { std::make_shared<std::string const>(texts.label) })
+        // An option contract over the tab shows whether its widget takes one; dropped, it goes there.
+        .drag_over<ContractDrag>(gui::styled().text_color(option_drop_tint(place.tab.kind, app)))
+        .on_drop<ContractDrag>(
+            [self = cx.weak_entity(), tab = place.tab](ContractDrag const& drag, gui::Window& w, gui::App& a) {
+                self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) {
+                    drop_symbol_on_widget(v, widget_ref_of_tab(tab), drag, w, vcx);
+                });
+            })
         .child(bounds_recorder([bounds = view.bounds, key = std::pair(place.island, place.index)](
                                    gui::Bounds b) { bounds->tabs[key] = b; }))
         .child(texts.label);

@@ -5,6 +5,7 @@
 #include "workspace_harness.h"
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/dock_actions.h>
 #include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/dock_tab_strip.h>
@@ -290,6 +291,38 @@ TEST(DockWorkspace, LinkableWidgetsCarryALinkChipWhoseMenuPutsThemIntoAColour)
     EXPECT_TRUE(kit::dismiss_top_menu(w.window().id(), w.app())) << "registered with the kit's menus";
     w.redraw();
     EXPECT_FALSE(w.view().link_menu_for);
+    EXPECT_EQ(w.dock_saves(), 0u);
+}
+
+TEST(DockWorkspace, AnOptionContractDroppedOnAWidgetThatCannotShowOneIsRefusedWithAWarning)
+{
+    Workspace w;
+    w.sign_in();
+    auto warnings = [&] {
+        std::vector<std::string> texts;
+        auto const root = kit::root_of(w.window(), w.app());
+        for (auto const& shown : root->read(w.app()).notification_list.read(w.app()).notifications)
+            texts.push_back(shown.read(w.app()).message.value_or(""));
+        return texts;
+    };
+    auto const chain
+        = canvas_widget_view(*widget_view_handle(w.view(), widget_ref::Primary { PanelKind::OptionChain }));
+    auto drop = [&](WidgetRef ref, gui::EntityId owner) {
+        ContractDrag const drag { std::make_shared<std::string const>("AAPL240315C00150000"), "AAPL", owner };
+        w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+            drop_symbol_on_widget(v, ref, drag, window, cx);
+        });
+    };
+    drop(widget_ref::Primary { PanelKind::OptionChain }, chain.entity_id());
+    drop(widget_ref::Dock { { PanelKind::News, 42 } }, {});
+    drop(widget_ref::Primary { PanelKind::Chart }, {});
+    EXPECT_TRUE(warnings().empty()) << "its own chain, a widget that is gone, and a kind that takes contracts";
+
+    drop(widget_ref::Primary { PanelKind::News }, {});
+    drop(widget_ref::Primary { PanelKind::OptionChain }, {});
+    EXPECT_EQ(warnings(),
+        (std::vector<std::string> {
+            option_contract_refusal(PanelKind::News), option_contract_refusal(PanelKind::OptionChain) }));
     EXPECT_EQ(w.dock_saves(), 0u);
 }
 

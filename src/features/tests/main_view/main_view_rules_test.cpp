@@ -1,6 +1,8 @@
 // The main view's small rules taken alone: the kinds' labels, widget references and dock tabs,
 // the chat width, the inputs' rules, the notification stack's rectangle, a link group's symbol,
-// the navigation keys' geometry, the view-cache switch and the link chip's ids and tooltips.
+// the navigation keys' geometry, the view-cache switch, the link chip's ids and tooltips and
+// which kinds take a dropped option contract.
+#include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/link_menu.h>
 #include <kovex/features/main_view/main_view.h>
@@ -148,6 +150,36 @@ TEST(LinkChip, IdsNameTheWidgetAndTheTooltipItsColour)
     EXPECT_EQ(link_chip_tooltip(core::LinkColor::Yellow), "Linked: Yellow. Click to change");
     EXPECT_EQ(link_chip_tooltip(std::nullopt), "Link to a colour");
     EXPECT_EQ(link_color_value(core::LinkColor::Red), gui::rgb(0xE04F5F)) << "fixed, whatever the theme";
+}
+
+TEST(OptionContractDrop, SixKindsTakeAContractAndTheRestRefuseItByName)
+{
+    struct Case {
+        PanelKind kind;
+        bool takes;
+        std::string_view named;
+    };
+    for (auto const& [kind, takes, named] : std::array<Case, core::panel_kind_count> { {
+             { PanelKind::Watchlist, true, "" },
+             { PanelKind::Chart, true, "" },
+             { PanelKind::ActiveTrader, true, "" },
+             { PanelKind::TimeSales, true, "" },
+             { PanelKind::Level2, true, "" },
+             { PanelKind::OrderEntry, true, "" },
+             { PanelKind::OptionChain, false, "the Option Chain" },
+             { PanelKind::Positions, false, "Positions" },
+             { PanelKind::OrderHistory, false, "Order History" },
+             { PanelKind::AccountDetails, false, "Account Details" },
+             { PanelKind::Tv, false, panel_title(PanelKind::Tv) },
+             { PanelKind::News, false, "News" },
+         } }) {
+        EXPECT_EQ(takes_option_contracts(kind), takes) << core::panel_kind_name(kind);
+        if (!takes) {
+            EXPECT_EQ(option_contract_refusal(kind),
+                "Option contracts can't be opened in " + std::string(named)
+                    + ". Drop it on a Chart, Time & Sales, Level 2, Active Trader, Watchlist or Order Entry.");
+        }
+    }
 }
 
 TEST(ViewCacheSwitch, OnUnlessItsValueIsZero)
