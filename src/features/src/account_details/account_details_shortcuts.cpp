@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 
@@ -24,13 +25,19 @@ bool select_range(AccountDetailsView& view, std::size_t index, gui::Context<Acco
     return true;
 }
 
-// Moves the cards by `delta` (up is positive), kept within the content.
+// Below this a move counts as none (the float epsilon).
+constexpr gui::Pixels least_move = 1.1920929e-7F;
+
+// Moves the cards by `delta` (up is positive), kept within the content; a move too small to
+// count leaves the offset as it was and is not handled.
 bool scroll_by(AccountDetailsView& view, gui::Pixels delta, gui::Context<AccountDetailsView>& cx)
 {
     auto const before = view.details_scroll.offset();
     view.details_scroll.set_offset({ before.x, before.y + delta });
-    if (view.details_scroll.offset() == before)
+    if (std::abs(view.details_scroll.offset().y - before.y) < least_move) {
+        view.details_scroll.set_offset(before);
         return false;
+    }
     cx.notify();
     return true;
 }
