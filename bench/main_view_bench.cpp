@@ -10,6 +10,7 @@
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/app/inter_fonts.h>
 #include <kovex/app/state/app_state.h>
+#include <kovex/core/clock.h>
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/feature_views.h>
@@ -133,14 +134,16 @@ std::vector<net::NetEvent> feed_step(std::uint64_t step)
 // of the feed wanted for its quotes.
 struct SignedInWindow {
     kovex::testing::ConfigHome home { "main-view-bench", kovex::testing::CreateFolder::Yes };
+    // The stores' clock: the dates of their files.
+    core::ManualClock const clock;
     std::unique_ptr<storage::Stores> files;
     std::unique_ptr<app::testing::AppHarness> harness;
     std::optional<net::SubscriptionHandle> feed_wishes;
 
     SignedInWindow()
     {
-        (void)storage::write_dock_layout_file(default_layout_showing_news(), home.folder());
-        files = std::make_unique<storage::Stores>();
+        (void)storage::write_dock_layout_file(default_layout_showing_news(), home.folder(), clock);
+        files = std::make_unique<storage::Stores>(storage::StoresOptions { .clock = &clock });
         harness = std::make_unique<app::testing::AppHarness>(
             app::testing::HarnessOptions { [this](app::AppStateOptions& state) {
                 state.stores = files.get();
