@@ -431,11 +431,13 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     auto const first_child = static_cast<std::uint32_t>(impl.children.size());
     // A node has one parent: unknown ids and children claimed before are left out, which keeps
     // the nodes a forest and every layout walk finite.
+    std::uint32_t height = 0;
     for (auto child : children) {
         if (child.index >= index || impl.details[child.index].parent != layout_detail::kNone)
             continue;
         impl.details[child.index].parent = index;
         impl.children.push_back(child.index);
+        height = std::max(height, impl.details[child.index].height);
     }
     impl.append(style, {});
     impl.nodes.back().first_child = first_child;
@@ -451,6 +453,11 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
         impl.nodes.back().fractions_below |= below.uses_parent_size || below.margins_use_parent_size
             || layout_detail::is_fraction(below.flex_basis) || below.aspect_ratio || below.fractions_below;
     }
+    auto& detail = impl.details.back();
+    detail.height = height + 1;
+    impl.too_deep_for_rise |= detail.height >= static_cast<std::uint32_t>(layout_detail::kMaxDepth);
+    bool const every_child_attached = impl.nodes.back().child_count == children.size();
+    detail.content_rise = impl.children_rise(index, every_child_attached);
     return { index };
 }
 
@@ -462,6 +469,22 @@ LayoutId LayoutEngine::request_measured_layout(
     impl.append(style, std::move(measure));
     impl.details.back().owner = std::move(owner);
     return { index };
+}
+
+void LayoutEngine::describe_paint(LayoutId id, float own_rise, bool clips_content)
+{
+    if (id.index >= m_impl->details.size())
+        return;
+    auto& detail = m_impl->details[id.index];
+    float const content = clips_content ? std::min(detail.content_rise, 0.0f) : detail.content_rise;
+    detail.rise = std::isnan(own_rise) ? layout_detail::kInfinity : std::max(own_rise, content);
+}
+
+float LayoutEngine::content_rise(LayoutId id) const
+{
+    if (id.index >= m_impl->details.size() || m_impl->too_deep_for_rise)
+        return layout_detail::kInfinity;
+    return m_impl->details[id.index].content_rise;
 }
 
 void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available)
@@ -512,6 +535,7 @@ void LayoutEngine::clear()
     m_impl->caches.clear();
     m_impl->children.clear();
     m_impl->deferrals.clear();
+    m_impl->too_deep_for_rise = false;
     ++m_impl->generation;
 }
 

@@ -444,6 +444,12 @@ struct Engine {
         MeasureFn measure;
         std::shared_ptr<void const> owner; // of what `measure` reads
         std::uint32_t parent { kNone };
+        // How far above the node's top its painting may reach, the node's own and its content's
+        // together (infinite until its element describes what it paints), and how far its
+        // children's may, from the styles alone; -infinity for nothing painted.
+        float rise { kInfinity };
+        float content_rise { -kInfinity };
+        std::uint32_t height { 1 }; // levels of the subtree, the node's own included
     };
 
     struct Result {
@@ -509,6 +515,9 @@ struct Engine {
     // is measured again at its stretched size only then.
     bool baseline_wanted { false };
     bool unclamped_row { true };
+    // Some tree is deeper than a layout goes (whose deepest nodes are left at the root's origin),
+    // so no node's rise can be told.
+    bool too_deep_for_rise { false };
 
     Node const& resolved_node(std::uint32_t id) const
     {
@@ -761,6 +770,10 @@ struct Engine {
         std::span<FlexItem const> items, std::span<FlexLine const> lines, float gap, OptionalSize inner);
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
     float content_width_without_ratio(std::uint32_t id, float height, OptionalSize containing);
+
+    // layout_paint_rise.cpp: how far above a container's top its children may paint, from the
+    // styles before any layout.
+    float children_rise(std::uint32_t id, bool every_child_attached) const;
 
     // layout_absolute.cpp: absolutely positioned boxes and the extent a container records.
     void finish_container(std::uint32_t id, Size<float> size, Box const& box, Size<float>& extent);

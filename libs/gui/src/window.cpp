@@ -224,6 +224,16 @@ Size<Pixels> Window::layout_content_size(LayoutId id) const
     return m_layout.content_size(id);
 }
 
+void Window::describe_paint(LayoutId id, Pixels own_rise, bool clips_content)
+{
+    m_layout.describe_paint(id, own_rise, clips_content);
+}
+
+Pixels Window::layout_content_rise(LayoutId id) const
+{
+    return m_layout.content_rise(id);
+}
+
 Size<Pixels> Window::layout_as_root(AnyElement& element, Size<AvailableSpace> available)
 {
     m_thread.check();
@@ -261,6 +271,18 @@ bool Window::is_visible(Bounds bounds) const
         area = intersect(area, *mask);
     return bounds.right() > area.left() && bounds.left() < area.right() && bounds.bottom() > area.top()
         && bounds.top() < area.bottom();
+}
+
+bool Window::is_below_visible(Pixels top) const
+{
+    Pixels bottom = m_size.height;
+    if (auto const mask = content_mask())
+        bottom = std::min(bottom, mask->bottom());
+    // Layout places a box by sums of floats, each rounded by a part in ten million or so: a
+    // part in a hundred thousand of the coordinate covers a deep tree's, and a thousandth of a
+    // pixel those near the origin.
+    Pixels const slack = 1e-3f + std::abs(top) * 1e-5f;
+    return top - slack >= bottom;
 }
 
 void Window::paint_quad(Quad quad)

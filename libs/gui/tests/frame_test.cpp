@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -786,6 +787,73 @@ TEST(FrameHiddenContent, ClippedRowsOutOfViewAreSkippedAndKeepTheirState)
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(quads_of(window)[static_cast<std::size_t>(row)].bounds.origin,
             (Point<Pixels> { 50, static_cast<float>(row) * 20 }));
+}
+
+// Rows that do not clip their content and lie below the view are neither laid out nor
+// prepainted when nothing of their content can reach up into it. Content that can (pulled up by
+// a margin, an offset or an inset, a shadow, glyphs over their line, an alignment that only the
+// layout decides) is drawn, and every frame paints what it would with every row drawn.
+TEST(FrameHiddenContent, UnclippedRowsBelowTheViewAreSkippedUnlessTheirContentReachesUp)
+{
+    struct Case {
+        char const* name;
+        // The cell of the first row below the view, which starts 5 pixels below its bottom edge.
+        std::function<Div(Div)> cell;
+        bool skipped;
+    };
+    BoxShadow const shadow_above { rgb(0x000000), { 0, -15 }, 0, 0 };
+    std::vector<Case> const cases {
+        { "a plain cell", [](Div cell) { return cell; }, true },
+        { "a cell pulled down", [](Div cell) { return std::move(cell).mt(px(5)).relative().top(px(5)); }, true },
+        { "a negative margin", [](Div cell) { return std::move(cell).mt(px(-15)); }, false },
+        { "a relative offset", [](Div cell) { return std::move(cell).relative().top(px(-15)); }, false },
+        { "an offset from the bottom", [](Div cell) { return std::move(cell).relative().bottom(px(15)); }, false },
+        { "an absolute inset", [](Div cell) { return std::move(cell).absolute().top(px(-15)); }, false },
+        { "a shadow above", [&](Div cell) { return std::move(cell).shadow({ shadow_above }); }, false },
+        { "aligned to the end", [](Div cell) { return std::move(cell).h(px(40)).self_end(); }, false },
+        { "text", [](Div cell) { return std::move(cell).child("Ask"); }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp t;
+        ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+        ScrollHandle handle;
+        // Rows holding an element that describes nothing of its painting, which are never skipped.
+        bool described = true;
+        auto const view = [&] {
+            auto body = div().size_full().flex().flex_col().overflow_y_scroll().track_scroll(handle);
+            for (int row = 0; row < 8; ++row) {
+                auto cell = div()
+                                .id(ElementId("cell", static_cast<std::uint64_t>(row)))
+                                .w(px(50))
+                                .h(px(10))
+                                .bg(rgb(0x00ff00));
+                auto line = div().flex().flex_row().h(px(20)).flex_shrink_0().child(
+                    row == 5 ? c.cell(std::move(cell)) : std::move(cell));
+                if (!described)
+                    line.child(canvas([](Bounds, Window&, App&) {}, [](Bounds, Window&, App&) {}));
+                body.child(std::move(line));
+            }
+            return body;
+        };
+        auto& window = t.draw({ 200, 95 }, view);
+        auto const drawn = [&](std::uint64_t row) { return t.element(window, ElementId("cell", row)) != nullptr; };
+        EXPECT_TRUE(drawn(4));
+        EXPECT_EQ(!drawn(5), c.skipped);
+        EXPECT_FALSE(drawn(6));
+        auto const scene = window.scene().primitives;
+        described = false;
+        auto& every_row_drawn = t.draw({ 200, 95 }, view);
+        EXPECT_TRUE(t.element(every_row_drawn, ElementId("cell", 6)));
+        EXPECT_EQ(scene, every_row_drawn.scene().primitives);
+
+        described = true;
+        handle.set_offset({ 0, -40 });
+        window.refresh();
+        t.run_until_parked();
+        EXPECT_TRUE(drawn(5) && drawn(6)) << "scrolled into view";
+        EXPECT_FALSE(drawn(7));
+    }
 }
 
 // Content that paints outside every clip (a menu opened from a row) shows although its row

@@ -982,3 +982,151 @@ TEST(LayoutDeferred, ContentIsLaidOutWhenAskedForAsItWouldBeAtOnce)
         EXPECT_GT(calls, 0);
     }
 }
+
+// How far above a container's top its children may paint, told from the styles before layout:
+// what the styles fix counts, what only the layout decides makes it unknown, and the children
+// laid out never paint higher than told.
+TEST(LayoutPaintRise, TellsHowHighChildrenMayPaintBeforeLayout)
+{
+    constexpr float unknown = std::numeric_limits<float>::infinity();
+    struct Child {
+        LayoutStyle style;
+        float own_rise { 0 };
+        bool described { true };
+    };
+    auto styled = [](auto change) {
+        LayoutStyle style = sized(40, 20);
+        change(style);
+        return style;
+    };
+    auto parent_of = [](auto change) {
+        LayoutStyle style = with_size(flex(), 100, 50);
+        change(style);
+        return style;
+    };
+    auto const plain = [](LayoutStyle&) {};
+    struct Case {
+        char const* name;
+        LayoutStyle parent;
+        std::vector<Child> children;
+        float rise;
+    };
+    std::vector<Case> const cases {
+        { "no children", parent_of(plain), {}, -unknown },
+        { "a row's item paints its own rise", parent_of(plain), { { sized(40, 20), 12 } }, 12 },
+        { "below the padding and border", parent_of([](LayoutStyle& s) {
+             s.padding.top = px(4);
+             s.border.top = 2;
+         }),
+            { { sized(40, 20), 10 } }, 4 },
+        { "a negative margin", parent_of(plain), { { styled([](LayoutStyle& s) { s.margin.top = px(-6); }) } }, 6 },
+        { "a relative offset up from the bottom", parent_of(plain),
+            { { styled([](LayoutStyle& s) { s.inset.bottom = px(7); }) } }, 7 },
+        { "an absolute top inset", parent_of(plain), { { styled([](LayoutStyle& s) {
+             s.position = Position::Absolute;
+             s.inset.top = px(-9);
+         }) } },
+            9 },
+        { "absolute between two insets", parent_of(plain), { { styled([](LayoutStyle& s) {
+             s.position = Position::Absolute;
+             s.inset.top = px(-3);
+             s.inset.bottom = px(0);
+         }) } },
+            3 },
+        { "absolute by its bottom inset", parent_of(plain), { { styled([](LayoutStyle& s) {
+             s.position = Position::Absolute;
+             s.inset.bottom = px(0);
+         }) } },
+            unknown },
+        { "a stack's earlier margins pull later children up",
+            parent_of([](LayoutStyle& s) { s.display = Display::Block; }),
+            { { styled([](LayoutStyle& s) { s.margin.bottom = px(-30); }) }, { sized(40, 20), 0 } }, 30 },
+        { "a column's items start at its top", parent_of([](LayoutStyle& s) {
+             s.flex_direction = FlexDirection::Column;
+             s.justify_content = JustifyContent::SpaceAround;
+         }),
+            { { sized(40, 80) }, { sized(40, 80), 5 } }, 5 },
+        { "a column justified to its end", parent_of([](LayoutStyle& s) {
+             s.flex_direction = FlexDirection::Column;
+             s.justify_content = JustifyContent::End;
+         }),
+            { { sized(40, 80) } }, unknown },
+        { "a reversed column", parent_of([](LayoutStyle& s) { s.flex_direction = FlexDirection::ColumnReverse; }),
+            { { sized(40, 80) } }, unknown },
+        { "an item aligned to the end", parent_of(plain), { { styled([](LayoutStyle& s) {
+             s.size.height = px(80);
+             s.align_self = AlignItems::End;
+         }) } },
+            unknown },
+        { "centred by auto margins", parent_of([](LayoutStyle& s) { s.align_items = AlignItems::Center; }),
+            { { styled([](LayoutStyle& s) {
+                s.size.height = px(80);
+                s.margin.top = LayoutLength::automatic();
+                s.margin.bottom = LayoutLength::automatic();
+            }) } },
+            0 },
+        { "lines wrapped upwards", parent_of([](LayoutStyle& s) { s.flex_wrap = FlexWrap::WrapReverse; }),
+            { { sized(40, 20) } }, unknown },
+        { "lines aligned to the centre", parent_of([](LayoutStyle& s) {
+             s.flex_wrap = FlexWrap::Wrap;
+             s.align_content = AlignContent::Center;
+         }),
+            { { sized(40, 80) } }, unknown },
+        { "a hidden child", parent_of(plain), { { styled([](LayoutStyle& s) { s.display = Display::None; }) } },
+            unknown },
+        { "a child that describes nothing", parent_of(plain), { { sized(40, 20), 0, false } }, unknown },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutEngine engine;
+        std::vector<LayoutId> children;
+        for (auto const& child : c.children) {
+            children.push_back(node(engine, child.style));
+            if (child.described)
+                engine.describe_paint(children.back(), child.own_rise, false);
+        }
+        auto const parent = node(engine, c.parent, children);
+        EXPECT_EQ(engine.content_rise(parent), c.rise);
+        engine.compute_layout(parent, space(200, 200));
+        if (!std::isfinite(c.rise))
+            continue;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            float const top = engine.layout_bounds(children[i]).origin.y - engine.layout_bounds(parent).origin.y;
+            EXPECT_LE(c.children[i].own_rise - top, c.rise) << "child " << i << " laid out at " << top;
+        }
+    }
+}
+
+// A container that cuts its content to its box keeps it from reaching above its top; one whose
+// element describes nothing of its painting may paint anywhere.
+TEST(LayoutPaintRise, AClipHoldsTheContentAndNodesNotDescribedMayPaintAnywhere)
+{
+    constexpr float unknown = std::numeric_limits<float>::infinity();
+    LayoutEngine engine;
+    LayoutStyle pulled_up = sized(40, 20);
+    pulled_up.margin.top = px(-10);
+    auto const leaf = node(engine, pulled_up);
+    engine.describe_paint(leaf, 0, false);
+    auto const clipping = node(engine, with_size(flex(), 100, 50), { leaf });
+    engine.describe_paint(clipping, 2, true);
+    auto const root = node(engine, flex(FlexDirection::Column), { clipping });
+    EXPECT_EQ(engine.content_rise(clipping), 10);
+    EXPECT_EQ(engine.content_rise(root), 2) << "the clipping box's own shadow; its content stays inside";
+    auto const open = node(engine, with_size(flex(), 100, 50), { node(engine, pulled_up) });
+    auto const around = node(engine, flex(), { open });
+    EXPECT_EQ(engine.content_rise(open), unknown) << "its child describes nothing";
+    EXPECT_EQ(engine.content_rise(around), unknown);
+
+    // Deeper than a layout goes, the deepest nodes stay at the root's origin: nothing is told.
+    LayoutEngine deep;
+    auto const first = node(deep, sized(10, 10));
+    deep.describe_paint(first, 0, false);
+    auto below = node(deep, flex(), { first });
+    deep.describe_paint(below, 0, false);
+    EXPECT_EQ(deep.content_rise(below), 0);
+    for (int level = 0; level < 300; ++level) {
+        below = node(deep, flex(), { below });
+        deep.describe_paint(below, 0, false);
+    }
+    EXPECT_EQ(deep.content_rise(first), unknown);
+}

@@ -103,6 +103,15 @@ public:
 
     void compute_layout(LayoutId root, Size<AvailableSpace> available);
 
+    // What a node's element paints above the node's top, for leaving content that shows nothing
+    // without layout: its own painting reaches `own_rise` above the top (a shadow, glyphs over
+    // their line), and with `clips_content` its content is cut to its box. A node whose element
+    // describes nothing may paint anywhere. Described after the request, before the parent's.
+    void describe_paint(LayoutId id, float own_rise, bool clips_content);
+    // How far above the node's top its children may paint, as the styles tell before any layout:
+    // negative when they stay below it, -infinity for no children, infinity when it cannot be told.
+    float content_rise(LayoutId id) const;
+
     // The node's border box relative to the root's origin, relative offsets included.
     Bounds layout_bounds(LayoutId id) const;
     // The size of everything inside the node's padding box, for scrolling.

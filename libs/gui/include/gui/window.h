@@ -175,6 +175,10 @@ public:
     // Window coordinates of a node of this frame, the element offset in scope included.
     Bounds layout_bounds(LayoutId id) const;
     Size<Pixels> layout_content_size(LayoutId id) const;
+    // What a node's element paints above its top, and how far its children's painting may
+    // reach above it before they are laid out (see LayoutEngine).
+    void describe_paint(LayoutId id, Pixels own_rise, bool clips_content);
+    Pixels layout_content_rise(LayoutId id) const;
 
     // Lays out an element on its own during prepaint (a list row, an overlay's content), in the
     // space given; its bounds are then relative to its own origin, to be placed with
@@ -204,6 +208,9 @@ public:
     // Whether any of `bounds` lies inside the window and the current clip: what is not, an
     // element need not paint.
     bool is_visible(Bounds bounds) const;
+    // Whether everything from `top` down lies below the window or the current clip, allowing
+    // for the rounding of the sums that placed it.
+    bool is_below_visible(Pixels top) const;
     // Storage for an element's resolved style, set to the defaults; it stays in place until the
     // next frame begins, and is reused then.
     Style& new_resolved_style();

@@ -4,6 +4,7 @@
 #include <gui/window.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace gui {
 
@@ -77,6 +78,7 @@ LayoutId Div::request_layout(Window& window, App& app)
         m_layout = window.request_layout(resolved, std::span(ids).subspan(start));
         ids.resize(start);
         m_unclipped_below = window.unclipped_content_count() != unclipped;
+        describe_paint(resolved, window);
         return m_layout;
     });
 }
@@ -135,6 +137,22 @@ void Interactivity::record_states(Window& window, std::optional<HitboxId> hitbox
         window.note_focus_visible_style();
 }
 
+// The box paints no higher than its shadows reach; the clip holds the content unless something
+// below paints outside every clip, and content that scrolls without a clip across may go
+// anywhere.
+void Div::describe_paint(Style const& resolved, Window& window) const
+{
+    bool const clips = resolved.overflow.y != Overflow::Visible && !m_unclipped_below;
+    if (m_scroll && !clips) {
+        window.describe_paint(m_layout, std::numeric_limits<Pixels>::infinity(), false);
+        return;
+    }
+    Pixels rise = 0;
+    for (auto const& shadow : resolved.box_shadow)
+        rise = std::max(rise, shadow.spread_radius + std::max(0.0f, shadow.blur_radius) - shadow.offset.y);
+    window.describe_paint(m_layout, rise, clips);
+}
+
 std::optional<Bounds> Div::clip_for(Bounds bounds) const
 {
     bool const clip_x = resolved_style().overflow.x != Overflow::Visible;
@@ -181,10 +199,13 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
                     widths.left.to_pixels(rem) });
             offset = m_scroll->offset();
         }
-        // Content clipped to a box wholly outside the visible area shows nothing of itself: it
-        // is not laid out, prepainted or painted, and its element state lives on.
+        // Content clipped to a box wholly outside the visible area shows nothing of itself, nor
+        // does content below it that cannot reach up into it: it is not laid out, prepainted or
+        // painted, and its element state lives on.
         auto const clip = clip_for(bounds);
-        m_content_hidden = clip && !m_unclipped_below && !window.is_visible(*clip) && !window.focus_below_current_id();
+        bool const shows_nothing = (clip && !window.is_visible(*clip))
+            || (!m_scroll && window.is_below_visible(bounds.top() - window.layout_content_rise(m_layout)));
+        m_content_hidden = shows_nothing && !m_unclipped_below && !window.focus_below_current_id();
         if (m_content_hidden) {
             window.keep_hidden_element_states();
             return;

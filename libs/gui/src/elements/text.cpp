@@ -163,11 +163,14 @@ LayoutId Text::request_layout(Window& window, App&)
     m_state->unwrapped.reset();
     // The layout keeps the state alive: a cached view's tree may be replaced within the frame
     // before the layout measures it.
-    return window.request_measured_layout(
+    auto const id = window.request_measured_layout(
         [state = m_state.get()](Size<std::optional<float>> known, Size<AvailableSpace> available) {
             return state->measure(known, available);
         },
         m_state);
+    // Painting tests its lines a font size above the box (see paint), and paints nothing higher.
+    window.describe_paint(id, m_state->capture.font_size, false);
+    return id;
 }
 
 void Text::prepaint(Bounds bounds, Window&, App&)

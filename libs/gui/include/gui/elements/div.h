@@ -342,6 +342,7 @@ private:
             fn();
     }
     void paint_content(Bounds bounds, Window& window, App& app);
+    void describe_paint(Style const& resolved, Window& window) const;
     Interactivity& interactivity()
     {
         if (!m_interactivity)
