@@ -4,9 +4,15 @@
 // frame of the render, layout, prepaint and paint phases and the heap allocations per frame;
 // the drawing benchmarks time the Qt painter drawing the frame into an image of the window's
 // size, whole or only where it differs from the frame before (over that frame's pixels), with
-// every price changing each frame or only a few of them.
+// every price changing each frame or only a few of them. The kit's data table shows the same
+// prices, 500 rows of 12 columns, and is timed per frame beside the plain table.
+#include <kovex/kit/prim/root.h>
+#include <kovex/kit/table/data_table.h>
+#include <kovex/kit/table/table_model.h>
+
 #include <gui/damage.h>
 #include <gui/elements/div.h>
+#include <gui/elements/text.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/snapshot.h>
 #include <gui/test.h>
@@ -17,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,17 +97,14 @@ struct PhaseTotals {
     }
 };
 
-void BM_PriceTableFrame(benchmark::State& state, RowClip clip)
+// Draws a frame after each `change` and reports the phases and the primitives of the last.
+template<typename Change>
+void time_frames(benchmark::State& state, TestApp& t, Window& window, Change change)
 {
-    TestApp t;
-    add_inter(t);
-    std::uint64_t frame = 0;
-    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500, 1, clip); });
     PhaseTotals totals;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        ++frame;
-        window.refresh();
+        change();
         t.app().draw_windows();
         totals.add(window.frame_timings());
         ++frames;
@@ -109,8 +113,66 @@ void BM_PriceTableFrame(benchmark::State& state, RowClip clip)
     totals.report(state, frames);
     state.counters["primitives"] = static_cast<double>(window.scene().primitives.size());
 }
+
+void BM_PriceTableFrame(benchmark::State& state, RowClip clip)
+{
+    TestApp t;
+    add_inter(t);
+    std::uint64_t frame = 0;
+    auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500, 1, clip); });
+    time_frames(state, t, window, [&] {
+        ++frame;
+        window.refresh();
+    });
+}
 BENCHMARK_CAPTURE(BM_PriceTableFrame, rows_clipped, RowClip::Clipped)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PriceTableFrame, rows_unclipped, RowClip::Unclipped)->Unit(benchmark::kMillisecond);
+
+// The prices as the kit's data table's rows: 12 number columns, at the end of their cells.
+class PriceRows : public kovex::kit::TableRows {
+public:
+    explicit PriceRows(std::uint64_t const& frame)
+        : m_frame(frame)
+    {
+    }
+    std::size_t column_count() const override { return 12; }
+    kovex::kit::ColumnDef column_def(std::size_t index) const override
+    {
+        auto const column = std::to_string(index);
+        return { "price-" + column, "Price " + column, 120, false, kovex::kit::column_align_end };
+    }
+    std::size_t row_count() const override { return 500; }
+    AnyElement render_cell(std::size_t row, std::size_t column, Window&, App&) override
+    {
+        return text(price_text(static_cast<int>(row), static_cast<int>(column), m_frame));
+    }
+    AnyElement render_empty(Window&, App&) override { return text("No prices"); }
+
+private:
+    std::uint64_t const& m_frame;
+};
+
+// The kit's data table of the same prices, each changing every frame: the rows tell the table,
+// which draws its visible rows again.
+void BM_DataTableFrame(benchmark::State& state)
+{
+    TestApp t;
+    add_inter(t);
+    std::uint64_t frame = 0;
+    auto const table_state = t.app().new_entity(kovex::kit::new_table_state(std::make_unique<PriceRows>(frame)));
+    auto const table = kovex::kit::new_data_table(table_state, t.app());
+    // Inside the kit's root, as the program's windows are: its theme's surface and text colours.
+    WindowOptions options;
+    options.size = { 1600, 900 };
+    auto& window = *t.app().open_window(options,
+        [&](Window& opened, App& app) { return AnyView(kovex::kit::window_root(AnyView(table), opened, app)); });
+    t.run_until_parked();
+    time_frames(state, t, window, [&] {
+        ++frame;
+        table_state.update(t.app(), [](kovex::kit::TableState&, Context<kovex::kit::TableState>& cx) { cx.notify(); });
+    });
+}
+BENCHMARK(BM_DataTableFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PriceTableDrawScene(benchmark::State& state)
 {
