@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <numbers>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -576,26 +578,38 @@ TEST(SpritePolychrome, ScalesThePictureIntoItsBoundsWithRoundedCornersAndOpacity
     }
 }
 
+namespace {
+
+// A scene of the text shaped in the text system's first face, its baseline starting at `origin`.
+Scene shaped_text(TextSystem& text_system, std::string const& text, Pixels size, Point<Pixels> origin, Hsla color)
+{
+    TextRun run;
+    run.length = text.size();
+    auto const line = text_system.shape_line(text, size, std::span(&run, 1));
+    GlyphRun glyphs;
+    if (!line.layout().runs.empty()) {
+        glyphs.font = line.layout().runs[0].font;
+        glyphs.font_size = size;
+        glyphs.color = color;
+        for (auto const& glyph : line.layout().runs[0].glyphs) {
+            glyphs.glyphs.push_back(glyph.id);
+            glyphs.positions.push_back(origin + glyph.position);
+        }
+    }
+    Scene scene;
+    scene.primitives.push_back({ glyphs, std::nullopt });
+    return scene;
+}
+
+} // namespace
+
 TEST(PaintGlyphRun, DrawsGlyphsOfARegisteredFontAtTheirPositions)
 {
     TextSystem text_system;
     ASSERT_FALSE(text_system.add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
     ASSERT_TRUE(text_system.font_id(Font {}));
-    TextRun run;
-    run.length = 2;
-    auto const line = text_system.shape_line("II", 20, std::span(&run, 1));
-    ASSERT_FALSE(line.layout().runs.empty());
-
-    GlyphRun glyphs;
-    glyphs.font = line.layout().runs[0].font;
-    glyphs.font_size = 20;
-    glyphs.color = rgb(0x0000FF);
-    for (auto const& glyph : line.layout().runs[0].glyphs) {
-        glyphs.glyphs.push_back(glyph.id);
-        glyphs.positions.push_back(Point<Pixels> { 10, 30 } + glyph.position);
-    }
-    Scene scene;
-    scene.primitives.push_back({ glyphs, std::nullopt });
+    auto const scene = shaped_text(text_system, "II", 20, { 10, 30 }, rgb(0x0000FF));
+    ASSERT_FALSE(std::get<GlyphRun>(scene.primitives[0].kind).glyphs.empty());
     auto const image = render_scene(scene, { 60, 40 }, 1, text_system);
 
     // Capital I stands on the baseline, about 0.73 em tall: inked above y 30, nothing below.
@@ -611,6 +625,40 @@ TEST(PaintGlyphRun, DrawsGlyphsOfARegisteredFontAtTheirPositions)
     }
     EXPECT_GT(inked_above, 30);
     EXPECT_EQ(inked_below, 0);
+}
+
+// Renders keep their fonts for the next: a face whose bytes changed at the same place (another
+// text system's, made where the last one's lay) is drawn from its new bytes, as from any other.
+TEST(PaintGlyphRun, AFaceWhoseBytesChangedInPlaceIsDrawnFromItsNewBytes)
+{
+    auto const read = [](char const* face) {
+        std::ifstream file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf", std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+    };
+    auto const regular = read("Regular");
+    auto const bold = read("Bold");
+    ASSERT_FALSE(regular.empty() || bold.empty());
+    // Both faces fit the same bytes; what follows a font file's tables is never read.
+    std::size_t const size = std::max(regular.size(), bold.size());
+    auto const draw = [](std::vector<std::uint8_t> const& bytes) {
+        TextSystem text_system;
+        EXPECT_FALSE(text_system.add_fonts({ std::span<std::uint8_t const>(bytes) }));
+        return render_scene(
+            shaped_text(text_system, "WMWM", 24, { 4, 30 }, rgb(0x000000)), { 100, 40 }, 1, text_system);
+    };
+    auto padded = [&](std::vector<std::uint8_t> face) {
+        face.resize(size);
+        return face;
+    };
+    std::vector<std::uint8_t> place = padded(regular);
+    auto const drawn_regular = draw(place);
+    auto const* const where = place.data();
+    std::ranges::copy(padded(bold), place.begin());
+    ASSERT_EQ(place.data(), where);
+    auto const drawn_in_place = draw(place);
+    auto const drawn_elsewhere = draw(padded(bold));
+    EXPECT_NE(drawn_regular.rgba, drawn_elsewhere.rgba) << "the faces draw differently";
+    EXPECT_EQ(drawn_in_place.rgba, drawn_elsewhere.rgba);
 }
 
 TEST(Snapshot, WritesPngIntoNewFoldersAndReadsPixelsSafely)

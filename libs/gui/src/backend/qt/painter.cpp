@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -349,29 +350,6 @@ void paint_path(QPainter& painter, PathPrimitive const& primitive)
     painter.strokePath(path, pen);
 }
 
-void paint_glyph_run(QPainter& painter, GlyphRun const& run, TextSystem const& text_system, FontCache& fonts)
-{
-    if (run.glyphs.empty() || !(run.font_size > 0))
-        return;
-    QRawFont const* font = fonts.font(text_system, run.font, run.font_size);
-    if (!font)
-        return;
-    auto const count = std::min(run.glyphs.size(), run.positions.size());
-    // Handed to Qt as they are, without lists of its own: the positions are converted into a
-    // buffer the painting thread reuses.
-    static_assert(std::is_same_v<quint32, std::uint32_t>);
-    thread_local std::vector<QPointF> positions;
-    positions.clear();
-    positions.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        positions.push_back(to_qpoint(run.positions[i]));
-    QGlyphRun glyphs;
-    glyphs.setRawFont(*font);
-    glyphs.setRawData(run.glyphs.data(), positions.data(), static_cast<int>(count));
-    painter.setPen(to_qcolor(run.color));
-    painter.drawGlyphRun(QPointF(0, 0), glyphs);
-}
-
 QSize device_size(QRectF const& rect, float scale_factor)
 {
     return { std::max(1, static_cast<int>(std::lround(rect.width() * scale_factor))),
@@ -505,20 +483,33 @@ QBrush fill_brush(Fill const& fill, QRectF const& bounds)
     return QBrush(qt_gradient);
 }
 
+QByteArray const& FontCache::face_bytes(std::span<std::uint8_t const> data)
+{
+    auto& face = m_bytes[{ data.data(), data.size() }];
+    if (face.checked == m_frame)
+        return face.bytes;
+    auto const size = static_cast<qsizetype>(data.size());
+    if (face.bytes.size() != size || std::memcmp(face.bytes.constData(), data.data(), data.size()) != 0) {
+        std::erase_if(m_fonts,
+            [&](auto const& entry) { return entry.second.data == data.data() && entry.second.size == data.size(); });
+        face.bytes = QByteArray(reinterpret_cast<char const*>(data.data()), size);
+    }
+    face.checked = m_frame;
+    return face.bytes;
+}
+
 QRawFont const* FontCache::font(TextSystem const& text_system, FontId font, Pixels pixel_size)
 {
     auto const data = text_system.font_data(font);
     if (data.empty())
         return nullptr;
+    QByteArray const& bytes = face_bytes(data);
     auto const key = std::make_pair(font.index, static_cast<std::int64_t>(std::llround(pixel_size * 64.0)));
     auto found = m_fonts.find(key);
     if (found != m_fonts.end() && found->second.data == data.data() && found->second.size == data.size()) {
         found->second.last_used = m_frame;
         return found->second.font.isValid() ? &found->second.font : nullptr;
     }
-    auto& bytes = m_bytes[{ data.data(), data.size() }];
-    if (bytes.isEmpty())
-        bytes = QByteArray(reinterpret_cast<char const*>(data.data()), static_cast<qsizetype>(data.size()));
     Entry entry { data.data(), data.size(), QRawFont(bytes, pixel_size, QFont::PreferNoHinting), m_frame };
     auto& slot = m_fonts.insert_or_assign(key, std::move(entry)).first->second;
     return slot.font.isValid() ? &slot.font : nullptr;
@@ -562,26 +553,122 @@ void in_scene_coordinates(QPainter& painter, PainterCaches& caches, float& scale
     caches.finish_frame();
 }
 
-void paint_primitive(QPainter& painter, Primitive const& primitive, TextSystem const& text_system,
-    PainterCaches& caches, float scale_factor)
-{
-    if (primitive.clip && !(primitive.clip->size.width > 0 && primitive.clip->size.height > 0))
-        return;
-    painter.save();
-    if (primitive.clip)
-        painter.setClipRect(to_qrect(*primitive.clip), Qt::IntersectClip);
-    std::visit(
-        overloaded {
-            [&](Quad const& quad) { paint_quad(painter, quad, scale_factor); },
-            [&](Shadow const& shadow) { paint_shadow(painter, shadow, caches.shadows, scale_factor); },
-            [&](PathPrimitive const& path) { paint_path(painter, path); },
-            [&](GlyphRun const& run) { paint_glyph_run(painter, run, text_system, caches.fonts); },
-            [&](MonochromeSprite const& sprite) { paint_monochrome(painter, sprite, caches.sprites, scale_factor); },
-            [&](PolychromeSprite const& sprite) { paint_polychrome(painter, sprite, caches.sprites, scale_factor); },
-        },
-        primitive.kind);
-    painter.restore();
-}
+// Draws primitives in order, each cut to its clip. Primitives one after another with the same
+// clip share one save of the painter and one clip: a save and a clip for each would cost as much
+// as drawing a short text. Each primitive sets the pen and brush it draws with; one that changes
+// more of the painter (its hints, its transform, its opacity) saves the painter around itself,
+// so that each draws as it would with a save of its own.
+class PrimitivePainter {
+public:
+    PrimitivePainter(QPainter& painter, TextSystem const& text_system, PainterCaches& caches, float scale_factor)
+        : m_painter(painter)
+        , m_text_system(text_system)
+        , m_caches(caches)
+        , m_scale_factor(scale_factor)
+    {
+    }
+    PrimitivePainter(PrimitivePainter const&) = delete;
+    PrimitivePainter& operator=(PrimitivePainter const&) = delete;
+    ~PrimitivePainter() { end_clip(); }
+
+    void paint(Primitive const& primitive)
+    {
+        if (primitive.clip && !(primitive.clip->size.width > 0 && primitive.clip->size.height > 0))
+            return;
+        if (!m_in_clip || m_clip != primitive.clip) {
+            end_clip();
+            m_painter.save();
+            if (primitive.clip)
+                m_painter.setClipRect(to_qrect(*primitive.clip), Qt::IntersectClip);
+            m_in_clip = true;
+            m_clip = primitive.clip;
+        }
+        std::visit(overloaded {
+                       [&](Quad const& quad) {
+                           m_pen.reset();
+                           paint_quad(m_painter, quad, m_scale_factor);
+                       },
+                       [&](Shadow const& shadow) {
+                           QPainterStateGuard const saved(m_painter);
+                           paint_shadow(m_painter, shadow, m_caches.shadows, m_scale_factor);
+                       },
+                       [&](PathPrimitive const& path) {
+                           m_pen.reset();
+                           paint_path(m_painter, path);
+                       },
+                       [&](GlyphRun const& run) { paint_glyphs(run); },
+                       [&](MonochromeSprite const& sprite) {
+                           QPainterStateGuard const saved(m_painter);
+                           paint_monochrome(m_painter, sprite, m_caches.sprites, m_scale_factor);
+                       },
+                       [&](PolychromeSprite const& sprite) {
+                           QPainterStateGuard const saved(m_painter);
+                           paint_polychrome(m_painter, sprite, m_caches.sprites, m_scale_factor);
+                       },
+                   },
+            primitive.kind);
+    }
+
+    // Puts the painter back as it was before the primitives of the current clip.
+    void end_clip()
+    {
+        if (!m_in_clip)
+            return;
+        m_painter.restore();
+        m_in_clip = false;
+        m_pen.reset();
+    }
+
+private:
+    // Saves the painter for as long as it lives.
+    struct QPainterStateGuard {
+        explicit QPainterStateGuard(QPainter& painter)
+            : painter(painter)
+        {
+            painter.save();
+        }
+        QPainterStateGuard(QPainterStateGuard const&) = delete;
+        QPainterStateGuard& operator=(QPainterStateGuard const&) = delete;
+        ~QPainterStateGuard() { painter.restore(); }
+        QPainter& painter;
+    };
+
+    // The run's glyphs handed to Qt as they are, through one QGlyphRun that every run reuses;
+    // the pen is set only when the colour changes.
+    void paint_glyphs(GlyphRun const& run)
+    {
+        if (run.glyphs.empty() || !(run.font_size > 0))
+            return;
+        QRawFont const* font = m_caches.fonts.font(m_text_system, run.font, run.font_size);
+        if (!font)
+            return;
+        auto const count = std::min(run.glyphs.size(), run.positions.size());
+        static_assert(std::is_same_v<quint32, std::uint32_t>);
+        m_positions.clear();
+        m_positions.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_positions.push_back(to_qpoint(run.positions[i]));
+        m_glyphs.setRawFont(*font);
+        m_glyphs.setRawData(run.glyphs.data(), m_positions.data(), static_cast<int>(count));
+        QColor const color = to_qcolor(run.color);
+        if (m_pen != color) {
+            m_painter.setPen(color);
+            m_pen = color;
+        }
+        m_painter.drawGlyphRun(QPointF(0, 0), m_glyphs);
+    }
+
+    QPainter& m_painter;
+    TextSystem const& m_text_system;
+    PainterCaches& m_caches;
+    float m_scale_factor;
+    bool m_in_clip { false };
+    std::optional<Bounds> m_clip;
+    // The pen's colour when a glyph run of the current clip set it and nothing set another pen.
+    std::optional<QColor> m_pen;
+    QGlyphRun m_glyphs;
+    std::vector<QPointF> m_positions;
+};
 
 } // namespace
 
@@ -592,8 +679,9 @@ void paint_scene(
         // Qt strokes paths a little differently once any clip is set; a clip as large as the
         // scene can reach keeps a whole redraw pixel for pixel the same as a redraw of its parts.
         painter.setClipRect(QRectF(-kSceneReach, -kSceneReach, 2 * kSceneReach, 2 * kSceneReach), Qt::IntersectClip);
+        PrimitivePainter primitives(painter, text_system, caches, scale_factor);
         for (auto const& primitive : scene.primitives)
-            paint_primitive(painter, primitive, text_system, caches, scale_factor);
+            primitives.paint(primitive);
     });
 }
 
@@ -616,9 +704,12 @@ void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds 
             painter.fillRect(area.adjusted(-1, -1, 1, 1), background);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             std::span<Bounds const> const one(&rectangle, 1);
-            for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
-                if (meets_any(extents[i], one))
-                    paint_primitive(painter, scene.primitives[i], text_system, caches, scale_factor);
+            {
+                PrimitivePainter primitives(painter, text_system, caches, scale_factor);
+                for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
+                    if (meets_any(extents[i], one))
+                        primitives.paint(scene.primitives[i]);
+                }
             }
             painter.restore();
         }

@@ -43,9 +43,10 @@
 
 namespace gui {
 
-// QRawFonts made from the text system's font files, per font and pixel size. The fonts refer
-// to the text system's bytes without copying them, so the cache must not outlive the text
-// system it was used with.
+// QRawFonts made from the text system's font files, per font and pixel size, with the glyphs
+// they rasterised. Each face's bytes are copied, so the cache may outlive the text system it
+// was used with, and serve another: the copy is checked against the bytes a frame gives once
+// in the frame, and fonts made from other bytes at the same place are made again.
 class FontCache {
 public:
     // The font at `pixel_size`, or null when its bytes cannot be loaded.
@@ -66,12 +67,18 @@ private:
         QRawFont font;
         std::uint64_t last_used { 0 };
     };
+    struct Face {
+        QByteArray bytes;
+        std::uint64_t checked { 0 }; // the frame the copy last matched the text system's bytes
+    };
+    // The copy of the face's bytes, made again (with its fonts) when they changed.
+    QByteArray const& face_bytes(std::span<std::uint8_t const> data);
+
     // The font index and the pixel size in 1/64 pixels.
     std::map<std::pair<std::uint32_t, std::int64_t>, Entry> m_fonts;
-    // A copy of each face's bytes, which its fonts at every size share: a cache may outlive
-    // the text system whose bytes it was given.
-    std::map<std::pair<std::uint8_t const*, std::size_t>, QByteArray> m_bytes;
-    std::uint64_t m_frame { 0 };
+    // A copy of each face's bytes, which its fonts at every size share.
+    std::map<std::pair<std::uint8_t const*, std::size_t>, Face> m_bytes;
+    std::uint64_t m_frame { 1 };
 };
 
 // Everything the painter keeps between frames; one per surface (or per window) is usual.

@@ -40,26 +40,21 @@ void ensure_gui_application()
     });
 }
 
+// What every one-off render in the process shares: the caches, whose fonts keep copies of the
+// bytes they were made from (checked against each render's text system), so that they and their
+// rasterised glyphs serve the next render too; and the image the renders draw into, kept for
+// the next of the same size, as a new one would cost its pages again.
 struct SharedCaches {
     std::mutex mutex;
     PainterCaches caches;
+    QImage target;
 };
 
+// Never destroyed: fonts kept past main would go after the Qt statics they need.
 SharedCaches& shared_caches()
 {
-    static SharedCaches shared;
-    return shared;
-}
-
-// Runs `paint(caches)` with the caches every render in the process shares. Fonts refer to the
-// text system's bytes, which may not outlive the call, so they are dropped after it.
-template<typename Paint>
-void with_shared_caches(Paint paint)
-{
-    auto& shared = shared_caches();
-    std::lock_guard lock(shared.mutex);
-    paint(shared.caches);
-    shared.caches.fonts.clear();
+    static auto* const shared = new SharedCaches();
+    return *shared;
 }
 
 } // namespace
@@ -72,20 +67,22 @@ struct SceneSurface::Impl {
 
 namespace {
 
-// A transparent image of the logical size in device pixels (null when that is empty), the
-// scale factor made sound first.
-QImage blank_target(Size<int> logical_size, float& scale_factor)
+// Makes `target` a transparent image of the logical size in device pixels, reusing its pixels
+// when it has that size (null when the size is empty), the scale factor made sound first.
+void make_blank_target(QImage& target, Size<int> logical_size, float& scale_factor)
 {
     if (!(scale_factor > 0) || !std::isfinite(scale_factor))
         scale_factor = 1;
     int const width = static_cast<int>(std::lround(std::max(0, logical_size.width) * scale_factor));
     int const height = static_cast<int>(std::lround(std::max(0, logical_size.height) * scale_factor));
-    if (width <= 0 || height <= 0)
-        return {};
+    if (width <= 0 || height <= 0) {
+        target = QImage();
+        return;
+    }
     ensure_gui_application();
-    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (target.width() != width || target.height() != height || target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
-    return target;
 }
 
 } // namespace
@@ -93,7 +90,7 @@ QImage blank_target(Size<int> logical_size, float& scale_factor)
 SceneSurface::SceneSurface(Size<int> logical_size, float scale_factor)
     : m_impl(std::make_unique<Impl>())
 {
-    m_impl->target = blank_target(logical_size, scale_factor);
+    make_blank_target(m_impl->target, logical_size, scale_factor);
     m_impl->scale_factor = scale_factor;
 }
 
@@ -152,19 +149,36 @@ Size<int> SceneSurface::device_size() const
 
 namespace {
 
+// The rows of a straight RGBA image, copied.
+Image copied(QImage const& straight)
+{
+    int const width = straight.width(), height = straight.height();
+    Image image;
+    image.size = { width, height };
+    auto const row = static_cast<std::size_t>(width) * 4;
+    image.rgba.reserve(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        image.rgba.insert(image.rgba.end(), straight.constScanLine(y), straight.constScanLine(y) + row);
+    return image;
+}
+
 // The pixels of a premultiplied image, not premultiplied.
 Image image_of(QImage const& target)
 {
     if (target.isNull())
         return {};
-    int const width = target.width(), height = target.height();
-    QImage const straight = target.convertToFormat(QImage::Format_RGBA8888);
-    Image image;
-    image.size = { width, height };
-    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    auto const row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(straight.constScanLine(y), row, image.rgba.data() + static_cast<std::size_t>(y) * row);
+    return copied(target.convertToFormat(QImage::Format_RGBA8888));
+}
+
+// The same, the image converted where it lies and then taken as premultiplied again (its
+// pixels are to be drawn over anew).
+Image image_of_reused(QImage& target)
+{
+    if (target.isNull())
+        return {};
+    target.convertTo(QImage::Format_RGBA8888);
+    Image image = copied(target);
+    target.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 
@@ -179,15 +193,16 @@ Image SceneSurface::image() const
 // ones serve.
 Image render_scene(Scene const& scene, Size<int> logical_size, float scale_factor, TextSystem const& text_system)
 {
-    QImage target = blank_target(logical_size, scale_factor);
-    if (target.isNull())
+    auto& shared = shared_caches();
+    std::lock_guard lock(shared.mutex);
+    make_blank_target(shared.target, logical_size, scale_factor);
+    if (shared.target.isNull())
         return {};
     {
-        QPainter painter(&target);
-        with_shared_caches(
-            [&](PainterCaches& caches) { paint_scene(painter, scene, text_system, caches, scale_factor); });
+        QPainter painter(&shared.target);
+        paint_scene(painter, scene, text_system, shared.caches, scale_factor);
     }
-    return image_of(target);
+    return image_of_reused(shared.target);
 }
 
 Image snapshot(Window& window)
