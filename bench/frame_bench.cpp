@@ -6,6 +6,8 @@
 // size, whole or only where it differs from the frame before (over that frame's pixels), with
 // every price changing each frame or only a few of them. The kit's data table shows the same
 // prices, 500 rows of 12 columns, and is timed per frame beside the plain table.
+#include "price_grid.h"
+
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/table/data_table.h>
 #include <kovex/kit/table/table_model.h>
@@ -20,9 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,21 +38,8 @@ void add_inter(TestApp& t)
         (void)t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf");
 }
 
-// The price of a cell changes every `every` frames, the cells taking turns: with 1 every price
-// changes each frame, with 97 about one visible cell in a hundred does.
-std::uint64_t price_tick(int row, int column, std::uint64_t frame, std::uint64_t every)
-{
-    auto const turn = static_cast<std::uint64_t>(row * 12 + column) * 37 % every;
-    return (frame + turn) / every;
-}
-
-std::string price_text(int row, int column, std::uint64_t frame)
-{
-    std::array<char, 32> buffer {};
-    auto const cents = 10'000 + (row * 131 + column * 17 + static_cast<int>(frame) * 7) % 90'000;
-    std::snprintf(buffer.data(), buffer.size(), "%d.%02d", cents / 100, cents % 100);
-    return buffer.data();
-}
+using price_grid::price_text;
+using price_grid::price_tick;
 
 // Rows clip their cells, as a table's do, unless told otherwise: clipped, the rows below the
 // window are not laid out or painted.
@@ -278,7 +265,7 @@ AnyElement price_list(std::size_t count, std::uint64_t const& frame, std::uint64
 // Scrolls the list to another place each frame.
 void scroll_for_frame(UniformListScrollHandle& handle, std::size_t count, std::uint64_t frame)
 {
-    handle.scroll().set_offset({ 0, -static_cast<float>((frame * 37) % (count * 18 / 2)) });
+    handle.scroll().set_offset({ 0, -price_grid::list_offset(count, frame) });
 }
 
 enum class Scrolls { No, Yes };
