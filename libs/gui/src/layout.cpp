@@ -456,8 +456,7 @@ LayoutId LayoutEngine::request_layout(LayoutStyle const& style, std::span<Layout
     auto& detail = impl.details.back();
     detail.height = height + 1;
     impl.too_deep_for_rise |= detail.height >= static_cast<std::uint32_t>(layout_detail::kMaxDepth);
-    bool const every_child_attached = impl.nodes.back().child_count == children.size();
-    detail.content_rise = impl.children_rise(index, every_child_attached);
+    detail.child_left_out = impl.nodes.back().child_count != children.size();
     return { index };
 }
 
@@ -476,15 +475,15 @@ void LayoutEngine::describe_paint(LayoutId id, float own_rise, bool clips_conten
     if (id.index >= m_impl->details.size())
         return;
     auto& detail = m_impl->details[id.index];
-    float const content = clips_content ? std::min(detail.content_rise, 0.0f) : detail.content_rise;
-    detail.rise = std::isnan(own_rise) ? layout_detail::kInfinity : std::max(own_rise, content);
+    detail.own_rise = std::isnan(own_rise) ? layout_detail::kInfinity : own_rise;
+    detail.clips_content = clips_content;
 }
 
 float LayoutEngine::content_rise(LayoutId id) const
 {
     if (id.index >= m_impl->details.size() || m_impl->too_deep_for_rise)
         return layout_detail::kInfinity;
-    return m_impl->details[id.index].content_rise;
+    return m_impl->children_rise(id.index);
 }
 
 void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available)

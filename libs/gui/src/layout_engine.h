@@ -444,11 +444,15 @@ struct Engine {
         MeasureFn measure;
         std::shared_ptr<void const> owner; // of what `measure` reads
         std::uint32_t parent { kNone };
-        // How far above the node's top its painting may reach, the node's own and its content's
-        // together (infinite until its element describes what it paints), and how far its
-        // children's may, from the styles alone; -infinity for nothing painted.
-        float rise { kInfinity };
-        float content_rise { -kInfinity };
+        // What the node's element paints above its top (infinite until the element describes
+        // it) and whether it cuts its content to its box; the reach of the node's painting and
+        // its content's together, worked out when first asked for in the frame.
+        float own_rise { kInfinity };
+        bool clips_content { false };
+        // Some child given at the request was left out (claimed by another parent before).
+        bool child_left_out { false };
+        mutable bool rise_known { false };
+        mutable float rise { kInfinity };
         std::uint32_t height { 1 }; // levels of the subtree, the node's own included
     };
 
@@ -771,9 +775,10 @@ struct Engine {
     float content_height_without_ratio(std::uint32_t id, float width, OptionalSize containing);
     float content_width_without_ratio(std::uint32_t id, float height, OptionalSize containing);
 
-    // layout_paint_rise.cpp: how far above a container's top its children may paint, from the
-    // styles before any layout.
-    float children_rise(std::uint32_t id, bool every_child_attached) const;
+    // layout_paint_rise.cpp: how far above a node's top its children may paint, and it with
+    // them, from the styles before any layout.
+    float children_rise(std::uint32_t id) const;
+    float rise_of(std::uint32_t id) const;
 
     // layout_absolute.cpp: absolutely positioned boxes and the extent a container records.
     void finish_container(std::uint32_t id, Size<float> size, Box const& box, Size<float>& extent);

@@ -79,75 +79,106 @@ Placement placement_of(LayoutStyle const& style)
     }
 }
 
+// Where a child's top lies at the least below where its parent's placement puts it (below the
+// parent's padding box by its inset and margin, when absolutely positioned), and the least it
+// moves the siblings stacked after it down; -infinity when that cannot be told.
+struct LeastTop {
+    float top { -kInfinity };
+    float advance { -kInfinity };
+};
+
+LeastTop least_top_of(LayoutStyle const& style, bool offset, std::optional<AlignItems> align_self,
+    Edges<bool> const& auto_margin, Display display, Position position)
+{
+    // Most boxes: in the flow, margins in pixels, no offset.
+    if (display != Display::None && position == Position::Relative && !offset
+        && style.margin.top.kind == LayoutLength::Kind::Pixels
+        && style.margin.bottom.kind == LayoutLength::Kind::Pixels) [[likely]]
+        return { style.margin.top.value, std::min(0.0f, style.margin.top.value + style.margin.bottom.value) };
+    auto const margin_top = least_margin(style.margin.top);
+    if (display == Display::None || !margin_top)
+        return {};
+    if (position == Position::Absolute) {
+        // Placed by its top inset in the padding box, also between two insets unless its own
+        // alignment or auto margins place it there; by its bottom inset alone, or by none,
+        // where its height or the alignment puts it.
+        bool const between_placed = align_self || auto_margin.top || auto_margin.bottom;
+        if (style.inset.top.kind == LayoutLength::Kind::Pixels && (style.inset.bottom.is_auto() || !between_placed))
+            return { style.inset.top.value + *margin_top, -kInfinity };
+        return {};
+    }
+    auto const shift = least_shift(style);
+    auto const margin_bottom = least_margin(style.margin.bottom);
+    if (!shift || !margin_bottom)
+        return {};
+    return { *margin_top + *shift, std::min(0.0f, *margin_top + *margin_bottom) };
+}
+
 } // namespace
 
-float Engine::children_rise(std::uint32_t id, bool every_child_attached) const
+float Engine::rise_of(std::uint32_t id) const
+{
+    Detail const& detail = details[id];
+    if (!detail.rise_known) {
+        float rise = kInfinity;
+        if (detail.own_rise < kInfinity) {
+            float const content = children_rise(id);
+            rise = std::max(detail.own_rise, detail.clips_content ? std::min(content, 0.0f) : content);
+        }
+        detail.rise = rise;
+        detail.rise_known = true;
+    }
+    return detail.rise;
+}
+
+float Engine::children_rise(std::uint32_t id) const
 {
     Node const& node = nodes[id];
-    if (node.child_count == 0)
-        return every_child_attached ? -kInfinity : kInfinity;
-    // A child listed here but laid out under another parent is painted where that one puts it.
-    if (!every_child_attached)
+    Detail const& parent = details[id];
+    // A child listed but laid out under another parent is painted where that one puts it.
+    if (parent.child_left_out)
         return kInfinity;
-    LayoutStyle const& style = details[id].style;
+    if (node.child_count == 0)
+        return -kInfinity;
+    LayoutStyle const& style = parent.style;
     Placement const placement = placement_of(style);
+    if (placement == Placement::Unknown)
+        return kInfinity;
     AlignItems const align_items = style.align_items.value_or(AlignItems::Stretch);
     LayoutLength const padding_top = style.padding.top;
     float const content_top
         = style.border.top + (padding_top.kind == LayoutLength::Kind::Pixels ? std::max(0.0f, padding_top.value) : 0);
     float rise = -kInfinity;
     // The least the stacked children before the current one moved it down: their margins
-    // (their sizes and the gaps add only more).
+    // (their sizes and the gaps add only more). Unknown places are -infinity and make the rise
+    // infinite.
     float stacked = 0;
     for (auto const child : children_of(node)) {
         Node const& below = nodes[child];
-        Detail const& detail = details[child];
-        LayoutStyle const& child_style = detail.style;
-        if (below.display == Display::None)
-            return kInfinity;
-        auto const margin_top = least_margin(child_style.margin.top);
-        if (!margin_top)
-            return kInfinity;
-        float top = 0;
+        LeastTop const least = least_top_of(
+            details[child].style, below.offset, below.align_self, below.auto_margin, below.display, below.position);
+        float top = least.top;
         if (below.position == Position::Absolute) {
-            // Placed by its top inset in the padding box, also between two insets unless its
-            // own alignment or auto margins place it there; by its bottom inset alone, or by
-            // none, where its height or the alignment puts it.
-            bool const between_placed = below.align_self || below.auto_margin.top || below.auto_margin.bottom;
-            if (child_style.inset.top.kind != LayoutLength::Kind::Pixels
-                || (!child_style.inset.bottom.is_auto() && between_placed))
-                return kInfinity;
-            top = style.border.top + child_style.inset.top.value + *margin_top;
+            top += style.border.top;
+        } else if (placement == Placement::Stack) {
+            top += content_top + stacked;
+            stacked += least.advance;
         } else {
-            auto const shift = least_shift(child_style);
-            if (!shift)
+            // Across its line an item goes down by the free space, which overflowing items make
+            // negative, unless it starts, stretches or lines up its baseline; auto margins take
+            // only space that is free.
+            AlignItems const align = below.align_self.value_or(align_items);
+            bool const auto_margins = below.auto_margin.top || below.auto_margin.bottom;
+            if (!auto_margins && (align == AlignItems::End || align == AlignItems::Center))
                 return kInfinity;
-            switch (placement) {
-            case Placement::Stack: {
-                auto const margin_bottom = least_margin(child_style.margin.bottom);
-                if (!margin_bottom)
-                    return kInfinity;
-                top = content_top + stacked + *margin_top + *shift;
-                stacked += std::min(0.0f, *margin_top + *margin_bottom);
-                break;
-            }
-            case Placement::Row: {
-                // Across its line an item goes down by the free space, which overflowing items
-                // make negative, unless it starts, stretches or lines up its baseline; auto
-                // margins take only space that is free.
-                AlignItems const align = below.align_self.value_or(align_items);
-                bool const auto_margins = below.auto_margin.top || below.auto_margin.bottom;
-                if (!auto_margins && (align == AlignItems::End || align == AlignItems::Center))
-                    return kInfinity;
-                top = content_top + *margin_top + *shift;
-                break;
-            }
-            case Placement::Unknown: return kInfinity;
-            }
+            top += content_top;
         }
-        if (!std::isfinite(top) || detail.rise == kInfinity)
+        if (!(top > -kInfinity))
             return kInfinity;
-        rise = std::max(rise, detail.rise - top);
+        float const reach = rise_of(child) - top;
+        if (!(reach < kInfinity))
+            return kInfinity;
+        rise = std::max(rise, reach);
     }
     return rise;
 }

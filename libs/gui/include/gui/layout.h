@@ -106,10 +106,11 @@ public:
     // What a node's element paints above the node's top, for leaving content that shows nothing
     // without layout: its own painting reaches `own_rise` above the top (a shadow, glyphs over
     // their line), and with `clips_content` its content is cut to its box. A node whose element
-    // describes nothing may paint anywhere. Described after the request, before the parent's.
+    // describes nothing may paint anywhere. Described after its request, before it is asked about.
     void describe_paint(LayoutId id, float own_rise, bool clips_content);
-    // How far above the node's top its children may paint, as the styles tell before any layout:
-    // negative when they stay below it, -infinity for no children, infinity when it cannot be told.
+    // How far above the node's top its children may paint, as the styles tell before any layout
+    // (worked out once a frame for each node asked about): negative when they stay below it,
+    // -infinity for no children, infinity when it cannot be told.
     float content_rise(LayoutId id) const;
 
     // The node's border box relative to the root's origin, relative offsets included.

@@ -200,11 +200,12 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
             offset = m_scroll->offset();
         }
         // Content clipped to a box wholly outside the visible area shows nothing of itself, nor
-        // does content below it that cannot reach up into it: it is not laid out, prepainted or
-        // painted, and its element state lives on.
+        // does the content of a box below it that cannot reach up into it: it is not laid out,
+        // prepainted or painted, and its element state lives on.
         auto const clip = clip_for(bounds);
         bool const shows_nothing = (clip && !window.is_visible(*clip))
-            || (!m_scroll && window.is_below_visible(bounds.top() - window.layout_content_rise(m_layout)));
+            || (!m_scroll && window.is_below_visible(bounds.top())
+                && window.is_below_visible(bounds.top() - window.layout_content_rise(m_layout)));
         m_content_hidden = shows_nothing && !m_unclipped_below && !window.focus_below_current_id();
         if (m_content_hidden) {
             window.keep_hidden_element_states();
