@@ -133,7 +133,7 @@ protected:
             return;
         ::setenv("DISPLAY", s_display->display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // The web engine learns its schemes before the Qt application is made.
+        // The web engine learns its schemes when the first web view is made.
         gui::register_web_scheme("kovex");
         ::unsetenv("WAYLAND_DISPLAY");
     }

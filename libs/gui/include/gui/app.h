@@ -356,7 +356,8 @@ public:
     // File dialogs; without a platform the answer is an error at once.
     void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer);
     void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer);
-    // A web view over the window (`web_view.h`); none without a platform.
+    // A web view over the window (`web_view.h`); none without a platform, or where the
+    // platform cannot load its web engine.
     std::shared_ptr<PlatformWebView> create_web_view(Window& window, WebViewOptions options);
     // The application-wide animations switch: while off, keyed one-shot animations show their
     // end at once, repeating ones stand still at their start, and springs are at their target;

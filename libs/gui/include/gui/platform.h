@@ -58,7 +58,8 @@ public:
     // File dialogs; the answer comes later, on the UI thread.
     virtual void prompt_for_paths(OpenDialogOptions const& options, DialogCallback answer) = 0;
     virtual void prompt_for_new_path(SaveDialogOptions const& options, DialogCallback answer) = 0;
-    // A web view showing over `window` (hidden until placed), its page loading.
+    // A web view showing over `window` (hidden until placed), its page loading; none where the
+    // web engine cannot be loaded.
     virtual std::shared_ptr<PlatformWebView> create_web_view(Window& window, WebViewOptions options) = 0;
 };
 

@@ -35,8 +35,9 @@ struct WebRequest {
 
 using WebSchemeHandler = std::function<WebResponse(WebRequest const& request)>;
 
-// The scheme must be named before the platform is made (the web engine learns its schemes
-// when it starts); every web view then hands the scheme's requests to its handler.
+// The scheme must be named before the first web view is made (the web engine learns its
+// schemes when it starts, with that view); every web view then hands the scheme's requests to
+// its handler.
 void register_web_scheme(std::string name);
 std::vector<std::string> const& registered_web_schemes();
 

@@ -42,10 +42,8 @@ QApplication& qt_application()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
-    // The web engine shares its drawing contexts and learns the program's schemes; both must
-    // be said before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qt::prepare_web_engine();
+    // No GL context is shared from the start (the attribute makes one, and loads the GL stack,
+    // as the application starts): the web engine makes its own when the first web view loads it.
     static int argc = 1;
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
@@ -186,7 +184,7 @@ public:
 
     std::shared_ptr<PlatformWebView> create_web_view(Window&, WebViewOptions options) override
     {
-        return std::make_shared<qt::QtWebView>(std::move(options), [&app = m_app] { app.flush(); });
+        return qt::QtWebView::make(std::move(options), [&app = m_app] { app.flush(); });
     }
 
     std::vector<DisplayInfo> displays() const override

@@ -1,0 +1,297 @@
+// The web engine module's page view.
+#include "backend/qt/web_engine/web_engine_view.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCoreApplication>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace gui::qt {
+
+void HostBridge::postMessage(QString const& message)
+{
+    if (received)
+        received(message.toStdString());
+}
+
+// Answers the scheme's requests with the program's handler: the body, or a failure that the
+// page sees as a network error.
+class QtSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    QtSchemeHandler(WebSchemeHandler handler, std::function<void()> flush)
+        : m_handler(std::move(handler))
+        , m_flush(std::move(flush))
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        auto const url = job->requestUrl();
+        WebRequest const request { url.host().toStdString(), url.path(QUrl::FullyDecoded).toStdString() };
+        auto const response = m_handler ? m_handler(request) : WebResponse { 404, "text/plain", {} };
+        m_flush();
+        if (response.status == 200) {
+            auto* body = new QBuffer(job);
+            body->setData(QByteArray(
+                reinterpret_cast<char const*>(response.body.data()), static_cast<qsizetype>(response.body.size())));
+            job->reply(QByteArray::fromStdString(response.content_type), body);
+            return;
+        }
+        job->fail(
+            response.status == 404 ? QWebEngineUrlRequestJob::UrlNotFound : QWebEngineUrlRequestJob::RequestDenied);
+    }
+
+private:
+    WebSchemeHandler m_handler;
+    std::function<void()> m_flush;
+};
+
+// The page: navigations by the program's policy; a request for a new window goes to its
+// handler and opens nothing.
+class QtWebPage final : public QWebEnginePage {
+public:
+    QtWebPage(QWebEngineProfile* profile, WebViewOptions const& options, std::function<void()> flush)
+        : QWebEnginePage(profile)
+        , m_allow(options.allow_navigation)
+        , m_new_window(options.new_window)
+        , m_flush(std::move(flush))
+    {
+    }
+
+protected:
+    // Every frame's navigations go by the policy.
+    bool acceptNavigationRequest(QUrl const& url, NavigationType, bool) override
+    {
+        if (!m_allow)
+            return true;
+        bool const allowed = m_allow(url.toString().toStdString());
+        m_flush();
+        return allowed;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override;
+
+private:
+    std::function<bool(std::string const&)> m_allow;
+    std::function<void(std::string const&)> m_new_window;
+    std::function<void()> m_flush;
+};
+
+// The page a request for a new window gets: it learns the address from the first navigation,
+// which it refuses, hands the address on and goes.
+class NewWindowCatcher final : public QWebEnginePage {
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, QObject* parent, std::function<void(std::string const&)> handler,
+        std::function<void()> flush)
+        : QWebEnginePage(profile, parent)
+        , m_handler(std::move(handler))
+        , m_flush(std::move(flush))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(QUrl const& url, NavigationType, bool) override
+    {
+        if (!std::exchange(m_told, true)) {
+            if (m_handler)
+                m_handler(url.toString().toStdString());
+            m_flush();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(std::string const&)> m_handler;
+    std::function<void()> m_flush;
+    bool m_told { false };
+};
+
+QWebEnginePage* QtWebPage::createWindow(WebWindowType)
+{
+    return new NewWindowCatcher(profile(), this, m_new_window, m_flush);
+}
+
+namespace {
+
+// Defines `window.ipc.postMessage` in the page before its own scripts run; posts made before
+// the channel is up wait for it.
+QString ipc_script()
+{
+    QFile channel(":/qtwebchannel/qwebchannel.js");
+    QString source;
+    if (channel.open(QIODevice::ReadOnly))
+        source = QString::fromUtf8(channel.readAll());
+    source += R"(
+(function () {
+    var waiting = [];
+    var host = null;
+    window.ipc = { postMessage: function (message) {
+        message = String(message);
+        if (host) host.postMessage(message); else waiting.push(message);
+    } };
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        host = channel.objects.host;
+        waiting.forEach(function (message) { host.postMessage(message); });
+        waiting = [];
+    });
+})();
+)";
+    return source;
+}
+
+struct SharedProfile {
+    QWebEngineProfile* profile { nullptr };
+    std::set<std::string> schemes;
+};
+
+std::map<std::string, SharedProfile>& shared_profiles()
+{
+    static std::map<std::string, SharedProfile> profiles;
+    return profiles;
+}
+
+} // namespace
+
+WebEngineView::WebEngineView(
+    WebViewOptions const& options, std::optional<QColor> background, std::function<void()> flush)
+    : m_on_message(options.on_message)
+    , m_flush(std::move(flush))
+{
+    QWebEngineProfile* profile = nullptr;
+    if (options.profile_folder) {
+        // One profile per folder for the whole run, as the engine wants a storage place used by
+        // one profile only; its scheme handlers are those of the first view that used it.
+        auto& shared = shared_profiles()[options.profile_folder->string()];
+        if (!shared.profile) {
+            shared.profile = new QWebEngineProfile(
+                QStringLiteral("kovex-") + QString::number(shared_profiles().size()), QCoreApplication::instance());
+            shared.profile->setPersistentStoragePath(QString::fromStdString(options.profile_folder->string()));
+        }
+        profile = shared.profile;
+        if (!options.scheme.empty() && !shared.schemes.contains(options.scheme)) {
+            auto* handler = new QtSchemeHandler(options.handler, m_flush);
+            handler->setParent(profile);
+            profile->installUrlSchemeHandler(QByteArray::fromStdString(options.scheme), handler);
+            shared.schemes.insert(options.scheme);
+        }
+    } else {
+        m_profile = std::make_unique<QWebEngineProfile>();
+        profile = m_profile.get();
+        if (!options.scheme.empty()) {
+            m_scheme = std::make_unique<QtSchemeHandler>(options.handler, m_flush);
+            profile->installUrlSchemeHandler(QByteArray::fromStdString(options.scheme), m_scheme.get());
+        }
+    }
+    m_view = std::make_unique<QWebEngineView>();
+    auto* page = new QtWebPage(profile, options, m_flush);
+    page->setParent(m_view.get());
+    m_view->setPage(page);
+
+    m_bridge.received = [this](std::string message) {
+        if (m_on_message)
+            m_on_message(message);
+        m_flush();
+    };
+    m_channel = std::make_unique<QWebChannel>();
+    m_channel->registerObject(QStringLiteral("host"), &m_bridge);
+    page->setWebChannel(m_channel.get(), QWebEngineScript::MainWorld);
+    QWebEngineScript ipc;
+    ipc.setName(QStringLiteral("kovex-ipc"));
+    ipc.setSourceCode(ipc_script());
+    ipc.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    ipc.setWorldId(QWebEngineScript::MainWorld);
+    ipc.setRunsOnSubFrames(false);
+    page->scripts().insert(ipc);
+    if (background)
+        page->setBackgroundColor(*background);
+
+    // A native window of its own, shown only once placed.
+    m_view->setAttribute(Qt::WA_NativeWindow);
+    m_view->winId();
+    m_view->load(QUrl(QString::fromStdString(options.url)));
+}
+
+WebEngineView::~WebEngineView()
+{
+    // The page goes before its profile.
+    m_view.reset();
+}
+
+void WebEngineView::place(QWindow& parent, QRect const& rect)
+{
+    if (m_parent.data() != &parent) {
+        // Into the window, the page kept as it is.
+        m_view->windowHandle()->setParent(&parent);
+        m_parent = &parent;
+    }
+    if (m_view->geometry() != rect)
+        m_view->setGeometry(rect);
+}
+
+void WebEngineView::set_mask(std::optional<QRegion> const& mask)
+{
+    if (mask)
+        m_view->setMask(*mask);
+    else
+        m_view->clearMask();
+}
+
+void WebEngineView::set_visible(bool visible)
+{
+    if (m_view->isVisible() != visible && (m_parent || !visible))
+        m_view->setVisible(visible);
+}
+
+void WebEngineView::set_zoom(double factor)
+{
+    // The engine takes 0.25 to 5.
+    m_view->setZoomFactor(std::clamp(factor, 0.25, 5.0));
+}
+
+void WebEngineView::load(std::string const& url)
+{
+    m_view->load(QUrl(QString::fromStdString(url)));
+}
+
+void WebEngineView::evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done)
+{
+    if (!done) {
+        m_view->page()->runJavaScript(QString::fromStdString(script));
+        return;
+    }
+    m_view->page()->runJavaScript(QString::fromStdString(script), [done, flush = m_flush](QVariant const& result) {
+        if (!result.isValid() || result.isNull())
+            done(std::nullopt);
+        else
+            done(result.toString().toStdString());
+        flush();
+    });
+}
+
+void WebEngineView::focus_parent()
+{
+    m_view->clearFocus();
+    if (m_parent)
+        m_parent->requestActivate();
+}
+
+void WebEngineView::set_background(QColor const& color)
+{
+    m_view->page()->setBackgroundColor(color);
+}
+
+} // namespace gui::qt
