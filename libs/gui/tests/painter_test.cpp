@@ -515,6 +515,60 @@ TEST(SpriteCache, SvgIsRasterisedOncePerSizeAndColour)
     EXPECT_EQ(recoloured.sprite_rasterisations - same.sprite_rasterisations, 1u);
 }
 
+// A sprite under a rectangle drawn after it: the sprite is rasterised only when some of it can
+// show, and the pixels are the same either way.
+TEST(PaintScene, WhatAnOpaqueRectangleDrawnLaterHidesIsNotDrawn)
+{
+    struct Case {
+        char const* name;
+        Bounds cover;
+        Fill background;
+        Pixels radius;
+        std::optional<Bounds> clip;
+        bool drawn;
+        Rgba at_centre;
+    };
+    Bounds const all { { 0, 0 }, { 40, 40 } };
+    Rgba const half_red { 1, 0, 0, 0.5f };
+    int index = 0;
+    for (auto const& c : std::array<Case, 6> { {
+             { "opaque over the whole surface", all, rgb(0xFF0000), 0, std::nullopt, false, red_px },
+             { "larger than the surface", { { -5, -5 }, { 50, 50 } }, rgb(0xFF0000), 0, std::nullopt, false, red_px },
+             { "translucent", all, rgba(0xFF000080), 0, std::nullopt, true, half_red },
+             { "rounded corners", all, rgb(0xFF0000), 4, std::nullopt, true, red_px },
+             { "part of the surface", { { 0, 0 }, { 40, 30 } }, rgb(0xFF0000), 0, std::nullopt, true, red_px },
+             { "clipped to part of the surface", all, rgb(0xFF0000), 0, Bounds { { 0, 0 }, { 30, 40 } }, true, red_px },
+         } }) {
+        MonochromeSprite sprite;
+        sprite.bounds = { { 0, 0 }, { 40, 40 } };
+        sprite.svg = asset("icons/hidden-" + std::to_string(index++) + ".svg", left_half_svg);
+        sprite.color = rgb(0x0000FF);
+        Quad cover = box(c.cover, c.background);
+        cover.corner_radii = { c.radius, c.radius, c.radius, c.radius };
+        auto const before = render_cache_stats();
+        auto const image = render({ { sprite, std::nullopt }, { cover, c.clip } }, { 40, 40 });
+        EXPECT_EQ(render_cache_stats().sprite_rasterisations - before.sprite_rasterisations, c.drawn ? 1u : 0u)
+            << c.name;
+        EXPECT_TRUE(near(pixel_at(image, 20, 20), c.at_centre, 0.06f)) << c.name;
+    }
+}
+
+TEST(PaintScene, WhollyTransparentPrimitivesAreNotDrawn)
+{
+    auto const rasterised = [](std::string const& key, Hsla color) {
+        MonochromeSprite sprite;
+        sprite.bounds = { { 0, 0 }, { 20, 20 } };
+        sprite.svg = asset(key, left_half_svg);
+        sprite.color = color;
+        auto const before = render_cache_stats();
+        auto const image = render({ { sprite, std::nullopt } }, { 20, 20 });
+        EXPECT_TRUE(near(pixel_at(image, 5, 10), { 0, 0, 1, color.a }, 0.06f)) << key;
+        return render_cache_stats().sprite_rasterisations - before.sprite_rasterisations;
+    };
+    EXPECT_EQ(rasterised("icons/transparent.svg", rgba(0x0000FF00)), 0u);
+    EXPECT_EQ(rasterised("icons/faint.svg", rgba(0x0000FF08)), 1u);
+}
+
 TEST(SpriteCache, SameKeyWithOtherBytesIsNotConfused)
 {
     auto const image_of = [](std::string const& svg) {

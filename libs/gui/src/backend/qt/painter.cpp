@@ -553,6 +553,49 @@ void in_scene_coordinates(QPainter& painter, PainterCaches& caches, float& scale
     caches.finish_frame();
 }
 
+// Whether drawing the primitive would leave every pixel as it was: it is wholly transparent.
+// (A transparent quad is cheap to skip inside paint_quad; these cost a raster or a font.)
+bool paints_nothing(Primitive const& primitive)
+{
+    return std::visit(overloaded {
+                          [](Quad const&) { return false; },
+                          [](Shadow const& shadow) { return !(shadow.color.a > 0); },
+                          [](PathPrimitive const&) { return false; },
+                          [](GlyphRun const& run) { return !(run.color.a > 0); },
+                          [](MonochromeSprite const& sprite) { return !(sprite.color.a > 0); },
+                          [](PolychromeSprite const& sprite) { return !(sprite.opacity > 0); },
+                      },
+        primitive.kind);
+}
+
+// Whether the primitive paints every pixel of `area` opaquely: a quad of one opaque colour with
+// square corners whose box, cut to its clip, holds the area (its border is drawn over its
+// background, which fills the box).
+bool hides(Primitive const& primitive, Bounds const& area)
+{
+    auto const* quad = std::get_if<Quad>(&primitive.kind);
+    if (!quad)
+        return false;
+    auto const* colour = std::get_if<Hsla>(&quad->background);
+    auto const& r = quad->corner_radii;
+    if (!colour || !(colour->a >= 1) || r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 || r.bottom_left > 0)
+        return false;
+    auto const shown = primitive.clip ? intersect(quad->bounds, *primitive.clip) : quad->bounds;
+    return shown.left() <= area.left() && shown.top() <= area.top() && shown.right() >= area.right()
+        && shown.bottom() >= area.bottom();
+}
+
+// Where drawing starts for `area`: at the last primitive that hides all of it, as nothing
+// drawn before that one shows there.
+std::size_t first_shown(std::vector<Primitive> const& primitives, Bounds const& area)
+{
+    for (std::size_t i = primitives.size(); i-- > 0;) {
+        if (hides(primitives[i], area))
+            return i;
+    }
+    return 0;
+}
+
 // Draws primitives in order, each cut to its clip. Primitives one after another with the same
 // clip share one save of the painter and one clip: a save and a clip for each would cost as much
 // as drawing a short text. Each primitive sets the pen and brush it draws with; one that changes
@@ -574,6 +617,8 @@ public:
     void paint(Primitive const& primitive)
     {
         if (primitive.clip && !(primitive.clip->size.width > 0 && primitive.clip->size.height > 0))
+            return;
+        if (paints_nothing(primitive))
             return;
         if (!m_in_clip || m_clip != primitive.clip) {
             end_clip();
@@ -672,16 +717,17 @@ private:
 
 } // namespace
 
-void paint_scene(
-    QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor)
+void paint_scene(QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches,
+    float scale_factor, std::optional<Bounds> shown)
 {
     in_scene_coordinates(painter, caches, scale_factor, [&] {
         // Qt strokes paths a little differently once any clip is set; a clip as large as the
         // scene can reach keeps a whole redraw pixel for pixel the same as a redraw of its parts.
         painter.setClipRect(QRectF(-kSceneReach, -kSceneReach, 2 * kSceneReach, 2 * kSceneReach), Qt::IntersectClip);
-        PrimitivePainter primitives(painter, text_system, caches, scale_factor);
-        for (auto const& primitive : scene.primitives)
-            primitives.paint(primitive);
+        PrimitivePainter each(painter, text_system, caches, scale_factor);
+        auto const& primitives = scene.primitives;
+        for (auto i = shown ? first_shown(primitives, *shown) : 0; i < primitives.size(); ++i)
+            each.paint(primitives[i]);
     });
 }
 
@@ -704,9 +750,13 @@ void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds 
             painter.fillRect(area.adjusted(-1, -1, 1, 1), background);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             std::span<Bounds const> const one(&rectangle, 1);
+            // A pixel more on each side: the clip may take in a device pixel the rectangle only
+            // touches, which a quad ending on the rectangle's edge would not fill.
+            Bounds const reach { { rectangle.origin.x - 1, rectangle.origin.y - 1 },
+                { rectangle.size.width + 2, rectangle.size.height + 2 } };
             {
                 PrimitivePainter primitives(painter, text_system, caches, scale_factor);
-                for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
+                for (auto i = first_shown(scene.primitives, reach); i < scene.primitives.size(); ++i) {
                     if (meets_any(extents[i], one))
                         primitives.paint(scene.primitives[i]);
                 }

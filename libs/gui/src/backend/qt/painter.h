@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -93,13 +94,16 @@ struct PainterCaches {
 
 // Draws the scene's primitives in order, each cut to its clip rectangle (and to any clip the
 // painter already has), antialiased. The painter's state is the same afterwards. Each call is
-// one frame of the caches: rasters unused in this frame and the one before are dropped.
-void paint_scene(
-    QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches, float scale_factor);
+// one frame of the caches: rasters unused in this frame and the one before are dropped. Given
+// `shown`, the part of the scene the device holds (logical pixels), what an opaque rectangle
+// drawn later hides in all of it is not drawn; wholly transparent primitives never are.
+void paint_scene(QPainter& painter, Scene const& scene, TextSystem const& text_system, PainterCaches& caches,
+    float scale_factor, std::optional<Bounds> shown = std::nullopt);
 
 // Draws the scene again inside each rectangle (logical pixels) in turn, as paint_scene would
 // draw those pixels: the rectangle is filled with `background` (replacing what was there), then
-// the primitives whose painted extent meets it are drawn, cut to it. One simple clip at a time
+// the primitives whose painted extent meets it are drawn, cut to it, from the last opaque
+// rectangle that hides all of it on. One simple clip at a time
 // keeps QPainter on its fast path, which a clip of many rectangles leaves. Rectangles may
 // overlap: a pixel drawn twice gets the same value. One frame of the caches.
 void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds const> rectangles,

@@ -675,8 +675,14 @@ void QtWindow::paintEvent(QPaintEvent* event)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(all, Qt::white);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (m_window)
-            paint_scene(painter, m_window->scene(), m_window->app().text_system(), m_caches, m_window->scale_factor());
+        if (m_window) {
+            // The window in the scene's logical pixels.
+            auto const scene_pixels = static_cast<Pixels>(devicePixelRatio()) / m_window->scale_factor();
+            Bounds const shown { {},
+                { static_cast<Pixels>(width()) * scene_pixels, static_cast<Pixels>(height()) * scene_pixels } };
+            paint_scene(
+                painter, m_window->scene(), m_window->app().text_system(), m_caches, m_window->scale_factor(), shown);
+        }
     } else {
         // A pixel more on each side allows for the clip's rounding to device pixels at
         // fractional scales; pixels painted outside the region get the values they had.

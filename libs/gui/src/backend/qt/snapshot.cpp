@@ -67,6 +67,13 @@ struct SceneSurface::Impl {
 
 namespace {
 
+// The target's pixels in the scene's logical pixels.
+Bounds shown_in(QImage const& target, float scale_factor)
+{
+    return { {},
+        { static_cast<Pixels>(target.width()) / scale_factor, static_cast<Pixels>(target.height()) / scale_factor } };
+}
+
 // Makes `target` a transparent image of the logical size in device pixels, reusing its pixels
 // when it has that size (null when the size is empty), the scale factor made sound first.
 void make_blank_target(QImage& target, Size<int> logical_size, float& scale_factor)
@@ -105,7 +112,8 @@ void SceneSurface::render(Scene const& scene, TextSystem const& text_system)
         return;
     target.fill(Qt::transparent);
     QPainter painter(&target);
-    paint_scene(painter, scene, text_system, m_impl->caches, m_impl->scale_factor);
+    paint_scene(
+        painter, scene, text_system, m_impl->caches, m_impl->scale_factor, shown_in(target, m_impl->scale_factor));
 }
 
 void SceneSurface::render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system)
@@ -200,7 +208,7 @@ Image render_scene(Scene const& scene, Size<int> logical_size, float scale_facto
         return {};
     {
         QPainter painter(&shared.target);
-        paint_scene(painter, scene, text_system, shared.caches, scale_factor);
+        paint_scene(painter, scene, text_system, shared.caches, scale_factor, shown_in(shared.target, scale_factor));
     }
     return image_of_reused(shared.target);
 }
