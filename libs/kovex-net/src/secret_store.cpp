@@ -1,13 +1,14 @@
 // Where the session secret is kept: a key file of mode 0600, or the Secret Service when a
-// session bus offers one. The only place that speaks to libsecret.
+// session bus offers one. The only place that speaks to libsecret (loaded when first needed).
 #include <kovex/net/session_file.h>
+
+#include "secret_library.h"
 
 #include <kovex/core/base64.h>
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/fs_read.h>
 #include <kovex/core/log.h>
 
-#include <libsecret/secret.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -129,12 +130,13 @@ private:
 // them from a watch thread bounds the wait.
 class Deadline {
 public:
-    explicit Deadline(std::chrono::seconds limit)
-        : m_cancellable(g_cancellable_new())
+    Deadline(SecretLibrary const& library, std::chrono::seconds limit)
+        : m_library(library)
+        , m_cancellable(library.cancellable_new())
         , m_watch([this, limit] {
             std::unique_lock lock(m_mutex);
             if (!m_woken.wait_for(lock, limit, [this] { return m_done; }))
-                g_cancellable_cancel(m_cancellable);
+                m_library.cancellable_cancel(m_cancellable);
         })
     {
     }
@@ -146,7 +148,7 @@ public:
         }
         m_woken.notify_one();
         m_watch.join();
-        g_object_unref(m_cancellable);
+        m_library.object_unref(m_cancellable);
     }
     Deadline(Deadline const&) = delete;
     Deadline& operator=(Deadline const&) = delete;
@@ -154,6 +156,7 @@ public:
     GCancellable* cancellable() const { return m_cancellable; }
 
 private:
+    SecretLibrary const& m_library;
     GCancellable* m_cancellable;
     std::mutex m_mutex;
     std::condition_variable m_woken;
@@ -177,28 +180,28 @@ SecretSchema const* session_schema()
     return &schema;
 }
 
-Error secret_service_error(std::string_view step, GError* error)
+Error secret_service_error(SecretLibrary const& library, std::string_view step, GError* error)
 {
     std::string message = "the Secret Service did not " + std::string(step)
         + " the session secret: " + (error && error->message ? error->message : "no reason given");
     if (error)
-        g_error_free(error);
+        library.error_free(error);
     return Error { std::move(message) };
 }
 
 // The secret the service holds; none when it holds none, or one that is not a secret.
-Result<std::optional<SessionSecret>> look_up_secret()
+Result<std::optional<SessionSecret>> look_up_secret(SecretLibrary const& library)
 {
-    Deadline const deadline(secret_service_limit);
+    Deadline const deadline(library, secret_service_limit);
     GError* error = nullptr;
-    gchar* text = secret_password_lookup_sync(
+    gchar* text = library.password_lookup_sync(
         session_schema(), deadline.cancellable(), &error, kind_attribute, kind_value, nullptr);
     if (error)
-        return tl::unexpected(secret_service_error("give", error));
+        return tl::unexpected(secret_service_error(library, "give", error));
     if (!text)
         return std::optional<SessionSecret> {};
     auto decoded = core::base64_decode(text);
-    secret_password_free(text);
+    library.password_free(text);
     std::optional<SessionSecret> secret;
     if (decoded && decoded->size() == std::tuple_size_v<SessionSecret>)
         decoded->copy(reinterpret_cast<char*>(secret.emplace().data()), secret->size());
@@ -209,17 +212,17 @@ Result<std::optional<SessionSecret>> look_up_secret()
     return secret;
 }
 
-Result<void> store_secret(SessionSecret const& secret)
+Result<void> store_secret(SecretLibrary const& library, SessionSecret const& secret)
 {
     auto text = core::base64_encode(as_text(secret));
-    Deadline const deadline(secret_service_limit);
+    Deadline const deadline(library, secret_service_limit);
     GError* error = nullptr;
     bool const stored
-        = secret_password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT, "Kovex Terminal session secret",
+        = library.password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT, "Kovex Terminal session secret",
             text.c_str(), deadline.cancellable(), &error, kind_attribute, kind_value, nullptr);
     OPENSSL_cleanse(text.data(), text.size());
     if (!stored || error)
-        return tl::unexpected(secret_service_error("keep", error));
+        return tl::unexpected(secret_service_error(library, "keep", error));
     return {};
 }
 
@@ -232,10 +235,11 @@ bool has_session_bus()
 
 Result<SessionSecret> secret_service_secret()
 {
-    if (auto const found = KX_TRY(look_up_secret()))
+    auto const* library = KX_TRY(secret_library());
+    if (auto const found = KX_TRY(look_up_secret(*library)))
         return *found;
     auto const secret = KX_TRY(new_secret());
-    KX_TRY(store_secret(secret));
+    KX_TRY(store_secret(*library, secret));
     return secret;
 }
 
