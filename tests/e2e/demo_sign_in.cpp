@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
         desktop.environment(), desktop.artefact("openbox.out.log"), desktop.artefact("openbox.err.log"));
     if (!terminal.manager->started())
         return ::testing::AssertionFailure() << "the window manager did not start";
+    if (!desktop.wait_for_window_manager(30s))
+        return ::testing::AssertionFailure() << "the window manager did not take the screen";
     terminal.launcher = std::make_unique<ChildProcess>(
         std::vector<std::string> { KOVEX_E2E_LAUNCH_SCRIPT, "--terminal", KOVEX_E2E_TERMINAL, "--sandbox",
             KOVEX_E2E_SANDBOX, "--port", std::to_string(local_dev_port) },

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -63,6 +64,12 @@ std::string TerminalDesktop::xdotool(std::string const& arguments) const
         ::pclose(pipe);
     }
     return output;
+}
+
+bool TerminalDesktop::wait_for_window_manager(std::chrono::milliseconds limit) const
+{
+    auto const command = "DISPLAY=" + m_display.display() + " " + m_xdotool + " get_desktop >/dev/null 2>&1";
+    return wait_until(limit, [&] { return std::system(command.c_str()) == 0; });
 }
 
 std::vector<std::string> TerminalDesktop::visible_windows() const

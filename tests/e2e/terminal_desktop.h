@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ public:
 
     // Runs xdotool on this screen with the arguments; what it printed.
     std::string xdotool(std::string const& arguments) const;
+
+    // Waits until a window manager has taken the screen (it keeps the current desktop): a
+    // window mapped while one is still starting may be left unmapped. Whether one did in time.
+    bool wait_for_window_manager(std::chrono::milliseconds limit) const;
 
 private:
     kovex::testing::TempFolder m_home { "kovex-e2e" };

@@ -31,6 +31,7 @@ TEST_F(TerminalOnScreen, DraggingTheTitleBarMovesTheWindowAndADoubleClickMaximis
     ChildProcess manager({ *window_manager }, desktop.environment(), desktop.artefact("openbox.out.log"),
         desktop.artefact("openbox.err.log"));
     ASSERT_TRUE(manager.started());
+    ASSERT_TRUE(desktop.wait_for_window_manager(30s)) << "openbox did not take the screen";
 
     ChildProcess terminal({ KOVEX_E2E_TERMINAL }, desktop.environment(), desktop.artefact("terminal.out.log"),
         desktop.artefact("terminal.err.log"));
