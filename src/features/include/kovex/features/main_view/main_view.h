@@ -21,6 +21,7 @@
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/dock_drop_target.h>
 #include <kovex/features/main_view/dock_presets_state.h>
+#include <kovex/features/main_view/widget_picker_state.h>
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -196,6 +197,9 @@ struct MainView {
     std::set<WidgetRef> rendered_widgets;
     std::set<WidgetRef> rendered_widgets_prev;
     std::map<WidgetRef, gui::FocusHandle> widget_focus_handles;
+
+    // The widget picker's: the picker over the canvas while it is open (closed when absent).
+    std::optional<WidgetPicker> widget_picker;
 
     std::shared_ptr<WorkspaceBounds> bounds { std::make_shared<WorkspaceBounds>() };
 
