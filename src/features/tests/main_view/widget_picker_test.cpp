@@ -249,6 +249,23 @@ TEST_F(WidgetPickerTest, TypingFiltersTheRowsAndResetsTheHighlight)
     EXPECT_TRUE(calls->placed.empty());
 }
 
+TEST_F(WidgetPickerTest, AHighlightBeyondTheOfferedRowsStandsForTheLastRow)
+{
+    toggle();
+    type("order");
+    w.update([](MainView& view, gui::Context<MainView>& cx) {
+        view.widget_picker->highlight = 5;
+        cx.notify();
+    });
+    w.redraw();
+    EXPECT_EQ(row_background(0), std::nullopt);
+    EXPECT_EQ(row_background(1), role(&ThemePalette::hover_bg));
+    EXPECT_TRUE(row_shows(1, "\u21b5"));
+    press("enter");
+    ASSERT_EQ(calls->placed.size(), 1u);
+    EXPECT_EQ(calls->placed[0].kind, PanelKind::OrderEntry);
+}
+
 TEST_F(WidgetPickerTest, TheSearchButtonDoesNotReopenThePickerWithin700MsOfThePressThatClosedIt)
 {
     struct Case {
