@@ -189,6 +189,10 @@ enum class CursorStyle : std::uint8_t {
     PointingHand,
     ResizeLeftRight,
     ResizeUpDown,
+    // The diagonals: from the top-left to the bottom-right corner, and from the top-right to the
+    // bottom-left one.
+    ResizeUpLeftDownRight,
+    ResizeUpRightDownLeft,
     ClosedHand,
     OpenHand,
     Crosshair,

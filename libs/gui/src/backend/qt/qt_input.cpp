@@ -120,6 +120,8 @@ Qt::CursorShape cursor_shape_of(CursorStyle style)
     case CursorStyle::PointingHand: return Qt::PointingHandCursor;
     case CursorStyle::ResizeLeftRight: return Qt::SizeHorCursor;
     case CursorStyle::ResizeUpDown: return Qt::SizeVerCursor;
+    case CursorStyle::ResizeUpLeftDownRight: return Qt::SizeFDiagCursor;
+    case CursorStyle::ResizeUpRightDownLeft: return Qt::SizeBDiagCursor;
     case CursorStyle::ClosedHand: return Qt::ClosedHandCursor;
     case CursorStyle::OpenHand: return Qt::OpenHandCursor;
     case CursorStyle::Crosshair: return Qt::CrossCursor;
