@@ -110,6 +110,15 @@ struct WorkspaceBounds {
     std::optional<gui::Bounds> link_chip;
 };
 
+// The painted bounds of the canvas's floating tools, last frame (window pixels): the web views
+// keep clear of them. Rewritten at every paint of the canvas chrome.
+struct CanvasChromeBounds {
+    std::optional<gui::Bounds> zoom_toolbar;
+    std::optional<gui::Bounds> hand_tool;
+    std::optional<gui::Bounds> minimap;
+    std::optional<gui::Bounds> help_button;
+};
+
 struct MainView {
     // A loaded dock preset, and a request to reset the symbol search, for the application state.
     using Event = app::MainViewEvent;
@@ -202,6 +211,12 @@ struct MainView {
     std::optional<WidgetPicker> widget_picker;
 
     std::shared_ptr<WorkspaceBounds> bounds { std::make_shared<WorkspaceBounds>() };
+
+    // The canvas chrome's: the widget kind armed on the tool rail, waiting to be placed with the
+    // mouse; the floating tools' bounds; the tab strip's share-code box is shown.
+    std::optional<core::PanelKind> placement;
+    std::shared_ptr<CanvasChromeBounds> chrome_bounds { std::make_shared<CanvasChromeBounds>() };
+    bool layout_import_open { false };
 
     explicit MainView(app::NetworkPort handle)
         : net(std::move(handle))

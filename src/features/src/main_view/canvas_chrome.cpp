@@ -1,0 +1,51 @@
+// The chrome's shared pieces: raising a window, the rail's side, the save, the small shadow and
+// the bounds probes.
+#include <kovex/features/main_view/canvas_chrome.h>
+
+#include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+#include <kovex/storage/stores.h>
+#include <kovex/storage/workspace/canvas_layout_file.h>
+
+#include <gui/color.h>
+
+#include <iterator>
+#include <utility>
+
+namespace kovex::features {
+
+std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index)
+{
+    auto& windows = layout.windows;
+    if (index + 1 < windows.size()) {
+        auto const raised = windows[index];
+        windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(index));
+        windows.push_back(raised);
+    }
+    return windows.empty() ? 0 : windows.size() - 1;
+}
+
+bool canvas_rail_on_right(MainView const& view)
+{
+    return view.files && storage::prefs_dock_on_right(view.files->prefs_store());
+}
+
+void save_canvas_now(MainView const& view)
+{
+    if (view.files)
+        storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
+}
+
+std::vector<gui::BoxShadow> canvas_small_shadow()
+{
+    auto const shade = gui::black().opacity(0.1f);
+    return { gui::BoxShadow { shade, { 0, 1 }, 3, 0 }, gui::BoxShadow { shade, { 0, 1 }, 2, -1 } };
+}
+
+gui::AnyElement chrome_bounds_probe(
+    std::shared_ptr<CanvasChromeBounds> bounds, std::optional<gui::Bounds> CanvasChromeBounds::*cell)
+{
+    return bounds_recorder([bounds = std::move(bounds), cell](gui::Bounds painted) { (*bounds).*cell = painted; });
+}
+
+} // namespace kovex::features
