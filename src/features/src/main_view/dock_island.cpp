@@ -5,6 +5,7 @@
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/dock_actions.h>
 #include <kovex/features/main_view/dock_add_menu.h>
+#include <kovex/features/main_view/dock_tab_buttons.h>
 #include <kovex/features/main_view/dock_tab_strip.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/link_menu.h>
@@ -80,6 +81,7 @@ std::optional<gui::AnyElement> right_group(
     group.flex().flex_none().items_center().gap(design_px(3.5f));
     if (island_focus_state(view, island) == 2)
         group.child(lock_glyph(cx.app()));
+    group.child(render_dock_popout_button(view, island.id, *shown, {}, window, cx));
     if (core::panel_kind_linkable(shown->kind))
         group.child(render_link_menu(view, widget_ref_of_tab(*shown), 1, window, cx));
     return gui::AnyElement(std::move(group));

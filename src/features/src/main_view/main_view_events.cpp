@@ -10,6 +10,7 @@
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
 #include <memory>
+#include <utility>
 
 namespace kovex::features {
 
@@ -54,9 +55,10 @@ void on_window_closed(MainView&, gui::WindowId, gui::Context<MainView>& cx)
 
 void commit_canvas_tab_rename(MainView& view, gui::Context<MainView>& cx)
 {
-    if (view.renaming_tab) {
+    // The rename closes whether or not the name changes.
+    if (auto const index = std::exchange(view.renaming_tab, std::nullopt)) {
         auto const text = kit::input_text(view.tab_name_input.read(cx.app()));
-        if (core::rename_canvas_tab(view.canvas, *view.renaming_tab, *text) && view.files)
+        if (core::rename_canvas_tab(view.canvas, *index, *text) && view.files)
             storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
     }
     cx.notify();
