@@ -16,6 +16,11 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/dock_tab_buttons.cpp
 )
 set(KOVEX_CANVAS_CHROME_TESTS
+    tests/main_view/canvas_resize_outline_test.cpp
+    tests/main_view/canvas_tab_strip_test.cpp
+    tests/main_view/canvas_title_bar_test.cpp
+    tests/main_view/canvas_tools_test.cpp
+    tests/main_view/dock_tab_buttons_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_CANVAS_CHROME_TESTS})
 

@@ -3,6 +3,8 @@
 #include <kovex/features/main_view/canvas_chrome.h>
 
 #include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
@@ -40,6 +42,17 @@ std::vector<gui::BoxShadow> canvas_small_shadow()
 {
     auto const shade = gui::black().opacity(0.1f);
     return { gui::BoxShadow { shade, { 0, 1 }, 3, 0 }, gui::BoxShadow { shade, { 0, 1 }, 2, -1 } };
+}
+
+gui::Div canvas_floating_tool(gui::Div element, gui::App& app)
+{
+    element.absolute()
+        .bg(kit::theme_color(&kit::ThemePalette::popover, app))
+        .border(gui::px(1))
+        .border_color(kit::theme_color(&kit::ThemePalette::border, app))
+        .shadow(canvas_small_shadow())
+        .occlude();
+    return element;
 }
 
 gui::AnyElement chrome_bounds_probe(

@@ -71,24 +71,18 @@ gui::AnyElement HelpTooltip::render(gui::Window&, gui::Context<HelpTooltip>& cx)
 gui::AnyElement render_canvas_help_button(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
-    auto button = kit::hover_bg_text(gui::div(), app);
+    auto button = kit::hover_bg_text(canvas_floating_tool(gui::div(), app), app);
     button.id("canvas-help")
-        .absolute()
         .bottom(gui::rems(0.75f))
         .flex()
         .items_center()
         .justify_center()
         .size(gui::px(28))
         .rounded(gui::px(9999))
-        .bg(theme_color(&ThemePalette::popover, app))
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border, app))
         .text_size(gui::px(14))
         .font_weight(600)
         .text_color(theme_color(&ThemePalette::text_muted, app))
         .cursor(gui::CursorStyle::PointingHand)
-        .shadow(canvas_small_shadow())
-        .occlude()
         .child(chrome_bounds_probe(view.chrome_bounds, &CanvasChromeBounds::help_button))
         .child(std::string("?"));
     if (canvas_rail_on_right(view))

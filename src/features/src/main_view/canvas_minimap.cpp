@@ -99,20 +99,14 @@ gui::AnyElement render_canvas_minimap(MainView& view, CanvasChromeState const& s
         [picture = canvas_minimap_picture(view, state.viewport), colors](gui::Bounds bounds, gui::Window& window,
             gui::App&) { paint_canvas_minimap(bounds, picture, colors, window); });
     painter.size_full();
-    auto panel = kit::hover_opaque(gui::div());
+    auto panel = kit::hover_opaque(canvas_floating_tool(gui::div(), app));
     panel.id("canvas-minimap")
-        .absolute()
         .bottom(gui::rems(0.75f))
         .w(gui::px(canvas_minimap_width))
         .h(gui::px(canvas_minimap_height))
         .rounded(gui::px(6))
-        .bg(theme_color(&ThemePalette::popover, app))
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border, app))
-        .shadow(canvas_small_shadow())
         .overflow_hidden()
         .opacity(0.55f)
-        .occlude()
         .on_mouse_down(gui::MouseButton::Left,
             in_main_view<gui::MouseDownEvent>(cx.weak_entity(),
                 [begin = actions.begin_minimap_drag](

@@ -67,18 +67,8 @@ gui::AnyElement render_canvas_zoom_toolbar(MainView& view, CanvasChromeState con
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
-    auto bar = kit::row_box();
-    bar.id("canvas-zoom-toolbar")
-        .absolute()
-        .top(gui::rems(0.75f))
-        .gap(gui::px(6))
-        .p(gui::rems(0.25f))
-        .rounded(gui::px(6))
-        .bg(theme_color(&ThemePalette::popover, app))
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border, app))
-        .shadow(canvas_small_shadow())
-        .occlude();
+    auto bar = canvas_floating_tool(kit::row_box(), app);
+    bar.id("canvas-zoom-toolbar").top(gui::rems(0.75f)).gap(gui::px(6)).p(gui::rems(0.25f)).rounded(gui::px(6));
     if (canvas_rail_on_right(view))
         bar.left(gui::rems(0.75f));
     else
@@ -110,21 +100,17 @@ gui::AnyElement render_canvas_hand_tool(MainView& view, CanvasChromeState const&
 {
     auto& app = cx.app();
     bool const on = state.pan_tool;
-    auto button = kit::hover_bg(gui::div(), app);
+    auto button = kit::hover_bg(canvas_floating_tool(gui::div(), app), app);
     button.id("canvas-pan-tool")
-        .absolute()
         .top(gui::rems(0.75f))
         .flex()
         .items_center()
         .justify_center()
         .size(gui::px(30))
         .rounded(gui::px(6))
-        .border(gui::px(1))
         .border_color(theme_color(on ? &ThemePalette::text_muted : &ThemePalette::border, app))
         .bg(theme_color(on ? &ThemePalette::hover_bg : &ThemePalette::popover, app))
         .cursor(gui::CursorStyle::PointingHand)
-        .shadow(canvas_small_shadow())
-        .occlude()
         .on_click(in_main_view<gui::ClickEvent>(cx.weak_entity(),
             [toggle = actions.toggle_pan_tool](
                 MainView& v, gui::ClickEvent const&, gui::Window& w, gui::Context<MainView>& vcx) {

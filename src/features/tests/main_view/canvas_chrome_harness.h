@@ -8,6 +8,8 @@
 #include "workspace_harness.h"
 
 #include <kovex/features/main_view/canvas_chrome.h>
+#include <kovex/features/main_view/canvas_title_bar.h>
+#include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
 #include <gui/test.h>
@@ -26,6 +28,7 @@ public:
     explicit ChromeBench(WorkspaceOptions options = {}, gui::Size<float> size = { 1000, 700 })
         : w(std::move(options))
     {
+        kit::bind_text_input_keys(w.app());
         w.sign_in();
         w.update([](MainView& view, gui::Context<MainView>& cx) {
             view.mode = core::WorkspaceMode::Canvas;
@@ -55,6 +58,14 @@ public:
         chrome->refresh();
         w.test().run_until_parked();
     }
+    // Runs `fn(view, chrome window, cx)` in an update of the main view, as a handler in the
+    // chrome's window would.
+    template<typename F>
+    void in_chrome(F&& fn)
+    {
+        w.entity().update(w.app(), [&](MainView& view, gui::Context<MainView>& cx) { fn(view, *chrome, cx); });
+        redraw();
+    }
     template<typename F>
     void update(F&& fn)
     {
@@ -73,6 +84,16 @@ public:
     gui::RenderedElement const* element(gui::ElementId const& id) { return w.test().element(*chrome, id); }
     std::optional<gui::Bounds> bounds(gui::ElementId const& id) { return w.test().bounds(*chrome, id); }
     bool drew_text(std::string const& text) { return features::testing::drew_text(*chrome, w.app(), text); }
+    // How many glyph runs of the last frame spell the text in the interface's face (its weights
+    // share their glyph ids).
+    std::size_t text_runs(std::string const& text)
+    {
+        std::size_t count = 0;
+        for (auto const& primitive : chrome->scene().primitives)
+            if (auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind))
+                count += glyphs_of(w.app(), text, run->font_size, gui::Font {}) == run->glyphs;
+        return count;
+    }
     void click(gui::ElementId const& id, gui::Modifiers modifiers = {})
     {
         w.test().click(*chrome, id, modifiers);
@@ -95,6 +116,8 @@ public:
     {
         auto const at = bounds(id);
         ASSERT_TRUE(at) << "no element " << id.to_string();
+        // From outside the window, so that the element sees the pointer come.
+        w.test().mouse_move(*chrome, { -10, -10 });
         w.test().mouse_move(*chrome, at->center());
         w.test().advance_clock(std::chrono::milliseconds(600));
         redraw();
@@ -168,6 +191,14 @@ struct RecordedActions {
               };
     }
 };
+
+// The title bar of live window `index`, as the canvas builds it.
+inline gui::AnyElement title_bar_of(MainView& view, std::size_t index, CanvasChromeActions const& actions,
+    gui::Window& window, gui::Context<MainView>& cx)
+{
+    auto const& w = view.canvas.windows[index];
+    return render_canvas_title_bar(view, { index, w.id, w.kind, w.x, w.y }, actions, window, cx);
+}
 
 inline core::CanvasWindow canvas_window(std::uint64_t id, core::PanelKind kind, float x, float y, float w, float h)
 {

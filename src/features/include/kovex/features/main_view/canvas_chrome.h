@@ -11,6 +11,7 @@
 
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/elements/div.h>
 #include <gui/geometry.h>
 #include <gui/input.h>
 #include <gui/style.h>
@@ -101,6 +102,10 @@ void save_canvas_now(MainView const& view);
 
 // Two black shadows at 10 %: (0, 1) blur 3, and (0, 1) blur 2 spread −1.
 std::vector<gui::BoxShadow> canvas_small_shadow();
+
+// The look the floating tools share: placed absolutely over the canvas, on the popover fill with
+// a 1 px border and the small shadow, hiding the canvas beneath from the pointer.
+gui::Div canvas_floating_tool(gui::Div element, gui::App& app);
 
 // An invisible layer over its parent that stores the parent's painted bounds in the cell every
 // frame.
