@@ -67,6 +67,7 @@ gui::AnyElement render_canvas_tool_rail(MainView& view, CanvasChromeState const&
     bool const right = canvas_rail_on_right(view);
     auto rail = kit::column_box();
     rail.id("canvas-rail")
+        .items_center()
         .absolute()
         .top(gui::px(0))
         .w(gui::px(canvas_rail_width))

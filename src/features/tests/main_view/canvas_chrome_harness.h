@@ -111,6 +111,12 @@ public:
         w.test().mouse_up(*chrome, at, button);
         redraw();
     }
+    // The pointer leaves the window: no hover style holds.
+    void move_away()
+    {
+        w.test().mouse_move(*chrome, { -10, -10 });
+        redraw();
+    }
     // Hovers the element long enough for its tooltip to show.
     void hover(gui::ElementId const& id)
     {

@@ -96,6 +96,7 @@ TEST(CanvasToolRail, AKindButtonArmsItsKindAndASecondClickDisarmsIt)
     Tools t;
     t.bench.click("palette-Chart");
     EXPECT_EQ(t.bench.view().placement, PanelKind::Chart);
+    t.bench.move_away();
     EXPECT_EQ(background(t.bench, "palette-Chart"), role(&kit::ThemePalette::hover_bg, t.bench));
     EXPECT_EQ(background(t.bench, "palette-Tv"), std::nullopt);
     t.bench.click("palette-Tv");
@@ -112,7 +113,7 @@ TEST(CanvasToolRail, TheSearchButtonAsksForThePickerAndShowsWhileItIsOpen)
     t.bench.click("palette-search");
     EXPECT_EQ(*t.recorded.calls, (std::vector<std::string> { "picker" }));
     t.state->picker_open = true;
-    t.bench.redraw();
+    t.bench.move_away();
     EXPECT_EQ(background(t.bench, "palette-search"), role(&kit::ThemePalette::hover_bg, t.bench));
     t.bench.hover("palette-search");
     EXPECT_TRUE(t.bench.drew_text("Search widgets (Ctrl+K)"));
