@@ -1,10 +1,32 @@
-# Files of the canvas workspace, relative to src/features.
+# Files of the canvas workspace (its frame, windows, gestures, wheel, placement, view actions,
+# navigation and the delayed write of canvas.json), relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/canvas_geometry.cpp
+    src/main_view/canvas_gestures.cpp
     src/main_view/canvas_grid.cpp
+    src/main_view/canvas_input.cpp
+    src/main_view/canvas_overlays.cpp
+    src/main_view/canvas_placement.cpp
+    src/main_view/canvas_reconcile.cpp
+    src/main_view/canvas_render.cpp
+    src/main_view/canvas_save.cpp
     src/main_view/canvas_snap.cpp
+    src/main_view/canvas_surface.cpp
+    src/main_view/canvas_view_actions.cpp
+    src/main_view/canvas_wheel.cpp
+    src/main_view/canvas_windows.cpp
 )
-list(APPEND KOVEX_FEATURES_TESTS
+set(KOVEX_MAIN_VIEW_CANVAS_TESTS
     tests/main_view/canvas_geometry_test.cpp
     tests/main_view/canvas_snap_test.cpp
+    tests/main_view/canvas_workspace_test.cpp
 )
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_CANVAS_TESTS})
+
+# The workspace tests draw the signed-in window of the application core's harness (see
+# main_view.cmake).
+set_property(SOURCE ${KOVEX_MAIN_VIEW_CANVAS_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_MAIN_VIEW_CANVAS_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")

@@ -82,6 +82,8 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
 
 void canvas_widget_set_locked(CanvasWidget const&, bool, gui::App&) { }
 
+void canvas_widget_set_zoom(CanvasWidget const&, float, gui::App&) { }
+
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)
 {
     if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))

@@ -2,6 +2,8 @@
 #include <kovex/features/main_view/main_view_port.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/canvas_save.h>
+#include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
@@ -139,6 +141,45 @@ void MainViewHolder::open_dock_presets(gui::App& app, bool)
     in_main_window(m_view, app, [](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
         toggle_presets_popover(view, window, cx);
     });
+}
+
+void MainViewHolder::toggle_workspace_mode(gui::App& app)
+{
+    in_main_window(m_view, app, [](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        features::toggle_workspace_mode(view, window, cx);
+    });
+}
+
+void MainViewHolder::toggle_pan_tool(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::toggle_pan_tool(view, cx); });
+}
+
+app::CanvasFacts MainViewHolder::canvas_facts(gui::App& app)
+{
+    auto const& view = m_view.read(app);
+    app::CanvasFacts facts;
+    facts.tab_count = view.canvas.tabs.size();
+    facts.active_tab = view.canvas.active_tab;
+    facts.zoom = view.canvas.zoom;
+    facts.pan = { view.canvas.pan_x, view.canvas.pan_y };
+    facts.viewport = canvas_viewport_size(view);
+    return facts;
+}
+
+void MainViewHolder::set_canvas_zoom_and_pan(gui::App& app, float zoom, gui::Point<float> pan)
+{
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>&) {
+        view.canvas.zoom = zoom;
+        view.canvas.pan_x = pan.x;
+        view.canvas.pan_y = pan.y;
+    });
+}
+
+// The keys' zoom steps come in runs while a key is held: they are written once the run ends.
+void MainViewHolder::save_canvas_layout(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { save_canvas_soon(view, cx); });
 }
 
 gui::Subscription MainViewHolder::subscribe_events(

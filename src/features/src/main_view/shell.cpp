@@ -5,6 +5,8 @@
 #include <kovex/app/perf/perf_element.h>
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/canvas_input.h>
+#include <kovex/features/main_view/canvas_render.h>
 #include <kovex/features/main_view/dock_root.h>
 #include <kovex/features/main_view/dock_split.h>
 #include <kovex/features/main_view/focus_upkeep.h>
@@ -276,9 +278,7 @@ gui::AnyElement workspace_content(MainView& view, gui::Window& window, gui::Cont
 {
     if (view.mode == core::WorkspaceMode::Dock)
         return render_dock_root(view, window, cx);
-    // The canvas workspace is not built yet: its area stays empty.
-    return gui::AnyElement(
-        gui::div().id("canvas-workspace").size_full().bg(theme_color(&ThemePalette::background, cx.app())));
+    return render_main_canvas(view, window, cx);
 }
 
 gui::AnyElement workspace(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
@@ -401,6 +401,11 @@ gui::AnyElement render_shell(MainView& view, gui::Window& window, gui::Context<M
         .capture_any_mouse_down(in_view<gui::MouseDownEvent>(self,
             [](MainView& v, gui::MouseDownEvent const&, gui::Window&, gui::Context<MainView>& vcx) {
                 unfocus_chart_webviews(v, vcx.app());
+            }))
+        .capture_key_down(in_view<gui::KeyDownEvent>(self,
+            [](MainView& v, gui::KeyDownEvent const& event, gui::Window& w, gui::Context<MainView>& vcx) {
+                if (handle_canvas_key(v, event, vcx))
+                    w.stop_propagation();
             }))
         .child(std::move(row))
         .child(window_listeners(self))

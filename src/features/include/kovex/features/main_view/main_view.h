@@ -18,6 +18,7 @@
 #include <kovex/core/workspace/canvas_layout.h>
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/features/ai_chat/chat_panel.h>
+#include <kovex/features/main_view/canvas_state.h>
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/dock_drop_target.h>
 #include <kovex/features/main_view/dock_presets_state.h>
@@ -209,6 +210,30 @@ struct MainView {
 
     // The widget picker's: the picker over the canvas while it is open (closed when absent).
     std::optional<WidgetPicker> widget_picker;
+    // The canvas workspace's: the subscriptions of its windows' views, the gesture under way
+    // and where its window will land, the pointer and the window under it, the kind waiting to
+    // be placed, the hand tool, the routing of plain wheel events, the reveal's pan animation,
+    // the pending write of canvas.json and the bounds the canvas recorded in the last frame.
+    std::map<std::uint64_t, std::vector<gui::Subscription>> canvas_widget_observers;
+    std::optional<CanvasGesture> canvas_drag;
+    std::optional<core::CanvasRect> pending_geometry;
+    std::optional<gui::Point<float>> canvas_pointer;
+    // The last pointer move of the gesture, applied when the next frame starts, so that the
+    // moves between two frames make one change.
+    std::optional<gui::Point<float>> canvas_drag_pointer;
+    std::optional<std::uint64_t> drop_window;
+    std::optional<core::PanelKind> placement;
+    bool pan_tool { false };
+    // Plain wheel events pan the canvas (until 400 ms after the last one); the generation
+    // retires older timers.
+    bool wheel_panning { false };
+    std::uint64_t wheel_pan_generation { 0 };
+    std::optional<gui::Instant> wheel_decided_at;
+    bool wheel_to_canvas { false };
+    std::optional<CanvasPanAnimation> pan_animation;
+    std::uint64_t pan_animation_generation { 0 };
+    CanvasSaveState canvas_save;
+    std::shared_ptr<CanvasBounds> canvas_bounds { std::make_shared<CanvasBounds>() };
 
     std::shared_ptr<WorkspaceBounds> bounds { std::make_shared<WorkspaceBounds>() };
 

@@ -1,0 +1,56 @@
+// The pointer gestures of the canvas: moving a window by its title, resizing it by a handle,
+// panning from the empty surface and dragging in the minimap. A press records the gesture; the
+// window-wide listeners carry its moves (the last move before a frame is applied when the frame
+// starts, so that a burst of pointer events makes one change) and its release, which lands a
+// moved or resized window on its snapped rectangle and writes canvas.json once.
+#pragma once
+
+#include <kovex/features/main_view/canvas_state.h>
+#include <kovex/features/main_view/main_view.h>
+
+#include <gui/app.h>
+#include <gui/geometry.h>
+#include <gui/window.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace kovex::features {
+
+// A minimap press released closer than this (px) to where it began is a click.
+inline constexpr float minimap_click_distance = 3;
+
+// Moves window `index` to the top of the stack (the end of the list) unless it is there; its
+// index after (0 for an empty list).
+std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index);
+
+// A press on the title of window `index`: it takes the focus (the lock when the focus ring shows
+// and it may take it), is raised and follows the pointer. Redraws.
+void begin_window_move(
+    MainView& view, std::size_t index, gui::Point<float> pointer, gui::Window& window, gui::Context<MainView>& cx);
+// A press on a resize handle of window `index`: raised, its `edges` follow the pointer. Redraws.
+void begin_window_resize(
+    MainView& view, std::size_t index, CanvasEdges edges, gui::Point<float> pointer, gui::Context<MainView>& cx);
+// A press on the empty surface or the hand tool's overlay.
+void begin_canvas_pan(MainView& view, gui::Point<float> pointer);
+// A press in the minimap; the press alone does not move the view.
+void begin_minimap_drag(MainView& view, gui::Point<float> pointer);
+
+// A pointer move during a gesture: kept, and applied when the next frame starts.
+void queue_canvas_drag_move(MainView& view, gui::Point<float> pointer, gui::Window& window, gui::Context<MainView>& cx);
+// Applies the kept move now, when there is one.
+void apply_queued_canvas_drag_move(MainView& view, gui::Context<MainView>& cx);
+// The gesture follows the pointer: a moved window and its snapped landing place, a resized one
+// (never below its kind's minimum), the pan or the minimap's view. Redraws.
+void canvas_drag_move(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx);
+// The release. A minimap press released where it began centres the view on the point pressed;
+// otherwise a moved or resized window takes its snapped rectangle and canvas.json is written.
+void end_canvas_gesture(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx);
+
+// The pointer moved over the canvas with no button held: the window under it is kept for the
+// border highlight, and a kind waiting to be placed follows it.
+void canvas_pointer_moved(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx);
+// The window under the last pointer position, none while the wheel pans; redraws on a change.
+void update_hovered_canvas_window(MainView& view, gui::Context<MainView>& cx);
+
+} // namespace kovex::features

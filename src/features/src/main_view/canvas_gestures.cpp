@@ -1,0 +1,186 @@
+// Canvas gestures from press to release.
+#include <kovex/features/main_view/canvas_gestures.h>
+
+#include <kovex/features/main_view/canvas_geometry.h>
+#include <kovex/features/main_view/canvas_save.h>
+#include <kovex/features/main_view/canvas_snap.h>
+#include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/focus_upkeep.h>
+
+#include <cmath>
+
+namespace kovex::features {
+
+namespace {
+
+core::CanvasRect rect_of(core::CanvasWindow const& window)
+{
+    return { window.x, window.y, window.w, window.h };
+}
+
+} // namespace
+
+std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index)
+{
+    auto& windows = layout.windows;
+    if (index < windows.size() && index + 1 < windows.size()) {
+        auto const raised = windows[index];
+        windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(index));
+        windows.push_back(raised);
+    }
+    return windows.empty() ? 0 : windows.size() - 1;
+}
+
+void begin_window_move(
+    MainView& view, std::size_t index, gui::Point<float> pointer, gui::Window& window, gui::Context<MainView>& cx)
+{
+    if (index >= view.canvas.windows.size())
+        return;
+    WidgetRef const ref = widget_ref::Canvas { view.canvas.windows[index].id };
+    if (view.focus_display && widget_can_take_lock(view, ref))
+        lock_widget(view, ref, false, window, cx);
+    else
+        view.focused = ref;
+    auto const raised = raise_canvas_window(view.canvas, index);
+    auto const& moved = view.canvas.windows[raised];
+    view.canvas_drag = CanvasGesture { CanvasGestureKind::WindowMove, {}, raised, pointer, rect_of(moved) };
+    cx.notify();
+}
+
+void begin_window_resize(
+    MainView& view, std::size_t index, CanvasEdges edges, gui::Point<float> pointer, gui::Context<MainView>& cx)
+{
+    if (index >= view.canvas.windows.size())
+        return;
+    auto const raised = raise_canvas_window(view.canvas, index);
+    auto const& resized = view.canvas.windows[raised];
+    view.canvas_drag = CanvasGesture { CanvasGestureKind::WindowResize, edges, raised, pointer, rect_of(resized) };
+    cx.notify();
+}
+
+void begin_canvas_pan(MainView& view, gui::Point<float> pointer)
+{
+    view.canvas_drag
+        = CanvasGesture { CanvasGestureKind::Pan, {}, 0, pointer, { view.canvas.pan_x, view.canvas.pan_y } };
+}
+
+void begin_minimap_drag(MainView& view, gui::Point<float> pointer)
+{
+    view.canvas_drag
+        = CanvasGesture { CanvasGestureKind::Minimap, {}, 0, pointer, { view.canvas.pan_x, view.canvas.pan_y } };
+}
+
+void queue_canvas_drag_move(MainView& view, gui::Point<float> pointer, gui::Window& window, gui::Context<MainView>& cx)
+{
+    if (!view.canvas_drag)
+        return;
+    bool const waiting = view.canvas_drag_pointer.has_value();
+    view.canvas_drag_pointer = pointer;
+    if (waiting)
+        return;
+    window.on_next_frame([self = cx.weak_entity()](gui::Window&, gui::App& app) {
+        self.update(app, [](MainView& v, gui::Context<MainView>& vcx) { apply_queued_canvas_drag_move(v, vcx); });
+    });
+    window.refresh();
+}
+
+void apply_queued_canvas_drag_move(MainView& view, gui::Context<MainView>& cx)
+{
+    if (auto const pointer = std::exchange(view.canvas_drag_pointer, std::nullopt))
+        canvas_drag_move(view, *pointer, cx);
+}
+
+void canvas_drag_move(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx)
+{
+    if (!view.canvas_drag)
+        return;
+    auto const& drag = *view.canvas_drag;
+    auto& layout = view.canvas;
+    float const zoom = canvas_zoom_divisor(layout.zoom);
+    core::CanvasPoint const moved { (pointer.x - drag.press.x) / zoom, (pointer.y - drag.press.y) / zoom };
+    switch (drag.kind) {
+    case CanvasGestureKind::WindowMove:
+    case CanvasGestureKind::WindowResize: {
+        if (drag.index >= layout.windows.size()) {
+            view.pending_geometry.reset();
+            break;
+        }
+        auto& window = layout.windows[drag.index];
+        float const scale = main_view_font_scale(view);
+        std::optional<CanvasEdges> resize;
+        if (drag.kind == CanvasGestureKind::WindowMove) {
+            window.x = drag.start.x + moved.x;
+            window.y = drag.start.y + moved.y;
+        } else {
+            resize = drag.edges;
+            auto const rect = resize_canvas_rect(drag.start, drag.edges, moved, window.kind, scale);
+            window.x = rect.x;
+            window.y = rect.y;
+            window.w = rect.w;
+            window.h = rect.h;
+        }
+        view.pending_geometry = snap_canvas_window(layout.windows, drag.index, resize, scale);
+        break;
+    }
+    case CanvasGestureKind::Pan:
+        layout.pan_x = drag.start.x - moved.x;
+        layout.pan_y = drag.start.y - moved.y;
+        break;
+    case CanvasGestureKind::Minimap: {
+        auto const box = canvas_windows_box(layout.windows);
+        if (!box)
+            return;
+        float const scale = canvas_minimap_scale(*box);
+        layout.pan_x = drag.start.x + (pointer.x - drag.press.x) / scale;
+        layout.pan_y = drag.start.y + (pointer.y - drag.press.y) / scale;
+        break;
+    }
+    }
+    cx.notify();
+}
+
+void end_canvas_gesture(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx)
+{
+    apply_queued_canvas_drag_move(view, cx);
+    auto const drag = std::exchange(view.canvas_drag, std::nullopt);
+    if (!drag)
+        return;
+    if (drag->kind == CanvasGestureKind::Minimap
+        && std::hypot(pointer.x - drag->press.x, pointer.y - drag->press.y) < minimap_click_distance) {
+        jump_minimap(view, drag->press, cx);
+        return;
+    }
+    auto const landing = std::exchange(view.pending_geometry, std::nullopt);
+    bool const window_gesture
+        = drag->kind == CanvasGestureKind::WindowMove || drag->kind == CanvasGestureKind::WindowResize;
+    if (window_gesture && landing && drag->index < view.canvas.windows.size()) {
+        auto& window = view.canvas.windows[drag->index];
+        window.x = landing->x;
+        window.y = landing->y;
+        window.w = landing->w;
+        window.h = landing->h;
+    }
+    save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+void canvas_pointer_moved(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx)
+{
+    view.canvas_pointer = pointer;
+    update_hovered_canvas_window(view, cx);
+    if (view.placement)
+        cx.notify();
+}
+
+void update_hovered_canvas_window(MainView& view, gui::Context<MainView>& cx)
+{
+    std::optional<std::uint64_t> hovered;
+    if (!view.wheel_panning && view.canvas_pointer)
+        hovered = canvas_window_at(view.canvas, view.canvas_bounds->viewport, *view.canvas_pointer);
+    if (hovered == view.drop_window)
+        return;
+    view.drop_window = hovered;
+    cx.notify();
+}
+
+} // namespace kovex::features

@@ -1,0 +1,34 @@
+// The canvas workspace's frame.
+#include <kovex/features/main_view/canvas_render.h>
+
+#include <kovex/features/main_view/canvas_geometry.h>
+#include <kovex/features/main_view/canvas_input.h>
+#include <kovex/features/main_view/canvas_overlays.h>
+#include <kovex/features/main_view/canvas_reconcile.h>
+#include <kovex/features/main_view/canvas_surface.h>
+#include <kovex/features/main_view/canvas_windows.h>
+
+namespace kovex::features {
+
+gui::AnyElement render_main_canvas(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    reconcile_canvas_widgets(view, window, cx);
+
+    auto container = render_canvas_viewport(view, cx);
+    auto const& viewport = view.canvas_bounds->viewport;
+    for (std::size_t i = 0; i < view.canvas.windows.size(); ++i) {
+        if (viewport && canvas_window_culled(canvas_window_rect(view.canvas.windows[i], view.canvas), viewport->size))
+            continue;
+        container.child(render_canvas_window(view, i, window, cx));
+    }
+    if (view.pending_geometry)
+        container.child(render_canvas_preview_box(*view.pending_geometry, std::nullopt, view.canvas, cx.app()));
+    if (auto placement = render_placement_overlay(view, cx))
+        container.child(std::move(*placement));
+    if (auto pan = render_pan_overlay(view, cx))
+        container.child(std::move(*pan));
+    container.child(render_canvas_listeners(cx.weak_entity()));
+    return gui::AnyElement(std::move(container));
+}
+
+} // namespace kovex::features

@@ -1,0 +1,114 @@
+// The canvas view's actions.
+#include <kovex/features/main_view/canvas_view_actions.h>
+
+#include <kovex/core/workspace/canvas_operations.h>
+#include <kovex/features/main_view/canvas_geometry.h>
+#include <kovex/features/main_view/canvas_save.h>
+#include <kovex/features/main_view/presets_hosting.h>
+#include <kovex/features/main_view/reset_layout.h>
+
+namespace kovex::features {
+
+namespace {
+
+std::optional<core::CanvasArea> canvas_area(MainView const& view)
+{
+    auto const size = canvas_viewport_size(view);
+    if (!size)
+        return std::nullopt;
+    return core::CanvasArea { size->width, size->height };
+}
+
+void zoom_step(MainView& view, bool zoom_in, gui::Context<MainView>& cx)
+{
+    step_canvas_zoom(view.canvas, zoom_in, canvas_viewport_size(view));
+    save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+} // namespace
+
+std::optional<gui::Size<float>> canvas_viewport_size(MainView const& view)
+{
+    if (!view.canvas_bounds->viewport)
+        return std::nullopt;
+    return view.canvas_bounds->viewport->size;
+}
+
+void zoom_canvas_in(MainView& view, gui::Context<MainView>& cx)
+{
+    zoom_step(view, true, cx);
+}
+
+void zoom_canvas_out(MainView& view, gui::Context<MainView>& cx)
+{
+    zoom_step(view, false, cx);
+}
+
+void fit_canvas_to_view(MainView& view, gui::Context<MainView>& cx)
+{
+    auto const area = canvas_area(view);
+    if (!area)
+        return;
+    core::fit_canvas_view(view.canvas, *area);
+    save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+void reset_canvas_view(MainView& view, gui::Context<MainView>& cx)
+{
+    core::reset_canvas_tab(view.canvas, main_view_font_scale(view), canvas_area(view));
+    save_canvas_soon(view, cx);
+    prune_chart_slots(view);
+    cx.notify();
+}
+
+void jump_minimap(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx)
+{
+    auto const box = canvas_windows_box(view.canvas.windows);
+    auto const& minimap = view.canvas_bounds->minimap;
+    auto const viewport = canvas_viewport_size(view);
+    if (!box || !minimap || !viewport)
+        return;
+    float const scale = canvas_minimap_scale(*box);
+    float const zoom = canvas_zoom_divisor(view.canvas.zoom);
+    view.canvas.pan_x
+        = (pointer.x - minimap->origin.x - canvas_minimap_inset) / scale + box->x - viewport->width / 2 / zoom;
+    view.canvas.pan_y
+        = (pointer.y - minimap->origin.y - canvas_minimap_inset) / scale + box->y - viewport->height / 2 / zoom;
+    save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+void toggle_pan_tool(MainView& view, gui::Context<MainView>& cx)
+{
+    if (view.mode != core::WorkspaceMode::Canvas)
+        return;
+    // No canvas widget shows a web page yet, so no page hears of the hand tool.
+    view.pan_tool = !view.pan_tool;
+    cx.notify();
+}
+
+void toggle_workspace_mode(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
+{
+    view.mode = view.mode == core::WorkspaceMode::Dock ? core::WorkspaceMode::Canvas : core::WorkspaceMode::Dock;
+    view.canvas.mode = view.mode;
+    view.drop_window.reset();
+    view.focused.reset();
+    if (auto const was = std::exchange(view.locked, std::nullopt)) {
+        view.released_locks.push_back(*was);
+        view.focus_dirty = true;
+    }
+    view.placement.reset();
+    view.canvas_drag.reset();
+    view.canvas_drag_pointer.reset();
+    view.pending_geometry.reset();
+    if (view.presets_popover)
+        toggle_presets_popover(view, window, cx);
+    if (view.mode == core::WorkspaceMode::Dock)
+        view.pan_tool = false;
+    save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+} // namespace kovex::features

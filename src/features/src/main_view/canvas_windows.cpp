@@ -1,0 +1,146 @@
+// The canvas window's frame, title strip and body.
+#include <kovex/features/main_view/canvas_windows.h>
+
+#include <kovex/app/perf/perf_element.h>
+#include <kovex/features/main_view/canvas_geometry.h>
+#include <kovex/features/main_view/canvas_gestures.h>
+#include <kovex/features/main_view/canvas_handler.h>
+#include <kovex/features/main_view/canvas_wheel.h>
+#include <kovex/features/main_view/contract_drop.h>
+#include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/main_view/widget_frame.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+#include <string>
+
+namespace kovex::features {
+
+namespace {
+
+using kit::theme_color;
+using kit::ThemePalette;
+
+std::string indexed(char const* prefix, std::size_t index)
+{
+    return prefix + std::to_string(index);
+}
+
+gui::AnyElement window_body(
+    MainView& view, core::CanvasWindow const& canvas_window, gui::Window& window, gui::Context<MainView>& cx)
+{
+    WidgetRef const ref = widget_ref::Canvas { canvas_window.id };
+    auto body = gui::div();
+    body.flex_1().w_full().min_h(gui::px(0));
+    auto const widget = view.canvas_widgets.find(canvas_window.id);
+    // A popped-out widget is drawn in its own window; its place here stays empty.
+    if (widget == view.canvas_widgets.end() || view.popouts.contains(ref))
+        return gui::AnyElement(std::move(body));
+    bool const cache = canvas_widget_cacheable(widget->second) && view.open_menu_rects.empty();
+    auto element = widget_view_element(canvas_widget_view(widget->second), cache);
+    element = app::perf_wrap_element(panel_kind_key(canvas_window.kind), std::move(element));
+    body.child(render_widget_frame(view, ref, canvas_window.kind, std::move(element), window, cx));
+    return gui::AnyElement(std::move(body));
+}
+
+} // namespace
+
+std::uint32_t ThemePalette::*canvas_window_border_role(MainView const& view, std::uint64_t window_id)
+{
+    WidgetRef const ref = widget_ref::Canvas { window_id };
+    if (view.focus_display) {
+        if (view.locked == ref)
+            return &ThemePalette::accent;
+        if (view.focused == ref)
+            return &ThemePalette::focus_ring;
+    }
+    if (view.drop_window == window_id)
+        return &ThemePalette::text_muted;
+    return &ThemePalette::border;
+}
+
+gui::AnyElement render_canvas_title_strip(MainView& view, std::size_t index, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    auto const kind = view.canvas.windows[index].kind;
+    auto strip = gui::div();
+    strip.id(gui::ElementId(indexed("canvas-title-", index)))
+        .flex()
+        .flex_row()
+        .items_center()
+        .flex_none()
+        .w_full()
+        .h(gui::rems(2.5f))
+        .pl(gui::rems(1))
+        .pr(gui::rems(6.0f / 14))
+        .bg(theme_color(&ThemePalette::title_bar, app))
+        .border_b(gui::px(1))
+        .border_color(theme_color(&ThemePalette::title_bar_border, app))
+        .cursor(gui::CursorStyle::ClosedHand)
+        .on_mouse_down(gui::MouseButton::Left,
+            in_canvas_view<gui::MouseDownEvent>(cx.weak_entity(),
+                [index](MainView& v, gui::MouseDownEvent const& event, gui::Window& w, gui::Context<MainView>& vcx) {
+                    w.stop_propagation();
+                    begin_window_move(v, index, event.position, w, vcx);
+                }))
+        .child(gui::div()
+                   .flex_none()
+                   .text_size(gui::rems(13.0f / 14))
+                   .font_weight(600)
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .whitespace_nowrap()
+                   .child(std::string(panel_short_label(kind))));
+    return gui::AnyElement(std::move(strip));
+}
+
+gui::AnyElement render_canvas_window(MainView& view, std::size_t index, gui::Window& window, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    auto const self = cx.weak_entity();
+    auto const& canvas_window = view.canvas.windows[index];
+    float const zoom = view.canvas.zoom;
+    auto const rect = canvas_window_rect(canvas_window, view.canvas);
+
+    auto content = gui::div();
+    content.flex()
+        .flex_col()
+        .flex_1()
+        .w_full()
+        .min_h(gui::px(0))
+        .with_rem_size(14 * zoom * main_view_font_scale(view))
+        .child(render_canvas_title_strip(view, index, cx))
+        .child(window_body(view, canvas_window, window, cx));
+
+    auto frame = gui::div();
+    frame.id(gui::ElementId(indexed("canvas-win-", index)))
+        .flex()
+        .flex_col()
+        .absolute()
+        .left(gui::px(rect.left()))
+        .top(gui::px(rect.top()))
+        .w(gui::px(rect.size.width))
+        .h(gui::px(rect.size.height))
+        .overflow_hidden()
+        .rounded(gui::px(6 * zoom))
+        .border(gui::px(1))
+        .border_color(theme_color(canvas_window_border_role(view, canvas_window.id), app))
+        .bg(theme_color(&ThemePalette::surface, app))
+        .occlude()
+        .on_scroll_wheel(in_canvas_view<gui::ScrollWheelEvent>(self,
+            [](MainView& v, gui::ScrollWheelEvent const& event, gui::Window& w, gui::Context<MainView>& vcx) {
+                canvas_window_wheel(v, event, vcx);
+                w.stop_propagation();
+            }))
+        .child(std::move(content));
+    WidgetRef const ref = widget_ref::Canvas { canvas_window.id };
+    if (!view.popouts.contains(ref))
+        frame.drag_over<ContractDrag>(gui::styled().border_color(option_drop_tint(canvas_window.kind, app)))
+            .on_drop<ContractDrag>([self, ref](ContractDrag const& drag, gui::Window& w, gui::App& a) {
+                self.update(
+                    a, [&](MainView& v, gui::Context<MainView>& vcx) { drop_symbol_on_widget(v, ref, drag, w, vcx); });
+            });
+    return gui::AnyElement(std::move(frame));
+}
+
+} // namespace kovex::features
