@@ -5,6 +5,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/canvas_gestures.cpp
     src/main_view/canvas_grid.cpp
     src/main_view/canvas_input.cpp
+    src/main_view/canvas_navigation.cpp
     src/main_view/canvas_overlays.cpp
     src/main_view/canvas_placement.cpp
     src/main_view/canvas_reconcile.cpp
@@ -18,6 +19,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 )
 set(KOVEX_MAIN_VIEW_CANVAS_TESTS
     tests/main_view/canvas_geometry_test.cpp
+    tests/main_view/canvas_navigation_test.cpp
     tests/main_view/canvas_snap_test.cpp
     tests/main_view/canvas_workspace_test.cpp
 )

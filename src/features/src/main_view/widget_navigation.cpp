@@ -3,6 +3,7 @@
 
 #include <kovex/app/shortcuts/shortcut_bindings.h>
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/canvas_navigation.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/storage/stores.h>
 
@@ -41,6 +42,13 @@ float gap_between(float start, float end, float other_start, float other_end)
 // The entry that stands for the focused widget: a dock widget navigates from its island.
 std::optional<NavEntry> nav_anchor(MainView const& view, WidgetRef const& ref, std::span<NavEntry const> entries)
 {
+    if (std::holds_alternative<widget_ref::Canvas>(ref)) {
+        auto const found
+            = std::find_if(entries.begin(), entries.end(), [&](NavEntry const& entry) { return entry.ref == ref; });
+        if (found == entries.end())
+            return std::nullopt;
+        return *found;
+    }
     auto const tab = dock_tab_of(ref);
     if (!tab)
         return std::nullopt;
@@ -86,9 +94,9 @@ bool step_tab(MainView& view, bool forward, gui::Context<MainView>& cx)
 
 std::vector<NavEntry> navigable_widgets(MainView const& view)
 {
+    if (view.mode == core::WorkspaceMode::Canvas)
+        return canvas_navigable_widgets(view);
     std::vector<NavEntry> entries;
-    if (view.mode != core::WorkspaceMode::Dock)
-        return entries;
     std::vector<core::Island const*> islands;
     collect_islands(view.dock.root, islands);
     for (auto const* island : islands) {
@@ -188,8 +196,11 @@ bool move_widget_focus(MainView& view, std::string_view action, gui::Window& win
         std::optional<WidgetRef> target;
         auto const anchor = view.focused ? nav_anchor(view, *view.focused, entries) : std::nullopt;
         target = anchor ? nearest_widget_in_direction(anchor->bounds, direction, entries) : top_left_widget(entries);
-        if (target)
+        if (target) {
             view.focused = target;
+            if (auto const* canvas = std::get_if<widget_ref::Canvas>(&*target))
+                reveal_canvas_window(view, canvas->window, cx);
+        }
         view.focus_display = true;
         cx.notify();
         return true;
@@ -200,6 +211,8 @@ bool move_widget_focus(MainView& view, std::string_view action, gui::Window& win
         auto const target = anchor ? std::optional(anchor->ref) : top_left_widget(entries);
         if (!target)
             return false;
+        if (auto const* canvas = std::get_if<widget_ref::Canvas>(&*target))
+            scroll_canvas_window_into_view(view, canvas->window, cx);
         lock_widget(view, *target, true, window, cx);
         return true;
     }

@@ -3,14 +3,13 @@
 // a window by its title (the moves of one frame applied once, the landing snapped), panning, the
 // wheel and the pinch, placing a kind at a click, the minimap's click and drag, the hand tool, and
 // what reaches canvas.json and when, on the harness's clock.
-#include "workspace_harness.h"
+#include "canvas_harness.h"
 
 #include <kovex/core/workspace/canvas_layout.h>
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/net/subscriptions.h>
-#include <kovex/storage/workspace/canvas_layout_file.h>
 
 #include <gtest/gtest.h>
 
@@ -21,57 +20,11 @@ namespace kovex::features {
 namespace {
 
 using namespace std::chrono_literals;
-using core::CanvasWindow;
 using core::PanelKind;
+using testing::canvas_saves;
+using testing::opened_on_canvas;
+using testing::stored_canvas;
 using testing::Workspace;
-using testing::WorkspaceOptions;
-
-CanvasWindow window_of(std::uint64_t id, PanelKind kind, float x, float y, float w, float h)
-{
-    return CanvasWindow { id, kind, x, y, w, h, std::nullopt, std::nullopt };
-}
-
-// A canvas in canvas mode holding `windows` at the view given.
-core::CanvasLayout canvas_with(std::vector<CanvasWindow> windows, float zoom = 1, float pan_x = 0, float pan_y = 0)
-{
-    auto layout = core::default_canvas_layout(1);
-    layout.mode = core::WorkspaceMode::Canvas;
-    layout.windows = std::move(windows);
-    layout.next_id = 1;
-    for (auto const& window : layout.windows)
-        layout.next_id = std::max(layout.next_id, window.id + 1);
-    layout.zoom = zoom;
-    layout.pan_x = pan_x;
-    layout.pan_y = pan_y;
-    return layout;
-}
-
-// canvas.json holds the canvas before the main view loads it.
-WorkspaceOptions seeded(core::CanvasLayout layout)
-{
-    WorkspaceOptions options;
-    options.seed = [layout = std::move(layout)](storage::Stores&) {
-        core::ManualClock const clock;
-        EXPECT_TRUE(storage::write_canvas_layout_file(layout, clock).has_value());
-    };
-    return options;
-}
-
-// The writes of canvas.json since the last call, as cloud sync was told of them.
-std::size_t canvas_saves(Workspace& w)
-{
-    std::size_t count = 0;
-    while (auto signal = w.sync->try_receive())
-        if (auto const* edit = std::get_if<storage::SyncLocalEdit>(&*signal))
-            count += static_cast<std::size_t>(
-                std::count(edit->categories.begin(), edit->categories.end(), storage::SyncCategory::DesktopCanvas));
-    return count;
-}
-
-core::CanvasLayout stored_canvas(Workspace& w)
-{
-    return storage::load_canvas_layout(1, w.clock);
-}
 
 gui::Point<float> viewport_origin(Workspace& w)
 {
@@ -128,8 +81,8 @@ TEST(CanvasWorkspace, TheTitleBarSwitchShowsTheCanvasAndTheModeIsWrittenOnceAfte
 TEST(CanvasWorkspace, AWindowFarOutOfViewIsLeftOutButKeepsItsPlaceInTheIds)
 {
     // The first window's right edge lies 32 px left of the viewport.
-    Workspace w(seeded(canvas_with(
-        { window_of(1, PanelKind::News, -32 - 340, 0, 340, 320), window_of(2, PanelKind::News, 100, 100, 340, 320) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, -32 - 340, 0, 340, 320),
+        testing::canvas_window(2, PanelKind::News, 100, 100, 340, 320) }));
     w.sign_in();
     EXPECT_FALSE(w.shows("canvas-win-0"));
     EXPECT_FALSE(w.shows("canvas-title-0"));
@@ -148,7 +101,7 @@ TEST(CanvasWorkspace, AWindowFarOutOfViewIsLeftOutButKeepsItsPlaceInTheIds)
 
 TEST(CanvasWorkspace, AWindowPannedOutOfViewStopsItsMarketDataUnlessPoppedOut)
 {
-    Workspace w(seeded(canvas_with({ window_of(7, PanelKind::News, 100, 100, 340, 320) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(7, PanelKind::News, 100, 100, 340, 320) }));
     w.sign_in();
     auto const subscriber = w.view().canvas_widget_subscribers.at(7);
     app::want_market_data(subscriber, { net::SubscriptionEntry { "ZZCANVAS", 0, 1, 0, 0 } });
@@ -180,10 +133,10 @@ TEST(CanvasWorkspace, AWindowPannedOutOfViewStopsItsMarketDataUnlessPoppedOut)
 
 TEST(CanvasWorkspace, ATitleDragRaisesTheWindowFollowsThePointerOncePerFrameAndLandsSnapped)
 {
-    Workspace w(seeded(
-        canvas_with({ window_of(1, PanelKind::News, 0, 0, 340, 320), window_of(2, PanelKind::News, 600, 0, 340, 320),
-                        window_of(3, PanelKind::AccountDetails, 0, 400, 360, 950) },
-            0.5f)));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 340, 320),
+                                     testing::canvas_window(2, PanelKind::News, 600, 0, 340, 320),
+                                     testing::canvas_window(3, PanelKind::AccountDetails, 0, 400, 360, 950) },
+        { 0.5f }));
     w.sign_in();
     auto const title = w.bounds("canvas-title-0");
     ASSERT_TRUE(title);
@@ -221,7 +174,7 @@ TEST(CanvasWorkspace, ATitleDragRaisesTheWindowFollowsThePointerOncePerFrameAndL
 
 TEST(CanvasWorkspace, APressOnTheEmptySurfacePansAndAPressInAWindowDoesNot)
 {
-    Workspace w(seeded(canvas_with({ window_of(1, PanelKind::AccountDetails, 0, 0, 360, 950) }, 0.5f)));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::AccountDetails, 0, 0, 360, 950) }, { 0.5f }));
     w.sign_in();
     auto const origin = viewport_origin(w);
     w.drag({ origin.x + 400, origin.y + 300 }, { origin.x + 300, origin.y + 250 });
@@ -240,7 +193,7 @@ TEST(CanvasWorkspace, APressOnTheEmptySurfacePansAndAPressInAWindowDoesNot)
 
 TEST(CanvasWorkspace, CtrlWheelZoomsAboutThePointerAndAPlainWheelPansOnlyOverTheSurface)
 {
-    Workspace w(seeded(canvas_with({ window_of(1, PanelKind::AccountDetails, 0, 0, 360, 950) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::AccountDetails, 0, 0, 360, 950) }));
     w.sign_in();
     auto const origin = viewport_origin(w);
     gui::Point<float> const over_window { origin.x + 100, origin.y + 100 };
@@ -278,7 +231,7 @@ TEST(CanvasWorkspace, CtrlWheelZoomsAboutThePointerAndAPlainWheelPansOnlyOverThe
 
 TEST(CanvasWorkspace, APinchZoomsAboutThePointerAndItsEndIsWritten)
 {
-    Workspace w(seeded(canvas_with({ window_of(1, PanelKind::News, 0, 0, 340, 320) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 340, 320) }));
     w.sign_in();
     auto const origin = viewport_origin(w);
     gui::Point<float> const at { origin.x + 500, origin.y + 200 };
@@ -294,7 +247,7 @@ TEST(CanvasWorkspace, APinchZoomsAboutThePointerAndItsEndIsWritten)
 
 TEST(CanvasWorkspace, AWaitingKindIsPlacedAtALeftPressAndARightPressOrEscapeCancelsIt)
 {
-    Workspace w(seeded(canvas_with({ window_of(4, PanelKind::News, 0, 0, 340, 320) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(4, PanelKind::News, 0, 0, 340, 320) }));
     w.sign_in();
     auto const origin = viewport_origin(w);
     w.update([](MainView& v, gui::Context<MainView>& cx) {
@@ -340,7 +293,7 @@ TEST(CanvasWorkspace, AWaitingKindIsPlacedAtALeftPressAndARightPressOrEscapeCanc
 
 TEST(CanvasWorkspace, AMinimapReleaseWithinThreePixelsCentresTheViewAndALongerOneOnlyDrags)
 {
-    Workspace w(seeded(canvas_with({ window_of(1, PanelKind::News, 0, 0, 1520, 920) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 1520, 920) }));
     w.sign_in();
     // The minimap's bounds, as its probe records them.
     gui::Bounds const minimap { { 900, 600 }, { 168, 108 } };
@@ -372,7 +325,7 @@ TEST(CanvasWorkspace, AMinimapReleaseWithinThreePixelsCentresTheViewAndALongerOn
 
 TEST(CanvasWorkspace, TheHandToolPansThroughWindowsAndLeavingTheCanvasTurnsItOff)
 {
-    Workspace w(seeded(canvas_with({ window_of(1, PanelKind::AccountDetails, 0, 0, 360, 950) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::AccountDetails, 0, 0, 360, 950) }));
     w.sign_in();
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_pan_tool(v, cx); });
     ASSERT_TRUE(w.shows("canvas-pan-overlay"));
@@ -398,7 +351,7 @@ TEST(CanvasWorkspace, TheHandToolPansThroughWindowsAndLeavingTheCanvasTurnsItOff
 
 TEST(CanvasWorkspace, ABurstOfZoomStepsIsWrittenOnceWithinHalfASecond)
 {
-    Workspace w(seeded(canvas_with({ window_of(1, PanelKind::News, 0, 0, 340, 320) })));
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 340, 320) }));
     w.sign_in();
     for (int i = 0; i < 4; ++i) {
         w.update([](MainView& v, gui::Context<MainView>& cx) { zoom_canvas_out(v, cx); });

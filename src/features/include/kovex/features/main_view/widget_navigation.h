@@ -28,7 +28,8 @@ struct NavEntry {
 
 enum class NavDirection : std::uint8_t { Left = 0, Right = 1, Up = 2, Down = 3 };
 
-// The shown tab of every island drawn in the last frame, in tree order; none popped out.
+// In the dock, the shown tab of every island drawn in the last frame, in tree order; on the
+// canvas, every window in stacking order with its canvas rectangle. None popped out.
 std::vector<NavEntry> navigable_widgets(MainView const& view);
 // The nearest entry that way from `from`, scored by the gap along the way, twice the gap across
 // and a hundredth of the offset; the first on a tie.
