@@ -7,6 +7,7 @@
 
 #include <kovex/core/workspace/canvas_layout.h>
 #include <kovex/features/main_view/canvas_gestures.h>
+#include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/net/subscriptions.h>
@@ -373,6 +374,63 @@ TEST(CanvasWorkspace, ABurstOfZoomStepsIsWrittenOnceWithinHalfASecond)
     w.test().advance_clock(500ms);
     EXPECT_EQ(canvas_saves(w), 1u);
     EXPECT_FLOAT_EQ(stored_canvas(w).zoom, 1.0f);
+}
+
+TEST(CanvasWorkspace, ANewLinkableViewStartsOnItsOwnSymbolOrItsGroupsAndAnOptionKeepsItsContract)
+{
+    struct Case {
+        std::optional<std::string> own;
+        std::optional<std::string> group;
+        std::optional<std::string> expected;
+    };
+    for (auto const& [own, group, expected] : std::array<Case, 5> { {
+             { "AAPL240315C00150000", "AAPL", "AAPL240315C00150000" },
+             { "MSFT", "AAPL", "AAPL" },
+             { "MSFT", std::nullopt, "MSFT" },
+             { std::nullopt, "AAPL", "AAPL" },
+             { std::nullopt, std::nullopt, std::nullopt },
+         } })
+        EXPECT_EQ(canvas_starting_symbol(own, group), expected) << own.value_or("-") << " / " << group.value_or("-");
+
+    Workspace w(opened_on_canvas({ testing::canvas_window(3, PanelKind::News, 0, 0, 340, 320) }));
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        v.canvas.symbols[3] = "MSFT";
+        v.canvas.symbols[4] = "MSFT";
+        v.link_symbols[core::link_color_index(core::LinkColor::Green)] = "QQQ";
+        cx.notify();
+    });
+    w.sign_in();
+    auto const symbol_of
+        = [&](std::uint64_t id) { return canvas_widget_symbol(w.view().canvas_widgets.at(id), w.app()); };
+    EXPECT_EQ(symbol_of(3), "MSFT") << "its own saved symbol";
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        auto grouped = testing::canvas_window(4, PanelKind::News, 400, 0, 340, 320);
+        grouped.group = core::LinkColor::Green;
+        v.canvas.windows.push_back(grouped);
+        v.canvas.windows[0].kind = PanelKind::AccountDetails;
+        cx.notify();
+    });
+    w.redraw();
+    EXPECT_EQ(symbol_of(4), "QQQ") << "the group's symbol";
+    EXPECT_EQ(canvas_widget_kind(w.view().canvas_widgets.at(3)), PanelKind::AccountDetails) << "a new view of the kind";
+}
+
+TEST(CanvasWorkspace, RemovingEveryWindowDropsTheirViewsSubscribersAndObservers)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 340, 320),
+        testing::canvas_window(2, PanelKind::AccountDetails, 400, 0, 360, 950) }));
+    w.sign_in();
+    EXPECT_EQ(w.view().canvas_widgets.size(), 2u);
+    EXPECT_EQ(w.view().canvas_widget_observers.size(), 2u);
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        v.canvas.windows.clear();
+        cx.notify();
+    });
+    w.redraw();
+    EXPECT_TRUE(w.view().canvas_widgets.empty());
+    EXPECT_TRUE(w.view().canvas_widget_observers.empty());
+    EXPECT_TRUE(w.view().canvas_widget_subscribers.empty());
+    EXPECT_TRUE(w.shows("canvas-surface"));
 }
 
 } // namespace
