@@ -1,5 +1,5 @@
-// Qt's key events in the framework's terms: the key a symbol names, the typed character, keys
-// of other layouts.
+// Qt's key and wheel events in the framework's terms: the key a symbol names, the typed
+// character, keys of other layouts; a wheel's notches as lines, positive away from the user.
 #include "backend/qt/qt_input.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,47 @@ TEST(QtKeys, SymbolsNameTheKeyWithoutTheShiftThatMadeThemAndCarryTheirCharacter)
         EXPECT_EQ(down->text, typed) << keystroke;
         EXPECT_EQ(down->keystroke.key_char.value_or(""), typed) << keystroke;
     }
+}
+
+QWheelEvent wheel_event(QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return QWheelEvent(
+        QPointF(40, 30), QPointF(40, 30), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+}
+
+TEST(QtWheel, ANotchOfOneHundredTwentyAngleUnitsIsOneLinePositiveAwayFromTheUser)
+{
+    struct Case {
+        QPoint pixels;
+        QPoint angle;
+        ScrollDelta expected;
+    };
+    for (auto const& [pixels, angle, expected] : std::array<Case, 5> { {
+             { {}, { 0, 120 }, ScrollDelta::lines({ 0, 1 }) }, // turned away: content down, zoom in
+             { {}, { 0, -240 }, ScrollDelta::lines({ 0, -2 }) },
+             { {}, { -120, 60 }, ScrollDelta::lines({ -1, 0.5f }) },
+             { { 3, -17 }, { 0, -120 }, ScrollDelta::pixels({ 3, -17 }) }, // a touchpad's pixels first
+             { {}, {}, ScrollDelta::lines({ 0, 0 }) },
+         } }) {
+        auto const event = wheel_event(pixels, angle);
+        auto const wheel = scroll_wheel_of(event);
+        EXPECT_EQ(wheel.delta.unit, expected.unit) << angle.y();
+        EXPECT_EQ(wheel.delta.amount, expected.amount) << angle.y();
+        EXPECT_EQ(wheel.position, (Point<Pixels> { 40, 30 }));
+    }
+    EXPECT_EQ(scroll_wheel_of(wheel_event({}, { 0, 120 })).delta.pixel_delta(), (Point<Pixels> { 0, 24 }));
+}
+
+TEST(QtWheel, AxesThePlatformSwappedForAltAreSwappedBack)
+{
+    // X11 gives a vertical notch turned with Alt as a horizontal one.
+    auto const swapped = wheel_event({}, { 120, 0 }, Qt::AltModifier);
+    auto const wheel = scroll_wheel_of(swapped, AltWheelAxes::Swapped);
+    EXPECT_EQ(wheel.delta.amount, (Point<float> { 0, 1 }));
+    EXPECT_TRUE(wheel.modifiers.alt);
+    EXPECT_EQ(scroll_wheel_of(swapped, AltWheelAxes::AsTurned).delta.amount, (Point<float> { 1, 0 }));
+    auto const plain = wheel_event({}, { 120, 0 });
+    EXPECT_EQ(scroll_wheel_of(plain, AltWheelAxes::Swapped).delta.amount, (Point<float> { 1, 0 })) << "only with Alt";
 }
 
 } // namespace

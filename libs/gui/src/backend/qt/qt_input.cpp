@@ -91,18 +91,30 @@ std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event)
     return result;
 }
 
-ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event)
+// A wheel notch is 120 angle units (eighths of a degree) and counts one line. Qt's deltas are
+// positive when the wheel turns away from the user, which is the framework's sign too: content
+// moves down, and a Ctrl wheel zooms in. A touchpad's pixel delta, when Qt has one, is taken as
+// it comes, with the same sign. A desktop set to scroll "naturally" gives Qt inverted deltas,
+// and they stay inverted, as the user chose.
+ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event, AltWheelAxes alt)
 {
+    constexpr float angle_units_per_line = 120;
     ScrollWheelEvent result;
     auto const at = event.position();
     result.position = { static_cast<Pixels>(at.x()), static_cast<Pixels>(at.y()) };
     result.modifiers = modifiers_of(event.modifiers());
-    if (!event.pixelDelta().isNull()) {
-        result.delta = ScrollDelta::pixels(
-            { static_cast<Pixels>(event.pixelDelta().x()), static_cast<Pixels>(event.pixelDelta().y()) });
+    bool const swapped = alt == AltWheelAxes::Swapped && result.modifiers.alt;
+    auto pixels = event.pixelDelta();
+    auto angle = event.angleDelta();
+    if (swapped) {
+        pixels = pixels.transposed();
+        angle = angle.transposed();
+    }
+    if (!pixels.isNull()) {
+        result.delta = ScrollDelta::pixels({ static_cast<Pixels>(pixels.x()), static_cast<Pixels>(pixels.y()) });
     } else {
-        result.delta = ScrollDelta::lines({ static_cast<float>(event.angleDelta().x()) / 120.0f,
-            static_cast<float>(event.angleDelta().y()) / 120.0f });
+        result.delta = ScrollDelta::lines({ static_cast<float>(angle.x()) / angle_units_per_line,
+            static_cast<float>(angle.y()) / angle_units_per_line });
     }
     switch (event.phase()) {
     case Qt::ScrollBegin: result.phase = TouchPhase::Started; break;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <cstdint>
 #include <optional>
 
 namespace gui::qt {
@@ -17,8 +18,12 @@ Modifiers modifiers_of(Qt::KeyboardModifiers modifiers);
 std::optional<KeyDownEvent> key_down_of(QKeyEvent const& event);
 std::optional<MouseButton> button_of(Qt::MouseButton button);
 Qt::CursorShape cursor_shape_of(CursorStyle style);
+// Whether the platform reports a wheel turned with Alt held with its axes swapped, as X11's does
+// (a vertical wheel as a horizontal one).
+enum class AltWheelAxes : std::uint8_t { AsTurned, Swapped };
 // A touchpad's pixels when it gives them, else the wheel's notches as lines (120 eighths of a
-// degree each).
-ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event);
+// degree each); positive away from the user. Axes the platform swapped for Alt are swapped back,
+// so that the axis is the wheel's own whatever the modifiers.
+ScrollWheelEvent scroll_wheel_of(QWheelEvent const& event, AltWheelAxes alt = AltWheelAxes::AsTurned);
 
 } // namespace gui::qt

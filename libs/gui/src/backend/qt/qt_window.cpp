@@ -550,7 +550,10 @@ void QtWindow::wheelEvent(QWheelEvent* event)
 {
     if (!m_window)
         return;
-    m_window->dispatch_mouse_event(scroll_wheel_of(*event));
+    // X11 swaps a wheel's axes while Alt is held.
+    static AltWheelAxes const alt
+        = QGuiApplication::platformName() == QLatin1String("xcb") ? AltWheelAxes::Swapped : AltWheelAxes::AsTurned;
+    m_window->dispatch_mouse_event(scroll_wheel_of(*event, alt));
     m_window->app().flush();
 }
 
