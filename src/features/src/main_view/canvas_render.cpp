@@ -1,6 +1,8 @@
 // The canvas workspace's frame.
 #include <kovex/features/main_view/canvas_render.h>
 
+#include <kovex/core/log.h>
+
 #include <kovex/features/main_view/canvas_geometry.h>
 #include <kovex/features/main_view/canvas_input.h>
 #include <kovex/features/main_view/canvas_overlays.h>
@@ -12,6 +14,9 @@ namespace kovex::features {
 
 gui::AnyElement render_main_canvas(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
+    if (!std::exchange(view.canvas_shown, true))
+        core::logger("kovex::features::main_view")
+            ->debug("canvas workspace shown: {} windows", view.canvas.windows.size());
     reconcile_canvas_widgets(view, window, cx);
 
     auto container = render_canvas_viewport(view, cx);

@@ -234,6 +234,8 @@ struct MainView {
     std::uint64_t pan_animation_generation { 0 };
     CanvasSaveState canvas_save;
     std::shared_ptr<CanvasBounds> canvas_bounds { std::make_shared<CanvasBounds>() };
+    // The canvas was drawn once (its first drawing is logged).
+    bool canvas_shown { false };
 
     std::shared_ptr<WorkspaceBounds> bounds { std::make_shared<WorkspaceBounds>() };
 
