@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -98,12 +97,7 @@ TEST_F(TerminalOnScreen, TheCanvasShowsAfterTheModeSwitchAndAMovedWindowAndTheZo
     int const top = frame->y + title_bar_height;
     int const from_x = frame->x + first_window_x + first_window_width / 2;
     int const from_y = top + first_window_y + canvas_title_height / 2;
-    desktop.xdotool("mousemove " + at(from_x, from_y) + " mousedown 1");
-    for (int step = 1; step <= 8; ++step) {
-        desktop.xdotool("mousemove " + at(from_x + drag_x * step / 8, from_y + drag_y * step / 8));
-        std::this_thread::sleep_for(60ms);
-    }
-    desktop.xdotool("mouseup 1");
+    drag_on_screen(desktop, from_x, from_y, from_x + drag_x, from_y + drag_y);
     std::this_thread::sleep_for(300ms);
 
     // One notch away from the user with Ctrl held, over the chart beside it.
@@ -115,10 +109,7 @@ TEST_F(TerminalOnScreen, TheCanvasShowsAfterTheModeSwitchAndAMovedWindowAndTheZo
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("canvas-after-drag-and-zoom.png")));
 
-    launcher.signal(SIGTERM);
-    EXPECT_EQ(launcher.wait_for_exit(30s), 0) << launcher.err();
-    terminal.manager->signal(SIGTERM);
-    terminal.manager->wait_for_exit(10s);
+    EXPECT_TRUE(quit_launched(terminal));
 }
 
 } // namespace

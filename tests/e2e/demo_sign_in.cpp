@@ -4,7 +4,9 @@
 #include <kovex/testing/virtual_display.h>
 
 #include <chrono>
+#include <csignal>
 #include <regex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -77,6 +79,29 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out)
 
     if (!wait_until(30s, [&] { return launcher.err().find("logged in") != std::string::npos; }))
         return ::testing::AssertionFailure() << "not logged in: " << launcher.err();
+    return ::testing::AssertionSuccess();
+}
+
+void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, int to_y)
+{
+    auto const at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    desktop.xdotool("mousemove " + at(from_x, from_y) + " mousedown 1");
+    for (int step = 1; step <= 8; ++step) {
+        desktop.xdotool("mousemove " + at(from_x + (to_x - from_x) * step / 8, from_y + (to_y - from_y) * step / 8));
+        std::this_thread::sleep_for(60ms);
+    }
+    desktop.xdotool("mouseup 1");
+}
+
+::testing::AssertionResult quit_launched(LaunchedTerminal& terminal)
+{
+    terminal.launcher->signal(SIGTERM);
+    auto const code = terminal.launcher->wait_for_exit(30s);
+    terminal.manager->signal(SIGTERM);
+    terminal.manager->wait_for_exit(10s);
+    if (code != 0)
+        return ::testing::AssertionFailure()
+            << "the launcher exited with " << code.value_or(-1) << ": " << terminal.launcher->err();
     return ::testing::AssertionSuccess();
 }
 

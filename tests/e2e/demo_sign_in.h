@@ -42,4 +42,11 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out);
 ::testing::AssertionResult sign_in_demo_user(
     TerminalDesktop& desktop, ChildProcess& launcher, std::string const& window, bool screenshots);
 
+// A press of the left button, eight moves 60 ms apart and the release, as a hand drags.
+void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, int to_y);
+
+// Ends the launcher (and the terminal with it) and the window manager; fails when the launcher
+// did not exit cleanly.
+::testing::AssertionResult quit_launched(LaunchedTerminal& terminal);
+
 } // namespace kovex::e2e

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,11 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 // The main window's title bar above the workspace.
 constexpr int title_bar_height = 42;
-
-std::string at(int x, int y)
-{
-    return std::to_string(x) + " " + std::to_string(y);
-}
 
 // Whether the stored layout shows the primary account details in the island of the watchlist.
 bool account_details_beside_watchlist(std::filesystem::path const& folder)
@@ -69,12 +63,7 @@ TEST_F(TerminalOnScreen, TheSignedInWindowShowsTheDockAndATabDraggedOntoAnotherI
     int const from_y = top + 12;
     int const to_x = frame->x + column / 2;
     int const to_y = top + static_cast<int>(height * (0.42 + 0.58 / 2));
-    desktop.xdotool("mousemove " + at(from_x, from_y) + " mousedown 1");
-    for (int step = 1; step <= 8; ++step) {
-        desktop.xdotool("mousemove " + at(from_x + (to_x - from_x) * step / 8, from_y + (to_y - from_y) * step / 8));
-        std::this_thread::sleep_for(60ms);
-    }
-    desktop.xdotool("mouseup 1");
+    drag_on_screen(desktop, from_x, from_y, to_x, to_y);
 
     auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
     EXPECT_TRUE(wait_until(10s, [&] { return account_details_beside_watchlist(folder); }))
@@ -82,10 +71,7 @@ TEST_F(TerminalOnScreen, TheSignedInWindowShowsTheDockAndATabDraggedOntoAnotherI
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("dock-after-drop.png")));
 
-    launcher.signal(SIGTERM);
-    EXPECT_EQ(launcher.wait_for_exit(30s), 0) << launcher.err();
-    terminal.manager->signal(SIGTERM);
-    terminal.manager->wait_for_exit(10s);
+    EXPECT_TRUE(quit_launched(terminal));
 }
 
 } // namespace
