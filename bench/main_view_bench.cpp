@@ -5,22 +5,16 @@
 // reports the render-to-paint time of a frame (median and each phase's mean) and the heap
 // allocations per frame; a second case feeds nothing and counts the frames built, which must be
 // none.
-#include "app_state_harness.h"
+#include "main_window_harness.h"
 
-#include <kovex/app/assets/app_asset_source.h>
-#include <kovex/app/inter_fonts.h>
 #include <kovex/app/state/app_state.h>
 #include <kovex/core/clock.h>
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/core/workspace/dock_operations.h>
-#include <kovex/features/feature_views.h>
-#include <kovex/kit/prim/menu_dismiss.h>
-#include <kovex/kit/prim/root.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/dock_layout_file.h>
 #include <kovex/testing/allocation_count.h>
-#include <kovex/testing/config_home.h>
 
 #include <gui/test.h>
 
@@ -29,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,31 +127,15 @@ std::vector<net::NetEvent> feed_step(std::uint64_t step)
 // The program's main window over the real stores (their files in a scratch configuration
 // folder), signed in to the demo account with its balances, holdings and stories, every symbol
 // of the feed wanted for its quotes.
-struct SignedInWindow {
-    kovex::testing::ConfigHome home { "main-view-bench", kovex::testing::CreateFolder::Yes };
-    // The stores' clock: the dates of their files.
-    core::ManualClock const clock;
-    std::unique_ptr<storage::Stores> files;
-    std::unique_ptr<app::testing::AppHarness> harness;
+struct SignedInWindow : bench::SignedInMainWindow {
     std::optional<net::SubscriptionHandle> feed_wishes;
 
     SignedInWindow()
+        : SignedInMainWindow(
+            "main-view-bench", { 1600, 900 }, [](std::filesystem::path const& folder, core::Clock const& clock) {
+                (void)storage::write_dock_layout_file(default_layout_showing_news(), folder, clock);
+            })
     {
-        (void)storage::write_dock_layout_file(default_layout_showing_news(), home.folder(), clock);
-        files = std::make_unique<storage::Stores>(storage::StoresOptions { .clock = &clock });
-        harness = std::make_unique<app::testing::AppHarness>(
-            app::testing::HarnessOptions { [this](app::AppStateOptions& state) {
-                state.stores = files.get();
-                state.views.main_view = features::feature_view_factories().main_view;
-            } });
-        app::register_inter_fonts(app());
-        app().set_asset_source(std::make_shared<app::AppAssetSource>());
-        kit::install_menus(app());
-        auto& w = window();
-        w.resize({ 1600, 900 });
-        harness->update([](app::AppState& s, gui::Context<app::AppState>&) { s.intro_phase = app::IntroPhase::Gone; });
-        w.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(harness->state), w, app())));
-        harness->deliver(net::event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
         harness->deliver(
             net::event::AccountsLoaded { { core::AccountListEntry { account, account, false },
                                              core::AccountListEntry { "KVXSIM01", "KVXSIM01 (SIM)", true } },
@@ -175,15 +154,6 @@ struct SignedInWindow {
             feed(step);
         settle();
     }
-    ~SignedInWindow()
-    {
-        feed_wishes.reset();
-        harness.reset();
-        files.reset();
-    }
-
-    gui::App& app() { return harness->app(); }
-    gui::Window& window() { return harness->window; }
 
     // Queues one feed step and lets the event pump take it, drawing no frame.
     void feed(std::uint64_t step)
@@ -202,29 +172,13 @@ struct SignedInWindow {
     }
 };
 
-double milliseconds(gui::Duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    auto const middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 void BM_MainViewDockFrameWhileQuotesMove(benchmark::State& state)
 {
     SignedInWindow signed_in;
     auto& window = signed_in.window();
     auto& test = signed_in.harness->test;
     std::uint64_t step = 2;
-    std::vector<double> frame_ms;
-    double render = 0, layout = 0, prepaint = 0, paint = 0;
-    std::uint64_t allocations = 0;
+    bench::FrameRecord record;
     std::uint64_t frames = 0;
     std::uint64_t later_frames = 0;
     for (auto _ : state) {
@@ -240,30 +194,18 @@ void BM_MainViewDockFrameWhileQuotesMove(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(signed_in.app().draw_windows());
         state.PauseTiming();
-        allocations += kovex::testing::allocation_count() - allocations_before;
         frames += window.frame_count() - frames_before;
-        auto const& t = window.frame_timings();
-        render += milliseconds(t.render);
-        layout += milliseconds(t.layout);
-        prepaint += milliseconds(t.prepaint);
-        paint += milliseconds(t.paint);
-        frame_ms.push_back(milliseconds(t.render + t.layout + t.prepaint + t.paint));
+        record.add(window, allocations_before);
         auto const frames_drawn = window.frame_count();
         test.run_until_parked();
         later_frames += window.frame_count() - frames_drawn;
         state.ResumeTiming();
     }
-    auto const n = static_cast<double>(frame_ms.size());
-    state.counters["frame_ms_median"] = median(frame_ms);
-    state.counters["render_ms"] = render / n;
-    state.counters["layout_ms"] = layout / n;
-    state.counters["prepaint_ms"] = prepaint / n;
-    state.counters["paint_ms"] = paint / n;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    record.report(state, window);
+    auto const n = static_cast<double>(record.frame_ms.size());
     state.counters["frames_per_step"] = static_cast<double>(frames) / n;
     state.counters["later_frames_per_step"] = static_cast<double>(later_frames) / n;
-    state.counters["primitives"] = static_cast<double>(window.scene().primitives.size());
-    if (frames != frame_ms.size())
+    if (frames != record.frame_ms.size())
         state.SkipWithError("a step of the held symbols' quotes did not build exactly one frame");
 }
 BENCHMARK(BM_MainViewDockFrameWhileQuotesMove)->Unit(benchmark::kMillisecond);
