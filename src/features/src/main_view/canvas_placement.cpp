@@ -20,6 +20,18 @@ bool live_tab_full(core::CanvasLayout const& layout)
 
 } // namespace
 
+std::optional<std::uint64_t> append_canvas_window(
+    MainView& view, core::PanelKind kind, core::CanvasRect rect, gui::Context<MainView>& cx)
+{
+    if (live_tab_full(view.canvas))
+        return std::nullopt;
+    auto const id = core::take_canvas_window_id(view.canvas);
+    view.canvas.windows.push_back(
+        core::CanvasWindow { id, kind, rect.x, rect.y, rect.w, rect.h, std::nullopt, std::nullopt });
+    cx.notify();
+    return id;
+}
+
 std::optional<core::CanvasRect> placement_preview(MainView const& view, gui::Point<float> pointer)
 {
     auto const& viewport = view.canvas_bounds->viewport;
@@ -44,14 +56,12 @@ void place_widget_at(MainView& view, gui::Point<float> pointer, gui::Context<Mai
             cx.notify();
         }
     auto const rect = placement_preview(view, pointer);
-    if (!rect || live_tab_full(view.canvas))
+    if (!rect)
         return;
-    auto const kind = *std::exchange(view.placement, std::nullopt);
-    auto const id = core::take_canvas_window_id(view.canvas);
-    view.canvas.windows.push_back(
-        core::CanvasWindow { id, kind, rect->x, rect->y, rect->w, rect->h, std::nullopt, std::nullopt });
-    save_canvas_soon(view, cx);
-    cx.notify();
+    if (append_canvas_window(view, *view.placement, *rect, cx)) {
+        view.placement.reset();
+        save_canvas_soon(view, cx);
+    }
 }
 
 void cancel_placement(MainView& view, gui::Context<MainView>& cx)

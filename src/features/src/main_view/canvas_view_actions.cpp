@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/widget_views.h>
 
 namespace kovex::features {
 
@@ -24,6 +25,22 @@ void zoom_step(MainView& view, bool zoom_in, gui::Context<MainView>& cx)
     step_canvas_zoom(view.canvas, zoom_in, canvas_viewport_size(view));
     save_canvas_soon(view, cx);
     cx.notify();
+}
+
+// What belongs to the canvas as it is shown now: the focus and a lock, the window under the
+// pointer, a waiting placement, a gesture and its landing place.
+void drop_canvas_interaction(MainView& view)
+{
+    view.focused.reset();
+    if (auto const was = std::exchange(view.locked, std::nullopt)) {
+        view.released_locks.push_back(*was);
+        view.focus_dirty = true;
+    }
+    view.drop_window.reset();
+    view.placement.reset();
+    view.canvas_drag.reset();
+    view.canvas_drag_pointer.reset();
+    view.pending_geometry.reset();
 }
 
 } // namespace
@@ -93,21 +110,25 @@ void toggle_workspace_mode(MainView& view, gui::Window& window, gui::Context<Mai
 {
     view.mode = view.mode == core::WorkspaceMode::Dock ? core::WorkspaceMode::Canvas : core::WorkspaceMode::Dock;
     view.canvas.mode = view.mode;
-    view.drop_window.reset();
-    view.focused.reset();
-    if (auto const was = std::exchange(view.locked, std::nullopt)) {
-        view.released_locks.push_back(*was);
-        view.focus_dirty = true;
-    }
-    view.placement.reset();
-    view.canvas_drag.reset();
-    view.canvas_drag_pointer.reset();
-    view.pending_geometry.reset();
+    drop_canvas_interaction(view);
     if (view.presets_popover)
         toggle_presets_popover(view, window, cx);
     if (view.mode == core::WorkspaceMode::Dock)
         view.pan_tool = false;
     save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+void leave_canvas_tab(MainView& view, gui::Context<MainView>& cx)
+{
+    for (auto const& window : view.canvas.windows)
+        if (auto const symbol = widget_current_symbol(view, widget_ref::Canvas { window.id }, cx.app()))
+            core::canvas_set_symbol(view.canvas, window.id, *symbol);
+    drop_canvas_interaction(view);
+    if (view.pan_animation) {
+        view.pan_animation.reset();
+        ++view.pan_animation_generation;
+    }
     cx.notify();
 }
 

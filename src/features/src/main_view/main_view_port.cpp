@@ -155,6 +155,11 @@ void MainViewHolder::toggle_pan_tool(gui::App& app)
     m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::toggle_pan_tool(view, cx); });
 }
 
+void MainViewHolder::leave_canvas_tab(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::leave_canvas_tab(view, cx); });
+}
+
 app::CanvasFacts MainViewHolder::canvas_facts(gui::App& app)
 {
     auto const& view = m_view.read(app);

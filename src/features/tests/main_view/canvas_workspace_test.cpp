@@ -433,5 +433,25 @@ TEST(CanvasWorkspace, RemovingEveryWindowDropsTheirViewsSubscribersAndObservers)
     EXPECT_TRUE(w.shows("canvas-surface"));
 }
 
+TEST(CanvasWorkspace, LeavingATabKeepsEachWindowsSymbolAndDropsWhatBelongsToTheShownCanvas)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(6, PanelKind::News, 0, 0, 340, 320) }));
+    w.sign_in();
+    canvas_widget_set_symbol(w.view().canvas_widgets.at(6), "IBM", w.app());
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        v.focused = widget_ref::Canvas { 6 };
+        v.placement = PanelKind::Chart;
+        begin_canvas_pan(v, { 10, 10 });
+        v.pending_geometry = core::CanvasRect { 1, 2, 3, 4 };
+    });
+    w.harness->read().views.main_view->leave_canvas_tab(w.app());
+    auto const& view = w.view();
+    EXPECT_EQ(view.canvas.symbols.at(6), "IBM");
+    EXPECT_FALSE(view.focused);
+    EXPECT_FALSE(view.placement);
+    EXPECT_FALSE(view.canvas_drag);
+    EXPECT_FALSE(view.pending_geometry);
+}
+
 } // namespace
 } // namespace kovex::features

@@ -8,9 +8,15 @@
 #include <gui/app.h>
 #include <gui/geometry.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace kovex::features {
+
+// Appends a window of the kind at the rectangle under the next window id and redraws; none,
+// adding nothing, when the live tab holds as many windows as a tab may.
+std::optional<std::uint64_t> append_canvas_window(
+    MainView& view, core::PanelKind kind, core::CanvasRect rect, gui::Context<MainView>& cx);
 
 // None unless a kind waits and the pointer lies inside the laid-out viewport.
 std::optional<core::CanvasRect> placement_preview(MainView const& view, gui::Point<float> pointer);

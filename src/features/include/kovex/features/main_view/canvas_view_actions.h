@@ -1,6 +1,7 @@
 // What the canvas's toolbar, minimap, keys and the title bar's mode switch do to the view: zoom
 // steps about the viewport's centre, fitting the windows into view, putting the default windows
-// back, jumping to a point of the minimap, the hand tool, and switching between dock and canvas.
+// back, jumping to a point of the minimap, the hand tool, switching between dock and canvas, and
+// leaving a canvas tab.
 // Each writes canvas.json through the delayed save and redraws.
 #pragma once
 
@@ -32,5 +33,9 @@ void toggle_pan_tool(MainView& view, gui::Context<MainView>& cx);
 // Dock to canvas or back: the focus, a lock, a waiting placement and a gesture are dropped, the
 // presets popover closes, and leaving the canvas turns the hand tool off.
 void toggle_workspace_mode(MainView& view, gui::Window& window, gui::Context<MainView>& cx);
+// Before another canvas tab is shown: each window's widget symbol is kept in the layout's map,
+// and the focus, a lock, the window under the pointer, a waiting placement, a gesture with its
+// landing place and a reveal are dropped.
+void leave_canvas_tab(MainView& view, gui::Context<MainView>& cx);
 
 } // namespace kovex::features
