@@ -1,6 +1,7 @@
 # Files of the canvas workspace (its frame, windows, gestures, wheel, placement, view actions,
 # navigation and the delayed write of canvas.json), relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/main_view/canvas_chrome_actions.cpp
     src/main_view/canvas_geometry.cpp
     src/main_view/canvas_gestures.cpp
     src/main_view/canvas_grid.cpp

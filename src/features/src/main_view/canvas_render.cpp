@@ -3,12 +3,14 @@
 
 #include <kovex/core/log.h>
 
+#include <kovex/features/main_view/canvas_chrome_actions.h>
 #include <kovex/features/main_view/canvas_geometry.h>
 #include <kovex/features/main_view/canvas_input.h>
 #include <kovex/features/main_view/canvas_overlays.h>
 #include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/canvas_surface.h>
 #include <kovex/features/main_view/canvas_windows.h>
+#include <kovex/features/main_view/widget_picker_panel.h>
 
 namespace kovex::features {
 
@@ -32,6 +34,8 @@ gui::AnyElement render_main_canvas(MainView& view, gui::Window& window, gui::Con
         container.child(std::move(*placement));
     if (auto pan = render_pan_overlay(view, cx))
         container.child(std::move(*pan));
+    if (auto picker = render_widget_picker(view, canvas_widget_picker_actions(), window, cx))
+        container.child(std::move(*picker));
     container.child(render_canvas_listeners(cx.weak_entity()));
     return gui::AnyElement(std::move(container));
 }

@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_views.h>
 
 namespace kovex::features {
@@ -28,8 +29,8 @@ void zoom_step(MainView& view, bool zoom_in, gui::Context<MainView>& cx)
 }
 
 // What belongs to the canvas as it is shown now: the focus and a lock, the window under the
-// pointer, a waiting placement, a gesture and its landing place.
-void drop_canvas_interaction(MainView& view)
+// pointer, a waiting placement, the widget picker, a gesture and its landing place.
+void drop_canvas_interaction(MainView& view, gui::Context<MainView>& cx)
 {
     view.focused.reset();
     if (auto const was = std::exchange(view.locked, std::nullopt)) {
@@ -38,6 +39,7 @@ void drop_canvas_interaction(MainView& view)
     }
     view.drop_window.reset();
     view.placement.reset();
+    close_widget_picker(view, cx);
     view.canvas_drag.reset();
     view.canvas_drag_pointer.reset();
     view.pending_geometry.reset();
@@ -110,7 +112,7 @@ void toggle_workspace_mode(MainView& view, gui::Window& window, gui::Context<Mai
 {
     view.mode = view.mode == core::WorkspaceMode::Dock ? core::WorkspaceMode::Canvas : core::WorkspaceMode::Dock;
     view.canvas.mode = view.mode;
-    drop_canvas_interaction(view);
+    drop_canvas_interaction(view, cx);
     if (view.presets_popover)
         toggle_presets_popover(view, window, cx);
     if (view.mode == core::WorkspaceMode::Dock)
@@ -124,7 +126,7 @@ void leave_canvas_tab(MainView& view, gui::Context<MainView>& cx)
     for (auto const& window : view.canvas.windows)
         if (auto const symbol = widget_current_symbol(view, widget_ref::Canvas { window.id }, cx.app()))
             core::canvas_set_symbol(view.canvas, window.id, *symbol);
-    drop_canvas_interaction(view);
+    drop_canvas_interaction(view, cx);
     if (view.pan_animation) {
         view.pan_animation.reset();
         ++view.pan_animation_generation;

@@ -2,12 +2,14 @@
 #include <kovex/features/main_view/main_view_port.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/canvas_chrome_actions.h>
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
+#include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_views.h>
 
 namespace kovex::features {
@@ -153,6 +155,13 @@ void MainViewHolder::toggle_workspace_mode(gui::App& app)
 void MainViewHolder::toggle_pan_tool(gui::App& app)
 {
     m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::toggle_pan_tool(view, cx); });
+}
+
+void MainViewHolder::open_widget_picker(gui::App& app)
+{
+    in_main_window(m_view, app, [](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        toggle_widget_picker(view, canvas_widget_picker_actions(), window, cx);
+    });
 }
 
 void MainViewHolder::leave_canvas_tab(gui::App& app)

@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/net/subscriptions.h>
 
 #include <gtest/gtest.h>
@@ -431,6 +432,37 @@ TEST(CanvasWorkspace, RemovingEveryWindowDropsTheirViewsSubscribersAndObservers)
     EXPECT_TRUE(w.view().canvas_widget_observers.empty());
     EXPECT_TRUE(w.view().canvas_widget_subscribers.empty());
     EXPECT_TRUE(w.shows("canvas-surface"));
+}
+
+TEST(CanvasWorkspace, TheWidgetPickerOpensOverTheCanvasAndEnterAddsTheKindFocusedAndInView)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 340, 320) }));
+    kit::bind_text_input_keys(w.app());
+    w.sign_in();
+    auto port = w.harness->read().views.main_view;
+    port->open_widget_picker(w.app());
+    w.redraw();
+    ASSERT_TRUE(w.shows("widget-picker")) << "drawn by the canvas";
+    canvas_saves(w);
+    w.test().type(w.window(), "positions");
+    w.test().press(w.window(), "enter");
+    w.redraw();
+    EXPECT_FALSE(w.view().widget_picker);
+    auto const& windows = w.view().canvas.windows;
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows.back().kind, PanelKind::Positions);
+    EXPECT_EQ(w.view().focused, (WidgetRef { widget_ref::Canvas { windows.back().id } }));
+    EXPECT_TRUE(w.view().focus_display);
+    EXPECT_EQ(w.view().canvas_widgets.count(windows.back().id), 1u);
+    w.test().advance_clock(1s);
+    EXPECT_EQ(canvas_saves(w), 1u) << "the placement and its reveal make one write";
+
+    port->open_widget_picker(w.app());
+    w.redraw();
+    w.test().press(w.window(), "shift-enter");
+    w.redraw();
+    EXPECT_EQ(w.view().placement, PanelKind::Watchlist) << "armed for a click";
+    EXPECT_TRUE(w.shows("canvas-placement-overlay"));
 }
 
 TEST(CanvasWorkspace, LeavingATabKeepsEachWindowsSymbolAndDropsWhatBelongsToTheShownCanvas)

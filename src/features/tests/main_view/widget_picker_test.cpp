@@ -53,8 +53,8 @@ WidgetPickerActions recording_actions(std::shared_ptr<CanvasCalls> const& calls)
     };
 }
 
-// Stands where the canvas will: the main view's own tree (its canvas area still empty), with the
-// rail's search button, which toggles the picker, and the picker drawn last above it.
+// The main view's own tree, whose canvas draws the picker, with a stand-in for the rail's search
+// button, which toggles the picker with the recording actions.
 struct PickerCanvas {
     gui::Entity<MainView> main;
     WidgetPickerActions actions;
@@ -62,8 +62,10 @@ struct PickerCanvas {
     gui::AnyElement render(gui::Window& window, gui::Context<PickerCanvas>& cx)
     {
         return main.update(cx.app(), [&](MainView& view, gui::Context<MainView>& mcx) {
+            // The button comes first, as the rail does, so that the picker drawn last above
+            // the canvas leaves its place in the paint order when it closes.
             auto surface = gui::div();
-            surface.id("picker-canvas").relative().size_full().child(view.render(window, mcx));
+            surface.id("picker-canvas").relative().size_full();
             surface.child(gui::div()
                               .id("palette-search")
                               .absolute()
@@ -76,8 +78,7 @@ struct PickerCanvas {
                                       toggle_widget_picker(v, actions, w, vcx);
                                   });
                               }));
-            if (auto picker = render_widget_picker(view, actions, window, mcx))
-                surface.child(std::move(*picker));
+            surface.child(view.render(window, mcx));
             return gui::AnyElement(std::move(surface));
         });
     }
@@ -99,6 +100,8 @@ protected:
         });
         w.window().set_root_view(gui::AnyView(kit::window_root(gui::AnyView(canvas), w.window(), w.app())));
         w.redraw();
+        // The canvas's entering motion runs out.
+        w.test().advance_clock(200ms);
     }
 
     // Toggles as the rail's button does; an opened picker is left to finish its enter motion.
@@ -357,6 +360,7 @@ TEST_F(WidgetPickerTest, EnterOnAnEmptyTabPlacesTheHighlightedKindAtTheGridPoint
 
 TEST_F(WidgetPickerTest, ShiftArmsTheKindForAClickOnTheCanvasAndAPlainClickPlacesIt)
 {
+    // Keys act through the actions the picker was opened with, a row's click through the canvas's.
     struct Case {
         std::string_view how;
         std::optional<PanelKind> armed;
@@ -369,15 +373,26 @@ TEST_F(WidgetPickerTest, ShiftArmsTheKindForAClickOnTheCanvasAndAPlainClickPlace
              { "enter", std::nullopt, PanelKind::Watchlist },
          } }) {
         *calls = CanvasCalls {};
+        w.update([](MainView& view, gui::Context<MainView>&) {
+            view.canvas.windows.clear();
+            view.placement.reset();
+        });
         toggle();
         if (how == "shift-click" || how == "click") {
             gui::Modifiers modifiers;
             modifiers.shift = how == "shift-click";
             w.test().click(w.window(), gui::ElementId("widget-picker-row", 2), modifiers);
             w.redraw();
-        } else {
-            press(how);
+            EXPECT_FALSE(open()) << how;
+            EXPECT_EQ(w.view().placement, armed) << how;
+            auto const& windows = w.view().canvas.windows;
+            ASSERT_EQ(windows.size(), placed ? 1u : 0u) << how;
+            if (placed) {
+                EXPECT_EQ(windows[0].kind, *placed) << how;
+            }
+            continue;
         }
+        press(how);
         EXPECT_FALSE(open()) << how;
         std::vector<std::optional<PanelKind>> expected_armed { std::nullopt };
         if (armed)

@@ -1,7 +1,8 @@
 // The canvas workspace of the main view, drawn by the shell in canvas mode: the windows' views
 // brought in line with the shown tab first, then, back to front, the viewport with its grid and
 // surface, every window not far out of view, the snap preview, the placement and hand-tool
-// overlays, and the listeners that carry the canvas's gestures, wheel and pinch.
+// overlays, the widget picker while it is open, and the listeners that carry the canvas's
+// gestures, wheel and pinch.
 #pragma once
 
 #include <kovex/features/main_view/main_view.h>

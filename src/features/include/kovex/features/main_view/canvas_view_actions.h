@@ -31,11 +31,11 @@ void jump_minimap(MainView& view, gui::Point<float> pointer, gui::Context<MainVi
 // The hand tool on or off; only in canvas mode.
 void toggle_pan_tool(MainView& view, gui::Context<MainView>& cx);
 // Dock to canvas or back: the focus, a lock, a waiting placement and a gesture are dropped, the
-// presets popover closes, and leaving the canvas turns the hand tool off.
+// widget picker and the presets popover close, and leaving the canvas turns the hand tool off.
 void toggle_workspace_mode(MainView& view, gui::Window& window, gui::Context<MainView>& cx);
 // Before another canvas tab is shown: each window's widget symbol is kept in the layout's map,
-// and the focus, a lock, the window under the pointer, a waiting placement, a gesture with its
-// landing place and a reveal are dropped.
+// and the focus, a lock, the window under the pointer, a waiting placement, the widget picker,
+// a gesture with its landing place and a reveal are dropped.
 void leave_canvas_tab(MainView& view, gui::Context<MainView>& cx);
 
 } // namespace kovex::features

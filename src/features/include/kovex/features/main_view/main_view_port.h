@@ -37,6 +37,7 @@ public:
     void open_dock_presets(gui::App& app, bool save) override;
     void toggle_workspace_mode(gui::App& app) override;
     void toggle_pan_tool(gui::App& app) override;
+    void open_widget_picker(gui::App& app) override;
     void leave_canvas_tab(gui::App& app) override;
     app::CanvasFacts canvas_facts(gui::App& app) override;
     void set_canvas_zoom_and_pan(gui::App& app, float zoom, gui::Point<float> pan) override;
