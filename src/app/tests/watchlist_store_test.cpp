@@ -151,6 +151,31 @@ TEST(WatchlistStoreSaves, ASaveIsBusyUntilItsAnswerAndAFailureIsKeptAndLogged)
     EXPECT_EQ(f.read().error, std::nullopt);
 }
 
+TEST(WatchlistStoreSaves, ListsPushedBeforeTheSavesAnswerDoNotEndTheSave)
+{
+    WatchlistFixture f;
+    f.lists({ list(1, "Default") });
+    f.update([](WatchlistStore& state, auto& cx) { start_watchlist_save(state, "AAPL", cx); });
+    f.lists({ core::Watchlist { 1, "Default", { "AAPL" } } });
+    EXPECT_TRUE(f.read().busy) << "the account socket's push came first";
+    EXPECT_EQ(f.read().pending, "AAPL");
+    EXPECT_EQ(f.read().lists.front().symbols, std::vector<std::string> { "AAPL" });
+
+    f.lists({ core::Watchlist { 1, "Default", { "AAPL" } } });
+    f.update([](WatchlistStore& state, auto& cx) { watchlists_saved(state, cx); });
+    EXPECT_FALSE(f.read().busy);
+    EXPECT_EQ(f.read().pending, std::nullopt);
+
+    f.update([](WatchlistStore& state, auto& cx) { start_watchlist_create(state, "Tech", cx); });
+    EXPECT_EQ(f.read().select_name, "Tech");
+    EXPECT_EQ(f.read().pending, std::nullopt);
+    EXPECT_TRUE(f.read().busy);
+    f.lists({ list(1, "Default"), list(2, "Tech") });
+    f.update([](WatchlistStore& state, auto& cx) { watchlists_saved(state, cx); });
+    EXPECT_EQ(f.read().selected, 2);
+    EXPECT_FALSE(f.read().busy);
+}
+
 TEST(WatchlistStoreSaves, SignOutForgetsTheListsButKeepsNamesAndSelection)
 {
     WatchlistFixture f;

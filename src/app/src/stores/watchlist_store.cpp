@@ -38,8 +38,10 @@ void set_watchlists(WatchlistStore& store, std::vector<core::Watchlist> lists, g
 {
     store.lists = std::move(lists);
     store.loading = false;
-    store.pending.reset();
-    store.busy = false;
+    if (!store.awaiting_answer) {
+        store.pending.reset();
+        store.busy = false;
+    }
     store.error.reset();
 
     auto const chosen = core::choose_watchlist_id(store.lists, store.selected, store.select_name);
@@ -59,6 +61,7 @@ void set_watchlists(WatchlistStore& store, std::vector<core::Watchlist> lists, g
 
 void watchlists_saved(WatchlistStore& store, gui::Context<WatchlistStore>& cx)
 {
+    store.awaiting_answer = false;
     if (!store.pending && !store.busy)
         return;
     store.pending.reset();
@@ -71,15 +74,34 @@ void watchlist_update_failed(WatchlistStore& store, std::string message, gui::Co
     store_log()->warn("watchlist update failed: {}", message);
     store.pending.reset();
     store.busy = false;
+    store.awaiting_answer = false;
     store.error = std::move(message);
     cx.notify();
 }
 
-void start_watchlist_save(WatchlistStore& store, std::string text, gui::Context<WatchlistStore>& cx)
+void start_watchlist_save(
+    WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx)
 {
-    store.pending = std::move(text);
+    store.pending = std::move(symbol);
     store.busy = true;
+    store.awaiting_answer = true;
     store.error.reset();
+    cx.notify();
+}
+
+void start_watchlist_create(WatchlistStore& store, std::string name, gui::Context<WatchlistStore>& cx)
+{
+    store.select_name = std::move(name);
+    start_watchlist_save(store, std::nullopt, cx);
+}
+
+void select_watchlist(WatchlistStore& store, std::int64_t id, gui::Context<WatchlistStore>& cx)
+{
+    if (store.selected == id)
+        return;
+    store.selected = id;
+    if (store.prefs)
+        storage::set_selected_watchlist(id, *store.prefs);
     cx.notify();
 }
 
@@ -130,6 +152,7 @@ void reset_watchlists(WatchlistStore& store, gui::Context<WatchlistStore>& cx)
     store.loading = true;
     store.pending.reset();
     store.busy = false;
+    store.awaiting_answer = false;
     store.error.reset();
     store.select_name.reset();
     cx.notify();

@@ -30,6 +30,9 @@ struct WatchlistStore {
     std::unordered_set<std::string> name_requests; // symbols whose names were asked for
     bool loading { true }; // no lists since the start or the last sign-out
     bool busy { false }; // a save is in flight
+    // A save went out and neither its answer nor its failure has come. The account socket may
+    // push the saved lists before the save's own answer; such a push does not end the save.
+    bool awaiting_answer { false };
     storage::PrefsStore* prefs { nullptr }; // keeps the selection; none keeps it in memory only
 };
 
@@ -38,14 +41,23 @@ WatchlistStore new_watchlist_store(storage::PrefsStore* prefs);
 
 // The server's lists (a save's answer or a push). Selects the list named `select_name` when it
 // has an id, else keeps a selection that still exists, else "Default" or the first list; a
-// new selection is saved in the preferences.
+// new selection is saved in the preferences. Ends the busy state unless a save's answer is
+// still due.
 void set_watchlists(WatchlistStore& store, std::vector<core::Watchlist> lists, gui::Context<WatchlistStore>& cx);
 
 // Ends a save; nothing when none was under way.
 void watchlists_saved(WatchlistStore& store, gui::Context<WatchlistStore>& cx);
 void watchlist_update_failed(WatchlistStore& store, std::string message, gui::Context<WatchlistStore>& cx);
-// Called before the edited lists are sent to the server.
-void start_watchlist_save(WatchlistStore& store, std::string text, gui::Context<WatchlistStore>& cx);
+// Called before the edited lists are sent to the server; `symbol` is the one the edit adds,
+// removes or replaces, if any.
+void start_watchlist_save(
+    WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx);
+// The same for lists that add a list named `name`, selected once the server's lists hold it.
+void start_watchlist_create(WatchlistStore& store, std::string name, gui::Context<WatchlistStore>& cx);
+
+// Makes the list with that id the selected one and keeps it in the preferences; notifies only
+// when the selection changed.
+void select_watchlist(WatchlistStore& store, std::int64_t id, gui::Context<WatchlistStore>& cx);
 
 // (symbol, description) pairs from name lookups; the first name learnt for a symbol stays.
 // Notifies only when a name was added.

@@ -1,0 +1,237 @@
+// The watchlist widget's state: what one widget keeps apart from the lists every widget shares
+// (those live in the watchlist store): the sort and the cached display order, the streamed rows
+// and the background quote sweep, the selection, the three editors, the menus, the notice and
+// the column widths; and its construction with the observers and tasks that keep it current.
+#pragma once
+
+#include <kovex/app/ports/network_port.h>
+#include <kovex/app/stores/market_store.h>
+#include <kovex/app/stores/symbol_map.h>
+#include <kovex/app/stores/watchlist_store.h>
+#include <kovex/core/market/quote.h>
+#include <kovex/core/market/watchlist_columns.h>
+#include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/kit/prim/input/input_state.h>
+#include <kovex/storage/prefs/prefs_store.h>
+
+#include <gui/app.h>
+#include <gui/elements/div.h>
+#include <gui/elements/uniform_list.h>
+#include <gui/executor.h>
+#include <gui/focus.h>
+#include <gui/geometry.h>
+#include <gui/window.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kovex::features::watchlist {
+
+using core::SortKey;
+using core::WatchlistColumn;
+
+// The symbol editor: closed, typing a new symbol in the list's empty last row, or retyping the
+// symbol of a row.
+namespace symbol_edit {
+struct Closed {
+    bool operator==(Closed const&) const = default;
+};
+struct AddRow {
+    bool operator==(AddRow const&) const = default;
+};
+struct Replace {
+    std::string symbol;
+    bool operator==(Replace const&) const = default;
+};
+} // namespace symbol_edit
+using SymbolEdit = std::variant<symbol_edit::Closed, symbol_edit::AddRow, symbol_edit::Replace>;
+
+enum class NameEditorMode : std::uint8_t { New = 0, Rename = 1, Closed = 2 };
+
+// Which list a rows render serves: the compact list, or the symbol or the cell pane of the
+// columns table.
+enum class RowsPane : std::uint8_t { Rail = 0, Symbol = 1, Cells = 2 };
+
+// A half-open range of row indexes.
+struct RowRange {
+    std::size_t first { 0 };
+    std::size_t end { 0 };
+    bool operator==(RowRange const&) const = default;
+};
+
+// The last display order and what it was computed from; no `source` means no valid cache.
+struct OrderCache {
+    std::vector<std::string> order;
+    std::optional<std::vector<std::string>> source;
+    SortKey key { SortKey::Manual };
+    bool descending { false };
+    std::optional<gui::Instant> computed_at;
+};
+
+struct RowMenu {
+    std::string symbol;
+    gui::Point<gui::Pixels> position; // the pointer's, in the window
+};
+
+struct HoveredRow {
+    std::string symbol;
+    RowsPane pane { RowsPane::Rail };
+};
+
+// What the column widths were fitted for: the display order and the cell padding.
+struct FitKey {
+    std::vector<std::string> symbols;
+    float padding { 0 };
+    bool operator==(FitKey const&) const = default;
+};
+
+// The widget's symbol for its link group: a row chosen by click, by keyboard or by the editor.
+struct WatchlistSymbolChosen {
+    std::string symbol;
+    bool operator==(WatchlistSymbolChosen const&) const = default;
+};
+// An order to stage in the ticket; the fields it leaves out take the order defaults.
+struct WatchlistStageOrder {
+    std::string symbol;
+    core::OrderSide side { core::OrderSide::Buy };
+    std::optional<double> price;
+    bool operator==(WatchlistStageOrder const&) const = default;
+};
+using WatchlistEvent = std::variant<WatchlistSymbolChosen, WatchlistStageOrder>;
+
+// Raised (an App global) after a change of the shared column list or of the view mode; every
+// watchlist widget observes it and redraws.
+struct WatchlistPrefsChanged {
+    std::uint64_t revision { 0 };
+};
+
+struct WatchlistStores {
+    gui::Entity<app::MarketStore> market;
+    gui::Entity<app::WatchlistStore> watchlists;
+    // Where the sort, the columns, the sets and the flash switch are kept; none keeps the
+    // defaults in memory.
+    storage::PrefsStore* prefs { nullptr };
+};
+
+struct WatchlistView {
+    using Event = WatchlistEvent;
+
+    explicit WatchlistView(app::NetworkPort port)
+        : net(std::move(port))
+    {
+    }
+
+    // Collaborators, fixed at construction.
+    app::NetworkPort net;
+    app::MarketDataSubscription subscription;
+    gui::Entity<app::MarketStore> market;
+    gui::Entity<app::WatchlistStore> store;
+    storage::PrefsStore* prefs { nullptr };
+    gui::FocusHandle focus_handle;
+    gui::Entity<kit::InputState> symbol_input;
+    gui::Entity<kit::InputState> name_input;
+    gui::Entity<kit::InputState> set_name_input;
+    gui::UniformListScrollHandle list_scroll;
+    gui::ScrollHandle table_hscroll;
+    gui::ScrollHandle manage_scroll;
+    std::vector<gui::Subscription> observers;
+    gui::Task<> stream_task;
+
+    // Sort and display order.
+    SortKey sort_key { SortKey::Manual };
+    bool descending { false };
+    OrderCache order_cache;
+
+    // Streaming.
+    RowRange visible_rows { 0, 20 };
+    RowRange stream_window { 0, 0 };
+    std::vector<std::string> streamed_symbols;
+    // The market store's update count of each streamed symbol at the last redraw.
+    std::vector<std::optional<std::uint64_t>> quote_versions;
+    app::SymbolMap<core::Quote> quote_snapshots;
+    std::deque<std::string> sweep_queue;
+    std::vector<std::string> sweep_batch;
+    std::optional<gui::Instant> sweep_started;
+    gui::Instant next_sweep {};
+
+    // Selection and editing.
+    std::optional<std::string> selected_symbol;
+    SymbolEdit symbol_edit;
+    std::optional<RowMenu> row_menu;
+    std::optional<HoveredRow> hovered_symbol;
+    NameEditorMode name_editor { NameEditorMode::Closed };
+    std::optional<std::string> name_error;
+    bool set_editor_open { false };
+    std::optional<std::string> set_error;
+    std::optional<gui::Task<>> link_task;
+    std::optional<std::string> notice;
+    std::optional<gui::Task<>> notice_task;
+
+    // Display names the rows asked for in a frame, claimed in the update after it.
+    std::vector<std::string> names_to_claim;
+    bool names_claim_queued { false };
+
+    // Menu and layout flags.
+    bool list_menu_open { false };
+    bool manage_open { false };
+    bool auto_wide { false };
+    bool columns_menu_open { false };
+    bool sort_menu_open { false };
+    bool flash_timer_pending { false };
+
+    // Columns.
+    std::map<WatchlistColumn, float> column_widths;
+    FitKey fit_key;
+    float symbol_column_width { 168.0f };
+};
+
+inline constexpr auto watchlist_stream_period = std::chrono::milliseconds(250);
+inline constexpr auto watchlist_notice_duration = std::chrono::seconds(4);
+inline constexpr auto watchlist_link_delay = std::chrono::milliseconds(180);
+inline constexpr auto watchlist_flash_expiry = std::chrono::milliseconds(640);
+
+// A new widget over the shared stores with its own market-data subscriber. Starts the 250 ms
+// streaming task.
+gui::Entity<WatchlistView> watchlist_view_new(app::NetworkPort net, app::MarketDataSubscription subscription,
+    WatchlistStores stores, gui::Window& window, gui::App& app);
+
+// A linked widget or a search sent the symbol: selects its row (ignoring ASCII case and the
+// white space around it) and brings it into view; clears the selection when the list has no
+// such symbol. Never adds.
+void watchlist_select_symbol(WatchlistView& view, std::string_view text, gui::Context<WatchlistView>& cx);
+
+// Notifies when it changed; whether it did.
+bool set_selected_symbol(WatchlistView& view, std::string symbol, gui::Context<WatchlistView>& cx);
+
+// Focus gained with nothing selected and the management panel closed: the first row.
+void select_first_on_focus(WatchlistView& view, bool focused, gui::Context<WatchlistView>& cx);
+
+// Shows the text in the status bar for 4 s from now; a newer notice replaces it.
+void show_watchlist_notice(WatchlistView& view, std::string text, gui::Context<WatchlistView>& cx);
+
+// An order for the symbol at its bid (sell) or ask (buy), else its last, else no price.
+void stage_watchlist_order(WatchlistView& view, std::string symbol, bool sell, gui::Context<WatchlistView>& cx);
+
+void emit_symbol_chosen(std::string symbol, gui::Context<WatchlistView>& cx);
+
+// Cancels a pending keyboard link.
+void drop_link_task(WatchlistView& view);
+
+// A redraw once the 600 ms price flashes have ended: at most one waits per view.
+void expire_watchlist_flashes(WatchlistView& view, gui::Context<WatchlistView>& cx);
+
+// Tells every watchlist widget that the shared column list or the view mode changed.
+void raise_watchlist_prefs_changed(gui::App& app);
+
+bool is_symbol_edit_closed(SymbolEdit const& edit);
+
+} // namespace kovex::features::watchlist

@@ -1,0 +1,203 @@
+// The display order of a watchlist widget and the changes of its sort.
+#include <kovex/features/watchlist/watchlist_order.h>
+
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace kovex::features::watchlist {
+
+namespace {
+
+// The total order of doubles as a signed integer: negative values below positive ones, -0
+// below +0.
+std::int64_t total_order_key(double value)
+{
+    auto const bits = std::bit_cast<std::int64_t>(value);
+    return bits < 0 ? bits ^ INT64_MAX : bits;
+}
+
+bool cache_is_valid(OrderCache const& cache, std::vector<std::string> const& symbols, SortKey key, bool descending,
+    gui::Instant now)
+{
+    if (!cache.source || cache.key != key || cache.descending != descending || *cache.source != symbols)
+        return false;
+    if (key == SortKey::Symbol)
+        return true;
+    return cache.computed_at && now - *cache.computed_at < std::chrono::seconds(1);
+}
+
+std::optional<double> sort_value_of(std::string const& symbol, SortKey key, app::MarketStore const& market,
+    app::SymbolMap<core::Quote> const& snapshots)
+{
+    // A live quote wins even when it lacks the value: a snapshot is older.
+    if (auto const* live = app::find_symbol(market.quotes, symbol))
+        return core::sort_key_value(key, live->quote);
+    if (auto const* snapshot = app::find_symbol(snapshots, symbol))
+        return core::sort_key_value(key, *snapshot);
+    return std::nullopt;
+}
+
+} // namespace
+
+core::Watchlist const* selected_list(app::WatchlistStore const& store)
+{
+    if (!store.selected)
+        return nullptr;
+    auto const found = std::find_if(store.lists.begin(), store.lists.end(),
+        [&](core::Watchlist const& list) { return list.id == store.selected; });
+    return found == store.lists.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> selected_list_symbols(app::WatchlistStore const& store)
+{
+    auto const* list = selected_list(store);
+    return list ? list->symbols : std::vector<std::string> {};
+}
+
+void order_by_value(std::vector<SortEntry>& entries, bool descending)
+{
+    std::stable_sort(entries.begin(), entries.end(), [descending](SortEntry const& a, SortEntry const& b) {
+        if (!a.value || !b.value)
+            return a.value.has_value() && !b.value.has_value();
+        auto const ka = total_order_key(*a.value);
+        auto const kb = total_order_key(*b.value);
+        return descending ? kb < ka : ka < kb;
+    });
+}
+
+std::vector<std::string> order_by_symbol(std::span<std::string const> symbols, bool descending)
+{
+    std::vector<std::string> order(symbols.begin(), symbols.end());
+    // std::string compares by unsigned bytes (char_traits<char>::compare is memcmp), a prefix first.
+    std::sort(order.begin(), order.end());
+    if (descending)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+std::span<std::string const> display_order(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    auto& app = cx.app();
+    auto const* list = selected_list(view.store.read(app));
+    static std::vector<std::string> const none;
+    auto const& symbols = list ? list->symbols : none;
+    if (view.sort_key == SortKey::Manual)
+        return symbols;
+
+    auto const now = app.clock().now();
+    auto& cache = view.order_cache;
+    if (cache_is_valid(cache, symbols, view.sort_key, view.descending, now))
+        return cache.order;
+
+    if (view.sort_key == SortKey::Symbol) {
+        cache.order = order_by_symbol(symbols, view.descending);
+    } else {
+        auto const& market = view.market.read(app);
+        std::vector<SortEntry> entries;
+        entries.reserve(symbols.size());
+        for (auto const& symbol : symbols)
+            entries.push_back({ &symbol, sort_value_of(symbol, view.sort_key, market, view.quote_snapshots) });
+        order_by_value(entries, view.descending);
+        cache.order.clear();
+        cache.order.reserve(entries.size());
+        for (auto const& entry : entries)
+            cache.order.push_back(*entry.symbol);
+    }
+    cache.source = symbols;
+    cache.key = view.sort_key;
+    cache.descending = view.descending;
+    cache.computed_at = now;
+    return cache.order;
+}
+
+std::vector<std::string> watchlist_sorted_symbols(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    auto const order = display_order(view, cx);
+    return { order.begin(), order.end() };
+}
+
+void set_watchlist_sort(WatchlistView& view, bool descending, SortKey key, gui::Context<WatchlistView>& cx)
+{
+    if (view.sort_key == key && view.descending == descending)
+        return;
+    view.sort_key = key;
+    view.descending = descending;
+    if (view.prefs)
+        storage::set_watchlist_sort({ key, descending }, *view.prefs);
+    view.order_cache.source.reset();
+    auto const order = display_order(view, cx);
+    if (view.selected_symbol) {
+        auto const found = std::find(order.begin(), order.end(), *view.selected_symbol);
+        if (found != order.end())
+            view.list_scroll.scroll_to_item(static_cast<std::size_t>(found - order.begin()));
+    }
+    cx.notify();
+}
+
+std::optional<SortKey> column_sort_key(WatchlistColumn column)
+{
+    switch (column) {
+    case WatchlistColumn::Price: return SortKey::Last;
+    case WatchlistColumn::Last: return SortKey::RegularLast;
+    case WatchlistColumn::NetChange:
+    case WatchlistColumn::ChangePercent: return SortKey::ChangePercent;
+    case WatchlistColumn::TotalVolume: return SortKey::Volume;
+    case WatchlistColumn::AvgVolume: return SortKey::AvgVolume;
+    case WatchlistColumn::MarketCap: return SortKey::MarketCap;
+    case WatchlistColumn::Pe: return SortKey::Pe;
+    case WatchlistColumn::Off52High: return SortKey::Off52High;
+    case WatchlistColumn::DivYield: return SortKey::DivYield;
+    default: return std::nullopt;
+    }
+}
+
+void sort_by_watchlist_column(WatchlistView& view, WatchlistColumn column, gui::Context<WatchlistView>& cx)
+{
+    auto const key = column_sort_key(column);
+    if (!key)
+        return;
+    bool descending = true;
+    if (*key == view.sort_key)
+        descending = !view.descending;
+    else
+        view.sort_menu_open = false;
+    set_watchlist_sort(view, descending, *key, cx);
+    cx.notify();
+}
+
+bool starts_descending(SortKey key)
+{
+    return key != SortKey::Manual && key != SortKey::Symbol;
+}
+
+void choose_watchlist_sort_key(WatchlistView& view, SortKey key, gui::Context<WatchlistView>& cx)
+{
+    bool const descending = key == view.sort_key ? view.descending : starts_descending(key);
+    set_watchlist_sort(view, descending, key, cx);
+}
+
+SortKey next_cycle_sort_key(SortKey key)
+{
+    if (key >= SortKey::DivYield)
+        return SortKey::Manual;
+    return static_cast<SortKey>(static_cast<std::uint8_t>(key) + 1);
+}
+
+void cycle_watchlist_sort(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    view.sort_menu_open = false;
+    auto const next = next_cycle_sort_key(view.sort_key);
+    set_watchlist_sort(view, starts_descending(next), next, cx);
+    cx.notify();
+}
+
+void flip_watchlist_sort(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    set_watchlist_sort(view, !view.descending, view.sort_key, cx);
+    cx.notify();
+}
+
+} // namespace kovex::features::watchlist
