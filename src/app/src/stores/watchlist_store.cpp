@@ -79,8 +79,7 @@ void watchlist_update_failed(WatchlistStore& store, std::string message, gui::Co
     cx.notify();
 }
 
-void start_watchlist_save(
-    WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx)
+void start_watchlist_save(WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx)
 {
     store.pending = std::move(symbol);
     store.busy = true;

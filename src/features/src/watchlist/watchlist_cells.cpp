@@ -179,8 +179,7 @@ SymbolLabel option_symbol_label(std::string_view symbol)
     if (!core::is_option_symbol(symbol))
         return { std::string(symbol), std::nullopt };
     if (auto const parts = core::parse_occ_symbol(core::remove_white_space(symbol))) {
-        return { fmt::format(
-                     "{} {} {}", parts->root, core::format_shortest(parts->strike), parts->is_call ? "C" : "P"),
+        return { fmt::format("{} {} {}", parts->root, core::format_shortest(parts->strike), parts->is_call ? "C" : "P"),
             parts->expiry_short };
     }
     return { core::display_symbol(symbol), std::nullopt };

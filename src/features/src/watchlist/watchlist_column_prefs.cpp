@@ -128,8 +128,8 @@ std::vector<core::ColumnSet> watchlist_user_column_sets(WatchlistView const& vie
 
 std::optional<std::string> active_watchlist_column_set(WatchlistView const& view)
 {
-    return core::matching_column_set(watchlist_user_column_sets(view), core::builtin_column_sets(),
-        watchlist_column_list(view));
+    return core::matching_column_set(
+        watchlist_user_column_sets(view), core::builtin_column_sets(), watchlist_column_list(view));
 }
 
 float default_column_width(WatchlistColumn column)

@@ -49,14 +49,14 @@ bool is_folder(char const* path)
     return path && *path && fs::is_directory(path, ignored);
 }
 
-gui::Task<> run_watchlist_export(gui::WeakEntity<WatchlistView> view, gui::DialogAnswer answer, std::string csv,
-    std::size_t count, gui::App& app)
+gui::Task<> run_watchlist_export(
+    gui::WeakEntity<WatchlistView> view, gui::DialogAnswer answer, std::string csv, std::size_t count, gui::App& app)
 {
     if (answer.error || answer.paths.empty())
         co_return;
     auto const path = answer.paths.front();
-    auto write = app.background().spawn(
-        app.foreground(), [path, csv = std::move(csv)] { return write_csv_file(path, csv); });
+    auto write
+        = app.background().spawn(app.foreground(), [path, csv = std::move(csv)] { return write_csv_file(path, csv); });
     auto const written = co_await write;
     view.update(app, [&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
         finish_watchlist_export(v, path, count, written, cx);
@@ -89,8 +89,8 @@ void send_imported(WatchlistView& view, std::vector<core::Watchlist> lists, std:
     view.net.send(net::command::SaveWatchlists { std::move(lists) });
 }
 
-void import_as_new_list(WatchlistView& view, fs::path const& path, std::vector<std::string> symbols,
-    gui::Context<WatchlistView>& cx)
+void import_as_new_list(
+    WatchlistView& view, fs::path const& path, std::vector<std::string> symbols, gui::Context<WatchlistView>& cx)
 {
     auto lists = view.store.read(cx.app()).lists;
     auto const name = unique_list_name(lists, imported_list_base_name(path));
@@ -171,8 +171,8 @@ void export_watchlist_csv(WatchlistView& view, gui::Context<WatchlistView>& cx)
     cx.notify();
 }
 
-void finish_watchlist_export(WatchlistView& view, fs::path const& path, std::size_t count,
-    Result<void> const& written, gui::Context<WatchlistView>& cx)
+void finish_watchlist_export(WatchlistView& view, fs::path const& path, std::size_t count, Result<void> const& written,
+    gui::Context<WatchlistView>& cx)
 {
     if (!written) {
         csv_log()->warn("watchlist export: writing {} failed: {}", path_text(path), written.error().message);

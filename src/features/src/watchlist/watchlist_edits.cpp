@@ -30,8 +30,8 @@ core::Watchlist* selected_in(std::vector<core::Watchlist>& lists, std::optional<
 {
     if (!selected)
         return nullptr;
-    auto const found = std::find_if(
-        lists.begin(), lists.end(), [&](core::Watchlist const& list) { return list.id == selected; });
+    auto const found
+        = std::find_if(lists.begin(), lists.end(), [&](core::Watchlist const& list) { return list.id == selected; });
     return found == lists.end() ? nullptr : &*found;
 }
 
@@ -206,7 +206,8 @@ void send_symbol_to_list(
         view, fmt::format("{} {} to {}", move ? "Moved" : "Copied", symbol_message_text(symbol), target_name), cx);
 }
 
-std::optional<std::string> drop_on_watchlist(WatchlistView& view, std::string_view text, gui::Context<WatchlistView>& cx)
+std::optional<std::string> drop_on_watchlist(
+    WatchlistView& view, std::string_view text, gui::Context<WatchlistView>& cx)
 {
     auto const symbol = core::clean_watchlist_symbol(text);
     if (symbol.empty())

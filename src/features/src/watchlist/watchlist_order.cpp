@@ -19,8 +19,8 @@ std::int64_t total_order_key(double value)
     return bits < 0 ? bits ^ INT64_MAX : bits;
 }
 
-bool cache_is_valid(OrderCache const& cache, std::vector<std::string> const& symbols, SortKey key, bool descending,
-    gui::Instant now)
+bool cache_is_valid(
+    OrderCache const& cache, std::vector<std::string> const& symbols, SortKey key, bool descending, gui::Instant now)
 {
     if (!cache.source || cache.key != key || cache.descending != descending || *cache.source != symbols)
         return false;
@@ -46,8 +46,8 @@ core::Watchlist const* selected_list(app::WatchlistStore const& store)
 {
     if (!store.selected)
         return nullptr;
-    auto const found = std::find_if(store.lists.begin(), store.lists.end(),
-        [&](core::Watchlist const& list) { return list.id == store.selected; });
+    auto const found = std::find_if(
+        store.lists.begin(), store.lists.end(), [&](core::Watchlist const& list) { return list.id == store.selected; });
     return found == store.lists.end() ? nullptr : &*found;
 }
 

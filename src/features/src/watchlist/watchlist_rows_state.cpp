@@ -39,8 +39,8 @@ void note_missing_names(WatchlistView& view, std::span<RowItem const> rows, gui:
 
 } // namespace
 
-std::vector<RowItem> collect_row_quotes(std::span<std::string const> symbols, app::MarketStore const& market,
-    app::SymbolMap<core::Quote> const& snapshots)
+std::vector<RowItem> collect_row_quotes(
+    std::span<std::string const> symbols, app::MarketStore const& market, app::SymbolMap<core::Quote> const& snapshots)
 {
     std::vector<RowItem> rows;
     rows.reserve(symbols.size());

@@ -96,19 +96,18 @@ gui::Entity<WatchlistView> watchlist_view_new(app::NetworkPort net, app::MarketD
             view.descending = sort.descending;
         }
 
-        view.observers.push_back(
-            cx.app().observe_global<WatchlistPrefsChanged>([weak = cx.weak_entity()](gui::App& a) {
-                weak.update(a, [](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
-                    v.hovered_symbol.reset();
-                    vcx.notify();
-                });
-            }));
-        view.observers.push_back(cx.observe(view.market,
-            [](WatchlistView& v, gui::Entity<app::MarketStore>, gui::Context<WatchlistView>& vcx) {
+        view.observers.push_back(cx.app().observe_global<WatchlistPrefsChanged>([weak = cx.weak_entity()](gui::App& a) {
+            weak.update(a, [](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
+                v.hovered_symbol.reset();
+                vcx.notify();
+            });
+        }));
+        view.observers.push_back(cx.observe(
+            view.market, [](WatchlistView& v, gui::Entity<app::MarketStore>, gui::Context<WatchlistView>& vcx) {
                 on_watchlist_market_change(v, vcx);
             }));
-        view.observers.push_back(cx.observe(view.store,
-            [](WatchlistView& v, gui::Entity<app::WatchlistStore>, gui::Context<WatchlistView>& vcx) {
+        view.observers.push_back(cx.observe(
+            view.store, [](WatchlistView& v, gui::Entity<app::WatchlistStore>, gui::Context<WatchlistView>& vcx) {
                 on_store_change(v, vcx);
             }));
         view.observers.push_back(cx.template subscribe_in<kit::InputEvent>(view.symbol_input, window,
@@ -187,8 +186,8 @@ void stage_watchlist_order(WatchlistView& view, std::string symbol, bool sell, g
         if (!price)
             price = quote.last;
     }
-    cx.emit(WatchlistEvent { WatchlistStageOrder {
-        std::move(symbol), sell ? core::OrderSide::Sell : core::OrderSide::Buy, price } });
+    cx.emit(WatchlistEvent {
+        WatchlistStageOrder { std::move(symbol), sell ? core::OrderSide::Sell : core::OrderSide::Buy, price } });
 }
 
 void emit_symbol_chosen(std::string symbol, gui::Context<WatchlistView>& cx)

@@ -50,8 +50,7 @@ void watchlists_saved(WatchlistStore& store, gui::Context<WatchlistStore>& cx);
 void watchlist_update_failed(WatchlistStore& store, std::string message, gui::Context<WatchlistStore>& cx);
 // Called before the edited lists are sent to the server; `symbol` is the one the edit adds,
 // removes or replaces, if any.
-void start_watchlist_save(
-    WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx);
+void start_watchlist_save(WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx);
 // The same for lists that add a list named `name`, selected once the server's lists hold it.
 void start_watchlist_create(WatchlistStore& store, std::string name, gui::Context<WatchlistStore>& cx);
 

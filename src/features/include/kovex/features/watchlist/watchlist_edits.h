@@ -20,8 +20,7 @@
 namespace kovex::features::watchlist {
 
 inline constexpr std::string_view still_saving_message = "The watchlist is still saving. Try again in a moment.";
-inline constexpr std::string_view drop_without_list_message
-    = "Create a watchlist first, then drop the contract on it.";
+inline constexpr std::string_view drop_without_list_message = "Create a watchlist first, then drop the contract on it.";
 inline constexpr std::string_view empty_name_message = "Enter a name";
 inline constexpr std::string_view name_taken_message = "That name is taken";
 // The list that is never deleted.
@@ -49,7 +48,8 @@ void send_symbol_to_list(
     WatchlistView& view, std::string const& symbol, std::int64_t target_id, bool move, gui::Context<WatchlistView>& cx);
 // A symbol or option contract dropped on the widget: selects it when listed, else adds it; the
 // message for the user, if any.
-std::optional<std::string> drop_on_watchlist(WatchlistView& view, std::string_view text, gui::Context<WatchlistView>& cx);
+std::optional<std::string> drop_on_watchlist(
+    WatchlistView& view, std::string_view text, gui::Context<WatchlistView>& cx);
 
 void open_watchlist_name_editor(
     WatchlistView& view, NameEditorMode mode, gui::Window& window, gui::Context<WatchlistView>& cx);

@@ -43,7 +43,6 @@ bool cycle_watchlist(WatchlistView& view, bool forward, gui::Context<WatchlistVi
 // The body's key-down listener: whether it used the key (its propagation then stops). Escape
 // closes the row menu; plain navigation keys move the cursor unless the management panel or
 // the symbol editor is open.
-bool watchlist_body_key(
-    WatchlistView& view, gui::Keystroke const& keystroke, gui::Context<WatchlistView>& cx);
+bool watchlist_body_key(WatchlistView& view, gui::Keystroke const& keystroke, gui::Context<WatchlistView>& cx);
 
 } // namespace kovex::features::watchlist

@@ -23,8 +23,8 @@ struct RowItem {
 
 // Each symbol with its live quote, else its snapshot (without move bookkeeping), else an empty
 // quote.
-std::vector<RowItem> collect_row_quotes(std::span<std::string const> symbols, app::MarketStore const& market,
-    app::SymbolMap<core::Quote> const& snapshots);
+std::vector<RowItem> collect_row_quotes(
+    std::span<std::string const> symbols, app::MarketStore const& market, app::SymbolMap<core::Quote> const& snapshots);
 
 struct WatchlistRows {
     std::vector<RowItem> rows; // the visible symbols in display order
