@@ -10,5 +10,13 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/watchlist/watchlist_streaming.cpp
     src/watchlist/watchlist_view.cpp
 )
-list(APPEND KOVEX_FEATURES_TESTS
+set(KOVEX_WATCHLIST_TESTS
+    tests/watchlist/watchlist_order_test.cpp
+    tests/watchlist/watchlist_streaming_test.cpp
 )
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_WATCHLIST_TESTS})
+
+# The widget runs over the application core's stores with the fake network queues of its
+# harness; the sandbox test saves and looks names up against the sandbox over real sockets.
+set_property(SOURCE ${KOVEX_WATCHLIST_TESTS}
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

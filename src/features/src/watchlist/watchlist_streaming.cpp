@@ -107,6 +107,8 @@ void update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistVi
     streaming_log()->debug("watchlist streams {} of {} symbol(s) (rows {}..{}, sweep batch {})", wanted.size(), n,
         view.stream_window.first, view.stream_window.end, view.sweep_batch.size());
     app::want_market_data(view.subscription, watchlist_quote_entries(wanted));
+    // The fingerprint restarts from the new set: only a later tick of one of them redraws.
+    view.quote_versions = quote_stamps(wanted, view.market.read(cx.app()));
     view.streamed_symbols = std::move(wanted);
 }
 
