@@ -11,6 +11,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/watchlist/watchlist_view.cpp
 )
 set(KOVEX_WATCHLIST_TESTS
+    tests/watchlist/watchlist_cells_test.cpp
     tests/watchlist/watchlist_columns_test.cpp
     tests/watchlist/watchlist_edits_test.cpp
     tests/watchlist/watchlist_keys_test.cpp
