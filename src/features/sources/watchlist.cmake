@@ -13,6 +13,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 set(KOVEX_WATCHLIST_TESTS
     tests/watchlist/watchlist_cells_test.cpp
     tests/watchlist/watchlist_columns_test.cpp
+    tests/watchlist/watchlist_csv_test.cpp
     tests/watchlist/watchlist_edits_test.cpp
     tests/watchlist/watchlist_keys_test.cpp
     tests/watchlist/watchlist_order_test.cpp

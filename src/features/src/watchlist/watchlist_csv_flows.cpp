@@ -166,7 +166,7 @@ void export_watchlist_csv(WatchlistView& view, gui::Context<WatchlistView>& cx)
     app.prompt_for_new_path(options,
         [weak = cx.weak_entity(), csv = std::move(plan.csv), count = plan.count, &app](
             gui::DialogAnswer answer) mutable {
-            run_watchlist_export(weak, std::move(answer), std::move(csv), count, app).detach();
+            app.foreground().spawn(run_watchlist_export(weak, std::move(answer), std::move(csv), count, app)).detach();
         });
     cx.notify();
 }
@@ -193,7 +193,7 @@ void import_watchlist_csv(WatchlistView& view, bool as_new_list, gui::Context<Wa
     options.prompt = "Import";
     auto& app = cx.app();
     app.prompt_for_paths(options, [weak = cx.weak_entity(), as_new_list, &app](gui::DialogAnswer answer) mutable {
-        run_watchlist_import(weak, std::move(answer), as_new_list, app).detach();
+        app.foreground().spawn(run_watchlist_import(weak, std::move(answer), as_new_list, app)).detach();
     });
     cx.notify();
 }
