@@ -18,6 +18,7 @@ set(KOVEX_WATCHLIST_TESTS
     tests/watchlist/watchlist_keys_test.cpp
     tests/watchlist/watchlist_order_test.cpp
     tests/watchlist/watchlist_streaming_test.cpp
+    tests/watchlist/watchlist_view_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_WATCHLIST_TESTS})
 
