@@ -17,6 +17,7 @@ set(KOVEX_WATCHLIST_TESTS
     tests/watchlist/watchlist_edits_test.cpp
     tests/watchlist/watchlist_keys_test.cpp
     tests/watchlist/watchlist_order_test.cpp
+    tests/watchlist/watchlist_sandbox_test.cpp
     tests/watchlist/watchlist_streaming_test.cpp
     tests/watchlist/watchlist_view_test.cpp
 )
