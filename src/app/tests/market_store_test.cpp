@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::app {
 namespace {
@@ -210,6 +211,8 @@ TEST(MarketStoreQuote, CountersRecordEachSymbolsLastUpdate)
     EXPECT_EQ(store.quote_seq.at("AAPL"), 3u);
     EXPECT_EQ(store.quote_seq.at("MSFT"), 2u);
     EXPECT_EQ(store.quotes.size(), 2u);
+    std::vector<std::string> const symbols { "MSFT", "NONE", "AAPL" };
+    EXPECT_EQ(quote_stamps(store, symbols), (std::vector<std::optional<std::uint64_t>> { 2, std::nullopt, 3 }));
 }
 
 TEST(MarketStoreQuote, LookupUsesTheExactSymbolText)

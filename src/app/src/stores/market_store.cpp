@@ -101,6 +101,17 @@ std::optional<StoredQuote> market_store_quote(MarketStore const& store, std::str
     return std::nullopt;
 }
 
+std::vector<std::optional<std::uint64_t>> quote_stamps(MarketStore const& store, std::span<std::string const> symbols)
+{
+    std::vector<std::optional<std::uint64_t>> stamps;
+    stamps.reserve(symbols.size());
+    for (auto const& symbol : symbols) {
+        auto const* stamp = find_symbol(store.quote_seq, symbol);
+        stamps.push_back(stamp ? std::optional(*stamp) : std::nullopt);
+    }
+    return stamps;
+}
+
 void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx)
 {
     if (!erase_symbol(store.quotes, symbol))

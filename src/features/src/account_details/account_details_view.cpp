@@ -34,18 +34,6 @@ constexpr std::uint8_t account_details_kind = 8;
 constexpr std::array<std::string_view, 6> range_action_ids { "range_1d", "range_1w", "range_1m", "range_3m", "range_1y",
     "range_all" };
 
-std::vector<std::optional<std::uint64_t>> quote_stamps(
-    std::vector<std::string> const& symbols, app::MarketStore const& market)
-{
-    std::vector<std::optional<std::uint64_t>> stamps;
-    stamps.reserve(symbols.size());
-    for (auto const& symbol : symbols) {
-        auto const* stamp = app::find_symbol(market.quote_seq, symbol);
-        stamps.push_back(stamp ? std::optional(*stamp) : std::nullopt);
-    }
-    return stamps;
-}
-
 gui::AnyElement loading_state(gui::App& app)
 {
     auto message = kit::column_box();
@@ -261,12 +249,12 @@ void sync_position_quote_subscriptions(AccountDetailsView& view, gui::App& app)
         view.quote_symbols.push_back(position.symbol);
     }
     app::want_market_data(view.quote_subscription, std::move(entries));
-    view.quote_revisions = quote_stamps(view.quote_symbols, view.stores.market.read(app));
+    view.quote_revisions = app::quote_stamps(view.stores.market.read(app), view.quote_symbols);
 }
 
 void account_details_on_quotes(AccountDetailsView& view, gui::Context<AccountDetailsView>& cx)
 {
-    auto stamps = quote_stamps(view.quote_symbols, view.stores.market.read(cx.app()));
+    auto stamps = app::quote_stamps(view.stores.market.read(cx.app()), view.quote_symbols);
     if (stamps == view.quote_revisions)
         return;
     view.quote_revisions = std::move(stamps);

@@ -64,10 +64,7 @@ void open_watchlist_set_editor(WatchlistView& view, gui::Window& window, gui::Co
     auto const name = core::matching_column_set(user_sets, {}, columns).value_or("");
     view.set_editor_open = true;
     view.set_error.reset();
-    view.set_name_input.update(cx.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text_if_changed(input, name, icx);
-        kit::focus_input(input, window);
-    });
+    fill_field(view.set_name_input, name, SelectText::No, window, cx.app());
     cx.notify();
 }
 

@@ -90,11 +90,7 @@ void begin_symbol_edit(
     else
         view.symbol_edit = symbol_edit::AddRow {};
     view.row_menu.reset();
-    view.symbol_input.update(cx.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text_if_changed(input, text, icx);
-        kit::select_all_input(input, icx);
-        kit::focus_input(input, window);
-    });
+    fill_field(view.symbol_input, text, SelectText::Yes, window, cx.app());
     cx.notify();
 }
 
@@ -244,10 +240,7 @@ void open_watchlist_name_editor(
     }
     view.name_editor = mode;
     view.name_error.reset();
-    view.name_input.update(cx.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text_if_changed(input, text, icx);
-        kit::focus_input(input, window);
-    });
+    fill_field(view.name_input, text, SelectText::No, window, cx.app());
     cx.notify();
 }
 

@@ -57,15 +57,32 @@ std::vector<std::string> selected_list_symbols(app::WatchlistStore const& store)
     return list ? list->symbols : std::vector<std::string> {};
 }
 
-void order_by_value(std::vector<SortEntry>& entries, bool descending)
+std::vector<std::uint32_t> value_order(std::span<std::optional<double> const> values, bool descending)
 {
-    std::stable_sort(entries.begin(), entries.end(), [descending](SortEntry const& a, SortEntry const& b) {
-        if (!a.value || !b.value)
-            return a.value.has_value() && !b.value.has_value();
-        auto const ka = total_order_key(*a.value);
-        auto const kb = total_order_key(*b.value);
-        return descending ? kb < ka : ka < kb;
+    // Keyed once, so that the comparisons are of integers; the index keeps equal keys stable.
+    struct Keyed {
+        std::int64_t key;
+        std::uint32_t index;
+        bool has_value;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto const& value = values[i];
+        keyed.push_back({ value ? total_order_key(*value) : 0, static_cast<std::uint32_t>(i), value.has_value() });
+    }
+    std::sort(keyed.begin(), keyed.end(), [descending](Keyed const& a, Keyed const& b) {
+        if (a.has_value != b.has_value)
+            return a.has_value;
+        if (a.has_value && a.key != b.key)
+            return descending ? a.key > b.key : a.key < b.key;
+        return a.index < b.index;
     });
+    std::vector<std::uint32_t> order;
+    order.reserve(keyed.size());
+    for (auto const& entry : keyed)
+        order.push_back(entry.index);
+    return order;
 }
 
 std::vector<std::string> order_by_symbol(std::span<std::string const> symbols, bool descending)
@@ -96,15 +113,14 @@ std::span<std::string const> display_order(WatchlistView& view, gui::Context<Wat
         cache.order = order_by_symbol(symbols, view.descending);
     } else {
         auto const& market = view.market.read(app);
-        std::vector<SortEntry> entries;
-        entries.reserve(symbols.size());
+        std::vector<std::optional<double>> values;
+        values.reserve(symbols.size());
         for (auto const& symbol : symbols)
-            entries.push_back({ &symbol, sort_value_of(symbol, view.sort_key, market, view.quote_snapshots) });
-        order_by_value(entries, view.descending);
+            values.push_back(sort_value_of(symbol, view.sort_key, market, view.quote_snapshots));
         cache.order.clear();
-        cache.order.reserve(entries.size());
-        for (auto const& entry : entries)
-            cache.order.push_back(*entry.symbol);
+        cache.order.reserve(symbols.size());
+        for (auto const index : value_order(values, view.descending))
+            cache.order.push_back(symbols[index]);
     }
     cache.source = symbols;
     cache.key = view.sort_key;

@@ -108,7 +108,7 @@ void update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistVi
         view.stream_window.first, view.stream_window.end, view.sweep_batch.size());
     app::want_market_data(view.subscription, watchlist_quote_entries(wanted));
     // The fingerprint restarts from the new set: only a later tick of one of them redraws.
-    view.quote_versions = quote_stamps(wanted, view.market.read(cx.app()));
+    view.quote_versions = app::quote_stamps(view.market.read(cx.app()), wanted);
     view.streamed_symbols = std::move(wanted);
 }
 
@@ -147,18 +147,6 @@ void watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx)
     update_watchlist_quote_window(view, cx);
 }
 
-std::vector<std::optional<std::uint64_t>> quote_stamps(
-    std::span<std::string const> symbols, app::MarketStore const& market)
-{
-    std::vector<std::optional<std::uint64_t>> stamps;
-    stamps.reserve(symbols.size());
-    for (auto const& symbol : symbols) {
-        auto const* stamp = app::find_symbol(market.quote_seq, symbol);
-        stamps.push_back(stamp ? std::optional(*stamp) : std::nullopt);
-    }
-    return stamps;
-}
-
 void on_watchlist_market_change(WatchlistView& view, gui::Context<WatchlistView>& cx)
 {
     auto const& market = view.market.read(cx.app());
@@ -172,7 +160,7 @@ void on_watchlist_market_change(WatchlistView& view, gui::Context<WatchlistView>
     }
     if (same)
         return;
-    view.quote_versions = quote_stamps(symbols, market);
+    view.quote_versions = app::quote_stamps(market, symbols);
     cx.notify();
 }
 

@@ -71,7 +71,10 @@ void on_symbol_input(
         commit_symbol_edit(view, window, cx);
     } else if (std::holds_alternative<kit::input_event::Blur>(event)) {
         view.symbol_edit = symbol_edit::Closed {};
-        window.focus(view.focus_handle);
+        // The widget takes the focus back only when it went nowhere: a click into another
+        // widget keeps it there.
+        if (!window.focused())
+            window.focus(view.focus_handle);
         cx.notify();
     }
 }
@@ -218,6 +221,17 @@ void raise_watchlist_prefs_changed(gui::App& app)
 bool is_symbol_edit_closed(SymbolEdit const& edit)
 {
     return std::holds_alternative<symbol_edit::Closed>(edit);
+}
+
+void fill_field(gui::Entity<kit::InputState> const& field, std::string_view text, SelectText select,
+    gui::Window& window, gui::App& app)
+{
+    field.update(app, [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
+        kit::set_input_text_if_changed(input, text, icx);
+        if (select == SelectText::Yes)
+            kit::select_all_input(input, icx);
+        kit::focus_input(input, window);
+    });
 }
 
 } // namespace kovex::features::watchlist

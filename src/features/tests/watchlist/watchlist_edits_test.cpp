@@ -24,17 +24,23 @@ using testing::WatchlistHarness;
 
 using Edit = std::function<void(WatchlistView&, gui::Window&, gui::Context<WatchlistView>&)>;
 
+// The field's text replaced, then Enter pressed in it.
+void enter_text(WatchlistHarness& w, gui::Entity<kit::InputState> const& field, std::string const& text)
+{
+    field.update(w.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
+        kit::set_input_text(input, text);
+        icx.emit(kit::InputEvent { kit::input_event::PressEnter {} });
+    });
+    w.harness.test.run_until_parked();
+}
+
 // Types the text into the symbol field of the editor opened on `row` and presses Enter.
 void type_symbol(WatchlistHarness& w, std::optional<std::string> row, std::string const& text)
 {
     w.update([&](WatchlistView& view, gui::Context<WatchlistView>& cx) {
         begin_symbol_edit(view, row, w.harness.window, cx);
     });
-    w.read().symbol_input.update(w.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text(input, text);
-        icx.emit(kit::InputEvent { kit::input_event::PressEnter {} });
-    });
-    w.harness.test.run_until_parked();
+    enter_text(w, w.read().symbol_input, text);
 }
 
 void type_name(WatchlistHarness& w, NameEditorMode mode, std::string const& text)
@@ -42,11 +48,7 @@ void type_name(WatchlistHarness& w, NameEditorMode mode, std::string const& text
     w.update([&](WatchlistView& view, gui::Context<WatchlistView>& cx) {
         open_watchlist_name_editor(view, mode, w.harness.window, cx);
     });
-    w.read().name_input.update(w.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text(input, text);
-        icx.emit(kit::InputEvent { kit::input_event::PressEnter {} });
-    });
-    w.harness.test.run_until_parked();
+    enter_text(w, w.read().name_input, text);
 }
 
 void edit(WatchlistHarness& w, Edit const& fn)
@@ -124,6 +126,33 @@ TEST(WatchlistEdits, RemovingTheRetypedRowClosesItsEditor)
     EXPECT_EQ(w.read().symbol_edit, SymbolEdit { symbol_edit::Replace { "SPY" } });
     w.lists({ list(1, "Default", { "MSFT" }), list(2, "Tech", { "NVDA" }) });
     EXPECT_TRUE(is_symbol_edit_closed(w.read().symbol_edit));
+}
+
+// The field's blur as the input state reports it, heard before any frame is drawn (a frame
+// that does not draw the field would drop its focus).
+TEST(WatchlistEdits, LosingFocusClosesTheSymbolEditorWithoutTakingTheFocusFromAnotherWidget)
+{
+    TwoLists w;
+    auto& window = w.harness.window;
+    auto blur_field = [&](std::function<void()> move_focus) {
+        w.update([&](WatchlistView& view, gui::Context<WatchlistView>& cx) {
+            begin_symbol_edit(view, std::nullopt, window, cx);
+        });
+        ASSERT_FALSE(is_symbol_edit_closed(w.read().symbol_edit));
+        move_focus();
+        w.read().symbol_input.update(w.app(), [](kit::InputState&, gui::Context<kit::InputState>& icx) {
+            icx.emit(kit::InputEvent { kit::input_event::Blur {} });
+        });
+    };
+    gui::FocusHandle elsewhere;
+    blur_field([&] { window.focus(elsewhere); });
+    EXPECT_TRUE(is_symbol_edit_closed(w.read().symbol_edit));
+    EXPECT_EQ(window.focused(), elsewhere.id());
+
+    blur_field([&] { window.blur(); });
+    EXPECT_TRUE(is_symbol_edit_closed(w.read().symbol_edit));
+    EXPECT_EQ(window.focused(), w.read().focus_handle.id()) << "the focus went nowhere: the widget takes it";
+    EXPECT_THAT(w.commands(), IsEmpty());
 }
 
 // Every edit that sends lists, as the widget's menus and keys call it.

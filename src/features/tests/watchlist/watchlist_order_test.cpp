@@ -56,6 +56,13 @@ TEST(WatchlistOrder, ASymbolWithoutAValueGoesLastInBothDirections)
         << "no values keep their list order at the end";
 }
 
+TEST(WatchlistOrder, ValuesOrderByTheTotalOrderOfDoublesAndKeepTiesInListOrder)
+{
+    std::vector<std::optional<double>> const values { 0.0, std::nullopt, -0.0, 2.5, 2.5, -1e300, std::nullopt };
+    EXPECT_THAT(value_order(values, false), ElementsAre(5, 2, 0, 3, 4, 1, 6));
+    EXPECT_THAT(value_order(values, true), ElementsAre(3, 4, 0, 2, 5, 1, 6));
+}
+
 TEST(WatchlistOrder, TheSymbolKeyIsByteOrder)
 {
     WatchlistHarness w;

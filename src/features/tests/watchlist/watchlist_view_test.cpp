@@ -22,7 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::list;
 using testing::WatchlistHarness;
 
 WatchlistRows rows_of(WatchlistHarness& w, RowRange range, RowsPane pane = RowsPane::Rail)
@@ -45,7 +44,7 @@ std::vector<std::vector<std::string>> name_lookups(WatchlistHarness& w)
 TEST(WatchlistSelect, ALinkedSymbolSelectsItsRowIgnoringCaseAndBlanks)
 {
     WatchlistHarness w;
-    w.lists({ list(1, "Default", testing::numbered_symbols(50)) });
+    w.lists({ testing::list(1, "Default", testing::numbered_symbols(50)) });
     w.update([](WatchlistView& view, gui::Context<WatchlistView>& cx) { watchlist_select_symbol(view, "  s42 ", cx); });
     EXPECT_EQ(w.read().selected_symbol, "S42");
     EXPECT_EQ(w.read().list_scroll.shared()->pending_scroll->first, 42u) << "brought into view";
@@ -71,7 +70,7 @@ TEST(WatchlistNotice, EveryNoticeShowsForFourSecondsFromItsOwnStart)
 TEST(WatchlistRows, TheRowsOfARangeCarryTheirQuotesAndTheAddRow)
 {
     WatchlistHarness w;
-    w.lists({ list(1, "Default", { "LIVE", "COPY", "NONE" }) });
+    w.lists({ testing::list(1, "Default", { "LIVE", "COPY", "NONE" }) });
     auto live = testing::quote_of("LIVE");
     live.last = 10;
     w.quote(live);
@@ -97,7 +96,7 @@ TEST(WatchlistRows, TheRowsOfARangeCarryTheirQuotesAndTheAddRow)
 TEST(WatchlistRows, MissingNamesAreClaimedAfterTheFrameOnceEach)
 {
     WatchlistHarness w;
-    w.lists({ list(1, "Default", { "AAPL", "ZZZA", "AAPL240315C00150000", "ZZZB", "ZZZC" }) });
+    w.lists({ testing::list(1, "Default", { "AAPL", "ZZZA", "AAPL240315C00150000", "ZZZB", "ZZZC" }) });
     w.harness.read().watchlist_store.update(w.app(), [](app::WatchlistStore& store, auto& cx) {
         std::vector<std::pair<std::string, std::string>> const names { { "ZZZC", "Zed C" } };
         app::learn_symbol_names(store, names, cx);
@@ -125,7 +124,7 @@ TEST(WatchlistRows, MissingNamesAreClaimedAfterTheFrameOnceEach)
 TEST(WatchlistRows, AMoveUnder600MillisecondsOldStartsOneFlashRedraw)
 {
     WatchlistHarness w;
-    w.lists({ list(1, "Default", { "A", "B" }) });
+    w.lists({ testing::list(1, "Default", { "A", "B" }) });
     auto quote = testing::quote_of("A");
     quote.last = 10;
     w.quote(quote);

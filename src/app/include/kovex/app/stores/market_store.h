@@ -12,7 +12,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::app {
 
@@ -54,6 +57,10 @@ std::optional<net::MarketStatus> market_status(MarketStore const& store);
 
 // The quote of exactly that symbol text.
 std::optional<StoredQuote> market_store_quote(MarketStore const& store, std::string_view symbol);
+
+// The store's update count at each symbol's last quote, in order; none for a symbol without one.
+// A view keeps this list to redraw only when one of its own symbols ticked.
+std::vector<std::optional<std::uint64_t>> quote_stamps(MarketStore const& store, std::span<std::string const> symbols);
 
 // Notifies only when the symbol had a quote.
 void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx);

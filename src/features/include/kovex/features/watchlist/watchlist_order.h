@@ -7,6 +7,7 @@
 
 #include <gui/app.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,14 +26,10 @@ std::vector<std::string> watchlist_sorted_symbols(WatchlistView& view, gui::Cont
 // The same without the copy: the store's list or the view's cache, valid until either changes.
 std::span<std::string const> display_order(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
-// Symbols paired with optional sort values, stably ordered: values before no values in both
-// directions, values by the total order of doubles (largest first when descending), no values
-// and equal values in their list order.
-struct SortEntry {
-    std::string const* symbol { nullptr };
-    std::optional<double> value;
-};
-void order_by_value(std::vector<SortEntry>& entries, bool descending);
+// The indexes of the values in display order: values before no values in both directions,
+// values by the total order of doubles (largest first when descending), no values and equal
+// values in their list order.
+std::vector<std::uint32_t> value_order(std::span<std::optional<double> const> values, bool descending);
 
 // Ascending by bytes (a prefix first), reversed when descending.
 std::vector<std::string> order_by_symbol(std::span<std::string const> symbols, bool descending);

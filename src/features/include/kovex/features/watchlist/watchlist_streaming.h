@@ -46,10 +46,6 @@ void snapshot_quotes(WatchlistView& view, std::span<std::string const> symbols, 
 // window is updated.
 void watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
-// The market store's update count of each symbol, in order; none for a symbol without one.
-std::vector<std::optional<std::uint64_t>> quote_stamps(
-    std::span<std::string const> symbols, app::MarketStore const& market);
-
 // The market store changed: redraws only when a streamed symbol's count moved.
 void on_watchlist_market_change(WatchlistView& view, gui::Context<WatchlistView>& cx);
 

@@ -234,4 +234,10 @@ void raise_watchlist_prefs_changed(gui::App& app);
 
 bool is_symbol_edit_closed(SymbolEdit const& edit);
 
+// Puts the text in one of the editors' fields (when it differs), selects it all when asked, and
+// focuses the field.
+enum class SelectText : std::uint8_t { No, Yes };
+void fill_field(gui::Entity<kit::InputState> const& field, std::string_view text, SelectText select,
+    gui::Window& window, gui::App& app);
+
 } // namespace kovex::features::watchlist
