@@ -134,11 +134,7 @@ TEST(WatchlistExport, FileNamesAndListsWithoutQuotesOrWithoutAList)
 
     WatchlistHarness w;
     w.lists({ list(1, "a/b:c", { "ZZZQ", "SWPT" }) });
-    w.update([](WatchlistView& view, gui::Context<WatchlistView>&) {
-        auto swept = testing::quote_of("SWPT");
-        swept.bid = 4.5;
-        view.quote_snapshots["SWPT"] = swept;
-    });
+    w.keep_copy("SWPT", [](core::Quote& swept) { swept.bid = 4.5; });
     auto const text = export_to(w, "two.csv");
     EXPECT_EQ(w.harness.test.platform().save_dialogs.back().suggested_name, "a-b-c.csv");
     auto const lines = lines_of(text);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +39,13 @@ inline std::vector<std::string> numbered_symbols(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         symbols.push_back("S" + std::to_string(i));
     return symbols;
+}
+
+inline core::Quote quote_of(std::string symbol)
+{
+    core::Quote quote;
+    quote.symbol = std::move(symbol);
+    return quote;
 }
 
 struct WatchlistHarness {
@@ -110,6 +118,15 @@ struct WatchlistHarness {
         harness.test.run_until_parked();
     }
 
+    // A copy of a quote in the widget, as the sweep keeps one: the symbol's, filled by `fill`.
+    void keep_copy(std::string const& symbol, std::function<void(core::Quote&)> const& fill = {})
+    {
+        auto copy = quote_of(symbol);
+        if (fill)
+            fill(copy);
+        update([&](WatchlistView& view, gui::Context<WatchlistView>&) { view.quote_snapshots[symbol] = copy; });
+    }
+
     void advance(gui::Duration duration)
     {
         harness.test.advance_clock(duration);
@@ -144,12 +161,5 @@ struct WatchlistHarness {
 
     std::optional<std::string> notice() { return read().notice; }
 };
-
-inline core::Quote quote_of(std::string symbol)
-{
-    core::Quote quote;
-    quote.symbol = std::move(symbol);
-    return quote;
-}
 
 } // namespace kovex::features::watchlist::testing

@@ -90,14 +90,8 @@ TEST(WatchlistOrder, ALiveQuoteWithoutTheValueIsNotLookedUpInTheCopies)
     live.volume = 10;
     w.quote(live);
     w.quote(testing::quote_of("BOTH")); // a live quote without a volume
-    w.update([](WatchlistView& view, gui::Context<WatchlistView>&) {
-        auto copy = testing::quote_of("COPY");
-        copy.volume = 5;
-        view.quote_snapshots["COPY"] = copy;
-        auto both = testing::quote_of("BOTH");
-        both.volume = 1'000;
-        view.quote_snapshots["BOTH"] = both;
-    });
+    w.keep_copy("COPY", [](core::Quote& copy) { copy.volume = 5; });
+    w.keep_copy("BOTH", [](core::Quote& copy) { copy.volume = 1'000; });
     sort(w, SortKey::Volume, true);
     EXPECT_THAT(sorted(w), ElementsAre("LIVE", "COPY", "BOTH"));
 }

@@ -187,10 +187,8 @@ TEST(WatchlistSweep, ANewPassForgetsTheCopiesOfSymbolsNoLongerListed)
 {
     WatchlistHarness w;
     w.lists({ testing::list(1, "Default", { "AAA", "BBB" }) });
-    w.update([](WatchlistView& view, gui::Context<WatchlistView>&) {
-        view.quote_snapshots["GONE"] = testing::quote_of("GONE");
-        view.quote_snapshots["AAA"] = testing::quote_of("AAA");
-    });
+    w.keep_copy("GONE");
+    w.keep_copy("AAA");
     sort_by(w, SortKey::Last);
     w.advance(250ms);
     EXPECT_FALSE(w.read().quote_snapshots.contains("GONE"));
@@ -206,11 +204,9 @@ TEST(WatchlistSweep, SymbolsLeavingTheSubscriptionKeepTheirLastQuote)
     first.last = 12.5;
     first.volume = 100;
     w.quote(first);
-    w.update([](WatchlistView& view, gui::Context<WatchlistView>&) {
-        auto older = testing::quote_of("S3");
+    w.keep_copy("S3", [](core::Quote& older) {
         older.pe = 17;
         older.volume = 5;
-        view.quote_snapshots["S3"] = older;
     });
     show_rows(w, { 150, 170 });
     auto const& snapshot = w.read().quote_snapshots.at("S3");

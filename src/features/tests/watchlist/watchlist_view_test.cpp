@@ -74,11 +74,7 @@ TEST(WatchlistRows, TheRowsOfARangeCarryTheirQuotesAndTheAddRow)
     auto live = testing::quote_of("LIVE");
     live.last = 10;
     w.quote(live);
-    w.update([](WatchlistView& view, gui::Context<WatchlistView>&) {
-        auto copy = testing::quote_of("COPY");
-        copy.bid = 4;
-        view.quote_snapshots["COPY"] = copy;
-    });
+    w.keep_copy("COPY", [](core::Quote& copy) { copy.bid = 4; });
     w.update([](WatchlistView& view, gui::Context<WatchlistView>& cx) { add_watchlist_symbol(view, "NEW", cx); });
 
     auto const rows = rows_of(w, { 0, 4 });
