@@ -1,13 +1,86 @@
-// The price grid's strike counts: rounding half away from zero, saturation and NaN.
+// The price grid: decimal rounding half away from zero, whatever the binary value, and the
+// strike counts with their saturation and NaN.
 #include <kovex/core/price_grid.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 using namespace kovex::core;
+
+TEST(DecimalUnits, RoundsTheDecimalTextHalfAwayFromZero)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        unsigned decimals;
+        std::optional<std::int64_t> expected;
+    };
+    // 1.005, 0.285 and 2.675 lie just below their halves in binary, so scaling by 100 and
+    // rounding would give 100, 28 and 267.
+    for (auto [value, decimals, expected] : std::array<Case, 16> { {
+             { 1.005, 2, 101 },
+             { -1.005, 2, -101 },
+             { 0.285, 2, 29 },
+             { 2.675, 2, 268 },
+             { 1.0049999, 2, 100 },
+             { 0.12345, 4, 1'235 },
+             { 0.00005, 4, 1 },
+             { 0.00004, 4, 0 },
+             { 0.004, 2, 0 },
+             { 0.5, 0, 1 },
+             { 250, 2, 25'000 },
+             { 1e-300, 4, 0 },
+             { 0, 4, 0 },
+             { 1e20, 2, std::nullopt },
+             { infinity, 2, std::nullopt },
+             { std::numeric_limits<double>::quiet_NaN(), 2, std::nullopt },
+         } })
+        EXPECT_EQ(decimal_units(value, decimals), expected) << value << " to " << decimals;
+}
+
+TEST(RoundHalfAway, GivesTheNearestDoubleOfTheRoundedDecimal)
+{
+    struct Case {
+        double value;
+        unsigned decimals;
+        double expected;
+    };
+    for (auto [value, decimals, expected] : std::array<Case, 7> { {
+             { 1.005, 2, 1.01 },
+             { 1.115, 2, 1.12 },
+             { -0.125, 2, -0.13 },
+             { 0.99995, 4, 1.0 },
+             { 12.3456, 2, 12.35 },
+             { 1e20, 2, 1e20 },
+             { 1e308, 2, std::numeric_limits<double>::infinity() },
+         } })
+        EXPECT_EQ(round_half_away(value, decimals), expected) << value << " to " << decimals;
+    EXPECT_TRUE(std::signbit(round_half_away(-0.001, 2)));
+}
+
+TEST(DivideHalfAway, RoundsTheQuotientAwayFromZeroAtHalves)
+{
+    struct Case {
+        std::int64_t units;
+        std::int64_t divisor;
+        std::int64_t expected;
+    };
+    for (auto [units, divisor, expected] : std::array<Case, 7> { {
+             { 5, 2, 3 },
+             { -5, 2, -3 },
+             { 4, 3, 1 },
+             { 5, 3, 2 },
+             { -149, 100, -1 },
+             { -150, 100, -2 },
+             { 0, 7, 0 },
+         } })
+        EXPECT_EQ(divide_half_away(units, divisor), expected) << units << " / " << divisor;
+}
 
 TEST(StrikeInUnits, RoundsHalfAwayFromZeroAndSaturates)
 {

@@ -65,7 +65,7 @@ TEST(PlaceOrderRequest, FullBodyKeepsTheDeclaredKeyOrder)
     auto body = write_json(to_place_order_request(draft, "ACC1", std::string("C7")));
     EXPECT_EQ(body,
         R"({"accountId":"ACC1","clientId":"C7","symbol":"SPY","side":"BUY","type":"STOP_LIMIT","qty":"1.5",)"
-        R"("price":"-1.25","stopPrice":"2.00","timeInForce":"DAY","exDestination":"MNGD","legs":[)"
+        R"("price":"-1.26","stopPrice":"2.00","timeInForce":"DAY","exDestination":"MNGD","legs":[)"
         R"({"symbol":"SPY250321C00500000","side":"BUY","ratioQty":"1","securityType":"OPT","maturity":"2025-03-21",)"
         R"("strikePrice":"500.00","positionEffect":"OPEN","putCall":"CALL"},)"
         R"({"symbol":"SPY250321C00500000","side":"SELL","ratioQty":"3","securityType":"OPT",)"
@@ -174,7 +174,7 @@ TEST(ReplaceOrderRequest, FullBodyKeepsTheKeyOrder)
     draft.legs[1].put_call = PutCall::None;
     EXPECT_EQ(write_json(to_replace_request(draft, "ACC1")),
         R"({"origClOrdId":"OC1","accountId":"ACC1","symbol":"SPY","side":"SELL","type":"STOP_LIMIT","qty":"1.5",)"
-        R"("price":"-1.25","stopPrice":"-2.00","timeInForce":"GTC","legs":[)"
+        R"("price":"-1.26","stopPrice":"-2.00","timeInForce":"GTC","legs":[)"
         R"({"symbol":"SPY250321C00500000","side":"BUY","ratioQty":"1","securityType":"OPT","maturity":"2025-03-21",)"
         R"("strikePrice":"500.00","positionEffect":"OPEN","putCall":"CALL"},)"
         R"({"symbol":"SPY250321C00500000","side":"SELL","ratioQty":"3","securityType":"CS","maturity":"2025-03-21",)"

@@ -4,6 +4,7 @@
 #include <kovex/core/security_kind.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kovex::core {
@@ -11,7 +12,20 @@ namespace kovex::core {
 // 4 decimals for a stock price below 1 in absolute value, otherwise 2; options always 2.
 unsigned price_decimals(double price, SecurityKind kind);
 
-// Rounds half away from zero to `decimals` decimals (by scaling, on the stored value).
+// The value as a whole count of 10^-decimals (decimals at most 15): its shortest decimal text
+// (the digits that read back as the same number) rounded half away from zero, so 1.005 counts
+// 101 hundredths although its binary value lies just below the half. None when the value is
+// not finite or the count passes 2^53.
+std::optional<std::int64_t> decimal_units(double value, unsigned decimals);
+
+// `units` divided by `divisor` (above 0), rounded half away from zero.
+std::int64_t divide_half_away(std::int64_t units, std::int64_t divisor);
+
+// The double nearest to units × 10^-decimals.
+double from_decimal_units(std::int64_t units, unsigned decimals);
+
+// Rounds half away from zero to `decimals` decimals by decimal_units; a value too large for
+// the count (already on every grid) is scaled and rounded as it is.
 double round_half_away(double value, unsigned decimals);
 
 // How finely strikes are told apart: cents for the rows of an option chain, thousandths for
