@@ -5,6 +5,7 @@ list(APPEND KOVEX_CORE_AREA_SOURCES
     src/accounts/shared_underlyings.cpp
     src/market/flow_prints.cpp
     src/order_entry/leg_quotes.cpp
+    src/orders/order_successor.cpp
     src/workspace/linked_order_entry.cpp
 )
 list(APPEND KOVEX_CORE_AREA_TESTS
@@ -12,5 +13,6 @@ list(APPEND KOVEX_CORE_AREA_TESTS
     tests/accounts/closing_legs_test.cpp
     tests/market/flow_prints_test.cpp
     tests/order_entry/leg_quotes_test.cpp
+    tests/orders/order_successor_test.cpp
     tests/workspace/linked_order_entry_test.cpp
 )
