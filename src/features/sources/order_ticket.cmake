@@ -1,0 +1,20 @@
+# Files of this area, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/order_ticket/chart_exit.cpp
+    src/order_ticket/child_contract.cpp
+    src/order_ticket/draft_lines_store.cpp
+    src/order_ticket/linked_orders.cpp
+    src/order_ticket/order_ticket.cpp
+    src/order_ticket/ticket_exits.cpp
+    src/order_ticket/ticket_labels.cpp
+    src/order_ticket/ticket_leg.cpp
+    src/order_ticket/ticket_price_grid.cpp
+    src/order_ticket/ticket_pricing.cpp
+    src/order_ticket/ticket_staging.cpp
+    src/order_ticket/ticket_validation.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS
+    tests/order_ticket/linked_orders_test.cpp
+    tests/order_ticket/ticket_pricing_test.cpp
+    tests/order_ticket/ticket_staging_test.cpp
+)

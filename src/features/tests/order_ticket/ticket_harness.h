@@ -1,0 +1,173 @@
+// An order ticket in a headless window over real stores: quotes, positions and orders are put
+// in as the event dispatcher would, the preferences live in memory, and the quote wishes the
+// ticket sends are recorded.
+#pragma once
+
+#include <kovex/features/order_ticket/order_ticket.h>
+
+#include <kovex/core/clock.h>
+#include <kovex/net/async_queue.h>
+#include <kovex/net/event_queue.h>
+#include <kovex/net/net_service.h>
+#include <kovex/net/socket_health.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+#include <kovex/storage/prefs/prefs_store.h>
+
+#include <gui/elements/div.h>
+#include <gui/test.h>
+
+#include <boost/asio/io_context.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovex::features::order_ticket::testing {
+
+class TicketHarness {
+    // Declared first: the command queue uses its executor.
+    boost::asio::io_context m_io;
+    net::AsyncQueue<net::NetCommand> m_commands;
+    net::EventQueue m_events;
+
+public:
+    std::vector<net::NetCommand> quote_commands;
+    std::shared_ptr<net::SubscriptionRegistry> registry = net::subscription_registry_new(
+        [this](net::NetCommand command) { quote_commands.push_back(std::move(command)); });
+    core::ManualClock clock { 1'741'194'000'000 };
+    std::unique_ptr<storage::PrefsStore> prefs;
+    gui::TestApp t;
+    gui::Window* window { nullptr };
+    TicketStores stores;
+    gui::Entity<OrderTicket> ticket;
+
+    explicit TicketHarness(std::function<void(core::OrderDefaults&)> adjust_defaults = {})
+        : m_commands(net::make_async_queue<net::NetCommand>(m_io.get_executor()))
+        , m_events(net::make_event_queue())
+    {
+        storage::PrefsStoreOptions options;
+        options.file_path = [] { return std::optional<std::filesystem::path>(); };
+        options.clock = &clock;
+        prefs = std::make_unique<storage::PrefsStore>(options);
+        if (adjust_defaults) {
+            auto defaults = core::default_order_defaults();
+            adjust_defaults(defaults);
+            storage::set_order_defaults(defaults, *prefs);
+        }
+        auto& app = t.app();
+        stores = { app.new_entity(app::new_market_store()), app.new_entity(app::new_balance_store()),
+            app.new_entity(app::new_positions_store(clock)), app.new_entity(app::new_orders_store()) };
+        window = &t.draw({ 800, 600 }, [] { return gui::AnyElement(gui::div().size_full()); });
+        net::NetHandle handle(m_commands.sender, std::make_shared<net::EventReceiver>(std::move(m_events.receiver)),
+            std::make_shared<net::SocketHealthRecord>(), nullptr);
+        ticket = new_order_ticket(
+            TicketServices { app::NetworkPort(handle), net::subscription_handle_new(registry), stores, prefs.get() },
+            *window, app);
+        t.run_until_parked();
+    }
+
+    gui::App& app() { return t.app(); }
+    OrderTicket const& read() { return ticket.read(app()); }
+
+    // Runs `fn` inside an update of the ticket with the harness's window, then parks.
+    template<typename F>
+    decltype(auto) act(F&& fn)
+    {
+        auto& window_ref = *window;
+        if constexpr (std::is_void_v<decltype(fn(
+                          std::declval<OrderTicket&>(), window_ref, std::declval<gui::Context<OrderTicket>&>()))>) {
+            ticket.update(app(), [&](OrderTicket& state, gui::Context<OrderTicket>& cx) { fn(state, window_ref, cx); });
+            t.run_until_parked();
+        } else {
+            auto result = ticket.update(
+                app(), [&](OrderTicket& state, gui::Context<OrderTicket>& cx) { return fn(state, window_ref, cx); });
+            t.run_until_parked();
+            return result;
+        }
+    }
+
+    std::string text(gui::Entity<kit::InputState> const& field) { return *kit::input_text(field.read(app())); }
+    void type_into(gui::Entity<kit::InputState> const& field, std::string_view text)
+    {
+        field.update(app(), [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
+            kit::set_input_text_if_changed(state, text, icx);
+        });
+        t.run_until_parked();
+    }
+
+    void quote(std::string symbol, std::optional<double> bid, std::optional<double> ask,
+        std::optional<double> last = std::nullopt)
+    {
+        core::Quote update;
+        update.symbol = std::move(symbol);
+        update.bid = bid;
+        update.ask = ask;
+        update.last_trade = last;
+        stores.market.update(
+            app(), [&](app::MarketStore& store, auto& cx) { app::apply_quote(store, std::move(update), cx); });
+        t.run_until_parked();
+    }
+
+    void hold(std::vector<core::PositionRecord> positions)
+    {
+        stores.positions.update(app(), [&](app::PositionsStore& store, auto& cx) {
+            app::apply_positions_snapshot(store, std::move(positions), cx);
+        });
+        t.run_until_parked();
+    }
+
+    void fail_positions_load()
+    {
+        stores.positions.update(
+            app(), [&](app::PositionsStore& store, auto& cx) { app::mark_positions_load_failed(store, cx); });
+        t.run_until_parked();
+    }
+
+    void set_orders(std::vector<core::OrderRecord> orders)
+    {
+        stores.orders.update(app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+            store.orders = std::move(orders);
+            store.snapshot_received = true;
+            cx.notify();
+        });
+        t.run_until_parked();
+    }
+};
+
+inline core::PositionRecord position(std::string symbol, double quantity, std::optional<double> average = std::nullopt)
+{
+    core::PositionRecord record;
+    record.is_option = symbol.size() > 15;
+    record.symbol = std::move(symbol);
+    record.quantity = quantity;
+    record.average_price = average;
+    return record;
+}
+
+inline StageLegSpec leg_spec(std::string symbol, core::OrderSide side, std::uint32_t ratio = 1)
+{
+    return StageLegSpec { .symbol = std::move(symbol),
+        .expiry = "2025-01-17",
+        .label = "AAPL 150C 2025-01-17",
+        .strike = 150,
+        .ratio = ratio,
+        .side = side,
+        .right = core::PutCall::Call };
+}
+
+inline intent::AddLeg chain_leg(
+    std::string underlying, std::string contract, core::OrderSide side, std::optional<double> price = std::nullopt)
+{
+    return intent::AddLeg { .underlying = std::move(underlying),
+        .contract_symbol = std::move(contract),
+        .label = "150C",
+        .expiry = "2025-01-17",
+        .strike = 150,
+        .price = price,
+        .side = side,
+        .put_call = core::PutCall::Call };
+}
+
+} // namespace kovex::features::order_ticket::testing
