@@ -14,7 +14,12 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/ticket_validation.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
+    tests/order_ticket/draft_lines_store_test.cpp
     tests/order_ticket/linked_orders_test.cpp
+    tests/order_ticket/order_ticket_test.cpp
+    tests/order_ticket/ticket_exits_test.cpp
+    tests/order_ticket/ticket_labels_test.cpp
     tests/order_ticket/ticket_pricing_test.cpp
     tests/order_ticket/ticket_staging_test.cpp
+    tests/order_ticket/ticket_validation_test.cpp
 )

@@ -89,10 +89,12 @@ public:
     }
 
     std::string text(gui::Entity<kit::InputState> const& field) { return *kit::input_text(field.read(app())); }
+    // As typing does: the text, then the field's change event.
     void type_into(gui::Entity<kit::InputState> const& field, std::string_view text)
     {
         field.update(app(), [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
             kit::set_input_text_if_changed(state, text, icx);
+            icx.emit(kit::InputEvent { kit::input_event::Change {} });
         });
         t.run_until_parked();
     }
@@ -143,6 +145,19 @@ inline core::PositionRecord position(std::string symbol, double quantity, std::o
     record.symbol = std::move(symbol);
     record.quantity = quantity;
     record.average_price = average;
+    return record;
+}
+
+// A working order of XYZ, and its client order ids.
+inline core::OrderRecord order_record(std::string id, core::OrderStatus status,
+    std::optional<std::string> cl_ord_id = std::nullopt, std::optional<std::string> orig_cl_ord_id = std::nullopt)
+{
+    core::OrderRecord record;
+    record.id = std::move(id);
+    record.cl_ord_id = std::move(cl_ord_id);
+    record.orig_cl_ord_id = std::move(orig_cl_ord_id);
+    record.symbol = "XYZ";
+    record.status = status;
     return record;
 }
 

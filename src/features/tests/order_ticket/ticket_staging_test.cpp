@@ -157,13 +157,10 @@ TEST(MarkClosingLegs, WaitForThePositionsSnapshot)
 core::OrderRecord working_exit(std::string type, std::optional<double> limit, std::optional<double> stop,
     std::string time_in_force = "GTC", core::OrderSide side = core::OrderSide::Sell)
 {
-    core::OrderRecord order;
-    order.id = "O-" + type;
-    order.symbol = "XYZ";
+    auto order = testing::order_record("O-" + type, core::OrderStatus::New);
     order.side = side;
     order.order_type = std::move(type);
     order.time_in_force = std::move(time_in_force);
-    order.status = core::OrderStatus::New;
     order.quantity = 100;
     order.limit_price = limit;
     order.stop_price = stop;
