@@ -7,6 +7,7 @@
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/app/price/price_text_filter.h>
 #include <kovex/core/format.h>
@@ -167,16 +168,11 @@ ExitFieldSnapshot exit_snapshot(ExitField const& field, gui::App& app)
     return { field_text(field.input, app), field.mode, field.enabled };
 }
 
-bool positions_known(app::PositionsStore const& positions)
-{
-    return positions.snapshot_received && !positions.load_failed;
-}
-
 std::optional<std::string> target_gone_text(OrderTicket const& ticket, gui::App& app)
 {
     if (auto const* protect = protect_target(ticket.target)) {
         auto const& positions = ticket.stores.positions.read(app);
-        if (!positions_known(positions))
+        if (positions_gate(positions))
             return std::nullopt;
         auto const position = app::position_for_symbol(positions, protect->position.symbol);
         if (position && position->quantity != 0)

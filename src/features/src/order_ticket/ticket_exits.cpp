@@ -5,6 +5,7 @@
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_labels.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/core/market/quote.h>
 #include <kovex/core/order_entry/price_input.h>
@@ -60,11 +61,6 @@ std::optional<double> entry_base_price(OrderTicket const& ticket, gui::App& app)
     if (ticket.order_type == core::OrderType::Limit || ticket.order_type == core::OrderType::StopLimit)
         return input_number(ticket.price_input, app);
     return ticket_live_price(ticket, app);
-}
-
-bool positions_known(app::PositionsStore const& positions)
-{
-    return positions.snapshot_received && !positions.load_failed;
 }
 
 // An order is still working as an exit; a REPLACED one works on under its newer id.
@@ -311,7 +307,7 @@ core::AdvancedOrderIssues entry_group_plan(OrderTicket const& ticket, core::Link
 std::optional<ExitPlan> protect_exit_orders(OrderTicket const& ticket, gui::App& app)
 {
     auto const* protect = protect_target(ticket.target);
-    if (!protect || !positions_known(ticket.stores.positions.read(app)))
+    if (!protect || positions_gate(ticket.stores.positions.read(app)))
         return std::nullopt;
     auto const position = protected_position(ticket, app);
     auto const quantity = input_positive_number(ticket.quantity_input, app);
