@@ -18,11 +18,6 @@ constexpr unsigned unit_decimals = 4;
 constexpr unsigned fine_decimals = 8;
 constexpr std::int64_t fine_per_unit = 10'000;
 
-bool below_one_dollar(PriceUnits units, core::SecurityKind kind)
-{
-    return kind == core::SecurityKind::Stock && std::llabs(units) < units_per_dollar;
-}
-
 } // namespace
 
 std::optional<PriceUnits> price_units(double price, core::SecurityKind kind)
@@ -40,13 +35,6 @@ std::optional<PriceUnits> price_units(double price, core::SecurityKind kind)
 double price_of_units(PriceUnits units)
 {
     return core::from_decimal_units(units, unit_decimals);
-}
-
-PriceUnits onto_grid(PriceUnits units, core::SecurityKind kind)
-{
-    if (below_one_dollar(units, kind))
-        return units;
-    return core::divide_half_away(units, units_per_cent) * units_per_cent;
 }
 
 std::optional<PriceUnits> onto_grid(double units, core::SecurityKind kind)

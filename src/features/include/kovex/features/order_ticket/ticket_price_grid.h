@@ -23,10 +23,6 @@ std::optional<PriceUnits> price_units(double price, core::SecurityKind kind);
 
 double price_of_units(PriceUnits units);
 
-// A count onto the grid of its own size: ten-thousandths stay below 1.00 on a stock, else the
-// count goes to whole cents, half away from zero.
-PriceUnits onto_grid(PriceUnits units, core::SecurityKind kind);
-
 // A fractional count (a mix of grid prices) onto the grid of its own size, half away from zero.
 std::optional<PriceUnits> onto_grid(double units, core::SecurityKind kind);
 
