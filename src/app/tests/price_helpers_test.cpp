@@ -55,7 +55,7 @@ TEST(StepPrice, MovesByTheTickOfItsSideOfOne)
     };
     using enum TickGrid;
     using enum StepFloor;
-    for (auto [price, steps, grid, floor, expected] : std::array<Case, 16> { {
+    for (auto [price, steps, grid, floor, expected] : std::array<Case, 18> { {
              { 1.00, -1, ByPrice, OneTick, 0.9999 },
              { 0.9999, 1, ByPrice, OneTick, 1.00 },
              { 1.00, -1, WholeCents, OneTick, 0.99 },
@@ -72,6 +72,9 @@ TEST(StepPrice, MovesByTheTickOfItsSideOfOne)
              { 0.5, 2, WholeCents, OneTick, 0.52 },
              { 0.5, -1, ByPrice, OneTick, 0.4999 },
              { -0.5, -1, ByPrice, None, -0.5001 },
+             // Half a cent as written rounds up, although 1.005 lies just below it in binary.
+             { 1.005, 0, WholeCents, OneTick, 1.01 },
+             { 0.0001, 9'999, ByPrice, OneTick, 1.00 },
          } })
         EXPECT_DOUBLE_EQ(step_price(price, steps, grid, floor), expected)
             << price << " by " << steps << (grid == WholeCents ? " whole cents" : "")
