@@ -173,14 +173,7 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
         .child(menu_bounds_probe(column_picker_bounds_key(picker.owner.id, picker.menu_number)));
     if (picker.extra)
         panel.child(std::move(*picker.extra));
-    panel.child(gui::div()
-                    .p_x(design_px(8))
-                    .pt(design_px(4))
-                    .pb(design_px(2))
-                    .text_size(design_px(11))
-                    .font_weight(500)
-                    .text_color(theme_color(&ThemePalette::text_muted, app))
-                    .child(gui::text("Columns")));
+    panel.child(menu_caption("Columns", app));
     panel.child(toggle_all_row(picker.id_prefix, all_visible, picker.owner, app));
     for (auto& row : column_picker_rows(picker.kind, picker.id_prefix, picker.owner, columns, app))
         panel.child(std::move(row));

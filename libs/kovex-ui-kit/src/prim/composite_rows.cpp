@@ -143,6 +143,18 @@ gui::Div surface_muted_block(gui::App& app)
     return fixed(gui::div().w_full().h(gui::px(1)).bg(theme_color(&ThemePalette::surface_muted, app)));
 }
 
+gui::Div menu_caption(std::string text, gui::App& app)
+{
+    return gui::div()
+        .p_x(design_px(8))
+        .pt(design_px(4))
+        .pb(design_px(2))
+        .text_size(design_px(11))
+        .font_weight(500)
+        .text_color(theme_color(&ThemePalette::text_muted, app))
+        .child(std::move(text));
+}
+
 gui::Div section_caption(std::string text, gui::App& app)
 {
     return gui::div()

@@ -40,6 +40,9 @@ gui::Div border_separator(gui::App& app);
 // A full-width 1 px horizontal rule in the muted surface colour.
 gui::Div surface_muted_block(gui::App& app);
 
+// The small muted caption at the top of a popover menu ("Columns", a row menu's symbol).
+gui::Div menu_caption(std::string text, gui::App& app);
+
 // A full-width status line of a list, 12 px muted text centred with 16 px above and below.
 gui::Div section_caption(std::string text, gui::App& app);
 
