@@ -6,6 +6,7 @@
 #include <kovex/features/account_details/account_details_shortcuts.h>
 
 #include "../shared/drawn_text.h"
+#include "../shared/view_steps.h"
 #include "kit_harness.h"
 
 #include <kovex/kit/tokens/tokens.h>
@@ -86,11 +87,7 @@ struct AccountWidget {
 
     void quote(std::string symbol, double price)
     {
-        core::Quote update;
-        update.symbol = std::move(symbol);
-        update.last_trade = price;
-        stores.market.update(
-            t.app(), [&](app::MarketStore& store, auto& cx) { app::apply_quote(store, std::move(update), cx); });
+        features::testing::apply_last_trade(t.app(), stores.market, std::move(symbol), price);
         t.run_until_parked();
     }
 

@@ -7,6 +7,7 @@
 #include <kovex/features/news/news_view.h>
 
 #include "../shared/drawn_text.h"
+#include "../shared/view_steps.h"
 #include "kit_harness.h"
 
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -86,13 +87,7 @@ struct NewsWidget {
     }
 
     // Draws twice: the first frame measures the widths the second lays out by.
-    void redraw()
-    {
-        window->refresh();
-        t.run_until_parked();
-        window->refresh();
-        t.run_until_parked();
-    }
+    void redraw() { features::testing::redraw_twice(t, *window); }
 
     ~NewsWidget()
     {
