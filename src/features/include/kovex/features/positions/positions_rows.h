@@ -1,0 +1,174 @@
+// The positions table's rows as they are derived from the stores: one row per open position,
+// positions sharing an underlying gathered under a group header, live prices and profit and
+// loss, the working exits of each position, and the totals. A full build works from the
+// positions, the orders and the quotes; a quote that moves only re-prices the rows of its
+// symbol (and the header of its group), keeping everything the positions and orders decided.
+#pragma once
+
+#include <kovex/app/ports/network_port.h>
+#include <kovex/app/stores/market_store.h>
+#include <kovex/app/stores/symbol_map.h>
+#include <kovex/core/accounts/positions.h>
+#include <kovex/core/clock.h>
+#include <kovex/core/market/quote.h>
+#include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/working_orders.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kovex::features::positions {
+
+// Below Position (2) a row is a group header.
+enum class PositionRowKind : std::uint8_t { CollapsedGroup = 0, ExpandedGroup = 1, Position = 2, Holding = 4 };
+
+inline bool is_group_header(PositionRowKind kind)
+{
+    return static_cast<std::uint8_t>(kind) < 2;
+}
+
+struct PositionRow {
+    std::optional<double> quantity; // signed; absent on group headers
+    std::optional<double> last; // the price of the row's quote (the underlying's on a header)
+    std::optional<double> average_price;
+    std::optional<double> pnl_open;
+    std::optional<double> pnl_today;
+    std::optional<double> pnl_realized;
+    std::optional<double> market_value;
+    std::optional<double> cost_basis;
+    std::optional<core::Quote> quote;
+    std::optional<core::PositionRecord> position; // absent on group headers
+    std::string group_key; // the underlying
+    std::string label;
+    std::optional<core::PositionExits> exits;
+    bool can_buy_more { false };
+    bool in_the_money { false };
+    bool tickable { false };
+    PositionRowKind kind { PositionRowKind::Position };
+};
+
+struct PositionsSummary {
+    std::optional<double> pnl_open;
+    std::optional<double> pnl_today;
+    std::optional<double> pnl_realized;
+    std::optional<double> market_value;
+    std::optional<double> cost_basis;
+    std::size_t open_count { 0 };
+
+    bool operator==(PositionsSummary const&) const = default;
+};
+
+// What the cursor and the row menu hold on to across rebuilds.
+namespace row_key {
+struct Group {
+    std::string underlying;
+    bool operator==(Group const&) const = default;
+};
+struct Position {
+    std::string symbol;
+    bool operator==(Position const&) const = default;
+};
+} // namespace row_key
+using PositionRowKey = std::variant<row_key::Group, row_key::Position>;
+
+// A header's group key, a position row's symbol; none for a position row without a position.
+std::optional<PositionRowKey> row_key_of(PositionRow const& row);
+// The first row with that key.
+std::optional<std::size_t> find_row_by_key(std::span<PositionRow const> rows, PositionRowKey const& key);
+
+// 100 for an option position, 1 otherwise.
+double position_multiplier(core::PositionRecord const& position);
+
+// The row of one position, not yet placed in a group: kind Position, labelled with its display
+// symbol, no exits, not in the money, not tickable.
+PositionRow build_position_row(
+    core::PositionRecord const& position, core::Quote const* quote, std::chrono::year_month_day today);
+
+// A call above its strike or a put below it, strictly; false for a symbol that is no option
+// contract and without the underlying's price.
+bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last);
+
+// The option positions whose underlying holds at least two option positions of known, non-zero
+// quantity: the contracts that may be ticked together for one close.
+std::set<std::string> tickable_contracts(std::span<core::PositionRecord const> open);
+
+// The take-profit and stop-loss exits of each open position among the working orders (an option
+// position's are the orders on its underlying with its contract as their one leg), by position
+// symbol; a position without any has no entry, nor does an option position whose symbol is no
+// option contract.
+using PositionExitsMap = app::SymbolMap<core::PositionExits>;
+PositionExitsMap collect_position_exits(
+    std::span<core::PositionRecord const> open, std::span<core::OrderRecord const* const> orders);
+
+// Today in US Eastern market time.
+std::chrono::year_month_day market_today(core::Clock const& clock);
+
+// The positions of one underlying as the rows show them: members in display order (stock
+// before options, then by symbol), each built as a lone row; `first_row` is where the group
+// starts in the table's rows.
+struct PositionGroup {
+    std::string underlying;
+    std::vector<PositionRow> members;
+    std::size_t first_row { 0 };
+    bool collapsed { false };
+
+    bool grouped() const { return members.size() >= 2; }
+};
+
+// What the last full build decided from the positions and the orders, kept so that a quote
+// needs only to re-price.
+struct PositionsBook {
+    std::vector<PositionGroup> groups; // by underlying, byte-wise ascending
+    app::SymbolMap<std::pair<std::size_t, std::size_t>> member_of; // position symbol → (group, member)
+    app::SymbolMap<std::size_t> group_of; // underlying → group
+    std::set<std::string> tickable;
+    PositionExitsMap exits;
+    std::optional<double> flat_realized; // the flat and closed positions' realized P&L
+    std::size_t open_count { 0 };
+    std::chrono::year_month_day today {};
+};
+
+struct PositionsRowsInputs {
+    std::vector<core::PositionRecord> positions; // the store's; taken in symbol order
+    std::vector<core::PositionRecord> closed; // those the store keeps as closed
+    std::span<core::OrderRecord const* const> orders; // newest first
+    app::MarketStore const* market { nullptr };
+    std::set<std::string> collapsed_groups;
+    std::chrono::year_month_day today {};
+};
+
+struct PositionsRowsBuild {
+    PositionsBook book;
+    std::vector<PositionRow> rows;
+    PositionsSummary summary;
+    bool any_tickable { false };
+    bool has_groups { false };
+    // The quotes the rows read: the open positions' symbols, then each option's underlying once.
+    std::vector<std::string> symbols;
+    std::vector<app::MarketDataWish> wishes;
+    std::vector<std::pair<std::string, double>> open_quantities;
+};
+
+PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs);
+
+// The totals over the rows that are not holdings, with the flat positions' realized P&L.
+PositionsSummary summarize_rows(
+    std::span<PositionRow const> rows, std::optional<double> flat_realized, std::size_t open_count);
+
+// Re-prices the rows that read the quotes of `changed` symbols: each position of such a
+// symbol is built again, a group whose underlying changed gets its in-the-money flags again,
+// and the header of every group touched is summed again; the summary follows. Returns how many
+// rows were built.
+std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
+    std::span<std::string const> changed, app::MarketStore const& market);
+
+} // namespace kovex::features::positions

@@ -1,0 +1,377 @@
+// Building the positions rows from the stores' records, and re-pricing them on a quote.
+#include <kovex/features/positions/positions_rows.h>
+
+#include <kovex/core/market_time.h>
+#include <kovex/core/option_symbol.h>
+#include <kovex/core/overloaded.h>
+#include <kovex/core/text.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kovex::features::positions {
+
+namespace {
+
+core::Quote const* quote_of(app::MarketStore const& market, std::string_view symbol)
+{
+    auto const* stored = app::find_symbol(market.quotes, symbol);
+    return stored ? &stored->quote : nullptr;
+}
+
+std::optional<double> price_of(core::Quote const* quote)
+{
+    return quote ? core::quote_price(*quote) : std::nullopt;
+}
+
+void add_present(std::optional<double>& total, std::optional<double> value)
+{
+    if (value)
+        total = total.value_or(0) + *value;
+}
+
+bool is_open(core::PositionRecord const& position)
+{
+    // A quantity that is not a number counts as open.
+    return !(position.quantity == 0);
+}
+
+// The member as the table shows it: a lone position, or a holding under its group's header.
+PositionRow placed_row(PositionRow row, PositionRowKind kind)
+{
+    row.kind = kind;
+    if (kind == PositionRowKind::Holding)
+        if (auto const parts = core::parse_occ_symbol(row.position ? row.position->symbol : row.label))
+            row.label = core::format_option_parts(*parts);
+    return row;
+}
+
+PositionRow group_header(PositionGroup const& group, core::Quote const* underlying_quote)
+{
+    PositionRow header;
+    header.last = price_of(underlying_quote);
+    for (auto const& member : group.members) {
+        add_present(header.pnl_open, member.pnl_open);
+        add_present(header.pnl_today, member.pnl_today);
+        add_present(header.pnl_realized, member.pnl_realized);
+        add_present(header.market_value, member.market_value);
+        add_present(header.cost_basis, member.cost_basis);
+        header.in_the_money = header.in_the_money || member.in_the_money;
+    }
+    if (underlying_quote)
+        header.quote = *underlying_quote;
+    header.group_key = group.underlying;
+    header.label = group.underlying;
+    header.kind = group.collapsed ? PositionRowKind::CollapsedGroup : PositionRowKind::ExpandedGroup;
+    return header;
+}
+
+// Appends the group's rows from `group.first_row` on.
+void place_group(PositionGroup& group, core::Quote const* underlying_quote, std::vector<PositionRow>& rows)
+{
+    group.first_row = rows.size();
+    if (!group.grouped()) {
+        rows.push_back(placed_row(group.members.front(), PositionRowKind::Position));
+        return;
+    }
+    rows.push_back(group_header(group, underlying_quote));
+    if (group.collapsed)
+        return;
+    for (auto const& member : group.members)
+        rows.push_back(placed_row(member, PositionRowKind::Holding));
+}
+
+// The member built again from its position and the quotes, keeping what the orders decided.
+PositionRow rebuilt_member(PositionRow const& old, app::MarketStore const& market,
+    std::optional<double> underlying_last, std::chrono::year_month_day today)
+{
+    auto const& position = *old.position;
+    auto row = build_position_row(position, quote_of(market, position.symbol), today);
+    row.group_key = old.group_key;
+    row.in_the_money = option_in_the_money(position.symbol, underlying_last);
+    row.tickable = old.tickable;
+    row.exits = old.exits;
+    return row;
+}
+
+} // namespace
+
+std::optional<PositionRowKey> row_key_of(PositionRow const& row)
+{
+    if (is_group_header(row.kind))
+        return PositionRowKey { row_key::Group { row.group_key } };
+    if (row.position)
+        return PositionRowKey { row_key::Position { row.position->symbol } };
+    return std::nullopt;
+}
+
+std::optional<std::size_t> find_row_by_key(std::span<PositionRow const> rows, PositionRowKey const& key)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto const& row = rows[i];
+        bool const same = std::visit(core::Overloaded {
+                                         [&](row_key::Group const& group) {
+                                             return is_group_header(row.kind) && row.group_key == group.underlying;
+                                         },
+                                         [&](row_key::Position const& position) {
+                                             return !is_group_header(row.kind) && row.position
+                                                 && row.position->symbol == position.symbol;
+                                         },
+                                     },
+            key);
+        if (same)
+            return i;
+    }
+    return std::nullopt;
+}
+
+double position_multiplier(core::PositionRecord const& position)
+{
+    return position.is_option ? 100 : 1;
+}
+
+PositionRow build_position_row(
+    core::PositionRecord const& position, core::Quote const* quote, std::chrono::year_month_day today)
+{
+    PositionRow row;
+    double const q = position.quantity;
+    double const multiplier = position_multiplier(position);
+    row.quantity = q;
+    row.last = price_of(quote);
+    row.average_price = position.average_price;
+    if (row.last && row.average_price)
+        row.pnl_open = (*row.last - *row.average_price) * q * multiplier;
+    if (quote)
+        row.quote = *quote;
+    row.pnl_today = core::position_day_pnl(position, row.quote, today);
+    row.pnl_realized = position.today_realized_pnl;
+    if (row.last)
+        row.market_value = *row.last * q * multiplier;
+    if (row.average_price)
+        row.cost_basis = *row.average_price * q * multiplier;
+    row.position = position;
+    row.group_key = core::underlying_symbol(position.symbol);
+    row.label = core::display_symbol(position.symbol);
+    row.can_buy_more = !position.is_option;
+    return row;
+}
+
+bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last)
+{
+    if (!underlying_last)
+        return false;
+    auto const parts = core::parse_occ_symbol(symbol);
+    if (!parts)
+        return false;
+    return parts->is_call ? *underlying_last > parts->strike : parts->strike > *underlying_last;
+}
+
+std::set<std::string> tickable_contracts(std::span<core::PositionRecord const> open)
+{
+    std::map<std::string, std::vector<std::string>> groups;
+    for (auto const& position : open)
+        if (position.is_option && !std::isnan(position.quantity) && position.quantity != 0)
+            groups[core::underlying_symbol(position.symbol)].push_back(position.symbol);
+    std::set<std::string> tickable;
+    for (auto const& [underlying, symbols] : groups)
+        if (symbols.size() >= 2)
+            tickable.insert(symbols.begin(), symbols.end());
+    return tickable;
+}
+
+PositionExitsMap collect_position_exits(
+    std::span<core::PositionRecord const> open, std::span<core::OrderRecord const* const> orders)
+{
+    struct Held {
+        core::PositionRecord const* position;
+        core::SymbolParts parts;
+        std::string key;
+    };
+    std::vector<Held> held;
+    app::SymbolMap<std::vector<core::OrderRecord>> by_symbol;
+    for (auto const& position : open) {
+        if (position.is_option && !core::parse_occ_symbol(position.symbol))
+            continue;
+        auto parts = core::split_contract_symbol(position.symbol);
+        auto key = core::ascii_upper(parts.underlying);
+        app::symbol_entry(by_symbol, key);
+        held.push_back({ &position, std::move(parts), std::move(key) });
+    }
+    PositionExitsMap exits;
+    if (held.empty())
+        return exits;
+    for (auto const* order : orders) {
+        auto const key = core::ascii_upper(order->symbol);
+        if (auto found = by_symbol.find(key); found != by_symbol.end())
+            found->second.push_back(*order);
+    }
+    for (auto const& entry : held) {
+        auto const& orders_of_symbol = by_symbol.find(entry.key)->second;
+        if (orders_of_symbol.empty())
+            continue;
+        auto found = core::position_exit_orders(orders_of_symbol, entry.parts, entry.position->quantity);
+        if (!found.take_profits.empty() || !found.stop_losses.empty())
+            exits.insert_or_assign(entry.position->symbol, std::move(found));
+    }
+    return exits;
+}
+
+std::chrono::year_month_day market_today(core::Clock const& clock)
+{
+    auto const ms = core::unix_time_ms(clock);
+    if (auto const eastern = core::eastern_datetime_from_ms(ms))
+        return std::chrono::year_month_day { std::chrono::floor<std::chrono::days>(
+            core::eastern_local_time(*eastern)) };
+    return std::chrono::year_month_day { std::chrono::floor<std::chrono::days>(
+        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms))) };
+}
+
+PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
+{
+    static app::MarketStore const no_market;
+    auto const& market = inputs.market ? *inputs.market : no_market;
+    PositionsRowsBuild build;
+    auto& book = build.book;
+    book.today = inputs.today;
+
+    auto sorted = inputs.positions;
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](core::PositionRecord const& a, core::PositionRecord const& b) { return a.symbol < b.symbol; });
+    std::vector<core::PositionRecord> open;
+    open.reserve(sorted.size());
+    for (auto const& position : sorted) {
+        if (is_open(position))
+            open.push_back(position);
+        else
+            add_present(book.flat_realized, position.today_realized_pnl);
+    }
+    for (auto const& position : inputs.closed)
+        add_present(book.flat_realized, position.today_realized_pnl);
+    book.open_count = open.size();
+
+    // The quotes the rows read. The last price moves with the prints, so the trades are wanted
+    // besides the quotes.
+    std::vector<std::string> underlyings;
+    for (auto const& position : open) {
+        build.wishes.push_back({ .symbol = position.symbol,
+            .is_option = position.is_option ? std::uint8_t(1) : std::uint8_t(0),
+            .quotes = 1,
+            .trades = 1 });
+        build.symbols.push_back(position.symbol);
+        build.open_quantities.emplace_back(position.symbol, position.quantity);
+    }
+    for (auto const& position : open) {
+        if (!position.is_option)
+            continue;
+        auto underlying = core::underlying_symbol(position.symbol);
+        if (std::find(underlyings.begin(), underlyings.end(), underlying) == underlyings.end())
+            underlyings.push_back(std::move(underlying));
+    }
+    for (auto const& underlying : underlyings) {
+        build.wishes.push_back({ .symbol = underlying, .is_option = 0, .quotes = 1, .trades = 1 });
+        build.symbols.push_back(underlying);
+    }
+
+    book.exits = collect_position_exits(open, inputs.orders);
+    book.tickable = tickable_contracts(open);
+
+    std::map<std::string, std::vector<core::PositionRecord const*>> by_underlying;
+    for (auto const& position : open)
+        by_underlying[core::underlying_symbol(position.symbol)].push_back(&position);
+
+    book.groups.reserve(by_underlying.size());
+    for (auto& [underlying, members] : by_underlying) {
+        std::stable_partition(
+            members.begin(), members.end(), [](core::PositionRecord const* p) { return !p->is_option; });
+        PositionGroup group;
+        group.underlying = underlying;
+        group.collapsed = inputs.collapsed_groups.contains(underlying);
+        auto const underlying_last = price_of(quote_of(market, underlying));
+        for (auto const* position : members) {
+            auto row = build_position_row(*position, quote_of(market, position->symbol), inputs.today);
+            row.group_key = underlying;
+            row.in_the_money = option_in_the_money(position->symbol, underlying_last);
+            row.tickable = book.tickable.contains(position->symbol);
+            if (auto const found = book.exits.find(position->symbol); found != book.exits.end())
+                row.exits = found->second;
+            book.member_of.insert_or_assign(position->symbol, std::pair { book.groups.size(), group.members.size() });
+            group.members.push_back(std::move(row));
+        }
+        book.group_of.insert_or_assign(underlying, book.groups.size());
+        place_group(group, quote_of(market, underlying), build.rows);
+        book.groups.push_back(std::move(group));
+    }
+
+    build.summary = summarize_rows(build.rows, book.flat_realized, book.open_count);
+    build.any_tickable
+        = std::any_of(build.rows.begin(), build.rows.end(), [](PositionRow const& r) { return r.tickable; });
+    build.has_groups = std::any_of(
+        build.rows.begin(), build.rows.end(), [](PositionRow const& r) { return is_group_header(r.kind); });
+    return build;
+}
+
+PositionsSummary summarize_rows(
+    std::span<PositionRow const> rows, std::optional<double> flat_realized, std::size_t open_count)
+{
+    PositionsSummary summary;
+    for (auto const& row : rows) {
+        if (row.kind == PositionRowKind::Holding)
+            continue;
+        add_present(summary.pnl_open, row.pnl_open);
+        add_present(summary.pnl_today, row.pnl_today);
+        add_present(summary.pnl_realized, row.pnl_realized);
+        add_present(summary.market_value, row.market_value);
+        add_present(summary.cost_basis, row.cost_basis);
+    }
+    add_present(summary.pnl_realized, flat_realized);
+    summary.open_count = open_count;
+    return summary;
+}
+
+std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
+    std::span<std::string const> changed, app::MarketStore const& market)
+{
+    std::size_t built = 0;
+    std::vector<std::size_t> touched;
+    auto touch = [&](std::size_t group) {
+        if (std::find(touched.begin(), touched.end(), group) == touched.end())
+            touched.push_back(group);
+    };
+    for (auto const& symbol : changed) {
+        if (auto const* at = app::find_symbol(book.member_of, symbol)) {
+            auto& group = book.groups[at->first];
+            auto const underlying_last = price_of(quote_of(market, group.underlying));
+            auto& member = group.members[at->second];
+            member = rebuilt_member(member, market, underlying_last, book.today);
+            ++built;
+            touch(at->first);
+        }
+        if (auto const* at = app::find_symbol(book.group_of, symbol)) {
+            auto& group = book.groups[*at];
+            auto const underlying_last = price_of(quote_of(market, group.underlying));
+            for (auto& member : group.members)
+                member.in_the_money = option_in_the_money(member.position->symbol, underlying_last);
+            touch(*at);
+        }
+    }
+    for (auto const index : touched) {
+        auto const& group = book.groups[index];
+        auto const first = group.first_row;
+        if (!group.grouped()) {
+            rows[first] = placed_row(group.members.front(), PositionRowKind::Position);
+            continue;
+        }
+        rows[first] = group_header(group, quote_of(market, group.underlying));
+        ++built;
+        if (group.collapsed)
+            continue;
+        for (std::size_t i = 0; i < group.members.size(); ++i)
+            rows[first + 1 + i] = placed_row(group.members[i], PositionRowKind::Holding);
+    }
+    if (!touched.empty())
+        summary = summarize_rows(rows, book.flat_realized, book.open_count);
+    return built;
+}
+
+} // namespace kovex::features::positions

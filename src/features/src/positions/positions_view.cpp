@@ -1,0 +1,220 @@
+// The positions view: construction, its store observers, the full rebuild of the rows, the
+// re-pricing on a quote and the expiry of the change marks.
+#include <kovex/features/positions/positions_view.h>
+
+#include <kovex/features/positions/positions_actions.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <gui/executor.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace kovex::features::positions {
+
+namespace {
+
+// The change marks' task redraws once more after this, to clear the marks.
+constexpr auto flash_expiry_delay = std::chrono::milliseconds(640);
+
+storage::PositionColumnList saved_columns(PositionsStores const& stores)
+{
+    return stores.prefs ? storage::prefs_position_columns(*stores.prefs) : storage::default_position_column_prefs();
+}
+
+PositionsTable& rows_of(kit::TableState& state)
+{
+    return state.rows_as<PositionsTable>();
+}
+
+gui::Task<> expire_row_flashes(gui::WeakEntity<PositionsView> view, gui::App& app)
+{
+    co_await gui::timer(flash_expiry_delay);
+    view.update(app, [](PositionsView& v, gui::Context<PositionsView>& cx) {
+        v.flash_timer_pending = false;
+        auto const now = cx.app().clock().now();
+        v.table_state.update(cx.app(), [now](kit::TableState& state, gui::Context<kit::TableState>& scx) {
+            drop_old_flashes(rows_of(state).flash, now);
+            scx.notify();
+        });
+    });
+}
+
+// The open positions whose quantity moved since the last rebuild; none on the first one.
+std::vector<std::string> changed_quantities(
+    app::SymbolMap<double> const& last, std::vector<std::pair<std::string, double>> const& now)
+{
+    std::vector<std::string> changed;
+    if (last.empty())
+        return changed;
+    for (auto const& [symbol, quantity] : now)
+        if (auto const* before = app::find_symbol(last, symbol);
+            before && std::abs(*before - quantity) > std::numeric_limits<double>::epsilon())
+            changed.push_back(symbol);
+    return changed;
+}
+
+void place_cursor(PositionsTable& table, std::optional<std::size_t> old_index)
+{
+    if (!table.cursor)
+        return;
+    if (find_row_by_key(table.rows, *table.cursor))
+        return;
+    if (table.rows.empty()) {
+        table.cursor.reset();
+        return;
+    }
+    auto const index = old_index ? std::min(*old_index, table.rows.size() - 1) : 0;
+    table.cursor = row_key_of(table.rows[index]);
+}
+
+std::vector<core::PositionRecord> open_positions_of(PositionsBook const& book)
+{
+    std::vector<core::PositionRecord> open;
+    for (auto const& group : book.groups)
+        for (auto const& member : group.members)
+            open.push_back(*member.position);
+    return open;
+}
+
+} // namespace
+
+gui::Entity<PositionsView> new_positions_view(
+    gui::App& app, app::MarketDataSubscription subscription, PositionsStores stores, core::Clock const& clock)
+{
+    return app.new_entity<PositionsView>([&](gui::Context<PositionsView>& cx) {
+        PositionsView view;
+        view.stores = stores;
+        view.subscription = std::move(subscription);
+        view.clock = &clock;
+        auto rows = std::make_unique<PositionsTable>(app);
+        rows->columns = visible_position_columns(saved_columns(stores));
+        view.table_state = cx.template new_entity<kit::TableState>(
+            [&](gui::Context<kit::TableState>&) { return kit::new_table_state(std::move(rows)); });
+        view.table = kit::new_data_table(view.table_state, app);
+
+        view.observers.push_back(cx.observe(stores.positions,
+            [](PositionsView& v, auto, gui::Context<PositionsView>& vcx) { rebuild_positions_rows(v, vcx); }));
+        view.observers.push_back(cx.observe(stores.orders,
+            [](PositionsView& v, auto, gui::Context<PositionsView>& vcx) { positions_on_orders(v, vcx); }));
+        view.observers.push_back(cx.observe(stores.market,
+            [](PositionsView& v, auto, gui::Context<PositionsView>& vcx) { positions_on_quotes(v, vcx); }));
+        view.observers.push_back(cx.subscribe(view.table_state,
+            [](PositionsView& v, gui::Entity<kit::TableState>, kit::TableEvent const& event,
+                gui::Context<PositionsView>& vcx) { handle_positions_table_event(v, event, vcx); }));
+        rebuild_positions_rows(view, cx);
+        return view;
+    });
+}
+
+PositionsTable const& positions_table(PositionsView const& view, gui::App& app)
+{
+    return view.table_state.read(app).rows_as<PositionsTable>();
+}
+
+void rebuild_positions_rows(PositionsView& view, gui::Context<PositionsView>& cx)
+{
+    auto& app = cx.app();
+    auto const& positions = view.stores.positions.read(app);
+    auto const& market = view.stores.market.read(app);
+    auto const orders = app::orders_sorted(view.stores.orders.read(app));
+
+    PositionsRowsInputs inputs;
+    inputs.positions = app::positions_sorted(positions);
+    inputs.closed.reserve(positions.closed.size());
+    for (auto const& [symbol, record] : positions.closed)
+        inputs.closed.push_back(record);
+    inputs.orders = orders;
+    inputs.market = &market;
+    inputs.collapsed_groups = positions_table(view, app).collapsed_groups;
+    inputs.today = market_today(*view.clock);
+    auto build = build_positions_rows(inputs);
+
+    app::want_market_data(view.subscription, build.wishes);
+    view.quote_versions = app::quote_stamps(market, build.symbols);
+    view.symbols = std::move(build.symbols);
+
+    auto const changed = changed_quantities(view.last_quantities, build.open_quantities);
+    view.last_quantities.clear();
+    for (auto const& [symbol, quantity] : build.open_quantities)
+        view.last_quantities.insert_or_assign(symbol, quantity);
+    auto const now = app.clock().now();
+    auto const columns = visible_position_columns(saved_columns(view.stores));
+    bool const loading = !positions.snapshot_received;
+
+    view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& scx) {
+        auto& table = rows_of(state);
+        auto const old_cursor = table.cursor_row();
+        table.rows = std::move(build.rows);
+        place_cursor(table, old_cursor);
+        table.summary = build.summary;
+        table.any_tickable = build.any_tickable;
+        table.has_groups = build.has_groups;
+        table.loading = loading;
+        std::erase_if(table.ticked, [&](std::string const& symbol) { return !build.book.tickable.contains(symbol); });
+        table.columns = columns;
+        for (auto const& symbol : changed)
+            table.flash.insert_or_assign(symbol, now);
+        drop_old_flashes(table.flash, now);
+        scx.notify();
+    });
+    ++view.counts.rebuilds;
+    for (auto const& group : build.book.groups)
+        view.counts.rows_built += group.members.size() + (group.grouped() ? 1 : 0);
+    view.book = std::move(build.book);
+
+    if (!changed.empty() && !view.flash_timer_pending) {
+        view.flash_timer_pending = true;
+        cx.spawn(expire_row_flashes).detach();
+    }
+}
+
+void positions_on_quotes(PositionsView& view, gui::Context<PositionsView>& cx)
+{
+    auto& app = cx.app();
+    auto const& market = view.stores.market.read(app);
+    auto stamps = app::quote_stamps(market, view.symbols);
+    if (stamps.size() != view.quote_versions.size()) {
+        rebuild_positions_rows(view, cx);
+        return;
+    }
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        if (stamps[i] != view.quote_versions[i])
+            changed.push_back(view.symbols[i]);
+    if (changed.empty())
+        return;
+    view.quote_versions = std::move(stamps);
+    view.book.today = market_today(*view.clock);
+    std::size_t built = 0;
+    view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& scx) {
+        auto& table = rows_of(state);
+        built = reprice_positions_rows(view.book, table.rows, table.summary, changed, market);
+        scx.notify();
+    });
+    ++view.counts.reprices;
+    view.counts.rows_built += built;
+}
+
+void positions_on_orders(PositionsView& view, gui::Context<PositionsView>& cx)
+{
+    auto const orders = app::orders_sorted(view.stores.orders.read(cx.app()));
+    if (collect_position_exits(open_positions_of(view.book), orders) == view.book.exits)
+        return;
+    rebuild_positions_rows(view, cx);
+}
+
+void PositionsView::handle_column_event(PositionColumnEdit const& edit, gui::Context<PositionsView>& cx)
+{
+    apply_positions_column_edit(*this, edit, cx);
+}
+
+void PositionsView::close_column_picker(gui::Context<PositionsView>& cx)
+{
+    columns_menu_open = false;
+    cx.notify();
+}
+
+} // namespace kovex::features::positions
