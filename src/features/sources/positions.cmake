@@ -14,6 +14,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/positions/positions_rows_test.cpp
     tests/positions/positions_cells_test.cpp
     tests/positions/positions_view_test.cpp
+    tests/positions/positions_workspace_test.cpp
     tests/positions/positions_sandbox_test.cpp
 )
 
@@ -22,6 +23,7 @@ list(APPEND KOVEX_FEATURES_TESTS
 # the sandbox test runs the application state against the sandbox back end.
 set(KOVEX_POSITIONS_VIEW_TESTS
     tests/positions/positions_view_test.cpp
+    tests/positions/positions_workspace_test.cpp
     tests/positions/positions_sandbox_test.cpp
 )
 set_property(SOURCE ${KOVEX_POSITIONS_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES

@@ -5,6 +5,7 @@
 #include <kovex/core/text.h>
 #include <kovex/features/account_details/account_details_shortcuts.h>
 #include <kovex/features/news/news_shortcuts.h>
+#include <kovex/features/positions/positions_shortcuts.h>
 
 #include <gui/elements/div.h>
 
@@ -39,6 +40,7 @@ core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
     return std::visit(Overloaded {
                           [](gui::Entity<AccountDetailsView> const&) { return core::PanelKind::AccountDetails; },
                           [](gui::Entity<news::NewsView> const&) { return core::PanelKind::News; },
+                          [](gui::Entity<positions::PositionsView> const&) { return core::PanelKind::Positions; },
                           [](PendingWidget const& pending) { return pending.kind; },
                       },
         widget);
@@ -88,6 +90,8 @@ std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& w
 {
     if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
         return news->read(app).focus_handle;
+    if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
+        return positions->read(app).focus_handle;
     return std::nullopt;
 }
 
@@ -103,6 +107,12 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
                               return view.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& cx) {
                                   return news::handle_news_shortcut(v, action, window, cx);
                               });
+                          },
+                          [&](gui::Entity<positions::PositionsView> const& view) {
+                              return view.update(
+                                  app, [&](positions::PositionsView& v, gui::Context<positions::PositionsView>& cx) {
+                                      return positions::positions_shortcut_action(v, action, cx);
+                                  });
                           },
                           [](PendingWidget const&) { return false; },
                       },

@@ -7,6 +7,7 @@
 #include <kovex/features/main_view/main_view_events.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/widget_factory.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
@@ -66,8 +67,11 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
         { PanelKind::Watchlist, PanelKind::OptionChain, PanelKind::Positions, PanelKind::OrderHistory }) {
         if (has_own_subscriber(kind))
             primary_subscriber(view, kind);
-        view.primaries.emplace(kind, new_pending_widget(kind, app));
+        if (kind != PanelKind::Positions)
+            view.primaries.emplace(kind, new_pending_widget(kind, app));
     }
+    view.primaries.emplace(
+        PanelKind::Positions, new_positions_widget(view, view.primary_subscribers[PanelKind::Positions], app));
     view.primaries.emplace(PanelKind::AccountDetails,
         new_account_details_view(app, primary_subscriber(view, PanelKind::AccountDetails),
             AccountDetailsStores { view.stores.balance, view.stores.positions, view.stores.pnl, view.stores.market },

@@ -30,6 +30,15 @@ gui::Subscription follow_news_symbol(
             gui::Context<MainView>& vcx) { propagate_widget_symbol(view, ref, picked.symbol, vcx); });
 }
 
+gui::Entity<positions::PositionsView> new_positions_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::App& app)
+{
+    return positions::new_positions_view(app, std::move(subscriber),
+        positions::PositionsStores { view.stores.positions, view.stores.orders, view.stores.market,
+            view.files ? &view.files->prefs_store() : nullptr },
+        app::program_clock(app));
+}
+
 CreatedWidget new_canvas_widget(
     core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
@@ -46,6 +55,8 @@ CreatedWidget new_canvas_widget(
             app, created.subscriber, stores, news_prefs_key(ref), view.symbol, window, app::program_clock(app));
         created.observers.push_back(follow_news_symbol(news, ref, cx));
         created.widget = std::move(news);
+    } else if (kind == core::PanelKind::Positions) {
+        created.widget = new_positions_widget(view, created.subscriber, app);
     }
     return created;
 }

@@ -1,5 +1,5 @@
-// The view of one workspace widget, one case per view type: the account details, the news, and
-// one case for every kind whose view is not built yet, which draws an empty body. The main view
+// The view of one workspace widget, one case per view type: the account details, the news, the
+// positions, and one case for every kind whose view is not built yet, which draws an empty body. The main view
 // holds its extra dock instances (and later its canvas windows) as these, and reaches its own
 // widgets through them too; the operations below pass a symbol, a lock or a key to whichever
 // view the case holds, and do nothing for a view that cannot take it.
@@ -8,6 +8,7 @@
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/account_details/account_details_view.h>
 #include <kovex/features/news/news_view.h>
+#include <kovex/features/positions/positions_view.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -33,7 +34,8 @@ struct PendingWidget {
     gui::AnyView body;
 };
 
-using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>, PendingWidget>;
+using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
+    gui::Entity<positions::PositionsView>, PendingWidget>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

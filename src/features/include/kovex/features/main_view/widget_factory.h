@@ -23,6 +23,10 @@ struct CreatedWidget {
 CreatedWidget new_canvas_widget(
     core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx);
 
+// A positions widget over the main view's stores and preferences.
+gui::Entity<positions::PositionsView> new_positions_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::App& app);
+
 // The news widget's own symbol choice becomes the widget's symbol for its link group.
 gui::Subscription follow_news_symbol(
     gui::Entity<news::NewsView> const& news, WidgetRef const& ref, gui::Context<MainView>& cx);
