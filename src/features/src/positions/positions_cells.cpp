@@ -104,10 +104,16 @@ CellLook money_look(std::optional<double> value, bool header, bool signed_value)
     return text_look(core::format_opt_grouped(value, 2), &ThemePalette::text, weight);
 }
 
-gui::Div text_cell(CellLook const& look, gui::App& app)
+// The end-aligned cells sit at their content's width, which widens the column, so only the
+// symbol cell is cut to fit.
+enum class Fit : std::uint8_t { Natural, Truncated };
+
+gui::Div text_cell(CellLook const& look, gui::App& app, Fit fit = Fit::Natural)
 {
-    auto cell = kit::truncated(gui::div());
-    cell.min_w(gui::px(0)).text_color(theme_color(look.color, app));
+    auto cell = gui::div();
+    if (fit == Fit::Truncated)
+        cell.min_w(gui::px(0)).overflow_hidden().whitespace_nowrap().text_ellipsis();
+    cell.text_color(theme_color(look.color, app));
     if (look.weight != 400)
         cell.font_weight(look.weight);
     if (look.size_px)
@@ -161,8 +167,10 @@ gui::AnyElement exit_cell_element(
 
 gui::AnyElement symbol_cell(CellLook const& look, gui::App& app)
 {
+    if (!look.in_the_money_badge)
+        return gui::AnyElement(text_cell(look, app, Fit::Truncated));
     auto cell = kit::row_box();
-    cell.min_w(gui::px(0)).gap(design_px(6)).child(text_cell(look, app));
+    cell.min_w(gui::px(0)).gap(design_px(6)).child(text_cell(look, app, Fit::Truncated));
     if (look.in_the_money_badge)
         cell.child(badge("ITM", &ThemePalette::warning, &ThemePalette::warning_bg, app));
     return gui::AnyElement(std::move(cell));

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 namespace kovex::features::positions {
 
@@ -180,9 +182,11 @@ void positions_on_quotes(PositionsView& view, gui::Context<PositionsView>& cx)
         rebuild_positions_rows(view, cx);
         return;
     }
+    // An underlying held as a stock is listed twice; it is re-priced once.
     std::vector<std::string> changed;
+    std::unordered_set<std::string_view> seen;
     for (std::size_t i = 0; i < stamps.size(); ++i)
-        if (stamps[i] != view.quote_versions[i])
+        if (stamps[i] != view.quote_versions[i] && seen.insert(view.symbols[i]).second)
             changed.push_back(view.symbols[i]);
     if (changed.empty())
         return;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -74,15 +75,17 @@ TEST(PositionsSandbox, AFilledMarketOrderBecomesARowThatFollowsTheFeed)
     EXPECT_TRUE(run.run_until([&] { return row_of(table(), bought)->pnl_open.has_value(); }))
         << "the quote of the new symbol is subscribed and prices the row";
 
-    // The feed moves a step at a time until the price, and with it the P&L, moves.
+    // The feed moves a step at a time, each step's prints reaching the store, until the price,
+    // and with it the P&L, has moved.
     auto const first = *row_of(table(), bought)->pnl_open;
+    auto const stamp = [&] { return app::quote_stamps(run.read(stores.market), std::array { std::string(bought) }); };
     bool moved = false;
     for (int step = 0; step < 20 && !moved; ++step) {
+        auto const before = stamp();
         run.sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
-        moved = run.run_until([&] {
-            auto const row = row_of(table(), bought);
-            return row && row->pnl_open && *row->pnl_open != first;
-        });
+        ASSERT_TRUE(run.run_until([&] { return stamp() != before; })) << "the step's quote";
+        run.test.run_until_parked();
+        moved = *row_of(table(), bought)->pnl_open != first;
     }
     ASSERT_TRUE(moved) << "the open P&L follows the feed";
     run.test.run_until_parked();

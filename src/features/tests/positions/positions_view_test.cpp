@@ -3,6 +3,7 @@
 // keys, the column edits, and which store changes rebuild or re-price the rows.
 #include "positions_harness.h"
 
+#include <kovex/app/platform/tray_state.h>
 #include <kovex/features/positions/positions_cells.h>
 #include <kovex/features/positions/positions_shortcuts.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -216,6 +217,19 @@ TEST(PositionsView, RowMenuOffersTheActionsOfItsRow)
     }
 }
 
+TEST(PositionsView, KeysShowInTheRowMenuOfTheMainWindowOnly)
+{
+    for (bool const main : { true, false }) {
+        PositionsWidget w;
+        if (main)
+            app::main_window_handle_slot(w.t.app()) = w.window->id();
+        w.snapshot({ holding("AAPL", 10) });
+        open_menu_on(w, 0);
+        for (auto const* key : { "B", "P", "shift-C" })
+            EXPECT_EQ(w.drew_text(key), main) << key << (main ? " in the main window" : " elsewhere");
+    }
+}
+
 TEST(PositionsView, RowMenuClosesWhenItsPositionGoesOrOnAPressOutside)
 {
     PositionsWidget w;
@@ -325,6 +339,13 @@ TEST(PositionsView, FocusTintsTheCursorRow)
     EXPECT_FALSE(w.table().row_tint(1));
     w.act([](PositionsView& v, auto& cx) { set_positions_focus(v, false, cx); });
     EXPECT_FALSE(w.table().row_tint(0));
+
+    w.state().focus_handle.focus(*w.window);
+    w.redraw();
+    EXPECT_TRUE(w.table().focused) << "the view follows its focus handle";
+    w.window->blur();
+    w.redraw();
+    EXPECT_FALSE(w.table().focused);
 }
 
 TEST(PositionsView, ColumnEditsAreSavedAndShownWithoutARebuild)
