@@ -374,9 +374,13 @@ TEST(PositionsView, ColumnEditsAreSavedAndShownWithoutARebuild)
     w.t.click(*w.window, gui::ElementId("pos-columns-menu-toggle-0"));
     w.redraw();
     EXPECT_EQ(w.table().columns.front(), PositionColumn::Qty) << "Avg Cost hidden";
-    w.t.click(*w.window, gui::Point<gui::Pixels> { 880, 380 });
+    w.t.click(*w.window, gui::ElementId("table-columns-menu"));
     w.redraw();
-    EXPECT_FALSE(w.state().columns_menu_open);
+    EXPECT_FALSE(w.state().columns_menu_open) << "the press that closed the chooser does not open it again";
+    w.t.advance_clock(700ms);
+    w.t.click(*w.window, gui::ElementId("table-columns-menu"));
+    w.redraw();
+    EXPECT_TRUE(w.state().columns_menu_open);
 }
 
 } // namespace
