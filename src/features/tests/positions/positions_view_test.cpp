@@ -317,6 +317,28 @@ TEST(PositionsView, KeysMoveTheCursorAndFoldGroups)
     EXPECT_EQ(w.intents.size(), 1u) << "buy more on MSFT";
 }
 
+TEST(PositionsView, ACursorWhoseRowGoesTakesTheRowAtItsPlace)
+{
+    struct Case {
+        std::size_t cursor;
+        std::vector<core::PositionRecord> after;
+        std::optional<std::string> lands_on;
+    };
+    for (auto const& [cursor, after, lands_on] : std::array<Case, 4> { {
+             { 1, { holding("AAPL", 1), holding("TSLA", 1) }, "TSLA" },
+             { 2, { holding("AAPL", 1), holding("MSFT", 1) }, "MSFT" },
+             { 0, { holding("MSFT", 2), holding("TSLA", 1) }, "MSFT" },
+             { 1, {}, std::nullopt },
+         } }) {
+        PositionsWidget w;
+        w.snapshot({ holding("AAPL", 1), holding("MSFT", 1), holding("TSLA", 1) });
+        w.act([cursor](PositionsView& v, auto& cx) { set_cursor_row(v, cursor, cx); });
+        w.snapshot(after);
+        auto const row = w.table().cursor_row();
+        EXPECT_EQ(row ? std::optional(w.table().rows[*row].label) : std::nullopt, lands_on) << cursor;
+    }
+}
+
 TEST(PositionsView, CollapseOnAHoldingJumpsToItsHeader)
 {
     PositionsWidget w;
