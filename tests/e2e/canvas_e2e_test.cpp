@@ -25,10 +25,11 @@ namespace {
 using namespace std::chrono_literals;
 // The main window's title bar above the workspace.
 constexpr int title_bar_height = 42;
-// The default canvas's first window, a watchlist, and its title bar's height at zoom 1.
-constexpr int first_window_x = 8;
-constexpr int first_window_y = 8;
-constexpr int first_window_width = 240;
+// The default canvas's second window, a chart (the first lies under the tool rail and the zoom
+// toolbar), and its title bar's height at zoom 1.
+constexpr int chart_window_x = 256;
+constexpr int chart_window_y = 8;
+constexpr int chart_window_width = 800;
 constexpr int canvas_title_height = 35;
 // How far the test drags it: clear of every neighbour's edges, so that nothing snaps.
 constexpr int drag_x = 37;
@@ -52,16 +53,16 @@ std::optional<core::CanvasLayout> stored_canvas(std::filesystem::path const& fol
     return *layout;
 }
 
-// Whether canvas.json holds the moved watchlist and the zoom of one notch (1.08).
+// Whether canvas.json holds the moved chart and the zoom of one notch (1.08).
 bool holds_moved_window_and_zoom(std::filesystem::path const& folder)
 {
     auto const layout = stored_canvas(folder);
     if (!layout || layout->mode != core::WorkspaceMode::Canvas)
         return false;
-    auto const watchlist = std::find_if(layout->windows.begin(), layout->windows.end(),
-        [](core::CanvasWindow const& window) { return window.kind == core::PanelKind::Watchlist; });
-    return watchlist != layout->windows.end() && watchlist->x == first_window_x + drag_x
-        && watchlist->y == first_window_y + drag_y && std::abs(layout->zoom - 1.08f) < 1e-4f;
+    auto const chart = std::find_if(layout->windows.begin(), layout->windows.end(),
+        [](core::CanvasWindow const& window) { return window.kind == core::PanelKind::Chart; });
+    return chart != layout->windows.end() && chart->x == chart_window_x + drag_x && chart->y == chart_window_y + drag_y
+        && std::abs(layout->zoom - 1.08f) < 1e-4f;
 }
 
 TEST_F(TerminalOnScreen, TheCanvasShowsAfterTheModeSwitchAndAMovedWindowAndTheZoomAreSaved)
@@ -93,10 +94,10 @@ TEST_F(TerminalOnScreen, TheCanvasShowsAfterTheModeSwitchAndAMovedWindowAndTheZo
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("canvas.png")));
 
-    // The watchlist's title bar, dragged in steps.
+    // The chart's title bar, dragged in steps.
     int const top = frame->y + title_bar_height;
-    int const from_x = frame->x + first_window_x + first_window_width / 2;
-    int const from_y = top + first_window_y + canvas_title_height / 2;
+    int const from_x = frame->x + chart_window_x + chart_window_width / 2;
+    int const from_y = top + chart_window_y + canvas_title_height / 2;
     drag_on_screen(desktop, from_x, from_y, from_x + drag_x, from_y + drag_y);
     std::this_thread::sleep_for(300ms);
 

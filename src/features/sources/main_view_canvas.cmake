@@ -4,7 +4,6 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/canvas_chrome_actions.cpp
     src/main_view/canvas_geometry.cpp
     src/main_view/canvas_gestures.cpp
-    src/main_view/canvas_grid.cpp
     src/main_view/canvas_input.cpp
     src/main_view/canvas_navigation.cpp
     src/main_view/canvas_overlays.cpp

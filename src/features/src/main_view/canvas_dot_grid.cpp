@@ -31,6 +31,9 @@ float canvas_grid_step(float zoom)
 
 void paint_canvas_grid(gui::Bounds layer, float pan_x, float pan_y, float zoom, gui::Hsla color, gui::Window& window)
 {
+    // A view that is not a number would never reach the layer's edge.
+    if (!std::isfinite(zoom) || !std::isfinite(pan_x) || !std::isfinite(pan_y))
+        return;
     // Worked in doubles: a pan far from the origin leaves a float too coarse for the dots' places.
     double const z = std::max(zoom, min_zoom);
     double const step = canvas_grid_step(zoom);

@@ -96,12 +96,6 @@ std::optional<core::CanvasRect> canvas_windows_box(std::span<core::CanvasWindow 
     return core::CanvasRect { left, top, right - left, bottom - top };
 }
 
-float canvas_minimap_scale(core::CanvasRect box)
-{
-    float const scale = std::min(152 / std::max(box.w, 1.0F), 92 / std::max(box.h, 1.0F));
-    return std::max(scale, canvas_least_zoom_divisor);
-}
-
 std::vector<gui::Bounds> canvas_window_occluders(
     core::CanvasLayout const& layout, std::size_t index, gui::Point<float> viewport_origin)
 {

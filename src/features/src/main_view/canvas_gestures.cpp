@@ -1,60 +1,33 @@
 // Canvas gestures from press to release.
 #include <kovex/features/main_view/canvas_gestures.h>
 
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_geometry.h>
+#include <kovex/features/main_view/canvas_minimap.h>
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/canvas_snap.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
-#include <kovex/features/main_view/focus_upkeep.h>
 
 #include <cmath>
 
 namespace kovex::features {
 
-namespace {
-
-core::CanvasRect rect_of(core::CanvasWindow const& window)
+void begin_window_move(MainView& view, CanvasMoveStart const& start, gui::Context<MainView>& cx)
 {
-    return { window.x, window.y, window.w, window.h };
-}
-
-} // namespace
-
-std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index)
-{
-    auto& windows = layout.windows;
-    if (index < windows.size() && index + 1 < windows.size()) {
-        auto const raised = windows[index];
-        windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(index));
-        windows.push_back(raised);
-    }
-    return windows.empty() ? 0 : windows.size() - 1;
-}
-
-void begin_window_move(
-    MainView& view, std::size_t index, gui::Point<float> pointer, gui::Window& window, gui::Context<MainView>& cx)
-{
-    if (index >= view.canvas.windows.size())
+    if (start.index >= view.canvas.windows.size())
         return;
-    WidgetRef const ref = widget_ref::Canvas { view.canvas.windows[index].id };
-    if (view.focus_display && widget_can_take_lock(view, ref))
-        lock_widget(view, ref, false, window, cx);
-    else
-        view.focused = ref;
-    auto const raised = raise_canvas_window(view.canvas, index);
-    auto const& moved = view.canvas.windows[raised];
-    view.canvas_drag = CanvasGesture { CanvasGestureKind::WindowMove, {}, raised, pointer, rect_of(moved) };
+    auto const& moved = view.canvas.windows[start.index];
+    view.canvas_drag = CanvasGesture { CanvasGestureKind::WindowMove, {}, start.index, start.pointer,
+        { start.x, start.y, moved.w, moved.h } };
     cx.notify();
 }
 
-void begin_window_resize(
-    MainView& view, std::size_t index, CanvasEdges edges, gui::Point<float> pointer, gui::Context<MainView>& cx)
+void begin_window_resize(MainView& view, CanvasResizeStart const& start, gui::Context<MainView>& cx)
 {
-    if (index >= view.canvas.windows.size())
+    if (start.index >= view.canvas.windows.size())
         return;
-    auto const raised = raise_canvas_window(view.canvas, index);
-    auto const& resized = view.canvas.windows[raised];
-    view.canvas_drag = CanvasGesture { CanvasGestureKind::WindowResize, edges, raised, pointer, rect_of(resized) };
+    view.canvas_drag
+        = CanvasGesture { CanvasGestureKind::WindowResize, start.edges, start.index, start.pointer, start.rect };
     cx.notify();
 }
 
@@ -127,12 +100,11 @@ void canvas_drag_move(MainView& view, gui::Point<float> pointer, gui::Context<Ma
         layout.pan_y = drag.start.y - moved.y;
         break;
     case CanvasGestureKind::Minimap: {
-        auto const box = canvas_windows_box(layout.windows);
-        if (!box)
+        auto const scale = canvas_minimap_scale(layout.windows);
+        if (!scale)
             return;
-        float const scale = canvas_minimap_scale(*box);
-        layout.pan_x = drag.start.x + (pointer.x - drag.press.x) / scale;
-        layout.pan_y = drag.start.y + (pointer.y - drag.press.y) / scale;
+        layout.pan_x = drag.start.x + (pointer.x - drag.press.x) / scale->k;
+        layout.pan_y = drag.start.y + (pointer.y - drag.press.y) / scale->k;
         break;
     }
     }

@@ -1,6 +1,7 @@
 // The minimap's scale, picture, painter and panel.
 #include <kovex/features/main_view/canvas_minimap.h>
 
+#include <kovex/features/main_view/canvas_geometry.h>
 #include <kovex/features/main_view/canvas_tool_rail.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -11,7 +12,6 @@
 #include <gui/scene.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace kovex::features {
 
@@ -36,22 +36,13 @@ void paint_outlined(gui::Bounds bounds, gui::Hsla fill, gui::Hsla border, gui::W
 
 std::optional<CanvasMinimapScale> canvas_minimap_scale(std::span<core::CanvasWindow const> windows)
 {
-    if (windows.empty())
+    auto const box = canvas_windows_box(windows);
+    if (!box)
         return std::nullopt;
-    float min_x = std::numeric_limits<float>::max();
-    float min_y = std::numeric_limits<float>::max();
-    float max_x = std::numeric_limits<float>::lowest();
-    float max_y = std::numeric_limits<float>::lowest();
-    for (auto const& window : windows) {
-        min_x = std::min(min_x, window.x);
-        min_y = std::min(min_y, window.y);
-        max_x = std::max(max_x, window.x + window.w);
-        max_y = std::max(max_y, window.y + window.h);
-    }
     float const inner_w = canvas_minimap_width - 2 * canvas_minimap_inset;
     float const inner_h = canvas_minimap_height - 2 * canvas_minimap_inset;
-    float const k = std::min(inner_w / std::max(max_x - min_x, 1.0f), inner_h / std::max(max_y - min_y, 1.0f));
-    return CanvasMinimapScale { { min_x, min_y }, std::max(k, min_scale) };
+    float const k = std::min(inner_w / std::max(box->w, 1.0f), inner_h / std::max(box->h, 1.0f));
+    return CanvasMinimapScale { { box->x, box->y }, std::max(k, min_scale) };
 }
 
 gui::Bounds canvas_minimap_rect(core::CanvasRect rect, CanvasMinimapScale scale, gui::Point<float> origin)

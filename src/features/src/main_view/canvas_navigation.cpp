@@ -1,6 +1,7 @@
 // Navigation entries of the canvas, the reveal and its animation, and scrolling a window into view.
 #include <kovex/features/main_view/canvas_navigation.h>
 
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_geometry.h>
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_save.h>

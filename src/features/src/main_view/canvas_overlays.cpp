@@ -1,8 +1,9 @@
-// The preview box, the placement overlay and the hand tool's overlay.
+// The placement overlay with its ghost, and the hand tool's overlay.
 #include <kovex/features/main_view/canvas_overlays.h>
 
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_handler.h>
+#include <kovex/features/main_view/canvas_outline.h>
 #include <kovex/features/main_view/canvas_placement.h>
 #include <kovex/features/main_view/canvas_wheel.h>
 #include <kovex/features/main_view/panel_labels.h>
@@ -17,9 +18,6 @@ namespace kovex::features {
 
 namespace {
 
-using kit::theme_color;
-using kit::ThemePalette;
-
 gui::Div covering_layer(char const* id)
 {
     auto layer = gui::div();
@@ -28,41 +26,6 @@ gui::Div covering_layer(char const* id)
 }
 
 } // namespace
-
-gui::AnyElement render_canvas_preview_box(
-    core::CanvasRect rect, std::optional<std::string_view> label, core::CanvasLayout const& layout, gui::App& app)
-{
-    auto const accent = theme_color(&ThemePalette::accent, app);
-    float const zoom = layout.zoom;
-    auto box = gui::div();
-    box.absolute()
-        .left(gui::px((rect.x - layout.pan_x) * zoom))
-        .top(gui::px((rect.y - layout.pan_y) * zoom))
-        .w(gui::px(rect.w * zoom))
-        .h(gui::px(rect.h * zoom))
-        .rounded(gui::px(6 * zoom))
-        .border(gui::px(1))
-        .border_dashed()
-        .border_color(accent)
-        .bg(accent.opacity(0.08f))
-        .flex()
-        .items_center()
-        .justify_center();
-    if (label)
-        box.child(gui::div()
-                      .p_x(gui::px(6))
-                      .p_y(gui::px(2))
-                      .rounded(gui::px(4))
-                      .bg(theme_color(&ThemePalette::popover, app))
-                      .border(gui::px(1))
-                      .border_color(theme_color(&ThemePalette::border, app))
-                      .text_size(gui::px(11))
-                      .font_weight(600)
-                      .text_color(theme_color(&ThemePalette::text, app))
-                      .whitespace_nowrap()
-                      .child(std::string(*label)));
-    return gui::AnyElement(std::move(box));
-}
 
 std::optional<gui::AnyElement> render_placement_overlay(MainView& view, gui::Context<MainView>& cx)
 {
@@ -73,7 +36,8 @@ std::optional<gui::AnyElement> render_placement_overlay(MainView& view, gui::Con
     holder.absolute().inset(gui::px(0));
     if (view.canvas_pointer)
         if (auto const ghost = placement_preview(view, *view.canvas_pointer))
-            holder.child(render_canvas_preview_box(*ghost, panel_title(*view.placement), view.canvas, cx.app()));
+            holder.child(render_canvas_outline(*ghost, std::string(panel_title(*view.placement)), view.canvas.pan_x,
+                view.canvas.pan_y, view.canvas.zoom, cx.app()));
     auto overlay = covering_layer("canvas-placement-overlay");
     overlay.cursor(gui::CursorStyle::Crosshair)
         .on_mouse_down(gui::MouseButton::Left,

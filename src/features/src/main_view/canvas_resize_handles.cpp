@@ -16,10 +16,6 @@ namespace {
 constexpr float edge_thickness = 6;
 constexpr float corner_side = 14;
 
-constexpr float tv_aspect = 16.0f / 9.0f;
-constexpr float tv_frame = 77;
-constexpr float tv_min_width = 320;
-
 enum class Place : std::uint8_t { Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
 
 struct HandleSpec {
@@ -58,11 +54,6 @@ void place_handle(gui::Div& handle, Place place)
     case Place::BottomLeft: handle.bottom(zero).left(zero).size(inset); break;
     case Place::BottomRight: handle.bottom(zero).right(zero).size(inset); break;
     }
-}
-
-float relative_change(float now, float start)
-{
-    return std::abs(now - start) / std::max(std::abs(start), 1.0f);
 }
 
 } // namespace
@@ -104,30 +95,6 @@ gui::AnyElement render_canvas_resize_handle(std::size_t index, core::CanvasRect 
                 }));
     place_handle(element, spec.place);
     return gui::AnyElement(std::move(element));
-}
-
-TvResizeLead tv_resize_lead(CanvasResizeEdges edges, core::CanvasRect rect, core::CanvasRect start)
-{
-    bool const across = edges.left || edges.right;
-    bool const along = edges.top || edges.bottom;
-    if (across && along)
-        return relative_change(rect.w, start.w) >= relative_change(rect.h, start.h) ? TvResizeLead::Width
-                                                                                    : TvResizeLead::Height;
-    return along ? TvResizeLead::Height : TvResizeLead::Width;
-}
-
-core::CanvasRect keep_tv_window_shape(
-    core::CanvasRect rect, CanvasResizeEdges edges, TvResizeLead lead, float font_scale)
-{
-    float const led = lead == TvResizeLead::Width ? rect.w : (rect.h - tv_frame) * tv_aspect;
-    float const w = std::max(led, tv_min_width * font_scale);
-    float const h = w / tv_aspect + tv_frame;
-    core::CanvasRect shaped { rect.x, rect.y, w, h };
-    if (edges.left)
-        shaped.x = rect.x + rect.w - w;
-    if (edges.top)
-        shaped.y = rect.y + rect.h - h;
-    return shaped;
 }
 
 } // namespace kovex::features

@@ -1,6 +1,7 @@
 // Snapping and resizing canvas windows.
 #include <kovex/features/main_view/canvas_snap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,20 +13,9 @@ constexpr float tv_aspect = 16.0F / 9.0F;
 constexpr float tv_frame = 77;
 constexpr float tv_least_width = 320;
 
-// The TV shape from the leading dimension; a moving left or top edge keeps the opposite edge.
-core::CanvasRect keep_tv_shape(core::CanvasRect rect, bool width_leads, CanvasEdges edges, float font_scale)
+float relative_change(float now, float start)
 {
-    float const right = rect.x + rect.w;
-    float const bottom = rect.y + rect.h;
-    float w = width_leads ? rect.w : (rect.h - tv_frame) * tv_aspect;
-    w = std::max(w, tv_least_width * font_scale);
-    rect.w = w;
-    rect.h = w / tv_aspect + tv_frame;
-    if (edges.left)
-        rect.x = right - rect.w;
-    if (edges.top)
-        rect.y = bottom - rect.h;
-    return rect;
+    return std::abs(now - start) / std::max(std::abs(start), 1.0F);
 }
 
 // The nearest candidate so far; a later one replaces it only when strictly nearer.
@@ -65,6 +55,29 @@ void snap_axis(float& start, float& size, Nearest const& nearest, bool resize)
 
 } // namespace
 
+TvResizeLead tv_resize_lead(CanvasEdges edges, core::CanvasRect rect, core::CanvasRect start)
+{
+    bool const across = edges.left || edges.right;
+    bool const along = edges.top || edges.bottom;
+    if (across && along)
+        return relative_change(rect.w, start.w) >= relative_change(rect.h, start.h) ? TvResizeLead::Width
+                                                                                    : TvResizeLead::Height;
+    return along ? TvResizeLead::Height : TvResizeLead::Width;
+}
+
+core::CanvasRect keep_tv_window_shape(core::CanvasRect rect, CanvasEdges edges, TvResizeLead lead, float font_scale)
+{
+    float const led = lead == TvResizeLead::Width ? rect.w : (rect.h - tv_frame) * tv_aspect;
+    float const w = std::max(led, tv_least_width * font_scale);
+    float const h = w / tv_aspect + tv_frame;
+    core::CanvasRect shaped { rect.x, rect.y, w, h };
+    if (edges.left)
+        shaped.x = rect.x + rect.w - w;
+    if (edges.top)
+        shaped.y = rect.y + rect.h - h;
+    return shaped;
+}
+
 core::CanvasRect resize_canvas_rect(
     core::CanvasRect start, CanvasEdges edges, core::CanvasPoint delta, core::PanelKind kind, float font_scale)
 {
@@ -84,12 +97,7 @@ core::CanvasRect resize_canvas_rect(
     }
     if (kind != core::PanelKind::Tv)
         return rect;
-    bool const horizontal = edges.left || edges.right;
-    bool const vertical = edges.top || edges.bottom;
-    bool width_leads = horizontal;
-    if (horizontal && vertical)
-        width_leads = std::abs(rect.w - start.w) / start.w >= std::abs(rect.h - start.h) / start.h;
-    return keep_tv_shape(rect, width_leads, edges, font_scale);
+    return keep_tv_window_shape(rect, edges, tv_resize_lead(edges, rect, start), font_scale);
 }
 
 core::CanvasRect snap_canvas_window(
@@ -148,7 +156,8 @@ core::CanvasRect snap_canvas_window(
             rect.y = kept_bottom - rect.h;
     }
     if (moved.kind == core::PanelKind::Tv)
-        rect = keep_tv_shape(rect, edges.left || edges.right, edges, font_scale);
+        rect = keep_tv_window_shape(
+            rect, edges, edges.left || edges.right ? TvResizeLead::Width : TvResizeLead::Height, font_scale);
     return rect;
 }
 

@@ -1,13 +1,14 @@
 // The viewport container, its bounds, the grid and the surface.
 #include <kovex/features/main_view/canvas_surface.h>
 
+#include <kovex/features/main_view/canvas_dot_grid.h>
 #include <kovex/features/main_view/canvas_gestures.h>
-#include <kovex/features/main_view/canvas_grid.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/canvas.h>
+#include <gui/elements/div.h>
 
 namespace kovex::features {
 
@@ -16,11 +17,12 @@ gui::Div render_canvas_viewport(MainView& view, gui::Context<MainView>& cx)
     auto& app = cx.app();
     auto const cells = view.canvas_bounds;
     // The grid paints with the view this render saw, as every element of the frame does.
-    auto grid = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
-        [zoom = view.canvas.zoom, pan_x = view.canvas.pan_x, pan_y = view.canvas.pan_y,
-            color = kit::theme_color(&kit::ThemePalette::divider, app)](gui::Bounds bounds, gui::Window& window,
-            gui::App&) { paint_canvas_grid(zoom, pan_x, pan_y, bounds, color, window); });
-    grid.absolute().top(gui::px(0)).left(gui::px(0)).size_full();
+    auto grid = gui::div();
+    grid.absolute()
+        .top(gui::px(0))
+        .left(gui::px(0))
+        .size_full()
+        .child(render_canvas_dot_grid(view.canvas.pan_x, view.canvas.pan_y, view.canvas.zoom, app));
 
     auto hit_area = gui::canvas([cells](gui::Bounds bounds, gui::Window& window,
                                     gui::App&) { cells->surface_hitbox = window.insert_hitbox(bounds).id; },

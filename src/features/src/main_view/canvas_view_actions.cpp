@@ -3,11 +3,15 @@
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/canvas_geometry.h>
+#include <kovex/features/main_view/canvas_minimap.h>
 #include <kovex/features/main_view/canvas_save.h>
+#include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_views.h>
+
+#include <algorithm>
 
 namespace kovex::features {
 
@@ -84,18 +88,38 @@ void reset_canvas_view(MainView& view, gui::Context<MainView>& cx)
 
 void jump_minimap(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx)
 {
-    auto const box = canvas_windows_box(view.canvas.windows);
-    auto const& minimap = view.canvas_bounds->minimap;
+    auto const scale = canvas_minimap_scale(view.canvas.windows);
+    auto const& minimap = view.chrome_bounds->minimap;
     auto const viewport = canvas_viewport_size(view);
-    if (!box || !minimap || !viewport)
+    if (!scale || !minimap || !viewport)
         return;
-    float const scale = canvas_minimap_scale(*box);
     float const zoom = canvas_zoom_divisor(view.canvas.zoom);
     view.canvas.pan_x
-        = (pointer.x - minimap->origin.x - canvas_minimap_inset) / scale + box->x - viewport->width / 2 / zoom;
-    view.canvas.pan_y
-        = (pointer.y - minimap->origin.y - canvas_minimap_inset) / scale + box->y - viewport->height / 2 / zoom;
+        = (pointer.x - minimap->origin.x - canvas_minimap_inset) / scale->k + scale->min.x - viewport->width / 2 / zoom;
+    view.canvas.pan_y = (pointer.y - minimap->origin.y - canvas_minimap_inset) / scale->k + scale->min.y
+        - viewport->height / 2 / zoom;
     save_canvas_soon(view, cx);
+    cx.notify();
+}
+
+void close_canvas_window(MainView& view, std::uint64_t id, gui::Context<MainView>& cx)
+{
+    auto& windows = view.canvas.windows;
+    auto const at = std::find_if(windows.begin(), windows.end(), [id](auto const& w) { return w.id == id; });
+    if (at == windows.end())
+        return;
+    if (view.drop_window == id)
+        view.drop_window.reset();
+    WidgetRef const ref = widget_ref::Canvas { id };
+    forget_widget_focus(view, ref);
+    view.popouts.erase(ref);
+    // A gesture on any window holds an index into the list, which the removal shifts.
+    view.canvas_drag.reset();
+    view.canvas_drag_pointer.reset();
+    view.pending_geometry.reset();
+    windows.erase(at);
+    save_canvas_soon(view, cx);
+    prune_chart_slots(view);
     cx.notify();
 }
 

@@ -1,10 +1,11 @@
-// The canvas window's frame, title strip and body.
+// The canvas window's frame, title bar, body and resize handles.
 #include <kovex/features/main_view/canvas_windows.h>
 
 #include <kovex/app/perf/perf_element.h>
 #include <kovex/features/main_view/canvas_geometry.h>
-#include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_handler.h>
+#include <kovex/features/main_view/canvas_resize_handles.h>
+#include <kovex/features/main_view/canvas_title_bar.h>
 #include <kovex/features/main_view/canvas_wheel.h>
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/panel_labels.h>
@@ -60,41 +61,8 @@ std::uint32_t ThemePalette::*canvas_window_border_role(MainView const& view, std
     return &ThemePalette::border;
 }
 
-gui::AnyElement render_canvas_title_strip(MainView& view, std::size_t index, gui::Context<MainView>& cx)
-{
-    auto& app = cx.app();
-    auto const kind = view.canvas.windows[index].kind;
-    auto strip = gui::div();
-    strip.id(gui::ElementId(indexed("canvas-title-", index)))
-        .flex()
-        .flex_row()
-        .items_center()
-        .flex_none()
-        .w_full()
-        .h(gui::rems(2.5f))
-        .pl(gui::rems(1))
-        .pr(gui::rems(6.0f / 14))
-        .bg(theme_color(&ThemePalette::title_bar, app))
-        .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::title_bar_border, app))
-        .cursor(gui::CursorStyle::ClosedHand)
-        .on_mouse_down(gui::MouseButton::Left,
-            in_canvas_view<gui::MouseDownEvent>(cx.weak_entity(),
-                [index](MainView& v, gui::MouseDownEvent const& event, gui::Window& w, gui::Context<MainView>& vcx) {
-                    w.stop_propagation();
-                    begin_window_move(v, index, event.position, w, vcx);
-                }))
-        .child(gui::div()
-                   .flex_none()
-                   .text_size(gui::rems(13.0f / 14))
-                   .font_weight(600)
-                   .text_color(theme_color(&ThemePalette::text, app))
-                   .whitespace_nowrap()
-                   .child(std::string(panel_short_label(kind))));
-    return gui::AnyElement(std::move(strip));
-}
-
-gui::AnyElement render_canvas_window(MainView& view, std::size_t index, gui::Window& window, gui::Context<MainView>& cx)
+gui::AnyElement render_canvas_window(MainView& view, std::size_t index, CanvasChromeActions const& actions,
+    gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
@@ -109,7 +77,9 @@ gui::AnyElement render_canvas_window(MainView& view, std::size_t index, gui::Win
         .w_full()
         .min_h(gui::px(0))
         .with_rem_size(14 * zoom * main_view_font_scale(view))
-        .child(render_canvas_title_strip(view, index, cx))
+        .child(render_canvas_title_bar(view,
+            CanvasTitleBarPlace { index, canvas_window.id, canvas_window.kind, canvas_window.x, canvas_window.y },
+            actions, window, cx))
         .child(window_body(view, canvas_window, window, cx));
 
     auto frame = gui::div();
@@ -133,6 +103,9 @@ gui::AnyElement render_canvas_window(MainView& view, std::size_t index, gui::Win
                 w.stop_propagation();
             }))
         .child(std::move(content));
+    core::CanvasRect const drawn { canvas_window.x, canvas_window.y, canvas_window.w, canvas_window.h };
+    for (std::uint8_t handle = 0; handle < canvas_resize_handle_count; ++handle)
+        frame.child(render_canvas_resize_handle(index, drawn, handle, actions, cx));
     WidgetRef const ref = widget_ref::Canvas { canvas_window.id };
     if (!view.popouts.contains(ref))
         frame.drag_over<ContractDrag>(gui::styled().border_color(option_drop_tint(canvas_window.kind, app)))

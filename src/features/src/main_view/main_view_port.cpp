@@ -1,9 +1,12 @@
 // The application state's port into the main view.
 #include <kovex/features/main_view/main_view_port.h>
 
+#include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/canvas_chrome_actions.h>
 #include <kovex/features/main_view/canvas_save.h>
+#include <kovex/features/main_view/canvas_tab_strip.h>
+#include <kovex/features/main_view/canvas_tab_strip_actions.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
 #include <kovex/features/main_view/presets_hosting.h>
@@ -164,9 +167,28 @@ void MainViewHolder::open_widget_picker(gui::App& app)
     });
 }
 
+// The strip's own leaving: each window's symbol kept, the focus, lock, placement, picker,
+// renaming, gestures and pop-outs of the tab dropped.
 void MainViewHolder::leave_canvas_tab(gui::App& app)
 {
-    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::leave_canvas_tab(view, cx); });
+    in_main_window(m_view, app, [](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+        leave_active_canvas_tab(view, canvas_chrome_actions(), window, cx);
+    });
+}
+
+void MainViewHolder::set_active_canvas_tab(gui::App& app, std::size_t tab)
+{
+    m_view.update(app, [tab](MainView& view, gui::Context<MainView>& cx) {
+        if (core::switch_canvas_tab(view.canvas, tab))
+            cx.notify();
+    });
+}
+
+std::optional<gui::AnyElement> MainViewHolder::render_canvas_tabs(gui::Window& window, gui::App& app)
+{
+    return m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
+        return std::optional(render_canvas_tab_strip(view, canvas_chrome_actions(), window, cx));
+    });
 }
 
 app::CanvasFacts MainViewHolder::canvas_facts(gui::App& app)

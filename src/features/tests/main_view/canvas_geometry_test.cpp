@@ -1,9 +1,8 @@
 // The canvas's arithmetic: which windows a frame leaves out and which stream, zooming about a
-// point by the wheel and by the toolbar's steps, panning by the wheel, the dot grid's spacing,
-// the minimap's scale and what covers a window.
+// point by the wheel and by the toolbar's steps, panning by the wheel, the
+// windows' box and what covers a window.
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/canvas_geometry.h>
-#include <kovex/features/main_view/canvas_grid.h>
 
 #include <gtest/gtest.h>
 
@@ -165,22 +164,7 @@ TEST(CanvasGeometry, TheTopMostWindowUnderAPointIsFound)
     EXPECT_EQ(canvas_window_at(layout, std::nullopt, { 60, 50 }), std::nullopt) << "before the viewport was laid out";
 }
 
-TEST(CanvasGeometry, TheGridDoublesUntilItsDotsAreFortyPixelsApart)
-{
-    struct Case {
-        float zoom, step;
-    };
-    for (auto [zoom, step] : std::array<Case, 5> { {
-             { 1.0f, 40 },
-             { 1.2f, 40 },
-             { 0.5f, 80 },
-             { 0.25f, 160 },
-             { 0.2f, 320 },
-         } })
-        EXPECT_EQ(canvas_grid_step(zoom), step) << zoom;
-}
-
-TEST(CanvasGeometry, TheMinimapScaleFitsTheWindowsBoxIntoItsInsetPanel)
+TEST(CanvasGeometry, TheWindowsBoxHoldsEveryWindow)
 {
     auto const windows = std::vector { window_at(-100, 0, 400, 100), window_at(1000, 500, 420, 420) };
     auto const box = canvas_windows_box(windows);
@@ -188,7 +172,6 @@ TEST(CanvasGeometry, TheMinimapScaleFitsTheWindowsBoxIntoItsInsetPanel)
     EXPECT_EQ(box->x, -100);
     EXPECT_EQ(box->w, 1520);
     EXPECT_EQ(box->h, 920);
-    EXPECT_FLOAT_EQ(canvas_minimap_scale(*box), 0.1f) << "min(152 / 1520, 92 / 920)";
     EXPECT_FALSE(canvas_windows_box({}));
 }
 

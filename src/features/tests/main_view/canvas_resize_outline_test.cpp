@@ -5,6 +5,7 @@
 
 #include <kovex/features/main_view/canvas_outline.h>
 #include <kovex/features/main_view/canvas_resize_handles.h>
+#include <kovex/features/main_view/canvas_snap.h>
 #include <kovex/features/main_view/canvas_title_bar.h>
 
 #include <gtest/gtest.h>

@@ -101,7 +101,9 @@ TEST(CanvasTitleBar, EachKindCarriesItsOwnPartsOfTheBar)
         EXPECT_EQ(bench.shows(gui::ElementId("link-chip-canvas-" + id)), expected.link) << expected.label;
         EXPECT_TRUE(bench.shows(gui::ElementId("canvas-popout-" + id))) << expected.label;
         EXPECT_TRUE(bench.shows(gui::ElementId("canvas-close-" + id))) << expected.label;
-        EXPECT_FALSE(bench.shows(gui::ElementId("canvas-title-sym-" + id))) << "no view, no symbol group";
+        // The canvas built a view for each window; only the chain's shows a symbol of its own.
+        EXPECT_EQ(bench.shows(gui::ElementId("canvas-title-sym-" + id)), expected.kind == PanelKind::OptionChain)
+            << expected.label;
     }
     auto const bar = bench.bounds("canvas-title-0");
     ASSERT_TRUE(bar);
@@ -239,8 +241,6 @@ TEST(CanvasTitleBar, TheButtonsActWithoutRaisingOrMoving)
 
     bench.press("canvas-close-4");
     bench.press("canvas-search-4");
-    give_widget(bench, 4, PanelKind::Chart);
-    bench.press("canvas-search-4");
     bench.press("canvas-popout-5");
     bench.update([](MainView& view, gui::Context<MainView>& cx) {
         view.popouts.insert(widget_ref::Canvas { 5 });
@@ -249,7 +249,7 @@ TEST(CanvasTitleBar, TheButtonsActWithoutRaisingOrMoving)
     bench.press("canvas-popout-5");
     EXPECT_EQ(
         *recorded.calls, (std::vector<std::string> { "close 4", "search 4", "pop out 5", "bring back canvas(5)" }))
-        << "the search of a window without a widget does nothing";
+        << "each button its own action";
     EXPECT_EQ(bench.view().canvas.windows.front().id, 4u) << "no raise";
     EXPECT_TRUE(recorded.moves->empty()) << "no move";
 }

@@ -142,7 +142,8 @@ TEST(CanvasWorkspace, ATitleDragRaisesTheWindowFollowsThePointerOncePerFrameAndL
     w.sign_in();
     auto const title = w.bounds("canvas-title-0");
     ASSERT_TRUE(title);
-    gui::Point<float> const press { title->left() + 40, title->top() + 5 };
+    // Clear of the tool rail over the canvas's left edge and of the top resize handle.
+    gui::Point<float> const press { title->left() + 70, title->center().y };
     w.test().mouse_down(w.window(), press);
     auto const& windows = w.view().canvas.windows;
     ASSERT_EQ(windows.back().id, 1u) << "raised to the top";
@@ -297,16 +298,13 @@ TEST(CanvasWorkspace, AMinimapReleaseWithinThreePixelsCentresTheViewAndALongerOn
 {
     Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 0, 0, 1520, 920) }));
     w.sign_in();
-    // The minimap's bounds, as its probe records them.
-    gui::Bounds const minimap { { 900, 600 }, { 168, 108 } };
     auto begin = [&](gui::Point<float> at) {
-        w.update([&](MainView& v, gui::Context<MainView>&) {
-            v.canvas_bounds->minimap = minimap;
-            begin_minimap_drag(v, at);
-        });
+        w.update([&](MainView& v, gui::Context<MainView>&) { begin_minimap_drag(v, at); });
     };
     auto const viewport = *w.bounds("canvas-viewport");
-    gui::Point<float> const press { 900 + 8 + 76, 600 + 8 + 46 };
+    // Inside the minimap's border, where it paints and where its probe records it.
+    auto const minimap = *w.view().chrome_bounds->minimap;
+    gui::Point<float> const press { minimap.left() + 8 + 76, minimap.top() + 8 + 46 };
     begin(press);
     w.test().mouse_move(w.window(), { press.x + 2, press.y }, gui::MouseButton::Left);
     w.test().mouse_up(w.window(), { press.x + 2, press.y });
@@ -332,7 +330,7 @@ TEST(CanvasWorkspace, TheHandToolPansThroughWindowsAndLeavingTheCanvasTurnsItOff
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_pan_tool(v, cx); });
     ASSERT_TRUE(w.shows("canvas-pan-overlay"));
     auto const body = *w.bounds("canvas-win-0");
-    gui::Point<float> const inside { body.left() + 50, body.top() + 200 };
+    gui::Point<float> const inside { body.left() + 150, body.top() + 200 };
     w.drag(inside, { inside.x - 40, inside.y });
     EXPECT_FLOAT_EQ(w.view().canvas.pan_x, 40) << "the press inside the window pans";
     wheel(w, inside, gui::ScrollDelta::pixels({ 0, -50 }));
@@ -375,6 +373,30 @@ TEST(CanvasWorkspace, ABurstOfZoomStepsIsWrittenOnceWithinHalfASecond)
     w.test().advance_clock(500ms);
     EXPECT_EQ(canvas_saves(w), 1u);
     EXPECT_FLOAT_EQ(stored_canvas(w).zoom, 1.0f);
+}
+
+TEST(CanvasWorkspace, TheCloseButtonRemovesItsWindowWithItsFocusAndViewAndTheRestKeepTheirOrder)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 100, 0, 340, 320),
+        testing::canvas_window(2, PanelKind::News, 500, 0, 340, 320),
+        testing::canvas_window(3, PanelKind::AccountDetails, 900, 0, 360, 500) }));
+    w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        v.focused = widget_ref::Canvas { 2 };
+        cx.notify();
+    });
+    w.test().click(w.window(), gui::ElementId("canvas-close-2"));
+    w.redraw();
+    std::vector<std::uint64_t> order;
+    for (auto const& window : w.view().canvas.windows)
+        order.push_back(window.id);
+    EXPECT_EQ(order, (std::vector<std::uint64_t> { 1, 3 })) << "no raise, the others in their order";
+    EXPECT_EQ(w.view().focused, std::nullopt);
+    EXPECT_EQ(w.view().canvas_widgets.count(2), 0u);
+    EXPECT_FALSE(w.view().canvas_drag) << "the press started no move";
+    w.test().advance_clock(500ms);
+    EXPECT_EQ(canvas_saves(w), 1u);
+    EXPECT_EQ(stored_canvas(w).windows.size(), 2u);
 }
 
 TEST(CanvasWorkspace, ANewLinkableViewStartsOnItsOwnSymbolOrItsGroupsAndAnOptionKeepsItsContract)

@@ -54,7 +54,7 @@ WidgetPickerActions recording_actions(std::shared_ptr<CanvasCalls> const& calls)
 }
 
 // The main view's own tree, whose canvas draws the picker, with a stand-in for the rail's search
-// button, which toggles the picker with the recording actions.
+// button, away from the rail, which toggles the picker with the recording actions.
 struct PickerCanvas {
     gui::Entity<MainView> main;
     WidgetPickerActions actions;
@@ -67,9 +67,9 @@ struct PickerCanvas {
             auto surface = gui::div();
             surface.id("picker-canvas").relative().size_full();
             surface.child(gui::div()
-                              .id("palette-search")
+                              .id("stand-in-search")
                               .absolute()
-                              .left(gui::px(8))
+                              .left(gui::px(300))
                               .bottom(gui::px(8))
                               .size(gui::px(36))
                               .on_click([self = mcx.weak_entity(), actions = actions](
@@ -282,7 +282,7 @@ TEST_F(WidgetPickerTest, TheSearchButtonDoesNotReopenThePickerWithin700MsOfThePr
          } }) {
         toggle();
         ASSERT_TRUE(open());
-        auto const button = w.centre("palette-search");
+        auto const button = w.centre("stand-in-search");
         w.test().mouse_down(w.window(), button);
         EXPECT_FALSE(open()) << "the press outside closes it";
         w.test().advance_clock(held);
@@ -290,7 +290,7 @@ TEST_F(WidgetPickerTest, TheSearchButtonDoesNotReopenThePickerWithin700MsOfThePr
         w.redraw();
         EXPECT_EQ(open(), reopened) << held.count();
         if (!reopened) {
-            w.test().click(w.window(), gui::ElementId("palette-search"));
+            w.test().click(w.window(), gui::ElementId("stand-in-search"));
             w.redraw();
             EXPECT_TRUE(open()) << "a second click opens it";
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <kovex/core/workspace/canvas_layout.h>
+#include <kovex/features/main_view/canvas_state.h>
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
 
@@ -35,14 +36,7 @@ struct CanvasChromeState {
 };
 
 // The window edges that follow the pointer during a resize.
-struct CanvasResizeEdges {
-    bool right { false };
-    bool bottom { false };
-    bool left { false };
-    bool top { false };
-
-    bool operator==(CanvasResizeEdges const&) const = default;
-};
+using CanvasResizeEdges = CanvasEdges;
 
 // A move begun on a title bar: the window's index after it was raised, the press (window
 // pixels) and the window's origin then (canvas units).

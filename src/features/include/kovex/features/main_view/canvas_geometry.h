@@ -55,9 +55,6 @@ void step_canvas_zoom(core::CanvasLayout& layout, bool zoom_in, std::optional<gu
 
 // The smallest rectangle holding every window; none without windows.
 std::optional<core::CanvasRect> canvas_windows_box(std::span<core::CanvasWindow const> windows);
-// The minimap's scale: canvas units to its 152 × 92 px inside an 8 px inset.
-float canvas_minimap_scale(core::CanvasRect box);
-inline constexpr float canvas_minimap_inset = 8;
 
 // The rectangles, in window pixels, of the windows stacked above window `index` whose canvas
 // rectangles overlap it (touching is no overlap): what covers a web page shown in it.

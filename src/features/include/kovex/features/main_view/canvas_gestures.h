@@ -5,6 +5,7 @@
 // moved or resized window on its snapped rectangle and writes canvas.json once.
 #pragma once
 
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_state.h>
 #include <kovex/features/main_view/main_view.h>
 
@@ -20,17 +21,10 @@ namespace kovex::features {
 // A minimap press released closer than this (px) to where it began is a click.
 inline constexpr float minimap_click_distance = 3;
 
-// Moves window `index` to the top of the stack (the end of the list) unless it is there; its
-// index after (0 for an empty list).
-std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index);
-
-// A press on the title of window `index`: it takes the focus (the lock when the focus ring shows
-// and it may take it), is raised and follows the pointer. Redraws.
-void begin_window_move(
-    MainView& view, std::size_t index, gui::Point<float> pointer, gui::Window& window, gui::Context<MainView>& cx);
-// A press on a resize handle of window `index`: raised, its `edges` follow the pointer. Redraws.
-void begin_window_resize(
-    MainView& view, std::size_t index, CanvasEdges edges, gui::Point<float> pointer, gui::Context<MainView>& cx);
+// A press on a window's title bar or one of its resize handles, the window already raised (and
+// focused, for a move): the gesture is recorded and the window follows the pointer. Redraws.
+void begin_window_move(MainView& view, CanvasMoveStart const& start, gui::Context<MainView>& cx);
+void begin_window_resize(MainView& view, CanvasResizeStart const& start, gui::Context<MainView>& cx);
 // A press on the empty surface or the hand tool's overlay.
 void begin_canvas_pan(MainView& view, gui::Point<float> pointer);
 // A press in the minimap; the press alone does not move the view.

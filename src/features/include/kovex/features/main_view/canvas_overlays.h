@@ -1,6 +1,5 @@
-// What the canvas draws over its windows: the dashed box of where a window will land (the snap
-// preview of a moved or resized window, the ghost of a kind waiting to be placed), the placement
-// overlay whose left press places the kind and right press cancels it, and the hand tool's
+// What the canvas draws over its windows: the placement overlay, with the ghost of the kind
+// waiting to be placed, whose left press places the kind and right press cancels it, and the hand tool's
 // overlay, through which every press and wheel pans the canvas.
 #pragma once
 
@@ -14,10 +13,6 @@
 #include <string_view>
 
 namespace kovex::features {
-
-// The dashed box at a canvas rectangle, with a label in its middle when given.
-gui::AnyElement render_canvas_preview_box(
-    core::CanvasRect rect, std::optional<std::string_view> label, core::CanvasLayout const& layout, gui::App& app);
 
 // The ghost and "canvas-placement-overlay" while a kind waits; none otherwise.
 std::optional<gui::AnyElement> render_placement_overlay(MainView& view, gui::Context<MainView>& cx);

@@ -36,16 +36,4 @@ void press_canvas_resize_handle(MainView& view, std::size_t index, core::CanvasR
     gui::Point<float> pointer, CanvasOperation<CanvasResizeStart const&> const& begin_resize, gui::Window& window,
     gui::Context<MainView>& cx);
 
-// Which dimension a live-TV window's resize follows: the width when only the left or right edge
-// moves, the height when only the top or bottom one does, and at a corner the one that changed
-// more against `start`, relatively (the width on a tie).
-enum class TvResizeLead : std::uint8_t { Width, Height };
-TvResizeLead tv_resize_lead(CanvasResizeEdges edges, core::CanvasRect rect, core::CanvasRect start);
-
-// `rect` brought back to a live-TV window's shape, a 16:9 picture under 77 units of frame:
-// w from the leading dimension (at least 320 × the font scale), h = w / (16/9) + 77. A moving
-// left edge keeps the right edge in place, a moving top edge the bottom one.
-core::CanvasRect keep_tv_window_shape(
-    core::CanvasRect rect, CanvasResizeEdges edges, TvResizeLead lead, float font_scale);
-
 } // namespace kovex::features

@@ -8,10 +8,22 @@
 #include <kovex/features/main_view/canvas_state.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 
 namespace kovex::features {
+
+// Which dimension a live-TV window's resize follows: the width when only the left or right edge
+// moves, the height when only the top or bottom one does, and at a corner the one that changed
+// more against `start`, relatively (the width on a tie).
+enum class TvResizeLead : std::uint8_t { Width, Height };
+TvResizeLead tv_resize_lead(CanvasEdges edges, core::CanvasRect rect, core::CanvasRect start);
+
+// `rect` brought back to a live-TV window's shape, a 16:9 picture under 77 units of frame:
+// w from the leading dimension (at least 320 × the font scale), h = w / (16/9) + 77. A moving
+// left edge keeps the right edge in place, a moving top edge the bottom one.
+core::CanvasRect keep_tv_window_shape(core::CanvasRect rect, CanvasEdges edges, TvResizeLead lead, float font_scale);
 
 // Closer than this (canvas units) an edge snaps.
 inline constexpr float canvas_snap_distance = 11;

@@ -55,11 +55,6 @@ struct CanvasBounds {
     std::optional<gui::Bounds> viewport;
     // The hit area of "canvas-surface".
     std::optional<gui::HitboxId> surface_hitbox;
-    // The floating chrome: minimap, zoom toolbar, hand-tool button, help button.
-    std::optional<gui::Bounds> minimap;
-    std::optional<gui::Bounds> zoom_toolbar;
-    std::optional<gui::Bounds> hand_tool;
-    std::optional<gui::Bounds> help;
 };
 
 // canvas.json waits to be written: changes that come within 500 ms of the first one go into one

@@ -28,6 +28,10 @@ void reset_canvas_view(MainView& view, gui::Context<MainView>& cx);
 // The canvas point under a point of the minimap becomes the viewport's centre; nothing without
 // windows or before the minimap and the viewport were laid out.
 void jump_minimap(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx);
+// Closes the live window `id`: its drop highlight, focus and lock go, a popped-out widget of it
+// comes back, the others keep their order, the chart slots of charts that went are dropped, and
+// canvas.json is written soon. Redraws; nothing for an unknown id.
+void close_canvas_window(MainView& view, std::uint64_t id, gui::Context<MainView>& cx);
 // The hand tool on or off; only in canvas mode.
 void toggle_pan_tool(MainView& view, gui::Context<MainView>& cx);
 // Dock to canvas or back: the focus, a lock, a waiting placement and a gesture are dropped, the

@@ -1,10 +1,11 @@
 // One canvas window as a frame: "canvas-win-{index}" (its place in the stack, not its id) at its
 // transformed place and size, its content at a rem size that follows the zoom, its border showing
-// the lock, the focus or the pointer over it, the title strip that moves it, and the widget's view
-// in the body. The window hides the surface behind it from the mouse, so a press inside never
-// pans, and with Ctrl its wheel zooms the canvas.
+// the lock, the focus or the pointer over it, the title bar that moves it, the widget's view in
+// the body, and the eight resize handles over its edges. The window hides the surface behind it from the mouse, so a
+// press inside never pans, and with Ctrl its wheel zooms the canvas.
 #pragma once
 
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/kit/theme/theme_palette.h>
 
@@ -17,12 +18,8 @@
 
 namespace kovex::features {
 
-gui::AnyElement render_canvas_window(
-    MainView& view, std::size_t index, gui::Window& window, gui::Context<MainView>& cx);
-
-// The plain title strip "canvas-title-{index}": the kind's label; a press raises the window and
-// starts moving it.
-gui::AnyElement render_canvas_title_strip(MainView& view, std::size_t index, gui::Context<MainView>& cx);
+gui::AnyElement render_canvas_window(MainView& view, std::size_t index, CanvasChromeActions const& actions,
+    gui::Window& window, gui::Context<MainView>& cx);
 
 // The border's colour: the lock or the focus while the focus ring shows, else the pointer over
 // the window, else the plain border.

@@ -222,7 +222,6 @@ struct MainView {
     // moves between two frames make one change.
     std::optional<gui::Point<float>> canvas_drag_pointer;
     std::optional<std::uint64_t> drop_window;
-    std::optional<core::PanelKind> placement;
     bool pan_tool { false };
     // Plain wheel events pan the canvas (until 400 ms after the last one); the generation
     // retires older timers.

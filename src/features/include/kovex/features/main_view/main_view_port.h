@@ -39,6 +39,8 @@ public:
     void toggle_pan_tool(gui::App& app) override;
     void open_widget_picker(gui::App& app) override;
     void leave_canvas_tab(gui::App& app) override;
+    void set_active_canvas_tab(gui::App& app, std::size_t tab) override;
+    std::optional<gui::AnyElement> render_canvas_tabs(gui::Window& window, gui::App& app) override;
     app::CanvasFacts canvas_facts(gui::App& app) override;
     void set_canvas_zoom_and_pan(gui::App& app, float zoom, gui::Point<float> pan) override;
     void save_canvas_layout(gui::App& app) override;
