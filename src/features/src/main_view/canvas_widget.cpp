@@ -5,6 +5,7 @@
 #include <kovex/core/text.h>
 #include <kovex/features/account_details/account_details_shortcuts.h>
 #include <kovex/features/news/news_shortcuts.h>
+#include <kovex/features/positions/positions_actions.h>
 #include <kovex/features/positions/positions_shortcuts.h>
 
 #include <gui/elements/div.h>
@@ -84,7 +85,15 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
 
 void canvas_widget_set_locked(CanvasWidget const&, bool, gui::App&) { }
 
-void canvas_widget_set_zoom(CanvasWidget const&, float, gui::App&) { }
+// Only the positions table sizes its columns in pixels of its own; the other views follow the
+// window's rem size.
+void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app)
+{
+    if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
+        positions->update(app, [zoom](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
+            positions::set_positions_zoom(view, zoom, cx);
+        });
+}
 
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)
 {

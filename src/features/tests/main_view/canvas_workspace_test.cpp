@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/positions/positions_view.h>
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/net/subscriptions.h>
 
@@ -397,6 +398,21 @@ TEST(CanvasWorkspace, TheCloseButtonRemovesItsWindowWithItsFocusAndViewAndTheRes
     w.test().advance_clock(500ms);
     EXPECT_EQ(canvas_saves(w), 1u);
     EXPECT_EQ(stored_canvas(w).windows.size(), 2u);
+}
+
+TEST(CanvasWorkspace, APositionsWindowSizesItsColumnsByTheCanvasZoom)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::Positions, 0, 0, 600, 300) }, { 0.5f }));
+    w.sign_in();
+    auto width_scale = [&] {
+        auto const& widget = w.view().canvas_widgets.at(1);
+        auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget);
+        return positions ? positions->read(w.app()).table_state.read(w.app()).width_scale : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(width_scale(), 0.5f);
+    w.update([](MainView& v, gui::Context<MainView>& cx) { zoom_canvas_in(v, cx); });
+    w.redraw();
+    EXPECT_FLOAT_EQ(width_scale(), 0.6f);
 }
 
 TEST(CanvasWorkspace, ANewLinkableViewStartsOnItsOwnSymbolOrItsGroupsAndAnOptionKeepsItsContract)

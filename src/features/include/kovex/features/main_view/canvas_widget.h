@@ -53,8 +53,8 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
 void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbol, gui::App& app);
 // Tells the view whether it holds the keyboard lock. None of the views built so far reacts.
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app);
-// Gives the view the canvas zoom it is drawn at; only views that lay out by pixels take it, and
-// none of the views built so far does.
+// Gives the view the canvas zoom it is drawn at; only views that lay out by pixels take it (the
+// positions table's column widths).
 void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app);
 // The view's own focus target under a lock, when it has one.
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app);
