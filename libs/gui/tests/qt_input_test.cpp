@@ -2,6 +2,8 @@
 // character, keys of other layouts; a wheel's notches as lines, positive away from the user.
 #include "backend/qt/qt_input.h"
 
+#include <QPointingDevice>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,14 +38,22 @@ TEST(QtKeys, SymbolsNameTheKeyWithoutTheShiftThatMadeThemAndCarryTheirCharacter)
     }
 }
 
-QWheelEvent wheel_event(QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    return QWheelEvent(
-        QPointF(40, 30), QPointF(40, 30), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-}
+// The wheel's own device: without one, Qt makes a primary pointing device that nothing frees
+// outside a running application.
+struct TestMouse {
+    QPointingDevice device { "test mouse", 1, QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 1, 3 };
+
+    QWheelEvent wheel_event(QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        return QWheelEvent(QPointF(40, 30), QPointF(40, 30), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+            false, Qt::MouseEventNotSynthesized, &device);
+    }
+};
 
 TEST(QtWheel, ANotchOfOneHundredTwentyAngleUnitsIsOneLinePositiveAwayFromTheUser)
 {
+    TestMouse const mouse;
     struct Case {
         QPoint pixels;
         QPoint angle;
@@ -56,24 +66,25 @@ TEST(QtWheel, ANotchOfOneHundredTwentyAngleUnitsIsOneLinePositiveAwayFromTheUser
              { { 3, -17 }, { 0, -120 }, ScrollDelta::pixels({ 3, -17 }) }, // a touchpad's pixels first
              { {}, {}, ScrollDelta::lines({ 0, 0 }) },
          } }) {
-        auto const event = wheel_event(pixels, angle);
+        auto const event = mouse.wheel_event(pixels, angle);
         auto const wheel = scroll_wheel_of(event);
         EXPECT_EQ(wheel.delta.unit, expected.unit) << angle.y();
         EXPECT_EQ(wheel.delta.amount, expected.amount) << angle.y();
         EXPECT_EQ(wheel.position, (Point<Pixels> { 40, 30 }));
     }
-    EXPECT_EQ(scroll_wheel_of(wheel_event({}, { 0, 120 })).delta.pixel_delta(), (Point<Pixels> { 0, 24 }));
+    EXPECT_EQ(scroll_wheel_of(mouse.wheel_event({}, { 0, 120 })).delta.pixel_delta(), (Point<Pixels> { 0, 24 }));
 }
 
 TEST(QtWheel, AxesThePlatformSwappedForAltAreSwappedBack)
 {
+    TestMouse const mouse;
     // X11 gives a vertical notch turned with Alt as a horizontal one.
-    auto const swapped = wheel_event({}, { 120, 0 }, Qt::AltModifier);
+    auto const swapped = mouse.wheel_event({}, { 120, 0 }, Qt::AltModifier);
     auto const wheel = scroll_wheel_of(swapped, AltWheelAxes::Swapped);
     EXPECT_EQ(wheel.delta.amount, (Point<float> { 0, 1 }));
     EXPECT_TRUE(wheel.modifiers.alt);
     EXPECT_EQ(scroll_wheel_of(swapped, AltWheelAxes::AsTurned).delta.amount, (Point<float> { 1, 0 }));
-    auto const plain = wheel_event({}, { 120, 0 });
+    auto const plain = mouse.wheel_event({}, { 120, 0 });
     EXPECT_EQ(scroll_wheel_of(plain, AltWheelAxes::Swapped).delta.amount, (Point<float> { 1, 0 })) << "only with Alt";
 }
 
