@@ -3,6 +3,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/chart_exit.cpp
     src/order_ticket/child_contract.cpp
     src/order_ticket/draft_lines_store.cpp
+    src/order_ticket/exit_replacement.cpp
     src/order_ticket/linked_orders.cpp
     src/order_ticket/order_ticket.cpp
     src/order_ticket/ticket_exits.cpp
@@ -11,6 +12,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/ticket_price_grid.cpp
     src/order_ticket/ticket_pricing.cpp
     src/order_ticket/ticket_staging.cpp
+    src/order_ticket/ticket_submit.cpp
     src/order_ticket/ticket_validation.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS

@@ -1,8 +1,11 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/shared/activating_click.cpp
     src/shared/data_text_measure.cpp
     src/shared/draft_lines_match.cpp
     src/shared/exit_offset_text.cpp
+    src/shared/order_check_routing.cpp
+    src/shared/order_labels.cpp
     src/shared/order_status_colors.cpp
     src/shared/shared_rows.cpp
 )

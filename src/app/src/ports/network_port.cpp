@@ -1,6 +1,7 @@
 // The views' port to the network service, over the network library's handle and registry.
 #include <kovex/app/ports/network_port.h>
 
+#include <kovex/net/http_client.h>
 #include <kovex/net/net_service.h>
 
 namespace kovex::app {
@@ -18,6 +19,11 @@ void NetworkPort::send(net::NetCommand command) const
 std::uint64_t next_request_id()
 {
     return net::next_request_id();
+}
+
+std::chrono::milliseconds rest_time_limit()
+{
+    return net::HttpRequest {}.total_timeout;
 }
 
 std::optional<std::string> terms_locale(std::string_view lang)

@@ -4,9 +4,11 @@
 
 #include <kovex/features/order_ticket/child_contract.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/features/order_ticket/exit_replacement.h>
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/app/price/price_text_filter.h>
@@ -56,10 +58,10 @@ bool accept_exit_text(std::string_view text)
     return !(!text.empty() && text.front() == '-') && app::accept_signed_price_text(text);
 }
 
-void submit_by_enter(OrderTicket const& ticket, gui::Context<OrderTicket>& cx)
+void submit_by_enter(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     if (auto const skip = enter_submit_skip_review(ticket, cx.app()))
-        cx.emit(TicketEvent { ticket_event::SubmitRequested { *skip } });
+        submit_ticket(ticket, *skip, window, cx);
 }
 
 template<typename OnBlur>
@@ -68,14 +70,14 @@ gui::Subscription subscribe_field(gui::Entity<kit::InputState> const& field, gui
 {
     return cx.subscribe_in(field, window,
         [price_field, on_blur](OrderTicket& ticket, gui::Entity<kit::InputState>, kit::InputEvent const& event,
-            gui::Window&, gui::Context<OrderTicket>& tcx) {
+            gui::Window& field_window, gui::Context<OrderTicket>& tcx) {
             if (std::holds_alternative<kit::input_event::Change>(event)) {
                 // Typing a price takes the field off the live price.
                 if (price_field && stage_is_editable(ticket.stage))
                     ticket.follow_live_price = false;
                 tcx.notify();
             } else if (std::holds_alternative<kit::input_event::PressEnter>(event)) {
-                submit_by_enter(ticket, tcx);
+                submit_by_enter(ticket, field_window, tcx);
             } else if (std::holds_alternative<kit::input_event::Blur>(event)) {
                 on_blur(ticket, tcx);
             }
@@ -155,7 +157,13 @@ std::vector<gui::Subscription> subscribe_stores(OrderTicket const& ticket, gui::
         tcx.notify();
     };
     subscriptions.push_back(cx.observe(ticket.stores.positions, target_check));
-    subscriptions.push_back(cx.observe(ticket.stores.orders, target_check));
+    subscriptions.push_back(cx.observe(ticket.stores.orders,
+        [](OrderTicket& t, gui::Entity<app::OrdersStore>, gui::Context<OrderTicket>& tcx) {
+            // The exits being replaced are judged before the target is.
+            continue_exit_replacement(t, tcx);
+            reset_ticket_if_target_gone(t, tcx);
+            tcx.notify();
+        }));
     subscriptions.push_back(
         cx.observe(cx.entity(), [](OrderTicket& t, gui::Entity<OrderTicket>, gui::Context<OrderTicket>& tcx) {
             publish_draft_lines(t, tcx.app());
@@ -455,12 +463,7 @@ std::optional<bool> enter_submit_skip_review(OrderTicket const& ticket, gui::App
 {
     if (ticket.enter_guard || !stage_is_editable(ticket.stage))
         return std::nullopt;
-    if (!ticket.skips_review || !ticket.skip_preview)
-        return false;
-    if (protect_target(ticket.target))
-        return true;
-    auto const cost = estimated_cost(ticket, app);
-    return !cost || *cost < ticket.review_above;
+    return submit_skips_review(ticket, app);
 }
 
 bool ticket_shown_global(gui::App& app)

@@ -69,4 +69,19 @@ std::vector<TicketLeg> ticket_leg_from_spec(std::vector<StageLegSpec> specs, std
     return legs;
 }
 
+core::LegDraft ticket_leg_draft(TicketLeg const& leg)
+{
+    return core::LegDraft {
+        .strike = leg.strike,
+        .contract_symbol = leg.symbol,
+        .display_text = core::display_symbol(leg.symbol),
+        .expiry = leg.expiry,
+        .ratio = leg.ratio,
+        .side = leg.side,
+        .is_option = leg.security_type == core::SecurityKind::Option,
+        .position_effect = leg.closing ? core::PositionEffect::Close : core::PositionEffect::Open,
+        .put_call = leg.put_call,
+    };
+}
+
 } // namespace kovex::features::order_ticket

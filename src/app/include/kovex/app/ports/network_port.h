@@ -8,6 +8,7 @@
 #include <kovex/net/events.h>
 #include <kovex/net/subscriptions.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ private:
 
 // The id that ties an answer to its request: one counter for the whole program.
 std::uint64_t next_request_id();
+
+// How long a REST request may take in all: a request without an answer after it has none coming.
+std::chrono::milliseconds rest_time_limit();
 
 // The locale a consent to the assistant's terms names, from a LANG value ("en_US.UTF-8" gives
 // "en-US"); none for an empty, "C" or "POSIX" one.

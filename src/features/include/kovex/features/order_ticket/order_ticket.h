@@ -87,14 +87,9 @@ struct Notification {
 struct Placed {
     bool operator==(Placed const&) const = default;
 };
-// Enter in one of the ticket's fields asks for the submit, reviewed or not.
-struct SubmitRequested {
-    bool skip_review { false };
-    bool operator==(SubmitRequested const&) const = default;
-};
 } // namespace ticket_event
 
-using TicketEvent = std::variant<ticket_event::Notification, ticket_event::Placed, ticket_event::SubmitRequested>;
+using TicketEvent = std::variant<ticket_event::Notification, ticket_event::Placed>;
 
 struct OrderTicket {
     using Event = TicketEvent;
@@ -211,7 +206,7 @@ void set_ticket_shown(OrderTicket& ticket, bool shown, gui::Context<OrderTicket>
 std::string_view default_reject_reason();
 
 // Enter in a field: none when it does nothing (guarded, or not editable), else the skip flag
-// the submit takes.
+// the submit takes (submit_skips_review).
 std::optional<bool> enter_submit_skip_review(OrderTicket const& ticket, gui::App& app);
 
 // Whether the ticket's application-wide shown flag is on.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/app/stores/positions_store.h>
+#include <kovex/core/orders/order_request.h>
 #include <kovex/core/orders/order_vocabulary.h>
 #include <kovex/core/security_kind.h>
 
@@ -57,6 +58,9 @@ std::optional<TicketInstrument> normalize_ticket_symbol(std::string_view text);
 // when a sell meets a long position or a buy a short one. Nothing changes before the first
 // snapshot or while the last load failed; with no positions at all every leg opens.
 void mark_closing_legs(std::span<TicketLeg> legs, app::PositionsStore const& positions);
+
+// The leg as an order body's leg: a closing leg closes, any other opens.
+core::LegDraft ticket_leg_draft(TicketLeg const& leg);
 
 // One leg of a held multi-leg position, as the positions view stages it for closing.
 struct StageLegSpec {

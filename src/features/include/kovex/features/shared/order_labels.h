@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/core/linked_orders/group_role.h>
+#include <kovex/core/linked_orders/linked_group.h>
 #include <kovex/core/orders/order_request.h>
 #include <kovex/core/orders/order_vocabulary.h>
 
