@@ -6,7 +6,9 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/exit_replacement.cpp
     src/order_ticket/linked_orders.cpp
     src/order_ticket/order_ticket.cpp
+    src/order_ticket/ticket_actions.cpp
     src/order_ticket/ticket_exits.cpp
+    src/order_ticket/ticket_keys.cpp
     src/order_ticket/ticket_labels.cpp
     src/order_ticket/ticket_leg.cpp
     src/order_ticket/ticket_price_grid.cpp

@@ -3,6 +3,7 @@
 #include <kovex/features/order_ticket/order_ticket.h>
 
 #include <kovex/features/order_ticket/child_contract.h>
+#include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
 #include <kovex/features/order_ticket/exit_replacement.h>
 #include <kovex/features/order_ticket/linked_orders.h>
@@ -11,7 +12,6 @@
 #include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
 
-#include <kovex/app/price/price_text_filter.h>
 #include <kovex/core/format.h>
 #include <kovex/core/orders/order_successor.h>
 #include <kovex/core/text.h>
@@ -51,11 +51,6 @@ kit::InputState with_filter(kit::InputState state, bool (*accept)(std::string_vi
 {
     state.validator = [accept](std::string_view text, gui::App&) { return accept(text); };
     return state;
-}
-
-bool accept_exit_text(std::string_view text)
-{
-    return !(!text.empty() && text.front() == '-') && app::accept_signed_price_text(text);
 }
 
 void submit_by_enter(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
@@ -229,7 +224,7 @@ gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Wi
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
         return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), std::move(placeholder)),
-            app::accept_unsigned_price_text);
+            quantity_text_filter);
     });
 }
 
@@ -237,14 +232,14 @@ gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
         return with_filter(
-            kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), app::accept_signed_price_text);
+            kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), price_text_filter);
     });
 }
 
 gui::Entity<kit::InputState> new_exit_input(gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), accept_exit_text);
+        return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), exit_text_filter);
     });
 }
 

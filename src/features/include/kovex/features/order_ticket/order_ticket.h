@@ -32,6 +32,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +108,8 @@ struct OrderTicket {
     std::optional<gui::WindowId> rebind_window {};
     std::vector<gui::Subscription> input_subscriptions {};
     std::vector<gui::Subscription> store_subscriptions {};
+    // Makes a linked child's contract search in a window, placeholder set; none opens without it.
+    std::function<std::shared_ptr<ChildContractSearch>(gui::Window&, gui::App&)> new_child_search {};
 
     // Fields.
     gui::Entity<kit::InputState> quantity_input {};
