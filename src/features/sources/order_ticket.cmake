@@ -25,5 +25,6 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/ticket_labels_test.cpp
     tests/order_ticket/ticket_pricing_test.cpp
     tests/order_ticket/ticket_staging_test.cpp
+    tests/order_ticket/ticket_submit_test.cpp
     tests/order_ticket/ticket_validation_test.cpp
 )

@@ -142,22 +142,22 @@ TEST(RebindTicketToWindow, KeepsTheTextsInFieldsOfTheNewWindow)
     EXPECT_EQ(ticket.duration_select.read(h.app()).selected, std::optional<std::size_t>(1));
 }
 
-TEST(EnterInAField, AsksForTheSubmitUnlessGuarded)
+TEST(EnterInAField, SubmitsTheTicketUnlessGuarded)
 {
     TicketHarness h;
-    std::vector<TicketEvent> events;
-    auto subscription = h.app().subscribe<TicketEvent>(
-        h.ticket, [&](gui::Entity<OrderTicket>, TicketEvent const& event, gui::App&) { events.push_back(event); });
     auto const press_enter = [&] {
         h.read().quantity_input.update(h.app(),
             [](kit::InputState&, auto& icx) { icx.emit(kit::InputEvent { kit::input_event::PressEnter {} }); });
         h.t.run_until_parked();
     };
-    press_enter();
     h.act([](OrderTicket& t, gui::Window&, auto&) { t.enter_guard = true; });
     press_enter();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (TicketEvent { ticket_event::SubmitRequested { false } }));
+    EXPECT_FALSE(h.read().show_field_errors) << "guarded";
+    EXPECT_TRUE(h.read().enter_guard);
+    h.act([](OrderTicket& t, gui::Window&, auto&) { t.enter_guard = false; });
+    press_enter();
+    // Without a symbol the submit is refused and the form shows its field messages.
+    EXPECT_TRUE(h.read().show_field_errors);
 }
 
 TEST(SetTicketShown, RaisesTheApplicationFlagAndClosesSearches)

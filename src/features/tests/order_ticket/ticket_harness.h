@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/features/order_ticket/order_ticket.h>
+#include <kovex/features/order_ticket/ticket_submit.h>
 
 #include <kovex/core/clock.h>
 #include <kovex/net/async_queue.h>
@@ -97,6 +98,21 @@ public:
             icx.emit(kit::InputEvent { kit::input_event::Change {} });
         });
         t.run_until_parked();
+    }
+
+    // The commands the ticket sent since the last look, in order.
+    std::vector<net::NetCommand> take_sent()
+    {
+        std::vector<net::NetCommand> sent;
+        while (auto command = m_commands.receiver.try_receive())
+            sent.push_back(std::move(*command));
+        return sent;
+    }
+
+    // As the main view routes an order answer to the ticket.
+    void answer(net::NetEvent event)
+    {
+        act([&](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) { apply_order_result(t, event, w, cx); });
     }
 
     void quote(std::string symbol, std::optional<double> bid, std::optional<double> ask,

@@ -1,0 +1,222 @@
+// The ticket's submit: when the review is skipped, the one command a ticket sends, the confirm's
+// 300 ms guard, the answers it takes (only its own), and the give-up after the REST time limit.
+#include <kovex/features/order_ticket/ticket_submit.h>
+
+#include "ticket_harness.h"
+
+#include <kovex/features/order_ticket/ticket_staging.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace kovex::features::order_ticket {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TicketHarness;
+
+std::vector<std::string> names(std::vector<net::NetCommand> const& commands)
+{
+    std::vector<std::string> out;
+    for (auto const& command : commands)
+        out.emplace_back(net::command_name(command));
+    return out;
+}
+
+void skip_preview_over_25000(core::OrderDefaults& defaults)
+{
+    defaults.skip_preview = true;
+    defaults.review_above = 25'000;
+}
+
+// A new XYZ order with the place-directly decision the footer's drawing stores.
+void stage(TicketHarness& h, core::OrderType type, std::string quantity, std::string price)
+{
+    h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
+        stage_order(t, { .symbol = "XYZ", .order_type = type }, w, cx);
+    });
+    h.type_into(h.read().quantity_input, quantity);
+    if (!price.empty())
+        h.type_into(h.read().price_input, price);
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { t.skips_review = review_may_be_skipped(t, cx.app()); });
+    h.take_sent();
+}
+
+void press_enter(TicketHarness& h)
+{
+    h.read().quantity_input.update(
+        h.app(), [](kit::InputState&, auto& icx) { icx.emit(kit::InputEvent { kit::input_event::PressEnter {} }); });
+    h.t.run_until_parked();
+}
+
+TEST(TicketSubmit, SkipsThePreviewOnlyBelowTheReviewAmountAndNeverForAnUnknownValue)
+{
+    struct Case {
+        char const* name;
+        core::OrderType type;
+        char const* quantity;
+        char const* price;
+        char const* sent;
+    };
+    std::vector<Case> const cases {
+        { "estimate 30,000", core::OrderType::Limit, "100", "300", "PreviewOrder" },
+        { "estimate 20,000", core::OrderType::Limit, "100", "200", "PlaceOrder" },
+        { "just below", core::OrderType::Limit, "1", "24999.99", "PlaceOrder" },
+        { "exactly the amount", core::OrderType::Limit, "1", "25000", "PreviewOrder" },
+        { "market without a quote", core::OrderType::Market, "100", "", "PreviewOrder" },
+    };
+    for (auto const& c : cases) {
+        TicketHarness h(skip_preview_over_25000);
+        stage(h, c.type, c.quantity, c.price);
+        press_enter(h);
+        EXPECT_EQ(names(h.take_sent()), std::vector<std::string> { c.sent }) << c.name;
+        if (std::string(c.sent) == "PreviewOrder")
+            EXPECT_TRUE(std::holds_alternative<stage::PreviewRequested>(h.read().stage)) << c.name;
+        else
+            EXPECT_TRUE(std::holds_alternative<stage::Sending>(h.read().stage)) << c.name;
+        EXPECT_TRUE(h.read().pending_request_id.has_value()) << c.name;
+    }
+}
+
+TEST(TicketSubmit, WithoutSkipPreviewEveryOrderIsPreviewedWithItsTerms)
+{
+    TicketHarness h;
+    stage(h, core::OrderType::Limit, "10", "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, submit_skips_review(t, cx.app()), w, cx); });
+    auto const sent = h.take_sent();
+    ASSERT_EQ(names(sent), std::vector<std::string> { "PreviewOrder" });
+    auto const& preview = std::get<net::command::PreviewOrder>(sent[0]);
+    EXPECT_EQ(preview.order.symbol, "XYZ");
+    EXPECT_EQ(preview.order.qty, "10");
+    EXPECT_EQ(preview.order.type, "LIMIT");
+    EXPECT_EQ(preview.request_id, h.read().pending_request_id);
+    ASSERT_TRUE(h.read().review_submission);
+    EXPECT_EQ(h.read().review_submission->reference_price, 12.5);
+}
+
+TEST(TicketSubmit, TheConfirmWaits300MsActsOnceAndTakesOnlyItsOwnAnswer)
+{
+    TicketHarness h;
+    std::vector<TicketEvent> events;
+    auto listening = h.app().subscribe<TicketEvent>(
+        h.ticket, [&](gui::Entity<OrderTicket>, TicketEvent const& event, gui::App&) { events.push_back(event); });
+    stage(h, core::OrderType::Limit, "10", "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    auto const preview_id = *h.read().pending_request_id;
+    h.take_sent();
+
+    h.answer(net::event::OrderPreviewResult { preview_id + 1000, {} });
+    EXPECT_TRUE(std::holds_alternative<stage::PreviewRequested>(h.read().stage)) << "another request's answer";
+    h.answer(net::event::OrderPreviewResult { preview_id, {} });
+    ASSERT_TRUE(std::holds_alternative<stage::Preview>(h.read().stage));
+    EXPECT_TRUE(h.read().focus_review);
+
+    auto const confirm = [&] { h.act([](OrderTicket& t, gui::Window&, auto& cx) { confirm_ticket_review(t, cx); }); };
+    h.t.advance_clock(299ms);
+    confirm();
+    EXPECT_TRUE(h.take_sent().empty()) << "within 300 ms of the preview showing";
+    EXPECT_TRUE(std::holds_alternative<stage::Preview>(h.read().stage));
+    h.t.advance_clock(1ms);
+    confirm();
+    auto const placed = h.take_sent();
+    ASSERT_EQ(names(placed), std::vector<std::string> { "PlaceOrder" });
+    auto const place_id = std::get<net::command::PlaceOrder>(placed[0]).request_id;
+    EXPECT_NE(place_id, preview_id);
+    confirm();
+    EXPECT_TRUE(h.take_sent().empty()) << "a second press";
+
+    h.answer(net::event::OrderPlaced { place_id + 1000, true, "O-9", std::nullopt, {} });
+    EXPECT_TRUE(std::holds_alternative<stage::Sending>(h.read().stage)) << "an answer with another id";
+    EXPECT_TRUE(events.empty());
+    h.answer(net::event::OrderPlaced { place_id, true, "O-1", std::nullopt, {} });
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+    EXPECT_FALSE(h.read().pending_request_id);
+    EXPECT_TRUE(h.read().last_result.has_value());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], TicketEvent { ticket_event::Placed {} });
+}
+
+TEST(TicketSubmit, AnAnswerThatNeverComesEndsInTheNoAnswerTextAndNothingIsResent)
+{
+    for (bool const preview : { true, false }) {
+        TicketHarness h;
+        stage(h, core::OrderType::Limit, "10", "12.5");
+        h.act([&](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, !preview, w, cx); });
+        auto const id = *h.read().pending_request_id;
+        ASSERT_EQ(h.take_sent().size(), 1u);
+        h.t.advance_clock(app::rest_time_limit() - 1ms);
+        EXPECT_FALSE(stage_is_editable(h.read().stage)) << "still waiting";
+        h.t.advance_clock(1ms);
+        auto const* result = std::get_if<stage::Result>(&h.read().stage);
+        ASSERT_TRUE(result) << (preview ? "preview" : "place");
+        EXPECT_EQ(result->text, no_answer_text);
+        EXPECT_FALSE(h.read().pending_request_id);
+        h.t.advance_clock(5min);
+        EXPECT_TRUE(h.take_sent().empty()) << "never resent by itself";
+        h.answer(net::event::OrderPlaced { id, true, "O-1", std::nullopt, {} });
+        EXPECT_TRUE(std::holds_alternative<stage::Result>(h.read().stage)) << "a late answer is ignored";
+    }
+}
+
+TEST(TicketSubmit, FailuresAndRejectionsShowTheirTextAndLeaveTheTicketEditable)
+{
+    struct Case {
+        bool preview;
+        net::NetEvent (*answer)(std::uint64_t id);
+        char const* text;
+    };
+    std::vector<Case> const cases {
+        { true,
+            [](std::uint64_t id) -> net::NetEvent {
+                return net::event::OrderRequestFailed { id, net::OrderOperation::Preview, "Market closed", false };
+            },
+            "Preview failed: Market closed" },
+        { false,
+            [](std::uint64_t id) -> net::NetEvent {
+                return net::event::OrderRequestFailed { id, net::OrderOperation::Place, "Timed out", true };
+            },
+            "Order failed: Timed out. It may have gone in: check Orders before sending again." },
+        { false,
+            [](std::uint64_t id) -> net::NetEvent {
+                return net::event::OrderPlaced { id, false, std::nullopt, std::nullopt, {} };
+            },
+            "Order rejected" },
+    };
+    for (auto const& c : cases) {
+        TicketHarness h;
+        stage(h, core::OrderType::Limit, "10", "12.5");
+        h.act([&](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, !c.preview, w, cx); });
+        h.answer(c.answer(*h.read().pending_request_id));
+        auto const* result = std::get_if<stage::Result>(&h.read().stage);
+        ASSERT_TRUE(result) << c.text;
+        EXPECT_EQ(result->text, c.text);
+        EXPECT_TRUE(stage_is_editable(h.read().stage));
+    }
+}
+
+TEST(TicketSubmit, BackForgetsTheRequestSoItsAnswerIsIgnored)
+{
+    TicketHarness h;
+    stage(h, core::OrderType::Limit, "10", "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    auto const id = *h.read().pending_request_id;
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { back_to_form(t, cx); });
+    h.answer(net::event::OrderPreviewResult { id, {} });
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+    EXPECT_FALSE(h.read().review_submission);
+}
+
+TEST(TicketSubmit, ARefusedSubmitShowsTheFieldMessagesAndSendsNothing)
+{
+    TicketHarness h;
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, true, w, cx); });
+    EXPECT_TRUE(h.read().show_field_errors);
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+    EXPECT_TRUE(h.take_sent().empty());
+}
+
+} // namespace
+} // namespace kovex::features::order_ticket
