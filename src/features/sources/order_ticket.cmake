@@ -19,6 +19,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/draft_lines_store_test.cpp
+    tests/order_ticket/exit_replacement_test.cpp
     tests/order_ticket/linked_orders_test.cpp
     tests/order_ticket/order_ticket_test.cpp
     tests/order_ticket/ticket_exits_test.cpp
