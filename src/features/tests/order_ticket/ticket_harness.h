@@ -60,13 +60,36 @@ public:
         auto& app = t.app();
         stores = { app.new_entity(app::new_market_store()), app.new_entity(app::new_balance_store()),
             app.new_entity(app::new_positions_store(clock)), app.new_entity(app::new_orders_store()) };
-        window = &t.draw({ 800, 600 }, [] { return gui::AnyElement(gui::div().size_full()); });
+        window = &t.draw({ 800, 600 }, [this] { return frame(); });
         net::NetHandle handle(m_commands.sender, std::make_shared<net::EventReceiver>(std::move(m_events.receiver)),
             std::make_shared<net::SocketHealthRecord>(), nullptr);
         ticket = new_order_ticket(
             TicketServices { app::NetworkPort(handle), net::subscription_handle_new(registry), stores, prefs.get() },
             *window, app);
         t.run_until_parked();
+    }
+
+    // Set, the window draws an element for each of the ticket's focus stops inside the ticket's
+    // own, so that a focus moved there holds from frame to frame.
+    bool draw_focus_stops { false };
+
+    gui::AnyElement frame()
+    {
+        auto root = gui::div().size_full();
+        if (!draw_focus_stops)
+            return gui::AnyElement(std::move(root));
+        auto const& state = ticket.read(app());
+        auto stop = [](gui::FocusHandle handle) { return gui::AnyElement(gui::div().size_full().track_focus(handle)); };
+        auto const field = [&](gui::Entity<kit::InputState> const& input) {
+            return stop(kit::input_focus_handle(input.read(app())));
+        };
+        return gui::AnyElement(std::move(root)
+                                   .track_focus(state.focus_handle)
+                                   .child(field(state.quantity_input))
+                                   .child(field(state.price_input))
+                                   .child(field(state.take_profit_input.input))
+                                   .child(field(state.stop_loss_input.input))
+                                   .child(stop(state.submit_focus)));
     }
 
     gui::App& app() { return t.app(); }
