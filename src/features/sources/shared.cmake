@@ -13,6 +13,8 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/shared/data_text_measure_test.cpp
     tests/shared/draft_lines_match_test.cpp
     tests/shared/exit_offset_text_test.cpp
+    tests/shared/order_check_routing_test.cpp
+    tests/shared/order_labels_test.cpp
     tests/shared/order_status_colors_test.cpp
     tests/shared/shared_rows_test.cpp
 )
