@@ -20,7 +20,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,12 +36,13 @@ inline constexpr char const* demo_code = "123456";
 inline constexpr char const* live_account = "KVX10001";
 
 // The network thread against the sandbox at `port` on `clock`, its session files under `folder`.
-inline net::NetHandle start_sandbox_service(
-    std::uint16_t port, std::filesystem::path const& folder, core::Clock const& clock)
+// REST goes to `api_port` when given (a proxy in front of the sandbox), the sockets to `port`.
+inline net::NetHandle start_sandbox_service(std::uint16_t port, std::filesystem::path const& folder,
+    core::Clock const& clock, std::optional<std::uint16_t> api_port = std::nullopt)
 {
     auto const base = "127.0.0.1:" + std::to_string(port);
     net::NetOptions options;
-    options.config.api_url = "http://" + base;
+    options.config.api_url = "http://127.0.0.1:" + std::to_string(api_port.value_or(port));
     options.config.ws_url = "ws://" + base;
     options.config.chat_api_url = options.config.api_url;
     options.config.x_api_key = "sandbox-local-dev";
@@ -54,7 +57,8 @@ inline net::NetHandle start_sandbox_service(
 
 class SandboxApp {
 public:
-    SandboxApp()
+    // `adjust` changes the state's options before the state is built (its views, its network).
+    explicit SandboxApp(std::function<void(SandboxApp&, AppStateOptions&)> const& adjust = {})
         : window(test.app().open_window(gui::Size<float> { 1200, 800 }))
     {
         AppStateOptions options;
@@ -64,6 +68,8 @@ public:
             = [this] { return start_sandbox_service(sandbox.port(), folder.path(), core::system_clock()); };
         options.views.login_view
             = [this](AppState const&, gui::App&) { return std::make_shared<FakeLoginView>(calls); };
+        if (adjust)
+            adjust(*this, options);
         state = build_app_state(window, test.app(), std::move(options));
     }
     ~SandboxApp()

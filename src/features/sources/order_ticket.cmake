@@ -31,3 +31,10 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/ticket_submit_test.cpp
     tests/order_ticket/ticket_validation_test.cpp
 )
+# The sandbox test runs the application state against the sandbox back end, with the network
+# tests' cutting proxy in front of it for the lost answer.
+set(KOVEX_ORDER_TICKET_SANDBOX_TESTS tests/order_ticket/ticket_sandbox_test.cpp)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_TICKET_SANDBOX_TESTS})
+set_property(SOURCE ${KOVEX_ORDER_TICKET_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests"
+    "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")

@@ -1,0 +1,194 @@
+// The ticket against the sandbox back end over real sockets: a limit order placed through the
+// ticket reaches the broker once, works in the orders store and fills through the account
+// socket; with its answer lost and the account link cut while it is out, it is still sent once.
+#include <kovex/features/order_ticket/order_ticket.h>
+
+#include "cutting_proxy.h"
+#include "sandbox_app.h"
+
+#include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_submit.h>
+#include <kovex/net/subscriptions.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kovex::features::order_ticket {
+namespace {
+
+using app::testing::live_account;
+using app::testing::SandboxApp;
+
+// The demo account does not hold it, so its orders are the test's alone.
+constexpr char const* symbol = "QQQN";
+
+// The main view's one duty here: the order answers go to the ticket.
+class RoutingMainView final : public app::MainViewPort {
+public:
+    std::function<void(gui::App&, net::NetEvent const&)> route;
+    void route_order_result(gui::App& app, net::NetEvent const& answer) override
+    {
+        if (route)
+            route(app, answer);
+    }
+};
+
+std::size_t orders_posted(sandbox::Running& sandbox)
+{
+    std::size_t count = 0;
+    for (auto const& request : sandbox.get("/__sandbox/received").json())
+        if (request["method"] == "POST" && request["path"] == "/v1/orders")
+            ++count;
+    return count;
+}
+
+std::vector<core::OrderRecord> orders_of(app::OrdersStore const& store)
+{
+    std::vector<core::OrderRecord> found;
+    for (auto const& order : store.orders)
+        if (order.symbol == symbol)
+            found.push_back(order);
+    return found;
+}
+
+// The signed-in application state with a ticket whose answers the main view routes to it.
+struct TicketRun {
+    std::shared_ptr<RoutingMainView> main_view = std::make_shared<RoutingMainView>();
+    std::unique_ptr<net::testing::CuttingProxy> proxy;
+    std::atomic<bool> cut_orders { false };
+    std::unique_ptr<SandboxApp> run;
+    gui::Entity<OrderTicket> ticket;
+
+    explicit TicketRun(bool through_proxy)
+    {
+        run = std::make_unique<SandboxApp>([&](SandboxApp& app, app::AppStateOptions& options) {
+            options.views.main_view = [view = main_view](app::AppState const&, gui::App&) { return view; };
+            if (!through_proxy)
+                return;
+            proxy = std::make_unique<net::testing::CuttingProxy>(app.sandbox.port(),
+                [this](std::string_view method, std::string_view target) {
+                    return cut_orders.load() && method == "POST" && target == "/v1/orders";
+                });
+            options.start_network = [&app, port = proxy->port()] {
+                return app::testing::start_sandbox_service(
+                    app.sandbox.port(), app.folder.path(), core::system_clock(), port);
+            };
+        });
+    }
+
+    ::testing::AssertionResult start()
+    {
+        if (auto signed_in = run->sign_in(); !signed_in)
+            return signed_in;
+        run->choose_account(live_account);
+        auto const& state = run->read();
+        if (!run->run_until([&] {
+                return run->read(state.positions_store).snapshot_received
+                    && run->read(state.orders_store).snapshot_received;
+            }))
+            return ::testing::AssertionFailure() << "no positions or orders";
+        auto& app = run->test.app();
+        ticket = new_order_ticket(TicketServices { app::NetworkPort(state.net),
+                                      net::subscription_handle_new(state.subscriptions),
+                                      { state.market_store, state.balance_store, state.positions_store,
+                                          state.orders_store },
+                                      nullptr },
+            run->window, app);
+        main_view->route = [this](gui::App& a, net::NetEvent const& answer) {
+            ticket.update(a, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+                apply_order_result(t, answer, run->window, cx);
+            });
+        };
+        return ::testing::AssertionSuccess();
+    }
+
+    OrderTicket const& read() { return ticket.read(run->test.app()); }
+    app::OrdersStore const& orders() { return run->read(run->read().orders_store); }
+
+    // A day limit buy of 10 one tick under the ask, sent without a review.
+    double place_resting_buy()
+    {
+        auto const quote = run->sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
+        double const limit = std::round((quote["ask"].get<double>() - 0.01) * 100) / 100;
+        auto& app = run->test.app();
+        ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+            stage_order(t, { .symbol = symbol, .price = limit, .quantity = 10 }, run->window, cx);
+        });
+        run->test.run_until_parked();
+        ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { submit_ticket(t, true, run->window, cx); });
+        run->test.run_until_parked();
+        return limit;
+    }
+};
+
+TEST(TicketSandbox, ALimitOrderGoesOnceWorksAndFillsThroughTheAccountSocket)
+{
+    TicketRun ticket_run(false);
+    ASSERT_TRUE(ticket_run.start());
+    auto& run = *ticket_run.run;
+    auto const before = orders_posted(run.sandbox);
+    ticket_run.place_resting_buy();
+    ASSERT_TRUE(std::holds_alternative<stage::Sending>(ticket_run.read().stage));
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Form>(ticket_run.read().stage); }))
+        << "the order is placed";
+    EXPECT_FALSE(ticket_run.read().pending_request_id);
+    EXPECT_EQ(orders_posted(run.sandbox), before + 1) << "the order reached the sandbox once";
+    ASSERT_TRUE(run.run_until([&] {
+        auto const mine = orders_of(ticket_run.orders());
+        return mine.size() == 1 && mine[0].status == core::OrderStatus::New;
+    })) << "the order works in the orders store";
+    auto const id = orders_of(ticket_run.orders())[0].id;
+
+    // The feed moves until the ask comes down to the limit; the fill comes over the account socket.
+    bool filled = false;
+    for (int step = 0; step < 2000 && !filled; ++step) {
+        run.sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
+        for (auto const& order : run.sandbox.get("/__sandbox/orders").json())
+            filled = filled || (order.value("ordId", "") == id && order.value("ordStatus", "") == "FILLED");
+    }
+    ASSERT_TRUE(filled) << "the feed reached the limit";
+    auto const seen = [&] {
+        std::string text;
+        for (auto const& order : orders_of(ticket_run.orders()))
+            text += order.id + " " + std::string(core::order_status_label(order.status)) + "; ";
+        return text;
+    };
+    ASSERT_TRUE(run.run_until([&] {
+        auto const mine = orders_of(ticket_run.orders());
+        return mine.size() == 1 && mine[0].status == core::OrderStatus::Filled;
+    })) << "the fill arrives through the account socket: " << seen();
+    EXPECT_EQ(orders_posted(run.sandbox), before + 1);
+}
+
+TEST(TicketSandbox, WithTheLinkCutWhileTheOrderIsOutItIsStillSentOnce)
+{
+    TicketRun ticket_run(true);
+    ASSERT_TRUE(ticket_run.start());
+    auto& run = *ticket_run.run;
+    auto const before = orders_posted(run.sandbox);
+    ticket_run.cut_orders = true;
+    run.sandbox.post("/__sandbox/delay", Json { { "ms", 500 } });
+    ticket_run.place_resting_buy();
+    ASSERT_TRUE(run.run_until([&] { return orders_posted(run.sandbox) == before + 1; })) << "the order is out";
+    // The account link goes while the order's answer is still to come, and the answer is lost.
+    run.sandbox.post("/__sandbox/account-socket", Json { { "action", "drop" } });
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Result>(ticket_run.read().stage); }));
+    run.sandbox.post("/__sandbox/delay", Json { { "ms", 0 } });
+    auto const text = std::get<stage::Result>(ticket_run.read().stage).text;
+    EXPECT_NE(text.find("may have gone in"), std::string::npos) << text;
+    EXPECT_EQ(ticket_run.proxy->cuts(), 1u);
+
+    // The order stands at the broker once; the account socket comes back and shows it.
+    ASSERT_TRUE(run.run_until([&] { return orders_of(ticket_run.orders()).size() == 1; }));
+    EXPECT_EQ(orders_posted(run.sandbox), before + 1) << "nothing sent it again";
+    EXPECT_FALSE(ticket_run.read().pending_request_id);
+    EXPECT_TRUE(stage_is_editable(ticket_run.read().stage));
+}
+
+} // namespace
+} // namespace kovex::features::order_ticket
