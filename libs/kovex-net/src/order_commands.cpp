@@ -151,7 +151,8 @@ Task run_order_command(Context context, command::PlaceAdvancedOrder command)
         co_return;
     }
     // A group built without an account goes for the selected one, as a plain order does.
-    auto& account_id = std::visit([](auto& payload) -> std::string& { return payload.account_id; }, command.order.payload);
+    auto& account_id
+        = std::visit([](auto& payload) -> std::string& { return payload.account_id; }, command.order.payload);
     if (!fill_account(*context, account_id, command.request_id, OrderOperation::Place))
         co_return;
     std::visit([](auto& payload) { give_client_order_id(payload.client_id); }, command.order.payload);

@@ -35,16 +35,15 @@ bool may_be_cancelled(core::OrderStatus status)
     case OrderStatus::Pending:
     case OrderStatus::New:
     case OrderStatus::PartiallyFilled:
-    case OrderStatus::Replaced:
-        return true;
-    default:
-        return false;
+    case OrderStatus::Replaced: return true;
+    default: return false;
     }
 }
 
 bool has_filled(core::OrderRecord const& order, OldExit const& old)
 {
-    return order.status == core::OrderStatus::Filled || order.filled_quantity > old.filled_quantity + quantity_tolerance;
+    return order.status == core::OrderStatus::Filled
+        || order.filled_quantity > old.filled_quantity + quantity_tolerance;
 }
 
 void send_cancel(ExitReplacement& replacement, core::OrderRecord const& order, app::NetworkPort const& net)
@@ -80,7 +79,8 @@ void watch_abandoned_exits(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     if (filled)
         text = "An old " + symbol + " exit filled after the save gave up waiting. Check the position.";
     else if (cancelled)
-        text = "The old " + symbol + " exits have now been cancelled. The position has no exits until you save new ones.";
+        text = "The old " + symbol
+            + " exits have now been cancelled. The position has no exits until you save new ones.";
     else
         return;
     cx.emit(TicketEvent { ticket_event::Notification { text } });
@@ -129,7 +129,8 @@ void continue_wait(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     ticket.exit_replacement.reset();
     if (auto const message = check_protect_exits(ticket, plan, cx.app())) {
         fail_with_notice(ticket,
-            "The old exits were cancelled, but the new ones weren't placed: " + *message + ". The position has no exits.",
+            "The old exits were cancelled, but the new ones weren't placed: " + *message
+                + ". The position has no exits.",
             cx);
         return;
     }
@@ -186,9 +187,8 @@ void save_protect_exits(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     ticket.stage = stage::CancellingExits {};
     auto const serial = ticket.replacement_serial;
     app.foreground().schedule_at(app.clock().now() + exit_cancel_wait, [weak = cx.weak_entity(), serial, &app] {
-        weak.update(app, [serial](OrderTicket& t, gui::Context<OrderTicket>& tcx) {
-            give_up_exit_replacement(t, serial, tcx);
-        });
+        weak.update(app,
+            [serial](OrderTicket& t, gui::Context<OrderTicket>& tcx) { give_up_exit_replacement(t, serial, tcx); });
     });
 }
 
@@ -203,8 +203,9 @@ std::optional<std::string> check_protect_exits(OrderTicket const& ticket, ExitPl
     auto const price = ticket_quote_price(ticket, app);
     if (!price)
         return "There's no last trade for " + protect->position.symbol + " to check the exits against";
-    core::PositionContext const context { .mark = price, .symbol = protect->position.symbol,
-        .quantity = position->quantity };
+    core::PositionContext const context {
+        .mark = price, .symbol = protect->position.symbol, .quantity = position->quantity
+    };
     auto const issues = core::validate_ticket_order(plan, context);
     if (issues.empty())
         return std::nullopt;

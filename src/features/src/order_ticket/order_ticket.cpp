@@ -3,10 +3,10 @@
 #include <kovex/features/order_ticket/order_ticket.h>
 
 #include <kovex/features/order_ticket/child_contract.h>
-#include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
 #include <kovex/features/order_ticket/exit_replacement.h>
 #include <kovex/features/order_ticket/linked_orders.h>
+#include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
@@ -152,8 +152,8 @@ std::vector<gui::Subscription> subscribe_stores(OrderTicket const& ticket, gui::
         tcx.notify();
     };
     subscriptions.push_back(cx.observe(ticket.stores.positions, target_check));
-    subscriptions.push_back(cx.observe(ticket.stores.orders,
-        [](OrderTicket& t, gui::Entity<app::OrdersStore>, gui::Context<OrderTicket>& tcx) {
+    subscriptions.push_back(cx.observe(
+        ticket.stores.orders, [](OrderTicket& t, gui::Entity<app::OrdersStore>, gui::Context<OrderTicket>& tcx) {
             // The exits being replaced are judged before the target is.
             continue_exit_replacement(t, tcx);
             reset_ticket_if_target_gone(t, tcx);
@@ -231,8 +231,7 @@ gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Wi
 gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return with_filter(
-            kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), price_text_filter);
+        return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), price_text_filter);
     });
 }
 

@@ -74,7 +74,8 @@ constexpr std::size_t result_index = 4;
 
 } // namespace
 
-void set_order_class(OrderTicket& ticket, core::LinkKind order_class, gui::Window& window, gui::Context<OrderTicket>& cx)
+void set_order_class(
+    OrderTicket& ticket, core::LinkKind order_class, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     if (!stage_is_editable(ticket.stage) || protect_target(ticket.target) || order_class == ticket.order_class)
         return;

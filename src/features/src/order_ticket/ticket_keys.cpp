@@ -69,7 +69,8 @@ bool contracts_for_child(LinkedChild const& child)
     return is_option_child(child);
 }
 
-bool arrow_step(OrderTicket& ticket, gui::Keystroke const& keystroke, gui::Window& window, gui::Context<OrderTicket>& cx)
+bool arrow_step(
+    OrderTicket& ticket, gui::Keystroke const& keystroke, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     auto& app = cx.app();
     auto const field = focused_ticket_field(ticket, window, app);

@@ -140,16 +140,16 @@ void apply_placed(
             if (protect_target(ticket.target)) {
                 ticket.notice = "Only part of the exits went in (" + reason + "). Check Orders for what is working.";
             } else {
-                ticket.notice
-                    = "The entry was placed, but its exits weren't (" + reason + "). Protect the position once it fills.";
+                ticket.notice = "The entry was placed, but its exits weren't (" + reason
+                    + "). Protect the position once it fills.";
                 ticket.take_profit_input.enabled = false;
                 ticket.stop_loss_input.enabled = false;
                 clear_linked_children(ticket, window, cx);
             }
         } else {
             auto const members = member_outcomes(placed.report);
-            ticket.notice = partial_group_send_message(members,
-                placed.report.text ? std::optional<std::string_view>(*placed.report.text) : std::nullopt);
+            ticket.notice = partial_group_send_message(
+                members, placed.report.text ? std::optional<std::string_view>(*placed.report.text) : std::nullopt);
             clear_linked_children(ticket, window, cx);
             sync_ticket_subscriptions(ticket, app);
         }
@@ -399,8 +399,8 @@ void send_prepared_order(OrderTicket& ticket, PreparedSubmission submission, gui
     if (!submission.advanced_group)
         ticket.net.send(net::command::PlaceOrder { place_request(submission.draft), id });
     else
-        ticket.net.send(
-            net::command::PlaceAdvancedOrder { core::build_advanced_order_wire(*submission.advanced_group, {}, {}), id });
+        ticket.net.send(net::command::PlaceAdvancedOrder {
+            core::build_advanced_order_wire(*submission.advanced_group, {}, {}), id });
 }
 
 void send_order_update(OrderTicket& ticket, PreparedSubmission submission, gui::Context<OrderTicket>& cx)
@@ -439,9 +439,10 @@ void apply_order_result(
     std::visit(
         [&](auto const& event) {
             using E = std::decay_t<decltype(event)>;
-            if constexpr (std::is_same_v<E, net::event::OrderPreviewResult> || std::is_same_v<E, net::event::OrderPlaced>
-                || std::is_same_v<E, net::event::OrderReplaced>
-                || std::is_same_v<E, net::event::OrderRequestFailed>)
+            if constexpr (
+                std::is_same_v<E,
+                    net::event::
+                        OrderPreviewResult> || std::is_same_v<E, net::event::OrderPlaced> || std::is_same_v<E, net::event::OrderReplaced> || std::is_same_v<E, net::event::OrderRequestFailed>)
                 answered = event.request_id;
         },
         answer);

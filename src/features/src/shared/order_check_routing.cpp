@@ -39,8 +39,7 @@ std::vector<std::string> kept_texts(core::AdvancedOrderIssues const& issues, Kee
 std::vector<std::string> ticket_issue_texts(core::AdvancedOrderIssues issues)
 {
     return kept_texts(issues, [](std::optional<core::GroupRole> order) {
-        return !order
-            || (order->tag != core::GroupRoleTag::TakeProfit && order->tag != core::GroupRoleTag::StopLoss);
+        return !order || (order->tag != core::GroupRoleTag::TakeProfit && order->tag != core::GroupRoleTag::StopLoss);
     });
 }
 

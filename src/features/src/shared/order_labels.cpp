@@ -29,51 +29,35 @@ std::string_view status_phrase(core::OrderStatus status)
 {
     using core::OrderStatus;
     switch (status) {
-    case OrderStatus::Held:
-        return "is held until the parent order fills";
-    case OrderStatus::PartiallyFilled:
-        return "is partly filled";
-    case OrderStatus::Filled:
-        return "filled";
+    case OrderStatus::Held: return "is held until the parent order fills";
+    case OrderStatus::PartiallyFilled: return "is partly filled";
+    case OrderStatus::Filled: return "filled";
     case OrderStatus::Canceled:
-    case OrderStatus::Expired:
-        return "was cancelled";
-    case OrderStatus::Rejected:
-        return "was rejected";
-    case OrderStatus::Unknown:
-        return "went in";
-    default:
-        return "is working";
+    case OrderStatus::Expired: return "was cancelled";
+    case OrderStatus::Rejected: return "was rejected";
+    case OrderStatus::Unknown: return "went in";
+    default: return "is working";
     }
 }
 
 std::string_view type_word(core::OrderType type)
 {
     switch (type) {
-    case core::OrderType::Market:
-        return "Mkt";
-    case core::OrderType::Stop:
-        return "Stp";
-    case core::OrderType::StopLimit:
-        return "Stp Lmt";
-    default:
-        return "Lmt";
+    case core::OrderType::Market: return "Mkt";
+    case core::OrderType::Stop: return "Stp";
+    case core::OrderType::StopLimit: return "Stp Lmt";
+    default: return "Lmt";
     }
 }
 
 std::string_view duration_word(core::TimeInForce time_in_force)
 {
     switch (time_in_force) {
-    case core::TimeInForce::Gtc:
-        return "GTC";
-    case core::TimeInForce::Ioc:
-        return "IOC";
-    case core::TimeInForce::Fok:
-        return "FOK";
-    case core::TimeInForce::Ext:
-        return "EXT";
-    default:
-        return "Day";
+    case core::TimeInForce::Gtc: return "GTC";
+    case core::TimeInForce::Ioc: return "IOC";
+    case core::TimeInForce::Fok: return "FOK";
+    case core::TimeInForce::Ext: return "EXT";
+    default: return "Day";
     }
 }
 
@@ -110,18 +94,12 @@ std::string child_order_label(core::LinkKind kind, std::size_t index)
 std::string order_role_label(core::LinkKind kind, core::GroupRoleTag role, std::size_t index)
 {
     switch (role) {
-    case core::GroupRoleTag::Entry:
-        return "Entry";
-    case core::GroupRoleTag::TakeProfit:
-        return "Take profit";
-    case core::GroupRoleTag::StopLoss:
-        return "Stop loss";
-    case core::GroupRoleTag::Parent:
-        return "Parent";
-    case core::GroupRoleTag::Child:
-        return child_order_label(kind, index);
-    case core::GroupRoleTag::OcoOrder:
-        break;
+    case core::GroupRoleTag::Entry: return "Entry";
+    case core::GroupRoleTag::TakeProfit: return "Take profit";
+    case core::GroupRoleTag::StopLoss: return "Stop loss";
+    case core::GroupRoleTag::Parent: return "Parent";
+    case core::GroupRoleTag::Child: return child_order_label(kind, index);
+    case core::GroupRoleTag::OcoOrder: break;
     }
     return "Order " + std::to_string(std::uint64_t { index } + 1);
 }

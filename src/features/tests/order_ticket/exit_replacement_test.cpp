@@ -72,8 +72,8 @@ struct ProtectRun {
 
     explicit ProtectRun(std::vector<core::OrderRecord> orders)
     {
-        listening = h.app().subscribe<TicketEvent>(
-            h.ticket, [this](gui::Entity<OrderTicket>, TicketEvent const& event, gui::App&) { events.push_back(event); });
+        listening = h.app().subscribe<TicketEvent>(h.ticket,
+            [this](gui::Entity<OrderTicket>, TicketEvent const& event, gui::App&) { events.push_back(event); });
         h.hold({ position("XYZ", 100, 48) });
         h.quote("XYZ", 49.90, 50.10, 50.00);
         h.set_orders(std::move(orders));

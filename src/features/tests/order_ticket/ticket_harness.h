@@ -135,7 +135,9 @@ public:
     // As the main view routes an order answer to the ticket.
     void answer(net::NetEvent event)
     {
-        act([&](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) { apply_order_result(t, event, w, cx); });
+        act([&](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) {
+            apply_order_result(t, event, w, cx);
+        });
     }
 
     void quote(std::string symbol, std::optional<double> bid, std::optional<double> ask,

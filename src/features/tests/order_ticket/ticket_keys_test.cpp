@@ -76,7 +76,8 @@ TEST(HandleTicketKeyDown, ArrowsStepTheFocusedField)
     h.act([](OrderTicket& t, gui::Window& w, auto& cx) { stage_order(t, { .symbol = "XYZ" }, w, cx); });
     h.type_into(h.read().quantity_input, "5");
     auto const press = [&](gui::KeyDownEvent const& event) {
-        return h.act([&](OrderTicket& t, gui::Window& w, auto& cx) { return handle_ticket_key_down(t, event, false, w, cx); });
+        return h.act(
+            [&](OrderTicket& t, gui::Window& w, auto& cx) { return handle_ticket_key_down(t, event, false, w, cx); });
     };
     h.act([](OrderTicket& t, gui::Window& w, auto&) { kit::focus_input(t.quantity_input.read(w.app()), w); });
     EXPECT_TRUE(press(key("up")));

@@ -70,8 +70,8 @@ struct TicketRun {
             options.views.main_view = [view = main_view](app::AppState const&, gui::App&) { return view; };
             if (!through_proxy)
                 return;
-            proxy = std::make_unique<net::testing::CuttingProxy>(app.sandbox.port(),
-                [this](std::string_view method, std::string_view target) {
+            proxy = std::make_unique<net::testing::CuttingProxy>(
+                app.sandbox.port(), [this](std::string_view method, std::string_view target) {
                     return cut_orders.load() && method == "POST" && target == "/v1/orders";
                 });
             options.start_network = [&app, port = proxy->port()] {
@@ -93,16 +93,13 @@ struct TicketRun {
             }))
             return ::testing::AssertionFailure() << "no positions or orders";
         auto& app = run->test.app();
-        ticket = new_order_ticket(TicketServices { app::NetworkPort(state.net),
-                                      net::subscription_handle_new(state.subscriptions),
-                                      { state.market_store, state.balance_store, state.positions_store,
-                                          state.orders_store },
-                                      nullptr },
+        ticket = new_order_ticket(
+            TicketServices { app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions),
+                { state.market_store, state.balance_store, state.positions_store, state.orders_store }, nullptr },
             run->window, app);
         main_view->route = [this](gui::App& a, net::NetEvent const& answer) {
-            ticket.update(a, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
-                apply_order_result(t, answer, run->window, cx);
-            });
+            ticket.update(a,
+                [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { apply_order_result(t, answer, run->window, cx); });
         };
         return ::testing::AssertionSuccess();
     }
@@ -120,7 +117,8 @@ struct TicketRun {
             stage_order(t, { .symbol = symbol, .price = limit, .quantity = 10 }, run->window, cx);
         });
         run->test.run_until_parked();
-        ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { submit_ticket(t, true, run->window, cx); });
+        ticket.update(
+            app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { submit_ticket(t, true, run->window, cx); });
         run->test.run_until_parked();
         return limit;
     }
@@ -161,7 +159,8 @@ TEST(TicketSandbox, ALimitOrderGoesOnceWorksAndFillsThroughTheAccountSocket)
     ASSERT_TRUE(run.run_until([&] {
         auto const mine = orders_of(ticket_run.orders());
         return mine.size() == 1 && mine[0].status == core::OrderStatus::Filled;
-    })) << "the fill arrives through the account socket: " << seen();
+    })) << "the fill arrives through the account socket: "
+        << seen();
     EXPECT_EQ(orders_posted(run.sandbox), before + 1);
 }
 

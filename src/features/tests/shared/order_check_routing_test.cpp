@@ -44,8 +44,8 @@ TEST(FirstIssueForOrder, MatchesTheRoleAndTheNumberOfNumberedRoles)
     EXPECT_EQ(first_issue_for_order({ no_position(), tp }, GroupRole { GroupRoleTag::TakeProfit, 0 }), tp);
     EXPECT_EQ(first_issue_for_order({ no_position() }, GroupRole { GroupRoleTag::Entry, 0 }), std::nullopt);
     auto const second_child = missing_limit(GroupRoleTag::Child, 1);
-    EXPECT_EQ(first_issue_for_order({ missing_limit(GroupRoleTag::Child, 0), second_child },
-                  GroupRole { GroupRoleTag::Child, 1 }),
+    EXPECT_EQ(first_issue_for_order(
+                  { missing_limit(GroupRoleTag::Child, 0), second_child }, GroupRole { GroupRoleTag::Child, 1 }),
         second_child);
     EXPECT_EQ(first_issue_for_order({}, GroupRole { GroupRoleTag::Entry, 0 }), std::nullopt);
 }
@@ -80,9 +80,9 @@ TEST(EntryCellIssues, PutEachIssueOnItsRowOrTheFirst)
     rows[0].id = 10;
     rows[1].id = 11;
     rows[2].id = 12;
-    auto const cells = entry_cell_issues({ missing_limit(GroupRoleTag::Child, 1), missing_limit(GroupRoleTag::Child, 2),
-                                             missing_limit(GroupRoleTag::OcoOrder, 2), missing_limit(GroupRoleTag::Entry),
-                                             no_position() },
+    auto const cells = entry_cell_issues(
+        { missing_limit(GroupRoleTag::Child, 1), missing_limit(GroupRoleTag::Child, 2),
+            missing_limit(GroupRoleTag::OcoOrder, 2), missing_limit(GroupRoleTag::Entry), no_position() },
         rows);
     std::vector<std::uint64_t> ids;
     for (auto const& cell : cells)

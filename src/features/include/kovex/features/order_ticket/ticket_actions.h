@@ -14,7 +14,8 @@
 
 namespace kovex::features::order_ticket {
 
-void set_order_class(OrderTicket& ticket, core::LinkKind order_class, gui::Window& window, gui::Context<OrderTicket>& cx);
+void set_order_class(
+    OrderTicket& ticket, core::LinkKind order_class, gui::Window& window, gui::Context<OrderTicket>& cx);
 void flip_ticket_side(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
 void set_order_type(OrderTicket& ticket, core::OrderType type, gui::Context<OrderTicket>& cx);
 void set_duration_day(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
