@@ -131,7 +131,10 @@ TEST(TicketSandbox, ALimitOrderGoesOnceWorksAndFillsThroughTheAccountSocket)
     auto& run = *ticket_run.run;
     auto const before = orders_posted(run.sandbox);
     ticket_run.place_resting_buy();
-    ASSERT_TRUE(std::holds_alternative<stage::Sending>(ticket_run.read().stage));
+    // Sent at once (its answer may already be in): not refused.
+    ASSERT_FALSE(ticket_run.read().show_field_errors);
+    ASSERT_TRUE(std::holds_alternative<stage::Sending>(ticket_run.read().stage)
+        || std::holds_alternative<stage::Form>(ticket_run.read().stage));
     ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Form>(ticket_run.read().stage); }))
         << "the order is placed";
     EXPECT_FALSE(ticket_run.read().pending_request_id);
