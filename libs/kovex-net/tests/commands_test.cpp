@@ -1,8 +1,11 @@
 // The commands that answer from the REST interface, against the sandbox with a signed-in
 // service: symbol search and names, shared layouts, the chart pages' proxy, orders with their
-// client order ids, and an order whose answer is lost on the way.
+// client order ids (a linked group without an account going for the selected one), and an
+// order whose answer is lost on the way.
 #include "cutting_proxy.h"
 #include "net_harness.h"
+
+#include <kovex/core/linked_orders/advanced_order.h>
 
 #include <gmock/gmock.h>
 
@@ -153,6 +156,27 @@ std::vector<Json> received_bodies(sandbox::Running& sandbox, std::string const& 
         if (request["method"] == "POST" && request["path"] == path)
             bodies.push_back(Json::parse(request["body"].get<std::string>(), nullptr, false));
     return bodies;
+}
+
+TEST_F(SignedIn, ALinkedGroupWithoutAnAccountGoesForTheSelectedOne)
+{
+    core::StagedOrder first;
+    first.symbol = "KVXA";
+    first.quantity = 1;
+    first.side = core::OrderSide::Sell;
+    first.order_type = core::OrderType::Limit;
+    first.limit_price = 9'999;
+    auto second = first;
+    second.order_type = core::OrderType::Stop;
+    second.limit_price.reset();
+    second.stop_price = 1;
+    auto const wire = core::build_advanced_order_wire(core::LinkedGroup { core::Oco { first, second } }, {}, {});
+    auto placed = answer<event::OrderPlaced>(command::PlaceAdvancedOrder { wire, next_request_id() });
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->ok) << placed->error.value_or("");
+    auto const bodies = received_bodies(m_sandbox, "/v1/orders/advanced");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["payload"]["accountId"], m_account);
 }
 
 TEST_F(SignedIn, EveryOrderCarriesAClientOrderIdAndTheServerTakesOneOrderPerId)
