@@ -6,6 +6,7 @@
 #include "ticket_harness.h"
 
 #include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_submit.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,24 @@ TEST(ExitReplacement, GoingBackDropsTheWaitSilently)
     EXPECT_TRUE(run.h.take_sent().empty());
     EXPECT_TRUE(std::holds_alternative<stage::Form>(run.h.read().stage));
     EXPECT_TRUE(run.events.empty());
+}
+
+TEST(ExitReplacement, AReviewedSaveGoesOnTheConfirmAfter300Ms)
+{
+    ProtectRun run({ take_profit(core::OrderStatus::New), stop_loss(core::OrderStatus::New) });
+    run.h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    EXPECT_TRUE(std::holds_alternative<stage::Review>(run.h.read().stage));
+    EXPECT_TRUE(run.h.read().pending_exit_plan);
+    EXPECT_TRUE(run.h.take_sent().empty()) << "a protect is reviewed in the ticket";
+    auto const confirm
+        = [&] { run.h.act([](OrderTicket& t, gui::Window&, auto& cx) { confirm_ticket_review(t, cx); }); };
+    run.h.t.advance_clock(299ms);
+    confirm();
+    EXPECT_TRUE(run.h.take_sent().empty());
+    run.h.t.advance_clock(1ms);
+    confirm();
+    EXPECT_EQ(cancelled_ids(run.h.take_sent()), (std::vector<std::string> { "O-1", "O-2" }));
+    EXPECT_TRUE(std::holds_alternative<stage::CancellingExits>(run.h.read().stage));
 }
 
 } // namespace

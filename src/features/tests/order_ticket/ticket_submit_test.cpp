@@ -4,6 +4,7 @@
 
 #include "ticket_harness.h"
 
+#include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,60 @@ TEST(TicketSubmit, ARefusedSubmitShowsTheFieldMessagesAndSendsNothing)
     EXPECT_TRUE(h.read().show_field_errors);
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
     EXPECT_TRUE(h.take_sent().empty());
+}
+
+TEST(TicketSubmit, ABracketWhoseExitsWereRefusedKeepsTheEntryAndSwitchesTheExitsOff)
+{
+    TicketHarness h;
+    h.quote("XYZ", 12.40, 12.60, 12.50);
+    h.hold({});
+    stage(h, core::OrderType::Limit, "10", "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
+        set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
+        t.order_class = core::LinkKind::Bracket;
+        submit_ticket(t, true, w, cx);
+    });
+    ASSERT_EQ(names(h.take_sent()), std::vector<std::string> { "PlaceAdvancedOrder" });
+    ASSERT_TRUE(h.read().sent_prices);
+    EXPECT_EQ(h.read().sent_prices->reference, 12.5);
+    core::AdvancedOrderOutcome report;
+    report.went_in = true;
+    h.answer(net::event::OrderPlaced {
+        *h.read().pending_request_id, false, "L-1", "The linked order was not accepted.", report });
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+    EXPECT_EQ(
+        h.read().notice, "The entry was placed, but its exits weren't (rejected). Protect the position once it fills.");
+    EXPECT_FALSE(h.read().take_profit_input.enabled);
+    EXPECT_FALSE(h.read().stop_loss_input.enabled);
+    EXPECT_EQ(h.read().order_class, core::LinkKind::Single);
+}
+
+TEST(TicketSubmit, AnUpdateOfAReplacedOrderGoesToTheOrderThatCarriesItNow)
+{
+    TicketHarness h;
+    auto replaced = testing::order_record("O-1", core::OrderStatus::Replaced, "C-1");
+    auto current = testing::order_record("O-2", core::OrderStatus::New, "C-2", "C-1");
+    for (auto* order : { &replaced, &current }) {
+        order->order_type = "LIMIT";
+        order->quantity = 10;
+        order->limit_price = 12;
+    }
+    h.set_orders({ replaced, current });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        load_order_for_update(
+            t, UpdatableOrder { .limit_price = 12, .order_id = "O-1", .symbol = "XYZ", .quantity = 10 }, w, cx);
+    });
+    h.type_into(h.read().price_input, "12.25");
+    h.take_sent();
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, true, w, cx); });
+    auto const sent = h.take_sent();
+    ASSERT_EQ(names(sent), std::vector<std::string> { "ReplaceOrder" });
+    auto const& replace = std::get<net::command::ReplaceOrder>(sent[0]);
+    EXPECT_EQ(replace.request.orig_cl_ord_id, "C-2");
+    EXPECT_FALSE(h.read().sent_prices);
+    h.answer(net::event::OrderReplaced { replace.request_id, true, "O-3", std::nullopt });
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
 }
 
 } // namespace
