@@ -4,6 +4,7 @@
 
 #include "ticket_harness.h"
 
+#include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 
@@ -271,6 +272,39 @@ TEST(TicketSubmit, AnUpdateOfAReplacedOrderGoesToTheOrderThatCarriesItNow)
     EXPECT_FALSE(h.read().sent_prices);
     h.answer(net::event::OrderReplaced { replace.request_id, true, "O-3", std::nullopt });
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+}
+
+TEST(TicketSubmit, ALinkedGroupIsReviewedInTheTicketAndItsPartialSendIsTold)
+{
+    TicketHarness h;
+    h.quote("XYZ", 12.40, 12.60, 12.50);
+    h.hold({});
+    h.set_orders({});
+    stage(h, core::OrderType::Limit, "10", "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Oto, w, cx); });
+    ASSERT_EQ(h.read().linked_children.size(), 1u);
+    h.type_into(h.read().linked_children[0].quantity_input, "10");
+    h.type_into(h.read().linked_children[0].price_input, "13");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    ASSERT_TRUE(std::holds_alternative<stage::Review>(h.read().stage));
+    EXPECT_TRUE(h.take_sent().empty()) << "no server preview for a linked group";
+    h.t.advance_clock(300ms);
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { confirm_ticket_review(t, cx); });
+    ASSERT_EQ(names(h.take_sent()), std::vector<std::string> { "PlaceAdvancedOrder" });
+
+    core::AdvancedOrderOutcome report;
+    report.went_in = true;
+    report.orders = {
+        { core::GroupRole { core::GroupRoleTag::Parent, 0 }, "XYZ", std::nullopt, core::OrderStatus::New },
+        { core::GroupRole { core::GroupRoleTag::Child, 0 }, "XYZ", "Price out of band.", core::OrderStatus::Rejected }
+    };
+    h.answer(net::event::OrderPlaced { *h.read().pending_request_id, false, "L-1", "Partly placed", report });
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+    EXPECT_EQ(h.read().notice,
+        "Parent order is working; child order 1 was rejected: Price out of band. Check Orders for what is working "
+        "before sending it again.");
+    EXPECT_EQ(h.read().order_class, core::LinkKind::Single);
+    EXPECT_TRUE(h.read().linked_children.empty());
 }
 
 } // namespace
