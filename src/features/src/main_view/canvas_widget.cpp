@@ -64,6 +64,8 @@ bool canvas_widget_cacheable(CanvasWidget const& widget)
 
 std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui::App& app)
 {
+    if (auto const* pending = std::get_if<PendingWidget>(&widget))
+        return *pending->symbol ? trimmed_symbol(**pending->symbol) : std::nullopt;
     auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget);
     if (!news)
         return std::nullopt;
@@ -77,9 +79,25 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
 
 void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbol, gui::App& app)
 {
+    if (auto const* pending = std::get_if<PendingWidget>(&widget)) {
+        if (core::panel_kind_linkable(pending->kind)) {
+            *pending->symbol = std::string(symbol);
+            app.notify(pending->body.entity_id());
+        }
+        return;
+    }
     if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
         news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
             news::apply_fed_symbol_to_news(view, symbol, cx);
+        });
+}
+
+void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
+    std::vector<net::SymbolSearchResult> const& results, gui::App& app)
+{
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
+        news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
+            news::news_symbol_search_results(view, query, results, cx);
         });
 }
 

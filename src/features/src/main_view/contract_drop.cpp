@@ -1,12 +1,18 @@
 // The tint and the drop of an option contract on a workspace widget.
 #include <kovex/features/main_view/contract_drop.h>
 
+#include <kovex/core/option_symbol.h>
+#include <kovex/core/text.h>
+#include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/kit/prim/notification.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
+#include <kovex/storage/stores.h>
+#include <kovex/storage/workspace/canvas_layout_file.h>
 
 namespace kovex::features {
 
@@ -18,6 +24,12 @@ std::string refused_widget_name(core::PanelKind kind)
     if (kind == core::PanelKind::OptionChain)
         return "the Option Chain";
     return std::string(panel_title(kind));
+}
+
+void save_canvas_layout_now(MainView const& view)
+{
+    if (view.files)
+        storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
 }
 
 } // namespace
@@ -49,13 +61,58 @@ void drop_symbol_on_widget(
     // A contract dropped back on the option chain it came from is no drop.
     if (canvas_widget_view(*widget).entity_id() == drag.owner)
         return;
+    auto& app = cx.app();
     auto const kind = canvas_widget_kind(*widget);
     if (!takes_option_contracts(kind)) {
-        push_warning_in_window(window, option_contract_refusal(kind), cx.app());
+        push_warning_in_window(window, option_contract_refusal(kind), app);
         return;
     }
-    // The kinds that take a contract (watchlist, chart, active trader, time and sales, level 2,
-    // order entry) have no view built yet to take it: their empty body ignores the drop.
+    auto const* canvas = std::get_if<widget_ref::Canvas>(&ref);
+    switch (kind) {
+    case core::PanelKind::Chart:
+    case core::PanelKind::TimeSales: {
+        // The contract itself, on the target alone: its link group does not follow.
+        canvas_widget_set_symbol(*widget, *drag.symbol, app);
+        if (canvas) {
+            core::canvas_set_symbol(view.canvas, canvas->window, *drag.symbol);
+            save_canvas_layout_now(view);
+        }
+        break;
+    }
+    case core::PanelKind::ActiveTrader:
+    case core::PanelKind::Level2: {
+        // The market feed has no book for a contract: its underlying instead.
+        auto const shown = contract_drop_underlying(*drag.symbol, drag.underlying);
+        if (shown.empty())
+            return;
+        set_widget_symbol(view, ref, shown, app);
+        if (canvas && core::canvas_set_symbol(view.canvas, canvas->window, shown))
+            save_canvas_layout_now(view);
+        kit::push_notification(window, kit::info_notification(contract_underlying_notice(kind, shown)), app);
+        break;
+    }
+    default:
+        // The watchlist and the order entry add the contract through their views, which the
+        // workspace does not hold yet: their stand-ins ignore the drop.
+        break;
+    }
+    cx.notify();
+}
+
+std::string contract_drop_underlying(std::string_view contract, std::optional<std::string> const& underlying)
+{
+    if (underlying) {
+        auto const given = core::trim(*underlying);
+        if (!given.empty())
+            return core::ascii_upper(given);
+    }
+    return core::underlying_symbol(core::trim(contract));
+}
+
+std::string contract_underlying_notice(core::PanelKind kind, std::string_view shown)
+{
+    return std::string(kind == core::PanelKind::Level2 ? "Level 2" : "Active Trader") + " shows " + std::string(shown)
+        + ": the market feed has no order book for option contracts.";
 }
 
 } // namespace kovex::features

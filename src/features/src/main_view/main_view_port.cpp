@@ -9,9 +9,11 @@
 #include <kovex/features/main_view/canvas_tab_strip_actions.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
+#include <kovex/features/main_view/layout_import.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
+#include <kovex/features/main_view/symbol_feeds.h>
 #include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_views.h>
 
@@ -109,15 +111,27 @@ void MainViewHolder::show_dock_widget(gui::App& app, int panel_kind)
 
 void MainViewHolder::feed_primary_views(gui::App& app, std::string const& symbol)
 {
-    m_view.update(app, [&](MainView& view, gui::Context<MainView>&) { view.primary_symbol = symbol; });
-    auto const& view = m_view.read(app);
-    for (auto const& [kind, widget] : view.primaries)
-        canvas_widget_set_symbol(widget, symbol, app);
+    m_view.update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { features::feed_primary_views(view, symbol, cx); });
 }
 
 void MainViewHolder::feed_primary_symbol(gui::App& app, std::string const& symbol)
 {
-    feed_primary_views(app, symbol);
+    m_view.update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { feed_primary_views_without_charts(view, symbol, cx); });
+}
+
+void MainViewHolder::route_search_results(
+    gui::App& app, std::string const& query, std::vector<net::SymbolSearchResult> const& results)
+{
+    m_view.update(app,
+        [&](MainView& view, gui::Context<MainView>& cx) { route_symbol_search_results(view, query, results, cx); });
+}
+
+app::LayoutImportAnswer MainViewHolder::import_shared_layout(gui::App& app, net::event::LayoutImported const& layout)
+{
+    return m_view.update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { return apply_imported_layout(view, layout.body, cx); });
 }
 
 void MainViewHolder::layout_import_failed(gui::App& app)

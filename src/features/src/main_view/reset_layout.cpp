@@ -3,13 +3,33 @@
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_layout.h>
+#include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/widget_views.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
+#include <optional>
 #include <vector>
 
 namespace kovex::features {
+
+namespace {
+
+// Pop-outs of the widgets the reset replaces come back into the main window first, collected
+// before any is brought back; a pop-out holds only its place in the set until pop-out windows
+// have windows of their own.
+void bring_back_popouts_where(MainView& view, auto&& taken)
+{
+    std::vector<WidgetRef> back;
+    for (auto const& ref : view.popouts)
+        if (taken(ref))
+            back.push_back(ref);
+    for (auto const& ref : back)
+        view.popouts.erase(ref);
+}
+
+} // namespace
 
 void prune_chart_slots(MainView const& view)
 {
@@ -35,12 +55,24 @@ void reset_workspace_layout(MainView& view, gui::Context<MainView>& cx)
         view.focus_dirty = true;
     }
     if (view.mode == core::WorkspaceMode::Canvas) {
-        // No canvas viewport is drawn yet, so none was recorded.
-        core::reset_canvas_tab(view.canvas, main_view_font_scale(view), std::nullopt);
+        // The primary widgets and every window of the shown tab: the reset drops those windows,
+        // so a pop-out of one would be left showing a widget that is gone.
+        bring_back_popouts_where(view, [&](WidgetRef const& ref) {
+            if (std::holds_alternative<widget_ref::Primary>(ref))
+                return true;
+            auto const* canvas = std::get_if<widget_ref::Canvas>(&ref);
+            return canvas && widget_ref_live(view, ref);
+        });
+        std::optional<core::CanvasArea> area;
+        if (auto const size = canvas_viewport_size(view))
+            area = core::CanvasArea { size->width, size->height };
+        core::reset_canvas_tab(view.canvas, main_view_font_scale(view), area);
         if (view.files)
             storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
         prune_chart_slots(view);
     } else {
+        bring_back_popouts_where(
+            view, [](WidgetRef const& ref) { return std::holds_alternative<widget_ref::Dock>(ref); });
         auto const instances = view.dock.next_instance;
         view.dock = core::default_dock_layout();
         view.dock.next_instance = instances;

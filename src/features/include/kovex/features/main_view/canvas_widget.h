@@ -16,10 +16,12 @@
 #include <gui/view.h>
 #include <gui/window.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace kovex::features {
 
@@ -29,9 +31,12 @@ struct EmptyWidgetBody {
 };
 
 // A kind whose view is not built yet, with the view that stands in its body.
+// It keeps the symbol the workspace gave a kind that shows one, so that feeds, drops and link
+// groups reach it as they will reach the kind's view; copies of the widget share it.
 struct PendingWidget {
     core::PanelKind kind { core::PanelKind::Watchlist };
     gui::AnyView body;
+    std::shared_ptr<std::optional<std::string>> symbol { std::make_shared<std::optional<std::string>>() };
 };
 
 using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
@@ -47,10 +52,15 @@ gui::AnyView canvas_widget_view(CanvasWidget const& widget);
 bool canvas_widget_cacheable(CanvasWidget const& widget);
 
 // The symbol the widget shows, none when it shows none or it trims to nothing: the news widget's
-// fed symbol, else the first of its symbols.
+// fed symbol, else the first of its symbols; a pending widget's kept symbol.
 std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui::App& app);
-// Passes a symbol to the view (the news widget takes it as its fed symbol).
+// Passes a symbol to the view (the news widget takes it as its fed symbol, a pending widget of a
+// kind that shows a symbol keeps it).
 void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbol, gui::App& app);
+// Hands an answer of the symbol search to the view's own search, which keeps it only when it is
+// the answer to its own query.
+void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
+    std::vector<net::SymbolSearchResult> const& results, gui::App& app);
 // Tells the view whether it holds the keyboard lock. None of the views built so far reacts.
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app);
 // Gives the view the canvas zoom it is drawn at; only views that lay out by pixels take it (the

@@ -30,6 +30,9 @@ public:
     void show_dock_widget(gui::App& app, int panel_kind) override;
     void feed_primary_views(gui::App& app, std::string const& symbol) override;
     void feed_primary_symbol(gui::App& app, std::string const& symbol) override;
+    void route_search_results(
+        gui::App& app, std::string const& query, std::vector<net::SymbolSearchResult> const& results) override;
+    app::LayoutImportAnswer import_shared_layout(gui::App& app, net::event::LayoutImported const& layout) override;
     void layout_import_failed(gui::App& app) override;
     void apply_shell_state(gui::App& app, bool settings_visible, bool overlay_open) override;
     void redraw(gui::App& app) override;

@@ -1,0 +1,19 @@
+# Files of the main view's feeds, searches and imports: a chosen symbol handed to the primary
+# widgets, symbol search answers routed to every widget's search, and a shared layout imported
+# by its share code, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/main_view/layout_import.cpp
+    src/main_view/symbol_feeds.cpp
+)
+set(KOVEX_MAIN_VIEW_FEEDS_TESTS
+    tests/main_view/workspace_feeds_test.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_FEEDS_TESTS})
+
+# The workspace tests draw the signed-in window of the application core's harness (see
+# main_view.cmake).
+set_property(SOURCE ${KOVEX_MAIN_VIEW_FEEDS_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_MAIN_VIEW_FEEDS_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")

@@ -1,0 +1,301 @@
+// What reaches the workspace's widgets from outside them, in the signed-in window of the real main
+// view: a symbol chosen in the title bar's search and the order it reaches the primary widgets in,
+// an option contract dropped on each kind, a widget joining a link colour alone, a shared layout
+// arriving by its share code, and the reset of the shown workspace with widgets popped out.
+#include "canvas_harness.h"
+
+#include <kovex/core/workspace/canvas_operations.h>
+#include <kovex/core/workspace/dock_layout.h>
+#include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/contract_drop.h>
+#include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/widget_views.h>
+#include <kovex/kit/prim/root.h>
+
+#include <gui/elements/div.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features {
+namespace {
+
+using core::PanelKind;
+using testing::canvas_saves;
+using testing::canvas_window;
+using testing::opened_on_canvas;
+using testing::stored_canvas;
+using testing::Workspace;
+
+constexpr char const* contract = "AAPL240315C00150000";
+
+// A stand-in body whose redraw requests the test hears.
+struct HeardBody {
+    gui::AnyElement render(gui::Window&, gui::Context<HeardBody>&) { return gui::AnyElement(gui::div().size_full()); }
+};
+
+std::vector<std::string> notices(Workspace& w)
+{
+    std::vector<std::string> texts;
+    auto const root = kit::root_of(w.window(), w.app());
+    for (auto const& shown : root->read(w.app()).notification_list.read(w.app()).notifications)
+        texts.push_back(shown.read(w.app()).message.value_or(""));
+    return texts;
+}
+
+std::optional<std::string> symbol_of(Workspace& w, WidgetRef const& ref)
+{
+    return widget_current_symbol(w.view(), ref, w.app());
+}
+
+void drop(Workspace& w, WidgetRef const& ref, std::optional<std::string> underlying = std::nullopt)
+{
+    ContractDrag const drag { std::make_shared<std::string const>(contract), std::move(underlying), {} };
+    w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+        drop_symbol_on_widget(v, ref, drag, window, cx);
+    });
+}
+
+TEST(WorkspaceFeeds, AChosenSymbolReachesTheSymbolFollowersInOrderAndLeavesTheOthers)
+{
+    Workspace w;
+    w.sign_in();
+    std::vector<PanelKind> heard;
+    std::vector<gui::Subscription> listening;
+    for (auto const kind : core::all_panel_kinds) {
+        if (kind == PanelKind::News || kind == PanelKind::Positions || kind == PanelKind::AccountDetails)
+            continue;
+        auto body = w.app().new_entity(HeardBody {});
+        listening.push_back(
+            w.app().observe(body, [&heard, kind](gui::Entity<HeardBody>, gui::App&) { heard.push_back(kind); }));
+        w.update([&](MainView& v, gui::Context<MainView>&) {
+            v.primaries.insert_or_assign(kind, PendingWidget { kind, gui::AnyView(body) });
+        });
+    }
+    auto const news_before = symbol_of(w, widget_ref::Primary { PanelKind::News });
+    auto const groups_before = w.view().link_symbols;
+    auto port = w.harness->read().views.main_view;
+
+    port->feed_primary_views(w.app(), "MSFT");
+    w.test().run_until_parked();
+    EXPECT_EQ(heard,
+        (std::vector<PanelKind> { PanelKind::OptionChain, PanelKind::Chart, PanelKind::OrderEntry,
+            PanelKind::ActiveTrader, PanelKind::TimeSales, PanelKind::Level2 }));
+    for (auto const kind : heard)
+        EXPECT_EQ(symbol_of(w, widget_ref::Primary { kind }), "MSFT") << panel_kind_name(kind);
+    EXPECT_FALSE(symbol_of(w, widget_ref::Primary { PanelKind::Watchlist })) << "the watchlist is not fed";
+    EXPECT_EQ(symbol_of(w, widget_ref::Primary { PanelKind::News }), news_before) << "nor the news";
+    EXPECT_EQ(w.view().link_symbols, groups_before) << "the link groups keep their symbols";
+    EXPECT_EQ(w.view().primary_symbol, "MSFT");
+
+    heard.clear();
+    port->feed_primary_symbol(w.app(), "NVDA");
+    w.test().run_until_parked();
+    EXPECT_EQ(heard,
+        (std::vector<PanelKind> { PanelKind::OptionChain, PanelKind::OrderEntry, PanelKind::ActiveTrader,
+            PanelKind::TimeSales, PanelKind::Level2 }))
+        << "the symbol waiting at sign-in skips the chart";
+    EXPECT_EQ(symbol_of(w, widget_ref::Primary { PanelKind::Chart }), "MSFT");
+}
+
+TEST(WorkspaceFeeds, ADroppedContractIsShownRefusedOrTurnedIntoItsUnderlyingByKind)
+{
+    Workspace w;
+    w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        v.dock.links[{ PanelKind::Chart, 0 }] = core::link_color_index(core::LinkColor::Blue);
+        v.dock.links[{ PanelKind::TimeSales, 0 }] = core::link_color_index(core::LinkColor::Blue);
+        set_widget_symbol(v, widget_ref::Primary { PanelKind::TimeSales }, "QQQ", cx.app());
+    });
+    struct Case {
+        PanelKind kind;
+        std::optional<std::string> underlying;
+        std::optional<std::string> shown;
+        std::optional<std::string> notice;
+    };
+    for (auto const& [kind, underlying, shown, notice] : std::vector<Case> {
+             { PanelKind::Positions, std::nullopt, std::nullopt,
+                 "Option contracts can't be opened in Positions. Drop it on a Chart, Time & Sales, Level 2, Active "
+                 "Trader, Watchlist or Order Entry." },
+             { PanelKind::Level2, std::nullopt, "AAPL",
+                 "Level 2 shows AAPL: the market feed has no order book for option contracts." },
+             { PanelKind::ActiveTrader, std::string(" spy "), "SPY",
+                 "Active Trader shows SPY: the market feed has no order book for option contracts." },
+             { PanelKind::Chart, std::string("AAPL"), contract, std::nullopt },
+         }) {
+        auto const before = notices(w).size();
+        drop(w, widget_ref::Primary { kind }, underlying);
+        auto const after = notices(w);
+        if (notice) {
+            ASSERT_EQ(after.size(), before + 1) << panel_kind_name(kind);
+            EXPECT_EQ(after.back(), *notice);
+        } else {
+            EXPECT_EQ(after.size(), before) << panel_kind_name(kind);
+        }
+        EXPECT_EQ(symbol_of(w, widget_ref::Primary { kind }), shown) << panel_kind_name(kind);
+    }
+    EXPECT_EQ(symbol_of(w, widget_ref::Primary { PanelKind::TimeSales }), "QQQ")
+        << "the chart's link group does not follow the contract";
+    EXPECT_FALSE(w.view().link_symbols[core::link_color_index(core::LinkColor::Blue)]);
+}
+
+TEST(WorkspaceFeeds, ACanvasChartRewritesCanvasJsonForEveryDropAndALevel2OnlyWhenItsSymbolChanges)
+{
+    Workspace w(opened_on_canvas(
+        { canvas_window(1, PanelKind::Chart, 0, 0, 600, 400), canvas_window(2, PanelKind::Level2, 620, 0, 300, 400) }));
+    w.sign_in();
+    canvas_saves(w);
+    drop(w, widget_ref::Canvas { 1 });
+    EXPECT_EQ(canvas_saves(w), 1u);
+    EXPECT_EQ(stored_canvas(w).symbols.at(1), contract);
+    drop(w, widget_ref::Canvas { 1 });
+    EXPECT_EQ(canvas_saves(w), 1u) << "the same symbol is written again";
+
+    drop(w, widget_ref::Canvas { 2 });
+    EXPECT_EQ(canvas_saves(w), 1u);
+    EXPECT_EQ(stored_canvas(w).symbols.at(2), "AAPL");
+    drop(w, widget_ref::Canvas { 2 });
+    EXPECT_EQ(canvas_saves(w), 0u) << "it already showed the underlying";
+    EXPECT_EQ(symbol_of(w, widget_ref::Canvas { 2 }), "AAPL");
+}
+
+TEST(WorkspaceFeeds, AContractWindowJoiningAColourAloneKeepsItsContractAndGivesTheGroupItsRoot)
+{
+    Workspace w(opened_on_canvas({ canvas_window(1, PanelKind::Chart, 0, 0, 600, 400),
+        canvas_window(2, PanelKind::TimeSales, 620, 0, 300, 400) }));
+    w.update([](MainView& v, gui::Context<MainView>&) { v.canvas.symbols[1] = contract; });
+    w.sign_in();
+    ASSERT_EQ(symbol_of(w, widget_ref::Canvas { 1 }), contract);
+    canvas_saves(w);
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        set_widget_link_color(v, widget_ref::Canvas { 1 }, core::LinkColor::Blue, cx);
+    });
+    EXPECT_EQ(symbol_of(w, widget_ref::Canvas { 1 }), contract) << "it keeps the contract";
+    EXPECT_EQ(w.view().link_symbols[core::link_color_index(core::LinkColor::Blue)], "AAPL");
+    EXPECT_EQ(canvas_saves(w), 1u);
+    EXPECT_EQ(stored_canvas(w).windows.at(0).group, core::LinkColor::Blue);
+
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        set_widget_link_color(v, widget_ref::Canvas { 2 }, core::LinkColor::Blue, cx);
+    });
+    EXPECT_EQ(symbol_of(w, widget_ref::Canvas { 2 }), "AAPL") << "the second member receives the root";
+}
+
+TEST(WorkspaceFeeds, AResetBringsBackThePopOutsOfTheWidgetsItReplacesAndNoOthers)
+{
+    Workspace w(opened_on_canvas(
+        { canvas_window(1, PanelKind::News, 0, 0, 400, 400), canvas_window(2, PanelKind::Chart, 420, 0, 600, 400) }));
+    w.sign_in();
+    WidgetRef const primary = widget_ref::Primary { PanelKind::Chart };
+    WidgetRef const window = widget_ref::Canvas { 2 };
+    WidgetRef const elsewhere = widget_ref::Canvas { 99 };
+    WidgetRef const instance = widget_ref::Dock { { PanelKind::Chart, 3 } };
+    w.update([&](MainView& v, gui::Context<MainView>& cx) {
+        v.popouts = { primary, window, elsewhere, instance };
+        reset_workspace_layout(v, cx);
+    });
+    EXPECT_EQ(w.view().popouts, (std::set<WidgetRef> { elsewhere, instance }))
+        << "the primary widgets and the shown tab's windows come back; another tab's and the dock's stay";
+
+    w.update([&](MainView& v, gui::Context<MainView>& cx) {
+        v.mode = core::WorkspaceMode::Dock;
+        v.canvas.mode = v.mode;
+        v.popouts.insert(primary);
+        v.dock.next_instance = 5;
+        reset_workspace_layout(v, cx);
+    });
+    EXPECT_EQ(w.view().popouts, (std::set<WidgetRef> { elsewhere, primary })) << "the dock's instances come back";
+    EXPECT_EQ(w.view().dock.next_instance, 5u) << "the next chart is instance 6";
+}
+
+TEST(WorkspaceFeeds, ACanvasResetFitsTheDefaultWindowsToTheViewportItWasDrawnIn)
+{
+    Workspace w(opened_on_canvas({ canvas_window(1, PanelKind::News, 0, 0, 400, 400) }));
+    w.sign_in();
+    ASSERT_TRUE(canvas_viewport_size(w.view()));
+    auto expected = w.view().canvas;
+    auto const size = *canvas_viewport_size(w.view());
+    core::reset_canvas_tab(expected, 1, core::CanvasArea { size.width, size.height });
+    w.update([](MainView& v, gui::Context<MainView>& cx) { reset_workspace_layout(v, cx); });
+    EXPECT_EQ(w.view().canvas.zoom, expected.zoom);
+    EXPECT_EQ(w.view().canvas.pan_x, expected.pan_x);
+    EXPECT_EQ(w.view().canvas.windows, expected.windows);
+}
+
+// A board of the web application: a chart and a watch list in blue, the chart inside a group,
+// and one widget the desktop has no counterpart of.
+constexpr char const* shared_board = R"({"workspaceName":"Morning","shapes":[
+    {"id":"g1","type":"group","x":100,"y":50},
+    {"id":"s1","type":"trade-chart","x":0,"y":0,"parentId":"g1","props":{"w":800,"h":500,"tag":"blue","symbol":"kvxa"}},
+    {"id":"s2","type":"watch-list","x":920,"y":50,"props":{"w":300,"h":500,"tag":"blue","symbol":"brkt"}},
+    {"id":"s3","type":"earnings-calendar","x":0,"y":600}]})";
+
+TEST(WorkspaceFeeds, AnImportedLayoutOpensInANewCanvasTabFittedWithItsGroupsSymbol)
+{
+    Workspace w;
+    w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        v.import_in_flight = true;
+        v.layout_import_open = true;
+    });
+    w.harness->deliver(net::event::LayoutImported { std::string(shared_board) });
+    w.redraw();
+    auto const& view = w.view();
+    EXPECT_FALSE(view.import_in_flight);
+    EXPECT_FALSE(view.layout_import_open);
+    EXPECT_EQ(view.mode, core::WorkspaceMode::Canvas) << "the dock gave way to the canvas";
+    ASSERT_EQ(view.canvas.tabs.size(), 2u);
+    EXPECT_EQ(view.canvas.active_tab, 1u);
+    EXPECT_EQ(view.canvas.tabs.back().name, "Morning");
+    ASSERT_EQ(view.canvas.windows.size(), 2u);
+    EXPECT_EQ(view.canvas.windows[0].kind, PanelKind::Chart);
+    EXPECT_EQ(view.canvas.windows[0].x, 100);
+    EXPECT_EQ(view.canvas.symbols.at(view.canvas.windows[0].id), "KVXA");
+    EXPECT_EQ(view.link_symbols[core::link_color_index(core::LinkColor::Blue)], "KVXA") << "the first blue window's";
+    EXPECT_LE(view.canvas.zoom, 1.0f);
+    EXPECT_EQ(stored_canvas(w).tabs.size(), 2u) << "canvas.json holds the new tab";
+    auto const shown = notices(w);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "\u201cMorning\u201d opened in a new tab. 1 widget not yet on desktop was left out.");
+}
+
+TEST(WorkspaceFeeds, AnImportIsRefusedAtFiveTabsAndForABoardWithoutDesktopWidgets)
+{
+    Workspace w;
+    w.sign_in();
+    struct Case {
+        std::string board;
+        std::string notice;
+    };
+    auto const before = w.view().canvas;
+    for (auto const& [board, notice] : std::vector<Case> {
+             { "not json", "Couldn't import the layout: That share code isn't a valid layout" },
+             { R"({"shapes":[]})", "Couldn't import the layout: The layout has no widgets" },
+             { R"({"shapes":[{"type":"earnings-calendar","x":0,"y":0},{"type":"x","x":0,"y":0}]})",
+                 "Couldn't import the layout: None of the layout's 2 widgets are available on desktop yet" },
+         }) {
+        w.update([](MainView& v, gui::Context<MainView>&) { v.import_in_flight = true; });
+        w.harness->deliver(net::event::LayoutImported { board });
+        w.redraw();
+        EXPECT_FALSE(w.view().import_in_flight);
+        ASSERT_FALSE(notices(w).empty());
+        EXPECT_EQ(notices(w).back(), notice);
+    }
+    EXPECT_EQ(w.view().canvas, before) << "the canvas is not changed";
+
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        while (core::add_canvas_tab(v.canvas, std::nullopt)) { }
+    });
+    ASSERT_EQ(w.view().canvas.tabs.size(), 5u);
+    w.harness->deliver(net::event::LayoutImported { std::string(shared_board) });
+    w.redraw();
+    EXPECT_EQ(
+        notices(w).back(), "Couldn't import the layout: You have 5 canvas tabs open. Close one to import a layout.");
+    EXPECT_EQ(w.view().canvas.tabs.size(), 5u);
+}
+
+} // namespace
+} // namespace kovex::features
