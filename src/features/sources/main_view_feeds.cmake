@@ -1,12 +1,16 @@
 # Files of the main view's feeds, searches and imports: a chosen symbol handed to the primary
-# widgets, symbol search answers routed to every widget's search, and a shared layout imported
-# by its share code, relative to src/features.
+# widgets, the widget search and its answers routed to every widget's search, and a shared layout
+# imported by its share code, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/layout_import.cpp
     src/main_view/symbol_feeds.cpp
+    src/main_view/widget_symbol_search.cpp
+    src/shared/widget_search.cpp
+    src/shared/widget_search_render.cpp
 )
 set(KOVEX_MAIN_VIEW_FEEDS_TESTS
     tests/main_view/workspace_feeds_test.cpp
+    tests/main_view/widget_search_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_FEEDS_TESTS})
 

@@ -78,6 +78,12 @@ std::string type_label(std::string_view type)
 
 } // namespace
 
+std::vector<gui::BoxShadow> large_popover_shadow()
+{
+    auto const shade = gui::black().opacity(0.1f);
+    return { gui::BoxShadow { shade, { 0, 10 }, 15, -3 }, gui::BoxShadow { shade, { 0, 4 }, 6, -4 } };
+}
+
 gui::Div popover_surface(gui::App& app)
 {
     auto surface = column_box();

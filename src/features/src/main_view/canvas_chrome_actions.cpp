@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/canvas_placement.h>
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
 
 namespace kovex::features {
 
@@ -70,6 +71,10 @@ CanvasChromeActions canvas_chrome_actions()
     actions.close_window = [](MainView& view, std::uint64_t id, gui::Window&, gui::Context<MainView>& cx) {
         close_canvas_window(view, id, cx);
     };
+    actions.toggle_symbol_search
+        = [](MainView& view, std::uint64_t id, gui::Window& window, gui::Context<MainView>& cx) {
+              toggle_widget_symbol_search(view, widget_ref::Canvas { id }, window, cx);
+          };
     return actions;
 }
 

@@ -31,9 +31,19 @@ gui::AnyElement EmptyWidgetBody::render(gui::Window&, gui::Context<EmptyWidgetBo
     return gui::AnyElement(gui::div().size_full());
 }
 
+bool kind_has_widget_search(core::PanelKind kind)
+{
+    using enum core::PanelKind;
+    return kind == OptionChain || kind == Chart || kind == ActiveTrader || kind == TimeSales || kind == Level2
+        || kind == OrderEntry;
+}
+
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app)
 {
-    return PendingWidget { kind, gui::AnyView(app.new_entity(EmptyWidgetBody {})) };
+    PendingWidget pending { kind, gui::AnyView(app.new_entity(EmptyWidgetBody {})) };
+    if (kind_has_widget_search(kind))
+        pending.search = std::make_shared<PendingSearch>();
+    return pending;
 }
 
 core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
@@ -98,6 +108,11 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
     if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
         news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
             news::news_symbol_search_results(view, query, results, cx);
+        });
+    if (auto const* pending = std::get_if<PendingWidget>(&widget);
+        pending && pending->search && pending->search->search)
+        pending->search->search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
+            set_widget_search_results(search, query, results, cx);
         });
 }
 

@@ -7,6 +7,7 @@
 #include <kovex/features/main_view/dock_presets_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -69,12 +70,6 @@ DockPresetsPanel open_panel(DockPresetsHost host, gui::Window& window, PresetsCo
             on_name_input(p, event, pcx);
         }));
     return panel;
-}
-
-std::vector<gui::BoxShadow> large_shadow()
-{
-    auto const shade = gui::black().opacity(0.1f);
-    return { gui::BoxShadow { shade, { 0, 10 }, 15, -3 }, gui::BoxShadow { shade, { 0, 4 }, 6, -4 } };
 }
 
 gui::Div header(DockPresetsPanel const& panel, gui::App& app)
@@ -210,7 +205,7 @@ gui::AnyElement render_dock_presets_popover(
         .border(gui::px(1))
         .border_color(role(&ThemePalette::border, app))
         .rounded(gui::px(6))
-        .shadow(large_shadow())
+        .shadow(kit::large_popover_shadow())
         .occlude()
         .on_mouse_down_out([self](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
             self.update(a, [](DockPresetsPanel& p, PresetsContext& cx) { dismiss_dock_presets_outside(p, cx); });

@@ -90,9 +90,10 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
     }
     news::NewsViewStores news_stores { view.stores.market, view.stores.watchlists, view.stores.positions,
         view.files ? &view.files->prefs_store() : nullptr };
-    view.primaries.emplace(PanelKind::News,
-        news::new_news_view(app, primary_subscriber(view, PanelKind::News), news_stores, std::string("dock"),
-            view.symbol, window, app::program_clock(app)));
+    auto news = news::new_news_view(app, primary_subscriber(view, PanelKind::News), news_stores, std::string("dock"),
+        view.symbol, window, app::program_clock(app));
+    attach_workspace_news_search(news, view.net, window, app);
+    view.primaries.emplace(PanelKind::News, std::move(news));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/storage/stores.h>
 
 namespace kovex::features {
@@ -30,6 +31,15 @@ gui::Subscription follow_news_symbol(
             gui::Context<MainView>& vcx) { propagate_widget_symbol(view, ref, picked.symbol, vcx); });
 }
 
+void attach_workspace_news_search(
+    gui::Entity<news::NewsView> const& news, app::NetworkPort const& net, gui::Window& window, gui::App& app)
+{
+    auto search = new_news_widget_search(news, net, window, app);
+    news.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& ncx) {
+        news::attach_news_symbol_search(v, std::move(search), ncx);
+    });
+}
+
 gui::Entity<positions::PositionsView> new_positions_widget(
     MainView const& view, app::MarketDataSubscription subscriber, gui::App& app)
 {
@@ -54,6 +64,7 @@ CreatedWidget new_canvas_widget(
         auto news = news::new_news_view(
             app, created.subscriber, stores, news_prefs_key(ref), view.symbol, window, app::program_clock(app));
         created.observers.push_back(follow_news_symbol(news, ref, cx));
+        attach_workspace_news_search(news, view.net, window, app);
         created.widget = std::move(news);
     } else if (kind == core::PanelKind::Positions) {
         created.widget = new_positions_widget(view, created.subscriber, app);

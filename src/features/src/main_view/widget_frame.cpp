@@ -6,6 +6,7 @@
 #include <kovex/app/shortcuts/text_entry_context.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/storage/stores.h>
 
@@ -138,6 +139,9 @@ gui::AnyElement render_widget_frame(MainView& view, WidgetRef const& ref, core::
                 frame_press(v, ref, w, vcx);
             }))
         .child(std::move(body));
+    // A widget's own symbol search lies over its body.
+    if (auto card = widget_symbol_search_card(view, ref, cx))
+        frame.relative().child(std::move(*card));
     return gui::AnyElement(std::move(frame));
 }
 

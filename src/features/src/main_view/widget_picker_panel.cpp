@@ -27,12 +27,6 @@ using kit::ThemePalette;
 constexpr float picker_top = 56;
 constexpr float picker_width = 340;
 
-std::vector<gui::BoxShadow> large_shadow()
-{
-    auto const shade = gui::black().opacity(0.1f);
-    return { gui::BoxShadow { shade, { 0, 10 }, 15, -3 }, gui::BoxShadow { shade, { 0, 4 }, 6, -4 } };
-}
-
 // An update of the main view, while it lives, from a handler of the panel.
 template<typename F>
 void in_main_view(gui::WeakEntity<MainView> const& self, gui::App& app, F&& fn)
@@ -126,7 +120,7 @@ std::optional<gui::AnyElement> render_widget_picker(
         .p(gui::px(6))
         .gap(gui::px(6))
         .rounded(gui::px(6))
-        .shadow(large_shadow())
+        .shadow(kit::large_popover_shadow())
         .occlude()
         // Caught before the field, which would move its caret or take the Escape.
         .capture_action<kit::text_input::MoveUp>([self](kit::text_input::MoveUp const&, gui::Window&, gui::App& a) {

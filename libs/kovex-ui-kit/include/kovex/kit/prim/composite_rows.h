@@ -14,12 +14,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::kit {
 
 // A column on the popover fill in the popover text colour, with a 1 px border, 6 px corners,
 // 4 px above and below the content and the popover shadow.
 gui::Div popover_surface(gui::App& app);
+// The large drop shadow of floating search panels and popovers: two black layers at 10 %, 0/10
+// blurred 15 spread -3 and 0/4 blurred 6 spread -4.
+std::vector<gui::BoxShadow> large_popover_shadow();
 
 // The text field bound to `state` with a leading search icon `icon_px` square in the muted
 // colour, on a faint fill, its 1 px border the accent while `focused` and clear otherwise (so

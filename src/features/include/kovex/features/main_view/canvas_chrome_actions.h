@@ -14,8 +14,8 @@ namespace kovex::features {
 WidgetPickerActions canvas_widget_picker_actions();
 
 CanvasChromeState canvas_chrome_state(MainView const& view);
-// The pop-out and a window's own symbol search are left empty: a press on their buttons does
-// nothing yet.
+// The pop-out is left empty: a press on its button does nothing yet. The search button opens or
+// closes the window's own symbol search.
 CanvasChromeActions canvas_chrome_actions();
 
 } // namespace kovex::features

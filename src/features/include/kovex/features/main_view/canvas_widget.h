@@ -9,6 +9,7 @@
 #include <kovex/features/account_details/account_details_view.h>
 #include <kovex/features/news/news_view.h>
 #include <kovex/features/positions/positions_view.h>
+#include <kovex/features/shared/widget_search.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -31,13 +32,28 @@ struct EmptyWidgetBody {
 };
 
 // A kind whose view is not built yet, with the view that stands in its body.
-// It keeps the symbol the workspace gave a kind that shows one, so that feeds, drops and link
-// groups reach it as they will reach the kind's view; copies of the widget share it.
+// The symbol search of a pending widget whose kind's view carries one: made when it is first
+// shown, with the main view's hold on its events, and whether its card shows.
+struct PendingSearch {
+    std::optional<gui::Entity<WidgetSearch>> search;
+    gui::Subscription events;
+    bool open { false };
+};
+
+// It keeps the symbol the workspace gave a kind that shows one, so that feeds, drops, link groups
+// and its own symbol search reach it as they will reach the kind's view; copies of the widget
+// share it.
 struct PendingWidget {
     core::PanelKind kind { core::PanelKind::Watchlist };
     gui::AnyView body;
     std::shared_ptr<std::optional<std::string>> symbol { std::make_shared<std::optional<std::string>>() };
+    // None for a kind without a symbol search of its own.
+    std::shared_ptr<PendingSearch> search {};
 };
+
+// The option chain, chart, active trader, time and sales, level 2 and order entry carry a
+// symbol search of their own (the news widget's is the news view's).
+bool kind_has_widget_search(core::PanelKind kind);
 
 using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
     gui::Entity<positions::PositionsView>, PendingWidget>;

@@ -27,6 +27,10 @@ CreatedWidget new_canvas_widget(
 gui::Entity<positions::PositionsView> new_positions_widget(
     MainView const& view, app::MarketDataSubscription subscriber, gui::App& app);
 
+// The news widget's add-symbol search is the workspace's widget search.
+void attach_workspace_news_search(
+    gui::Entity<news::NewsView> const& news, app::NetworkPort const& net, gui::Window& window, gui::App& app);
+
 // The news widget's own symbol choice becomes the widget's symbol for its link group.
 gui::Subscription follow_news_symbol(
     gui::Entity<news::NewsView> const& news, WidgetRef const& ref, gui::Context<MainView>& cx);

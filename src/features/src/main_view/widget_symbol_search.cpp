@@ -1,0 +1,189 @@
+// Opening, closing and answering a widget's own symbol search from the workspace.
+#include <kovex/features/main_view/widget_symbol_search.h>
+
+#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/shared/widget_search.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+
+#include <string>
+
+namespace kovex::features {
+
+namespace {
+
+// The menu id under which a press outside a card is recorded, so that the same press's click on
+// the title bar's search button does not open the search again.
+std::string card_dismissal_id(gui::EntityId owner)
+{
+    return "widget-search-card-" + std::to_string(owner.as_u64());
+}
+
+class NewsWidgetSearch final : public news::NewsSymbolSearch {
+public:
+    NewsWidgetSearch(gui::Entity<news::NewsView> const& news, app::NetworkPort net, gui::Window& window, gui::App& app)
+        : m_news(news.downgrade())
+        , m_search(new_widget_search(std::move(net), window, app))
+    {
+        m_search.update(app, [](WidgetSearch& s, gui::Context<WidgetSearch>&) { s.inline_mode = true; });
+        m_events = app.subscribe(
+            m_search, [news = m_news](gui::Entity<WidgetSearch>, WidgetSearchEvent const& event, gui::App& a) {
+                news.update(a, [&](news::NewsView& v, gui::Context<news::NewsView>& ncx) {
+                    if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event)) {
+                        if (!chosen->symbol.empty())
+                            news::choose_news_search_symbol(v, chosen->symbol, ncx);
+                    } else if (std::holds_alternative<widget_search_event::Dismissed>(event)) {
+                        v.symbol_search_open = false;
+                        ncx.notify();
+                    }
+                });
+            });
+    }
+
+    void set_placeholder(std::string placeholder, gui::App& app) override
+    {
+        m_search.update(app, [&](WidgetSearch& s, gui::Context<WidgetSearch>&) {
+            s.placeholder = placeholder;
+            s.input.update(app, [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
+                kit::set_placeholder_if_changed(input, placeholder, icx);
+            });
+        });
+    }
+    void focus(gui::Window& window, gui::App& app) override
+    {
+        focus_widget_search_input(m_search.read(app), window, app);
+    }
+    void set_results(std::string query, std::vector<net::SymbolSearchResult> results, gui::App& app) override
+    {
+        m_search.update(app, [&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) {
+            set_widget_search_results(s, query, std::move(results), cx);
+        });
+    }
+    gui::AnyElement render(gui::Window&, gui::App& app) override
+    {
+        auto const owner = m_news.upgrade() ? m_news.upgrade()->id() : gui::EntityId {};
+        return widget_search_card(
+            m_search, owner,
+            [news = m_news](gui::Window&, gui::App& a) {
+                news.update(a, [](news::NewsView& v, gui::Context<news::NewsView>& ncx) {
+                    v.symbol_search_open = false;
+                    ncx.notify();
+                });
+            },
+            app);
+    }
+
+private:
+    gui::WeakEntity<news::NewsView> m_news;
+    gui::Entity<WidgetSearch> m_search;
+    gui::Subscription m_events;
+};
+
+std::shared_ptr<PendingSearch> pending_search_of(MainView const& view, WidgetRef const& ref)
+{
+    auto const widget = widget_view_handle(view, ref);
+    auto const* pending = widget ? std::get_if<PendingWidget>(&*widget) : nullptr;
+    return pending ? pending->search : nullptr;
+}
+
+void on_search_event(MainView& view, WidgetRef const& ref, WidgetSearchEvent const& event, gui::Context<MainView>& cx)
+{
+    if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event)) {
+        close_widget_symbol_search(view, ref, cx);
+        if (chosen->symbol.empty())
+            return;
+        set_widget_symbol(view, ref, chosen->symbol, cx.app());
+        propagate_widget_symbol(view, ref, chosen->symbol, cx);
+        cx.notify();
+    } else if (std::holds_alternative<widget_search_event::Dismissed>(event)) {
+        close_widget_symbol_search(view, ref, cx);
+    }
+}
+
+} // namespace
+
+void toggle_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Window& window, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    auto const widget = widget_view_handle(view, ref);
+    if (!widget)
+        return;
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&*widget)) {
+        news->update(app,
+            [&](news::NewsView& v, gui::Context<news::NewsView>& ncx) { news::toggle_symbol_search(v, window, ncx); });
+        return;
+    }
+    auto const held = pending_search_of(view, ref);
+    if (!held)
+        return;
+    // The press that closed the card from outside was on this button.
+    if (kit::menu_just_dismissed(cx.entity_id(), card_dismissal_id(canvas_widget_view(*widget).entity_id()), app))
+        return;
+    if (held->open) {
+        close_widget_symbol_search(view, ref, cx);
+        return;
+    }
+    if (!held->search) {
+        auto search = new_widget_search(view.net, window, app);
+        search.update(app, [](WidgetSearch& s, gui::Context<WidgetSearch>&) { s.inline_mode = true; });
+        held->events = cx.subscribe(search,
+            [ref](MainView& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event, gui::Context<MainView>& vcx) {
+                on_search_event(v, ref, event, vcx);
+            });
+        held->search = std::move(search);
+    }
+    held->open = true;
+    focus_widget_search_input(held->search->read(app), window, app);
+    cx.notify();
+}
+
+void close_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    auto const held = pending_search_of(view, ref);
+    if (!held || !held->open)
+        return;
+    held->open = false;
+    if (held->search)
+        held->search->update(
+            cx.app(), [](WidgetSearch& search, gui::Context<WidgetSearch>& scx) { reset_widget_search(search, scx); });
+    cx.notify();
+}
+
+bool widget_symbol_search_open(MainView const& view, WidgetRef const& ref, gui::App& app)
+{
+    auto const widget = widget_view_handle(view, ref);
+    if (!widget)
+        return false;
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&*widget))
+        return news->read(app).symbol_search_open;
+    auto const held = pending_search_of(view, ref);
+    return held && held->open;
+}
+
+std::optional<gui::AnyElement> widget_symbol_search_card(
+    MainView const& view, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    auto const widget = widget_view_handle(view, ref);
+    auto const held = pending_search_of(view, ref);
+    if (!widget || !held || !held->open || !held->search)
+        return std::nullopt;
+    auto const owner = canvas_widget_view(*widget).entity_id();
+    return widget_search_card(
+        *held->search, owner,
+        [self = cx.weak_entity(), ref, owner](gui::Window&, gui::App& app) {
+            self.update(app, [&](MainView& v, gui::Context<MainView>& vcx) {
+                kit::record_menu_dismissal(card_dismissal_id(owner), vcx);
+                close_widget_symbol_search(v, ref, vcx);
+            });
+        },
+        cx.app());
+}
+
+std::shared_ptr<news::NewsSymbolSearch> new_news_widget_search(
+    gui::Entity<news::NewsView> const& news, app::NetworkPort net, gui::Window& window, gui::App& app)
+{
+    return std::make_shared<NewsWidgetSearch>(news, std::move(net), window, app);
+}
+
+} // namespace kovex::features

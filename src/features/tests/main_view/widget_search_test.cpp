@@ -1,0 +1,241 @@
+// The widget search in the signed-in window: one request per pause in typing, only the answer to
+// its own query kept, the keys that pick and close, the error once a query goes unanswered past
+// the REST time limit, and the search a canvas window's title bar opens over the window, whose
+// choice the window's link group follows.
+#include "canvas_harness.h"
+
+#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/shared/widget_search.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace kovex::features {
+namespace {
+
+using namespace std::chrono_literals;
+using core::PanelKind;
+using testing::canvas_window;
+using testing::opened_on_canvas;
+using testing::Workspace;
+
+std::vector<net::SymbolSearchResult> answer(std::vector<std::string> symbols)
+{
+    std::vector<net::SymbolSearchResult> results;
+    for (auto& symbol : symbols)
+        results.push_back({ symbol, symbol + " Inc.", "stock", "" });
+    return results;
+}
+
+// A search of its own in the signed-in window, with the events it raised.
+struct Bench {
+    Bench()
+    {
+        w.sign_in();
+        search = new_widget_search(w.view().net, w.window(), w.app());
+        heard = w.app().subscribe(search,
+            [this](gui::Entity<WidgetSearch>, WidgetSearchEvent const& event, gui::App&) { events.push_back(event); });
+        w.harness->take_commands();
+    }
+
+    WidgetSearch const& read() { return search.read(w.app()); }
+    void type(std::string text)
+    {
+        search.read(w.app()).input.update(w.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& cx) {
+            kit::set_input_text(input, text);
+            cx.emit(kit::InputEvent { kit::input_event::Change {} });
+        });
+        w.test().run_until_parked();
+    }
+    template<typename F>
+    auto act(F fn)
+    {
+        return search.update(w.app(), [&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { return fn(s, cx); });
+    }
+    void answer_with(std::string query, std::vector<std::string> symbols)
+    {
+        act([&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) {
+            set_widget_search_results(s, query, answer(std::move(symbols)), cx);
+        });
+    }
+    std::vector<std::string> queries()
+    {
+        std::vector<std::string> sent;
+        for (auto const& command : w.harness->take_commands())
+            if (auto const* search = std::get_if<net::command::SearchSymbols>(&command))
+                sent.push_back(search->query);
+        return sent;
+    }
+
+    Workspace w;
+    gui::Entity<WidgetSearch> search;
+    std::vector<WidgetSearchEvent> events;
+    gui::Subscription heard;
+};
+
+TEST(WidgetSearch, ABurstOfTypingSendsOneRequestAndOnlyItsAnswerIsKept)
+{
+    Bench b;
+    b.type("a");
+    b.w.test().advance_clock(50ms);
+    b.type("ap");
+    b.w.test().advance_clock(50ms);
+    b.type(" app ");
+    EXPECT_TRUE(b.read().open);
+    EXPECT_TRUE(b.read().loading);
+    b.w.test().advance_clock(199ms);
+    EXPECT_TRUE(b.queries().empty());
+    b.w.test().advance_clock(1ms);
+    EXPECT_EQ(b.queries(), std::vector<std::string> { "app" }) << "one request, trimmed, its case kept";
+
+    b.answer_with("ap", { "AP" });
+    EXPECT_TRUE(b.read().results.empty()) << "the answer for ap is dropped";
+    EXPECT_TRUE(b.read().loading);
+    b.answer_with("app", { "AAPL", "APP" });
+    EXPECT_EQ(b.read().results.size(), 2u);
+    EXPECT_FALSE(b.read().loading);
+
+    b.type("");
+    EXPECT_FALSE(b.read().open) << "an empty field closes the list";
+    b.w.test().advance_clock(300ms);
+    EXPECT_TRUE(b.queries().empty());
+}
+
+TEST(WidgetSearch, UpDownAndEnterPickAResultOrTheTypedTextAndEscapeClosesThenDismisses)
+{
+    Bench b;
+    b.type("ms");
+    b.w.test().advance_clock(200ms);
+    b.answer_with("ms", { "MSFT", "MSTR", "MS" });
+    auto step = [&](bool down) {
+        return b.act([&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) {
+            return down ? select_next_widget_search_result(s, cx) : select_prev_widget_search_result(s, cx);
+        });
+    };
+    EXPECT_TRUE(step(false));
+    EXPECT_EQ(b.read().highlighted, 2u) << "Up with nothing highlighted takes the last row";
+    EXPECT_TRUE(step(true));
+    EXPECT_EQ(b.read().highlighted, 0u) << "Down on the last row wraps to the first";
+    EXPECT_TRUE(step(true));
+    b.act([](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { submit_widget_search(s, cx); });
+    ASSERT_GE(b.events.size(), 2u);
+    EXPECT_EQ(b.events[b.events.size() - 2],
+        (WidgetSearchEvent { widget_search_event::Picked { "MSTR", std::string("stock") } }));
+    EXPECT_EQ(b.events.back(), (WidgetSearchEvent { widget_search_event::Chosen { "MSTR" } }));
+    EXPECT_FALSE(b.read().open);
+    EXPECT_EQ(*kit::input_text(b.read().input.read(b.w.app())), "") << "the choice empties the field";
+
+    b.events.clear();
+    b.type("  msft ");
+    b.w.test().advance_clock(200ms);
+    b.answer_with("msft", { "MSFT" });
+    b.act([](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { submit_widget_search(s, cx); });
+    ASSERT_GE(b.events.size(), 2u);
+    EXPECT_EQ(b.events[b.events.size() - 2],
+        (WidgetSearchEvent { widget_search_event::Picked { "MSFT", std::string("stock") } }))
+        << "typed text upper-cased, with the type of its result";
+
+    b.queries();
+    b.events.clear();
+    b.type("zz");
+    EXPECT_TRUE(b.act([](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { return widget_search_escape(s, cx); }))
+        << "an open list takes the Escape";
+    EXPECT_FALSE(b.read().open);
+    EXPECT_FALSE(b.act([](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { return widget_search_escape(s, cx); }))
+        << "a closed one lets it through to the owner";
+    EXPECT_EQ(b.events.back(), (WidgetSearchEvent { widget_search_event::Dismissed {} }));
+    b.w.test().advance_clock(300ms);
+    EXPECT_TRUE(b.queries().empty()) << "the reset dropped the waiting request";
+}
+
+TEST(WidgetSearch, AQueryWithoutAnAnswerStopsSearchingAtTheRestTimeLimitWithTheRequestsError)
+{
+    Bench b;
+    b.type("qqqm");
+    b.w.test().advance_clock(200ms);
+    b.answer_with("qqqm", {});
+    b.w.test().advance_clock(widget_search_answer_limit);
+    EXPECT_FALSE(b.read().error) << "an answered query never shows it";
+
+    b.type("qqq");
+    b.w.test().advance_clock(200ms);
+    b.queries();
+    b.w.test().advance_clock(widget_search_answer_limit - 1ms);
+    EXPECT_TRUE(b.read().loading);
+    b.w.test().advance_clock(1ms);
+    EXPECT_FALSE(b.read().loading) << "no answer will come after the REST client's time limit";
+    EXPECT_EQ(b.read().error, std::string(widget_search_no_answer_text));
+
+    b.type("qqqn");
+    EXPECT_FALSE(b.read().error) << "the next query clears it";
+    EXPECT_TRUE(b.read().loading);
+}
+
+TEST(WidgetSearch, TheTitleBarsSearchOpensACardOverTheWindowWhoseChoiceItsLinkGroupFollows)
+{
+    Workspace w(opened_on_canvas({ canvas_window(1, PanelKind::Level2, 60, 60, 520, 240),
+        canvas_window(2, PanelKind::TimeSales, 620, 60, 420, 550) }));
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        v.canvas.windows[0].group = core::LinkColor::Blue;
+        v.canvas.windows[1].group = core::LinkColor::Blue;
+    });
+    w.sign_in();
+    w.harness->take_commands();
+    WidgetRef const level2 = widget_ref::Canvas { 1 };
+    ASSERT_TRUE(w.shows(gui::ElementId("canvas-search-1")));
+    w.test().click(w.window(), gui::ElementId("canvas-search-1"));
+    w.redraw();
+    ASSERT_TRUE(widget_symbol_search_open(w.view(), level2, w.app()));
+    auto const card = "widget-search-card-"
+        + std::to_string(canvas_widget_view(*widget_view_handle(w.view(), level2)).entity_id().as_u64());
+    ASSERT_TRUE(w.shows(gui::ElementId(card)));
+
+    ASSERT_TRUE(w.test().type(w.window(), "ms")) << "the field has the keyboard";
+    w.test().advance_clock(200ms);
+    std::vector<std::string> sent;
+    for (auto const& command : w.harness->take_commands())
+        if (auto const* search = std::get_if<net::command::SearchSymbols>(&command))
+            sent.push_back(search->query);
+    ASSERT_EQ(sent, std::vector<std::string> { "ms" });
+    w.harness->deliver(net::event::SymbolSearchResults { "ms", answer({ "MSFT", "MSTR" }) });
+    w.redraw();
+    ASSERT_TRUE(w.shows(gui::ElementId("widget-search-item-0")));
+    w.test().click(w.window(), gui::ElementId("widget-search-item-0"));
+    w.redraw();
+    EXPECT_FALSE(widget_symbol_search_open(w.view(), level2, w.app())) << "the choice hides the card";
+    EXPECT_EQ(widget_current_symbol(w.view(), level2, w.app()), "MSFT");
+    EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "MSFT") << "its group follows";
+    EXPECT_EQ(w.view().link_symbols[core::link_color_index(core::LinkColor::Blue)], "MSFT");
+
+    w.test().click(w.window(), gui::ElementId("canvas-search-1"));
+    w.redraw();
+    ASSERT_TRUE(widget_symbol_search_open(w.view(), level2, w.app()));
+    w.test().click(w.window(), gui::ElementId("canvas-search-1"));
+    w.redraw();
+    EXPECT_FALSE(widget_symbol_search_open(w.view(), level2, w.app())) << "a second press on the button closes it";
+
+    w.test().click(w.window(), gui::ElementId("canvas-search-1"));
+    w.redraw();
+    w.test().click(w.window(), gui::ElementId("canvas-search-2"));
+    w.redraw();
+    EXPECT_FALSE(widget_symbol_search_open(w.view(), level2, w.app())) << "a press outside the card hides it";
+    EXPECT_TRUE(widget_symbol_search_open(w.view(), widget_ref::Canvas { 2 }, w.app()))
+        << "and still reaches what it pressed";
+
+    ASSERT_TRUE(w.test().type(w.window(), "zz"));
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("Searching\u2026"));
+    w.test().advance_clock(200ms + widget_search_answer_limit);
+    w.redraw();
+    EXPECT_TRUE(w.drew_text(std::string(widget_search_no_answer_text))) << "a query left unanswered says so";
+    EXPECT_FALSE(w.drew_text("Searching\u2026"));
+}
+
+} // namespace
+} // namespace kovex::features
