@@ -12,7 +12,12 @@ set(KOVEX_MAIN_VIEW_FEEDS_TESTS
     tests/main_view/workspace_feeds_test.cpp
     tests/main_view/widget_search_test.cpp
 )
-list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_FEEDS_TESTS})
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_FEEDS_TESTS} tests/main_view/layout_import_sandbox_test.cpp)
+
+# The sandbox test runs the application state with the real main view against the sandbox back
+# end over real sockets.
+set_property(SOURCE tests/main_view/layout_import_sandbox_test.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
 
 # The workspace tests draw the signed-in window of the application core's harness (see
 # main_view.cmake).
