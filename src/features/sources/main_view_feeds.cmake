@@ -4,6 +4,7 @@
 list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/layout_import.cpp
     src/main_view/symbol_feeds.cpp
+    src/main_view/symbol_search_view.cpp
     src/main_view/widget_symbol_search.cpp
     src/shared/widget_search.cpp
     src/shared/widget_search_render.cpp

@@ -2,6 +2,7 @@
 #include <kovex/features/feature_views.h>
 #include <kovex/features/login/login_view_port.h>
 #include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/main_view/symbol_search_view.h>
 
 #include <kovex/app/program/process_values.h>
 
@@ -31,6 +32,13 @@ app::AppViewFactories feature_view_factories()
                 state.order_history_store, state.balance_store, state.pnl_store, state.watchlist_store },
             state.stores, app::assistant_available() };
         return std::make_shared<MainViewHolder>(new_main_view(std::move(setup), window, app));
+    };
+    // The title bar's symbol search of the same window.
+    views.symbol_search = [](app::AppState const& state, gui::App& app) -> std::shared_ptr<app::SymbolSearchPort> {
+        auto const windows = app.windows();
+        if (windows.empty())
+            return nullptr;
+        return new_symbol_search_view(state.net, *windows.back(), app);
     };
     return views;
 }

@@ -28,6 +28,7 @@ using kit::ThemePalette;
 
 constexpr float list_max_height = 300;
 constexpr float card_width = 360;
+constexpr float app_wide_list_max_height = 360;
 
 // Keeps the highlighted row inside the list's visible part.
 void reveal_highlighted(WidgetSearch const& search)
@@ -61,7 +62,8 @@ std::vector<gui::AnyElement> list_rows(WidgetSearch const& search, gui::Window& 
     auto const self = cx.weak_entity();
     for (std::size_t i = 0; i < search.results.size(); ++i) {
         auto const& result = search.results[i];
-        auto const id = "widget-search-item-" + std::to_string(i);
+        auto const id
+            = std::string(search.app_wide ? "symbol-search-item-" : "widget-search-item-") + std::to_string(i);
         auto row = kit::search_result_row(
             gui::ElementId(id), result.symbol, result.description, search.highlighted == i, app);
         row.on_click([self, symbol = result.symbol](gui::ClickEvent const&, gui::Window&, gui::App& a) {
@@ -84,9 +86,10 @@ gui::Div result_list(WidgetSearch const& search, gui::Window& window, gui::Conte
     if (!search.results.empty())
         list.child(kit::symbol_description_row(app));
     auto rows = kit::column_box();
-    rows.id(gui::ElementId("widget-search-list-" + std::to_string(cx.entity_id().as_u64())))
+    rows.id(gui::ElementId(std::string(search.app_wide ? "symbol-search-menu-" : "widget-search-list-")
+                + std::to_string(cx.entity_id().as_u64())))
         .w_full()
-        .max_h(gui::px(list_max_height))
+        .max_h(gui::px(search.app_wide ? app_wide_list_max_height : list_max_height))
         .overflow_y_scroll()
         .track_scroll(search.scroll)
         .scroll_wheel_by_listeners()
@@ -152,16 +155,22 @@ gui::AnyElement WidgetSearch::render(gui::Window& window, gui::Context<WidgetSea
     }
 
     auto field = gui::div();
-    field.w(gui::px(150)).child(kit::search_box_small(input, focused, app).into_element(window, app));
+    if (app_wide)
+        field.w_full().child(kit::search_box_large(input, focused, app).into_element(window, app));
+    else
+        field.w(gui::px(150)).child(kit::search_box_small(input, focused, app).into_element(window, app));
+    if (app_wide)
+        root.w_full();
     root.child(std::move(field));
     if (open) {
         auto menu = result_list(*this, window, cx);
-        menu.id("widget-search-menu")
+        menu.id(app_wide ? "symbol-search-menu" : "widget-search-menu")
             .absolute()
             .top(gui::full())
             .left(gui::px(0))
-            .mt(gui::px(4))
-            .w(gui::px(card_width))
+            .mt(gui::px(app_wide ? 5.25f : 4))
+            .min_w(gui::px(card_width))
+            .w(app_wide ? gui::Length(gui::full()) : gui::Length(gui::px(card_width)))
             .rounded(gui::px(8))
             .border(gui::px(1))
             .border_color(theme_color(&ThemePalette::border, app))

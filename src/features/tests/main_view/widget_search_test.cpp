@@ -6,6 +6,7 @@
 
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/symbol_search_view.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/shared/widget_search.h>
@@ -235,6 +236,50 @@ TEST(WidgetSearch, TheTitleBarsSearchOpensACardOverTheWindowWhoseChoiceItsLinkGr
     w.redraw();
     EXPECT_TRUE(w.drew_text(std::string(widget_search_no_answer_text))) << "a query left unanswered says so";
     EXPECT_FALSE(w.drew_text("Searching\u2026"));
+}
+
+TEST(SymbolSearchView, TheTitleBarsSearchSendsOnePerPauseListsItsAnswerAndReportsTheChoice)
+{
+    Workspace w;
+    w.sign_in();
+    auto const holder = new_symbol_search_view(w.view().net, w.window(), w.app());
+    std::vector<std::string> chosen;
+    auto const heard = holder->subscribe_chosen(w.app(), [&](gui::App&, std::string const& s) { chosen.push_back(s); });
+    auto const& search = holder->search();
+    EXPECT_EQ(search.read(w.app()).input.read(w.app()).placeholder, "Search symbol\u2026  Ctrl+L");
+    w.harness->take_commands();
+    auto type = [&](std::string text) {
+        search.read(w.app()).input.update(w.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& cx) {
+            kit::set_input_text(input, text);
+            cx.emit(kit::InputEvent { kit::input_event::Change {} });
+        });
+        w.test().run_until_parked();
+    };
+    type("a");
+    w.test().advance_clock(50ms);
+    type("ap");
+    w.test().advance_clock(50ms);
+    type("app");
+    w.test().advance_clock(200ms);
+    std::vector<std::string> sent;
+    for (auto const& command : w.harness->take_commands())
+        if (auto const* query = std::get_if<net::command::SearchSymbols>(&command))
+            sent.push_back(query->query);
+    EXPECT_EQ(sent, std::vector<std::string> { "app" });
+    holder->set_search_results(w.app(), "ap", answer({ "AP" }));
+    EXPECT_TRUE(search.read(w.app()).results.empty()) << "the answer for ap is dropped";
+    holder->set_search_results(w.app(), "app", answer({ "AAPL", "APP" }));
+
+    // Drawn as the title bar draws it, in a window of its own here.
+    auto& bar = w.test().open_window({ 600, 500 }, gui::AnyView(search));
+    w.test().run_until_parked();
+    ASSERT_TRUE(w.test().element(bar, gui::ElementId("symbol-search-menu")));
+    EXPECT_TRUE(w.test().element(bar, gui::ElementId("symbol-search-item-1")));
+    EXPECT_GE(w.test().bounds(bar, gui::ElementId("symbol-search-menu"))->size.width, 360);
+    w.test().click(bar, gui::ElementId("symbol-search-item-0"));
+    w.test().run_until_parked();
+    EXPECT_EQ(chosen, std::vector<std::string> { "AAPL" });
+    EXPECT_FALSE(search.read(w.app()).open);
 }
 
 } // namespace

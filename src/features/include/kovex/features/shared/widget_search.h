@@ -84,6 +84,9 @@ struct WidgetSearch {
     // Results inside the search's own box (a card) instead of a floating menu; and, inline,
     // without padding or rounded corners.
     bool inline_mode { false };
+    // The main window's own search in its title bar: the large field at full width over a list
+    // at least 360 px wide and 360 px high, under the ids "symbol-search-…".
+    bool app_wide { false };
     bool flat { false };
     // Escape on a closed search stops there instead of reaching the owner's keys.
     bool consume_escape { false };
