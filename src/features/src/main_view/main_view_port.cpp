@@ -15,6 +15,7 @@
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/symbol_feeds.h>
 #include <kovex/features/main_view/widget_picker.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 
 namespace kovex::features {
@@ -119,6 +120,11 @@ void MainViewHolder::feed_primary_symbol(gui::App& app, std::string const& symbo
 {
     m_view.update(
         app, [&](MainView& view, gui::Context<MainView>& cx) { feed_primary_views_without_charts(view, symbol, cx); });
+}
+
+void MainViewHolder::dismiss_widget_searches(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { reset_all_widget_searches(view, cx); });
 }
 
 void MainViewHolder::route_search_results(

@@ -150,6 +150,25 @@ void close_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Conte
     cx.notify();
 }
 
+void reset_all_widget_searches(MainView& view, gui::Context<MainView>& cx)
+{
+    auto reset = [&](CanvasWidget const& widget) {
+        auto const* pending = std::get_if<PendingWidget>(&widget);
+        if (!pending || !pending->search || !pending->search->search)
+            return;
+        pending->search->open = false;
+        pending->search->search->update(
+            cx.app(), [](WidgetSearch& search, gui::Context<WidgetSearch>& scx) { reset_widget_search(search, scx); });
+    };
+    for (auto const& [kind, widget] : view.primaries)
+        reset(widget);
+    for (auto const& [id, widget] : view.canvas_widgets)
+        reset(widget);
+    for (auto const& [tab, widget] : view.dock_instances)
+        reset(widget);
+    cx.notify();
+}
+
 bool widget_symbol_search_open(MainView const& view, WidgetRef const& ref, gui::App& app)
 {
     auto const widget = widget_view_handle(view, ref);

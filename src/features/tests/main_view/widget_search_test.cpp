@@ -236,6 +236,11 @@ TEST(WidgetSearch, TheTitleBarsSearchOpensACardOverTheWindowWhoseChoiceItsLinkGr
     w.redraw();
     EXPECT_TRUE(w.drew_text(std::string(widget_search_no_answer_text))) << "a query left unanswered says so";
     EXPECT_FALSE(w.drew_text("Searching\u2026"));
+
+    w.harness->read().views.main_view->dismiss_widget_searches(w.app());
+    w.redraw();
+    EXPECT_FALSE(widget_symbol_search_open(w.view(), widget_ref::Canvas { 2 }, w.app()))
+        << "leaving the main window closes the searches";
 }
 
 TEST(SymbolSearchView, TheTitleBarsSearchSendsOnePerPauseListsItsAnswerAndReportsTheChoice)

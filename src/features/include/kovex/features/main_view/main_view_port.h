@@ -30,6 +30,7 @@ public:
     void show_dock_widget(gui::App& app, int panel_kind) override;
     void feed_primary_views(gui::App& app, std::string const& symbol) override;
     void feed_primary_symbol(gui::App& app, std::string const& symbol) override;
+    void dismiss_widget_searches(gui::App& app) override;
     void route_search_results(
         gui::App& app, std::string const& query, std::vector<net::SymbolSearchResult> const& results) override;
     app::LayoutImportAnswer import_shared_layout(gui::App& app, net::event::LayoutImported const& layout) override;

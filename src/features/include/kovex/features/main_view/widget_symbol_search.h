@@ -21,6 +21,8 @@ namespace kovex::features {
 void toggle_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Window& window, gui::Context<MainView>& cx);
 // Hides the widget's search card, resetting its search. Redraws when it was shown.
 void close_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Context<MainView>& cx);
+// Every widget's own search is reset and its card hidden: the main window is no longer active.
+void reset_all_widget_searches(MainView& view, gui::Context<MainView>& cx);
 // Whether the widget's search card shows.
 bool widget_symbol_search_open(MainView const& view, WidgetRef const& ref, gui::App& app);
 // The card over the widget's body while its search is open.
