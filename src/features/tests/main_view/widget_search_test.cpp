@@ -4,8 +4,11 @@
 // choice the window's link group follows.
 #include "canvas_harness.h"
 
+#include <kovex/app/shortcuts/text_entry_context.h>
 #include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/main_view_port.h>
 #include <kovex/features/main_view/symbol_search_view.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -241,6 +244,33 @@ TEST(WidgetSearch, TheTitleBarsSearchOpensACardOverTheWindowWhoseChoiceItsLinkGr
     w.redraw();
     EXPECT_FALSE(widget_symbol_search_open(w.view(), widget_ref::Canvas { 2 }, w.app()))
         << "leaving the main window closes the searches";
+}
+
+TEST(WidgetSearch, InALockedWidgetTheFirstUnlockKeyLeavesItsSearchFieldAndTheSecondUnlocks)
+{
+    Workspace w;
+    w.sign_in();
+    WidgetRef const news = widget_ref::Primary { PanelKind::News };
+    w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+        show_dock_tab(v, PanelKind::News, cx);
+        lock_widget(v, news, true, window, cx);
+    });
+    w.redraw();
+    w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+        toggle_widget_symbol_search(v, news, window, cx);
+    });
+    w.redraw();
+    ASSERT_TRUE(widget_symbol_search_open(w.view(), news, w.app()));
+    ASSERT_TRUE(app::focus_in_text_entry_context(w.window())) << "the search field has the keyboard";
+
+    w.test().press(w.window(), "escape");
+    w.redraw();
+    EXPECT_EQ(w.view().locked, std::optional<WidgetRef>(news)) << "the first press only leaves the field";
+    EXPECT_FALSE(app::focus_in_text_entry_context(w.window()));
+    w.test().press(w.window(), "escape");
+    w.redraw();
+    EXPECT_FALSE(w.view().locked) << "the second unlocks";
+    EXPECT_EQ(w.window().focused(), w.view().focus_handle.id());
 }
 
 TEST(SymbolSearchView, TheTitleBarsSearchSendsOnePerPauseListsItsAnswerAndReportsTheChoice)
