@@ -3,9 +3,9 @@
 // link groups), and the answers of symbol searches go to every widget's own search.
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/main_view/main_view.h>
-#include <kovex/net/events.h>
 
 #include <gui/app.h>
 

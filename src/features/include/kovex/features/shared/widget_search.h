@@ -8,7 +8,6 @@
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/kit/prim/input/input_state.h>
-#include <kovex/net/events.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
