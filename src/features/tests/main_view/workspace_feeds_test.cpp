@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/kit/prim/root.h>
 
@@ -223,6 +224,30 @@ TEST(WorkspaceFeeds, ACanvasResetFitsTheDefaultWindowsToTheViewportItWasDrawnIn)
     EXPECT_EQ(w.view().canvas.zoom, expected.zoom);
     EXPECT_EQ(w.view().canvas.pan_x, expected.pan_x);
     EXPECT_EQ(w.view().canvas.windows, expected.windows);
+}
+
+TEST(WorkspaceFeeds, TheNextTabKeyOnTheLastOfThreeTabsShowsTheFirst)
+{
+    core::DockLayout layout;
+    layout.root
+        = core::Island { 1, { { PanelKind::Chart, 0 }, { PanelKind::News, 0 }, { PanelKind::Positions, 0 } }, 2 };
+    layout.next_id = 2;
+    for (auto const kind : core::all_panel_kinds)
+        if (kind != PanelKind::Chart && kind != PanelKind::News && kind != PanelKind::Positions)
+            layout.hidden.push_back({ kind, 0 });
+    testing::WorkspaceOptions options;
+    options.dock = layout;
+    Workspace w(options);
+    w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>&) { v.focused = widget_ref::Primary { PanelKind::Positions }; });
+    bool handled = false;
+    w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+        handled = move_widget_focus(v, "next_tab", window, cx);
+    });
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(std::get<core::Island>(w.view().dock.root).active, 0u) << "it wraps to the first tab";
+    EXPECT_EQ(w.view().focused, WidgetRef(widget_ref::Primary { PanelKind::Chart })) << "the ring follows";
+    EXPECT_EQ(std::get<core::Island>(w.stored_dock().root).active, 0u) << "layout.json holds it";
 }
 
 // A board of the web application: a chart and a watch list in blue, the chart inside a group,
