@@ -18,7 +18,7 @@ using app::testing::SandboxApp;
 TEST(LayoutImportSandbox, ASharedLayoutFetchedByItsCodeOpensInANewCanvasTab)
 {
     // The workspace reads the program's clock, which the real program sets before its views.
-    SandboxApp run([](app::AppStateOptions& options) {
+    SandboxApp run([](SandboxApp&, app::AppStateOptions& options) {
         options.views.main_view
             = [make = feature_view_factories().main_view](app::AppState const& state, gui::App& app) {
                   app::set_program_clock(app, core::system_clock());
