@@ -4,10 +4,16 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/watchlist/watchlist_column_prefs.cpp
     src/watchlist/watchlist_csv_flows.cpp
     src/watchlist/watchlist_edits.cpp
+    src/watchlist/watchlist_body.cpp
+    src/watchlist/watchlist_header.cpp
     src/watchlist/watchlist_keys.cpp
+    src/watchlist/watchlist_layout.cpp
+    src/watchlist/watchlist_menus.cpp
     src/watchlist/watchlist_order.cpp
+    src/watchlist/watchlist_rows.cpp
     src/watchlist/watchlist_rows_state.cpp
     src/watchlist/watchlist_streaming.cpp
+    src/watchlist/watchlist_table.cpp
     src/watchlist/watchlist_view.cpp
 )
 set(KOVEX_WATCHLIST_TESTS
@@ -17,6 +23,7 @@ set(KOVEX_WATCHLIST_TESTS
     tests/watchlist/watchlist_edits_test.cpp
     tests/watchlist/watchlist_keys_test.cpp
     tests/watchlist/watchlist_order_test.cpp
+    tests/watchlist/watchlist_render_test.cpp
     tests/watchlist/watchlist_sandbox_test.cpp
     tests/watchlist/watchlist_streaming_test.cpp
     tests/watchlist/watchlist_view_test.cpp
@@ -27,3 +34,10 @@ list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_WATCHLIST_TESTS})
 # harness; the sandbox test saves and looks names up against the sandbox over real sockets.
 set_property(SOURCE ${KOVEX_WATCHLIST_TESTS}
     APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
+
+# The drawn widget's tests open windows through the kit's test harness.
+set_property(SOURCE tests/watchlist/watchlist_render_test.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE tests/watchlist/watchlist_render_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/watchlist\"")

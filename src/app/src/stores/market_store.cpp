@@ -117,6 +117,7 @@ void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Conte
     if (!erase_symbol(store.quotes, symbol))
         return;
     erase_symbol(store.quote_seq, symbol);
+    store.removals += 1;
     cx.notify();
 }
 

@@ -7,6 +7,7 @@
 #include <kovex/features/news/news_shortcuts.h>
 #include <kovex/features/positions/positions_actions.h>
 #include <kovex/features/positions/positions_shortcuts.h>
+#include <kovex/features/watchlist/watchlist_keys.h>
 
 #include <gui/elements/div.h>
 
@@ -52,6 +53,7 @@ core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
                           [](gui::Entity<AccountDetailsView> const&) { return core::PanelKind::AccountDetails; },
                           [](gui::Entity<news::NewsView> const&) { return core::PanelKind::News; },
                           [](gui::Entity<positions::PositionsView> const&) { return core::PanelKind::Positions; },
+                          [](gui::Entity<watchlist::WatchlistView> const&) { return core::PanelKind::Watchlist; },
                           [](PendingWidget const& pending) { return pending.kind; },
                       },
         widget);
@@ -100,6 +102,10 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
         news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
             news::apply_fed_symbol_to_news(view, symbol, cx);
         });
+    else if (auto const* list = std::get_if<gui::Entity<watchlist::WatchlistView>>(&widget))
+        list->update(app, [&](watchlist::WatchlistView& view, gui::Context<watchlist::WatchlistView>& cx) {
+            watchlist::watchlist_select_symbol(view, symbol, cx);
+        });
 }
 
 void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
@@ -134,30 +140,37 @@ std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& w
         return news->read(app).focus_handle;
     if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
         return positions->read(app).focus_handle;
+    if (auto const* list = std::get_if<gui::Entity<watchlist::WatchlistView>>(&widget))
+        return list->read(app).focus_handle;
     return std::nullopt;
 }
 
 bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view action, gui::Window& window, gui::App& app)
 {
-    return std::visit(Overloaded {
-                          [&](gui::Entity<AccountDetailsView> const& view) {
-                              return view.update(app, [&](AccountDetailsView& v, gui::Context<AccountDetailsView>& cx) {
-                                  return handle_account_details_shortcut(v, action, cx);
-                              });
-                          },
-                          [&](gui::Entity<news::NewsView> const& view) {
-                              return view.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& cx) {
-                                  return news::handle_news_shortcut(v, action, window, cx);
-                              });
-                          },
-                          [&](gui::Entity<positions::PositionsView> const& view) {
-                              return view.update(
-                                  app, [&](positions::PositionsView& v, gui::Context<positions::PositionsView>& cx) {
-                                      return positions::positions_shortcut_action(v, action, cx);
-                                  });
-                          },
-                          [](PendingWidget const&) { return false; },
-                      },
+    return std::visit(
+        Overloaded {
+            [&](gui::Entity<AccountDetailsView> const& view) {
+                return view.update(app, [&](AccountDetailsView& v, gui::Context<AccountDetailsView>& cx) {
+                    return handle_account_details_shortcut(v, action, cx);
+                });
+            },
+            [&](gui::Entity<news::NewsView> const& view) {
+                return view.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& cx) {
+                    return news::handle_news_shortcut(v, action, window, cx);
+                });
+            },
+            [&](gui::Entity<positions::PositionsView> const& view) {
+                return view.update(app, [&](positions::PositionsView& v, gui::Context<positions::PositionsView>& cx) {
+                    return positions::positions_shortcut_action(v, action, cx);
+                });
+            },
+            [&](gui::Entity<watchlist::WatchlistView> const& view) {
+                return view.update(app, [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& cx) {
+                    return watchlist::run_watchlist_shortcut(v, action, window, cx);
+                });
+            },
+            [](PendingWidget const&) { return false; },
+        },
         widget);
 }
 

@@ -67,9 +67,11 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
         { PanelKind::Watchlist, PanelKind::OptionChain, PanelKind::Positions, PanelKind::OrderHistory }) {
         if (has_own_subscriber(kind))
             primary_subscriber(view, kind);
-        if (kind != PanelKind::Positions)
+        if (kind != PanelKind::Positions && kind != PanelKind::Watchlist)
             view.primaries.emplace(kind, new_pending_widget(kind, app));
     }
+    view.primaries.emplace(
+        PanelKind::Watchlist, new_watchlist_widget(view, view.primary_subscribers[PanelKind::Watchlist], window, app));
     view.primaries.emplace(
         PanelKind::Positions, new_positions_widget(view, view.primary_subscribers[PanelKind::Positions], app));
     view.primaries.emplace(PanelKind::AccountDetails,

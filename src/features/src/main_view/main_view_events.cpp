@@ -28,6 +28,10 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
         }));
     if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&view.primaries.at(core::PanelKind::News)))
         view.subscriptions.push_back(follow_news_symbol(*news, widget_ref::Primary { core::PanelKind::News }, cx));
+    if (auto const* list
+        = std::get_if<gui::Entity<watchlist::WatchlistView>>(&view.primaries.at(core::PanelKind::Watchlist)))
+        view.subscriptions.push_back(
+            follow_watchlist_symbol(*list, widget_ref::Primary { core::PanelKind::Watchlist }, cx));
 }
 
 void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Context<MainView>& cx)

@@ -49,6 +49,26 @@ gui::Entity<positions::PositionsView> new_positions_widget(
         app::program_clock(app));
 }
 
+gui::Entity<watchlist::WatchlistView> new_watchlist_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app)
+{
+    return watchlist::watchlist_view_new(view.net, std::move(subscriber),
+        watchlist::WatchlistStores {
+            view.stores.market, view.stores.watchlists, view.files ? &view.files->prefs_store() : nullptr },
+        window, app);
+}
+
+gui::Subscription follow_watchlist_symbol(
+    gui::Entity<watchlist::WatchlistView> const& list, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(list,
+        [ref](MainView& view, gui::Entity<watchlist::WatchlistView>, watchlist::WatchlistEvent const& event,
+            gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<watchlist::WatchlistSymbolChosen>(&event))
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+        });
+}
+
 CreatedWidget new_canvas_widget(
     core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
@@ -68,6 +88,10 @@ CreatedWidget new_canvas_widget(
         created.widget = std::move(news);
     } else if (kind == core::PanelKind::Positions) {
         created.widget = new_positions_widget(view, created.subscriber, app);
+    } else if (kind == core::PanelKind::Watchlist) {
+        auto list = new_watchlist_widget(view, created.subscriber, window, app);
+        created.observers.push_back(follow_watchlist_symbol(list, ref, cx));
+        created.widget = std::move(list);
     }
     return created;
 }

@@ -42,7 +42,8 @@ void start_sweep_batch(WatchlistView& view, gui::Instant now, gui::App& app)
         view.next_sweep = now + sweep_pass_period;
         auto symbols = selected_list_symbols(view.store.read(app));
         std::unordered_set<std::string_view> const listed(symbols.begin(), symbols.end());
-        std::erase_if(view.quote_snapshots, [&](auto const& entry) { return !listed.contains(entry.first); });
+        if (std::erase_if(view.quote_snapshots, [&](auto const& entry) { return !listed.contains(entry.first); }) > 0)
+            ++view.snapshot_revision;
         view.sweep_queue.assign(std::make_move_iterator(symbols.begin()), std::make_move_iterator(symbols.end()));
     }
     std::vector<std::string> batch;
@@ -119,6 +120,7 @@ void snapshot_quotes(WatchlistView& view, std::span<std::string const> symbols, 
         if (!live)
             continue;
         auto [entry, inserted] = view.quote_snapshots.try_emplace(symbol);
+        ++view.snapshot_revision;
         if (inserted)
             entry->second = live->quote;
         else

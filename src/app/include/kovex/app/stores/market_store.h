@@ -42,6 +42,7 @@ struct MarketStore {
     SymbolMap<StoredQuote> quotes; // keyed by the symbol exactly as the events carry it
     SymbolMap<std::uint64_t> quote_seq; // `seq` at the symbol's last quote update
     std::uint64_t seq { 0 }; // raised by 1 on every quote update
+    std::uint64_t removals { 0 }; // raised by 1 whenever a symbol's quote is removed
 };
 
 MarketStore new_market_store();

@@ -1,8 +1,8 @@
 // The view of one workspace widget, one case per view type: the account details, the news, the
-// positions, and one case for every kind whose view is not built yet, which draws an empty body. The main view
-// holds its extra dock instances (and later its canvas windows) as these, and reaches its own
-// widgets through them too; the operations below pass a symbol, a lock or a key to whichever
-// view the case holds, and do nothing for a view that cannot take it.
+// positions, the watchlist, and one case for every kind whose view is not built yet, which draws an empty body. The
+// main view holds its extra dock instances (and later its canvas windows) as these, and reaches its own widgets through
+// them too; the operations below pass a symbol, a lock or a key to whichever view the case holds, and do nothing for a
+// view that cannot take it.
 #pragma once
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
@@ -10,6 +10,7 @@
 #include <kovex/features/news/news_view.h>
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/shared/widget_search.h>
+#include <kovex/features/watchlist/watchlist_view.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -56,7 +57,7 @@ struct PendingWidget {
 bool kind_has_widget_search(core::PanelKind kind);
 
 using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
-    gui::Entity<positions::PositionsView>, PendingWidget>;
+    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>, PendingWidget>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);
@@ -70,8 +71,8 @@ bool canvas_widget_cacheable(CanvasWidget const& widget);
 // The symbol the widget shows, none when it shows none or it trims to nothing: the news widget's
 // fed symbol, else the first of its symbols; a pending widget's kept symbol.
 std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui::App& app);
-// Passes a symbol to the view (the news widget takes it as its fed symbol, a pending widget of a
-// kind that shows a symbol keeps it).
+// Passes a symbol to the view (the news widget takes it as its fed symbol, the watchlist selects
+// its row, a pending widget of a kind that shows a symbol keeps it).
 void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbol, gui::App& app);
 // Hands an answer of the symbol search to the view's own search, which keeps it only when it is
 // the answer to its own query.

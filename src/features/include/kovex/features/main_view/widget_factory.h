@@ -30,6 +30,13 @@ gui::Entity<positions::PositionsView> new_positions_widget(
 // The news widget's add-symbol search is the workspace's widget search.
 void attach_workspace_news_search(
     gui::Entity<news::NewsView> const& news, app::NetworkPort const& net, gui::Window& window, gui::App& app);
+// A watchlist widget over the main view's stores and preferences, drawn in `window`.
+gui::Entity<watchlist::WatchlistView> new_watchlist_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app);
+
+// The watchlist's chosen row becomes the widget's symbol for its link group.
+gui::Subscription follow_watchlist_symbol(
+    gui::Entity<watchlist::WatchlistView> const& list, WidgetRef const& ref, gui::Context<MainView>& cx);
 
 // The news widget's own symbol choice becomes the widget's symbol for its link group.
 gui::Subscription follow_news_symbol(

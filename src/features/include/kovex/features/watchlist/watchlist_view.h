@@ -11,10 +11,12 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/core/market/watchlist_columns.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/kit/column_picker/column_picker_event.h>
 #include <kovex/kit/prim/input/input_state.h>
 #include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/app.h>
+#include <gui/element.h>
 #include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/executor.h>
@@ -94,6 +96,17 @@ struct FitKey {
     bool operator==(FitKey const&) const = default;
 };
 
+// What the fitted widths were last measured against: a column is measured again over every row
+// only when it becomes visible or the list, the padding, a copy or a removal could have changed
+// its texts; otherwise only the rows whose quotes moved since are measured.
+struct FitCache {
+    std::optional<std::uint64_t> market_seq;
+    std::uint64_t market_removals { 0 };
+    std::uint64_t snapshot_revision { 0 };
+    std::vector<WatchlistColumn> measured;
+    std::uint64_t cells_measured { 0 }; // cell texts measured so far, for the tests and benchmarks
+};
+
 // The widget's symbol for its link group: a row chosen by click, by keyboard or by the editor.
 struct WatchlistSymbolChosen {
     std::string symbol;
@@ -158,6 +171,7 @@ struct WatchlistView {
     // The market store's update count of each streamed symbol at the last redraw.
     std::vector<std::optional<std::uint64_t>> quote_versions;
     app::SymbolMap<core::Quote> quote_snapshots;
+    std::uint64_t snapshot_revision { 0 }; // raised by every change of the copies
     std::deque<std::string> sweep_queue;
     std::vector<std::string> sweep_batch;
     std::optional<gui::Instant> sweep_started;
@@ -191,7 +205,13 @@ struct WatchlistView {
     // Columns.
     std::map<WatchlistColumn, float> column_widths;
     FitKey fit_key;
+    FitCache fit_cache;
     float symbol_column_width { 168.0f };
+
+    gui::AnyElement render(gui::Window& window, gui::Context<WatchlistView>& cx);
+    // The column chooser's edits and its outside press.
+    void handle_column_event(kit::ColumnPickerEvent<WatchlistColumn> const& edit, gui::Context<WatchlistView>& cx);
+    void close_column_picker(gui::Context<WatchlistView>& cx);
 };
 
 inline constexpr auto watchlist_stream_period = std::chrono::milliseconds(250);

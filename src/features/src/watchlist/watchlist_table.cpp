@@ -1,0 +1,472 @@
+// The watchlist's columns table: a frozen symbol pane and a pane of quote columns that scrolls
+// sideways, both following one vertical scroll; the widths fitted to the texts, the header with
+// its sort clicks and column drags, the rows and their cells, and the symbol drag chip.
+#include <kovex/features/watchlist/watchlist_render.h>
+
+#include <kovex/app/stores/watchlist_store.h>
+#include <kovex/features/watchlist/watchlist_cells.h>
+#include <kovex/features/watchlist/watchlist_column_prefs.h>
+#include <kovex/features/watchlist/watchlist_edits.h>
+#include <kovex/features/watchlist/watchlist_layout.h>
+#include <kovex/features/watchlist/watchlist_order.h>
+#include <kovex/kit/column_picker/column_drag.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/scroll/scroll_area.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/prim/tooltip.h>
+#include <kovex/kit/prim/value_colors.h>
+#include <kovex/kit/tokens/state_styles.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+#include <gui/elements/uniform_list.h>
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+namespace kovex::features::watchlist {
+
+namespace {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+gui::Hsla surface_muted(gui::App& app)
+{
+    return kit::rgb_to_hsla(kit::palette_surface_muted(app));
+}
+
+// The quote a row shows: the live one, else the copy, else none.
+app::StoredQuote const* shown_quote(
+    WatchlistView const& view, app::MarketStore const& market, std::string const& symbol, app::StoredQuote& scratch)
+{
+    if (auto const* live = app::find_symbol(market.quotes, symbol))
+        return live;
+    if (auto const* copy = app::find_symbol(view.quote_snapshots, symbol)) {
+        scratch = app::StoredQuote {};
+        scratch.quote = *copy;
+        return &scratch;
+    }
+    return nullptr;
+}
+
+void widen(WatchlistView& view, WatchlistColumn column, float width)
+{
+    auto& entry = view.column_widths[column];
+    entry = std::max(entry, width);
+}
+
+// The widest text of the column over the given symbols; none when none has a quote.
+std::optional<std::size_t> widest_text(WatchlistView const& view, WatchlistColumn column,
+    std::span<std::string const> symbols, app::MarketStore const& market, gui::Instant now, gui::App& app)
+{
+    std::optional<std::size_t> widest;
+    app::StoredQuote scratch;
+    for (auto const& symbol : symbols) {
+        auto const* quote = shown_quote(view, market, symbol, scratch);
+        if (!quote)
+            continue;
+        auto const count = scalar_count(watchlist_quote_cell_text(column, *quote, now, app).text);
+        widest = std::max(widest.value_or(0), count);
+    }
+    return widest;
+}
+
+void measure(WatchlistView& view, WatchlistColumn column, std::span<std::string const> symbols, float padding,
+    app::MarketStore const& market, gui::Instant now, gui::App& app)
+{
+    auto const widest = widest_text(view, column, symbols, market, now, app);
+    view.fit_cache.cells_measured += symbols.size();
+    widen(view, column, fitted_column_width(widest, watchlist_column_title(column), padding));
+}
+
+std::string_view trow_pane(RowsPane pane)
+{
+    return pane == RowsPane::Symbol ? "sym" : "cells";
+}
+
+// The drag of a header cell: the column's place among the visible ones and the view it came from.
+gui::Div header_cell(WatchlistView& view, WatchlistColumn column, std::size_t position,
+    std::optional<WatchlistColumn> sorted, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    auto& app = cx.app();
+    auto const metrics = kit::density_metrics(app);
+    std::string const id = "wl-th-" + std::string(watchlist_column_variant(column));
+    auto cell = kit::fixed(kit::row_box());
+    cell.w(gui::px(watchlist_column_width(view, column)))
+        .h_full()
+        .p_x(design_px(metrics.cell_padding_px))
+        .border_r(gui::px(1))
+        .border_color(surface_muted(app))
+        .gap(design_px(2))
+        .justify_end()
+        .whitespace_nowrap();
+    if (sorted == column) {
+        cell.text_color(theme_color(&ThemePalette::text, app));
+        auto arrow = kit::new_icon(view.descending ? kit::IconName::ArrowDown : kit::IconName::ArrowUp);
+        arrow.w(design_px(10)).h(design_px(10));
+        cell.child(std::move(arrow).into_element());
+    }
+    cell.child(watchlist_column_title(column));
+    auto const self = cx.weak_entity();
+    if (column_sort_key(column)) {
+        cell.cursor(gui::CursorStyle::PointingHand)
+            .hover(kit::state_style::hover_text(app))
+            .on_click(on_view_click(self, [column](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                sort_by_watchlist_column(v, column, vcx);
+                vcx.notify();
+            }));
+    }
+    kit::ColumnDrag drag { std::make_shared<std::string const>(column_drag_label(column)), cx.entity_id(), position,
+        true };
+    auto const owner = cx.entity_id();
+    auto over = kit::state_style::fill(theme_color(&ThemePalette::secondary_active, app));
+    cell.on_drag(std::move(drag), kit::column_drag_chip)
+        .can_drop([owner](gui::Window::Drag const& active, gui::Window&, gui::App&) {
+            if (active.type != typeid(kit::ColumnDrag))
+                return false;
+            auto const& value = *static_cast<kit::ColumnDrag const*>(active.value.get());
+            return value.from_header && value.owner_id == owner;
+        })
+        .drag_over<kit::ColumnDrag>(std::move(over))
+        .on_drop<kit::ColumnDrag>([self, column](kit::ColumnDrag const& dropped, gui::Window&, gui::App& a) {
+            self.update(a, [&](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
+                auto const visible = visible_watchlist_columns(watchlist_column_list(v));
+                if (dropped.index >= visible.size())
+                    return;
+                apply_watchlist_column_edit(v,
+                    ColumnEdit {
+                        kit::column_picker_event::MoveColumn<WatchlistColumn> { visible[dropped.index], column } },
+                    vcx);
+            });
+        });
+    auto tip = std::string(column_header_tooltip(column));
+    auto const trigger
+        = kit::tooltip_trigger_new(window, gui::ElementId(id), kit::text_tooltip_builder(std::move(tip)), app);
+    cell.id(gui::ElementId(id));
+    kit::wire_tooltip_trigger(cell, trigger, app);
+    return cell;
+}
+
+gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> columns, RowsPane pane, gui::Window& window,
+    gui::Context<WatchlistView>& cx)
+{
+    auto& app = cx.app();
+    auto const metrics = kit::density_metrics(app);
+    auto row = header_strip(kit::fixed(kit::row_box()), metrics.header_height_px, app);
+    row.w_full();
+    if (pane == RowsPane::Symbol) {
+        auto box = kit::fixed(kit::row_box());
+        box.w(gui::px(view.symbol_column_width)).p_x(gui::rems(0.75F)).child(render_sort_trigger(view, window, cx));
+        row.child(std::move(box));
+        return row;
+    }
+    std::optional<WatchlistColumn> sorted;
+    for (auto const column : columns)
+        if (column_sort_key(column) == view.sort_key) {
+            sorted = column;
+            break;
+        }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        row.child(header_cell(view, columns[i], i, sorted, window, cx));
+    return row;
+}
+
+gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, app::StoredQuote const& quote,
+    std::optional<gui::Instant> now, std::string const& font, gui::App& app)
+{
+    auto const metrics = kit::density_metrics(app);
+    auto const cell_text = watchlist_quote_cell_text(column, quote, now.value_or(app.clock().now()), app);
+    std::optional<gui::Hsla> tint;
+    if (column == WatchlistColumn::Price || column == WatchlistColumn::Last)
+        tint = quote_flash_tint(quote.last_tick_at, quote.last_tick, now, app);
+    else if (column == WatchlistColumn::Bid)
+        tint = quote_flash_tint(quote.bid_changed_at, quote.bid_tick, now, app);
+    else if (column == WatchlistColumn::Ask)
+        tint = quote_flash_tint(quote.ask_changed_at, quote.ask_tick, now, app);
+    auto cell = kit::fixed(gui::div());
+    cell.w(gui::px(watchlist_column_width(view, column)))
+        .h_full()
+        .flex()
+        .items_center()
+        .justify_end()
+        .p_x(design_px(metrics.cell_padding_px))
+        .border_r(gui::px(1))
+        .border_color(surface_muted(app));
+    if (tint)
+        cell.bg(*tint);
+    auto text = gui::div();
+    text.text_right()
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .font_family(font)
+        .font_features(kit::tabular_nums_features())
+        .text_color(kit::rgb_to_hsla(cell_text.color))
+        .child(cell_text.text);
+    cell.child(std::move(text));
+    return gui::AnyElement(std::move(cell));
+}
+
+gui::AnyElement symbol_cell(
+    WatchlistView& view, RowItem const& row, bool selected, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    auto& app = cx.app();
+    auto const metrics = kit::density_metrics(app);
+    auto const& symbol = row.symbol;
+    std::string const id = "wl-tsym-" + symbol;
+    auto cell = kit::fixed(kit::row_box());
+    cell.relative()
+        .w(gui::px(view.symbol_column_width))
+        .h_full()
+        .p_x(gui::rems(0.75F))
+        .cursor(gui::CursorStyle::IBeam)
+        .on_click([self = cx.weak_entity(), symbol](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
+            w.stop_propagation();
+            self.update(a,
+                [&](WatchlistView& v, gui::Context<WatchlistView>& vcx) { watchlist_symbol_click(v, symbol, w, vcx); });
+        });
+    if (auto editor = render_symbol_editor(view, symbol, window, cx)) {
+        cell.id(gui::ElementId(id)).child(std::move(*editor));
+        return gui::AnyElement(std::move(cell));
+    }
+    auto const label = option_symbol_label(symbol);
+    auto lines = kit::column_box();
+    lines.flex_1().min_w(gui::px(0)).justify_center();
+    auto first = gui::div();
+    first.overflow_hidden().whitespace_nowrap().text_ellipsis().font_weight(600);
+    if (label.second_line)
+        first.line_height(design_px(metrics.text_px));
+    if (selected)
+        first.text_color(theme_color(&ThemePalette::accent, app));
+    else if (row.quote.quote.net_change)
+        first.text_color(kit::rgb_to_hsla(kit::signed_change_color(row.quote.quote.net_change, app)));
+    else
+        first.text_color(theme_color(&ThemePalette::text, app));
+    first.child(label.title);
+    lines.child(std::move(first));
+    if (label.second_line) {
+        auto second = gui::div();
+        second.text_size(design_px(10))
+            .line_height(design_px(metrics.small_text_px))
+            .font_weight(400)
+            .text_color(theme_color(&ThemePalette::text_muted, app))
+            .overflow_hidden()
+            .whitespace_nowrap()
+            .text_ellipsis()
+            .child(*label.second_line);
+        lines.child(std::move(second));
+    }
+    cell.child(std::move(lines));
+    auto const name = app::symbol_display_name(view.store.read(app), symbol);
+    cell.id(gui::ElementId(id));
+    if (name && !name->empty()) {
+        auto const trigger
+            = kit::tooltip_trigger_new(window, gui::ElementId(id), kit::text_tooltip_builder(*name), app);
+        kit::wire_tooltip_trigger(cell, trigger, app);
+    }
+    return gui::AnyElement(std::move(cell));
+}
+
+gui::AnyElement scrollbar_layer(kit::Scrollbar bar, gui::App& app)
+{
+    auto layer = gui::div();
+    layer.absolute()
+        .top(design_px(kit::density_metrics(app).header_height_px))
+        .bottom(gui::px(0))
+        .left(gui::px(0))
+        .right(gui::px(0))
+        .child(std::move(bar).into_element());
+    return gui::AnyElement(std::move(layer));
+}
+
+} // namespace
+
+void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns,
+    std::span<std::string const> order, float cell_padding, gui::App& app)
+{
+    auto& cache = view.fit_cache;
+    bool const same_key = view.fit_key.padding == cell_padding
+        && std::equal(order.begin(), order.end(), view.fit_key.symbols.begin(), view.fit_key.symbols.end());
+    if (!same_key) {
+        view.column_widths.clear();
+        view.fit_key = FitKey { std::vector<std::string>(order.begin(), order.end()), cell_padding };
+        view.symbol_column_width = symbol_column_fit_width(order);
+        cache = FitCache { {}, 0, 0, {}, cache.cells_measured };
+    }
+    auto const& market = view.market.read(app);
+    auto const now = app.clock().now();
+    // A copy changed or a live quote went: any row may show another text now.
+    if (cache.market_seq
+        && (cache.snapshot_revision != view.snapshot_revision || cache.market_removals != market.removals))
+        cache.measured.clear();
+
+    std::vector<WatchlistColumn> moved_columns;
+    for (auto const column : columns) {
+        if (std::find(cache.measured.begin(), cache.measured.end(), column) != cache.measured.end()) {
+            moved_columns.push_back(column);
+            continue;
+        }
+        measure(view, column, order, cell_padding, market, now, app);
+        cache.measured.push_back(column);
+    }
+    // The measured columns meet again only the rows whose quotes moved since.
+    if (cache.market_seq && *cache.market_seq != market.seq && !moved_columns.empty()) {
+        std::unordered_set<std::string_view> listed;
+        std::vector<std::string> moved;
+        for (auto const& [symbol, seq] : market.quote_seq) {
+            if (seq <= *cache.market_seq)
+                continue;
+            if (listed.empty())
+                listed.insert(view.fit_key.symbols.begin(), view.fit_key.symbols.end());
+            if (listed.contains(symbol))
+                moved.push_back(symbol);
+        }
+        if (!moved.empty())
+            for (auto const column : moved_columns)
+                measure(view, column, moved, cell_padding, market, now, app);
+    }
+    cache.market_seq = market.seq;
+    cache.market_removals = market.removals;
+    cache.snapshot_revision = view.snapshot_revision;
+}
+
+gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& row,
+    std::optional<std::string> const& pending, std::span<WatchlistColumn const> columns,
+    std::optional<gui::Instant> now, RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    auto& app = cx.app();
+    auto const metrics = kit::density_metrics(app);
+    auto const& symbol = row.symbol;
+    bool const selected = view.selected_symbol == symbol;
+    bool const hovered = view.hovered_symbol && view.hovered_symbol->symbol == symbol;
+    auto const self = cx.weak_entity();
+
+    auto line = kit::fixed(kit::row_box());
+    line.id(gui::ElementId("wl-trow-" + std::string(trow_pane(pane)) + "-" + symbol))
+        .relative()
+        .w_full()
+        .h(design_px(metrics.row_height_px))
+        .border_b(gui::px(1))
+        .border_color(surface_muted(app))
+        .text_size(design_px(12))
+        .font_weight(500)
+        .cursor(gui::CursorStyle::PointingHand);
+    if (pending == symbol)
+        line.opacity(0.5F);
+    if (selected)
+        line.bg(theme_color(&ThemePalette::accent, app).opacity(36.0F / 255.0F));
+    else if (hovered)
+        line.bg(theme_color(&ThemePalette::hover_bg, app));
+    if (pane == RowsPane::Symbol) {
+        if (selected) {
+            auto bar = gui::div();
+            bar.absolute()
+                .left(gui::px(0))
+                .top(gui::px(0))
+                .bottom(gui::px(0))
+                .w(gui::px(2))
+                .bg(theme_color(&ThemePalette::accent, app));
+            line.child(std::move(bar));
+        }
+        line.child(symbol_cell(view, row, selected, window, cx));
+    } else {
+        auto const font = kit::data_font_family(app);
+        for (auto const column : columns)
+            line.child(quote_cell(view, column, row.quote, now, font, app));
+    }
+    wire_row_listeners(line, self, symbol, pane);
+    return gui::AnyElement(std::move(line));
+}
+
+gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    auto& app = cx.app();
+    auto const order = display_order(view, cx);
+    auto const columns = visible_watchlist_columns(watchlist_column_list(view));
+    auto const metrics = kit::density_metrics(app);
+    fit_column_widths(view, columns, order, metrics.cell_padding_px, app);
+    float total = 0;
+    for (auto const column : columns)
+        total += watchlist_column_width(view, column);
+    auto const* list = selected_list(view.store.read(app));
+    std::size_t const count = (list ? list->symbols.size() : 0) + 1;
+
+    auto symbols_pane = kit::fixed(kit::column_box());
+    symbols_pane.w(gui::px(view.symbol_column_width))
+        .h_full()
+        .border_r(gui::px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .child(table_header(view, columns, RowsPane::Symbol, window, cx))
+        .child(watchlist_rows_list("wl-table-symbols", count, RowsPane::Symbol, view, cx));
+
+    auto rows = watchlist_rows_list("wl-table-rows", count, RowsPane::Cells, view, cx);
+    rows.min_w(gui::px(total));
+    auto cells_column = kit::column_box();
+    cells_column.w_full()
+        .h_full()
+        .min_w(gui::px(total))
+        .child(table_header(view, columns, RowsPane::Cells, window, cx))
+        .child(std::move(rows));
+    auto clipped = gui::div();
+    clipped.id("wl-table-h")
+        .relative()
+        .size_full()
+        .overflow_hidden()
+        .track_scroll(view.table_hscroll)
+        .child(std::move(cells_column));
+
+    auto h_bar = kit::scroll_binding_for_scroll_handle(view.table_hscroll);
+    h_bar.id = "wl-table-hbar";
+    h_bar.axes = kit::ScrollbarAxes::Horizontal;
+    auto h_wrap = gui::div();
+    h_wrap.id("wl-table-h-wrap")
+        .relative()
+        .flex_1()
+        .min_w(gui::px(0))
+        .h_full()
+        .child(std::move(clipped))
+        .child(scrollbar_layer(std::move(h_bar), app));
+
+    auto v_bar = kit::scroll_binding_for_uniform_list(view.list_scroll);
+    v_bar.id = "wl-table-v";
+    v_bar.axes = kit::ScrollbarAxes::Vertical;
+
+    auto area = kit::row_box();
+    area.id("wl-table-area")
+        .relative()
+        .flex_1()
+        .min_h(gui::px(0))
+        .w_full()
+        .items_start()
+        .on_hover(clear_hover_on_leave(cx.weak_entity()))
+        .child(std::move(symbols_pane))
+        .child(std::move(h_wrap))
+        .child(scrollbar_layer(std::move(v_bar), app));
+    if (view.sort_menu_open)
+        area.child(render_sort_menu(view, metrics.header_height_px, cx));
+    return gui::AnyElement(std::move(area));
+}
+
+gui::AnyElement SymbolDragPreview::render(gui::Window&, gui::Context<SymbolDragPreview>& cx)
+{
+    auto& app = cx.app();
+    auto chip = gui::div();
+    chip.p_x(gui::rems(0.5F))
+        .p_y(gui::rems(0.25F))
+        .rounded(design_px(4))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .border(gui::px(1))
+        .border_color(theme_color(&ThemePalette::accent, app))
+        .text_size(design_px(11))
+        .font_weight(600)
+        .text_color(theme_color(&ThemePalette::text, app))
+        .child(symbol ? *symbol : std::string());
+    return gui::AnyElement(std::move(chip));
+}
+
+} // namespace kovex::features::watchlist

@@ -1,0 +1,369 @@
+// The watchlist widget drawn in a window: the layout chosen by width and by the toggle, the
+// fitted columns and symbol pane, the rows' hover and menus, the sort controls and the status
+// bar, and the width fitting that measures only what can have changed.
+#include "watchlist_harness.h"
+
+#include "../shared/drawn_text.h"
+#include "../shared/view_steps.h"
+#include "kit_harness.h"
+
+#include <kovex/features/watchlist/watchlist_column_prefs.h>
+#include <kovex/features/watchlist/watchlist_layout.h>
+#include <kovex/features/watchlist/watchlist_order.h>
+#include <kovex/features/watchlist/watchlist_render.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/tokens/tokens.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace kovex::features::watchlist {
+namespace {
+
+using testing::list;
+
+struct DrawnWatchlist : testing::WatchlistHarness {
+    gui::Window* drawn { nullptr };
+
+    // The stored layout starts as the one given (the preferences' own default is the columns).
+    explicit DrawnWatchlist(gui::Size<gui::Pixels> size = { 700, 500 },
+        storage::WatchlistViewMode start = storage::WatchlistViewMode::Compact)
+    {
+        storage::set_watchlist_view(start, *prefs);
+        kit::testing::load_fonts_and_icons(harness.test);
+        kit::install_menus(app());
+        drawn = &kit::testing::open_rooted_window(
+            harness.test, size, [v = view](gui::Window&, gui::App&) { return gui::AnyView(v).into_element(); });
+        redraw();
+    }
+
+    void redraw() { features::testing::redraw_twice(harness.test, *drawn); }
+    bool shows(std::string const& id) { return harness.test.bounds(*drawn, gui::ElementId(id)).has_value(); }
+    bool drew(std::string const& text) { return features::testing::drew_text(*drawn, app(), text); }
+    gui::Point<gui::Pixels> centre(std::string const& id)
+    {
+        auto const bounds = harness.test.bounds(*drawn, gui::ElementId(id));
+        EXPECT_TRUE(bounds) << id;
+        return bounds ? bounds->center() : gui::Point<gui::Pixels> {};
+    }
+    void click(std::string const& id)
+    {
+        harness.test.click(*drawn, gui::ElementId(id));
+        redraw();
+    }
+    void right_click(std::string const& id)
+    {
+        harness.test.mouse_down(*drawn, centre(id), gui::MouseButton::Right);
+        harness.test.mouse_up(*drawn, centre(id), gui::MouseButton::Right);
+        redraw();
+    }
+    void resize(float width)
+    {
+        drawn->resize({ width, 500 });
+        redraw();
+    }
+    void mode(storage::WatchlistViewMode mode)
+    {
+        storage::set_watchlist_view(mode, *prefs);
+        raise_watchlist_prefs_changed(app());
+        redraw();
+    }
+    void priced(std::string const& symbol, double last)
+    {
+        auto update = testing::quote_of(symbol);
+        update.last = last;
+        update.net_change = 1.25;
+        quote(update);
+        redraw();
+    }
+};
+
+TEST(WatchlistLayout, TheWidthWatcherSwitchesWithTwoThresholds)
+{
+    struct Case {
+        bool wide;
+        float width;
+        bool expected;
+    };
+    for (auto const [wide, width, expected] : std::array<Case, 6> { {
+             { false, 560, true },
+             { false, 540, false },
+             { true, 540, true },
+             { true, 520, true },
+             { true, 519, false },
+             { false, 559, false },
+         } })
+        EXPECT_EQ(next_auto_wide(wide, width, 14), expected) << wide << " " << width;
+}
+
+TEST(WatchlistLayout, AutoModeFollowsTheWidgetsWidth)
+{
+    DrawnWatchlist w({ 500, 500 }, storage::WatchlistViewMode::Auto);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    EXPECT_TRUE(w.shows("wl-quotes"));
+    w.resize(560);
+    EXPECT_TRUE(w.shows("wl-table-area")) << "560 px switches to the columns table";
+    w.resize(540);
+    EXPECT_TRUE(w.shows("wl-table-area")) << "540 px keeps the layout it has";
+    w.resize(519);
+    EXPECT_TRUE(w.shows("wl-quotes")) << "below 520 px it goes back";
+    w.resize(540);
+    EXPECT_TRUE(w.shows("wl-quotes"));
+}
+
+TEST(WatchlistLayout, TheToggleStoresColumnsThenCompactNeverAuto)
+{
+    DrawnWatchlist w({ 500, 500 }, storage::WatchlistViewMode::Auto);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    ASSERT_EQ(storage::prefs_watchlist_view(*w.prefs), storage::WatchlistViewMode::Auto);
+    w.click("wl-view-toggle");
+    EXPECT_EQ(storage::prefs_watchlist_view(*w.prefs), storage::WatchlistViewMode::Columns);
+    EXPECT_TRUE(w.shows("wl-table-area"));
+    EXPECT_TRUE(w.shows("wl-columns"));
+    w.click("wl-view-toggle");
+    EXPECT_EQ(storage::prefs_watchlist_view(*w.prefs), storage::WatchlistViewMode::Compact);
+    EXPECT_TRUE(w.shows("wl-quotes"));
+    EXPECT_FALSE(w.shows("wl-columns")) << "no column button in the compact layout";
+}
+
+TEST(WatchlistTable, FittedWidthsHoldBetween40And200)
+{
+    EXPECT_EQ(fitted_column_width(1, "", 6), 40.0F) << "short texts";
+    EXPECT_EQ(fitted_column_width(std::nullopt, "X", 7), 40.0F) << "no quote";
+    EXPECT_EQ(fitted_column_width(200, "Price", 7), 200.0F) << "a long text";
+    // "Last" at 6.5 px a character + 12 = 38; 5 characters at 7.5 = 37.5; + 2 × 7 + 1.
+    EXPECT_EQ(fitted_column_width(5, "Last", 7), 53.0F);
+}
+
+TEST(WatchlistTable, TheSymbolPaneFollowsTheLongestSymbol)
+{
+    DrawnWatchlist w;
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default") });
+    w.redraw();
+    EXPECT_EQ(w.read().symbol_column_width, 72.0F) << "an empty list";
+    EXPECT_TRUE(w.shows("wl-th-Price")) << "the headers still show";
+    w.lists({ list(1, "Default", { std::string(18, 'M') }) });
+    w.redraw();
+    EXPECT_EQ(w.read().symbol_column_width, 168.0F);
+}
+
+TEST(WatchlistTable, HoveringACellsRowTintsTheSymbolPanesRow)
+{
+    DrawnWatchlist w;
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL", "MSFT" }) });
+    w.priced("AAPL", 190.5);
+    w.harness.test.mouse_move(*w.drawn, w.centre("wl-trow-cells-AAPL"));
+    w.redraw();
+    ASSERT_TRUE(w.read().hovered_symbol);
+    EXPECT_EQ(w.read().hovered_symbol->symbol, "AAPL");
+    auto const* row = w.harness.test.element(*w.drawn, gui::ElementId("wl-trow-sym-AAPL"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->style.background);
+    auto const* other = w.harness.test.element(*w.drawn, gui::ElementId("wl-trow-sym-MSFT"));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->style.background) << "rows are not striped";
+}
+
+TEST(WatchlistTable, WidthsAreMeasuredAgainOnlyForRowsThatMoved)
+{
+    DrawnWatchlist w;
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", testing::numbered_symbols(30)) });
+    for (int i = 0; i < 30; ++i)
+        w.priced("S" + std::to_string(i), 10 + i);
+    auto const columns = visible_watchlist_columns(watchlist_column_list(w.read()));
+    auto const before = w.read().fit_cache.cells_measured;
+    w.redraw();
+    EXPECT_EQ(w.read().fit_cache.cells_measured, before) << "nothing moved: nothing measured";
+    w.priced("S3", 12345.5);
+    auto const after_tick = w.read().fit_cache.cells_measured;
+    EXPECT_GT(after_tick, before);
+    EXPECT_LE(after_tick - before, 2 * columns.size()) << "one row's cells per frame, not every row's";
+
+    // The widths equal a fitting from scratch over every row.
+    auto const kept = w.read().column_widths;
+    w.update([&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
+        v.fit_key = {};
+        fit_column_widths(v, columns, display_order(v, cx), v.fit_key.padding, cx.app());
+    });
+    w.update([&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
+        fit_column_widths(v, columns, display_order(v, cx), kit::density_metrics(cx.app()).cell_padding_px, cx.app());
+    });
+    EXPECT_EQ(w.read().column_widths, kept);
+}
+
+TEST(WatchlistRowMenu, WithASingleListItOffersNoTransfers)
+{
+    DrawnWatchlist w;
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    w.right_click("wl-row-AAPL");
+    ASSERT_TRUE(w.shows("wl-row-menu"));
+    for (auto const* id : { "wl-rowmenu-buy", "wl-rowmenu-sell", "wl-rowmenu-chart", "wl-rowmenu-copy",
+             "wl-rowmenu-remove", "wl-row-menu-sep-0", "wl-row-menu-sep-1" })
+        EXPECT_TRUE(w.shows(id)) << id;
+    EXPECT_FALSE(w.shows("wl-row-menu-sep-targets")) << "two separators only";
+    EXPECT_FALSE(w.drew("Copy to"));
+    EXPECT_FALSE(w.drew("Move to"));
+    EXPECT_EQ(w.read().selected_symbol, std::nullopt) << "the right press selects nothing";
+
+    w.click("wl-rowmenu-copy");
+    EXPECT_EQ(w.app().read_from_clipboard(), std::optional<std::string>("AAPL"));
+    EXPECT_EQ(w.notice(), std::optional<std::string>("Copied AAPL"));
+    EXPECT_FALSE(w.read().row_menu);
+    EXPECT_TRUE(w.drew("Copied AAPL"));
+}
+
+TEST(WatchlistRowMenu, OtherSavedListsAreCopyAndMoveTargets)
+{
+    DrawnWatchlist w;
+    w.lists({ list(1, "Default", { "AAPL" }), list(2, "Tech", { "AAPL" }), list(3, "Energy") });
+    w.redraw();
+    w.right_click("wl-row-AAPL");
+    for (auto const* id : { "wl-rowmenu-cp-2", "wl-rowmenu-cp-3", "wl-rowmenu-mv-2", "wl-rowmenu-mv-3" })
+        EXPECT_TRUE(w.shows(id)) << id;
+    w.click("wl-rowmenu-cp-2");
+    EXPECT_TRUE(w.command_names().empty()) << "the list already holds it: the item only closes the menu";
+    w.right_click("wl-row-AAPL");
+    w.click("wl-rowmenu-mv-3");
+    EXPECT_EQ(w.command_names(), std::vector<std::string> { "SaveWatchlists" });
+}
+
+TEST(WatchlistSort, TheMenuHidesOrderForManual)
+{
+    DrawnWatchlist w({ 400, 500 });
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    w.click("wl-sort-trigger");
+    ASSERT_TRUE(w.shows("wl-sort-menu"));
+    EXPECT_TRUE(w.shows("wl-sort-Manual"));
+    EXPECT_TRUE(w.shows("wl-sort-DivYield"));
+    EXPECT_FALSE(w.shows("wl-sort-RegularLast"));
+    EXPECT_FALSE(w.shows("wl-sort-asc")) << "no Order section for the manual sort";
+    w.click("wl-sort-ChangePercent");
+    EXPECT_FALSE(w.read().sort_menu_open);
+    EXPECT_EQ(w.read().sort_key, SortKey::ChangePercent);
+    EXPECT_TRUE(w.read().descending);
+    w.click("wl-sort-trigger");
+    EXPECT_TRUE(w.shows("wl-sort-asc"));
+    EXPECT_TRUE(w.drew("High \u2192 low"));
+}
+
+TEST(WatchlistSort, TheLastHeaderSortsByTheRegularLast)
+{
+    DrawnWatchlist w;
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    w.click("wl-th-Last");
+    EXPECT_EQ(w.read().sort_key, SortKey::RegularLast);
+    EXPECT_TRUE(w.read().descending);
+    w.click("wl-th-Last");
+    EXPECT_FALSE(w.read().descending) << "the same key flips";
+    w.click("wl-th-Bid");
+    EXPECT_EQ(w.read().sort_key, SortKey::RegularLast) << "Bid does not sort";
+}
+
+TEST(WatchlistStatusBar, CountsTheSelectedListsSymbols)
+{
+    EXPECT_EQ(symbol_count_text(1), "1 symbol");
+    EXPECT_EQ(symbol_count_text(0), "0 symbols");
+    EXPECT_EQ(symbol_count_text(12), "12 symbols");
+    DrawnWatchlist w;
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    EXPECT_TRUE(w.drew("1 symbol"));
+    w.lists({ list(1, "Default") });
+    w.redraw();
+    EXPECT_TRUE(w.drew("0 symbols"));
+    EXPECT_TRUE(w.drew("Type a symbol"));
+}
+
+TEST(WatchlistBody, ShowsLoadingThenTheEmptyPlaceholder)
+{
+    DrawnWatchlist w;
+    EXPECT_TRUE(w.drew("Loading watchlists\u2026"));
+    w.lists({});
+    w.redraw();
+    EXPECT_TRUE(w.drew("No watchlists"));
+    w.click("wl-empty-create");
+    EXPECT_TRUE(w.read().manage_open);
+    EXPECT_EQ(w.read().name_editor, NameEditorMode::New);
+    EXPECT_TRUE(w.shows("wl-name-save"));
+}
+
+TEST(WatchlistHeader, ManageModeShowsTheListsRowsAndDone)
+{
+    DrawnWatchlist w;
+    w.lists({ list(1, "Tech", { "AAPL", "MSFT" }) });
+    w.redraw();
+    w.click("wl-manage");
+    EXPECT_TRUE(w.shows("wl-manage-AAPL"));
+    EXPECT_TRUE(w.shows("wl-del-MSFT"));
+    EXPECT_TRUE(w.shows("wl-manage-done"));
+    EXPECT_FALSE(w.shows("wl-view-toggle"));
+    w.click("wl-del-MSFT");
+    EXPECT_EQ(w.command_names(), std::vector<std::string> { "SaveWatchlists" });
+    w.click("wl-manage-done");
+    EXPECT_FALSE(w.read().manage_open);
+    EXPECT_TRUE(w.shows("wl-view-toggle"));
+}
+
+TEST(WatchlistHeader, TheListMenuSwitchesListsAndModes)
+{
+    DrawnWatchlist w;
+    w.lists({ list(1, "Default", { "AAPL" }), list(2, "Tech", { "MSFT" }) });
+    w.redraw();
+    w.click("wl-list-trigger");
+    ASSERT_TRUE(w.shows("wl-list-menu"));
+    EXPECT_TRUE(w.shows("wl-view-Auto"));
+    w.click("wl-list-1");
+    EXPECT_FALSE(w.read().list_menu_open);
+    EXPECT_EQ(w.store().selected, std::optional<std::int64_t>(2));
+    EXPECT_TRUE(w.shows("wl-row-MSFT"));
+    w.click("wl-list-trigger");
+    w.click("wl-view-Columns");
+    EXPECT_EQ(storage::prefs_watchlist_view(*w.prefs), storage::WatchlistViewMode::Columns);
+    EXPECT_TRUE(w.shows("wl-table-area"));
+}
+
+TEST(WatchlistHeader, TheColumnMenuListsTheSetsAndAppliesOne)
+{
+    DrawnWatchlist w;
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    w.click("wl-columns");
+    ASSERT_TRUE(w.shows("wl-columns-menu"));
+    for (auto const* id : { "wl-set-1000", "wl-set-1004", "wl-set-new" })
+        EXPECT_TRUE(w.shows(id)) << id;
+    w.click("wl-set-1001");
+    EXPECT_TRUE(w.read().columns_menu_open) << "the menu stays open";
+    EXPECT_EQ(active_watchlist_column_set(w.read()), std::optional<std::string>("Quotes"));
+    w.click("wl-set-new");
+    EXPECT_TRUE(w.read().set_editor_open);
+    EXPECT_TRUE(w.shows("wl-set-save"));
+}
+
+TEST(WatchlistRows, TheAddRowOpensTheEditorAndEscapeClosesIt)
+{
+    DrawnWatchlist w({ 400, 500 });
+    w.lists({ list(1, "Default") });
+    w.redraw();
+    w.click("wl-add-cell");
+    EXPECT_TRUE(w.shows("wl-symbol-field"));
+    EXPECT_FALSE(w.drew("Type a symbol"));
+    w.harness.test.press(*w.drawn, "escape");
+    w.redraw();
+    EXPECT_FALSE(w.shows("wl-symbol-field"));
+}
+
+} // namespace
+} // namespace kovex::features::watchlist
