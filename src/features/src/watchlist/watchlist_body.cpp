@@ -5,6 +5,7 @@
 
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_scope.h>
+#include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
@@ -39,6 +40,11 @@ using kit::theme_color;
 using kit::ThemePalette;
 
 enum class BodyState : std::uint8_t { Loading, Empty, Quotes };
+
+std::shared_ptr<spdlog::logger> body_log()
+{
+    return core::logger("kovex::features::watchlist::body");
+}
 
 void register_open_menus(WatchlistView const& view, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
@@ -381,6 +387,13 @@ gui::AnyElement WatchlistView::render(gui::Window& window, gui::Context<Watchlis
     auto const& store_state = store.read(app);
     auto const* list = selected_list(store_state);
     std::size_t const symbol_count = list ? list->symbols.size() : 0;
+    if (list && body_log()->should_log(spdlog::level::debug) && logged_symbols != list->symbols) {
+        logged_symbols = list->symbols;
+        std::string names;
+        for (auto const& symbol : list->symbols)
+            names += (names.empty() ? "" : ", ") + symbol;
+        body_log()->debug("watchlist shows {} symbol(s): {}", list->symbols.size(), names);
+    }
     auto const mode = prefs ? storage::prefs_watchlist_view(*prefs) : storage::WatchlistViewMode::Auto;
     bool const columns = effective_columns(mode, auto_wide);
     auto const state = store_state.loading ? BodyState::Loading

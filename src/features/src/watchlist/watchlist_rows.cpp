@@ -5,6 +5,7 @@
 
 #include <kovex/app/stores/watchlist_store.h>
 #include <kovex/core/format.h>
+#include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/watchlist/watchlist_cells.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
@@ -19,6 +20,7 @@
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/elements/canvas.h>
 #include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 
@@ -34,6 +36,28 @@ using kit::theme_color;
 using kit::ThemePalette;
 
 constexpr float compact_row_px = 40;
+
+std::shared_ptr<spdlog::logger> rows_log()
+{
+    return core::logger("kovex::features::watchlist::rows");
+}
+
+// Tells the debug log where the add cell lies in the window whenever it moves.
+gui::AnyElement add_cell_log_probe(std::shared_ptr<std::optional<gui::Point<gui::Pixels>>> logged)
+{
+    auto probe = gui::canvas(
+        [logged = std::move(logged)](gui::Bounds bounds, gui::Window&, gui::App&) {
+            auto const centre = bounds.center();
+            if (*logged != centre) {
+                *logged = centre;
+                rows_log()->debug("watchlist add row at {:.0f},{:.0f}", centre.x, centre.y);
+            }
+            return 0;
+        },
+        [](gui::Bounds, int&, gui::Window&, gui::App&) {});
+    probe.absolute().top(gui::px(0)).left(gui::px(0)).size_full();
+    return gui::AnyElement(std::move(probe));
+}
 constexpr double epsilon = 2.220446049250313e-16;
 
 std::string_view pane_name(RowsPane pane)
@@ -230,6 +254,8 @@ gui::AnyElement render_add_row(WatchlistView& view, RowsPane pane, gui::Window& 
             cell.child(std::move(hint));
         }
     }
+    if (rows_log()->should_log(spdlog::level::debug))
+        cell.relative().child(add_cell_log_probe(view.logged_add_cell));
     cell.on_click([self = cx.weak_entity()](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
         w.stop_propagation();
         self.update(
@@ -245,6 +271,17 @@ std::vector<gui::AnyElement> render_watchlist_rows(
     WatchlistView& view, RowRange range, RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto const rows = prepare_watchlist_rows(view, range, pane, cx);
+    if (pane != RowsPane::Cells && rows_log()->should_log(spdlog::level::debug))
+        for (auto const& row : rows.rows) {
+            auto const price = row.quote.quote.last ? row.quote.quote.last : row.quote.quote.last_trade;
+            if (!price)
+                continue;
+            auto& logged = app::symbol_entry(view.logged_prices, row.symbol);
+            if (logged == *price)
+                continue;
+            logged = *price;
+            rows_log()->debug("watchlist drew {} at {}", row.symbol, *price);
+        }
     std::vector<gui::AnyElement> elements;
     elements.reserve(rows.rows.size() + 1);
     for (auto const& row : rows.rows) {

@@ -296,7 +296,8 @@ void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> col
         view.column_widths.clear();
         view.fit_key = FitKey { std::vector<std::string>(order.begin(), order.end()), cell_padding };
         view.symbol_column_width = symbol_column_fit_width(order);
-        cache = FitCache { {}, 0, 0, {}, cache.cells_measured };
+        cache = FitCache { {}, 0, 0, {}, {}, cache.cells_measured };
+        cache.listed.insert(view.fit_key.symbols.begin(), view.fit_key.symbols.end());
     }
     auto const& market = view.market.read(app);
     auto const now = app.clock().now();
@@ -316,16 +317,10 @@ void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> col
     }
     // The measured columns meet again only the rows whose quotes moved since.
     if (cache.market_seq && *cache.market_seq != market.seq && !moved_columns.empty()) {
-        std::unordered_set<std::string_view> listed;
         std::vector<std::string> moved;
-        for (auto const& [symbol, seq] : market.quote_seq) {
-            if (seq <= *cache.market_seq)
-                continue;
-            if (listed.empty())
-                listed.insert(view.fit_key.symbols.begin(), view.fit_key.symbols.end());
-            if (listed.contains(symbol))
+        for (auto const& [symbol, seq] : market.quote_seq)
+            if (seq > *cache.market_seq && cache.listed.contains(symbol))
                 moved.push_back(symbol);
-        }
         if (!moved.empty())
             for (auto const column : moved_columns)
                 measure(view, column, moved, cell_padding, market, now, app);

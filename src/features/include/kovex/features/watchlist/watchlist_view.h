@@ -29,9 +29,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -104,6 +106,8 @@ struct FitCache {
     std::uint64_t market_removals { 0 };
     std::uint64_t snapshot_revision { 0 };
     std::vector<WatchlistColumn> measured;
+    // The fitted symbols (views into `FitKey::symbols`), for telling listed quotes apart.
+    std::unordered_set<std::string_view> listed;
     std::uint64_t cells_measured { 0 }; // cell texts measured so far, for the tests and benchmarks
 };
 
@@ -201,6 +205,14 @@ struct WatchlistView {
     bool columns_menu_open { false };
     bool sort_menu_open { false };
     bool flash_timer_pending { false };
+
+    // What the debug log last told of the drawn list, prices and add row (kept only while debug
+    // logging is on; the end-to-end tests follow the widget through it).
+    std::optional<std::vector<std::string>> logged_symbols;
+    app::SymbolMap<double> logged_prices;
+    std::shared_ptr<std::optional<gui::Point<gui::Pixels>>> logged_add_cell {
+        std::make_shared<std::optional<gui::Point<gui::Pixels>>>()
+    };
 
     // Columns.
     std::map<WatchlistColumn, float> column_widths;
