@@ -176,10 +176,18 @@ gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> colu
     return row;
 }
 
+// What every quote cell of a row shares, read once per row.
+struct CellLook {
+    kit::DensityMetrics metrics;
+    std::string font;
+    gui::Hsla rule;
+};
+
 gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, app::StoredQuote const& quote,
-    std::optional<gui::Instant> now, std::string const& font, gui::App& app)
+    std::optional<gui::Instant> now, CellLook const& look, gui::App& app)
 {
-    auto const metrics = kit::density_metrics(app);
+    auto const& metrics = look.metrics;
+    auto const& font = look.font;
     auto const cell_text = watchlist_quote_cell_text(column, quote, now.value_or(app.clock().now()), app);
     std::optional<gui::Hsla> tint;
     if (column == WatchlistColumn::Price || column == WatchlistColumn::Last)
@@ -196,11 +204,11 @@ gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, ap
         .justify_end()
         .p_x(design_px(metrics.cell_padding_px))
         .border_r(gui::px(1))
-        .border_color(surface_muted(app));
+        .border_color(look.rule);
     if (tint)
         cell.bg(*tint);
-    auto text = gui::div();
-    text.text_right()
+    // The text sits in the cell itself: one layout node per cell.
+    cell.text_right()
         .overflow_hidden()
         .whitespace_nowrap()
         .text_ellipsis()
@@ -208,7 +216,6 @@ gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, ap
         .font_features(kit::tabular_nums_features())
         .text_color(kit::rgb_to_hsla(cell_text.color))
         .child(cell_text.text);
-    cell.child(std::move(text));
     return gui::AnyElement(std::move(cell));
 }
 
@@ -370,9 +377,9 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
         }
         line.child(symbol_cell(view, row, selected, window, cx));
     } else {
-        auto const font = kit::data_font_family(app);
+        CellLook const look { metrics, kit::data_font_family(app), surface_muted(app) };
         for (auto const column : columns)
-            line.child(quote_cell(view, column, row.quote, now, font, app));
+            line.child(quote_cell(view, column, row.quote, now, look, app));
     }
     wire_row_listeners(line, self, symbol, pane);
     return gui::AnyElement(std::move(line));
