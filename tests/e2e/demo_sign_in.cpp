@@ -58,6 +58,13 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out)
     auto const user = demo_user(launcher.out());
     if (!user)
         return ::testing::AssertionFailure() << "no demo user in " << launcher.out();
+    return sign_in_user(desktop, *user, launcher, window, screenshots);
+}
+
+::testing::AssertionResult sign_in_user(TerminalDesktop& desktop, DemoUser const& shown, ChildProcess& launcher,
+    std::string const& window, bool screenshots)
+{
+    auto const* user = &shown;
     // The sign-in screen shows once the stored session is known to be missing.
     if (!wait_until(30s, [&] { return launcher.err().find("sign-in screen shown") != std::string::npos; }))
         return ::testing::AssertionFailure() << "no sign-in screen: " << launcher.err();

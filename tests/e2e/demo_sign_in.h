@@ -42,6 +42,11 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out);
 ::testing::AssertionResult sign_in_demo_user(
     TerminalDesktop& desktop, ChildProcess& launcher, std::string const& window, bool screenshots);
 
+// The same for a terminal started apart from its back end: the user comes from the sandbox's
+// output, the sign-in steps from the terminal's log.
+::testing::AssertionResult sign_in_user(TerminalDesktop& desktop, DemoUser const& user, ChildProcess& terminal,
+    std::string const& window, bool screenshots);
+
 // A press of the left button, eight moves 60 ms apart and the release, as a hand drags.
 void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, int to_y);
 

@@ -27,6 +27,7 @@ set(KOVEX_WATCHLIST_TESTS
     tests/watchlist/watchlist_sandbox_test.cpp
     tests/watchlist/watchlist_streaming_test.cpp
     tests/watchlist/watchlist_view_test.cpp
+    tests/watchlist/watchlist_workspace_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_WATCHLIST_TESTS})
 
@@ -36,8 +37,8 @@ set_property(SOURCE ${KOVEX_WATCHLIST_TESTS}
     APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
 
 # The drawn widget's tests open windows through the kit's test harness.
-set_property(SOURCE tests/watchlist/watchlist_render_test.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
+set_property(SOURCE tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
     "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE tests/watchlist/watchlist_render_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
     "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
     "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/watchlist\"")
