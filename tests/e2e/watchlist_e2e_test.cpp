@@ -108,7 +108,8 @@ TEST_F(TerminalOnScreen, TheWatchlistShowsLivePricesAndATypedSymbolComesBackAfte
     auto const drawn = occurrences(log.err(), "watchlist drew KVXA at");
     EXPECT_TRUE(wait_until(3s, [&] { return occurrences(log.err(), "watchlist drew KVXA at") > drawn; }))
         << "the price did not move within 3 s";
-    std::this_thread::sleep_for(1s);
+    // The intro is gone a moment after the sign-in.
+    std::this_thread::sleep_for(2s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("watchlist.png")));
 
     auto const frame = desktop.geometry(first.window);
@@ -138,7 +139,7 @@ TEST_F(TerminalOnScreen, TheWatchlistShowsLivePricesAndATypedSymbolComesBackAfte
         ASSERT_TRUE(sign_in_user(desktop, *user, again, second.window, false));
     }
     EXPECT_TRUE(wait_until(30s, [&] { return again.err().find(with_new) != std::string::npos; })) << again.err();
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(3s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("watchlist-after-restart.png")));
     EXPECT_TRUE(stop(again));
     EXPECT_TRUE(stop(sandbox));

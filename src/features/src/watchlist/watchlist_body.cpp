@@ -315,6 +315,24 @@ gui::AnyElement status_bar(WatchlistView const& view, std::size_t count, gui::Ap
     return gui::AnyElement(std::move(bar));
 }
 
+// Focus gained selects the first row when nothing is selected.
+void follow_focus(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    if (view.focus_window == window.id())
+        return;
+    view.focus_window = window.id();
+    view.focus_observers.clear();
+    // The focus may move while the widget is being updated (an editor takes it): the selection
+    // follows after that update.
+    view.focus_observers.push_back(
+        window.on_focus(view.focus_handle, [self = cx.weak_entity()](gui::Window&, gui::App& app) {
+            app.defer([self](gui::App& a) {
+                self.update(
+                    a, [](WatchlistView& v, gui::Context<WatchlistView>& vcx) { select_first_on_focus(v, true, vcx); });
+            });
+        }));
+}
+
 } // namespace
 
 std::vector<gui::AnyElement> manage_symbol_rows(std::span<std::string const> symbols,
@@ -383,6 +401,7 @@ gui::AnyElement WatchlistView::render(gui::Window& window, gui::Context<Watchlis
     auto& app = cx.app();
     auto scope = app::perf_scope_start(app::perf_name::watchlist, app.clock());
     register_open_menus(*this, window, cx);
+    follow_focus(*this, window, cx);
 
     auto const& store_state = store.read(app);
     auto const* list = selected_list(store_state);

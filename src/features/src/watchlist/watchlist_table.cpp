@@ -179,7 +179,6 @@ gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> colu
 // What every quote cell of a row shares, read once per row.
 struct CellLook {
     kit::DensityMetrics metrics;
-    std::string font;
     gui::Hsla rule;
 };
 
@@ -187,7 +186,6 @@ gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, ap
     std::optional<gui::Instant> now, CellLook const& look, gui::App& app)
 {
     auto const& metrics = look.metrics;
-    auto const& font = look.font;
     auto const cell_text = watchlist_quote_cell_text(column, quote, now.value_or(app.clock().now()), app);
     std::optional<gui::Hsla> tint;
     if (column == WatchlistColumn::Price || column == WatchlistColumn::Last)
@@ -207,15 +205,9 @@ gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, ap
         .border_color(look.rule);
     if (tint)
         cell.bg(*tint);
-    // The text sits in the cell itself: one layout node per cell.
-    cell.text_right()
-        .overflow_hidden()
-        .whitespace_nowrap()
-        .text_ellipsis()
-        .font_family(font)
-        .font_features(kit::tabular_nums_features())
-        .text_color(kit::rgb_to_hsla(cell_text.color))
-        .child(cell_text.text);
+    // The text sits in the cell itself, one layout node per cell; its font, alignment and
+    // ellipsis come from the row.
+    cell.overflow_hidden().text_color(kit::rgb_to_hsla(cell_text.color)).child(cell_text.text);
     return gui::AnyElement(std::move(cell));
 }
 
@@ -377,7 +369,12 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
         }
         line.child(symbol_cell(view, row, selected, window, cx));
     } else {
-        CellLook const look { metrics, kit::data_font_family(app), surface_muted(app) };
+        CellLook const look { metrics, surface_muted(app) };
+        line.text_right()
+            .whitespace_nowrap()
+            .text_ellipsis()
+            .font_family(kit::data_font_family(app))
+            .font_features(kit::tabular_nums_features());
         for (auto const column : columns)
             line.child(quote_cell(view, column, row.quote, now, look, app));
     }

@@ -162,6 +162,9 @@ struct WatchlistView {
     gui::ScrollHandle manage_scroll;
     std::vector<gui::Subscription> observers;
     gui::Task<> stream_task;
+    // The focus listeners of the window the widget was last drawn in.
+    std::optional<gui::WindowId> focus_window;
+    std::vector<gui::Subscription> focus_observers;
 
     // Sort and display order.
     SortKey sort_key { SortKey::Manual };
