@@ -357,16 +357,8 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
     else if (hovered)
         line.bg(theme_color(&ThemePalette::hover_bg, app));
     if (pane == RowsPane::Symbol) {
-        if (selected) {
-            auto bar = gui::div();
-            bar.absolute()
-                .left(gui::px(0))
-                .top(gui::px(0))
-                .bottom(gui::px(0))
-                .w(gui::px(2))
-                .bg(theme_color(&ThemePalette::accent, app));
-            line.child(std::move(bar));
-        }
+        if (selected)
+            line.child(selection_bar(app));
         line.child(symbol_cell(view, row, selected, window, cx));
     } else {
         CellLook const look { metrics, surface_muted(app) };

@@ -1,4 +1,4 @@
-// The pieces the watchlist widget's render is built from: the rows of its lists (compact rows,
+// What the watchlist widget's render is built from: the rows of its lists (compact rows,
 // the add row and the inline symbol editor), the columns table with its fitted widths, the
 // header with its list and column menus, the sort trigger and sort menu, the row menu and the
 // management rows. The body (`WatchlistView::render`) puts them together every frame.
