@@ -72,13 +72,14 @@ struct WatchlistHarness {
         return std::make_unique<storage::PrefsStore>(std::move(options));
     }
 
-    // Another widget over the same stores, with a subscriber of its own.
-    gui::Entity<WatchlistView> open_view()
+    // Another widget over the same stores, with a subscriber of its own, made for the window
+    // (the harness's own by default).
+    gui::Entity<WatchlistView> open_view(gui::Window* in = nullptr)
     {
         auto& state = harness.read();
         WatchlistStores const stores { state.market_store, state.watchlist_store, prefs.get() };
         auto opened = watchlist_view_new(app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions),
-            stores, harness.window, app());
+            stores, in ? *in : harness.window, app());
         event_subscriptions.push_back(app().subscribe<WatchlistEvent>(opened,
             [this](gui::Entity<WatchlistView>, WatchlistEvent const& event, gui::App&) { events.push_back(event); }));
         harness.test.run_until_parked();

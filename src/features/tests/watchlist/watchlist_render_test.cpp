@@ -11,6 +11,8 @@
 #include <kovex/features/watchlist/watchlist_layout.h>
 #include <kovex/features/watchlist/watchlist_order.h>
 #include <kovex/features/watchlist/watchlist_render.h>
+#include <kovex/kit/prim/input/input_actions.h>
+#include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -35,8 +37,13 @@ struct DrawnWatchlist : testing::WatchlistHarness {
         storage::set_watchlist_view(start, *prefs);
         kit::testing::load_fonts_and_icons(harness.test);
         kit::install_menus(app());
+        kit::bind_text_input_keys(app());
         drawn = &kit::testing::open_rooted_window(
-            harness.test, size, [v = view](gui::Window&, gui::App&) { return gui::AnyView(v).into_element(); });
+            harness.test, size, [this](gui::Window&, gui::App&) { return gui::AnyView(view).into_element(); });
+        // The widget's fields belong to the window it is drawn in.
+        view = open_view(drawn);
+        events.clear();
+        harness.take_commands();
         redraw();
     }
 
@@ -363,6 +370,18 @@ TEST(WatchlistRows, TheAddRowOpensTheEditorAndEscapeClosesIt)
     w.harness.test.press(*w.drawn, "escape");
     w.redraw();
     EXPECT_FALSE(w.shows("wl-symbol-field"));
+
+    w.click("wl-add-cell");
+    EXPECT_TRUE(w.shows("wl-symbol-field"));
+    w.harness.test.type(*w.drawn, "newx");
+    w.redraw();
+    EXPECT_TRUE(w.shows("wl-symbol-field")) << "still editing";
+    EXPECT_EQ(*kit::input_text(w.read().symbol_input.read(w.app())), "newx");
+    w.harness.test.press(*w.drawn, "enter");
+    w.redraw();
+    EXPECT_TRUE(is_symbol_edit_closed(w.read().symbol_edit)) << "Enter ends the editor";
+    EXPECT_EQ(w.notice(), std::nullopt);
+    EXPECT_EQ(w.command_names(), std::vector<std::string> { "SaveWatchlists" }) << "a typed symbol is saved";
 }
 
 } // namespace
