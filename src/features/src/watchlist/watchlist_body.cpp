@@ -110,8 +110,8 @@ gui::Div sort_column_label(char const* id, std::string text, bool active, bool d
             set_watchlist_sort(v, !v.descending, v.sort_key, vcx);
             vcx.notify();
         }));
-    auto const trigger
-        = kit::tooltip_trigger_new(window, gui::ElementId(id), kit::text_tooltip_builder("Flip sort direction"), app);
+    auto const trigger = kit::tooltip_trigger_new(
+        window, gui::ElementId(id), hinted_tooltip("Flip sort direction", "flip_sort", window, app), app);
     label.id(id);
     kit::wire_tooltip_trigger(label, trigger, app);
     return label;

@@ -2,6 +2,9 @@
 // copying and transfer entries.
 #include <kovex/features/watchlist/watchlist_render.h>
 
+#include <kovex/app/platform/tray_state.h>
+#include <kovex/app/shortcuts/shortcut_catalog.h>
+#include <kovex/app/shortcuts/shortcut_keys.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
@@ -94,6 +97,18 @@ std::vector<gui::AnyElement> copy_move_menu_entries(
 
 } // namespace
 
+kit::TooltipBuilder hinted_tooltip(std::string text, std::string_view action, gui::Window const& window, gui::App& app)
+{
+    std::shared_ptr<kit::TooltipHint const> hint;
+    if (app::main_window_handle_slot(app) == window.id()) {
+        auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::Watchlist, action);
+        if (auto const keystroke = entry ? app::parse_single_keystroke(entry->default_key) : std::nullopt)
+            hint = std::make_shared<kit::TooltipHint const>(
+                [key = app::key_display_label(*keystroke)] { return gui::AnyElement(gui::div().child(key)); });
+    }
+    return [text = std::move(text), hint](gui::Window&, gui::App& a) { return kit::new_tooltip(text, hint, a); };
+}
+
 gui::Div menu_section_label(std::string text, gui::App& app)
 {
     auto label = gui::div();
@@ -149,8 +164,8 @@ gui::AnyElement render_sort_trigger(WatchlistView& view, gui::Window& window, gu
     trigger.child(std::move(updown).into_element());
     trigger.on_click(on_view_click(cx.weak_entity(),
         [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) { toggle_sort_menu(v, vcx); }));
-    auto const tip
-        = kit::tooltip_trigger_new(window, gui::ElementId("wl-sort-trigger"), kit::text_tooltip_builder("Sort"), app);
+    auto const tip = kit::tooltip_trigger_new(
+        window, gui::ElementId("wl-sort-trigger"), hinted_tooltip("Sort", "cycle_sort", window, app), app);
     trigger.id("wl-sort-trigger");
     kit::wire_tooltip_trigger(trigger, tip, app);
     return gui::AnyElement(std::move(trigger));

@@ -6,6 +6,7 @@
 
 #include <kovex/features/watchlist/watchlist_rows_state.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+#include <kovex/kit/prim/tooltip.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::watchlist {
@@ -101,6 +103,10 @@ void toggle_sort_menu(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
 // The row menu for `row_menu`, placed at its pointer position.
 gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::Context<WatchlistView>& cx);
+
+// A tooltip with the text and, in the main window, the key the widget's shortcut table binds
+// to the action by default.
+kit::TooltipBuilder hinted_tooltip(std::string text, std::string_view action, gui::Window const& window, gui::App& app);
 
 // A menu's section caption and its separator line.
 gui::Div menu_section_label(std::string text, gui::App& app);
