@@ -195,11 +195,11 @@ gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, ap
     else if (column == WatchlistColumn::Ask)
         tint = quote_flash_tint(quote.ask_changed_at, quote.ask_tick, now, app);
     auto cell = kit::fixed(gui::div());
+    // A block whose line is the row's height: the text stands centred without a flex layout.
     cell.w(gui::px(watchlist_column_width(view, column)))
         .h_full()
-        .flex()
-        .items_center()
-        .justify_end()
+        .block()
+        .line_height(design_px(metrics.row_height_px - 1))
         .p_x(design_px(metrics.cell_padding_px))
         .border_r(gui::px(1))
         .border_color(look.rule);
@@ -247,8 +247,12 @@ gui::AnyElement symbol_cell(
     else
         first.text_color(theme_color(&ThemePalette::text, app));
     first.child(label.title);
-    lines.child(std::move(first));
-    if (label.second_line) {
+    if (!label.second_line) {
+        // One line: the label stands in the cell itself.
+        first.flex_1().min_w(gui::px(0));
+        cell.child(std::move(first));
+    } else {
+        lines.child(std::move(first));
         auto second = gui::div();
         second.text_size(design_px(10))
             .line_height(design_px(metrics.small_text_px))
@@ -259,8 +263,8 @@ gui::AnyElement symbol_cell(
             .text_ellipsis()
             .child(*label.second_line);
         lines.child(std::move(second));
+        cell.child(std::move(lines));
     }
-    cell.child(std::move(lines));
     auto const name = app::symbol_display_name(view.store.read(app), symbol);
     cell.id(gui::ElementId(id));
     if (name && !name->empty()) {
