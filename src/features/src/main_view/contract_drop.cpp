@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/kit/prim/notification.h>
+#include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/stores.h>
@@ -91,9 +92,20 @@ void drop_symbol_on_widget(
         kit::push_notification(window, kit::info_notification(contract_underlying_notice(kind, shown)), app);
         break;
     }
+    case core::PanelKind::Watchlist:
+        // The watchlist selects or adds it and may have a word for the user.
+        if (auto const* list = std::get_if<gui::Entity<watchlist::WatchlistView>>(&*widget)) {
+            auto const message
+                = list->update(app, [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& lcx) {
+                      return watchlist::drop_on_watchlist(v, *drag.symbol, lcx);
+                  });
+            if (message)
+                push_warning_in_window(window, *message, app);
+        }
+        break;
     default:
-        // The watchlist and the order entry add the contract through their views, which the
-        // workspace does not hold yet: their stand-ins ignore the drop.
+        // The order entry adds the contract through its view, which the workspace does not hold
+        // yet: its stand-in ignores the drop.
         break;
     }
     cx.notify();
