@@ -8,8 +8,8 @@
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/widget_views.h>
-#include <kovex/kit/prim/notification.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
+#include <kovex/kit/prim/notification.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/stores.h>
