@@ -1,4 +1,5 @@
-// The svg and image elements, and a label that ellipsises beside an icon.
+// The svg and image elements, a label that ellipsises beside an icon, and the bounds probe.
+#include <gui/elements/bounds_probe.h>
 #include <gui/elements/div.h>
 #include <gui/elements/img.h>
 #include <gui/elements/svg.h>
@@ -8,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -115,6 +117,27 @@ TEST(ElementsLabel, EllipsisedLabelKeepsTheTrailingChevronVisible)
         for (auto const& position : run.positions)
             EXPECT_LT(position.x, label->right()) << "glyphs end inside the label";
     }
+}
+
+TEST(ElementsBoundsProbe, RecordsItsChildsBoundsAndLeavesTheLayoutAsWithoutIt)
+{
+    TestApp t;
+    std::vector<Bounds> recorded;
+    // The child grows in the row: a probe with a node of its own would hold it at its content's
+    // width, and would sit between the row and the child's id in the element tree.
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .flex()
+            .w(px(100))
+            .gap_x(px(4))
+            .child(div().w(px(10)).h(px(5)))
+            .child(bounds_probe(div().id("probed").flex_grow(1).h(px(7)),
+                [&](Bounds bounds, Window&, App&) { recorded.push_back(bounds); }));
+    });
+    Bounds const expected { { 14, 0 }, { 86, 7 } };
+    ASSERT_FALSE(recorded.empty()) << "recorded when prepainted";
+    EXPECT_EQ(recorded.back(), expected);
+    EXPECT_EQ(t.bounds(window, "probed"), expected);
 }
 
 } // namespace
