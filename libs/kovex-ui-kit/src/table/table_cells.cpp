@@ -5,7 +5,8 @@
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/tokens.h>
 
-#include <gui/elements/canvas.h>
+#include <gui/elements/bounds_probe.h>
+#include <gui/elements/text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +36,56 @@ gui::Div cell_frame_base(ColumnLayout const& column, float height_px, DensityMet
     return frame;
 }
 
-gui::AnyElement framed_content(gui::AnyElement content, std::optional<CellMeasurement> measurement)
+bool is_fraction(std::optional<gui::Length> const& length)
 {
-    if (!measurement)
-        return content;
-    return measured_content(std::move(content), std::move(*measurement));
+    return length && !length->is_auto() && length->definite().kind() == gui::DefiniteLength::Kind::Fraction;
+}
+
+bool is_fraction(std::optional<gui::DefiniteLength> const& length)
+{
+    return length && length->kind() == gui::DefiniteLength::Kind::Fraction;
+}
+
+// Whether a div laid out as the frame's own item, kept from growing and shrinking, takes the
+// place and size it would take inside the measuring wrapper: nothing of its style reads the
+// box around it (percentages, insets, margins, its own alignment, a ratio, absolute position).
+bool sizes_as_in_wrapper(gui::StyleRefinement const& style)
+{
+    bool const parent_relative = is_fraction(style.width) || is_fraction(style.height) || is_fraction(style.min_width)
+        || is_fraction(style.min_height) || is_fraction(style.max_width) || is_fraction(style.max_height)
+        || is_fraction(style.padding_top) || is_fraction(style.padding_right) || is_fraction(style.padding_bottom)
+        || is_fraction(style.padding_left);
+    bool const placed = style.position == gui::Position::Absolute || style.top || style.right || style.bottom
+        || style.left || style.margin_top || style.margin_right || style.margin_bottom || style.margin_left
+        || style.align_self || style.aspect_ratio;
+    return !parent_relative && !placed;
+}
+
+// The content as the frame's last child. Measured content needs no wrapper when it can take the
+// wrapper's part itself: a lone text on one line and never cut (the frame's text style keeps it
+// so) never shrinks below its whole width, and a div that neither grows nor shrinks keeps its natural
+// width; either one's own bounds are then what the wrapper's would be.
+void add_content(gui::Div& frame, bool lone, gui::AnyElement content, std::optional<CellMeasurement> measurement)
+{
+    if (!measurement) {
+        frame.child(std::move(content));
+        return;
+    }
+    if (lone && dynamic_cast<gui::Text const*>(content.get())) {
+        // Clipped rather than cut with an ellipsis, so that its minimum stays its whole width.
+        frame.whitespace_nowrap().style().text.text_overflow = gui::TextOverflow::Clip;
+        frame.child(content_width_probe(std::move(content), std::move(*measurement)));
+        return;
+    }
+    auto* const div = lone ? dynamic_cast<gui::Div*>(content.get()) : nullptr;
+    if (div && sizes_as_in_wrapper(div->style())) {
+        div->flex_grow(0).flex_shrink(0).flex_basis(gui::auto_length());
+        if (!div->style().text.white_space)
+            div->whitespace_nowrap();
+        frame.child(content_width_probe(std::move(content), std::move(*measurement)));
+        return;
+    }
+    frame.child(measured_content(std::move(content), std::move(*measurement)));
 }
 
 } // namespace
@@ -57,9 +103,10 @@ gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElemen
     auto const metrics = density_metrics(app);
     auto frame = cell_frame_base(column, metrics.row_height_px, metrics, app);
     frame.border_r(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted, app));
+    bool const lone = leading.empty();
     for (auto& control : leading)
         frame.child(std::move(control));
-    frame.child(framed_content(std::move(content), std::move(measurement)));
+    add_content(frame, lone, std::move(content), std::move(measurement));
     return frame;
 }
 
@@ -68,25 +115,28 @@ gui::Div table_cell_frame_plain(
 {
     auto const metrics = density_metrics(app);
     auto frame = cell_frame_base(column, metrics.item_height_px, metrics, app);
-    frame.child(framed_content(std::move(content), std::move(measurement)));
+    add_content(frame, true, std::move(content), std::move(measurement));
     return frame;
+}
+
+gui::AnyElement content_width_probe(gui::AnyElement content, CellMeasurement measurement)
+{
+    return gui::AnyElement(gui::bounds_probe(std::move(content),
+        [measurement = std::move(measurement)](gui::Bounds bounds, gui::Window& window, gui::App& app) {
+            record_content_width(measurement, bounds, window, app);
+        }));
 }
 
 gui::AnyElement measured_content(gui::AnyElement content, CellMeasurement measurement)
 {
-    auto probe = gui::canvas([measurement = std::move(measurement)](gui::Bounds bounds, gui::Window& window,
-                                 gui::App& app) { record_content_width(measurement, bounds, window, app); },
-        [](gui::Bounds, gui::Window&, gui::App&) {});
-    probe.absolute().top(gui::px(0)).left(gui::px(0)).w(gui::relative(1)).h(gui::relative(1));
     auto wrapper = gui::div();
     wrapper.relative()
         .flex_grow(0)
         .flex_shrink(0)
         .flex_basis(gui::auto_length())
         .whitespace_nowrap()
-        .child(std::move(content))
-        .child(std::move(probe));
-    return gui::AnyElement(std::move(wrapper));
+        .child(std::move(content));
+    return content_width_probe(gui::AnyElement(std::move(wrapper)), std::move(measurement));
 }
 
 void record_content_width(CellMeasurement const& measurement, gui::Bounds bounds, gui::Window& window, gui::App& app)
@@ -102,8 +152,8 @@ void record_content_width(CellMeasurement const& measurement, gui::Bounds bounds
     app.notify(measurement.state);
 }
 
-gui::AnyElement data_table_cell(
-    gui::Div framed, std::uint64_t row, std::uint64_t column, bool clickable, gui::WeakEntity<TableState> const& state)
+gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, bool clickable,
+    gui::WeakEntity<TableState> const& state)
 {
     if (!clickable)
         return gui::AnyElement(std::move(framed));

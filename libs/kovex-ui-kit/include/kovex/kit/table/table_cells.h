@@ -40,15 +40,17 @@ gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElemen
 gui::Div table_cell_frame_plain(
     ColumnLayout const& column, gui::AnyElement content, std::optional<CellMeasurement> measurement, gui::App& app);
 
-// The content at its natural single-line width, with an invisible probe that records that width
-// once the content is laid out.
+// The content at its natural single-line width, in a wrapper whose width is recorded once the
+// content is laid out.
 gui::AnyElement measured_content(gui::AnyElement content, CellMeasurement measurement);
+// The content as it is, its width recorded once it is laid out (no layout node of its own).
+gui::AnyElement content_width_probe(gui::AnyElement content, CellMeasurement measurement);
 // Raises the column's stored width to what content of these bounds needs with the cell's padding
 // and grid line; notifies the state only when it grew.
 void record_content_width(CellMeasurement const& measurement, gui::Bounds bounds, gui::Window& window, gui::App& app);
 
 // The framed cell as the row's child; a clickable one reports its clicks as `CellClicked`.
-gui::AnyElement data_table_cell(
-    gui::Div framed, std::uint64_t row, std::uint64_t column, bool clickable, gui::WeakEntity<TableState> const& state);
+gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, bool clickable,
+    gui::WeakEntity<TableState> const& state);
 
 } // namespace kovex::kit
