@@ -7,6 +7,7 @@
 #include "input/window_input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +46,7 @@ App::~App()
     m_windows.clear();
     m_shared->handlers.clear();
     m_globals.clear();
+    m_global_slots.clear();
     for (auto& slot : m_slots)
         slot.state.reset();
     m_background.reset();
@@ -326,6 +328,12 @@ void App::flush_effects()
         }
     }
     m_flushing = false;
+}
+
+std::size_t detail::new_global_type_index()
+{
+    static std::atomic<std::size_t> next { 0 };
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 EntityId App::global_key(std::type_index type)

@@ -590,9 +590,30 @@ void Window::note_render_time(Duration duration)
 
 void Window::record_access(EntityId id)
 {
-    m_next_frame->accessed.insert(id);
-    if (auto* recording = m_view_cache->recording())
+    auto* recording = m_view_cache->recording();
+    auto& frame_set = m_next_frame->accessed;
+    auto& recent = m_recent_access;
+    // The sets are the ones last recorded into, unchanged since (a set is only ever cleared, or
+    // added to), so an id recorded then is in them still.
+    bool const same_sets = recent.frame == m_next_frame.get() && recent.recording == recording
+        && recent.frames == m_frames && recent.frame_size == frame_set.size()
+        && recent.recording_size == (recording ? recording->accessed.size() : 0);
+    if (same_sets) {
+        for (std::size_t i = 0; i < recent.count; ++i) {
+            if (recent.ids[i] == id)
+                return;
+        }
+    } else {
+        recent = { {}, 0, 0, m_next_frame.get(), recording, m_frames, 0, 0 };
+    }
+    frame_set.insert(id);
+    if (recording)
         recording->accessed.insert(id);
+    recent.frame_size = frame_set.size();
+    recent.recording_size = recording ? recording->accessed.size() : 0;
+    recent.ids[recent.next] = id;
+    recent.next = (recent.next + 1) % recent.ids.size();
+    recent.count = std::min(recent.count + 1, recent.ids.size());
 }
 
 std::shared_ptr<void>& Window::element_state_slot(GlobalElementId const& id, std::type_index type)

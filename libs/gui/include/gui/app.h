@@ -98,6 +98,17 @@ struct EntityCore {
 
 [[noreturn]] void fatal(char const* message);
 
+// A small number of its own for each type used as a global, handed out in the order types are
+// first read, so that an App finds a global by index rather than by hashing its type's name
+// (views read the theme and the preferences for every cell they draw).
+std::size_t new_global_type_index();
+template<typename G>
+std::size_t global_type_index()
+{
+    static std::size_t const index = new_global_type_index();
+    return index;
+}
+
 // The window's id, for the templates below, which see the window as a declared type only.
 WindowId window_id(Window const& window);
 
@@ -454,6 +465,15 @@ private:
     template<typename T>
     Entity<T> strong_handle(EntityId id);
     EntityId global_key(std::type_index type);
+    // What a global's reads need, by the type's index: its key, and its entry in `m_globals`
+    // once it has one (entries of an unordered map stay in place until erased).
+    struct GlobalSlot {
+        EntityId key;
+        bool keyed { false };
+        std::unique_ptr<detail::AnyBox>* box { nullptr };
+    };
+    template<typename G>
+    GlobalSlot& global_slot();
     // Whether an interceptor stopped the key.
     bool run_keystroke_interceptors(KeyDownEvent const& event, Window& window);
 
@@ -470,6 +490,7 @@ private:
     std::unordered_map<EntityId, std::vector<std::uint64_t>> m_handlers_by_emitter;
     std::unordered_map<std::type_index, std::unique_ptr<detail::AnyBox>> m_globals;
     std::unordered_map<std::type_index, EntityId> m_global_keys;
+    std::vector<GlobalSlot> m_global_slots;
     std::unique_ptr<TextSystem> m_text_system;
     std::shared_ptr<AssetSource> m_asset_source;
     std::unordered_map<std::string, std::shared_ptr<AssetData const>> m_assets;
@@ -765,15 +786,35 @@ bool App::has_global() const
 }
 
 template<typename G>
+App::GlobalSlot& App::global_slot()
+{
+    auto const index = detail::global_type_index<G>();
+    if (index >= m_global_slots.size())
+        m_global_slots.resize(index + 1);
+    auto& slot = m_global_slots[index];
+    if (!slot.keyed) {
+        slot.key = global_key(typeid(G));
+        slot.keyed = true;
+    }
+    return slot;
+}
+
+template<typename G>
 G* App::try_global()
 {
     m_thread.check();
+    auto& slot = global_slot<G>();
     // A frame that reads a global is drawn again when the global changes.
-    record_access(global_key(typeid(G)));
-    auto it = m_globals.find(typeid(G));
-    if (it == m_globals.end() || !it->second)
+    record_access(slot.key);
+    if (!slot.box) {
+        auto it = m_globals.find(typeid(G));
+        if (it == m_globals.end())
+            return nullptr;
+        slot.box = &it->second;
+    }
+    if (!*slot.box)
         return nullptr;
-    return &static_cast<detail::TypedBox<G>&>(*it->second).value;
+    return &static_cast<detail::TypedBox<G>&>(**slot.box).value;
 }
 
 template<typename G>
@@ -808,6 +849,7 @@ template<typename G>
 void App::remove_global()
 {
     m_thread.check();
+    global_slot<G>().box = nullptr;
     m_globals.erase(typeid(G));
 }
 

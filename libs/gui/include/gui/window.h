@@ -19,6 +19,7 @@
 #include <gui/web_view.h>
 #include <gui/window_options.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -524,6 +525,19 @@ private:
     std::unique_ptr<detail::Frame> m_next_frame;
     std::unique_ptr<detail::PaintContext> m_context;
     std::unique_ptr<detail::ViewCache> m_view_cache;
+    // The last entities recorded as read and the sets they went into, as those sets then were: a
+    // frame reads the same few globals for every cell of a table, and each insert costs a hash.
+    struct RecentAccess {
+        std::array<EntityId, 4> ids {};
+        std::size_t count { 0 };
+        std::size_t next { 0 };
+        void const* frame { nullptr };
+        void const* recording { nullptr };
+        std::uint64_t frames { 0 };
+        std::size_t frame_size { 0 };
+        std::size_t recording_size { 0 };
+    };
+    RecentAccess m_recent_access;
     LayoutEngine m_layout;
     // The emptied vectors of glyph runs no longer in a scene, for `new_glyph_run`.
     std::vector<std::vector<std::uint32_t>> m_spare_glyphs;
