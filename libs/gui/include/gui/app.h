@@ -466,7 +466,8 @@ private:
     Entity<T> strong_handle(EntityId id);
     EntityId global_key(std::type_index type);
     // What a global's reads need, by the type's index: its key, and its entry in `m_globals`
-    // once it has one (entries of an unordered map stay in place until erased).
+    // while it has one (entries of an unordered map stay in place until erased); the entry is
+    // made, and removed, only together with the slot's pointer to it.
     struct GlobalSlot {
         EntityId key;
         bool keyed { false };
@@ -772,7 +773,9 @@ template<typename G>
 void App::set_global(G value)
 {
     m_thread.check();
-    m_globals[typeid(G)] = std::make_unique<detail::TypedBox<G>>(std::move(value));
+    auto& entry = m_globals[typeid(G)];
+    entry = std::make_unique<detail::TypedBox<G>>(std::move(value));
+    global_slot<G>().box = &entry;
     m_effects.push_back({ Effect::Kind::NotifyGlobal, global_key(typeid(G)), std::nullopt, {}, {} });
     flush_if_outermost();
 }
@@ -806,13 +809,8 @@ G* App::try_global()
     auto& slot = global_slot<G>();
     // A frame that reads a global is drawn again when the global changes.
     record_access(slot.key);
-    if (!slot.box) {
-        auto it = m_globals.find(typeid(G));
-        if (it == m_globals.end())
-            return nullptr;
-        slot.box = &it->second;
-    }
-    if (!*slot.box)
+    // Every entry of `m_globals` is made through its slot, so a slot without one has no global.
+    if (!slot.box || !*slot.box)
         return nullptr;
     return &static_cast<detail::TypedBox<G>&>(**slot.box).value;
 }
@@ -839,6 +837,7 @@ bool App::update_global(F&& fn)
     auto& slot = m_globals[typeid(G)];
     if (!slot)
         slot = std::move(taken);
+    global_slot<G>().box = &slot;
     m_effects.push_back({ Effect::Kind::NotifyGlobal, global_key(typeid(G)), std::nullopt, {}, {} });
     --m_update_depth;
     flush_if_outermost();
