@@ -3,6 +3,8 @@
 
 #include <gui/window.h>
 
+#include "element_memory.h"
+
 #include <memory_resource>
 #include <utility>
 
@@ -10,7 +12,8 @@ namespace gui {
 
 namespace {
 
-// The elements of one thread: its pool and how many of them live.
+// The elements of one thread: its pool and how many of them (and of the other blocks taken
+// from it) live.
 struct ElementPool {
     std::pmr::unsynchronized_pool_resource memory;
     std::size_t live { 0 };
@@ -39,22 +42,49 @@ ElementPool& element_pool()
     return *pool_of_thread;
 }
 
-} // namespace
-
-void* Element::operator new(std::size_t size)
+void* allocate_from_pool(std::size_t size, std::size_t alignment)
 {
     auto& pool = element_pool();
-    auto* pointer = pool.memory.allocate(size, alignof(std::max_align_t));
+    auto* pointer = pool.memory.allocate(size, alignment);
     ++pool.live;
     return pointer;
 }
 
-void Element::operator delete(void* pointer, std::size_t size) noexcept
+void free_to_pool(void* pointer, std::size_t size, std::size_t alignment) noexcept
 {
     auto* pool = pool_of_thread;
-    pool->memory.deallocate(pointer, size, alignof(std::max_align_t));
+    pool->memory.deallocate(pointer, size, alignment);
     if (--pool->live == 0 && pool->thread_ended)
         delete std::exchange(pool_of_thread, nullptr);
+}
+
+// The pool as a memory resource, counting its blocks as the elements are counted.
+class PoolMemory final : public std::pmr::memory_resource {
+    void* do_allocate(std::size_t size, std::size_t alignment) override { return allocate_from_pool(size, alignment); }
+    void do_deallocate(void* pointer, std::size_t size, std::size_t alignment) override
+    {
+        free_to_pool(pointer, size, alignment);
+    }
+    bool do_is_equal(std::pmr::memory_resource const& other) const noexcept override { return this == &other; }
+};
+
+} // namespace
+
+std::pmr::memory_resource& detail::element_memory()
+{
+    // Stateless: every thread's blocks go to that thread's pool.
+    static PoolMemory memory;
+    return memory;
+}
+
+void* Element::operator new(std::size_t size)
+{
+    return allocate_from_pool(size, alignof(std::max_align_t));
+}
+
+void Element::operator delete(void* pointer, std::size_t size) noexcept
+{
+    free_to_pool(pointer, size, alignof(std::max_align_t));
 }
 
 ElementId::ElementId(char const* name)

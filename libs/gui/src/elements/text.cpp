@@ -5,7 +5,10 @@
 #include <gui/style.h>
 #include <gui/window.h>
 
+#include "element_memory.h"
+
 #include <algorithm>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <utility>
@@ -140,7 +143,8 @@ struct Text::State {
 };
 
 Text::Text(std::string text)
-    : m_state(std::make_shared<State>())
+    // From the element pool: a frame makes a state for every text it shows.
+    : m_state(std::allocate_shared<State>(std::pmr::polymorphic_allocator<State>(&detail::element_memory())))
 {
     m_state->text = std::move(text);
 }
