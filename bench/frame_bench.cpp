@@ -5,7 +5,8 @@
 // the drawing benchmarks time the Qt painter drawing the frame into an image of the window's
 // size, whole or only where it differs from the frame before (over that frame's pixels), with
 // every price changing each frame or only a few of them. The kit's data table shows the same
-// prices, 500 rows of 12 columns, and is timed per frame beside the plain table.
+// prices, 500 rows of 12 columns, and is timed per frame beside the plain table, and in a taller
+// window with 40 rows in view for 500 and for 5,000 rows.
 #include "price_grid.h"
 
 #include <kovex/kit/prim/root.h>
@@ -118,8 +119,9 @@ BENCHMARK_CAPTURE(BM_PriceTableFrame, rows_unclipped, RowClip::Unclipped)->Unit(
 // The prices as the kit's data table's rows: 12 number columns, at the end of their cells.
 class PriceRows : public kovex::kit::TableRows {
 public:
-    explicit PriceRows(std::uint64_t const& frame)
+    explicit PriceRows(std::uint64_t const& frame, std::size_t rows = 500)
         : m_frame(frame)
+        , m_rows(rows)
     {
     }
     std::size_t column_count() const override { return 12; }
@@ -128,7 +130,7 @@ public:
         auto const column = std::to_string(index);
         return { "price-" + column, "Price " + column, 120, false, kovex::kit::column_align_end };
     }
-    std::size_t row_count() const override { return 500; }
+    std::size_t row_count() const override { return m_rows; }
     AnyElement render_cell(std::size_t row, std::size_t column, Window&, App&) override
     {
         return text(price_text(static_cast<int>(row), static_cast<int>(column), m_frame));
@@ -137,20 +139,21 @@ public:
 
 private:
     std::uint64_t const& m_frame;
+    std::size_t m_rows;
 };
 
 // The kit's data table of the same prices, each changing every frame: the rows tell the table,
 // which draws its visible rows again.
-void BM_DataTableFrame(benchmark::State& state)
+void time_data_table(benchmark::State& state, std::size_t rows, Size<Pixels> window_size)
 {
     TestApp t;
     add_inter(t);
     std::uint64_t frame = 0;
-    auto const table_state = t.app().new_entity(kovex::kit::new_table_state(std::make_unique<PriceRows>(frame)));
+    auto const table_state = t.app().new_entity(kovex::kit::new_table_state(std::make_unique<PriceRows>(frame, rows)));
     auto const table = kovex::kit::new_data_table(table_state, t.app());
     // Inside the kit's root, as the program's windows are: its theme's surface and text colours.
     WindowOptions options;
-    options.size = { 1600, 900 };
+    options.size = window_size;
     auto& window = *t.app().open_window(options,
         [&](Window& opened, App& app) { return AnyView(kovex::kit::window_root(AnyView(table), opened, app)); });
     t.run_until_parked();
@@ -159,7 +162,20 @@ void BM_DataTableFrame(benchmark::State& state)
         table_state.update(t.app(), [](kovex::kit::TableState&, Context<kovex::kit::TableState>& cx) { cx.notify(); });
     });
 }
+
+void BM_DataTableFrame(benchmark::State& state)
+{
+    time_data_table(state, 500, { 1600, 900 });
+}
 BENCHMARK(BM_DataTableFrame)->Unit(benchmark::kMillisecond);
+
+// Forty rows in view (a header and 40 rows of 24/14 rem), for 500 rows and for 5,000: the frame
+// must not cost more for a longer list.
+void BM_DataTableFrameFortyRows(benchmark::State& state)
+{
+    time_data_table(state, static_cast<std::size_t>(state.range(0)), { 1600, 1127 });
+}
+BENCHMARK(BM_DataTableFrameFortyRows)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_PriceTableDrawScene(benchmark::State& state)
 {
