@@ -21,12 +21,8 @@ set(KOVEX_ACCOUNT_DETAILS_VIEW_TESTS
     tests/account_details/account_details_view_test.cpp
     tests/account_details/account_details_sandbox_test.cpp
 )
-set_property(SOURCE ${KOVEX_ACCOUNT_DETAILS_VIEW_TESTS}
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_ACCOUNT_DETAILS_VIEW_TESTS}
-    APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/account_details\"")
+kovex_features_view_tests(SNAPSHOTS tests/account_details
+    SOURCES ${KOVEX_ACCOUNT_DETAILS_VIEW_TESTS})
 
 # The sandbox test runs the application state against the sandbox back end and keeps a picture
 # of the drawn widget among the build's test artefacts.

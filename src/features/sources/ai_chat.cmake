@@ -24,12 +24,8 @@ set(KOVEX_AI_CHAT_VIEW_TESTS
     tests/ai_chat/chat_panel_view_test.cpp
     tests/ai_chat/chat_panel_sandbox_test.cpp
 )
-set_property(SOURCE ${KOVEX_AI_CHAT_VIEW_TESTS}
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_AI_CHAT_VIEW_TESTS}
-    APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/ai_chat\"")
+kovex_features_view_tests(SNAPSHOTS tests/ai_chat
+    SOURCES ${KOVEX_AI_CHAT_VIEW_TESTS})
 
 # The state tests drive the panel over the fake network queues of the application core's
 # harness; the sandbox test runs a whole turn against the sandbox back end over real sockets.

@@ -16,9 +16,9 @@ set_property(SOURCE src/login/login_links.cpp APPEND PROPERTY COMPILE_DEFINITION
     "KOVEX_WEB_APP_URL=\"${KOVEX_WEB_APP_URL}\"")
 
 # The login tests drive the application state's harness and compare snapshots kept beside them.
-set_property(SOURCE tests/login/login_render_test.cpp tests/login/login_view_test.cpp APPEND PROPERTY
-    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE tests/login/login_render_test.cpp tests/login/login_view_test.cpp APPEND PROPERTY
-    COMPILE_DEFINITIONS "KOVEX_WEB_APP_URL=\"${KOVEX_WEB_APP_URL}\""
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/login/snapshots\"")
+set(KOVEX_LOGIN_VIEW_TESTS tests/login/login_render_test.cpp tests/login/login_view_test.cpp)
+kovex_features_view_tests(SNAPSHOTS tests/login/snapshots
+    SOURCES ${KOVEX_LOGIN_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")
+set_property(SOURCE ${KOVEX_LOGIN_VIEW_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_WEB_APP_URL=\"${KOVEX_WEB_APP_URL}\"")

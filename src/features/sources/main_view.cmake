@@ -40,8 +40,6 @@ set(KOVEX_MAIN_VIEW_VIEW_TESTS
     tests/main_view/dock_workspace_test.cpp
     tests/main_view/shell_test.cpp
 )
-set_property(SOURCE ${KOVEX_MAIN_VIEW_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_MAIN_VIEW_VIEW_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")
+kovex_features_view_tests(SNAPSHOTS tests/main_view
+    SOURCES ${KOVEX_MAIN_VIEW_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")

@@ -27,8 +27,6 @@ list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_CANVAS_CHROME_TESTS})
 # The chrome is drawn over the signed-in window of the application core's harness, with the
 # interface's faces and icons through the kit's test harness, over real stores in a scratch
 # configuration folder.
-set_property(SOURCE ${KOVEX_CANVAS_CHROME_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_CANVAS_CHROME_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")
+kovex_features_view_tests(SNAPSHOTS tests/main_view
+    SOURCES ${KOVEX_CANVAS_CHROME_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")

@@ -22,8 +22,6 @@ set_property(SOURCE tests/main_view/layout_import_sandbox_test.cpp APPEND PROPER
 
 # The workspace tests draw the signed-in window of the application core's harness (see
 # main_view.cmake).
-set_property(SOURCE ${KOVEX_MAIN_VIEW_FEEDS_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_MAIN_VIEW_FEEDS_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")
+kovex_features_view_tests(SNAPSHOTS tests/main_view
+    SOURCES ${KOVEX_MAIN_VIEW_FEEDS_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")

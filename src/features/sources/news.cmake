@@ -18,9 +18,5 @@ set(KOVEX_NEWS_VIEW_TESTS
     tests/news/news_view_test.cpp
     tests/news/news_render_test.cpp
 )
-set_property(SOURCE ${KOVEX_NEWS_VIEW_TESTS}
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_NEWS_VIEW_TESTS}
-    APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/news\"")
+kovex_features_view_tests(SNAPSHOTS tests/news
+    SOURCES ${KOVEX_NEWS_VIEW_TESTS})

@@ -26,9 +26,6 @@ set(KOVEX_POSITIONS_VIEW_TESTS
     tests/positions/positions_workspace_test.cpp
     tests/positions/positions_sandbox_test.cpp
 )
-set_property(SOURCE ${KOVEX_POSITIONS_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests" "${PROJECT_SOURCE_DIR}/src/app/tests"
-    "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
-set_property(SOURCE ${KOVEX_POSITIONS_VIEW_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/positions\"")
+kovex_features_view_tests(SNAPSHOTS tests/positions
+    SOURCES ${KOVEX_POSITIONS_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

@@ -37,8 +37,5 @@ set_property(SOURCE ${KOVEX_WATCHLIST_TESTS}
     APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
 
 # The drawn widget's tests open windows through the kit's test harness.
-set_property(SOURCE tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/watchlist\"")
+kovex_features_view_tests(SNAPSHOTS tests/watchlist
+    SOURCES tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp)
