@@ -31,7 +31,8 @@ std::vector<std::string_view> split_at_dashes(std::string_view text)
     }
 }
 
-bool is_working_status(OrderStatus status)
+// New, pending new, partly filled or replaced: an order the update screen may still change.
+bool may_be_updated(OrderStatus status)
 {
     return status == OrderStatus::PendingNew || status == OrderStatus::New || status == OrderStatus::PartiallyFilled
         || status == OrderStatus::Replaced;
@@ -162,7 +163,7 @@ std::optional<LegDraft> leg_draft_from_order_leg(std::string_view underlying, Or
 
 std::optional<UpdateDraft> order_update_draft(OrderRecord const& record)
 {
-    if (!is_working_status(record.status))
+    if (!may_be_updated(record.status))
         return std::nullopt;
     if (record.list_id || record.advanced_order_type != AdvancedOrderType::None)
         return std::nullopt;

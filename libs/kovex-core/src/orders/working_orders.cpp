@@ -49,20 +49,6 @@ bool is_closed_status(OrderStatus status)
         || status == OrderStatus::Expired;
 }
 
-bool is_working_status(OrderStatus status)
-{
-    switch (status) {
-    case OrderStatus::Sent:
-    case OrderStatus::PendingNew:
-    case OrderStatus::Held:
-    case OrderStatus::Pending:
-    case OrderStatus::New:
-    case OrderStatus::PartiallyFilled:
-    case OrderStatus::Replaced: return true;
-    default: return false;
-    }
-}
-
 std::optional<double> usable_price(std::optional<double> price)
 {
     if (price && *price > 0 && std::isfinite(*price))
@@ -81,6 +67,20 @@ ExitKind classify_role_order(
 }
 
 } // namespace
+
+bool is_working_status(OrderStatus status)
+{
+    switch (status) {
+    case OrderStatus::Sent:
+    case OrderStatus::PendingNew:
+    case OrderStatus::Held:
+    case OrderStatus::Pending:
+    case OrderStatus::New:
+    case OrderStatus::PartiallyFilled:
+    case OrderStatus::Replaced: return true;
+    default: return false;
+    }
+}
 
 EntryOrderMap entry_order_map(std::span<OrderRecord const> orders)
 {

@@ -9,6 +9,7 @@
 
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/orders/order_successor.h>
+#include <kovex/core/orders/working_orders.h>
 
 #include <algorithm>
 #include <utility>
@@ -22,22 +23,6 @@ constexpr double quantity_tolerance = 1e-9;
 bool contains(std::vector<std::string> const& list, std::string const& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// A working exit that may be sent a (new) cancel.
-bool may_be_cancelled(core::OrderStatus status)
-{
-    using core::OrderStatus;
-    switch (status) {
-    case OrderStatus::Sent:
-    case OrderStatus::PendingNew:
-    case OrderStatus::Held:
-    case OrderStatus::Pending:
-    case OrderStatus::New:
-    case OrderStatus::PartiallyFilled:
-    case OrderStatus::Replaced: return true;
-    default: return false;
-    }
 }
 
 bool has_filled(core::OrderRecord const& order, OldExit const& old)
@@ -107,7 +92,7 @@ void continue_wait(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
         filled = filled || has_filled(*order, old);
         open = open || !core::order_has_ended(order->status);
         bool const grouped = order->list_id && contains(replacement.cancelled_groups, *order->list_id);
-        if (may_be_cancelled(order->status) && !contains(replacement.cancelled_ids, order->id) && !grouped)
+        if (core::is_working_status(order->status) && !contains(replacement.cancelled_ids, order->id) && !grouped)
             queued.push_back(order);
     }
     if (filled) {

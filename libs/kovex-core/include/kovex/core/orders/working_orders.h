@@ -62,6 +62,10 @@ struct BothExitOrders {
 
 using NewExitOrders = std::variant<NoExitOrders, OneExitOrder, BothExitOrders>;
 
+// Sent, pending, held, new, partly filled or replaced: an order the broker may still work, and
+// so one a cancel may still be sent for.
+bool is_working_status(OrderStatus status);
+
 // When several Entry or Parent orders share a list id, the last one in the list wins.
 EntryOrderMap entry_order_map(std::span<OrderRecord const> orders);
 
