@@ -4,13 +4,14 @@
 // "_BigO". The steps are also timed one by one, so that a load that grows too fast shows which
 // step it is. On a shared machine, run them pinned to one core (taskset -c 3 kovex-bench
 // --benchmark_filter=chart_load).
-// A load of 100k bars leaves about 40 MB of study outputs, more than glibc keeps for the process
-// once they are freed, so each new chart faults its pages in again (near half of its time on a
-// virtual machine), while 10k loads mostly reuse the memory freed before them. With
-// GLIBC_TUNABLES=glibc.malloc.top_pad=268435456 the allocator keeps it, which leaves the
-// engine's own work.
+// A load of 100k bars leaves about 40 MB of study outputs. With glibc's default thresholds the
+// freed outputs went back to the kernel and each new chart faulted its pages in again (near half
+// of its time on a virtual machine), while 10k loads reused the memory freed before them; the
+// program sets the heap's thresholds at its start, and this benchmark does the same.
 #include <kovex/chart/chart.h>
 #include <kovex/chart/draw.h>
+
+#include <kovex/app/program/heap_tuning.h>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,9 @@
 namespace {
 
 using namespace kovex::chart;
+
+// As the program does before anything else; the whole benchmark process shares it.
+[[maybe_unused]] bool const heap_tuned = (kovex::app::tune_heap(), true);
 
 // 2025-01-02 14:30 UTC, a regular session's open in New York.
 constexpr std::int64_t first_bar_ms = 1'735'828'200'000;

@@ -3,6 +3,7 @@
 #include <kovex/app/actions/default_bindings.h>
 #include <kovex/app/actions/order_ticket_bindings.h>
 #include <kovex/app/assets/app_asset_source.h>
+#include <kovex/app/program/heap_tuning.h>
 #include <kovex/app/program/program_clock.h>
 #include <kovex/app/program/quit_signals.h>
 #include <kovex/app/program/start_program.h>
@@ -93,6 +94,7 @@ int run_program(ProgramOptions options)
 int start_program(AppViewFactories views)
 {
     start_instant();
+    tune_heap();
     ProgramOptions options;
     options.setup.app_state.views = std::move(views);
     options.setup.hooks.build_app_menus = set_app_menus;
