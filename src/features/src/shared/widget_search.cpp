@@ -91,22 +91,35 @@ bool step_highlight(WidgetSearch& search, std::int32_t delta, gui::Context<Widge
     return true;
 }
 
+// A new, empty field of the window with the search's placeholder; its events replace the old
+// field's subscription.
+void new_widget_search_input(WidgetSearch& search, gui::Window& window, gui::Context<WidgetSearch>& cx)
+{
+    search.input = cx.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
+        return kit::with_input_placeholder(kit::new_input_state(window, icx), search.placeholder);
+    });
+    search.input_events = cx.subscribe(search.input,
+        [](WidgetSearch& s, gui::Entity<kit::InputState>, kit::InputEvent const& event,
+            gui::Context<WidgetSearch>& scx) { on_input_event(s, event, scx); });
+}
+
 } // namespace
 
 gui::Entity<WidgetSearch> new_widget_search(app::NetworkPort net, gui::Window& window, gui::App& app)
 {
     return app.new_entity<WidgetSearch>([&](gui::Context<WidgetSearch>& cx) {
         WidgetSearch search(std::move(net));
-        search.input = cx.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
-            return kit::with_input_placeholder(kit::new_input_state(window, icx), search.placeholder);
-        });
-        search.input_events = cx.subscribe(search.input,
-            [](WidgetSearch& s, gui::Entity<kit::InputState>, kit::InputEvent const& event,
-                gui::Context<WidgetSearch>& scx) { on_input_event(s, event, scx); });
+        new_widget_search_input(search, window, cx);
         // Two keys of the entity: its list's painted bounds and one spare.
         search.dismiss_key = kit::entity_menu_key(cx.entity_id());
         return search;
     });
+}
+
+void rebuild_widget_search_input(WidgetSearch& search, gui::Window& window, gui::Context<WidgetSearch>& cx)
+{
+    new_widget_search_input(search, window, cx);
+    cx.notify();
 }
 
 void start_widget_search_query(WidgetSearch& search, gui::Context<WidgetSearch>& cx)

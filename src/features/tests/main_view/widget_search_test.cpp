@@ -158,6 +158,37 @@ TEST(WidgetSearch, UpDownAndEnterPickAResultOrTheTypedTextAndEscapeClosesThenDis
     EXPECT_TRUE(b.queries().empty()) << "the reset dropped the waiting request";
 }
 
+TEST(WidgetSearch, ARebuiltFieldStartsEmptyWithItsPlaceholderKeepsTheResultsAndAloneIsHeard)
+{
+    Bench b;
+    b.act([](WidgetSearch& s, gui::Context<WidgetSearch>&) { s.placeholder = "Leg symbol"; });
+    b.type("ms");
+    b.w.test().advance_clock(200ms);
+    b.answer_with("ms", { "MSFT", "MS" });
+    auto const old_input = b.read().input;
+    auto const generation = b.read().generation;
+
+    b.act([&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { rebuild_widget_search_input(s, b.w.window(), cx); });
+    auto const& input = b.read().input.read(b.w.app());
+    EXPECT_NE(b.read().input.id(), old_input.id());
+    EXPECT_EQ(*kit::input_text(input), "");
+    EXPECT_EQ(input.placeholder, "Leg symbol");
+    EXPECT_EQ(b.read().results.size(), 2u) << "the results stay";
+    EXPECT_TRUE(b.read().open);
+    EXPECT_EQ(b.read().generation, generation);
+
+    old_input.update(b.w.app(), [](kit::InputState& field, gui::Context<kit::InputState>& cx) {
+        kit::set_input_text(field, "zz");
+        cx.emit(kit::InputEvent { kit::input_event::Change {} });
+    });
+    b.w.test().advance_clock(300ms);
+    b.queries();
+    EXPECT_EQ(b.read().generation, generation) << "the old field is no longer heard";
+    b.type("aa");
+    b.w.test().advance_clock(200ms);
+    EXPECT_EQ(b.queries(), std::vector<std::string> { "aa" });
+}
+
 TEST(WidgetSearch, AQueryWithoutAnAnswerStopsSearchingAtTheRestTimeLimitWithTheRequestsError)
 {
     Bench b;

@@ -105,6 +105,10 @@ struct WidgetSearch {
 // A search whose field belongs to the window, with the default placeholder.
 gui::Entity<WidgetSearch> new_widget_search(app::NetworkPort net, gui::Window& window, gui::App& app);
 
+// The owner moved to another window: a new, empty field of that window with the same placeholder
+// takes the old one's place; the results, flags and generation stay.
+void rebuild_widget_search_input(WidgetSearch& search, gui::Window& window, gui::Context<WidgetSearch>& cx);
+
 // The field's text changed: a new query starts, or an empty field closes the list.
 void start_widget_search_query(WidgetSearch& search, gui::Context<WidgetSearch>& cx);
 // An answer: kept only when it is the answer to the query last sent.
