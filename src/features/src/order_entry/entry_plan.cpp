@@ -213,6 +213,8 @@ PriceContext resolve_price_context(
 {
     PriceContext context;
     context.parent.grouping = grouping;
+    if (!rows.empty())
+        context.first_row = rows.front().id;
     if (!rows.empty() && has_parent(grouping)) {
         auto const& parent = rows.front();
         context.parent.parent_contract = core::row_contract_symbol(parent);

@@ -44,6 +44,7 @@ struct PinnedEstimate {
 
 // What the rows' pricing knows of the first row when it is the parent of the others.
 struct PriceContext {
+    std::optional<RowId> first_row; // the first row when the context was worked out
     core::ParentPricing parent;
     core::PricingQuote parent_quote;
     std::vector<std::pair<RowId, double>> overrides; // rows whose TRG prices follow the parent

@@ -1,0 +1,60 @@
+// Editing the cells of the order entry's rows: typed text reaching the row, commits, stepping
+// numbers with keys and the wheel, travel between cells and the row selection.
+#pragma once
+
+#include <kovex/features/order_entry/entry_view.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovex::features::order_entry {
+
+// A cell editor's text changed: taken at once, but for the symbol, which waits for its commit.
+// The first row's price cell in Multi-leg mode is the order's net price.
+void edit_cell_text(
+    OrderEntryView& view, RowId row_id, core::EntryCell cell, std::string text, gui::Context<OrderEntryView>& cx);
+
+// The editor's text taken for good (Enter, focus lost, before a review or a send): the symbol
+// as a typed symbol, an absolute price or a Static net price in the standard price form.
+void commit_cell_text(
+    OrderEntryView& view, RowId row_id, core::EntryCell cell, std::string_view text, gui::Context<OrderEntryView>& cx);
+
+// Writes the text into the row (or the net price), then the common tail; the cell's editor
+// takes it after the next render.
+void set_cell_text(
+    OrderEntryView& view, RowId row_id, core::EntryCell cell, std::string text, gui::Context<OrderEntryView>& cx);
+
+void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx);
+
+// "1.5" -> "1.50"; none for text already in that form and for text that is no price.
+std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind security);
+
+// One step up or down; Shift steps a quantity by 100 shares or 10 contracts and a price by 10
+// ticks; Alt moves a price to the ask (up) or the bid (down).
+void step_entry_cell(OrderEntryView& view, RowId row_id, core::EntryCell cell, bool up, bool shift, bool alt,
+    gui::Context<OrderEntryView>& cx);
+
+struct WheelMove {
+    float dx { 0 };
+    float dy { 0 };
+    bool pixels { false }; // pixel deltas (24 to a step) rather than lines
+    bool shift { false };
+    bool control { false };
+};
+
+// Over the focused numeric cell: whole steps are applied, the rest is kept for the next move.
+// True when the wheel was taken.
+bool wheel_step_cell(
+    OrderEntryView& view, RowId row_id, core::EntryCell cell, WheelMove move, gui::Context<OrderEntryView>& cx);
+
+// The selected row while rows can change and it still exists.
+std::optional<RowId> selected_entry_row(OrderEntryView const& view);
+void select_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntryView>& cx);
+// With no open picker and no focused cell editor; true when the selection moved.
+bool move_entry_selection(OrderEntryView& view, bool up, gui::Context<OrderEntryView>& cx);
+
+// Tab and Shift-Tab: the next or previous editable cell, wrapping.
+void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<OrderEntryView>& cx);
+
+} // namespace kovex::features::order_entry
