@@ -81,15 +81,21 @@ std::optional<std::string> stepped_net_price(OrderEntryView const& view, int ste
 
 } // namespace
 
-std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind security)
+std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind)
 {
-    auto const value = core::parse_number(core::trim(text));
-    if (!value || !std::isfinite(*value) || *value <= 0)
+    if (text.empty() || core::trim(text) != text)
         return std::nullopt;
-    auto tidy = core::format_price(*value, security);
-    if (tidy == text)
+    auto const value = core::parse_number(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
-    return tidy;
+    auto const dot = text.find('.');
+    std::size_t const decimals = dot == std::string_view::npos ? 0 : text.size() - dot - 1;
+    // Two to four decimals is the standard form already.
+    if (decimals >= 2 && decimals <= 4)
+        return std::nullopt;
+    if (decimals < 2)
+        return core::format_opt_fixed(*value, 2);
+    return core::format_opt_fixed(core::round_half_away(*value, 4), 4);
 }
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx)
@@ -273,7 +279,7 @@ bool move_entry_selection(OrderEntryView& view, bool up, gui::Context<OrderEntry
     if (!rows_editable(view.stage) || view.open_picker || view.focused_cell || view.rows.empty())
         return false;
     auto const current = view.selected_row ? std::find_if(view.rows.begin(), view.rows.end(),
-                                                 [&](EntryRow const& row) { return row.id == *view.selected_row; })
+                             [&](EntryRow const& row) { return row.id == *view.selected_row; })
                                            : view.rows.end();
     std::size_t index = 0;
     if (current == view.rows.end()) {

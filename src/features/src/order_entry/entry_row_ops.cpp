@@ -203,8 +203,8 @@ std::optional<RowId> try_add_entry_row(OrderEntryView& view, gui::Context<OrderE
 std::optional<RowId> duplicate_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntryView>& cx)
 {
     view.open_picker.reset();
-    auto const source = std::find_if(
-        view.rows.begin(), view.rows.end(), [&](EntryRow const& row) { return row.id == row_id; });
+    auto const source
+        = std::find_if(view.rows.begin(), view.rows.end(), [&](EntryRow const& row) { return row.id == row_id; });
     if (source == view.rows.end() || view.rows.size() >= max_entry_rows || !begin_row_change(view))
         return std::nullopt;
     auto const before = resolve_entry_row_prices(view, cx.app());
@@ -234,8 +234,8 @@ void delete_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntr
         return;
     auto const before = resolve_entry_row_prices(view, cx.app());
     bool const were_empty = view.rows.empty();
-    auto const position = std::find_if(
-        view.rows.begin(), view.rows.end(), [&](EntryRow const& row) { return row.id == row_id; });
+    auto const position
+        = std::find_if(view.rows.begin(), view.rows.end(), [&](EntryRow const& row) { return row.id == row_id; });
     auto const index = static_cast<std::size_t>(position - view.rows.begin());
     std::erase_if(view.rows, [&](EntryRow const& row) { return row.id == row_id; });
     refresh_after_row_change(view, were_empty, before, cx);

@@ -134,8 +134,8 @@ void stash_rows_after(OrderEntryView const& view, stage::SendingBatch const& bat
     store_entry_panel_rows(view, std::move(rows), app);
 }
 
-void record_batch_answer(OrderEntryView& view, std::uint64_t request_id, core::RowResult result,
-    gui::Context<OrderEntryView>& cx)
+void record_batch_answer(
+    OrderEntryView& view, std::uint64_t request_id, core::RowResult result, gui::Context<OrderEntryView>& cx)
 {
     auto* batch = std::get_if<stage::SendingBatch>(&view.stage);
     if (!batch)
@@ -213,8 +213,7 @@ void give_up_waiting(OrderEntryView& view, std::uint64_t first_request_id, gui::
             return;
         auto const awaited = batch->awaited;
         for (auto const& [request_id, row_id] : awaited)
-            record_batch_answer(view, request_id,
-                core::RowResult { row_id, std::string(no_answer_text), true }, cx);
+            record_batch_answer(view, request_id, core::RowResult { row_id, std::string(no_answer_text), true }, cx);
         return;
     }
     if (auto* group = std::get_if<stage::SendingGroup>(&view.stage)) {
@@ -268,7 +267,7 @@ void handle_preview_answer(OrderEntryView& view, net::NetEvent const& event, gui
         if (auto found = previewing->awaited.find(*request_id); found != previewing->awaited.end())
             entry = PreviewEntry { found->second, result->costs };
     } else if (auto const* failed = std::get_if<net::event::OrderRequestFailed>(&event);
-        failed && failed->operation == net::OrderOperation::Preview) {
+               failed && failed->operation == net::OrderOperation::Preview) {
         request_id = failed->request_id;
         if (auto found = previewing->awaited.find(*request_id); found != previewing->awaited.end())
             entry = PreviewEntry { found->second, failed->message };
@@ -279,8 +278,8 @@ void handle_preview_answer(OrderEntryView& view, net::NetEvent const& event, gui
     previewing->entries.push_back(std::move(*entry));
     if (previewing->awaited.empty()) {
         auto done = std::move(*previewing);
-        view.stage = stage::Review { std::move(done.plan), std::move(done.entries), cx.app().clock().now(),
-            done.changed };
+        view.stage
+            = stage::Review { std::move(done.plan), std::move(done.entries), cx.app().clock().now(), done.changed };
         view.focus_on_render = true;
     }
     cx.notify();
@@ -322,8 +321,8 @@ bool positions_gate(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
     if (positions.snapshot_received && !positions.load_failed)
         return false;
     bool const needs = core::is_linked_grouping(view.grouping)
-        || std::any_of(view.rows.begin(), view.rows.end(),
-            [](EntryRow const& row) { return core::is_option_kind(row.kind); });
+        || std::any_of(
+            view.rows.begin(), view.rows.end(), [](EntryRow const& row) { return core::is_option_kind(row.kind); });
     if (!needs)
         return false;
     view.stage = stage::Notice { std::string(positions.load_failed ? positions_failed_text : positions_loading_text) };

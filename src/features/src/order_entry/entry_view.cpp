@@ -19,13 +19,14 @@ namespace {
 
 core::PricingQuote pricing_quote(core::Quote const& quote)
 {
-    return core::PricingQuote { .bid = quote.bid, .ask = quote.ask, .last = quote.last, .last_trade = quote.last_trade };
+    return core::PricingQuote {
+        .bid = quote.bid, .ask = quote.ask, .last = quote.last, .last_trade = quote.last_trade
+    };
 }
 
 bool plain_root(std::string_view root)
 {
-    return !root.empty()
-        && std::all_of(root.begin(), root.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    return !root.empty() && std::all_of(root.begin(), root.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 core::ParentData parent_data(PriceContext const& context)
@@ -221,8 +222,8 @@ void set_entry_account(OrderEntryView& view, std::optional<std::string> account,
 {
     if (account == view.account_id)
         return;
-    bool const reviewing = std::holds_alternative<stage::Previewing>(view.stage)
-        || std::holds_alternative<stage::Review>(view.stage);
+    bool const reviewing
+        = std::holds_alternative<stage::Previewing>(view.stage) || std::holds_alternative<stage::Review>(view.stage);
     if (view.account_id && reviewing) {
         view.stage = stage::Notice { std::string(account_changed_text) };
         view.show_problems = true;

@@ -27,7 +27,8 @@ void set_cell_text(
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx);
 
-// "1.5" -> "1.50"; none for text already in that form and for text that is no price.
+// "1.5" -> "1.50", "1.23456" -> "1.2346"; none for text with 2 to 4 decimals already and for
+// text that is no number.
 std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind security);
 
 // One step up or down; Shift steps a quantity by 100 shares or 10 contracts and a price by 10

@@ -17,8 +17,7 @@ inline constexpr auto review_confirm_delay = std::chrono::milliseconds(300);
 
 // The Send button. `click` is the press that ended in it, when it was a mouse click: the click
 // that only brought its window to the front sends nothing.
-void press_entry_send(
-    OrderEntryView& view, std::optional<ActivatingClick> click, gui::Context<OrderEntryView>& cx);
+void press_entry_send(OrderEntryView& view, std::optional<ActivatingClick> click, gui::Context<OrderEntryView>& cx);
 
 // Always opens the review, also when the Send button would send at once.
 void open_entry_review(OrderEntryView& view, gui::Context<OrderEntryView>& cx);

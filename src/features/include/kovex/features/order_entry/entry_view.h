@@ -84,8 +84,8 @@ struct Notice {
 };
 } // namespace stage
 
-using EntryStage
-    = std::variant<stage::Editing, stage::Previewing, stage::Review, stage::SendingBatch, stage::SendingGroup, stage::Notice>;
+using EntryStage = std::variant<stage::Editing, stage::Previewing, stage::Review, stage::SendingBatch,
+    stage::SendingGroup, stage::Notice>;
 
 struct EntryStores {
     gui::Entity<app::MarketStore> market;

@@ -1,0 +1,34 @@
+// The order entry's review screen: the orders about to go out with the broker's preview of
+// each, the send mode's notes and the totals with the buying power after the trade. Drawn from
+// the view's Review stage and the account's balances on every frame; it keeps nothing.
+#pragma once
+
+#include <kovex/features/order_entry/entry_view.h>
+
+#include <kovex/core/accounts/balances.h>
+
+#include <gui/element.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovex::features::order_entry {
+
+// "If it fills" and the like, for the summary's caption.
+std::string review_scenario(core::Grouping grouping, std::size_t order_count);
+// The note of a send mode, when it has one.
+std::optional<std::string_view> review_mode_note(core::Grouping grouping);
+// "Row 2 · Child 1" in the linked modes, else "Row 2"; `index` counts from 0.
+std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRoleOf role);
+// "$1,234.50", "$-12.00".
+std::string review_total_text(double total);
+// "****6789"; "—" without a number.
+std::string mask_account_number(std::optional<std::string> const& number);
+// "$1,234.50" or "—".
+std::string format_amount_or_dash(std::optional<double> amount);
+
+// The review body, element id "oe-review"; an empty element in any other stage.
+gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx);
+
+} // namespace kovex::features::order_entry
