@@ -12,4 +12,14 @@ list(APPEND KOVEX_FEATURES_SOURCES
 list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_plan_test.cpp
     tests/order_entry/entry_texts_test.cpp
+    tests/order_entry/entry_view_test.cpp
+    tests/order_entry/entry_sending_test.cpp
 )
+# The review screen's tests load the interface's faces through the kit's test harness.
+set(KOVEX_ORDER_ENTRY_VIEW_TESTS tests/order_entry/entry_sending_test.cpp)
+set_property(SOURCE ${KOVEX_ORDER_ENTRY_VIEW_TESTS}
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_ORDER_ENTRY_VIEW_TESTS}
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/order_entry\"")

@@ -166,11 +166,9 @@ void commit_cell_text(
         }
         view.pending_editor_refresh.emplace_back(row_id, EntryCell::Symbol);
         view.pending_editor_refresh.emplace_back(row_id, EntryCell::Quantity);
-        if (contract) {
-            auto const underlying = core::underlying_root(core::trim(text));
-            if (!underlying.empty())
-                set_entry_symbol(view, underlying, cx);
-        }
+        // A contract's root is its underlying: the widget follows it.
+        if (auto const* now = find_row(view, row_id); contract && now && !now->symbol.empty())
+            set_entry_symbol(view, now->symbol, cx);
         return;
     }
     if (cell == EntryCell::OrderPrice || cell == EntryCell::StopPrice) {

@@ -1,0 +1,318 @@
+// The order entry's view state and row operations: a new view, the send mode that follows the
+// rows, the stash per panel, hand-overs and their refusals, cell steps, the wheel, the keys and
+// the widget's activation.
+#include "entry_harness.h"
+#include "entry_rows.h"
+
+#include <kovex/features/order_entry/entry_editing.h>
+#include <kovex/features/order_entry/entry_keys.h>
+#include <kovex/features/order_entry/entry_row_ops.h>
+#include <kovex/features/order_entry/entry_texts.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kovex::features::order_entry {
+namespace {
+
+using core::EntryCell;
+using core::Grouping;
+using testing::EntryHarness;
+
+RowId add_row(EntryHarness& h, core::EntryRow row)
+{
+    return *h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        auto const id = try_add_entry_row(v, cx);
+        auto* added = find_row(v, *id);
+        auto const before = resolve_entry_row_prices(v, cx.app());
+        row.id = *id;
+        *added = row;
+        refresh_after_row_change(v, false, before, cx);
+        return id;
+    });
+}
+
+TEST(EntryView, FollowsItsRowsIntoASendMode)
+{
+    EntryHarness h;
+    EXPECT_TRUE(h.read().rows.empty());
+    EXPECT_EQ(h.read().grouping, Grouping::Single);
+    EXPECT_EQ(add_row(h, testing::option_row(0, "xyz", "100")), 1u);
+    EXPECT_EQ(h.read().grouping, Grouping::Single);
+
+    struct Step {
+        core::EntryRow row;
+        Grouping grouping;
+    };
+    std::vector<Step> const steps {
+        { testing::option_row(0, "XYZ", "105"), Grouping::MultiLeg },
+        { testing::option_row(0, "Xyz", "110"), Grouping::MultiLeg },
+        { testing::stock_row(0, "AAA"), Grouping::BlastAll },
+        { testing::option_row(0, "XYZ", "115"), Grouping::BlastAll },
+    };
+    for (auto const& step : steps) {
+        add_row(h, step.row);
+        EXPECT_EQ(h.read().grouping, step.grouping) << h.read().rows.size();
+    }
+    // Five rows are Blast all whatever was chosen.
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { choose_send_mode(v, Grouping::Oco, cx); });
+    add_row(h, testing::stock_row(0, "BBB"));
+    EXPECT_EQ(h.read().grouping, Grouping::BlastAll);
+}
+
+TEST(EntryView, ItsRowsSurviveAViewMadeAgainForThePanel)
+{
+    EntryHarness h;
+    add_row(h, testing::stock_row(0, "AAA"));
+    add_row(h, testing::stock_row(0, "BBB"));
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { delete_entry_row(v, 2, cx); });
+    h.make_view(app::entry_panel::Dock { 1 });
+    ASSERT_EQ(h.read().rows.size(), 1u);
+    EXPECT_EQ(h.read().rows[0].symbol, "AAA");
+    // The counter goes on past the deleted row's id.
+    EXPECT_EQ(h.read().next_row_id, 3u);
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { clear_order_entry(v, cx); });
+    EXPECT_EQ(add_row(h, testing::stock_row(0, "CCC")), 3u);
+}
+
+TEST(EntryView, HandedOverOrdersAreRefusedWhenTheyCannotBeRows)
+{
+    EntryHarness h;
+    core::EntryRowRequest handover;
+    handover.symbol = "aaa";
+    handover.quantity = 2.5;
+    handover.price = 10.126;
+    for (int i = 0; i < 12; ++i) {
+        auto const refusal = h.act(
+            [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return add_entry_order(v, handover, cx); });
+        EXPECT_FALSE(refusal);
+    }
+    EXPECT_EQ(h.read().rows[0].quantity, "2.5");
+    EXPECT_EQ(h.read().rows[0].price.text, "10.13");
+    auto const full
+        = h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return add_entry_order(v, handover, cx); });
+    EXPECT_EQ(full, std::optional<std::string>("Order Entry holds at most 12 orders; the order wasn't added"));
+    EXPECT_FALSE(h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return try_add_entry_row(v, cx); }));
+
+    struct Case {
+        EntryStage stage;
+        std::string refusal;
+    };
+    std::vector<Case> const cases {
+        { stage::Review {}, "Close the Order Entry review to add orders" },
+        { stage::Previewing {}, "Close the Order Entry review to add orders" },
+        { stage::SendingBatch {}, "Order Entry is sending; the order wasn't added" },
+        { stage::SendingGroup {}, "Order Entry is sending; the order wasn't added" },
+    };
+    for (auto const& c : cases) {
+        auto const refusal = h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            v.stage = c.stage;
+            return add_entry_order(v, handover, cx);
+        });
+        EXPECT_EQ(refusal, std::optional<std::string>(c.refusal));
+    }
+}
+
+TEST(EntryView, TimeInForceInALinkedModeIsEveryRows)
+{
+    EntryHarness h;
+    add_row(h, testing::stock_row(0, "AAA"));
+    add_row(h, testing::stock_row(0, "AAA", "100", "11.00", true));
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        choose_send_mode(v, Grouping::Oco, cx);
+        set_row_tif(v, 2, core::EntryTif::Gtc, cx);
+    });
+    for (auto const& row : h.read().rows)
+        EXPECT_EQ(row.tif, core::EntryTif::Gtc);
+}
+
+TEST(CellSteps, QuantitiesAndPrices)
+{
+    struct Case {
+        core::EntryRow row;
+        EntryCell cell;
+        bool up;
+        bool shift;
+        bool alt;
+        std::string text;
+    };
+    auto mid = testing::stock_row(0, "AAA", "100", "0.05");
+    mid.price.source = core::PriceSource::Mid;
+    auto market = testing::stock_row(0, "AAA", "100", "");
+    market.order_type = core::EntryOrderType::Market;
+    std::vector<Case> const cases {
+        { testing::stock_row(0, "AAA", "1"), EntryCell::Quantity, true, false, false, "2" },
+        { testing::stock_row(0, "AAA", "1"), EntryCell::Quantity, true, true, false, "101" },
+        { testing::option_row(0, "XYZ", "100", false, "1"), EntryCell::Quantity, true, true, false, "11" },
+        { testing::stock_row(0, "AAA", "1"), EntryCell::Quantity, false, false, false, "1" },
+        { testing::stock_row(0, "AAA", "0.5"), EntryCell::Quantity, false, false, false, "0.5" },
+        { testing::stock_row(0, "AAA", "100", "10.00"), EntryCell::OrderPrice, true, false, false, "10.01" },
+        { testing::stock_row(0, "AAA", "100", "10.00"), EntryCell::OrderPrice, false, true, false, "9.90" },
+        { testing::stock_row(0, "AAA", "100", "abc"), EntryCell::OrderPrice, true, false, false, "10.11" },
+        { testing::stock_row(0, "AAA", "100", "10.00"), EntryCell::OrderPrice, true, false, true, "10.20" },
+        { mid, EntryCell::OrderPrice, true, false, false, "+0.06" },
+        { mid, EntryCell::OrderPrice, true, false, true, "0.05" },
+        { market, EntryCell::OrderPrice, true, false, true, "" },
+    };
+    for (auto const& c : cases) {
+        EntryHarness h;
+        h.quote("AAA", 10.00, 10.20);
+        auto const id = add_row(h, c.row);
+        h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            step_entry_cell(v, id, c.cell, c.up, c.shift, c.alt, cx);
+        });
+        auto const& row = h.read().rows.front();
+        EXPECT_EQ(c.cell == EntryCell::Quantity ? row.quantity : row.price.text, c.text) << c.row.quantity;
+        if (c.alt && c.row.price.source) {
+            EXPECT_EQ(row.price.source, std::optional(core::PriceSource::Ask));
+        }
+    }
+}
+
+TEST(CellSteps, TheWheelKeepsWhatIsNotAWholeStep)
+{
+    EntryHarness h;
+    auto const id = add_row(h, testing::stock_row(0, "AAA", "1"));
+    auto const wheel = [&](float dy) {
+        return h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            return wheel_step_cell(v, id, EntryCell::Quantity, WheelMove { 0, dy, true, false, false }, cx);
+        });
+    };
+    // Not taken while the cell's editor does not hold the focus.
+    EXPECT_FALSE(wheel(10));
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>&) {
+        v.focused_cell = CellKey { id, EntryCell::Quantity };
+    });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(wheel(10));
+    EXPECT_EQ(h.read().rows[0].quantity, "2");
+    auto const remainder = h.read().wheel_remainders.at({ id, EntryCell::Quantity });
+    EXPECT_FLOAT_EQ(remainder * 24, 6);
+    // A move the other way drops the remainder first.
+    wheel(-5);
+    EXPECT_FLOAT_EQ(h.read().wheel_remainders.at({ id, EntryCell::Quantity }) * 24, -5);
+    EXPECT_EQ(h.read().rows[0].quantity, "2");
+}
+
+TEST(CellEditing, CommitsTidyPricesAndSymbols)
+{
+    struct Case {
+        std::string text;
+        std::optional<std::string> tidy;
+    };
+    std::vector<Case> const cases { { "1.5", "1.50" }, { "2", "2.00" }, { "1.", "1.00" }, { "1.23456", "1.2346" },
+        { "1.234", std::nullopt }, { "1.2345", std::nullopt }, { "0.10", std::nullopt }, { "abc", std::nullopt },
+        { "", std::nullopt }, { " 1.5", std::nullopt }, { "-3.1", "-3.10" } };
+    for (auto const& c : cases)
+        EXPECT_EQ(tidy_price_text(c.text, core::SecurityKind::Stock), c.tidy) << c.text;
+
+    EntryHarness h;
+    auto const id = add_row(h, testing::stock_row(0, "", "300", "1.00"));
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        commit_cell_text(v, id, EntryCell::Symbol, "xyz300118c00100000", cx);
+        edit_cell_text(v, id, EntryCell::OrderPrice, "1.5", cx);
+        commit_cell_text(v, id, EntryCell::OrderPrice, "1.5", cx);
+    });
+    auto const& row = h.read().rows[0];
+    EXPECT_EQ(row.kind, core::EntryKind::Call);
+    EXPECT_EQ(row.symbol, "XYZ");
+    EXPECT_EQ(row.quantity, "3");
+    EXPECT_EQ(row.price.text, "1.50");
+    EXPECT_EQ(h.read().widget_symbol, "XYZ");
+}
+
+TEST(EntryKeys, CyclesOfSendModeOrderTypeAndTimeInForce)
+{
+    Grouping mode = Grouping::Single;
+    for (int i = 0; i < 6; ++i) {
+        mode = next_send_mode(mode);
+        EXPECT_NE(mode, Grouping::FirstTriggersAll);
+    }
+    EXPECT_EQ(mode, Grouping::Single);
+    EXPECT_EQ(next_send_mode(Grouping::FirstTriggersAll), Grouping::Single);
+    EXPECT_EQ(next_order_type(core::EntryOrderType::StopLimit), core::EntryOrderType::Limit);
+    EXPECT_EQ(next_order_type(core::EntryOrderType::Trail), core::EntryOrderType::Limit);
+    EXPECT_EQ(next_tif(core::EntryTif::Gtc, true), core::EntryTif::Day);
+    EXPECT_EQ(next_tif(core::EntryTif::Ext, false), core::EntryTif::Day);
+    EXPECT_EQ(next_tif(core::EntryTif::Gtc, false), core::EntryTif::Ext);
+
+    EntryHarness h;
+    std::vector<Grouping> seen;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            return run_entry_shortcut(v, "cycle_send_mode", cx);
+        }));
+        seen.push_back(h.read().grouping);
+    }
+    EXPECT_EQ(seen.back(), Grouping::Single);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Grouping::FirstTriggersAll), 0);
+    EXPECT_EQ(register_order_entry_key_bindings().size(), 3u);
+}
+
+TEST(EntryKeys, ShortcutsOnTheSelectedRow)
+{
+    EntryHarness h;
+    auto const first = add_row(h, testing::stock_row(0, "AAA"));
+    add_row(h, testing::stock_row(0, "BBB"));
+    auto const run = [&](std::string_view id) {
+        return h.act(
+            [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return run_entry_shortcut(v, id, cx); });
+    };
+    EXPECT_FALSE(run("set_sell"));
+    EXPECT_TRUE(run("next_row"));
+    EXPECT_EQ(h.read().selected_row, std::optional(first));
+    EXPECT_TRUE(run("set_sell"));
+    EXPECT_TRUE(h.read().rows[0].sell);
+    EXPECT_TRUE(run("move_row_down"));
+    EXPECT_EQ(h.read().rows[1].id, first);
+    EXPECT_FALSE(run("move_row_down"));
+    EXPECT_TRUE(run("duplicate_row"));
+    EXPECT_EQ(h.read().rows.size(), 3u);
+    EXPECT_TRUE(run("delete_row"));
+    EXPECT_EQ(h.read().rows.size(), 2u);
+    EXPECT_FALSE(run("nothing"));
+}
+
+TEST(EntryKeys, ActivationSelectsTheFirstRowUntilItEnds)
+{
+    EntryHarness h;
+    for (auto const* symbol : { "AAA", "BBB", "CCC" })
+        add_row(h, testing::stock_row(0, symbol));
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { set_entry_widget_active(v, true, cx); });
+    EXPECT_EQ(h.read().selected_row, std::optional<RowId>(1));
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { set_entry_widget_active(v, false, cx); });
+    EXPECT_FALSE(h.read().selected_row);
+}
+
+TEST(EntryKeys, EscapeClosesTheMenuThenLeavesTheCell)
+{
+    EntryHarness h;
+    auto const id = add_row(h, testing::stock_row(0, "AAA"));
+    gui::KeyDownEvent escape;
+    escape.keystroke.key = "escape";
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>&) {
+        v.open_picker = std::pair { id, EntryMenuKind::OrderType };
+        v.focused_cell = CellKey { id, EntryCell::Quantity };
+    });
+    EXPECT_TRUE(h.act(
+        [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return handle_entry_key_down(v, escape, cx); }));
+    EXPECT_FALSE(h.read().open_picker);
+    EXPECT_TRUE(h.read().focused_cell);
+    EXPECT_TRUE(h.act(
+        [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return handle_entry_key_down(v, escape, cx); }));
+    EXPECT_FALSE(h.read().focused_cell);
+    EXPECT_EQ(h.read().selected_row, std::optional(id));
+    gui::KeyDownEvent b;
+    b.keystroke.key = "b";
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        set_row_side(v, id, true, cx);
+        handle_entry_key_down(v, b, cx);
+    });
+    EXPECT_FALSE(h.read().rows[0].sell);
+}
+
+} // namespace
+} // namespace kovex::features::order_entry
