@@ -23,3 +23,8 @@ set_property(SOURCE ${KOVEX_ORDER_ENTRY_VIEW_TESTS}
     APPEND PROPERTY COMPILE_DEFINITIONS
     "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
     "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/order_entry\"")
+# The sandbox test runs the application state against the sandbox back end.
+set(KOVEX_ORDER_ENTRY_SANDBOX_TESTS tests/order_entry/entry_sandbox_test.cpp)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})
+set_property(SOURCE ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
