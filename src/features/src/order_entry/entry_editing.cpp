@@ -11,6 +11,7 @@
 #include <kovex/core/text.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace kovex::features::order_entry {
@@ -22,6 +23,10 @@ using core::EntryRow;
 
 constexpr double max_quantity = 999'999;
 constexpr float wheel_pixels_per_step = 24;
+// A press that closed a menu does not open it again right after.
+constexpr auto picker_reopen_guard = std::chrono::milliseconds(700);
+// Opening a picker asks again for option data older than this.
+constexpr auto picker_data_age = std::chrono::seconds(60);
 
 bool is_net_price_cell(OrderEntryView const& view, RowId row_id, EntryCell cell)
 {
@@ -291,6 +296,51 @@ bool move_entry_selection(OrderEntryView& view, bool up, gui::Context<OrderEntry
     }
     select_entry_row(view, view.rows[index].id, cx);
     return true;
+}
+
+void open_entry_picker(OrderEntryView& view, RowId row_id, EntryMenuKind kind, gui::Context<OrderEntryView>& cx)
+{
+    auto const now = cx.app().clock().now();
+    if (view.last_closed_picker && view.last_closed_picker->first == std::pair { row_id, kind }
+        && now - view.last_closed_picker->second < picker_reopen_guard)
+        return;
+    view.open_picker = std::pair { row_id, kind };
+    if (auto const* row = find_row(view, row_id)) {
+        if (kind == EntryMenuKind::ExpiryPicker)
+            request_option_data(view, row->symbol, std::nullopt, picker_data_age, cx.app());
+        else if (kind == EntryMenuKind::StrikePicker)
+            request_option_data(view, row->symbol, row->expiry, picker_data_age, cx.app());
+    }
+    cx.notify();
+}
+
+void close_picker_by_press(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
+{
+    if (!view.open_picker)
+        return;
+    view.last_closed_picker = std::pair { *view.open_picker, cx.app().clock().now() };
+    view.open_picker.reset();
+    cx.notify();
+}
+
+void choose_picker_expiry(OrderEntryView& view, RowId row_id, std::string expiry, gui::Context<OrderEntryView>& cx)
+{
+    view.open_picker.reset();
+    if (!find_row(view, row_id) || !begin_row_change(view))
+        return;
+    auto const before = resolve_entry_row_prices(view, cx.app());
+    find_row(view, row_id)->expiry = std::move(expiry);
+    refresh_after_row_change(view, false, before, cx);
+}
+
+void choose_picker_strike(OrderEntryView& view, RowId row_id, double strike, gui::Context<OrderEntryView>& cx)
+{
+    view.open_picker.reset();
+    if (!find_row(view, row_id) || !begin_row_change(view))
+        return;
+    auto const before = resolve_entry_row_prices(view, cx.app());
+    find_row(view, row_id)->strike = core::format_cents_or_mils(strike);
+    refresh_after_row_change(view, false, before, cx);
 }
 
 void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<OrderEntryView>& cx)

@@ -48,10 +48,12 @@ void problems_in_grid(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
     cx.notify();
 }
 
+// Every row whose contract the option data cannot confirm asks for it again at once.
 void rerequest_missing_option_data(OrderEntryView& view, gui::App& app)
 {
-    // The roots whose answers never came are asked for again the next time the rows change.
-    request_missing_option_data(view, app);
+    for (auto const& [root, expiry] : entry_option_requests(view.rows, view.option_data))
+        request_option_data(view, root, expiry ? std::optional<std::string_view>(*expiry) : std::nullopt,
+            std::chrono::steady_clock::duration::zero(), app);
 }
 
 void request_review(OrderEntryView& view, SendPlan plan, bool changed, gui::Context<OrderEntryView>& cx)
@@ -313,6 +315,11 @@ bool quick_send_allowed(OrderEntryView const& view, gui::App& app)
     if (!value || !std::isfinite(*value))
         return false;
     return *value < core::order_defaults_review_above(defaults);
+}
+
+void refresh_quick_send(OrderEntryView& view, gui::App& app)
+{
+    view.quick_send = quick_send_allowed(view, app);
 }
 
 bool positions_gate(OrderEntryView& view, gui::Context<OrderEntryView>& cx)

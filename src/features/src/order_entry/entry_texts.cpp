@@ -222,6 +222,34 @@ std::vector<app::MarketDataWish> entry_subscription_entries(std::vector<std::str
     return entries;
 }
 
+std::vector<std::pair<std::string, std::optional<std::string>>> entry_option_requests(
+    std::span<core::EntryRow const> rows, core::OptionDataCache const& cache)
+{
+    std::vector<std::pair<std::string, std::optional<std::string>>> requests;
+    for (auto const& row : rows)
+        if (core::is_option_kind(row.kind) && core::check_row_contract(cache, row))
+            requests.emplace_back(row.symbol, core::parse_expiry_date(row.expiry));
+    return requests;
+}
+
+std::vector<RowProblem> entry_row_issues(
+    std::span<core::EntryRow const> rows, core::Grouping grouping, MarketReads const& reads)
+{
+    static core::OptionDataCache const empty;
+    auto const context = resolve_price_context(rows, grouping, reads);
+    std::vector<RowProblem> issues;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        auto const& row = rows[index];
+        auto const contract = core::row_contract_symbol(row).value_or("");
+        auto const quote = contract.empty() ? core::PricingQuote {} : reads.quote(contract);
+        auto const position = contract.empty() ? 0.0 : reads.position(contract);
+        for (auto const& problem :
+            core::row_problems(row, index, context.parent, quote, position, reads.options ? *reads.options : empty))
+            issues.push_back({ row.id, problem.message, problem.cell });
+    }
+    return issues;
+}
+
 std::vector<std::vector<std::pair<std::string, EntryCell>>> issues_by_row(
     std::span<core::EntryRow const> rows, std::span<RowProblem const> problems)
 {

@@ -197,7 +197,34 @@ void request_missing_option_data(OrderEntryView& view, gui::App& app)
             continue;
         if (core::ensure_option_root(view.option_data, row.symbol, *clock))
             view.net.send(net::command::RequestOptionExpiries { row.symbol });
+        if (auto const date = core::parse_expiry_date(row.expiry))
+            for (auto& key : core::contracts_to_request(view.option_data, row.symbol, *date, *clock))
+                view.net.send(net::command::RequestOptionContracts { row.symbol, std::move(key) });
     }
+}
+
+void request_option_data(OrderEntryView& view, std::string_view root, std::optional<std::string_view> expiry,
+    std::chrono::steady_clock::duration max_age, gui::App& app)
+{
+    auto const* clock = view.stores.positions.read(app).clock;
+    if (!clock || !plain_root(root))
+        return;
+    std::string const name(root);
+    if (core::option_root_pending(view.option_data, name)
+        || core::option_root_stale(view.option_data, name, max_age, *clock))
+        view.net.send(net::command::RequestOptionExpiries { name });
+    if (!expiry)
+        return;
+    auto const date = core::parse_expiry_date(*expiry);
+    if (!date)
+        return;
+    auto keys = core::pending_contract_keys(view.option_data, name, *date);
+    auto stale = core::stale_contract_keys(view.option_data, name, *date, max_age, *clock);
+    keys.insert(keys.end(), stale.begin(), stale.end());
+    for (auto& key : core::contracts_to_request(view.option_data, name, *date, *clock))
+        keys.push_back(std::move(key));
+    for (auto& key : keys)
+        view.net.send(net::command::RequestOptionContracts { name, std::move(key) });
 }
 
 PlanResult build_send_plan(OrderEntryView const& view, gui::App& app, std::optional<PinnedEstimate> pinned)

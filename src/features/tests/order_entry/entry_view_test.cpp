@@ -314,5 +314,52 @@ TEST(EntryKeys, EscapeClosesTheMenuThenLeavesTheCell)
     EXPECT_FALSE(h.read().rows[0].sell);
 }
 
+TEST(EntryPickers, APressThatClosedAMenuDoesNotReopenIt)
+{
+    using namespace std::chrono_literals;
+    EntryHarness h;
+    auto const id = add_row(h, testing::option_row(0, "XYZ", "100"));
+    auto const open = [&] {
+        h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            open_entry_picker(v, id, EntryMenuKind::ExpiryPicker, cx);
+        });
+    };
+    open();
+    EXPECT_TRUE(h.read().open_picker);
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { close_picker_by_press(v, cx); });
+    open();
+    EXPECT_FALSE(h.read().open_picker);
+    h.t.advance_clock(700ms);
+    open();
+    EXPECT_TRUE(h.read().open_picker);
+
+    struct Case {
+        double strike;
+        std::string text;
+    };
+    for (auto const& c : std::vector<Case> { { 12.5, "12.50" }, { 12.125, "12.125" }, { 450, "450.00" } }) {
+        h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { choose_picker_strike(v, id, c.strike, cx); });
+        EXPECT_EQ(h.read().rows[0].strike, c.text);
+        EXPECT_FALSE(h.read().open_picker);
+    }
+}
+
+TEST(EntryView, OneSubscriptionPerContractKeptAcrossAReorder)
+{
+    EntryHarness h;
+    add_row(h, testing::stock_row(0, "BBB"));
+    add_row(h, testing::stock_row(0, "AAA"));
+    add_row(h, testing::stock_row(0, "AAA"));
+    EXPECT_EQ(h.read().subscribed_symbols, (std::vector<std::string> { "AAA", "BBB" }));
+    auto const commands = h.quote_commands.size();
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { reorder_entry_row(v, 3, 1, cx); });
+    EXPECT_EQ(h.read().rows[0].id, 3u);
+    EXPECT_EQ(h.quote_commands.size(), commands);
+
+    auto const issues = entry_row_issues(h.read().rows, Grouping::BlastAll, entry_market_reads(h.read(), h.app()));
+    auto const per_row = issues_by_row(h.read().rows, issues);
+    ASSERT_EQ(per_row.size(), 3u);
+}
+
 } // namespace
 } // namespace kovex::features::order_entry

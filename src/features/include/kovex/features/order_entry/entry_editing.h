@@ -55,6 +55,15 @@ void select_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntr
 // With no open picker and no focused cell editor; true when the selection moved.
 bool move_entry_selection(OrderEntryView& view, bool up, gui::Context<OrderEntryView>& cx);
 
+// A press on a row's cell opens its menu, unless that press just closed the same menu (within
+// 700 ms); the expiry and strike pickers ask for the option data they show.
+void open_entry_picker(OrderEntryView& view, RowId row_id, EntryMenuKind kind, gui::Context<OrderEntryView>& cx);
+// A press outside the open menu closed it.
+void close_picker_by_press(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
+void choose_picker_expiry(OrderEntryView& view, RowId row_id, std::string expiry, gui::Context<OrderEntryView>& cx);
+// Written with 2 decimals, or 3 when the thousandths digit is not 0.
+void choose_picker_strike(OrderEntryView& view, RowId row_id, double strike, gui::Context<OrderEntryView>& cx);
+
 // Tab and Shift-Tab: the next or previous editable cell, wrapping.
 void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<OrderEntryView>& cx);
 

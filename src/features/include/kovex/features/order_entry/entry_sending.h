@@ -30,6 +30,9 @@ void leave_entry_review(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
 // worked out (no price, not a number) is reviewed.
 bool quick_send_allowed(OrderEntryView const& view, gui::App& app);
 
+// Recomputed at every render: whether the Send button sends without the review.
+void refresh_quick_send(OrderEntryView& view, gui::App& app);
+
 // True (and the stage a Notice) when the send must wait for the positions.
 bool positions_gate(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
 

@@ -77,6 +77,14 @@ std::vector<std::string> entry_row_symbols(std::span<core::EntryRow const> rows)
 // Sorted, without repeats, each wanting quotes only; an option symbol is marked as one.
 std::vector<app::MarketDataWish> entry_subscription_entries(std::vector<std::string> symbols);
 
+// The rows whose option contract the loaded option data contradicts: (root, parsed expiry).
+std::vector<std::pair<std::string, std::optional<std::string>>> entry_option_requests(
+    std::span<core::EntryRow const> rows, core::OptionDataCache const& cache);
+
+// Every row's problems under the send mode, tagged with the row, rows in order.
+std::vector<RowProblem> entry_row_issues(
+    std::span<core::EntryRow const> rows, core::Grouping grouping, MarketReads const& reads);
+
 // Per row in row order, the problems found for it (message and cell), in the list's order.
 std::vector<std::vector<std::pair<std::string, core::EntryCell>>> issues_by_row(
     std::span<core::EntryRow const> rows, std::span<RowProblem const> problems);

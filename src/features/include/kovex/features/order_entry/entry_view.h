@@ -20,6 +20,7 @@
 #include <gui/executor.h>
 #include <gui/window.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -173,6 +174,10 @@ void store_entry_panel_state(OrderEntryView const& view, gui::App& app);
 void store_entry_panel_rows(OrderEntryView const& view, std::vector<core::EntryRow> rows, gui::App& app);
 void sync_entry_subscriptions(OrderEntryView& view);
 void request_missing_option_data(OrderEntryView& view, gui::App& app);
+// Asks again for a root's expiries (and, with an expiry, its contract lists) when the cache
+// has none yet or they are `max_age` old or older; 0 always asks.
+void request_option_data(OrderEntryView& view, std::string_view root, std::optional<std::string_view> expiry,
+    std::chrono::steady_clock::duration max_age, gui::App& app);
 
 // The plan of the rows as they are, for the view's account.
 PlanResult build_send_plan(
