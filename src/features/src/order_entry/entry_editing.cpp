@@ -84,6 +84,17 @@ std::optional<std::string> stepped_net_price(OrderEntryView const& view, int ste
     return core::format_price(core::from_decimal_units(*cents + steps, 2), core::SecurityKind::Option);
 }
 
+// A choice from a picker: the menu closes and the cell takes the text.
+void take_picked(OrderEntryView& view, RowId row_id, EntryCell cell, std::string text, gui::Context<OrderEntryView>& cx)
+{
+    view.open_picker.reset();
+    if (!find_row(view, row_id) || !begin_row_change(view))
+        return;
+    auto const before = resolve_entry_row_prices(view, cx.app());
+    set_entry_row_cell_text(*find_row(view, row_id), cell, std::move(text));
+    refresh_after_row_change(view, false, before, cx);
+}
+
 } // namespace
 
 std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind)
@@ -325,22 +336,12 @@ void close_picker_by_press(OrderEntryView& view, gui::Context<OrderEntryView>& c
 
 void choose_picker_expiry(OrderEntryView& view, RowId row_id, std::string expiry, gui::Context<OrderEntryView>& cx)
 {
-    view.open_picker.reset();
-    if (!find_row(view, row_id) || !begin_row_change(view))
-        return;
-    auto const before = resolve_entry_row_prices(view, cx.app());
-    find_row(view, row_id)->expiry = std::move(expiry);
-    refresh_after_row_change(view, false, before, cx);
+    take_picked(view, row_id, EntryCell::Expiry, std::move(expiry), cx);
 }
 
 void choose_picker_strike(OrderEntryView& view, RowId row_id, double strike, gui::Context<OrderEntryView>& cx)
 {
-    view.open_picker.reset();
-    if (!find_row(view, row_id) || !begin_row_change(view))
-        return;
-    auto const before = resolve_entry_row_prices(view, cx.app());
-    find_row(view, row_id)->strike = core::format_cents_or_mils(strike);
-    refresh_after_row_change(view, false, before, cx);
+    take_picked(view, row_id, EntryCell::Strike, core::format_cents_or_mils(strike), cx);
 }
 
 void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<OrderEntryView>& cx)
