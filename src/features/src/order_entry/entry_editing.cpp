@@ -11,6 +11,7 @@
 #include <kovex/core/text.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 
@@ -96,6 +97,37 @@ void take_picked(OrderEntryView& view, RowId row_id, EntryCell cell, std::string
 }
 
 } // namespace
+
+bool entry_cell_text_allowed(EntryCell cell, std::string_view text)
+{
+    auto const is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    // Digits, at most `whole` of them before an optional "." and `decimals` after it.
+    auto const number = [&](std::string_view digits, std::size_t whole, std::size_t decimals) {
+        auto const dot = digits.find('.');
+        auto const before = digits.substr(0, dot);
+        auto const after = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+        return before.size() <= whole && after.size() <= decimals && std::all_of(before.begin(), before.end(), is_digit)
+            && std::all_of(after.begin(), after.end(), is_digit);
+    };
+    if (text.empty())
+        return true;
+    switch (cell) {
+    case EntryCell::Quantity: return number(text, 6, 4);
+    case EntryCell::Symbol:
+        return text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '.' || c == '/';
+        });
+    case EntryCell::OrderPrice:
+    case EntryCell::StopPrice: {
+        if (text.front() == '+' || text.front() == '-')
+            text.remove_prefix(1);
+        if (!text.empty() && text.back() == '%')
+            text.remove_suffix(1);
+        return number(text, 7, 4);
+    }
+    default: return false;
+    }
+}
 
 std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind)
 {

@@ -224,6 +224,35 @@ TEST(CellEditing, CommitsTidyPricesAndSymbols)
     EXPECT_EQ(h.read().widget_symbol, "XYZ");
 }
 
+TEST(CellEditing, WhatEachCellsEditorTakes)
+{
+    struct Case {
+        EntryCell cell;
+        std::string text;
+        bool allowed;
+    };
+    std::vector<Case> const cases {
+        { EntryCell::Quantity, "", true },
+        { EntryCell::Quantity, "999999.9999", true },
+        { EntryCell::Quantity, "1000000", false },
+        { EntryCell::Quantity, "1.23456", false },
+        { EntryCell::Quantity, "-1", false },
+        { EntryCell::Symbol, "BRK.B", true },
+        { EntryCell::Symbol, "SPY 450C 1/17/25", true },
+        { EntryCell::Symbol, "A$", false },
+        { EntryCell::Symbol, std::string(33, 'A'), false },
+        { EntryCell::OrderPrice, "-2%", true },
+        { EntryCell::OrderPrice, "+0.0525", true },
+        { EntryCell::StopPrice, "1234567.1", true },
+        { EntryCell::StopPrice, "12345678", false },
+        { EntryCell::OrderPrice, "1.23456", false },
+        { EntryCell::OrderPrice, "1e3", false },
+        { EntryCell::Expiry, "x", false },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(entry_cell_text_allowed(c.cell, c.text), c.allowed) << c.text;
+}
+
 TEST(EntryKeys, CyclesOfSendModeOrderTypeAndTimeInForce)
 {
     Grouping mode = Grouping::Single;

@@ -27,6 +27,11 @@ void set_cell_text(
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx);
 
+// Whether a cell's editor takes the text: a quantity of up to 6 digits and 4 decimals; a symbol
+// of up to 32 ASCII letters, digits, blanks, "-", "." and "/"; a price or offset with an optional
+// sign, up to 7 digits and 4 decimals and an optional "%". Empty text always.
+bool entry_cell_text_allowed(core::EntryCell cell, std::string_view text);
+
 // "1.5" -> "1.50", "1.23456" -> "1.2346"; none for text with 2 to 4 decimals already and for
 // text that is no number.
 std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind security);
