@@ -14,6 +14,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_texts_test.cpp
     tests/order_entry/entry_view_test.cpp
     tests/order_entry/entry_sending_test.cpp
+    tests/order_entry/entry_review_test.cpp
 )
 # The review screen's tests load the interface's faces through the kit's test harness.
 set(KOVEX_ORDER_ENTRY_VIEW_TESTS tests/order_entry/entry_sending_test.cpp)

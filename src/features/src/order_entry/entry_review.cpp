@@ -7,6 +7,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/price_grid.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/chips.h>
@@ -95,6 +96,19 @@ std::string price_input_text(core::PricedInput const& cell, bool option)
     return source + " · " + value;
 }
 
+// The net price as sent, after its source and offset when it came from MARK or NAT.
+std::string net_price_text(SendPlan const& plan, double price, bool sell)
+{
+    auto value = format_signed_offset(price, sell);
+    if (!plan.multi_leg || !plan.multi_leg->net_input.source)
+        return value;
+    auto const& input = plan.multi_leg->net_input;
+    std::string source(core::price_source_name(*input.source));
+    if (!input.text.empty())
+        source += " " + (input.text.front() == '-' ? "\u2212" + input.text.substr(1) : input.text);
+    return source + " · " + value;
+}
+
 PreviewEntry const* entry_for(std::vector<PreviewEntry> const& entries, RowId row_id)
 {
     auto const found = std::find_if(
@@ -180,7 +194,7 @@ gui::AnyElement multi_leg_card(SendPlan const& plan, std::vector<PreviewEntry> c
     column.flex_grow().gap(design_px(4));
     column.child(gui::div().text_size(design_px(13)).font_weight(600).child(multi_leg_order_line(order)));
     column.child(
-        field("Net price", order.limit_price ? format_signed_offset(*order.limit_price, sell) : "Market", true, app));
+        field("Net price", order.limit_price ? net_price_text(plan, *order.limit_price, sell) : "Market", true, app));
     std::string ratios;
     for (auto const& leg : order.legs)
         ratios += (ratios.empty() ? "" : ":") + std::to_string(leg.ratio);
@@ -320,7 +334,7 @@ std::string review_card_title(std::size_t index, Grouping grouping, PlanRoleOf r
 
 std::string review_total_text(double total)
 {
-    return "$" + core::format_grouped(total, 2);
+    return "$" + core::format_grouped(core::round_half_away(total, 2), 2);
 }
 
 std::string mask_account_number(std::optional<std::string> const& number)
@@ -336,7 +350,7 @@ std::string format_amount_or_dash(std::optional<double> amount)
 {
     if (!amount)
         return std::string(core::absent_mark);
-    auto const text = core::format_grouped(std::fabs(*amount), 2);
+    auto const text = core::format_grouped(core::round_half_away(std::fabs(*amount), 2), 2);
     return *amount < 0 ? "$\u2212" + text : "$" + text;
 }
 
