@@ -17,13 +17,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_review_test.cpp
 )
 # The review screen's tests load the interface's faces through the kit's test harness.
-set(KOVEX_ORDER_ENTRY_VIEW_TESTS tests/order_entry/entry_sending_test.cpp)
-set_property(SOURCE ${KOVEX_ORDER_ENTRY_VIEW_TESTS}
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_ORDER_ENTRY_VIEW_TESTS}
-    APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/order_entry\"")
+kovex_features_view_tests(SNAPSHOTS tests/order_entry SOURCES tests/order_entry/entry_sending_test.cpp)
 # The sandbox test runs the application state against the sandbox back end.
 set(KOVEX_ORDER_ENTRY_SANDBOX_TESTS tests/order_entry/entry_sandbox_test.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})

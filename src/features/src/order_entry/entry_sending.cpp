@@ -187,15 +187,9 @@ std::optional<std::string> group_notice(SendPlan const& plan, net::NetEvent cons
         members, placed.report.text ? std::optional<std::string_view>(*placed.report.text) : std::nullopt);
 }
 
-void finish_group_send(OrderEntryView& view, SendPlan const& plan, core::SendOutcome const& outcome,
-    std::optional<std::string> notice, gui::Context<OrderEntryView>& cx)
+// After the group's answer (or the lack of one) was applied to the rows.
+void finish_group_send(OrderEntryView& view, std::optional<std::string> notice, gui::Context<OrderEntryView>& cx)
 {
-    view.stage = stage::Editing {};
-    auto const applied = core::apply_send_outcome(view.rows, view.grouping, plan.staged, outcome);
-    view.pending_editor_refresh.insert(
-        view.pending_editor_refresh.end(), applied.rewritten_cells.begin(), applied.rewritten_cells.end());
-    if (core::reset_multileg_after_send(view.leg_order, plan.staged, applied.counts, entry_order_defaults(view)))
-        view.net_price_stale = true;
     revalidate_entry_rows(view, false, cx.app());
     store_entry_panel_state(view, cx.app());
     sync_entry_subscriptions(view);
@@ -206,10 +200,21 @@ void finish_group_send(OrderEntryView& view, SendPlan const& plan, core::SendOut
     cx.notify();
 }
 
+void apply_group_answer(OrderEntryView& view, SendPlan const& plan, core::SendOutcome const& outcome,
+    std::optional<std::string> notice, gui::Context<OrderEntryView>& cx)
+{
+    view.stage = stage::Editing {};
+    auto const applied = core::apply_send_outcome(view.rows, view.grouping, plan.staged, outcome);
+    view.pending_editor_refresh.insert(
+        view.pending_editor_refresh.end(), applied.rewritten_cells.begin(), applied.rewritten_cells.end());
+    if (core::reset_multileg_after_send(view.leg_order, plan.staged, applied.counts, entry_order_defaults(view)))
+        view.net_price_stale = true;
+    finish_group_send(view, std::move(notice), cx);
+}
+
 // The answers still missing after the REST time limit: those rows may have gone in.
 void give_up_waiting(OrderEntryView& view, std::uint64_t first_request_id, gui::Context<OrderEntryView>& cx)
 {
-    auto const uncertain = core::SendOutcome(core::SendFailure { std::string(no_answer_text), true });
     if (auto* batch = std::get_if<stage::SendingBatch>(&view.stage)) {
         if (batch->first_request_id != first_request_id)
             return;
@@ -222,8 +227,12 @@ void give_up_waiting(OrderEntryView& view, std::uint64_t first_request_id, gui::
         if (group->request_id != first_request_id)
             return;
         app::forget_sent_entry(app::entry_stash(cx.app()), group->request_id);
-        auto const plan = std::move(group->plan);
-        finish_group_send(view, plan, uncertain, std::string(no_answer_text), cx);
+        std::vector<core::RowResult> results;
+        for (auto const& sent : group->plan.staged.rows)
+            results.push_back({ sent.row_id, std::string(no_answer_text), true });
+        view.stage = stage::Editing {};
+        (void)core::apply_row_results(view.rows, results);
+        finish_group_send(view, std::string(no_answer_text), cx);
     }
 }
 
@@ -486,7 +495,7 @@ void handle_entry_send_event(OrderEntryView& view, net::NetEvent const& event, g
     if (auto* group = std::get_if<stage::SendingGroup>(&view.stage); group && group->request_id == *request_id) {
         app::forget_sent_entry(app::entry_stash(cx.app()), *request_id);
         auto const plan = std::move(group->plan);
-        finish_group_send(view, plan, *outcome, group_notice(plan, event), cx);
+        apply_group_answer(view, plan, *outcome, group_notice(plan, event), cx);
     }
 }
 

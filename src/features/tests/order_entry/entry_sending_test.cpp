@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -155,8 +156,53 @@ TEST(EntrySending, AnOcoPairIsReviewedWithoutPreviews)
     ASSERT_TRUE(std::holds_alternative<stage::Editing>(h.read().stage));
     EXPECT_TRUE(h.take_sent().empty());
     ASSERT_EQ(h.read().rows.size(), 2u);
-    EXPECT_TRUE(h.read().rows[0].check_orders);
+    for (auto const& row : h.read().rows) {
+        EXPECT_TRUE(row.check_orders);
+        EXPECT_EQ(row.notice, std::optional<std::string>(std::string(no_answer_text)));
+    }
     EXPECT_EQ(h.read().notice, std::optional<std::string>(std::string(no_answer_text)));
+}
+
+TEST(EntrySending, AGroupsAnswerComesBackOntoItsRows)
+{
+    struct Case {
+        std::function<net::NetEvent(std::uint64_t)> answer;
+        std::size_t rows_left;
+        std::optional<std::string> notice;
+    };
+    std::vector<Case> const cases {
+        { [](std::uint64_t id) { return net::NetEvent(placed(id, true)); }, 0, std::nullopt },
+        { [](std::uint64_t id) {
+             return net::NetEvent(
+                 net::event::OrderRequestFailed { id, net::OrderOperation::Place, "Timed out.", true });
+         },
+            2,
+            "The OCO group's send failed (Timed out), so it may have gone in. Check Orders before sending it again." },
+        { [](std::uint64_t id) {
+             return net::NetEvent(
+                 net::event::OrderRequestFailed { id, net::OrderOperation::Place, "Price too far..", false });
+         },
+            2, "The OCO group wasn't accepted (Price too far); nothing went in. Fix it and send again." },
+        { [](std::uint64_t id) { return net::NetEvent(placed(id, false)); }, 2,
+            "The OCO group wasn't accepted; nothing went in. Fix it and send again." },
+    };
+    for (auto const& c : cases) {
+        EntryHarness h;
+        h.positions_loaded({ held("AAA", 100) });
+        h.quote("AAA", 10.00, 10.10);
+        auto stop = testing::stock_row(0, "AAA", "100", "9.00", true);
+        stop.order_type = core::EntryOrderType::Stop;
+        stage_rows(h, { testing::stock_row(0, "AAA", "100", "12.00", true), stop }, Grouping::Oco);
+        open_review(h);
+        h.t.advance_clock(300ms);
+        confirm(h);
+        auto const groups = sent_of<net::command::PlaceAdvancedOrder>(h.take_sent());
+        ASSERT_EQ(groups.size(), 1u);
+        h.answer(c.answer(groups[0].request_id));
+        EXPECT_TRUE(std::holds_alternative<stage::Editing>(h.read().stage));
+        EXPECT_EQ(h.read().rows.size(), c.rows_left);
+        EXPECT_EQ(h.read().notice, c.notice);
+    }
 }
 
 TEST(EntrySending, PricesThatMovedSinceTheReviewAreReviewedAgain)
