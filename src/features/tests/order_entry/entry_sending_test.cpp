@@ -130,14 +130,20 @@ core::PositionRecord held(std::string symbol, double quantity)
     return record;
 }
 
-TEST(EntrySending, AnOcoPairIsReviewedWithoutPreviews)
+// An OCO pair that sells 100 held shares at a profit or at a stop.
+void stage_exits_of_held_shares(EntryHarness& h)
 {
-    EntryHarness h;
     h.positions_loaded({ held("AAA", 100) });
     h.quote("AAA", 10.00, 10.10);
     auto stop = testing::stock_row(0, "AAA", "100", "9.00", true);
     stop.order_type = core::EntryOrderType::Stop;
     stage_rows(h, { testing::stock_row(0, "AAA", "100", "12.00", true), stop }, Grouping::Oco);
+}
+
+TEST(EntrySending, AnOcoPairIsReviewedWithoutPreviews)
+{
+    EntryHarness h;
+    stage_exits_of_held_shares(h);
     h.take_sent();
     open_review(h);
     EXPECT_TRUE(sent_of<net::command::PreviewOrder>(h.take_sent()).empty());
@@ -188,11 +194,7 @@ TEST(EntrySending, AGroupsAnswerComesBackOntoItsRows)
     };
     for (auto const& c : cases) {
         EntryHarness h;
-        h.positions_loaded({ held("AAA", 100) });
-        h.quote("AAA", 10.00, 10.10);
-        auto stop = testing::stock_row(0, "AAA", "100", "9.00", true);
-        stop.order_type = core::EntryOrderType::Stop;
-        stage_rows(h, { testing::stock_row(0, "AAA", "100", "12.00", true), stop }, Grouping::Oco);
+        stage_exits_of_held_shares(h);
         open_review(h);
         h.t.advance_clock(300ms);
         confirm(h);
