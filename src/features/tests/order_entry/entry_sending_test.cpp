@@ -8,6 +8,7 @@
 #include "../shared/drawn_text.h"
 #include "kit_harness.h"
 
+#include <kovex/features/order_entry/entry_keys.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_texts.h>
 
@@ -339,14 +340,77 @@ TEST(EntrySending, TheClickThatOnlyActivatedTheWindowSendsNothing)
     EXPECT_EQ(sent_of<net::command::PreviewOrder>(h.take_sent()).size(), 1u);
 }
 
-TEST(EntrySending, OptionRowsWaitForThePositions)
+TEST(EntrySending, OptionRowsAndLinkedGroupsWaitForThePositions)
+{
+    struct Case {
+        std::vector<core::EntryRow> rows;
+        std::optional<Grouping> mode;
+        bool waits;
+    };
+    std::vector<Case> const cases {
+        { { testing::option_row(0, "XYZ", "100") }, std::nullopt, true },
+        { { testing::stock_row(0, "AAA"), testing::stock_row(0, "AAA", "100", "9.00", true) }, Grouping::Oco, true },
+        { { testing::stock_row(0, "AAA") }, std::nullopt, false },
+    };
+    for (auto const& c : cases) {
+        EntryHarness h;
+        stage_rows(h, c.rows, c.mode);
+        h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { press_entry_send(v, std::nullopt, cx); });
+        auto const* notice = std::get_if<stage::Notice>(&h.read().stage);
+        EXPECT_EQ(notice != nullptr, c.waits) << c.rows.size();
+        if (notice) {
+            EXPECT_EQ(notice->text, "Positions are still loading");
+        } else {
+            EXPECT_TRUE(std::holds_alternative<stage::Previewing>(h.read().stage));
+        }
+    }
+}
+
+TEST(EntrySending, EscapeHeldEnterAndAnotherAccountInTheReview)
 {
     EntryHarness h;
-    stage_rows(h, { testing::option_row(0, "XYZ", "100") });
-    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { press_entry_send(v, std::nullopt, cx); });
+    h.positions_loaded();
+    stage_rows(h, { testing::stock_row(0, "AAA") });
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { set_entry_account(v, "A1", cx); });
+    open_review(h);
+    auto previews = sent_of<net::command::PreviewOrder>(h.take_sent());
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].order.account_id, "A1");
+
+    // Escape while previewing: the late answer is ignored.
+    gui::KeyDownEvent key;
+    key.keystroke.key = "escape";
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { handle_entry_key_down(v, key, cx); });
+    answer_previews(h, previews);
+    EXPECT_TRUE(std::holds_alternative<stage::Editing>(h.read().stage));
+
+    // A held Enter in the review sends nothing; a plain one sends once.
+    open_review(h);
+    answer_previews(h, sent_of<net::command::PreviewOrder>(h.take_sent()));
+    h.t.advance_clock(300ms);
+    key.keystroke.key = "enter";
+    key.is_held = true;
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.view_focused = true;
+        EXPECT_TRUE(handle_entry_key_down(v, key, cx));
+    });
+    EXPECT_TRUE(sent_of<net::command::PlaceOrder>(h.take_sent()).empty());
+
+    // Another account while the review is open replaces it with a notice and keeps the rows.
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { set_entry_account(v, "A2", cx); });
     auto const* notice = std::get_if<stage::Notice>(&h.read().stage);
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text, "Positions are still loading");
+    EXPECT_EQ(notice->text, "The account changed. Review the orders again.");
+    EXPECT_EQ(h.read().rows.size(), 1u);
+
+    open_review(h);
+    answer_previews(h, sent_of<net::command::PreviewOrder>(h.take_sent()));
+    h.t.advance_clock(300ms);
+    key.is_held = false;
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { EXPECT_TRUE(handle_entry_key_down(v, key, cx)); });
+    auto const places = sent_of<net::command::PlaceOrder>(h.take_sent());
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].order.account_id, "A2");
 }
 
 } // namespace
