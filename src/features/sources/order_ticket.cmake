@@ -16,6 +16,14 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/ticket_staging.cpp
     src/order_ticket/ticket_submit.cpp
     src/order_ticket/ticket_validation.cpp
+    src/order_ticket/ticket_view_texts.cpp
+    src/order_ticket/ticket_widgets.cpp
+    src/order_ticket/ticket_form_view.cpp
+    src/order_ticket/ticket_form_body.cpp
+    src/order_ticket/ticket_form_sections.cpp
+    src/order_ticket/ticket_panel.cpp
+    src/order_ticket/ticket_footer.cpp
+    src/order_ticket/ticket_screens.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/draft_lines_store_test.cpp
@@ -30,6 +38,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/ticket_staging_test.cpp
     tests/order_ticket/ticket_submit_test.cpp
     tests/order_ticket/ticket_validation_test.cpp
+    tests/order_ticket/ticket_views_test.cpp
 )
 # The sandbox test runs the application state against the sandbox back end, with the network
 # tests' cutting proxy in front of it for the lost answer.
@@ -38,3 +47,11 @@ list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_TICKET_SANDBOX_TESTS})
 set_property(SOURCE ${KOVEX_ORDER_TICKET_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
     "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests"
     "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")
+# The view tests draw the ticket with the interface's fonts and icons.
+set(KOVEX_ORDER_TICKET_VIEW_TESTS tests/order_ticket/ticket_views_test.cpp)
+set_property(SOURCE ${KOVEX_ORDER_TICKET_VIEW_TESTS}
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_ORDER_TICKET_VIEW_TESTS}
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/order_ticket\"")

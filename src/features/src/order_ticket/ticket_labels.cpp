@@ -84,18 +84,6 @@ bool priced_type(core::OrderType type)
     return type == core::OrderType::Limit || type == core::OrderType::StopLimit;
 }
 
-std::string_view link_kind_name(core::LinkKind kind)
-{
-    switch (kind) {
-    case core::LinkKind::Single: return "Single";
-    case core::LinkKind::Bracket: return "Bracket";
-    case core::LinkKind::Oto: return "OTO";
-    case core::LinkKind::Oco: return "OCO";
-    case core::LinkKind::Otoco: return "OTOCO";
-    }
-    return "";
-}
-
 std::string dollars(double price, core::SecurityKind kind)
 {
     return (price < 0 ? "-$" : "$") + core::format_price(std::fabs(price), kind);
@@ -106,8 +94,34 @@ std::string staged_price_part(core::StagedOrder const& order)
     auto const kind = core::security_kind_of(order);
     switch (order.order_type) {
     case core::OrderType::Stop: return order.stop_price ? "stop at " + dollars(*order.stop_price, kind) : "at market";
-    case core::OrderType::Limit:
-    case core::OrderType::StopLimit: return order.limit_price ? "at " + dollars(*order.limit_price, kind) : "at market";
+    case core::OrderType::StopLimit:
+        if (order.limit_price && order.stop_price)
+            return "at " + dollars(*order.limit_price, kind) + ", stop " + dollars(*order.stop_price, kind);
+        return order.limit_price ? "at " + dollars(*order.limit_price, kind) : "at market";
+    case core::OrderType::Limit: return order.limit_price ? "at " + dollars(*order.limit_price, kind) : "at market";
+    default: return "at market";
+    }
+}
+
+// A stop order is titled by its stop, a stop limit by both prices; only a market order (or a
+// stop without a known stop price) reads "at market".
+std::string ticket_price_part(OrderTicket const& ticket, gui::App& app)
+{
+    auto const kind = ticket_price_kind(ticket);
+    std::optional<double> stop;
+    if (auto const* update = update_target(ticket.target))
+        stop = update->order.stop_price;
+    auto const typed = input_number(ticket.price_input, app);
+    auto const limit = typed && std::isfinite(*typed) ? typed : std::nullopt;
+    switch (ticket.order_type) {
+    case core::OrderType::Limit: return limit ? "at " + dollars(*limit, kind) : "at market";
+    case core::OrderType::Stop: return stop ? "stop at " + dollars(*stop, kind) : "at market";
+    case core::OrderType::StopLimit:
+        if (limit && stop)
+            return "at " + dollars(*limit, kind) + ", stop " + dollars(*stop, kind);
+        if (stop)
+            return "stop at " + dollars(*stop, kind);
+        return limit ? "at " + dollars(*limit, kind) : "at market";
     default: return "at market";
     }
 }
@@ -136,6 +150,18 @@ std::string exits_part(OrderTicket const& ticket)
 }
 
 } // namespace
+
+std::string_view link_kind_name(core::LinkKind kind)
+{
+    switch (kind) {
+    case core::LinkKind::Single: return "Single";
+    case core::LinkKind::Bracket: return "Bracket";
+    case core::LinkKind::Oto: return "OTO";
+    case core::LinkKind::Oco: return "OCO";
+    case core::LinkKind::Otoco: return "OTOCO";
+    }
+    return "";
+}
 
 std::optional<std::string> leg_strike_label(TicketLeg const& leg)
 {
@@ -262,12 +288,7 @@ std::string ticket_order_summary_line(OrderTicket const& ticket, gui::App& app)
             + std::string(core::wire_text(first.time_in_force));
     }
     double const quantity = input_positive_number(ticket.quantity_input, app).value_or(0);
-    std::string price_part = "at market";
-    if (ticket.order_type != core::OrderType::Market) {
-        auto const price = input_number(ticket.price_input, app);
-        if (price && std::isfinite(*price))
-            price_part = "at " + dollars(*price, ticket_price_kind(ticket));
-    }
+    auto const price_part = ticket_price_part(ticket, app);
     return std::string(side_word(ticket.side)) + " " + core::format_decimal_trimmed(quantity) + " "
         + plain_instrument(ticket) + " " + price_part + " \u00b7 " + std::string(core::wire_text(ticket.time_in_force))
         + exits_part(ticket);

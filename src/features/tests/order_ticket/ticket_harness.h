@@ -16,6 +16,7 @@
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
+#include <gui/view.h>
 
 #include <boost/asio/io_context.hpp>
 
@@ -73,8 +74,13 @@ public:
     // own, so that a focus moved there holds from frame to frame.
     bool draw_focus_stops { false };
 
+    // Set, the window draws the ticket's own panel.
+    bool draw_panel { false };
+
     gui::AnyElement frame()
     {
+        if (draw_panel)
+            return gui::AnyElement(gui::div().size_full().font_family("Inter").child(gui::AnyView(ticket)));
         auto root = gui::div().size_full();
         if (!draw_focus_stops)
             return gui::AnyElement(std::move(root));

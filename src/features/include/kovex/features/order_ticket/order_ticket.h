@@ -24,6 +24,7 @@
 #include <kovex/kit/prim/slider.h>
 
 #include <gui/app.h>
+#include <gui/element.h>
 #include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/focus.h>
@@ -159,6 +160,13 @@ struct OrderTicket {
     bool ticket_shown { false };
     bool details_open { false };
     bool focus_quantity { false };
+    // The window the panel last drew in outside the ticket's own; a move there asks for a frame.
+    std::optional<gui::WindowId> last_foreign_window {};
+    // The ticket's own floating window while it shows there.
+    std::optional<gui::WindowId> floating_window {};
+
+    // The ticket panel (the view's drawing, in the sidebar or in its own window).
+    gui::AnyElement render(gui::Window& window, gui::Context<OrderTicket>& cx);
 };
 
 // The time-in-force dropdown's items, in this order.

@@ -17,6 +17,9 @@
 
 namespace kovex::features::order_ticket {
 
+// "Single", "Bracket", "OTO", "OCO" or "OTOCO".
+std::string_view link_kind_name(core::LinkKind kind);
+
 // "150.5C", "150P"; none without a strike or a call/put.
 std::optional<std::string> leg_strike_label(TicketLeg const& leg);
 

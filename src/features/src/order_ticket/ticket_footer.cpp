@@ -1,0 +1,124 @@
+// The ticket's footer: the main button with the face of the stage (Review / Place, confirm, or a
+// busy text), the key hints while a field has focus, "Skip preview" and "Cancel".
+#include <kovex/features/order_ticket/ticket_views.h>
+
+#include <kovex/features/order_ticket/ticket_view_style.h>
+
+#include <kovex/features/order_ticket/ticket_actions.h>
+#include <kovex/features/order_ticket/ticket_keys.h>
+#include <kovex/features/order_ticket/ticket_submit.h>
+#include <kovex/features/order_ticket/ticket_view_handlers.h>
+#include <kovex/features/order_ticket/ticket_widgets.h>
+
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/checkbox.h>
+#include <kovex/kit/prim/chips.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+namespace kovex::features::order_ticket {
+
+namespace {
+
+using kit::ThemePalette;
+using namespace view_style;
+
+void set_skip_preview(OrderTicket& ticket, bool skip, gui::Context<OrderTicket>& cx)
+{
+    ticket.skip_preview = skip;
+    if (ticket.prefs) {
+        auto defaults = storage::prefs_order_defaults(*ticket.prefs);
+        if (defaults.skip_preview != skip) {
+            defaults.skip_preview = skip;
+            storage::set_order_defaults(defaults, *ticket.prefs);
+        }
+    }
+    cx.notify();
+}
+
+std::optional<gui::AnyElement> key_hints(TicketDraw const& d)
+{
+    auto const& ticket = d.ticket;
+    if (!stage_is_editable(ticket.stage) || (!protect_target(ticket.target) && blank(ticket.symbol)))
+        return std::nullopt;
+    auto const field = focused_ticket_field(ticket, d.window, d.app);
+    bool exit_focused = false;
+    for (auto const* exit : { &ticket.take_profit_input, &ticket.stop_loss_input })
+        exit_focused
+            = exit_focused || (exit->enabled && kit::input_focus_handle(exit->input.read(d.app)).is_focused(d.window));
+    if (!field && !exit_focused)
+        return std::nullopt;
+    auto strip = kit::row_box();
+    strip.id("oet-key-hints")
+        .gap(gui::px(6))
+        .text_size(gui::px(11))
+        .text_color(kit::theme_color(&ThemePalette::text_muted, d.app));
+    bool first = true;
+    auto const hint = [&](std::string key, std::string text) {
+        if (!first)
+            strip.child("\u00b7");
+        first = false;
+        strip.child(kit::muted_chip(std::move(key), d.app)).child(std::move(text));
+    };
+    bool const skip_now = review_may_be_skipped(ticket, d.app);
+    hint("\u21b5", skip_now ? "Place" : "Review");
+    bool const priced = ticket.order_type == core::OrderType::Limit || ticket.order_type == core::OrderType::StopLimit;
+    if (field && field->kind != TicketFieldKind::Child && !protect_target(ticket.target) && ticket.legs.size() <= 1
+        && priced)
+        hint("Alt \u2191\u2193", "Ask/Bid");
+    if (d.frame.in_own_window)
+        hint("Esc", "Close");
+    return gui::AnyElement(std::move(strip));
+}
+
+} // namespace
+
+gui::AnyElement render_ticket_footer(TicketDraw const& d)
+{
+    auto const& ticket = d.ticket;
+    auto const& face = d.frame.footer;
+    auto const fill
+        = kit::palette_role(ticket.side == core::OrderSide::Buy ? &ThemePalette::up : &ThemePalette::down, d.app);
+    bool const confirm = face.id == "oet-confirm";
+    gui::ClickListener click = on_ticket<gui::ClickEvent>(
+        d.self, [confirm](OrderTicket& t, gui::ClickEvent const& event, gui::Window& w, gui::Context<OrderTicket>& cx) {
+            if (confirm)
+                confirm_button_click(t, event, w, cx);
+            else
+                submit_button_click(t, event, w, cx);
+        });
+    auto footer = kit::column_box();
+    footer.id("oet-footer")
+        .w_full()
+        .p(gui::px(12))
+        .gap(gui::px(10))
+        .border_t(gui::px(1))
+        .border_color(kit::theme_color(&ThemePalette::border, d.app))
+        .child(ticket_action_button(gui::ElementId(face.id), face.text, fill, face.enabled, face.enter_hint,
+            ticket.submit_focus, std::move(click), d.app));
+    if (auto hints = key_hints(d))
+        footer.child(std::move(*hints));
+    footer.child(
+        kit::row_box()
+            .w_full()
+            .justify_between()
+            .child(kit::new_checkbox("oet-skip-preview")
+                       .with_label("Skip preview")
+                       .with_checked(ticket.skip_preview)
+                       .with_on_click([self = d.self](bool checked, gui::Window&, gui::App& app) {
+                           self.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+                               set_skip_preview(t, checked, cx);
+                           });
+                       })
+                       .into_element(d.window, d.app))
+            .child(kit::button_size(kit::new_button("oet-cancel"), kit::ControlSize::Sm)
+                       .with_label("Cancel")
+                       .with_on_click(ticket_click(d.self,
+                           [](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { cancel_ticket(t, cx); }))
+                       .into_element(d.window, d.app)));
+    return gui::AnyElement(std::move(footer));
+}
+
+} // namespace kovex::features::order_ticket

@@ -1,0 +1,192 @@
+// The ticket panel, the ticket's own drawing: the upkeep of each draw (the followed live price,
+// the price bar's position, the closing legs, a pending focus), the frame's shared figures, the
+// body chosen by stage and target (the form, under a lock while a request runs, or a preview,
+// review, update or protect screen), the footer, and the root with the ticket's keys.
+#include <kovex/features/order_ticket/ticket_views.h>
+
+#include <kovex/features/order_ticket/linked_orders.h>
+#include <kovex/features/order_ticket/ticket_exits.h>
+#include <kovex/features/order_ticket/ticket_keys.h>
+#include <kovex/features/order_ticket/ticket_labels.h>
+#include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
+
+#include <kovex/app/actions/app_actions.h>
+#include <kovex/core/linked_orders/advanced_checks.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/input/input_state.h>
+#include <kovex/kit/prim/slider.h>
+
+#include <gui/elements/div.h>
+
+#include <cmath>
+
+namespace kovex::features::order_ticket {
+
+namespace {
+
+// The first whole-ticket problem the problem chips name, by the checks of the submit.
+std::optional<std::string> first_ticket_problem(OrderTicket const& ticket)
+{
+    if (ticket.legs.size() > max_ticket_legs)
+        return std::string("Too many legs (max 4)");
+    for (auto const& leg : ticket.legs)
+        if (!leg_is_complete_contract(leg))
+            return std::string("A leg is missing contract details");
+    if (ticket.time_in_force == core::TimeInForce::Ext
+        && (!ticket.legs.empty() || ticket.order_type != core::OrderType::Limit))
+        return std::string("EXT is for limit orders on stocks only");
+    return std::nullopt;
+}
+
+bool price_focused(OrderTicket const& ticket, gui::Window& window, gui::App& app)
+{
+    return kit::input_focus_handle(ticket.price_input.read(app)).is_focused(window);
+}
+
+void upkeep(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
+{
+    auto& app = cx.app();
+    if (window.id() != ticket.window_handle && ticket.last_foreign_window != window.id()) {
+        ticket.last_foreign_window = window.id();
+        window.refresh();
+    }
+    bool const priced = ticket.order_type == core::OrderType::Limit || ticket.order_type == core::OrderType::StopLimit;
+    if (ticket.follow_live_price && priced && stage_is_editable(ticket.stage) && !price_focused(ticket, window, app)) {
+        if (auto const live = ticket_live_price(ticket, app)) {
+            auto const text = ticket.legs.empty() ? ticket_format_price(*live, ticket_price_kind(ticket))
+                                                  : ticket_format_price(*live, core::SecurityKind::Option);
+            if (text != field_text(ticket.price_input, app)) {
+                set_price_text(ticket, text, app);
+                window.refresh();
+            }
+        }
+    }
+    auto const mid_nat = ticket_mid_nat(ticket, app);
+    float position = 0.2f + 0.6f * static_cast<float>(ticket.price_fraction);
+    if (mid_nat.mid && mid_nat.nat && *mid_nat.nat < *mid_nat.mid)
+        position = 0.8f - 0.6f * static_cast<float>(ticket.price_fraction);
+    position = std::clamp(position, 0.0f, 1.0f);
+    if (std::fabs(ticket.price_bar.read(app).value - position) > 0.0001f)
+        ticket.price_bar.update(app, [&](kit::SliderState& slider, gui::Context<kit::SliderState>& scx) {
+            kit::slider_set_value(slider, position, scx);
+        });
+    if (stage_is_editable(ticket.stage) && !update_target(ticket.target) && !ticket.legs.empty())
+        refresh_leg_marks(ticket, app);
+    if (ticket.focus_quantity && window.id() == ticket.window_handle) {
+        ticket.focus_quantity = false;
+        kit::focus_input(ticket.quantity_input.read(app), window);
+    }
+}
+
+gui::AnyElement locked_form(TicketDraw const& draw)
+{
+    return gui::AnyElement(gui::div()
+                               .relative()
+                               .w_full()
+                               .child(render_order_ticket_form(draw))
+                               .child(gui::div()
+                                          .id("oet-lock")
+                                          .absolute()
+                                          .inset(gui::px(0))
+                                          .occlude()
+                                          .on_any_mouse_down([](gui::MouseDownEvent const&, gui::Window& window,
+                                                                 gui::App&) { window.stop_propagation(); })));
+}
+
+gui::AnyElement panel_body(TicketDraw const& draw)
+{
+    auto const& ticket = draw.ticket;
+    bool const protect = protect_target(ticket.target) != nullptr;
+    bool const update = update_target(ticket.target) != nullptr;
+    return std::visit(
+        [&](auto const& stage) -> gui::AnyElement {
+            using Stage = std::decay_t<decltype(stage)>;
+            if constexpr (std::is_same_v<Stage, stage::PreviewRequested>)
+                return locked_form(draw);
+            else if constexpr (std::is_same_v<Stage, stage::Sending>)
+                return protect ? render_protect_review(draw) : locked_form(draw);
+            else if constexpr (std::is_same_v<Stage, stage::Preview>)
+                return render_preview_screen(draw, stage.costs);
+            else if constexpr (std::is_same_v<Stage, stage::Review>)
+                return protect ? render_protect_review(draw)
+                    : update   ? render_update_screen(draw)
+                               : render_review_screen(draw);
+            else if constexpr (std::is_same_v<Stage, stage::CancellingExits>)
+                return render_protect_review(draw);
+            else
+                return render_order_ticket_form(draw);
+        },
+        ticket.stage);
+}
+
+} // namespace
+
+TicketFrame ticket_frame(OrderTicket const& ticket, bool in_own_window, gui::App& app)
+{
+    TicketFrame frame;
+    frame.in_own_window = in_own_window;
+    frame.mid_nat = ticket_mid_nat(ticket, app);
+    frame.estimate = estimated_cost(ticket, app);
+    frame.cost = ticket_cost_line(ticket, app);
+    frame.footer = footer_face(ticket, app);
+    frame.exits_summary = ticket_exits_summary(ticket, app);
+    frame.title_line = ticket_order_summary_line(ticket, app);
+    if (ticket.show_field_errors) {
+        frame.ticket_problem = first_ticket_problem(ticket);
+        for (auto const& issue : plan_exits(ticket, app))
+            frame.exit_problems.push_back(core::fmt_advanced_order_issue(issue));
+        frame.linked_problems = linked_group_errors(ticket, app);
+    }
+    return frame;
+}
+
+gui::AnyElement render_order_ticket_panel(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
+{
+    upkeep(ticket, window, cx);
+    auto& app = cx.app();
+    bool const own_window = ticket.floating_window && *ticket.floating_window == window.id();
+    auto const frame = ticket_frame(ticket, own_window, app);
+    TicketDraw const draw { ticket, frame, cx.weak_entity(), window, app };
+    auto const self = cx.weak_entity();
+    auto root = gui::div();
+    root.id("oet")
+        .key_context("OrderTicket")
+        .track_focus(ticket.focus_handle)
+        .flex()
+        .flex_col()
+        .size_full()
+        .on_action<app::order_ticket_actions::FocusNextField>(
+            [self](app::order_ticket_actions::FocusNextField const&, gui::Window& w, gui::App& a) {
+                self.update(
+                    a, [&](OrderTicket& t, gui::Context<OrderTicket>& tcx) { cycle_ticket_focus(t, false, w, tcx); });
+            })
+        .on_action<app::order_ticket_actions::FocusPrevField>(
+            [self](app::order_ticket_actions::FocusPrevField const&, gui::Window& w, gui::App& a) {
+                self.update(
+                    a, [&](OrderTicket& t, gui::Context<OrderTicket>& tcx) { cycle_ticket_focus(t, true, w, tcx); });
+            })
+        .on_key_down([self, own_window](gui::KeyDownEvent const& event, gui::Window& w, gui::App& a) {
+            self.update(a, [&](OrderTicket& t, gui::Context<OrderTicket>& tcx) {
+                if (handle_ticket_key_down(t, event, own_window, w, tcx))
+                    w.stop_propagation();
+            });
+        })
+        .child(gui::div()
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(gui::px(0))
+                   .min_h(gui::px(0))
+                   .w_full()
+                   .overflow_y_scroll()
+                   .child(gui::div().id("oet-body").w_full().flex().flex_col().child(panel_body(draw))))
+        .child(render_ticket_footer(draw));
+    return gui::AnyElement(std::move(root));
+}
+
+gui::AnyElement OrderTicket::render(gui::Window& window, gui::Context<OrderTicket>& cx)
+{
+    return render_order_ticket_panel(*this, window, cx);
+}
+
+} // namespace kovex::features::order_ticket
