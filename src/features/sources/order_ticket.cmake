@@ -24,6 +24,8 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/ticket_panel.cpp
     src/order_ticket/ticket_footer.cpp
     src/order_ticket/ticket_screens.cpp
+    src/order_ticket/ticket_window.cpp
+    src/order_ticket/ticket_window_placement.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/draft_lines_store_test.cpp

@@ -7,6 +7,7 @@
 #include <kovex/features/main_view/main_view_events.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
@@ -159,6 +160,8 @@ gui::Entity<MainView> new_main_view(MainViewSetup setup, gui::Window& window, gu
         view.mode = view.canvas.mode;
         view.font_scale_seen = scale;
         view.chat_slot_presence = SlotPresence { 0, view.chat_open, view.chat_open, 0 };
+        view.floating_ticket_windows = setup.floating_ticket_windows;
+        create_order_ticket(view, window, cx);
         return view;
     });
 }

@@ -5,6 +5,7 @@
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/shell.h>
+#include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
@@ -52,8 +53,9 @@ void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Contex
     }));
 }
 
-void on_window_closed(MainView&, gui::WindowId, gui::Context<MainView>& cx)
+void on_window_closed(MainView& view, gui::WindowId closed, gui::Context<MainView>& cx)
 {
+    ticket_window_closed(view, closed, cx);
     cx.notify();
 }
 

@@ -14,6 +14,7 @@
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/symbol_feeds.h>
+#include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -69,9 +70,55 @@ void MainViewHolder::on_signed_in(gui::App& app)
 void MainViewHolder::on_signed_out(gui::App& app)
 {
     m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) {
+        if (view.ticket_open || view.ticket_window || view.ticket_window_opening)
+            features::hide_order_ticket(view, cx);
+        view.ticket_window_opening = false;
         view.workspace_active = false;
         cx.notify();
     });
+}
+
+void MainViewHolder::route_order_result(gui::App& app, net::NetEvent const& answer)
+{
+    m_view.update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { route_ticket_order_result(view, answer, cx); });
+}
+
+void MainViewHolder::apply_order_defaults(gui::App& app, std::uint8_t flags)
+{
+    auto const ticket = m_view.read(app).ticket;
+    if (ticket)
+        ticket->update(app, [&](order_ticket::OrderTicket& t, gui::Context<order_ticket::OrderTicket>& cx) {
+            order_ticket::apply_order_defaults(t, (flags & 1) != 0, cx);
+        });
+}
+
+bool MainViewHolder::order_ticket_shown(gui::App& app)
+{
+    return m_view.read(app).ticket_open;
+}
+
+void MainViewHolder::show_order_ticket(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) {
+        if (view.workspace_active)
+            features::show_order_ticket(view, std::nullopt, cx);
+    });
+}
+
+void MainViewHolder::hide_order_ticket(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::hide_order_ticket(view, cx); });
+}
+
+void MainViewHolder::toggle_ticket_floating(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { features::toggle_ticket_floating(view, cx); });
+}
+
+bool MainViewHolder::has_order_ticket_window(gui::App& app)
+{
+    return m_view.read(app).ticket_window.has_value();
 }
 
 app::WorkspaceMode MainViewHolder::workspace_mode(gui::App& app)
@@ -130,8 +177,10 @@ void MainViewHolder::dismiss_widget_searches(gui::App& app)
 void MainViewHolder::route_search_results(
     gui::App& app, std::string const& query, std::vector<net::SymbolSearchResult> const& results)
 {
-    m_view.update(app,
-        [&](MainView& view, gui::Context<MainView>& cx) { route_symbol_search_results(view, query, results, cx); });
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
+        route_symbol_search_results(view, query, results, cx);
+        route_ticket_search_results(view, query, results, cx);
+    });
 }
 
 app::LayoutImportAnswer MainViewHolder::import_shared_layout(gui::App& app, net::event::LayoutImported const& layout)

@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/dock_root.h>
 #include <kovex/features/main_view/dock_split.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/flex.h>
@@ -122,7 +123,7 @@ void upkeep(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 // ticket never takes it.
 void follow_ticket_slot(MainView& view, gui::Context<MainView>& cx)
 {
-    bool const floating = !view.files || storage::prefs_ticket_floating(view.files->prefs_store());
+    bool const floating = ticket_hosted_floating(view);
     auto& slot = view.ticket_slot_presence;
     if (slot.phase == 2) {
         bool const open = view.ticket_open && !floating;
@@ -241,7 +242,7 @@ gui::AnyElement chat_slot(MainView& view, gui::Window& window, gui::Context<Main
     return gui::AnyElement(std::move(slot));
 }
 
-// The sidebar slot; the order ticket that fills it is not built yet, so it stays out of the tree.
+// The sidebar slot with the order ticket in it, while the ticket is docked.
 std::optional<gui::AnyElement> ticket_slot(MainView& view, gui::Window& window, gui::App& app)
 {
     if (!view.ticket_slot_presence.mounted)
@@ -253,6 +254,8 @@ std::optional<gui::AnyElement> ticket_slot(MainView& view, gui::Window& window, 
         .border_l(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .bg(theme_color(&ThemePalette::surface, app));
+    if (auto content = ticket_sidebar_content(view))
+        panel.child(std::move(*content));
     auto fade = gui::div();
     fade.id("order-sidebar-fade")
         .absolute()

@@ -3,6 +3,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/storage/stores.h>
 
@@ -66,6 +67,9 @@ gui::Subscription follow_watchlist_symbol(
             gui::Context<MainView>& vcx) {
             if (auto const* chosen = std::get_if<watchlist::WatchlistSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (auto const* order = std::get_if<watchlist::WatchlistStageOrder>(&event))
+                route_ticket_intent(
+                    view, order_ticket::intent::StageOrder { order->symbol, order->side, order->price }, vcx);
         });
 }
 

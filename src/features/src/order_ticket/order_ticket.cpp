@@ -24,16 +24,23 @@ namespace kovex::features::order_ticket {
 
 namespace {
 
-// The application-wide "the ticket is shown" flag.
-struct TicketShownFlag {
+// The application-wide flags: the ticket shows (docked or floating), and it shows in its own
+// window. Absent until first set; a false value never creates it.
+struct TicketVisibility {
     bool shown { false };
+    bool floating { false };
 };
 
 void set_ticket_shown_global(gui::App& app, bool shown)
 {
-    if (app.has_global<TicketShownFlag>() && app.global<TicketShownFlag>().shown == shown)
+    if (!app.has_global<TicketVisibility>()) {
+        if (shown)
+            app.set_global(TicketVisibility { true, false });
         return;
-    app.set_global(TicketShownFlag { shown });
+    }
+    auto const current = app.global<TicketVisibility>();
+    if (current.shown != shown)
+        app.set_global(TicketVisibility { shown, current.floating });
 }
 
 core::TimeInForce time_in_force_of_label(std::string_view label)
@@ -462,7 +469,25 @@ std::optional<bool> enter_submit_skip_review(OrderTicket const& ticket, gui::App
 
 bool ticket_shown_global(gui::App& app)
 {
-    return app.has_global<TicketShownFlag>() && app.global<TicketShownFlag>().shown;
+    return app.has_global<TicketVisibility>() && app.global<TicketVisibility>().shown;
+}
+
+void set_ticket_floating_flag(bool floating, gui::App& app)
+{
+    if (!app.has_global<TicketVisibility>()) {
+        if (floating)
+            app.set_global(TicketVisibility { false, true });
+        return;
+    }
+    auto const current = app.global<TicketVisibility>();
+    if (current.floating != floating)
+        app.set_global(TicketVisibility { current.shown, floating });
+}
+
+bool ticket_docked_and_shown(gui::App& app)
+{
+    return app.has_global<TicketVisibility>() && app.global<TicketVisibility>().shown
+        && !app.global<TicketVisibility>().floating;
 }
 
 } // namespace kovex::features::order_ticket

@@ -24,6 +24,8 @@
 #include <kovex/features/main_view/dock_presets_state.h>
 #include <kovex/features/main_view/widget_picker_state.h>
 #include <kovex/features/main_view/widget_ref.h>
+#include <kovex/features/order_ticket/order_ticket.h>
+#include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <gui/app.h>
@@ -68,6 +70,8 @@ struct MainViewSetup {
     storage::Stores* files { nullptr };
     // The build names the assistant's service.
     bool assistant_configured { false };
+    // The platform gives the order ticket a window of its own (else the sidebar is its only host).
+    bool floating_ticket_windows { false };
 };
 
 // A slot that slides open and shut: the AI chat and the order-ticket sidebar.
@@ -166,6 +170,15 @@ struct MainView {
     bool focus_dirty { false };
     bool lock_just_set { false };
     bool ticket_open { false };
+    // The order ticket, its floating window (while open or being opened, or closed for docking),
+    // where that window last was, and whether the platform gives the ticket a window of its own.
+    std::optional<gui::Entity<order_ticket::OrderTicket>> ticket;
+    std::optional<gui::WindowId> ticket_window;
+    bool ticket_window_opening { false };
+    bool ticket_window_docking { false };
+    bool floating_ticket_windows { false };
+    order_ticket::PlacementCell ticket_placement { std::make_shared<std::optional<order_ticket::TicketPlacement>>() };
+    std::vector<gui::Subscription> ticket_subscriptions;
     // A user is signed in; and the activation without which no extra dock instance is made.
     bool workspace_active { false };
     bool activated { false };

@@ -50,6 +50,13 @@ public:
     void save_canvas_layout(gui::App& app) override;
     gui::Subscription subscribe_events(
         gui::App& app, std::function<void(gui::App&, app::MainViewEvent const&)> handler) override;
+    void route_order_result(gui::App& app, net::NetEvent const& answer) override;
+    void apply_order_defaults(gui::App& app, std::uint8_t flags) override;
+    bool order_ticket_shown(gui::App& app) override;
+    void show_order_ticket(gui::App& app) override;
+    void hide_order_ticket(gui::App& app) override;
+    void toggle_ticket_floating(gui::App& app) override;
+    bool has_order_ticket_window(gui::App& app) override;
 
 private:
     gui::Entity<MainView> m_view;

@@ -224,4 +224,10 @@ std::optional<bool> enter_submit_skip_review(OrderTicket const& ticket, gui::App
 // Whether the ticket's application-wide shown flag is on.
 bool ticket_shown_global(gui::App& app);
 
+// Whether the showing ticket sits in its own window; set by the main view when the ticket moves
+// between its hosts (a false value before anything was set changes nothing).
+void set_ticket_floating_flag(bool floating, gui::App& app);
+// Shown, and not in its own window; false before the ticket was first shown.
+bool ticket_docked_and_shown(gui::App& app);
+
 } // namespace kovex::features::order_ticket

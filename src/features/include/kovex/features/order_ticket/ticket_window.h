@@ -1,0 +1,45 @@
+// The floating order ticket: the view of its own window (its title bar with pin, dock and close,
+// the ticket's panel and the root's dialog and notification layers), the opening of that window
+// at the placement rule's bounds, and the remembered placement it keeps up to date.
+#pragma once
+
+#include <kovex/features/order_ticket/order_ticket.h>
+#include <kovex/features/order_ticket/ticket_window_placement.h>
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/focus.h>
+#include <gui/window.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace kovex::features::order_ticket {
+
+inline constexpr std::string_view ticket_window_os_title = "Order Ticket";
+
+using PlacementCell = std::shared_ptr<std::optional<TicketPlacement>>;
+
+struct TicketWindow {
+    gui::FocusHandle focus_handle;
+    gui::Entity<OrderTicket> ticket;
+    PlacementCell last_placement;
+
+    gui::AnyElement render(gui::Window& window, gui::Context<TicketWindow>& cx);
+};
+
+// The displays the platform knows, as the placement rule reads them.
+std::vector<DisplayArea> platform_display_areas(gui::App& app);
+
+// Writes the window's display and bounds into the cell when its display is known.
+void record_ticket_placement(PlacementCell const& cell, gui::Window& window);
+
+// The pin: `ticket.pinned` flipped and saved.
+void toggle_ticket_pinned(storage::PrefsStore* prefs);
+
+// Opens the window at `placed` with the ticket in it; none when the platform could not open it.
+std::optional<gui::WindowId> open_ticket_window(
+    gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell, PlacedTicketWindow const& placed, gui::App& app);
+
+} // namespace kovex::features::order_ticket

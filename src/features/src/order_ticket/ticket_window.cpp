@@ -1,0 +1,191 @@
+// The floating ticket window: its title bar (the title of the ticket's target, pin, dock to the
+// sidebar, close), the ticket's panel below it and the root's layers, and its opening.
+#include <kovex/features/order_ticket/ticket_window.h>
+
+#include <kovex/features/order_ticket/ticket_view_style.h>
+#include <kovex/features/order_ticket/ticket_view_texts.h>
+
+#include <kovex/app/actions/app_actions.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/dialog.h>
+#include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/root.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+#include <kovex/storage/prefs/prefs_store.h>
+
+#include <gui/elements/div.h>
+#include <gui/log.h>
+#include <gui/platform.h>
+#include <gui/view.h>
+#include <gui/window_options.h>
+
+namespace kovex::features::order_ticket {
+
+namespace {
+
+using kit::ThemePalette;
+using namespace view_style;
+
+// Keeps a press on a title-bar button from reaching the drag region.
+gui::AnyElement isolate_mouse_down(gui::AnyElement element)
+{
+    return gui::AnyElement(
+        gui::div()
+            .flex_none()
+            .child(std::move(element))
+            .on_mouse_down(gui::MouseButton::Left,
+                [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); }));
+}
+
+gui::AnyElement title_button(
+    kit::Button button, std::string tooltip, gui::ClickListener click, gui::Window& window, gui::App& app)
+{
+    return isolate_mouse_down(kit::button_size(std::move(button), kit::ControlSize::Sm)
+                                  .with_variant(kit::ButtonVariant::Ghost)
+                                  .with_tooltip(std::move(tooltip))
+                                  .with_on_click(std::move(click))
+                                  .into_element(window, app));
+}
+
+// Removes the window once the event that asked for it is over (never inside its dispatch).
+void close_later(gui::Window& window)
+{
+    window.request_close();
+}
+
+} // namespace
+
+std::vector<DisplayArea> platform_display_areas(gui::App& app)
+{
+    std::vector<DisplayArea> areas;
+    if (!app.platform())
+        return areas;
+    for (auto const& display : app.platform()->displays())
+        areas.push_back({ display.id.value,
+            { display.work_area.origin.x, display.work_area.origin.y, display.work_area.size.width,
+                display.work_area.size.height },
+            display.primary });
+    return areas;
+}
+
+void record_ticket_placement(PlacementCell const& cell, gui::Window& window)
+{
+    auto const display = window.display();
+    if (!display || !cell)
+        return;
+    auto const bounds = window.screen_bounds();
+    *cell = TicketPlacement { display->value,
+        { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height } };
+}
+
+void toggle_ticket_pinned(storage::PrefsStore* prefs)
+{
+    if (prefs)
+        storage::set_ticket_pinned(!storage::prefs_ticket_pinned(*prefs), *prefs);
+}
+
+gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWindow>& cx)
+{
+    auto& app = cx.app();
+    if (!window.focused())
+        focus_handle.focus(window);
+    record_ticket_placement(last_placement, window);
+    auto const& state = ticket.read(app);
+    bool const pinned = state.prefs && storage::prefs_ticket_pinned(*state.prefs);
+    auto* prefs = state.prefs;
+    auto const self = cx.weak_entity();
+    auto pin_icon = kit::new_blank_icon().with_path("icons/pin.svg");
+    if (pinned)
+        pin_icon = std::move(pin_icon).with_color(color(&ThemePalette::accent, app));
+    auto buttons = kit::row_box();
+    buttons.flex_none()
+        .gap(gui::rems(0.25f))
+        .pr(gui::rems(0.5f))
+        .child(title_button(
+            kit::new_button("oet-pin").with_icon(gui::AnyElement(kit::render_icon(std::move(pin_icon)))),
+            pinned ? "Keep open after placing" : "Close after placing",
+            [self, prefs](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+                toggle_ticket_pinned(prefs);
+                self.update(a, [](TicketWindow&, gui::Context<TicketWindow>& wcx) { wcx.notify(); });
+            },
+            window, app))
+        .child(title_button(
+            kit::new_button("oet-dock").with_icon(kit::new_button_icon(kit::IconName::PanelRight)), "Dock to sidebar",
+            [](gui::ClickEvent const&, gui::Window& w, gui::App&) {
+                w.dispatch_action(gui::AnyAction(app::actions::ToggleTicketFloating {}));
+            },
+            window, app))
+        .child(title_button(
+            kit::new_button("oet-close").with_icon(kit::new_button_icon(kit::IconName::Close)), "Close",
+            [](gui::ClickEvent const&, gui::Window& w, gui::App&) { close_later(w); }, window, app));
+    auto title = gui::div();
+    title.id("ticket-window-title")
+        .min_w(gui::px(0))
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .text_size(gui::px(13))
+        .font_weight(600)
+        .text_color(color(&ThemePalette::text, app))
+        .child(std::string(ticket_title(state.target)));
+    auto bar = kit::row_box();
+    bar.flex_none()
+        .w_full()
+        .h(gui::px(34))
+        .bg(color(&ThemePalette::title_bar, app))
+        .border_b(gui::px(1))
+        .border_color(color(&ThemePalette::title_bar_border, app))
+        .child(gui::div()
+                   .flex_grow(1)
+                   .min_w(gui::px(0))
+                   .h_full()
+                   .flex()
+                   .items_center()
+                   .pl(gui::px(12))
+                   .window_control_area(gui::WindowControlArea::Drag)
+                   .child(std::move(title)))
+        .child(std::move(buttons));
+    auto root = gui::div();
+    root.id("ticket-window")
+        .key_context("TicketWindow")
+        .track_focus(focus_handle)
+        .size_full()
+        .flex()
+        .flex_col()
+        .bg(color(&ThemePalette::surface, app))
+        .on_action<app::actions::CloseWindow>(
+            [](app::actions::CloseWindow const&, gui::Window& w, gui::App&) { close_later(w); })
+        .child(std::move(bar))
+        .child(gui::div().flex_grow(1).min_h(gui::px(0)).w_full().child(gui::AnyView(ticket)));
+    if (auto dialogs = kit::root_dialog_layer(window, app))
+        root.child(std::move(*dialogs));
+    if (auto notifications = kit::root_notification_layer(window, app))
+        root.child(std::move(*notifications));
+    return gui::AnyElement(std::move(root));
+}
+
+std::optional<gui::WindowId> open_ticket_window(
+    gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell, PlacedTicketWindow const& placed, gui::App& app)
+{
+    gui::WindowOptions options;
+    options.title = std::string(ticket_window_os_title);
+    options.origin = gui::Point<gui::Pixels> { placed.bounds.x, placed.bounds.y };
+    options.size = { placed.bounds.width, placed.bounds.height };
+    if (placed.display)
+        options.display = gui::DisplayId { *placed.display };
+    options.min_size = gui::Size<gui::Pixels> { ticket_window_min_width, ticket_window_min_height };
+    options.frameless = true;
+    auto* window = app.open_window(options, [&](gui::Window& opened, gui::App& a) {
+        auto view = a.new_entity(TicketWindow { gui::FocusHandle(), ticket, cell });
+        return gui::AnyView(kit::window_root(gui::AnyView(view), opened, a));
+    });
+    if (!window) {
+        gui::log(gui::LogLevel::Error, "kovex::features::order_ticket::ticket_window",
+            "failed to open the order ticket window: the platform refused it");
+        return std::nullopt;
+    }
+    return window->id();
+}
+
+} // namespace kovex::features::order_ticket

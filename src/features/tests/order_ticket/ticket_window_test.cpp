@@ -1,0 +1,129 @@
+// The floating ticket window: the placement rule's worked cases, the activation timing of the
+// click watch, the pin's preference, the title bar's title against the window's own, and the
+// shown flags while the ticket moves between the sidebar and its window.
+#include "kit_harness.h"
+#include "ticket_harness.h"
+
+#include "../shared/drawn_text.h"
+
+#include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_window.h>
+#include <kovex/features/order_ticket/ticket_window_placement.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace kovex::features::order_ticket {
+namespace {
+
+using namespace std::chrono_literals;
+
+DisplayArea const desktop { 7, { 0, 0, 1920, 1040 }, true };
+
+TEST(TicketWindowPlacement, FollowsTheWorkedCases)
+{
+    struct Case {
+        PlacementInput input;
+        ScreenRect expected;
+        char const* what;
+    };
+    MainWindowPlace const main { 7, { 100, 50, 1600, 900 } };
+    std::array<Case, 6> const cases { {
+        { { { desktop }, std::nullopt, std::nullopt, main }, { 880, 106, 340, 640 }, "beside the main window" },
+        { { { desktop }, std::nullopt, PlacementAnchor { 7, 1800, 500 }, main }, { 1436, 400, 340, 640 },
+            "left of the pointer, clamped" },
+        { { { desktop }, TicketPlacement { 7, { 300, 200, 360, 300 } }, std::nullopt, main }, { 300, 200, 360, 420 },
+            "a remembered height of 300 comes back as 420" },
+        { { { DisplayArea { 7, { 0, 0, 1000, 600 }, true } }, TicketPlacement { 7, { 0, 0, 400, 700 } }, std::nullopt,
+              main },
+            { 0, 0, 400, 600 }, "a remembered 700 on a 600-high area comes back as 600" },
+        { { { desktop }, TicketPlacement { 99, { 300, 200, 360, 300 } }, std::nullopt, main }, { 880, 106, 340, 640 },
+            "a remembered display that has gone is ignored" },
+        { { {}, std::nullopt, std::nullopt, std::nullopt }, { 550, 130, 340, 640 }, "no display: 1440 x 900 at 0, 0" },
+    } };
+    for (auto const& [input, expected, what] : cases)
+        EXPECT_EQ(place_ticket_window(input).bounds, expected) << what;
+    EXPECT_EQ(place_ticket_window(cases.back().input).display, std::nullopt);
+    EXPECT_EQ(place_ticket_window(cases.front().input).display, 7u);
+    EXPECT_EQ(
+        place_ticket_window({ { DisplayArea { 7, { 0, 0, 1920, 500 }, true } }, std::nullopt, std::nullopt, main })
+            .bounds.height,
+        500);
+}
+
+TEST(TicketClickWatch, APressSoonAfterTheActivationIsTheActivatingOne)
+{
+    struct Case {
+        std::chrono::nanoseconds after;
+        bool activating;
+    };
+    for (auto const& [after, activating] : std::array<Case, 4> { {
+             { 400ms, true },
+             { 500ms, true },
+             { 600ms, false },
+             { 0ms, true },
+         } }) {
+        ClickWatchEntry entry;
+        note_mouse_activate(entry, true, 10s);
+        EXPECT_EQ(take_activating_click(entry, 10s + after), activating) << after.count();
+        EXPECT_FALSE(take_activating_click(entry, 10s + after)) << "the activation is taken once";
+    }
+    ClickWatchEntry entry;
+    note_child_click(entry, 10s);
+    note_mouse_activate(entry, true, 10s + 300ms);
+    EXPECT_FALSE(take_activating_click(entry, 10s + 400ms)) << "a press in a child window just before";
+    note_mouse_activate(entry, false, 20s);
+    EXPECT_FALSE(take_activating_click(entry, 20s + 100ms)) << "outside the client area";
+}
+
+TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
+{
+    testing::TicketHarness h;
+    kit::testing::load_fonts_and_icons(h.t);
+    ASSERT_FALSE(storage::prefs_ticket_pinned(*h.prefs));
+    toggle_ticket_pinned(h.prefs.get());
+    EXPECT_TRUE(storage::prefs_ticket_pinned(*h.prefs));
+    toggle_ticket_pinned(h.prefs.get());
+    EXPECT_FALSE(storage::prefs_ticket_pinned(*h.prefs));
+
+    auto const cell = std::make_shared<std::optional<TicketPlacement>>();
+    auto const opened
+        = open_ticket_window(h.ticket, cell, PlacedTicketWindow { std::nullopt, { 100, 100, 340, 640 } }, h.app());
+    ASSERT_TRUE(opened);
+    h.t.run_until_parked();
+    auto* window = h.app().window(*opened);
+    ASSERT_TRUE(window);
+    h.t.run_until_parked();
+    EXPECT_TRUE(features::testing::drew_text(*window, h.app(), "Order Ticket"));
+    h.hold({ testing::position("XYZ", 100, 150) });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { load_position_for_protect(t, { "XYZ" }, w, cx); });
+    window->refresh();
+    h.t.run_until_parked();
+    EXPECT_TRUE(features::testing::drew_text(*window, h.app(), "Protect position"));
+    EXPECT_EQ(ticket_window_os_title, "Order Ticket");
+    EXPECT_TRUE(h.t.element(*window, "oet-pin"));
+    EXPECT_TRUE(h.t.element(*window, "oet-dock"));
+    h.t.click(*window, gui::ElementId("oet-pin"));
+    EXPECT_TRUE(storage::prefs_ticket_pinned(*h.prefs));
+    h.t.click(*window, gui::ElementId("oet-close"));
+    h.t.run_until_parked();
+    EXPECT_FALSE(h.app().window(*opened)) << "the close button removes the window";
+}
+
+TEST(TicketVisibilityFlags, DockedAndShownFollowsTheHost)
+{
+    testing::TicketHarness h;
+    EXPECT_FALSE(ticket_docked_and_shown(h.app()));
+    set_ticket_floating_flag(false, h.app());
+    EXPECT_FALSE(ticket_docked_and_shown(h.app()));
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { set_ticket_shown(t, true, cx); });
+    EXPECT_TRUE(ticket_docked_and_shown(h.app())) << "in the sidebar";
+    set_ticket_floating_flag(true, h.app());
+    EXPECT_FALSE(ticket_docked_and_shown(h.app())) << "floating";
+    EXPECT_TRUE(ticket_shown_global(h.app()));
+}
+
+} // namespace
+} // namespace kovex::features::order_ticket
