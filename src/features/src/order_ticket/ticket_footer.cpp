@@ -10,6 +10,7 @@
 #include <kovex/features/order_ticket/ticket_view_handlers.h>
 #include <kovex/features/order_ticket/ticket_widgets.h>
 
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/checkbox.h>
@@ -97,7 +98,9 @@ gui::AnyElement render_ticket_footer(TicketDraw const& d)
         .border_t(gui::px(1))
         .border_color(kit::theme_color(&ThemePalette::border, d.app))
         .child(ticket_action_button(gui::ElementId(face.id), face.text, fill, face.enabled, face.enter_hint,
-            ticket.submit_focus, std::move(click), d.app));
+            ticket.submit_focus, std::move(click), d.app)
+                   .relative()
+                   .child(position_log_probe("kovex::features::order_ticket::panel", "order ticket " + face.id)));
     if (auto hints = key_hints(d))
         footer.child(std::move(*hints));
     footer.child(

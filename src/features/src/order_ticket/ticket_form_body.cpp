@@ -14,6 +14,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/prim/input/input_field.h>
@@ -52,8 +53,10 @@ gui::Hsla frame_color(bool message, bool focus, gui::App& app)
 gui::AnyElement stepper_row(std::string_view id, gui::AnyElement input, gui::Hsla frame, gui::ClickListener down,
     gui::ClickListener up, gui::App& app)
 {
-    return gui::AnyElement(ticket_stepper_row(gui::ElementId(std::string(id), 0), gui::ElementId(std::string(id), 1),
-        std::move(input), frame, std::move(down), std::move(up), app));
+    auto row = ticket_stepper_row(gui::ElementId(std::string(id), 0), gui::ElementId(std::string(id), 1),
+        std::move(input), frame, std::move(down), std::move(up), app);
+    row.relative().child(position_log_probe("kovex::features::order_ticket::panel", "order ticket " + std::string(id)));
+    return gui::AnyElement(std::move(row));
 }
 
 void apply_quantity_preset(OrderTicket& ticket, double value, gui::Context<OrderTicket>& cx)

@@ -431,6 +431,10 @@ std::vector<gui::AnyElement> render_ticket_problem_chips(TicketDraw const& d)
             *d.ticket.notice, rgb(&ThemePalette::warning, d.app), rgb(&ThemePalette::warning_bg, d.app), d.app));
     if (auto const* result = std::get_if<stage::Result>(&d.ticket.stage))
         chips.emplace_back(order_control_chip(result->text, down, down_bg, d.app));
+    else if (d.ticket.last_result && std::holds_alternative<stage::Form>(d.ticket.stage) && !d.ticket.notice)
+        chips.emplace_back(
+            order_control_chip("Order placed", rgb(&ThemePalette::up, d.app), rgb(&ThemePalette::up_bg, d.app), d.app)
+                .id("oet-placed"));
     return chips;
 }
 

@@ -6,6 +6,7 @@
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/app/shortcuts/shortcut_keys.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
 #include <kovex/features/watchlist/watchlist_order.h>
@@ -257,7 +258,9 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     stage_watchlist_order(v, symbol, false, vcx);
                 }),
-            app))
+            app)
+                   .relative()
+                   .child(position_log_probe("kovex::features::watchlist::rows", "watchlist row menu buy")))
         .child(row_menu_item("sell", "Sell " + shown,
             row_menu_action(self,
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
