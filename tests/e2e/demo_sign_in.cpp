@@ -112,4 +112,13 @@ void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, 
     return ::testing::AssertionSuccess();
 }
 
+std::optional<std::pair<int, int>> last_logged_position(std::string const& log, std::string const& label)
+{
+    std::regex const line(label + R"( at (-?\d+),(-?\d+))");
+    std::optional<std::pair<int, int>> found;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        found = std::pair { std::stoi((*it)[1]), std::stoi((*it)[2]) };
+    return found;
+}
+
 } // namespace kovex::e2e

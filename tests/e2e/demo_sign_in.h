@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kovex::e2e {
 
@@ -49,6 +50,9 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out);
 
 // A press of the left button, eight moves 60 ms apart and the release, as a hand drags.
 void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, int to_y);
+
+// The last window point the terminal logged as "{label} at x,y" (a position probe's line).
+std::optional<std::pair<int, int>> last_logged_position(std::string const& log, std::string const& label);
 
 // Ends the launcher (and the terminal with it) and the window manager; fails when the launcher
 // did not exit cleanly.

@@ -32,16 +32,6 @@ std::size_t occurrences(std::string const& text, std::string const& part)
     return count;
 }
 
-// The window point of the add row the widget last logged.
-std::optional<std::pair<int, int>> last_add_row(std::string const& log)
-{
-    static std::regex const line(R"(watchlist add row at (-?\d+),(-?\d+))");
-    std::optional<std::pair<int, int>> found;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        found = std::pair { std::stoi((*it)[1]), std::stoi((*it)[2]) };
-    return found;
-}
-
 std::optional<DemoUser> sandbox_user(std::string const& out)
 {
     static std::regex const line(R"(demo user: (\S+) password: (\S+) verification code: (\S+))");
@@ -114,7 +104,7 @@ TEST_F(TerminalOnScreen, TheWatchlistShowsLivePricesAndATypedSymbolComesBackAfte
 
     auto const frame = desktop.geometry(first.window);
     ASSERT_TRUE(frame);
-    auto const add_row = last_add_row(log.err());
+    auto const add_row = last_logged_position(log.err(), "watchlist add row");
     ASSERT_TRUE(add_row) << "the add row was never drawn";
     desktop.xdotool("mousemove " + std::to_string(frame->x + add_row->first) + " "
         + std::to_string(frame->y + add_row->second) + " click 1");
