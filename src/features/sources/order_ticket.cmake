@@ -50,10 +50,4 @@ set_property(SOURCE ${KOVEX_ORDER_TICKET_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_
     "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests"
     "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")
 # The view tests draw the ticket with the interface's fonts and icons.
-set(KOVEX_ORDER_TICKET_VIEW_TESTS tests/order_ticket/ticket_views_test.cpp)
-set_property(SOURCE ${KOVEX_ORDER_TICKET_VIEW_TESTS}
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_ORDER_TICKET_VIEW_TESTS}
-    APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/order_ticket\"")
+kovex_features_view_tests(SNAPSHOTS tests/order_ticket SOURCES tests/order_ticket/ticket_views_test.cpp)
