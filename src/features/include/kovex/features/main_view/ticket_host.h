@@ -8,8 +8,7 @@
 #include <kovex/features/order_ticket/ticket_intent.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
 
-#include <kovex/net/api_records.h>
-#include <kovex/net/events.h>
+#include <kovex/app/ports/network_port.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
