@@ -4,6 +4,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/shared/data_text_measure.cpp
     src/shared/draft_lines_match.cpp
     src/shared/position_log_probe.cpp
+    src/shared/empty_state.cpp
     src/shared/exit_offset_text.cpp
     src/shared/order_check_routing.cpp
     src/shared/order_labels.cpp

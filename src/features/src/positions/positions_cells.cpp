@@ -6,6 +6,7 @@
 #include <kovex/core/market_time.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/positions/positions_table.h>
+#include <kovex/features/shared/empty_state.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -364,30 +365,9 @@ gui::AnyElement render_positions_empty_state(bool loading, gui::App& app)
 {
     if (loading)
         return message_state("Loading positions\u2026");
-    auto tile = kit::fixed(kit::row_box());
-    tile.size(design_px(32))
-        .justify_center()
-        .rounded(design_px(6))
-        .bg(theme_color(&ThemePalette::hover_bg, app))
-        .mb(design_px(2))
-        .child(kit::new_icon(kit::IconName::Inbox).with_color(theme_color(&ThemePalette::text_muted, app)));
-    auto box = kit::column_box();
-    box.max_w(design_px(280))
-        .p_x(design_px(16))
-        .items_center()
-        .gap(design_px(6))
-        .child(std::move(tile))
-        .child(gui::div()
-                   .text_size(design_px(13))
-                   .font_weight(500)
-                   .text_color(theme_color(&ThemePalette::text, app))
-                   .child(std::string("No open positions")))
-        .child(gui::div()
-                   .text_size(design_px(11))
-                   .text_center()
-                   .text_color(theme_color(&ThemePalette::text_muted, app))
-                   .child(std::string("Shares and contracts you hold in this account will show up here.")));
-    return gui::AnyElement(std::move(box));
+    return empty_state_card(
+        EmptyStateLook { kit::IconName::Inbox, &ThemePalette::hover_bg, &ThemePalette::text_muted, 280 },
+        "No open positions", "Shares and contracts you hold in this account will show up here.", app);
 }
 
 } // namespace kovex::features::positions

@@ -80,14 +80,7 @@ public:
     template<typename F>
     decltype(auto) act(F&& fn)
     {
-        auto result = view.update(t.app(), [&](PositionsView& v, gui::Context<PositionsView>& cx) {
-            if constexpr (std::is_void_v<decltype(fn(v, cx))>) {
-                fn(v, cx);
-                return 0;
-            } else {
-                return fn(v, cx);
-            }
-        });
+        auto result = features::testing::update_view(view, t.app(), std::forward<F>(fn));
         redraw();
         return result;
     }

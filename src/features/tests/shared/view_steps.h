@@ -1,5 +1,6 @@
 // Steps the widget tests share: drawing a window twice, so that what the first frame measured
-// lays out the second, and a last trade price arriving in the market store.
+// lays out the second, an update of a view that gives back what the step returned, and a last
+// trade price arriving in the market store.
 #pragma once
 
 #include <kovex/app/stores/market_store.h>
@@ -7,6 +8,7 @@
 #include <gui/test.h>
 
 #include <string>
+#include <type_traits>
 
 namespace kovex::features::testing {
 
@@ -16,6 +18,20 @@ inline void redraw_twice(gui::TestApp& t, gui::Window& window)
     t.run_until_parked();
     window.refresh();
     t.run_until_parked();
+}
+
+// `fn(View&, gui::Context<View>&)` in an update of the view; its result, or 0 for a void step.
+template<typename View, typename F>
+decltype(auto) update_view(gui::Entity<View> const& view, gui::App& app, F&& fn)
+{
+    return view.update(app, [&](View& v, gui::Context<View>& cx) {
+        if constexpr (std::is_void_v<decltype(fn(v, cx))>) {
+            fn(v, cx);
+            return 0;
+        } else {
+            return fn(v, cx);
+        }
+    });
 }
 
 inline void apply_last_trade(

@@ -1,0 +1,104 @@
+// The tape's table callbacks.
+#include <kovex/features/time_and_sales/time_sales_table.h>
+
+#include <kovex/core/format.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+namespace kovex::features::time_and_sales {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+std::vector<TapeColumn> visible_tape_columns(storage::TapeColumnList const& list)
+{
+    std::vector<TapeColumn> columns;
+    for (auto const& entry : list)
+        if (entry.visible)
+            columns.push_back(entry.column);
+    return columns;
+}
+
+TimeSalesTable::TimeSalesTable(gui::App& app)
+    : m_app(&app)
+{
+}
+
+kit::ColumnDef TimeSalesTable::column_def(std::size_t index) const
+{
+    auto const column = index < columns.size() ? columns[index] : TapeColumn::Time;
+    switch (column) {
+    case TapeColumn::Price: return { "price", "Price", 84, false, kit::column_align_end };
+    case TapeColumn::Size: return { "size", "Size", 72, false, kit::column_align_end };
+    default: return { "time", "Time", 132, false, 0 };
+    }
+}
+
+gui::AnyElement TimeSalesTable::render_cell(std::size_t row_index, std::size_t column, gui::Window&, gui::App& app)
+{
+    if (row_index >= rows.size() || column >= columns.size())
+        return gui::AnyElement(gui::div());
+    auto const& row = rows[row_index];
+    switch (columns[column]) {
+    case TapeColumn::Time: {
+        auto line = kit::row_box();
+        line.gap(design_px(6));
+        if (!row.date.empty())
+            line.child(gui::div().text_color(theme_color(&ThemePalette::text_subtle, app)).child(row.date));
+        line.child(gui::div().text_color(theme_color(&ThemePalette::text_muted, app)).child(row.time));
+        return gui::AnyElement(std::move(line));
+    }
+    case TapeColumn::Price: {
+        auto const role = row.direction == TickDirection::Up ? &ThemePalette::up
+            : row.direction == TickDirection::Down           ? &ThemePalette::down
+                                                             : &ThemePalette::text_muted;
+        return gui::AnyElement(
+            gui::div().font_weight(500).text_color(theme_color(role, app)).child(tape_price_text(row.price, true)));
+    }
+    case TapeColumn::Size:
+        return gui::AnyElement(gui::div()
+                                   .text_color(theme_color(&ThemePalette::text, app))
+                                   .child(core::format_number(row.size, { .decimals = core::Decimals::truncated() })));
+    }
+    return gui::AnyElement(gui::div());
+}
+
+gui::AnyElement TimeSalesTable::render_empty(gui::Window&, gui::App& app)
+{
+    auto box = kit::column_box();
+    box.size_full()
+        .items_center()
+        .justify_center()
+        .p(design_px(16))
+        .gap(design_px(4))
+        .child(gui::div()
+                   .text_size(design_px(13))
+                   .font_weight(500)
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(std::string("No prints yet")))
+        .child(gui::div()
+                   .text_size(design_px(12))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
+                   .child(std::string("Trades appear here as they print.")));
+    return gui::AnyElement(std::move(box));
+}
+
+std::optional<gui::Hsla> TimeSalesTable::row_tint(std::size_t row) const
+{
+    if (selected && *selected == row)
+        return theme_color(&ThemePalette::secondary_active, *m_app);
+    if (row >= rows.size())
+        return std::nullopt;
+    if (rows[row].direction == TickDirection::Up)
+        return theme_color(&ThemePalette::up_bg, *m_app).opacity(0.3F);
+    if (rows[row].direction == TickDirection::Down)
+        return theme_color(&ThemePalette::down_bg, *m_app).opacity(0.3F);
+    return std::nullopt;
+}
+
+} // namespace kovex::features::time_and_sales

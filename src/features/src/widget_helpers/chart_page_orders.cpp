@@ -1,0 +1,190 @@
+// Reading the chart page's linked-order message and writing its reply body.
+#include <kovex/features/widget_helpers/chart_page_orders.h>
+
+#include <kovex/core/option_symbol.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace kovex::features::chart_page {
+
+namespace {
+
+std::optional<double> number_at(kovex::Json const& object, char const* key)
+{
+    auto const found = object.find(key);
+    if (found == object.end() || !found->is_number())
+        return std::nullopt;
+    return found->get<double>();
+}
+
+std::optional<std::string> text_at(kovex::Json const& object, char const* key)
+{
+    auto const found = object.find(key);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+bool finite_above_zero(std::optional<double> value)
+{
+    return value && std::isfinite(*value) && *value > 0;
+}
+
+std::optional<std::string> first_text(kovex::Json const& object, std::initializer_list<char const*> keys)
+{
+    for (auto const* key : keys)
+        if (auto text = text_at(object, key); text && !text->empty())
+            return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view advanced_kind_name(AdvancedOrderKind kind)
+{
+    switch (kind) {
+    case AdvancedOrderKind::Oco: return "OCO";
+    case AdvancedOrderKind::Bracket: return "Bracket";
+    case AdvancedOrderKind::Oto: return "OTO";
+    case AdvancedOrderKind::Otoco: return "OTOCO";
+    }
+    return "Advanced";
+}
+
+std::variant<ChartOrderLeg, std::string> read_chart_order_leg(kovex::Json const& order)
+{
+    if (!order.is_object())
+        return std::string("An order has no symbol");
+    ChartOrderLeg leg;
+    auto symbol = text_at(order, "symbol");
+    if (!symbol || symbol->empty())
+        return std::string("An order has no symbol");
+    leg.symbol = std::move(*symbol);
+    auto const side = text_at(order, "side");
+    if (side == "SELL")
+        leg.side = core::OrderSide::Sell;
+    else if (side == "BUY")
+        leg.side = core::OrderSide::Buy;
+    else
+        return std::string("An order has no side");
+    leg.quantity = number_at(order, "qty").value_or(0);
+    auto const type = text_at(order, "type");
+    if (type == "LIMIT") {
+        leg.order_type = core::OrderType::Limit;
+        leg.limit_price = number_at(order, "price");
+        if (!leg.limit_price)
+            return std::string("A limit order needs a price");
+    } else if (type == "MARKET") {
+        leg.order_type = core::OrderType::Market;
+    } else if (type == "STOP") {
+        leg.order_type = core::OrderType::Stop;
+        leg.stop_price = number_at(order, "stopPrice");
+        if (!leg.stop_price)
+            return std::string("A stop order needs a trigger price");
+    } else {
+        return "Unsupported order type: " + type.value_or("none");
+    }
+    auto const tif = text_at(order, "tif");
+    leg.time_in_force = tif == "GTC" ? core::TimeInForce::Gtc
+        : tif == "IOC"               ? core::TimeInForce::Ioc
+        : tif == "FOK"               ? core::TimeInForce::Fok
+                                     : core::TimeInForce::Day;
+    return leg;
+}
+
+std::variant<ChartAdvancedOrder, std::string> read_chart_advanced_order(kovex::Json const& message)
+{
+    auto const legs = message.is_object() ? message.find("legs") : message.end();
+    if (!message.is_object() || legs == message.end() || !legs->is_array())
+        return std::string("The order has no legs");
+    ChartAdvancedOrder order;
+    for (auto const& element : *legs) {
+        auto leg = read_chart_order_leg(element);
+        if (auto* refusal = std::get_if<std::string>(&leg))
+            return std::move(*refusal);
+        order.legs.push_back(std::get<ChartOrderLeg>(std::move(leg)));
+    }
+    for (auto const& leg : order.legs)
+        if (core::is_option_symbol(leg.symbol))
+            return std::string("Option orders are placed from the option chain, not the chart.");
+    // The ticket's own checks: what the chart places must be an order the ticket would send.
+    // (Option legs, whose quantity must also be whole, never get here.)
+    for (auto const& leg : order.legs) {
+        if (!finite_above_zero(leg.quantity))
+            return std::string("An order's quantity must be a number above 0");
+        if (leg.limit_price && !finite_above_zero(leg.limit_price))
+            return std::string("An order's limit price must be a number above 0");
+        if (leg.stop_price && !finite_above_zero(leg.stop_price))
+            return std::string("An order's trigger price must be a number above 0");
+    }
+    auto const kind = text_at(message, "kind").value_or("");
+    std::size_t wanted = 0;
+    if (kind == "OTO" || kind == "OCO") {
+        wanted = 2;
+        order.kind = kind == "OTO" ? AdvancedOrderKind::Oto : AdvancedOrderKind::Oco;
+    } else if (kind == "BRACKET") {
+        wanted = 3;
+        order.kind = AdvancedOrderKind::Bracket;
+    } else {
+        return "Unsupported advanced order: " + kind;
+    }
+    if (order.legs.size() < wanted)
+        return kind + " order is missing an order";
+    if (order.legs.size() > wanted)
+        return kind + " order has too many orders";
+    return order;
+}
+
+kovex::Json chart_advanced_order_reply(AdvancedOrderKind kind, bool ok, std::string_view answer)
+{
+    auto const name = std::string(advanced_kind_name(kind));
+    auto parsed = kovex::Json::parse(answer, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        bool const blank = answer.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        return kovex::Json { { "success", false },
+            { "text", blank ? name + " order: no response" : std::string(answer) }, { "live", true },
+            { "placed", false } };
+    }
+    auto const orders = parsed.find("orders");
+    bool const listed = orders != parsed.end() && orders->is_array() && !orders->empty();
+    auto const success_flag = parsed.find("success");
+    bool const success = success_flag != parsed.end() && success_flag->is_boolean() && success_flag->get<bool>();
+    auto status_of
+        = [](kovex::Json const& o) { return o.is_object() ? o.value("status", std::string()) : std::string(); };
+    bool live = false;
+    if (listed) {
+        for (auto const& o : *orders)
+            live |= status_of(o) != "REJECTED";
+    } else {
+        live = !ok || success;
+    }
+    if (!ok) {
+        parsed["live"] = live;
+        parsed["placed"] = false;
+        return parsed;
+    }
+    bool placed = false;
+    if (success && listed) {
+        for (auto const& o : *orders) {
+            auto const role = o.is_object() ? o.value("role", std::string()) : std::string();
+            if (role == "ENTRY" || role == "PARENT") {
+                placed = status_of(o) != "REJECTED";
+                break;
+            }
+        }
+    }
+    auto const text = first_text(parsed, { "text", "ordRejReason", "message" });
+    auto const list_id = text_at(parsed, "listId");
+    if (success && placed) {
+        auto const cl_ord_id = listed ? text_at((*orders)[0], "clOrdId") : std::nullopt;
+        auto value_or_null = [](std::optional<std::string> const& v) { return v ? kovex::Json(*v) : kovex::Json(); };
+        return kovex::Json { { "success", true }, { "text", value_or_null(text) },
+            { "clOrdId", value_or_null(cl_ord_id) }, { "listId", value_or_null(list_id) } };
+    }
+    return kovex::Json { { "success", false }, { "text", text.value_or(name + " order rejected") }, { "live", live },
+        { "placed", placed } };
+}
+
+} // namespace kovex::features::chart_page

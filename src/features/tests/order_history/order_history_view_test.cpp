@@ -1,0 +1,275 @@
+// The order blotter over the application state: history paging by generation, retry, the
+// coalesced rebuild, cancel with its group warning, edit, keyboard moves and the empty bodies.
+#include "app_state_harness.h"
+#include "kit_harness.h"
+
+#include "../shared/drawn_text.h"
+#include "../shared/view_steps.h"
+
+#include <kovex/app/stores/order_history_store.h>
+#include <kovex/app/stores/orders_store.h>
+#include <kovex/features/order_history/order_history_view.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/notification.h>
+#include <kovex/kit/prim/root.h>
+
+#include <gui/elements/div.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features::order_history {
+namespace {
+
+using core::AdvancedOrderRole;
+using core::OrderStatus;
+
+core::OrderRecord order(std::string id, OrderStatus status, std::optional<std::string> group = std::nullopt,
+    AdvancedOrderRole role = AdvancedOrderRole::None, std::string time = "2024-05-01T10:00:00Z")
+{
+    core::OrderRecord record;
+    record.id = id;
+    record.cl_ord_id = id;
+    record.symbol = "SPY";
+    record.security_type = "CS";
+    record.order_type = "LIMIT";
+    record.time_in_force = "DAY";
+    record.status = status;
+    record.quantity = 10;
+    record.limit_price = 10;
+    record.list_id = std::move(group);
+    record.advanced_order_role = role;
+    record.updated_at = std::move(time);
+    return record;
+}
+
+class Blotter {
+public:
+    Blotter()
+    {
+        kit::testing::load_fonts_and_icons(h.test);
+        kit::install_menus(h.app());
+        auto const& state = h.read();
+        stores = { state.orders_store, state.order_history_store, nullptr };
+        window = &kit::testing::open_rooted_window(h.test, { 1000, 500 }, [this](gui::Window&, gui::App&) {
+            return view ? gui::AnyView(*view).into_element() : gui::AnyElement(gui::div());
+        });
+        view = new_order_history_view(app::NetworkPort(state.net), stores, h.clock.clock(), *window, h.app());
+        listening = h.app().subscribe<order_ticket::TicketIntent>(
+            *view, [this](gui::Entity<OrderHistoryView>, order_ticket::TicketIntent const& intent, gui::App&) {
+                intents.push_back(intent);
+            });
+        redraw();
+        h.take_commands();
+    }
+
+    void redraw() { features::testing::redraw_twice(h.test, *window); }
+
+    template<typename F>
+    decltype(auto) act(F&& fn)
+    {
+        auto result = features::testing::update_view(*view, h.app(), std::forward<F>(fn));
+        redraw();
+        return result;
+    }
+
+    std::vector<net::command::FetchOrderHistory> fetches()
+    {
+        std::vector<net::command::FetchOrderHistory> found;
+        for (auto& command : h.take_commands())
+            if (auto* fetch = std::get_if<net::command::FetchOrderHistory>(&command))
+                found.push_back(*fetch);
+        return found;
+    }
+
+    void live_orders(std::vector<core::OrderRecord> records)
+    {
+        stores.orders.update(h.app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+            store.orders = std::move(records);
+            store.snapshot_received = true;
+            cx.notify();
+        });
+        redraw();
+    }
+
+    void page(std::uint64_t generation, std::uint32_t cursor, std::uint32_t next, std::vector<core::OrderRecord> orders)
+    {
+        h.deliver(net::event::OrderHistoryPage { std::move(orders), generation, cursor, next });
+        redraw();
+    }
+    void failed(std::uint64_t generation, std::uint32_t cursor, std::string message)
+    {
+        h.deliver(net::event::OrderHistoryFailed { std::move(message), generation, cursor });
+        redraw();
+    }
+
+    OrdersTable const& table() { return orders_table(view->read(h.app()), h.app()); }
+    app::OrderHistoryStore const& history() { return stores.history.read(h.app()); }
+    bool drew(std::string const& text) { return features::testing::drew_text(*window, h.app(), text); }
+    // The messages of the window's notifications, oldest first.
+    std::vector<std::string> notices()
+    {
+        std::vector<std::string> texts;
+        auto const root = kit::expect_root(*window, h.app());
+        for (auto const& card : root.read(h.app()).notification_list.read(h.app()).notifications)
+            texts.push_back(card.read(h.app()).message.value_or(""));
+        return texts;
+    }
+
+    kit::testing::ThemeGuard theme;
+    app::testing::AppHarness h;
+    OrderHistoryStores stores;
+    gui::Window* window { nullptr };
+    std::optional<gui::Entity<OrderHistoryView>> view;
+    std::vector<order_ticket::TicketIntent> intents;
+    gui::Subscription listening;
+};
+
+TEST(OrderHistoryView, TheFirstSwitchToHistorySendsOneFirstPageRequest)
+{
+    Blotter b;
+    EXPECT_TRUE(b.fetches().empty());
+    auto const g = b.history().generation;
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    auto const sent = b.fetches();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].cursor, 0U);
+    EXPECT_EQ(sent[0].generation, g);
+    EXPECT_TRUE(b.drew("Loading orders\u2026"));
+
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::Recent, cx); });
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    EXPECT_TRUE(b.fetches().empty());
+}
+
+TEST(OrderHistoryView, APageOfAnEarlierGenerationChangesNothing)
+{
+    Blotter b;
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    b.act([](auto& v, auto& cx) { reload_order_history(v, cx); });
+    auto const g = b.history().generation;
+    ASSERT_GE(g, 1U);
+    b.page(g - 1, 0, 0, { order("OLD", OrderStatus::Filled) });
+    EXPECT_TRUE(b.history().rows.empty());
+    EXPECT_TRUE(b.history().loading);
+    EXPECT_TRUE(b.table().rows.empty());
+
+    b.page(g, 0, 0, {});
+    EXPECT_TRUE(b.drew("No orders in this range"));
+}
+
+TEST(OrderHistoryView, RetryAfterAFailedFurtherPageAsksForTheSameCursor)
+{
+    Blotter b;
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    auto const g = b.history().generation;
+    b.fetches();
+    b.page(g, 0, 7, { order("A", OrderStatus::Filled) });
+    b.act([](auto& v, auto& cx) { load_more_order_history(v, cx); });
+    auto more = b.fetches();
+    ASSERT_EQ(more.size(), 1U);
+    EXPECT_EQ(more[0].cursor, 7U);
+    b.failed(g, 7, "timeout");
+    EXPECT_TRUE(b.drew("Couldn't load orders"));
+    // Scrolling does not ask again after a failure; Retry does, for the same page.
+    b.act([](auto& v, auto& cx) { load_more_order_history(v, cx); });
+    EXPECT_TRUE(b.fetches().empty());
+    b.act([](auto& v, auto& cx) { retry_order_history(v, cx); });
+    auto const retried = b.fetches();
+    ASSERT_EQ(retried.size(), 1U);
+    EXPECT_EQ(retried[0].cursor, 7U);
+    EXPECT_EQ(b.table().rows.size(), 1U);
+}
+
+TEST(OrderHistoryView, StoreNoticesOfOneFrameRebuildTheRowsOnce)
+{
+    Blotter b;
+    auto const before = b.view->read(b.h.app()).rebuilds;
+    for (int i = 0; i < 5; ++i)
+        b.stores.orders.update(b.h.app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+            store.orders.push_back(order("O" + std::to_string(i), OrderStatus::New));
+            store.snapshot_received = true;
+            cx.notify();
+        });
+    b.redraw();
+    EXPECT_EQ(b.view->read(b.h.app()).rebuilds, before + 1);
+    EXPECT_EQ(b.table().rows.size(), 5U);
+}
+
+TEST(OrderHistoryView, CancellingAnEntryWithHeldExitsWarnsAndSendsOneCancel)
+{
+    Blotter b;
+    b.live_orders({ order("E", OrderStatus::New, "G", AdvancedOrderRole::Entry, "2024-05-01T10:00:03Z"),
+        order("TP", OrderStatus::Held, "G", AdvancedOrderRole::ProfitTarget, "2024-05-01T10:00:02Z"),
+        order("SL", OrderStatus::Held, "G", AdvancedOrderRole::StopLoss, "2024-05-01T10:00:01Z") });
+    ASSERT_EQ(b.table().rows.size(), 4U);
+    ASSERT_EQ(b.table().rows[1].order_id, "E");
+    b.act([&](auto& v, auto& cx) { cancel_order_row(v, 1, *b.window, cx); });
+    std::vector<std::string> cancelled;
+    for (auto& command : b.h.take_commands())
+        if (auto* cancel = std::get_if<net::command::CancelOrder>(&command))
+            cancelled.push_back(cancel->order.id);
+    EXPECT_EQ(cancelled, std::vector<std::string> { "E" });
+    EXPECT_EQ(b.notices(), std::vector<std::string> { "Cancelling the entry also cancels its held exits." });
+}
+
+TEST(OrderHistoryView, EditOpensTheTicketOnALiveOrderAndWarnsOtherwise)
+{
+    Blotter b;
+    b.live_orders({ order("P", OrderStatus::New) });
+    ASSERT_TRUE(b.table().rows.at(0).can_edit);
+    b.act([&](auto& v, auto& cx) { edit_order_row(v, 0, *b.window, cx); });
+    ASSERT_EQ(b.intents.size(), 1U);
+    auto const* update = std::get_if<order_ticket::intent::UpdateOrder>(&b.intents[0]);
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->order.order_id, "P");
+
+    // The row stays while its order leaves the store before the rebuild.
+    b.stores.orders.update(b.h.app(), [](app::OrdersStore& store, auto&) { store.orders.clear(); });
+    b.act([&](auto& v, auto& cx) { edit_order_row(v, 0, *b.window, cx); });
+    EXPECT_EQ(b.intents.size(), 1U);
+    EXPECT_EQ(b.notices(),
+        std::vector<std::string> { "This order can't be updated now. It may have filled or been cancelled." });
+}
+
+TEST(OrderHistoryView, RowMovesAndFolding)
+{
+    Blotter b;
+    b.live_orders({ order("E", OrderStatus::New, "G", AdvancedOrderRole::Entry, "2024-05-01T10:00:03Z"),
+        order("TP", OrderStatus::Held, "G", AdvancedOrderRole::ProfitTarget, "2024-05-01T10:00:02Z"),
+        order("P", OrderStatus::Filled, std::nullopt, AdvancedOrderRole::None, "2024-05-01T09:00:00Z") });
+    auto run = [&](char const* action) {
+        return b.act([&](auto& v, auto& cx) { return run_order_history_shortcut(v, action, *b.window, cx); });
+    };
+    EXPECT_TRUE(run("select_prev_row"));
+    EXPECT_EQ(b.table().selected, 3U);
+    EXPECT_FALSE(run("select_last_row"));
+    EXPECT_TRUE(run("select_first_row"));
+    EXPECT_TRUE(run("select_next_row"));
+    EXPECT_EQ(b.table().selected, 1U); // the entry, a member
+    EXPECT_TRUE(run("collapse_group")); // selects the group line
+    EXPECT_EQ(b.table().selected, 0U);
+    EXPECT_TRUE(run("collapse_group")); // folds it
+    EXPECT_EQ(b.table().rows.size(), 2U);
+    EXPECT_FALSE(run("collapse_group"));
+    EXPECT_TRUE(run("expand_group"));
+    EXPECT_EQ(b.table().rows.size(), 4U);
+}
+
+TEST(OrderHistoryView, EmptyBodies)
+{
+    Blotter b;
+    EXPECT_TRUE(b.drew("Loading orders\u2026"));
+    b.live_orders({});
+    EXPECT_TRUE(b.drew("No orders yet"));
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    b.failed(b.history().generation, 0, "server said no");
+    EXPECT_TRUE(b.drew("Couldn't load order history"));
+    EXPECT_TRUE(b.drew("server said no"));
+}
+
+} // namespace
+} // namespace kovex::features::order_history

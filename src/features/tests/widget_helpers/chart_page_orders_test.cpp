@@ -1,0 +1,97 @@
+// The chart page's linked-order messages: what is read, what is refused, and the reply bodies.
+#include <kovex/features/widget_helpers/chart_page_orders.h>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace kovex::features::chart_page {
+namespace {
+
+kovex::Json leg(char const* side = "BUY", double qty = 10, char const* type = "LIMIT")
+{
+    return kovex::Json { { "symbol", "SPY" }, { "side", side }, { "qty", qty }, { "type", type }, { "price", 500.0 },
+        { "stopPrice", 490.0 } };
+}
+
+std::string refusal(kovex::Json const& message)
+{
+    auto read = read_chart_advanced_order(message);
+    auto const* text = std::get_if<std::string>(&read);
+    return text ? *text : std::string("(accepted)");
+}
+
+TEST(ChartAdvancedOrder, RefusesWhatTheChartMayNotPlace)
+{
+    auto stop_limit = leg();
+    stop_limit["type"] = "STOP_LIMIT";
+    auto no_type = leg();
+    no_type.erase("type");
+    auto option = leg();
+    option["symbol"] = "SPY250117C00500000";
+    auto bad_price = leg();
+    bad_price["price"] = -1.0;
+    struct Case {
+        kovex::Json message;
+        char const* text;
+    };
+    for (auto const& [message, text] : std::array<Case, 11> { {
+             { { { "kind", "BRACKET" }, { "legs", { leg(), leg() } } }, "BRACKET order is missing an order" },
+             { { { "kind", "BRACKET" }, { "legs", { leg(), leg(), leg(), leg() } } },
+                 "BRACKET order has too many orders" },
+             { { { "kind", "bracket" }, { "legs", { leg(), leg(), leg() } } }, "Unsupported advanced order: bracket" },
+             { { { "legs", { leg(), leg() } } }, "Unsupported advanced order: " },
+             { { { "kind", "OCO" }, { "legs", { leg("buy"), leg() } } }, "An order has no side" },
+             { { { "kind", "OCO" }, { "legs", { stop_limit, leg() } } }, "Unsupported order type: STOP_LIMIT" },
+             { { { "kind", "OCO" }, { "legs", { no_type, leg() } } }, "Unsupported order type: none" },
+             { { { "kind", "OTO" }, { "legs", { leg(), option } } },
+                 "Option orders are placed from the option chain, not the chart." },
+             { { { "kind", "OTO" } }, "The order has no legs" },
+             { { { "kind", "OCO" }, { "legs", { leg("BUY", 0), leg() } } },
+                 "An order's quantity must be a number above 0" },
+             { { { "kind", "OCO" }, { "legs", { bad_price, leg() } } },
+                 "An order's limit price must be a number above 0" },
+         } })
+        EXPECT_EQ(refusal(message), text) << message.dump();
+}
+
+TEST(ChartAdvancedOrder, ReadsABracketInRoleOrder)
+{
+    kovex::Json const message { { "kind", "BRACKET" },
+        { "legs", { leg(), leg("SELL", 10, "LIMIT"), leg("SELL", 10, "STOP") } } };
+    auto read = read_chart_advanced_order(message);
+    auto const* order = std::get_if<ChartAdvancedOrder>(&read);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->kind, AdvancedOrderKind::Bracket);
+    ASSERT_EQ(order->legs.size(), 3U);
+    EXPECT_EQ(order->legs[0].limit_price, 500.0);
+    EXPECT_EQ(order->legs[0].stop_price, std::nullopt);
+    EXPECT_EQ(order->legs[2].order_type, core::OrderType::Stop);
+    EXPECT_EQ(order->legs[2].stop_price, 490.0);
+    EXPECT_EQ(order->legs[2].limit_price, std::nullopt);
+}
+
+TEST(ChartAdvancedOrderReply, CoversEmptyFailedAndRejectedAnswers)
+{
+    EXPECT_EQ(chart_advanced_order_reply(AdvancedOrderKind::Oto, true, ""),
+        (kovex::Json {
+            { "success", false }, { "text", "OTO order: no response" }, { "live", true }, { "placed", false } }));
+    auto const failed = chart_advanced_order_reply(AdvancedOrderKind::Bracket, false, R"({"message":"no"})");
+    EXPECT_EQ(failed["live"], true);
+    EXPECT_EQ(failed["placed"], false);
+    auto const rejected = chart_advanced_order_reply(
+        AdvancedOrderKind::Bracket, true, R"({"success":false,"orders":[{"role":"ENTRY","status":"REJECTED"}]})");
+    EXPECT_EQ(rejected["text"], "Bracket order rejected");
+    EXPECT_EQ(rejected["live"], false);
+    auto const placed = chart_advanced_order_reply(AdvancedOrderKind::Bracket, true,
+        R"({"success":true,"listId":"L1","orders":[{"role":"ENTRY","status":"NEW","clOrdId":"C1"}]})");
+    EXPECT_EQ(placed["success"], true);
+    EXPECT_EQ(placed["listId"], "L1");
+    EXPECT_EQ(placed["clOrdId"], "C1");
+}
+
+} // namespace
+} // namespace kovex::features::chart_page
