@@ -11,12 +11,14 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_history/order_rows_test.cpp
     tests/order_history/order_time_test.cpp
     tests/order_history/order_history_view_test.cpp
+    tests/order_history/order_history_sandbox_test.cpp
 )
 
 # The view tests run the view over the application core's harness (stores and the command
 # queue); the sandbox test signs in to the sandbox back end.
 set(KOVEX_ORDER_HISTORY_VIEW_TESTS
     tests/order_history/order_history_view_test.cpp
+    tests/order_history/order_history_sandbox_test.cpp
 )
 set_property(SOURCE ${KOVEX_ORDER_HISTORY_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
     "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests" "${PROJECT_SOURCE_DIR}/src/app/tests"

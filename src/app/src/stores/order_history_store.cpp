@@ -3,6 +3,7 @@
 
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/store_log.h>
+#include <kovex/core/orders/order_instant.h>
 
 #include <algorithm>
 #include <utility>
@@ -35,10 +36,7 @@ void apply_order_history_page(
         appended = true;
     }
     if (appended) {
-        std::stable_sort(
-            store.rows.begin(), store.rows.end(), [](core::OrderRecord const& a, core::OrderRecord const& b) {
-                return order_recency_time(a) > order_recency_time(b);
-            });
+        std::stable_sort(store.rows.begin(), store.rows.end(), core::order_newer);
     }
     store.next = page.next_cursor;
     store.loading = false;

@@ -2,16 +2,12 @@
 #include <kovex/app/stores/orders_store.h>
 
 #include <kovex/app/stores/store_log.h>
+#include <kovex/core/orders/order_instant.h>
 
 #include <algorithm>
 #include <string>
 
 namespace kovex::app {
-
-std::string const& order_recency_time(core::OrderRecord const& order)
-{
-    return order.updated_at.empty() ? order.created_at : order.updated_at;
-}
 
 OrdersStore new_orders_store()
 {
@@ -59,9 +55,8 @@ std::vector<core::OrderRecord const*> orders_sorted(OrdersStore const& store)
     sorted.reserve(store.orders.size());
     for (auto const& order : store.orders)
         sorted.push_back(&order);
-    std::stable_sort(sorted.begin(), sorted.end(), [](core::OrderRecord const* a, core::OrderRecord const* b) {
-        return order_recency_time(*a) > order_recency_time(*b);
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](core::OrderRecord const* a, core::OrderRecord const* b) { return core::order_newer(*a, *b); });
     return sorted;
 }
 

@@ -49,13 +49,16 @@ PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app)
 
 core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
 {
-    return std::visit(Overloaded {
-                          [](gui::Entity<AccountDetailsView> const&) { return core::PanelKind::AccountDetails; },
-                          [](gui::Entity<news::NewsView> const&) { return core::PanelKind::News; },
-                          [](gui::Entity<positions::PositionsView> const&) { return core::PanelKind::Positions; },
-                          [](gui::Entity<watchlist::WatchlistView> const&) { return core::PanelKind::Watchlist; },
-                          [](PendingWidget const& pending) { return pending.kind; },
-                      },
+    return std::visit(
+        Overloaded {
+            [](gui::Entity<AccountDetailsView> const&) { return core::PanelKind::AccountDetails; },
+            [](gui::Entity<news::NewsView> const&) { return core::PanelKind::News; },
+            [](gui::Entity<positions::PositionsView> const&) { return core::PanelKind::Positions; },
+            [](gui::Entity<watchlist::WatchlistView> const&) { return core::PanelKind::Watchlist; },
+            [](gui::Entity<order_history::OrderHistoryView> const&) { return core::PanelKind::OrderHistory; },
+            [](gui::Entity<time_and_sales::TimeSalesView> const&) { return core::PanelKind::TimeSales; },
+            [](PendingWidget const& pending) { return pending.kind; },
+        },
         widget);
 }
 
@@ -78,6 +81,8 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
 {
     if (auto const* pending = std::get_if<PendingWidget>(&widget))
         return *pending->symbol ? trimmed_symbol(**pending->symbol) : std::nullopt;
+    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        return trimmed_symbol(tape->read(app).symbol);
     auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget);
     if (!news)
         return std::nullopt;
@@ -106,6 +111,10 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
         list->update(app, [&](watchlist::WatchlistView& view, gui::Context<watchlist::WatchlistView>& cx) {
             watchlist::watchlist_select_symbol(view, symbol, cx);
         });
+    else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        tape->update(app, [&](time_and_sales::TimeSalesView& view, gui::Context<time_and_sales::TimeSalesView>& cx) {
+            time_and_sales::set_time_sales_symbol(view, symbol, cx);
+        });
 }
 
 void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
@@ -115,6 +124,11 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
         news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
             news::news_symbol_search_results(view, query, results, cx);
         });
+    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget);
+        tape && tape->read(app).search)
+        tape->read(app).search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
+            set_widget_search_results(search, query, results, cx);
+        });
     if (auto const* pending = std::get_if<PendingWidget>(&widget);
         pending && pending->search && pending->search->search)
         pending->search->search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
@@ -122,7 +136,14 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
         });
 }
 
-void canvas_widget_set_locked(CanvasWidget const&, bool, gui::App&) { }
+void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app)
+{
+    if (auto const* history = std::get_if<gui::Entity<order_history::OrderHistoryView>>(&widget))
+        history->update(app, [&](auto& view, auto& cx) { order_history::set_order_history_focus(view, locked, cx); });
+    else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        tape->update(
+            app, [&](auto& view, auto& cx) { time_and_sales::set_time_sales_keyboard_lock(view, locked, cx); });
+}
 
 // Only the positions table sizes its columns in pixels of its own; the other views follow the
 // window's rem size.
@@ -168,6 +189,15 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
                 return view.update(app, [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& cx) {
                     return watchlist::run_watchlist_shortcut(v, action, window, cx);
                 });
+            },
+            [&](gui::Entity<order_history::OrderHistoryView> const& view) {
+                return view.update(app, [&](auto& v, auto& cx) {
+                    return order_history::run_order_history_shortcut(v, action, window, cx);
+                });
+            },
+            [&](gui::Entity<time_and_sales::TimeSalesView> const& view) {
+                return view.update(app,
+                    [&](auto& v, auto& cx) { return time_and_sales::run_time_sales_shortcut(v, action, window, cx); });
             },
             [](PendingWidget const&) { return false; },
         },

@@ -68,9 +68,10 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
         { PanelKind::Watchlist, PanelKind::OptionChain, PanelKind::Positions, PanelKind::OrderHistory }) {
         if (has_own_subscriber(kind))
             primary_subscriber(view, kind);
-        if (kind != PanelKind::Positions && kind != PanelKind::Watchlist)
+        if (kind != PanelKind::Positions && kind != PanelKind::Watchlist && kind != PanelKind::OrderHistory)
             view.primaries.emplace(kind, new_pending_widget(kind, app));
     }
+    view.primaries.emplace(PanelKind::OrderHistory, new_order_history_widget(view, window, app));
     view.primaries.emplace(
         PanelKind::Watchlist, new_watchlist_widget(view, view.primary_subscribers[PanelKind::Watchlist], window, app));
     view.primaries.emplace(
@@ -88,8 +89,11 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
 
     for (auto const kind :
         { PanelKind::ActiveTrader, PanelKind::TimeSales, PanelKind::Level2, PanelKind::OrderEntry }) {
-        primary_subscriber(view, kind);
-        view.primaries.emplace(kind, new_pending_widget(kind, app));
+        auto subscriber = primary_subscriber(view, kind);
+        if (kind == PanelKind::TimeSales)
+            view.primaries.emplace(kind, new_time_sales_widget(view, std::move(subscriber), window, app));
+        else
+            view.primaries.emplace(kind, new_pending_widget(kind, app));
     }
     news::NewsViewStores news_stores { view.stores.market, view.stores.watchlists, view.stores.positions,
         view.files ? &view.files->prefs_store() : nullptr };

@@ -73,6 +73,34 @@ gui::Subscription follow_watchlist_symbol(
         });
 }
 
+gui::Entity<order_history::OrderHistoryView> new_order_history_widget(
+    MainView const& view, gui::Window& window, gui::App& app)
+{
+    return order_history::new_order_history_view(view.net,
+        order_history::OrderHistoryStores {
+            view.stores.orders, view.stores.order_history, view.files ? &view.files->prefs_store() : nullptr },
+        app::program_clock(app), window, app);
+}
+
+gui::Entity<time_and_sales::TimeSalesView> new_time_sales_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app)
+{
+    return time_and_sales::new_time_sales_view({ view.symbol, std::move(subscriber), view.stores.dom,
+                                                   view.files ? &view.files->prefs_store() : nullptr, view.net },
+        window, app);
+}
+
+gui::Subscription follow_time_sales_symbol(
+    gui::Entity<time_and_sales::TimeSalesView> const& tape, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(tape,
+        [ref](MainView& view, gui::Entity<time_and_sales::TimeSalesView>, time_and_sales::TimeSalesEvent const& event,
+            gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<time_and_sales::TimeSalesSymbolChosen>(&event))
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+        });
+}
+
 CreatedWidget new_canvas_widget(
     core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
@@ -96,6 +124,12 @@ CreatedWidget new_canvas_widget(
         auto list = new_watchlist_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_watchlist_symbol(list, ref, cx));
         created.widget = std::move(list);
+    } else if (kind == core::PanelKind::OrderHistory) {
+        created.widget = new_order_history_widget(view, window, app);
+    } else if (kind == core::PanelKind::TimeSales) {
+        auto tape = new_time_sales_widget(view, created.subscriber, window, app);
+        created.observers.push_back(follow_time_sales_symbol(tape, ref, cx));
+        created.widget = std::move(tape);
     }
     return created;
 }

@@ -52,22 +52,6 @@ TEST(FormatOrderTime, WritesLocalTimeOrTheTextsParts)
         EXPECT_EQ(format_order_time(text), shown) << text;
 }
 
-TEST(OrderNewer, ComparesInstantsNotTexts)
-{
-    core::OrderRecord offset;
-    offset.updated_at = "2024-05-01T12:00:00+02:00"; // 10:00 UTC
-    core::OrderRecord utc;
-    utc.updated_at = "2024-05-01T11:00:00Z";
-    core::OrderRecord fraction;
-    fraction.updated_at = "2024-05-01T11:00:00.5Z";
-    EXPECT_TRUE(order_newer(utc, offset)); // as texts "12:00+02:00" would sort first
-    EXPECT_TRUE(order_newer(fraction, utc));
-    EXPECT_FALSE(order_newer(offset, utc));
-    core::OrderRecord unreadable;
-    unreadable.updated_at = "zzz";
-    EXPECT_TRUE(order_newer(unreadable, utc)); // falls back to the text
-}
-
 TEST(UtcTimestampText, MovesAGapPastItAndTakesTheEarlierOfAnOverlap)
 {
     ZoneGuard zone("America/New_York");

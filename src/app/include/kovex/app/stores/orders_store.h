@@ -33,11 +33,8 @@ std::optional<core::OrderRecord> apply_order_update(
 // Empties the list and clears the flag; notifies.
 void reset_orders_store(OrdersStore& store, gui::Context<OrdersStore>& cx);
 
-// Every order, newest first: by order_recency_time, compared as text.
+// Every order, newest first: by the instants of their times (core::order_newer), stably.
 std::vector<core::OrderRecord const*> orders_sorted(OrdersStore const& store);
-
-// `updated_at` when it is not empty, else `created_at`: the server's ISO times sort as text.
-std::string const& order_recency_time(core::OrderRecord const& order);
 
 // The statuses as the log lines name them.
 inline constexpr core::EnumNames<core::OrderStatus, 14> order_status_variant_names { {

@@ -1,15 +1,17 @@
 // The view of one workspace widget, one case per view type: the account details, the news, the
-// positions, the watchlist, and one case for every kind whose view is not built yet, which draws an empty body. The
-// main view holds its extra dock instances (and later its canvas windows) as these, and reaches its own widgets through
-// them too; the operations below pass a symbol, a lock or a key to whichever view the case holds, and do nothing for a
-// view that cannot take it.
+// positions, the watchlist, the order history, the time and sales, and one case for every kind whose view is not built
+// yet, which draws an empty body. The main view holds its extra dock instances (and later its canvas windows) as these,
+// and reaches its own widgets through them too; the operations below pass a symbol, a lock or a key to whichever view
+// the case holds, and do nothing for a view that cannot take it.
 #pragma once
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/account_details/account_details_view.h>
 #include <kovex/features/news/news_view.h>
+#include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/shared/widget_search.h>
+#include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 
 #include <gui/app.h>
@@ -57,7 +59,8 @@ struct PendingWidget {
 bool kind_has_widget_search(core::PanelKind kind);
 
 using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
-    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>, PendingWidget>;
+    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
+    gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>, PendingWidget>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);
@@ -78,7 +81,8 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
 // the answer to its own query.
 void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
     std::vector<net::SymbolSearchResult> const& results, gui::App& app);
-// Tells the view whether it holds the keyboard lock. None of the views built so far reacts.
+// Tells the view whether it holds the keyboard lock (the order history and the time and sales
+// show their cursor only while they hold it).
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app);
 // Gives the view the canvas zoom it is drawn at; only views that lay out by pixels take it (the
 // positions table's column widths).

@@ -38,6 +38,16 @@ gui::Entity<watchlist::WatchlistView> new_watchlist_widget(
 gui::Subscription follow_watchlist_symbol(
     gui::Entity<watchlist::WatchlistView> const& list, WidgetRef const& ref, gui::Context<MainView>& cx);
 
+// An order history widget over the main view's orders stores, drawn in `window`.
+gui::Entity<order_history::OrderHistoryView> new_order_history_widget(
+    MainView const& view, gui::Window& window, gui::App& app);
+// A time and sales widget on the main view's symbol over its depth store, drawn in `window`.
+gui::Entity<time_and_sales::TimeSalesView> new_time_sales_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app);
+// The tape's own symbol choice becomes the widget's symbol for its link group.
+gui::Subscription follow_time_sales_symbol(
+    gui::Entity<time_and_sales::TimeSalesView> const& tape, WidgetRef const& ref, gui::Context<MainView>& cx);
+
 // The news widget's own symbol choice becomes the widget's symbol for its link group.
 gui::Subscription follow_news_symbol(
     gui::Entity<news::NewsView> const& news, WidgetRef const& ref, gui::Context<MainView>& cx);
