@@ -20,9 +20,6 @@ set(KOVEX_ORDER_HISTORY_VIEW_TESTS
     tests/order_history/order_history_view_test.cpp
     tests/order_history/order_history_sandbox_test.cpp
 )
-set_property(SOURCE ${KOVEX_ORDER_HISTORY_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests" "${PROJECT_SOURCE_DIR}/src/app/tests"
-    "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
-set_property(SOURCE ${KOVEX_ORDER_HISTORY_VIEW_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/order_history\"")
+kovex_features_view_tests(SNAPSHOTS tests/order_history
+    SOURCES ${KOVEX_ORDER_HISTORY_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

@@ -24,6 +24,4 @@ list(APPEND KOVEX_FEATURES_TESTS
 set(KOVEX_TIME_AND_SALES_VIEW_TESTS
     tests/time_and_sales/time_sales_view_test.cpp
 )
-set_property(SOURCE ${KOVEX_TIME_AND_SALES_VIEW_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests" "${PROJECT_SOURCE_DIR}/src/app/tests"
-    "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
+kovex_features_view_tests(SNAPSHOTS tests/time_and_sales SOURCES ${KOVEX_TIME_AND_SALES_VIEW_TESTS})

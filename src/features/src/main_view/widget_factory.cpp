@@ -85,9 +85,10 @@ gui::Entity<order_history::OrderHistoryView> new_order_history_widget(
 gui::Entity<time_and_sales::TimeSalesView> new_time_sales_widget(
     MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app)
 {
-    return time_and_sales::new_time_sales_view({ view.symbol, std::move(subscriber), view.stores.dom,
-                                                   view.files ? &view.files->prefs_store() : nullptr, view.net },
-        window, app);
+    time_and_sales::TimeSalesSetup setup { view.symbol, std::move(subscriber), view.stores.dom,
+        view.files ? &view.files->prefs_store() : nullptr, {} };
+    setup.net.emplace(view.net);
+    return time_and_sales::new_time_sales_view(std::move(setup), window, app);
 }
 
 gui::Subscription follow_time_sales_symbol(
@@ -126,7 +127,8 @@ CreatedWidget new_canvas_widget(
         created.widget = std::move(list);
     } else if (kind == core::PanelKind::OrderHistory) {
         created.widget = new_order_history_widget(view, window, app);
-    } else if (kind == core::PanelKind::TimeSales) {
+    } else if (kind == core::PanelKind::TimeSales && !std::holds_alternative<widget_ref::Canvas>(ref)) {
+        // A canvas window's tape stays pending: its title-bar search card is the main view's.
         auto tape = new_time_sales_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_time_sales_symbol(tape, ref, cx));
         created.widget = std::move(tape);

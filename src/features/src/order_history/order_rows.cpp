@@ -14,11 +14,6 @@ namespace kovex::features::order_history {
 using core::AdvancedOrderRole;
 using core::OrderStatus;
 
-bool is_working_status(OrderStatus status)
-{
-    return static_cast<std::uint8_t>(status) <= 5 || status == OrderStatus::Replaced;
-}
-
 bool is_ended_status(OrderStatus status)
 {
     return status == OrderStatus::Filled || status == OrderStatus::Canceled || status == OrderStatus::Rejected

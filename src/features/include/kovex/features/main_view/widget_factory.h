@@ -41,7 +41,8 @@ gui::Subscription follow_watchlist_symbol(
 // An order history widget over the main view's orders stores, drawn in `window`.
 gui::Entity<order_history::OrderHistoryView> new_order_history_widget(
     MainView const& view, gui::Window& window, gui::App& app);
-// A time and sales widget on the main view's symbol over its depth store, drawn in `window`.
+// A time and sales widget on the main view's symbol over its depth store, drawn in `window`,
+// with a symbol search in its header.
 gui::Entity<time_and_sales::TimeSalesView> new_time_sales_widget(
     MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app);
 // The tape's own symbol choice becomes the widget's symbol for its link group.

@@ -5,6 +5,7 @@
 
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/orders/working_orders.h>
 
 #include <cstdint>
 #include <optional>
@@ -63,7 +64,7 @@ using OrderTableStatus
     = std::variant<table_status::Failed, table_status::NoOrders, table_status::NoOrdersInRange, table_status::Loading>;
 
 // Statuses 0 to 5 and REPLACED.
-bool is_working_status(core::OrderStatus status);
+using core::is_working_status;
 // FILLED, CANCELED, REJECTED or EXPIRED.
 bool is_ended_status(core::OrderStatus status);
 // ENTRY and PARENT 0, PROFIT_TARGET 1, STOP_LOSS 2, CHILD 3, SIBLING 4, no role 5.
