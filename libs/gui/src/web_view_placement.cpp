@@ -24,24 +24,30 @@ void Window::add_web_view_occluder(Bounds bounds)
 bool Window::shows_web_view(PlatformWebView const& view) const
 {
     return std::any_of(m_shown_web_views.begin(), m_shown_web_views.end(),
-        [&](auto const& shown) { return shown.lock().get() == &view; });
+        [&](auto const& shown) { return shown.view.lock().get() == &view; });
+}
+
+void Window::forget_web_view(PlatformWebView const& view)
+{
+    std::erase_if(m_shown_web_views, [&](auto const& shown) { return shown.view.lock().get() == &view; });
 }
 
 void Window::place_web_views()
 {
     auto const& placed = m_rendered_frame->web_views;
     auto const& occluders = m_rendered_frame->web_view_occluders;
+    auto const windows = m_app.windows();
     for (auto const& shown : m_shown_web_views) {
-        auto view = shown.lock();
+        auto view = shown.view.lock();
         if (!view || std::any_of(placed.begin(), placed.end(), [&](auto const& entry) { return entry.first == view; }))
             continue;
         // Shown by another window now (it moved there): that window keeps it shown.
-        auto const windows = m_app.windows();
         bool const elsewhere = std::any_of(windows.begin(), windows.end(),
             [&](Window* other) { return other != this && other->shows_web_view(*view); });
         if (!elsewhere)
             view->set_visible(false);
     }
+    auto previous = std::move(m_shown_web_views);
     m_shown_web_views.clear();
     for (auto const& [view, bounds] : placed) {
         std::vector<Bounds> holes;
@@ -50,9 +56,19 @@ void Window::place_web_views()
             if (overlap.size.width > 0 && overlap.size.height > 0)
                 holes.push_back(overlap);
         }
-        view->place(*this, bounds, holes);
-        view->set_visible(true);
-        m_shown_web_views.push_back(view);
+        auto const before = std::find_if(
+            previous.begin(), previous.end(), [&](auto const& shown) { return shown.view.lock() == view; });
+        bool const shown_here = before != previous.end();
+        // Placed here as before: the native view is where it should be, and shown.
+        if (!shown_here || before->bounds != bounds || before->holes != holes) {
+            for (Window* other : windows)
+                if (other != this)
+                    other->forget_web_view(*view);
+            view->place(*this, bounds, holes);
+        }
+        if (!shown_here)
+            view->set_visible(true);
+        m_shown_web_views.push_back({ view, bounds, std::move(holes) });
     }
 }
 

@@ -111,6 +111,55 @@ TEST(WebViews, ShowOverTheirBoxWithHolesUnderOverlaysAndHideWhenNoLongerDrawn)
     EXPECT_TRUE(fake.visible);
 }
 
+TEST(WebViews, AFrameThatPlacesAViewAsBeforeMakesNoNativeCall)
+{
+    TestApp t;
+    std::shared_ptr<PlatformWebView> view;
+    float top = 40;
+    bool menu = false;
+    auto& window = t.draw({ 400, 300 }, [&] {
+        auto body = div().size_full();
+        if (view)
+            body.child(
+                div().absolute().top(px(top)).left(px(0)).w(px(400)).h(px(200)).child(web_view(view).size_full()));
+        if (menu)
+            body.child(div().absolute().top(px(50)).left(px(300)).w(px(80)).h(px(100)).occlude_web_views());
+        return body;
+    });
+    view = t.app().create_web_view(window, {});
+    window.refresh();
+    t.run_until_parked();
+    auto& fake = *t.platform().web_views.back();
+    EXPECT_EQ(fake.placements, 1);
+    EXPECT_EQ(fake.visibility_calls, 1);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        window.refresh();
+        t.run_until_parked();
+    }
+    EXPECT_EQ(fake.placements, 1) << "unchanged frames";
+    EXPECT_EQ(fake.visibility_calls, 1);
+
+    struct Step {
+        char const* change;
+        float top;
+        bool menu;
+        int placements;
+    };
+    for (auto const& step : std::array<Step, 3> { {
+             { "moved", 60, false, 2 },
+             { "a menu over it", 60, true, 3 },
+             { "nothing", 60, true, 3 },
+         } }) {
+        top = step.top;
+        menu = step.menu;
+        window.refresh();
+        t.run_until_parked();
+        EXPECT_EQ(fake.placements, step.placements) << step.change;
+        EXPECT_EQ(fake.visibility_calls, 1) << step.change << ": shown all along";
+    }
+}
+
 TEST(WebViews, AViewMovedToAnOlderWindowStaysShownThoughTheWindowItLeftDrawsAfter)
 {
     TestApp t;

@@ -4,6 +4,7 @@
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/fs_read.h>
 #include <kovex/core/log.h>
+#include <kovex/update/record_value.h>
 
 #include <sstream>
 
@@ -25,30 +26,19 @@ void update_install_record(fs::path const& record, fs::path const& exe, SemVer c
     auto text = core::read_regular_file(record, 1 << 20);
     if (!text)
         return;
-    std::vector<std::string> lines;
     std::optional<std::string> location;
     std::istringstream stream(*text);
-    for (std::string line; std::getline(stream, line);) {
+    for (std::string line; std::getline(stream, line);)
         if (line.starts_with("InstallLocation="))
             location = line.substr(16);
-        lines.push_back(std::move(line));
-    }
     if (!location || comparable_path(*location) != comparable_path(exe.parent_path()))
         return;
-    std::string updated;
-    bool written = false;
-    for (auto& line : lines) {
-        if (line.starts_with("DisplayVersion=")) {
-            if (written)
-                continue;
-            line = "DisplayVersion=" + semver_text(version);
-            written = true;
-        }
-        updated += line + "\n";
+    auto updated = set_record_string(*text, "DisplayVersion", semver_text(version));
+    if (!updated) {
+        win_log()->warn("updates: couldn't update the installed version in Settings: {}", updated.error().message);
+        return;
     }
-    if (!written)
-        updated += "DisplayVersion=" + semver_text(version) + "\n";
-    if (auto saved = core::write_file_atomic(record, updated, clock); !saved)
+    if (auto saved = core::write_file_atomic(record, *updated, clock); !saved)
         win_log()->warn("updates: couldn't update the installed version in Settings: {}", saved.error().message);
 }
 

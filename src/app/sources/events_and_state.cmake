@@ -4,6 +4,7 @@ list(APPEND KOVEX_APP_SOURCES
     src/events/event_pump.cpp
     src/events/order_notifications.cpp
     src/events/pending_notification.cpp
+    src/ports/connection_health_port.cpp
     src/ports/network_port.cpp
     src/state/account_operations.cpp
     src/state/app_state.cpp

@@ -139,11 +139,13 @@ TEST(ApplicationSetUp, OnlyTheMainWindowOrTheLastWindowEndsTheProgram)
         bool main_window_open;
         bool close_main;
         bool ends;
+        bool hide_main { false };
     };
     for (auto const& c : std::initializer_list<Case> {
              { "a pop-out closes while the main window is open", true, false, false },
              { "the main window closes with a pop-out still open", true, true, true },
              { "the last window closes before the main window opened", false, false, true },
+             { "the last pop-out closes while the main window is hidden", true, false, false, true },
          }) {
         SCOPED_TRACE(c.what);
         SetUpProgram program("app-setup-close", c.main_window_open);
@@ -151,6 +153,8 @@ TEST(ApplicationSetUp, OnlyTheMainWindowOrTheLastWindowEndsTheProgram)
         auto* pop_out = test.app().open_window(
             gui::WindowOptions {}, [](gui::Window&, gui::App& a) { return gui::AnyView(a.new_entity(EmptyView {})); });
         ASSERT_NE(pop_out, nullptr);
+        if (c.hide_main)
+            test.platform().native(*test.app().windows().front())->set_visible(false);
         if (c.close_main) {
             auto* main = test.app().windows().front();
             test.app().close_window(*main);

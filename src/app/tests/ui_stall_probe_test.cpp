@@ -25,7 +25,8 @@ TEST(UiStallLine, ReportsLatenessOfFiftyMillisecondsOrMoreInWholeMilliseconds)
         gui::Duration elapsed;
         std::optional<std::string> line;
     };
-    for (auto const& c : std::array<Case, 5> { {
+    for (auto const& c : std::array<Case, 6> { {
+             { 120ms, "stall-probe ui: main thread blocked ~110ms" },
              { 83'900us, "stall-probe ui: main thread blocked ~73ms" },
              { 59'900us, std::nullopt },
              { 60ms, "stall-probe ui: main thread blocked ~50ms" },

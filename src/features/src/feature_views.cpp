@@ -1,7 +1,9 @@
 // The program's views, gathered for the application state.
 #include <kovex/features/feature_views.h>
 #include <kovex/features/login/login_view_port.h>
+#include <kovex/features/main_view/connection_indicator.h>
 #include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/main_view/market_status_pill.h>
 #include <kovex/features/main_view/symbol_search_view.h>
 
 #include <kovex/app/program/process_values.h>
@@ -39,6 +41,20 @@ app::AppViewFactories feature_view_factories()
         if (windows.empty())
             return nullptr;
         return new_symbol_search_view(state.net, *windows.back(), app);
+    };
+    // The title bar's connection light and market pill, on the state's clock.
+    views.connection_indicator
+        = [](app::AppState const& state, gui::App& app) -> std::shared_ptr<app::ConnectionIndicatorPort> {
+        auto const* clock = state.clock;
+        ConnectionServices services { app::ConnectionHealthPort(state.net), app::NetworkPort(state.net),
+            [clock] { return clock->monotonic(); } };
+        return std::make_shared<ConnectionIndicatorHolder>(connection_indicator_new(std::move(services), app));
+    };
+    views.market_status_pill
+        = [](app::AppState const& state, gui::App& app) -> std::shared_ptr<app::MarketStatusPillPort> {
+        auto const* clock = state.clock;
+        return std::make_shared<MarketStatusPillHolder>(market_status_pill_new(
+            state.market_store, [clock] { return clock->now(); }, app));
     };
     return views;
 }

@@ -96,7 +96,11 @@ public:
     explicit TestWebView(WebViewOptions options);
 
     void place(Window& window, Bounds bounds, std::vector<Bounds> const& holes) override;
-    void set_visible(bool shown) override { visible = shown; }
+    void set_visible(bool shown) override
+    {
+        visible = shown;
+        ++visibility_calls;
+    }
     void set_zoom(double factor) override { zoom = factor; }
     void load(std::string const& url) override { urls.push_back(url); }
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
@@ -118,6 +122,7 @@ public:
     std::vector<Bounds> holes;
     int placements { 0 };
     bool visible { false };
+    int visibility_calls { 0 };
     double zoom { 1 };
     std::vector<std::string> scripts;
     int focus_returns { 0 };

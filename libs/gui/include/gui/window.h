@@ -500,6 +500,8 @@ private:
     void pop_group();
     // After a frame: its web views go where it placed them.
     void place_web_views();
+    // The view moved to another window: this one no longer counts it as placed here.
+    void forget_web_view(PlatformWebView const& view);
     // After a frame: a focused element that it did not draw holds the focus no more.
     void drop_focus_not_drawn();
     // After a frame: whether it drew an element's hover state wrongly.
@@ -546,8 +548,14 @@ private:
     std::uint64_t m_unclipped_content { 0 };
     std::optional<FocusId> m_focused;
     bool m_active { true };
-    // The web views the last frame placed.
-    std::vector<std::weak_ptr<PlatformWebView>> m_shown_web_views;
+    // The web views the last frame placed, where and with which holes: an unchanged placement
+    // makes no native call.
+    struct ShownWebView {
+        std::weak_ptr<PlatformWebView> view;
+        Bounds bounds;
+        std::vector<Bounds> holes;
+    };
+    std::vector<ShownWebView> m_shown_web_views;
     // The last frame was drawn again because it drew a state wrongly: the next does not.
     bool m_state_redrawn { false };
     // What input carries from one event to the next (`src/input/window_input.h`).

@@ -165,6 +165,24 @@ std::optional<std::uint64_t> non_negative_integer(Value const* value)
     return value->get<std::uint64_t>();
 }
 
+} // namespace
+
+ScreenedCanvasWindows screen_canvas_window_values(std::vector<Value> values)
+{
+    ScreenedCanvasWindows screened;
+    for (auto& value : values) {
+        // Read from a copy; the value itself goes on, unchanged.
+        Value const copy = value;
+        if (window_record.read(Node(copy)))
+            screened.readable.push_back(std::move(value));
+        else
+            screened.unreadable.push_back(std::move(value));
+    }
+    return screened;
+}
+
+namespace {
+
 // Every tab's unreadable window entries moved into its "keptWindows", after its earlier kept
 // entries were offered to its window list again (the live tab's to the top-level list); gives
 // the largest id among the kept entries.
@@ -194,13 +212,12 @@ ReadResult<std::optional<std::uint64_t>> keep_unreadable_windows(Value& root)
                 for (auto& entry : *kept)
                     target.push_back(std::move(entry));
 
+            auto screened = screen_canvas_window_values(target.get<std::vector<Value>>());
             auto readable = Value::array();
+            for (auto& entry : screened.readable)
+                readable.push_back(std::move(entry));
             auto unreadable = Value::array();
-            for (auto& entry : target) {
-                if (window_record.read(Node(entry))) {
-                    readable.push_back(std::move(entry));
-                    continue;
-                }
+            for (auto& entry : screened.unreadable) {
                 if (auto id = non_negative_integer(core::json_find(entry, "id"))) {
                     if (*id > core::max_canvas_window_id)
                         return read_failure(limit_error("tabs[" + std::to_string(p) + "].keptWindows",

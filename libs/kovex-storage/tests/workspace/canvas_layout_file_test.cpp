@@ -301,5 +301,25 @@ TEST(CanvasLayoutFile, LoadFallsBackToTheDefaultAndKeepsACopyOfWhatDidNotParse)
     EXPECT_EQ(set_aside_copies(home.folder()).size(), 1u);
 }
 
+TEST(ScreenCanvasWindowValues, SortsEntriesUnchangedAndInOrderByWhetherTheyReadAsWindows)
+{
+    auto const window = [](int id) {
+        return Json::parse(R"({"id":)" + std::to_string(id) + R"(,"kind":"Watchlist","x":0,"y":0,"w":300,"h":500})");
+    };
+    auto unknown_kind = window(3);
+    unknown_kind["kind"] = "Radar";
+    auto missing_height = window(4);
+    missing_height.erase("h");
+    auto const screened
+        = screen_canvas_window_values({ window(1), Json(7), unknown_kind, window(2), Json("text"), missing_height });
+    EXPECT_EQ(screened.readable, (std::vector<Json> { window(1), window(2) }));
+    EXPECT_EQ(screened.unreadable, (std::vector<Json> { Json(7), unknown_kind, Json("text"), missing_height }))
+        << "the same values, as they came";
+
+    auto const none = screen_canvas_window_values({});
+    EXPECT_TRUE(none.readable.empty());
+    EXPECT_TRUE(none.unreadable.empty());
+}
+
 } // namespace
 } // namespace kovex::storage

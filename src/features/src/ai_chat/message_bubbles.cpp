@@ -228,7 +228,8 @@ std::string thought_for_text(gui::Duration duration)
 std::string trace_step_text(TraceStep const& step)
 {
     std::string_view label = step.label;
-    if (label.ends_with("..."))
+    // Every trailing "..." goes, one after another; a one-character ellipsis stays.
+    while (label.ends_with("..."))
         label.remove_suffix(3);
     if (!step.detail)
         return std::string(label);

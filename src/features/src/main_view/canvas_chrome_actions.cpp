@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/canvas_placement.h>
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 
 namespace kovex::features {
@@ -70,6 +71,12 @@ CanvasChromeActions canvas_chrome_actions()
     actions.save_canvas = [](MainView& view, gui::Window&, gui::Context<MainView>& cx) { save_canvas_soon(view, cx); };
     actions.close_window = [](MainView& view, std::uint64_t id, gui::Window&, gui::Context<MainView>& cx) {
         close_canvas_window(view, id, cx);
+    };
+    actions.popout_window = [](MainView& view, std::uint64_t id, gui::Window&, gui::Context<MainView>& cx) {
+        popout_canvas_window(view, id, cx);
+    };
+    actions.bring_back_popout = [](MainView& view, WidgetRef const& ref, gui::Window&, gui::Context<MainView>& cx) {
+        bring_back_popout(view, ref, cx);
     };
     actions.toggle_symbol_search
         = [](MainView& view, std::uint64_t id, gui::Window& window, gui::Context<MainView>& cx) {

@@ -4,6 +4,7 @@
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -20,12 +21,12 @@ void bring_back_canvas_popouts(MainView& view, std::span<std::uint64_t const> id
 {
     for (auto const id : ids) {
         WidgetRef const ref { widget_ref::Canvas { id } };
-        if (!view.popouts.contains(ref))
+        if (!view.popouts.contains(ref) && !view.pending_popouts.contains(ref))
             continue;
         if (actions.bring_back_popout)
             actions.bring_back_popout(view, ref, window, cx);
         else
-            view.popouts.erase(ref);
+            bring_back_popout(view, ref, cx);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/canvas_minimap.h>
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/widget_picker.h>
@@ -112,7 +113,7 @@ void close_canvas_window(MainView& view, std::uint64_t id, gui::Context<MainView
         view.drop_window.reset();
     WidgetRef const ref = widget_ref::Canvas { id };
     forget_widget_focus(view, ref);
-    view.popouts.erase(ref);
+    bring_back_popout(view, ref, cx);
     // A gesture on any window holds an index into the list, which the removal shifts.
     view.canvas_drag.reset();
     view.canvas_drag_pointer.reset();

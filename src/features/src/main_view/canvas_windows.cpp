@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/canvas_wheel.h>
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -35,9 +36,13 @@ gui::AnyElement window_body(
     auto body = gui::div();
     body.flex_1().w_full().min_h(gui::px(0));
     auto const widget = view.canvas_widgets.find(canvas_window.id);
-    // A popped-out widget is drawn in its own window; its place here stays empty.
-    if (widget == view.canvas_widgets.end() || view.popouts.contains(ref))
+    if (widget == view.canvas_widgets.end())
         return gui::AnyElement(std::move(body));
+    // A popped-out widget is drawn in its own window; its place here offers the way back.
+    if (view.popouts.contains(ref)) {
+        body.child(render_popout_placeholder(view, ref, cx));
+        return gui::AnyElement(std::move(body));
+    }
     bool const cache = canvas_widget_cacheable(widget->second) && view.open_menu_rects.empty();
     auto element = widget_view_element(canvas_widget_view(widget->second), cache);
     element = app::perf_wrap_element(panel_kind_key(canvas_window.kind), std::move(element));

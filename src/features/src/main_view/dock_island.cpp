@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/link_menu.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/main_view/workspace_elements.h>
@@ -81,7 +82,7 @@ std::optional<gui::AnyElement> right_group(
     group.flex().flex_none().items_center().gap(design_px(3.5f));
     if (island_focus_state(view, island) == 2)
         group.child(lock_glyph(cx.app()));
-    group.child(render_dock_popout_button(view, island.id, *shown, {}, window, cx));
+    group.child(render_dock_popout_button(view, island.id, *shown, dock_popout_actions(), window, cx));
     if (core::panel_kind_linkable(shown->kind))
         group.child(render_link_menu(view, widget_ref_of_tab(*shown), 1, window, cx));
     return gui::AnyElement(std::move(group));
@@ -196,6 +197,9 @@ gui::AnyElement render_dock_widget_body(
     MainView& view, core::TabId tab, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto const ref = widget_ref_of_tab(tab);
+    // A popped-out widget is drawn in its own window; its place here offers the way back.
+    if (view.popouts.contains(ref))
+        return render_popout_placeholder(view, ref, cx);
     auto const widget = widget_view_handle(view, ref);
     if (!widget)
         return gui::AnyElement(gui::div().size_full());

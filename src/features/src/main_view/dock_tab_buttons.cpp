@@ -13,9 +13,7 @@
 
 namespace kovex::features {
 
-namespace {
-
-PopoutWebView web_view_of(MainView const& view, core::PanelKind kind)
+PopoutWebView popout_web_view_of(MainView const& view, core::PanelKind kind)
 {
     if (kind == core::PanelKind::Tv)
         return PopoutWebView::Tv;
@@ -25,8 +23,6 @@ PopoutWebView web_view_of(MainView const& view, core::PanelKind kind)
     return PopoutWebView::None;
 }
 
-} // namespace
-
 std::optional<PopoutRequest> dock_popout_request(MainView const& view, core::TabId tab)
 {
     auto const ref = widget_ref_of_tab(tab);
@@ -35,7 +31,8 @@ std::optional<PopoutRequest> dock_popout_request(MainView const& view, core::Tab
         return std::nullopt;
     float const scale = main_view_font_scale(view);
     return PopoutRequest { ref, std::move(*widget), std::string(panel_title(tab.kind)),
-        core::new_window_size(tab.kind, scale), core::min_window_size(tab.kind, scale), web_view_of(view, tab.kind) };
+        core::new_window_size(tab.kind, scale), core::min_window_size(tab.kind, scale),
+        popout_web_view_of(view, tab.kind) };
 }
 
 void toggle_dock_tab_popout(MainView& view, core::TabId tab, bool popped_out, DockPopoutActions const& actions,

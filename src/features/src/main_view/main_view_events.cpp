@@ -4,6 +4,7 @@
 #include <kovex/core/text.h>
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
@@ -56,6 +57,7 @@ void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Contex
 void on_window_closed(MainView& view, gui::WindowId closed, gui::Context<MainView>& cx)
 {
     ticket_window_closed(view, closed, cx);
+    popout_window_closed(view, closed, cx);
     cx.notify();
 }
 

@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
 #include <kovex/features/main_view/layout_import.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
@@ -73,6 +74,8 @@ void MainViewHolder::on_signed_out(gui::App& app)
         if (view.ticket_open || view.ticket_window || view.ticket_window_opening)
             features::hide_order_ticket(view, cx);
         view.ticket_window_opening = false;
+        bring_back_all_popouts(view, cx);
+        view.maximized_chart.reset();
         view.workspace_active = false;
         cx.notify();
     });

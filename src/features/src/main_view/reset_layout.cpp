@@ -4,6 +4,7 @@
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 #include <kovex/storage/stores.h>
@@ -16,17 +17,19 @@ namespace kovex::features {
 
 namespace {
 
-// Pop-outs of the widgets the reset replaces come back into the main window first, collected
-// before any is brought back; a pop-out holds only its place in the set until pop-out windows
-// have windows of their own.
-void bring_back_popouts_where(MainView& view, auto&& taken)
+// Pop-outs (and openings) of the widgets the reset replaces come back into the main window
+// first, collected before any is brought back.
+void bring_back_popouts_where(MainView& view, auto&& taken, gui::Context<MainView>& cx)
 {
     std::vector<WidgetRef> back;
-    for (auto const& ref : view.popouts)
+    for (auto const& [ref, entry] : view.popouts)
         if (taken(ref))
             back.push_back(ref);
+    for (auto const& [ref, token] : view.pending_popouts)
+        if (taken(ref) && !view.popouts.contains(ref))
+            back.push_back(ref);
     for (auto const& ref : back)
-        view.popouts.erase(ref);
+        bring_back_popout(view, ref, cx);
 }
 
 } // namespace
@@ -57,12 +60,15 @@ void reset_workspace_layout(MainView& view, gui::Context<MainView>& cx)
     if (view.mode == core::WorkspaceMode::Canvas) {
         // The primary widgets and every window of the shown tab: the reset drops those windows,
         // so a pop-out of one would be left showing a widget that is gone.
-        bring_back_popouts_where(view, [&](WidgetRef const& ref) {
-            if (std::holds_alternative<widget_ref::Primary>(ref))
-                return true;
-            auto const* canvas = std::get_if<widget_ref::Canvas>(&ref);
-            return canvas && widget_ref_live(view, ref);
-        });
+        bring_back_popouts_where(
+            view,
+            [&](WidgetRef const& ref) {
+                if (std::holds_alternative<widget_ref::Primary>(ref))
+                    return true;
+                auto const* canvas = std::get_if<widget_ref::Canvas>(&ref);
+                return canvas && widget_ref_live(view, ref);
+            },
+            cx);
         std::optional<core::CanvasArea> area;
         if (auto const size = canvas_viewport_size(view))
             area = core::CanvasArea { size->width, size->height };
@@ -72,7 +78,7 @@ void reset_workspace_layout(MainView& view, gui::Context<MainView>& cx)
         prune_chart_slots(view);
     } else {
         bring_back_popouts_where(
-            view, [](WidgetRef const& ref) { return std::holds_alternative<widget_ref::Dock>(ref); });
+            view, [](WidgetRef const& ref) { return std::holds_alternative<widget_ref::Dock>(ref); }, cx);
         auto const instances = view.dock.next_instance;
         view.dock = core::default_dock_layout();
         view.dock.next_instance = instances;

@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <set>
 
 namespace kovex::features::ai_chat {
@@ -126,6 +128,19 @@ TEST(TraceTexts, SecondsAndStepLabels)
     EXPECT_EQ(thought_for_text(3900ms), "Thought for 3s");
     EXPECT_EQ(trace_step_text({ "c1", "Searching the web...", "failed", true }), "Searching the web \u00b7 failed");
     EXPECT_EQ(trace_step_text({ "c1", "Getting stock price...", std::nullopt, true }), "Getting stock price");
+    struct Case {
+        char const* label;
+        std::optional<std::string> detail;
+        char const* text;
+    };
+    for (auto const& c : std::array<Case, 5> { {
+             { "Thinking......", std::nullopt, "Thinking" },
+             { "Thinking....", std::nullopt, "Thinking." },
+             { "...", std::nullopt, "" },
+             { "...", "timed out", " \u00b7 timed out" },
+             { "Reading \u2026", std::nullopt, "Reading \u2026" },
+         } })
+        EXPECT_EQ(trace_step_text({ "c2", c.label, c.detail, true }), c.text) << c.label;
 }
 
 TEST(ChartBodyHeight, ByKindInlineAndEnlarged)

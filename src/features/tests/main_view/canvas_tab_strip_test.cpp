@@ -128,7 +128,7 @@ TEST(CanvasTabStrip, SwitchingLeavesTheLiveTabAndSavesOnce)
         view.focused = widget_ref::Canvas { 3 };
         view.locked = widget_ref::Canvas { 3 };
         view.placement = PanelKind::Tv;
-        view.popouts.insert(widget_ref::Canvas { 4 });
+        view.popouts[widget_ref::Canvas { 4 }] = PopoutEntry {};
         cx.notify();
     });
     s.bench.canvas_saves();
@@ -212,7 +212,7 @@ TEST(CanvasTabStrip, ClosingATabDropsItsWindowsAndTheLastTabStays)
     Strip s({ "Canvas 1", "Canvas 2", "Canvas 3" });
     s.bench.set_windows({ canvas_window(5, PanelKind::Chart, 0, 0, 800, 550) });
     s.bench.update([](MainView& view, gui::Context<MainView>& cx) {
-        view.popouts.insert(widget_ref::Canvas { 5 });
+        view.popouts[widget_ref::Canvas { 5 }] = PopoutEntry {};
         view.focused = widget_ref::Canvas { 5 };
         cx.notify();
     });

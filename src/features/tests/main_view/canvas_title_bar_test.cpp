@@ -243,7 +243,7 @@ TEST(CanvasTitleBar, TheButtonsActWithoutRaisingOrMoving)
     bench.press("canvas-search-4");
     bench.press("canvas-popout-5");
     bench.update([](MainView& view, gui::Context<MainView>& cx) {
-        view.popouts.insert(widget_ref::Canvas { 5 });
+        view.popouts[widget_ref::Canvas { 5 }] = PopoutEntry {};
         cx.notify();
     });
     bench.press("canvas-popout-5");
@@ -263,7 +263,7 @@ TEST(CanvasTitleBar, ThePopOutButtonsTooltipFollowsThePoppedOutState)
     bench.hover("canvas-popout-5");
     EXPECT_TRUE(bench.drew_text("Open in a window"));
     bench.update([](MainView& view, gui::Context<MainView>& cx) {
-        view.popouts.insert(widget_ref::Canvas { 5 });
+        view.popouts[widget_ref::Canvas { 5 }] = PopoutEntry {};
         cx.notify();
     });
     bench.hover("canvas-close-5");

@@ -121,7 +121,7 @@ TEST(CanvasWorkspace, AWindowPannedOutOfViewStopsItsMarketDataUnlessPoppedOut)
     EXPECT_TRUE(w.shows("canvas-win-0")) << "while still drawn inside the cull margin";
 
     w.update([](MainView& v, gui::Context<MainView>& cx) {
-        v.popouts.insert(widget_ref::Canvas { 7 });
+        v.popouts[widget_ref::Canvas { 7 }] = PopoutEntry {};
         cx.notify();
     });
     EXPECT_TRUE(net::symbol_wanted(registry, "ZZCANVAS", net::MarketDataKind::Quotes)) << "popped out it streams";

@@ -60,7 +60,7 @@ TEST(DockTabButtons, TheShownTabsPopOutButtonSaysWhatAClickWouldDo)
     hover();
     EXPECT_TRUE(w.drew_text("Open in a window"));
     w.update([](MainView& view, gui::Context<MainView>& cx) {
-        view.popouts.insert(widget_ref::Primary { PanelKind::Watchlist });
+        view.popouts[widget_ref::Primary { PanelKind::Watchlist }] = PopoutEntry {};
         cx.notify();
     });
     hover();
@@ -122,7 +122,7 @@ TEST(DockTabButtons, APoppedOutTabIsBroughtBack)
     w.sign_in();
     Recorded recorded;
     w.update([](MainView& view, gui::Context<MainView>& cx) {
-        view.popouts.insert(widget_ref::Primary { PanelKind::Watchlist });
+        view.popouts[widget_ref::Primary { PanelKind::Watchlist }] = PopoutEntry {};
         cx.notify();
     });
     toggle(w, { PanelKind::Watchlist, 0 }, true, recorded.actions);

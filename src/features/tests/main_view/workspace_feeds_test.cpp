@@ -185,6 +185,14 @@ TEST(WorkspaceFeeds, AContractWindowJoiningAColourAloneKeepsItsContractAndGivesT
     EXPECT_EQ(symbol_of(w, widget_ref::Canvas { 2 }), "AAPL") << "the second member receives the root";
 }
 
+std::set<WidgetRef> popped_out(Workspace& w)
+{
+    std::set<WidgetRef> refs;
+    for (auto const& [ref, entry] : w.view().popouts)
+        refs.insert(ref);
+    return refs;
+}
+
 TEST(WorkspaceFeeds, AResetBringsBackThePopOutsOfTheWidgetsItReplacesAndNoOthers)
 {
     Workspace w(opened_on_canvas(
@@ -195,20 +203,21 @@ TEST(WorkspaceFeeds, AResetBringsBackThePopOutsOfTheWidgetsItReplacesAndNoOthers
     WidgetRef const elsewhere = widget_ref::Canvas { 99 };
     WidgetRef const instance = widget_ref::Dock { { PanelKind::Chart, 3 } };
     w.update([&](MainView& v, gui::Context<MainView>& cx) {
-        v.popouts = { primary, window, elsewhere, instance };
+        for (auto const& ref : { primary, window, elsewhere, instance })
+            v.popouts[ref] = PopoutEntry {};
         reset_workspace_layout(v, cx);
     });
-    EXPECT_EQ(w.view().popouts, (std::set<WidgetRef> { elsewhere, instance }))
+    EXPECT_EQ(popped_out(w), (std::set<WidgetRef> { elsewhere, instance }))
         << "the primary widgets and the shown tab's windows come back; another tab's and the dock's stay";
 
     w.update([&](MainView& v, gui::Context<MainView>& cx) {
         v.mode = core::WorkspaceMode::Dock;
         v.canvas.mode = v.mode;
-        v.popouts.insert(primary);
+        v.popouts[primary] = PopoutEntry {};
         v.dock.next_instance = 5;
         reset_workspace_layout(v, cx);
     });
-    EXPECT_EQ(w.view().popouts, (std::set<WidgetRef> { elsewhere, primary })) << "the dock's instances come back";
+    EXPECT_EQ(popped_out(w), (std::set<WidgetRef> { elsewhere, primary })) << "the dock's instances come back";
     EXPECT_EQ(w.view().dock.next_instance, 5u) << "the next chart is instance 6";
 }
 

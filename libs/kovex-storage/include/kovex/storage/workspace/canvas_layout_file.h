@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/core/clock.h>
+#include <kovex/core/json.h>
 #include <kovex/core/result.h>
 #include <kovex/core/workspace/canvas_layout.h>
 
@@ -11,10 +12,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::storage {
 
 class SyncChannel;
+
+// A tab's window entries sorted, still as JSON values and in their order, into those that read
+// as a window record and those that do not (a number, a text, a window missing a member).
+struct ScreenedCanvasWindows {
+    std::vector<Json> readable;
+    std::vector<Json> unreadable;
+};
+ScreenedCanvasWindows screen_canvas_window_values(std::vector<Json> values);
 
 // The text as a canvas, repaired (windows grown to their minimum at the font scale, ids made
 // unique, names cleaned, zooms clamped), or the error for the log line. A text from outside (a

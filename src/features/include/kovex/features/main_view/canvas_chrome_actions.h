@@ -14,7 +14,7 @@ namespace kovex::features {
 WidgetPickerActions canvas_widget_picker_actions();
 
 CanvasChromeState canvas_chrome_state(MainView const& view);
-// The pop-out is left empty: a press on its button does nothing yet. The search button opens or
+// The pop-out button pops the window's widget out or brings it back; the search button opens or
 // closes the window's own symbol search.
 CanvasChromeActions canvas_chrome_actions();
 

@@ -8,6 +8,7 @@
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/main_view.h>
+#include <kovex/features/main_view/popout_state.h>
 #include <kovex/features/main_view/widget_ref.h>
 
 #include <gui/app.h>
@@ -20,9 +21,6 @@
 #include <string>
 
 namespace kovex::features {
-
-// The native web page a popped-out widget takes along into its window.
-enum class PopoutWebView : std::uint8_t { None, Chart, Tv };
 
 // A widget to show in a window of its own.
 struct PopoutRequest {
@@ -41,6 +39,10 @@ struct DockPopoutActions {
     std::function<void(MainView&, PopoutRequest const&, gui::Window&, gui::Context<MainView>&)> open_popout;
     std::function<void(MainView&, WidgetRef const&, gui::Window&, gui::Context<MainView>&)> bring_back_popout;
 };
+
+// The page a widget of the kind takes along: the TV's, and the chart's while the web chart is the
+// renderer.
+PopoutWebView popout_web_view_of(MainView const& view, core::PanelKind kind);
 
 // What popping out the tab opens; none when the tab has no view (a dock instance the map lacks,
 // the live TV before its view exists).

@@ -22,6 +22,7 @@
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/dock_drop_target.h>
 #include <kovex/features/main_view/dock_presets_state.h>
+#include <kovex/features/main_view/popout_state.h>
 #include <kovex/features/main_view/widget_picker_state.h>
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/features/order_ticket/order_ticket.h>
@@ -149,8 +150,14 @@ struct MainView {
     std::map<core::TabId, CanvasWidget> dock_instances;
     std::map<core::TabId, std::vector<gui::Subscription>> dock_instance_observers;
     std::map<core::TabId, app::MarketDataSubscription> dock_instance_subscribers;
-    // Widgets shown in pop-out windows (none until pop-outs are built).
-    std::set<WidgetRef> popouts;
+    // Widgets shown in pop-out windows; those whose window is being opened, with the token of
+    // that opening (a bring-back meanwhile removes it, and the late window is closed); the next
+    // token.
+    std::map<WidgetRef, PopoutEntry> popouts;
+    std::map<WidgetRef, std::uint64_t> pending_popouts;
+    std::uint64_t next_popout_token { 0 };
+    // The chart shown maximized over the workspace.
+    std::optional<WidgetRef> maximized_chart;
     gui::FocusHandle focus_handle;
     // Locks taken away where no window was at hand; the next frame tells their views.
     std::vector<WidgetRef> released_locks;

@@ -1,0 +1,26 @@
+# Files of the main view's windows and title-bar pieces: the connection light and the market
+# pill, the pop-out windows, the maximized chart and the web views' placement, and the small
+# pieces beside them, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/main_view/chart_maximize.cpp
+    src/main_view/connection_indicator.cpp
+    src/main_view/connection_texts.cpp
+    src/main_view/market_status_pill.cpp
+    src/main_view/popout_view.cpp
+    src/main_view/popout_windows.cpp
+    src/main_view/web_view_state.cpp
+)
+set(KOVEX_MAIN_VIEW_WINDOWS_TESTS
+    tests/main_view/connection_indicator_test.cpp
+    tests/main_view/market_status_pill_test.cpp
+    tests/main_view/popout_windows_test.cpp
+    tests/main_view/web_view_state_test.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_WINDOWS_TESTS})
+
+# The tests draw the signed-in window of the application core's harness (see main_view.cmake).
+set_property(SOURCE ${KOVEX_MAIN_VIEW_WINDOWS_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
+set_property(SOURCE ${KOVEX_MAIN_VIEW_WINDOWS_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
+    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
+    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")
