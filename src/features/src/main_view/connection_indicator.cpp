@@ -1,6 +1,7 @@
 // The connection light and its tooltip.
 #include <kovex/features/main_view/connection_indicator.h>
 
+#include <kovex/core/log.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -108,6 +109,7 @@ void refresh_connection_indicator(ConnectionIndicator& indicator, gui::Context<C
               .overall;
     if (status == indicator.status)
         return;
+    core::logger("kovex::ui::connection")->debug("connection light: {}", conn_status_word(status));
     indicator.status = status;
     cx.notify();
 }

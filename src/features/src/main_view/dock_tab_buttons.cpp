@@ -1,6 +1,7 @@
 // The dock island's pop-out button and what its click opens.
 #include <kovex/features/main_view/dock_tab_buttons.h>
 
+#include <kovex/core/log.h>
 #include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/panel_labels.h>
@@ -58,11 +59,21 @@ gui::AnyElement render_dock_popout_button(MainView& view, std::uint64_t island, 
     bool const popped_out = view.popouts.contains(widget_ref_of_tab(shown));
     auto const id = "island-" + std::to_string(island) + "-popout";
     auto button = icon_box(gui::ElementId(id), 18, app);
-    button.cursor(gui::CursorStyle::PointingHand)
+    button.relative()
+        .cursor(gui::CursorStyle::PointingHand)
         .on_click(in_main_view<gui::ClickEvent>(cx.weak_entity(),
             [shown, popped_out, actions](MainView& v, gui::ClickEvent const&, gui::Window& w,
                 gui::Context<MainView>& vcx) { toggle_dock_tab_popout(v, shown, popped_out, actions, w, vcx); }))
-        .child(kit::square_toggle_glyph(popped_out, app));
+        .child(kit::square_toggle_glyph(popped_out, app))
+        .child(bounds_recorder([bounds = view.bounds, island, kind = shown.kind](gui::Bounds b) {
+            // Logged when it moves, for the tests that press it through the real window.
+            auto& known = bounds->popout_buttons[island];
+            if (known == b)
+                return;
+            known = b;
+            core::logger("kovex::features::main_view")
+                ->debug("dock pop-out button of {} at {:.0f},{:.0f}", panel_title(kind), b.center().x, b.center().y);
+        }));
     auto trigger = kit::tooltip_trigger_new(
         window, gui::ElementId(id), kit::text_tooltip_builder(popped_out ? "Bring back" : "Open in a window"), app);
     kit::wire_tooltip_trigger(button, trigger, app);

@@ -128,6 +128,7 @@ bool finish_popout_open(MainView& view, WidgetRef const& ref, std::uint64_t toke
     auto const kind = widget ? canvas_widget_kind(*widget) : core::PanelKind::Watchlist;
     // No widget view built so far carries a native web page, so none moves into the window.
     view.popouts[ref] = PopoutEntry { *opened, PopoutWebView::None, kind };
+    log()->debug("pop-out window opened for {}", panel_title(kind));
     cx.notify();
     return true;
 }
@@ -139,6 +140,7 @@ void bring_back_popout(MainView& view, WidgetRef const& ref, gui::Context<MainVi
     if (entry == view.popouts.end())
         return;
     auto const window = entry->second.window;
+    log()->debug("pop-out brought back: {}", panel_title(entry->second.kind));
     view.popouts.erase(entry);
     close_window_later(window, cx.app());
     cx.notify();
@@ -162,6 +164,7 @@ void popout_window_closed(MainView& view, gui::WindowId closed, gui::Context<Mai
         view.popouts.begin(), view.popouts.end(), [closed](auto const& item) { return item.second.window == closed; });
     if (entry == view.popouts.end())
         return;
+    log()->debug("pop-out window closed: {}", panel_title(entry->second.kind));
     view.popouts.erase(entry);
     cx.notify();
 }

@@ -114,6 +114,8 @@ struct WorkspaceBounds {
     // The open link menu and the chip that opened it.
     std::optional<gui::Bounds> link_menu;
     std::optional<gui::Bounds> link_chip;
+    // Each island's pop-out button.
+    std::map<std::uint64_t, gui::Bounds> popout_buttons;
 };
 
 // The painted bounds of the canvas's floating tools, last frame (window pixels): the web views
