@@ -233,10 +233,21 @@ bool MarketHub::upgrade(UpgradeRequest& request, beast::tcp_stream& stream)
 {
     if (request.target() != "/market/ws/binary" || request["X-API-Key"] != m_sandbox.options().api_key)
         return false;
+    if (std::chrono::steady_clock::now() < m_refuse_until) {
+        beast::error_code ignored;
+        stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+        stream.close();
+        return true;
+    }
     auto connection = std::make_shared<Connection>(*this, std::move(stream));
     m_connections.add(connection);
     connection->accept(std::move(request));
     return true;
+}
+
+void MarketHub::refuse_for(std::chrono::seconds duration)
+{
+    m_refuse_until = std::chrono::steady_clock::now() + duration;
 }
 
 std::size_t MarketHub::connections() const

@@ -33,6 +33,9 @@ public:
     // (a message whose last record is cut short), "malformed" (a record of a known kind too
     // short to read), "token" (a token notice of the code). Whether it is known.
     bool fault(std::string const& action, std::uint16_t code, std::string const& reason);
+    // For the next `duration`, a connection asked for is closed before its handshake, as an
+    // unreachable server's would fail.
+    void refuse_for(std::chrono::seconds duration);
     // Load: every subscribed connection gets quotes of `symbols` symbols at `rate` records a
     // second in all (zero stops it).
     void load(std::size_t symbols, std::size_t rate);
@@ -51,6 +54,7 @@ private:
     Sandbox& m_sandbox;
     boost::asio::io_context& m_io;
     ConnectionList<Connection> m_connections;
+    std::chrono::steady_clock::time_point m_refuse_until {};
     boost::asio::steady_timer m_load_timer;
     std::size_t m_load_symbols { 0 };
     std::size_t m_load_rate { 0 };

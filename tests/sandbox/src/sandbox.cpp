@@ -313,6 +313,18 @@ void Sandbox::add_control_routes()
             return bad_request("unknown action");
         return json_response(Json { { "connections", m_market.connections() } });
     });
+    // {"seconds": N}: for N seconds new market sockets are closed before their handshake.
+    m_control.add("POST", "/__sandbox/market/refuse", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const seconds = body->value("seconds", 0);
+        if (seconds < 0 || seconds > 600)
+            return bad_request("seconds from 0 to 600");
+        m_market.refuse_for(std::chrono::seconds(seconds));
+        return json_response(Json { { "connections", m_market.connections() } });
+    });
     // {"symbols": N, "rate": records a second; 0 stops}
     m_control.add("POST", "/__sandbox/market/load", [this](Request& request) {
         Response error;
