@@ -19,8 +19,6 @@ set(KOVEX_MAIN_VIEW_WINDOWS_TESTS
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_WINDOWS_TESTS})
 
 # The tests draw the signed-in window of the application core's harness (see main_view.cmake).
-set_property(SOURCE ${KOVEX_MAIN_VIEW_WINDOWS_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
-    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/libs/kovex-ui-kit/tests")
-set_property(SOURCE ${KOVEX_MAIN_VIEW_WINDOWS_TESTS} APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_INTER_FONT_DIR=\"${KOVEX_INTER_DIR}\"" "KOVEX_ASSETS_DIR=\"${PROJECT_SOURCE_DIR}/assets\""
-    "KOVEX_KIT_SNAPSHOT_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/tests/main_view\"")
+kovex_features_view_tests(SNAPSHOTS tests/main_view
+    SOURCES ${KOVEX_MAIN_VIEW_WINDOWS_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")
