@@ -5,6 +5,8 @@
 
 #include "layout_engine.h"
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace gui::layout_detail {
@@ -14,30 +16,50 @@ namespace {
 // Fractions are kept within this bound, as lengths are within kLargest.
 constexpr float kLargestFraction = 1e4f;
 
-LayoutLength sanitized(LayoutLength length, LayoutLength if_invalid)
+// Sanitizing works on the node's own copy of the style, field by field, and writes only a field
+// that needs it: styles are nearly always valid already, and rewriting whole records to read
+// them back at once stalls on every node.
+void sanitize(LayoutLength& length, LayoutLength if_invalid, float largest)
 {
     switch (length.kind) {
     case LayoutLength::Kind::Pixels:
-        if (std::isnan(length.value))
-            return if_invalid;
-        return LayoutLength::pixels(std::clamp(length.value, -kLargest, kLargest));
     case LayoutLength::Kind::Fraction:
         if (std::isnan(length.value))
-            return if_invalid;
-        return LayoutLength::fraction(std::clamp(length.value, -kLargestFraction, kLargestFraction));
-    default: return LayoutLength::automatic();
+            length = if_invalid;
+        else if (length.value < -largest || length.value > largest)
+            length.value = std::clamp(length.value, -largest, largest);
+        return;
+    default:
+        // Any other kind is auto, whose value is zero.
+        if (length.kind != LayoutLength::Kind::Auto || std::bit_cast<std::uint32_t>(length.value) != 0)
+            length = LayoutLength::automatic();
     }
 }
 
-Edges<LayoutLength> sanitized(Edges<LayoutLength> edges, LayoutLength if_invalid)
+void sanitize(LayoutLength& length, LayoutLength if_invalid)
 {
-    return { sanitized(edges.top, if_invalid), sanitized(edges.right, if_invalid), sanitized(edges.bottom, if_invalid),
-        sanitized(edges.left, if_invalid) };
+    sanitize(length, if_invalid, length.kind == LayoutLength::Kind::Fraction ? kLargestFraction : kLargest);
 }
 
-Size<LayoutLength> sanitized(Size<LayoutLength> size, LayoutLength if_invalid)
+void sanitize(Edges<LayoutLength>& edges, LayoutLength if_invalid)
 {
-    return { sanitized(size.width, if_invalid), sanitized(size.height, if_invalid) };
+    sanitize(edges.top, if_invalid);
+    sanitize(edges.right, if_invalid);
+    sanitize(edges.bottom, if_invalid);
+    sanitize(edges.left, if_invalid);
+}
+
+void sanitize(Size<LayoutLength>& size, LayoutLength if_invalid)
+{
+    sanitize(size.width, if_invalid);
+    sanitize(size.height, if_invalid);
+}
+
+// Sets `value` to `wanted` unless it holds exactly that already.
+void keep(float& value, float wanted)
+{
+    if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(wanted))
+        value = wanted;
 }
 
 bool uses_parent_size(LayoutStyle const& style)
@@ -51,22 +73,24 @@ void sanitize(LayoutStyle& style)
 {
     auto const zero = LayoutLength::pixels(0);
     auto const automatic = LayoutLength::automatic();
-    style.inset = sanitized(style.inset, automatic);
-    style.size = sanitized(style.size, automatic);
-    style.min_size = sanitized(style.min_size, automatic);
-    style.max_size = sanitized(style.max_size, automatic);
-    style.margin = sanitized(style.margin, zero);
-    style.padding = sanitized(style.padding, zero);
-    style.gap = sanitized(style.gap, zero);
-    style.flex_basis = sanitized(style.flex_basis, automatic);
-    style.border = { non_negative(style.border.top), non_negative(style.border.right),
-        non_negative(style.border.bottom), non_negative(style.border.left) };
+    sanitize(style.inset, automatic);
+    sanitize(style.size, automatic);
+    sanitize(style.min_size, automatic);
+    sanitize(style.max_size, automatic);
+    sanitize(style.margin, zero);
+    sanitize(style.padding, zero);
+    sanitize(style.gap, zero);
+    sanitize(style.flex_basis, automatic);
+    keep(style.border.top, non_negative(style.border.top));
+    keep(style.border.right, non_negative(style.border.right));
+    keep(style.border.bottom, non_negative(style.border.bottom));
+    keep(style.border.left, non_negative(style.border.left));
     if (style.aspect_ratio && !(std::isfinite(*style.aspect_ratio) && *style.aspect_ratio > 0))
         style.aspect_ratio.reset();
     if (style.aspect_ratio)
         style.aspect_ratio = std::clamp(*style.aspect_ratio, 1e-4f, 1e4f);
-    style.flex_grow = std::min(non_negative(style.flex_grow), 1e6f);
-    style.flex_shrink = std::min(non_negative(style.flex_shrink), 1e6f);
+    keep(style.flex_grow, std::min(non_negative(style.flex_grow), 1e6f));
+    keep(style.flex_shrink, std::min(non_negative(style.flex_shrink), 1e6f));
 }
 
 AvailableSpace sanitized(AvailableSpace space)
