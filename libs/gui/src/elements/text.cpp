@@ -143,8 +143,10 @@ struct Text::State {
 };
 
 Text::Text(std::string text)
-    // From the element pool: a frame makes a state for every text it shows.
-    : m_state(std::allocate_shared<State>(std::pmr::polymorphic_allocator<State>(&detail::element_memory())))
+    // From the element pool: a frame makes a state for every text it shows. Default-initialised
+    // (every member has its own initialiser), so that the state is not zeroed first.
+    : m_state(
+        std::allocate_shared_for_overwrite<State>(std::pmr::polymorphic_allocator<State>(&detail::element_memory())))
 {
     m_state->text = std::move(text);
 }
