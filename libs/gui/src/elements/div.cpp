@@ -9,18 +9,29 @@
 #include <limits>
 #include <memory>
 #include <memory_resource>
+#include <type_traits>
 
 namespace gui {
 
 namespace {
 
 // A listener the frame keeps, from the element pool: every frame makes one for each listener
-// of each element drawn, and frees them on this thread when the frame is replaced.
+// of each element drawn, and frees them on this thread when the frame is replaced. The captures
+// share the listener's block, and the function holds only a pointer to them, which it keeps
+// without an allocation of its own.
 template<typename F>
 std::shared_ptr<MouseListener const> frame_listener(F&& listener)
 {
-    return std::allocate_shared<MouseListener const>(
-        std::pmr::polymorphic_allocator<MouseListener>(&detail::element_memory()), std::forward<F>(listener));
+    struct Held {
+        std::decay_t<F> call;
+        MouseListener listener;
+    };
+    auto held = std::allocate_shared<Held>(
+        std::pmr::polymorphic_allocator<Held>(&detail::element_memory()), std::forward<F>(listener), MouseListener {});
+    held->listener = [call = &held->call](MouseEvent const& event, DispatchPhase phase, Window& window, App& app) {
+        (*call)(event, phase, window, app);
+    };
+    return { held, &held->listener };
 }
 
 } // namespace
