@@ -1,6 +1,7 @@
 # Files of the main view's order ticket host, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/ticket_host.cpp
+    src/main_view/widget_ticket_intents.cpp
 )
 set(KOVEX_TICKET_HOST_TESTS tests/main_view/ticket_host_test.cpp tests/order_ticket/ticket_window_test.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_TICKET_HOST_TESTS})

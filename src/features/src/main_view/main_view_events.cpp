@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
+#include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
@@ -34,6 +35,16 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
         = std::get_if<gui::Entity<watchlist::WatchlistView>>(&view.primaries.at(core::PanelKind::Watchlist)))
         view.subscriptions.push_back(
             follow_watchlist_symbol(*list, widget_ref::Primary { core::PanelKind::Watchlist }, cx));
+    if (auto const* positions
+        = std::get_if<gui::Entity<positions::PositionsView>>(&view.primaries.at(core::PanelKind::Positions)))
+        view.subscriptions.push_back(follow_positions_intents(*positions, cx));
+    if (auto const* blotter
+        = std::get_if<gui::Entity<order_history::OrderHistoryView>>(&view.primaries.at(core::PanelKind::OrderHistory)))
+        view.subscriptions.push_back(follow_order_history_intents(*blotter, cx));
+    if (auto const* tape
+        = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&view.primaries.at(core::PanelKind::TimeSales)))
+        view.subscriptions.push_back(
+            follow_time_sales_symbol(*tape, widget_ref::Primary { core::PanelKind::TimeSales }, cx));
 }
 
 void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Context<MainView>& cx)

@@ -5,6 +5,7 @@
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/storage/stores.h>
 
 namespace kovex::features {
@@ -99,6 +100,8 @@ gui::Subscription follow_time_sales_symbol(
             gui::Context<MainView>& vcx) {
             if (auto const* chosen = std::get_if<time_and_sales::TimeSalesSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
+                route_ticket_intent(view, *order, vcx);
         });
 }
 
@@ -120,13 +123,17 @@ CreatedWidget new_canvas_widget(
         attach_workspace_news_search(news, view.net, window, app);
         created.widget = std::move(news);
     } else if (kind == core::PanelKind::Positions) {
-        created.widget = new_positions_widget(view, created.subscriber, app);
+        auto positions = new_positions_widget(view, created.subscriber, app);
+        created.observers.push_back(follow_positions_intents(positions, cx));
+        created.widget = std::move(positions);
     } else if (kind == core::PanelKind::Watchlist) {
         auto list = new_watchlist_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_watchlist_symbol(list, ref, cx));
         created.widget = std::move(list);
     } else if (kind == core::PanelKind::OrderHistory) {
-        created.widget = new_order_history_widget(view, window, app);
+        auto blotter = new_order_history_widget(view, window, app);
+        created.observers.push_back(follow_order_history_intents(blotter, cx));
+        created.widget = std::move(blotter);
     } else if (kind == core::PanelKind::TimeSales && !std::holds_alternative<widget_ref::Canvas>(ref)) {
         // A canvas window's tape stays pending: its title-bar search card is the main view's.
         auto tape = new_time_sales_widget(view, created.subscriber, window, app);

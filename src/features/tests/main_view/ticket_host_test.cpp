@@ -1,10 +1,12 @@
 // The main view's order ticket: a watchlist row's Buy stages it and shows it docked in the
 // sidebar, the toggles hide and show it, sign-out closes it, order answers reach it, and the
-// shown flags follow where it is.
+// shown flags follow where it is; the positions', blotter's and tape's requests reach it too.
 #include "workspace_harness.h"
 
 #include <kovex/features/main_view/ticket_host.h>
+#include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/features/order_ticket/order_ticket.h>
+#include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,71 @@ TEST(TicketHost, TheFloatingToggleOnlyFlipsThePreferenceWhereThereIsNoTicketWind
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_ticket_floating(v, cx); });
     EXPECT_EQ(storage::prefs_ticket_floating(w.files->prefs_store()), before) << "no floating host on this platform";
     EXPECT_TRUE(order_ticket::ticket_docked_and_shown(w.app()));
+}
+
+template<typename View, typename Event>
+void emit_from_primary(Workspace& w, core::PanelKind kind, Event event)
+{
+    auto const* widget = std::get_if<gui::Entity<View>>(&w.view().primaries.at(kind));
+    ASSERT_TRUE(widget);
+    widget->update(w.app(), [&](View&, gui::Context<View>& cx) { cx.emit(std::move(event)); });
+    w.redraw();
+}
+
+TEST(TicketHost, ThePositionsBlotterAndTapeRequestsStageTheTicket)
+{
+    Workspace w;
+    w.sign_in();
+    emit_from_primary<positions::PositionsView>(w, core::PanelKind::Positions,
+        positions::PositionsTicketIntent { positions::StageOrder { 12.5, "MSFT", 30, core::OrderSide::Sell } });
+    ASSERT_TRUE(w.view().ticket_open);
+    EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "MSFT");
+    EXPECT_EQ(w.view().ticket->read(w.app()).side, core::OrderSide::Sell);
+
+    emit_from_primary<time_and_sales::TimeSalesView>(w, core::PanelKind::TimeSales,
+        time_and_sales::TimeSalesEvent {
+            order_ticket::TicketIntent { order_ticket::intent::StageOrder { "AAPL", core::OrderSide::Buy, 10.0 } } });
+    EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "AAPL");
+    EXPECT_EQ(w.view().ticket->read(w.app()).side, core::OrderSide::Buy);
+
+    emit_from_primary<order_history::OrderHistoryView>(w, core::PanelKind::OrderHistory,
+        order_ticket::TicketIntent { order_ticket::intent::StageOrder { "TSLA", core::OrderSide::Sell } });
+    EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "TSLA");
+}
+
+TEST(TicketIntentOf, AClosedPositionsLegsSellLongsAndBuyBackShortsAndTheOrderTakesTheirSharedSide)
+{
+    auto leg = [](std::string symbol, bool is_long, bool put) {
+        return core::ClosingLeg { std::move(symbol), "2024-06-21", "AAPL 150C 2024-06-21", 150, 2, is_long, put };
+    };
+    struct Case {
+        std::vector<core::ClosingLeg> legs;
+        bool has_long_leg;
+        core::OrderSide side;
+    };
+    for (auto const& c : std::vector<Case> {
+             { { leg("AAPL240621C00150000", true, false), leg("AAPL240621P00150000", true, true) }, true,
+                 core::OrderSide::Sell },
+             { { leg("AAPL240621C00150000", false, false) }, false, core::OrderSide::Buy },
+             { { leg("AAPL240621C00150000", true, false), leg("AAPL240621C00160000", false, false) }, true,
+                 core::OrderSide::Sell },
+         }) {
+        auto const intent = ticket_intent_of(positions::StageLegs { "AAPL", c.legs, 3, c.has_long_leg });
+        auto const* staged = std::get_if<order_ticket::intent::StageLegs>(&intent);
+        ASSERT_TRUE(staged);
+        EXPECT_EQ(staged->underlying, "AAPL");
+        EXPECT_EQ(staged->quantity, 3);
+        EXPECT_EQ(staged->side, c.side);
+        ASSERT_EQ(staged->legs.size(), c.legs.size());
+        for (std::size_t i = 0; i < c.legs.size(); ++i) {
+            EXPECT_EQ(staged->legs[i].symbol, c.legs[i].symbol);
+            EXPECT_EQ(staged->legs[i].ratio, 2u);
+            EXPECT_EQ(staged->legs[i].side, c.legs[i].is_long ? core::OrderSide::Sell : core::OrderSide::Buy);
+            EXPECT_EQ(staged->legs[i].right, c.legs[i].put ? core::PutCall::Put : core::PutCall::Call);
+        }
+    }
+    auto const protect = ticket_intent_of(positions::Protect { 150, "AAPL", 100, true });
+    EXPECT_EQ(protect, (order_ticket::TicketIntent { order_ticket::intent::Protect { "AAPL" } }));
 }
 
 } // namespace
