@@ -4,5 +4,5 @@
 
 int main()
 {
-    return kovex::app::start_program(kovex::features::feature_view_factories());
+    return kovex::app::start_program(kovex::features::feature_view_factories(), kovex::features::feature_widget_keys());
 }

@@ -49,6 +49,12 @@ struct QuietNetwork {
     QuietNetwork() { commands.sender.release(); }
 };
 
+// An action of a widget's own, registered through the set-up's hook.
+struct WidgetAction {
+    static constexpr std::string_view name = "widget::Act";
+    bool operator==(WidgetAction const&) const = default;
+};
+
 SetupOptions recorded_setup(Trace& trace, QuietNetwork& network, core::Clock const& clock)
 {
     SetupOptions options;
@@ -62,6 +68,10 @@ SetupOptions recorded_setup(Trace& trace, QuietNetwork& network, core::Clock con
     };
     options.app_state.start_network = [&network] { return network.handle; };
     options.hooks.build_app_menus = [&trace](gui::App&) { trace.emplace_back("hook: menus"); };
+    options.hooks.register_widget_actions = [&trace](gui::ActionRegistry& registry) {
+        trace.emplace_back("hook: widget actions");
+        registry.add<WidgetAction>();
+    };
     options.hooks.default_bindings = [&trace] {
         trace.emplace_back("hook: default bindings");
         return std::vector<gui::KeyBinding> {};
@@ -110,10 +120,10 @@ TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize
     EXPECT_TRUE(test.app().windows().empty()) << "the window opens from its own task";
     test.run_until_parked();
 
-    Trace const expected { "actions", "kit keys", "motion", "menu dismissal", "fonts", "config", "classic themes",
-        "theme", "menus", "hook: menus", "default bindings", "hook: default bindings", "order ticket bindings",
-        "order entry bindings", "handlers", "updater", "hook: updater", "process values", "documentation",
-        "window observer", "main window" };
+    Trace const expected { "actions", "hook: widget actions", "kit keys", "motion", "menu dismissal", "fonts", "config",
+        "classic themes", "theme", "menus", "hook: menus", "default bindings", "hook: default bindings",
+        "order ticket bindings", "order entry bindings", "handlers", "updater", "hook: updater", "process values",
+        "documentation", "window observer", "main window" };
     EXPECT_EQ(trace, expected);
     EXPECT_EQ(theme_before_window, kit::ThemePreset::Light);
 
@@ -128,6 +138,7 @@ TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize
     EXPECT_EQ(native->title, "");
 
     EXPECT_TRUE(test.app().actions().contains("kovex::ToggleAiChat"));
+    EXPECT_TRUE(test.app().actions().contains(WidgetAction::name)) << "a widget's own action";
     EXPECT_FALSE(test.app().actions().contains("kovex::toggleaichat"));
 }
 

@@ -1,10 +1,11 @@
-// The program's views, gathered for the application state.
+// The program's views and its widgets' keys, gathered for the application state and the set-up.
 #include <kovex/features/feature_views.h>
 #include <kovex/features/login/login_view_port.h>
 #include <kovex/features/main_view/connection_indicator.h>
 #include <kovex/features/main_view/main_view_port.h>
 #include <kovex/features/main_view/market_status_pill.h>
 #include <kovex/features/main_view/symbol_search_view.h>
+#include <kovex/features/order_entry/entry_keys.h>
 
 #include <kovex/app/program/process_values.h>
 
@@ -57,6 +58,11 @@ app::AppViewFactories feature_view_factories()
             state.market_store, [clock] { return clock->now(); }, app));
     };
     return views;
+}
+
+app::WidgetKeys feature_widget_keys()
+{
+    return { order_entry::register_order_entry_actions, order_entry::register_order_entry_key_bindings };
 }
 
 } // namespace kovex::features

@@ -81,6 +81,8 @@ void setup_application(gui::App& app, SetupOptions options)
     // stores (theme.txt's folder, the appearance preferences) from the start.
     step("actions");
     register_app_actions(app.actions());
+    if (options.hooks.register_widget_actions)
+        options.hooks.register_widget_actions(app.actions());
     if (auto* stores = options.stores)
         kit::set_kit_stores(app,
             kit::KitStores { &stores->prefs_store(), &stores->sync_channel(), [] { return storage::config_dir(); } });

@@ -91,7 +91,7 @@ int run_program(ProgramOptions options)
     return code;
 }
 
-int start_program(AppViewFactories views)
+int start_program(AppViewFactories views, WidgetKeys keys)
 {
     start_instant();
     tune_heap();
@@ -100,6 +100,8 @@ int start_program(AppViewFactories views)
     options.setup.hooks.build_app_menus = set_app_menus;
     options.setup.hooks.default_bindings = default_key_bindings;
     options.setup.hooks.order_ticket_bindings = order_ticket_focus_bindings;
+    options.setup.hooks.register_widget_actions = std::move(keys.register_actions);
+    options.setup.hooks.order_entry_bindings = std::move(keys.order_entry_bindings);
     options.setup.hooks.new_updater
         = [](storage::Config const& config, gui::App& app) { install_updater(config, app, program_updater_build()); };
     options.setup.hooks.check_for_updates = on_check_for_updates;

@@ -26,6 +26,8 @@ class SingleInstance;
 struct SetupHooks {
     // Hands the application menus to the framework.
     std::function<void(gui::App&)> build_app_menus;
+    // Registers the widgets' own actions beside the program's, before any binding names one.
+    std::function<void(gui::ActionRegistry&)> register_widget_actions;
     std::function<std::vector<gui::KeyBinding>()> default_bindings;
     std::function<std::vector<gui::KeyBinding>()> order_ticket_bindings;
     std::function<std::vector<gui::KeyBinding>()> order_entry_bindings;

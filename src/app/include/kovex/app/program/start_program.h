@@ -41,6 +41,12 @@ struct ProgramOptions {
 int run_program(ProgramOptions options);
 
 // `run_program` with everything the real program uses, and the views the program shows.
-int start_program(AppViewFactories views = {});
+// The widgets' own actions and key bindings, which the program registers with its own.
+struct WidgetKeys {
+    std::function<void(gui::ActionRegistry&)> register_actions;
+    std::function<std::vector<gui::KeyBinding>()> order_entry_bindings;
+};
+
+int start_program(AppViewFactories views = {}, WidgetKeys keys = {});
 
 } // namespace kovex::app
