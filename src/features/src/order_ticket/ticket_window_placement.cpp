@@ -58,7 +58,8 @@ PlacedTicketWindow place_ticket_window(PlacementInput const& input)
     ScreenRect const area = display ? display->visible : ScreenRect { 0, 0, 1440, 900 };
     float const rx = area.x + area.width;
     float const ry = area.y + area.height;
-    float w = remembered_w.value_or(ticket_window_min_width);
+    // A remembered size never runs off the display, in either direction.
+    float w = std::min(remembered_w.value_or(ticket_window_min_width), area.width);
     float h = std::min(remembered_h.value_or(640.0f), area.height);
     auto const clamp = [&](float x, float y) {
         return std::pair { std::max(std::min(x, rx - w), area.x), std::max(std::min(y, ry - h), area.y) };

@@ -30,7 +30,7 @@ TEST(TicketWindowPlacement, FollowsTheWorkedCases)
         char const* what;
     };
     MainWindowPlace const main { 7, { 100, 50, 1600, 900 } };
-    std::array<Case, 6> const cases { {
+    std::array<Case, 7> const cases { {
         { { { desktop }, std::nullopt, std::nullopt, main }, { 880, 106, 340, 640 }, "beside the main window" },
         { { { desktop }, std::nullopt, PlacementAnchor { 7, 1800, 500 }, main }, { 1436, 400, 340, 640 },
             "left of the pointer, clamped" },
@@ -39,6 +39,9 @@ TEST(TicketWindowPlacement, FollowsTheWorkedCases)
         { { { DisplayArea { 7, { 0, 0, 1000, 600 }, true } }, TicketPlacement { 7, { 0, 0, 400, 700 } }, std::nullopt,
               main },
             { 0, 0, 400, 600 }, "a remembered 700 on a 600-high area comes back as 600" },
+        { { { DisplayArea { 7, { 0, 0, 1000, 600 }, true } }, TicketPlacement { 7, { 100, 0, 1200, 500 } },
+              std::nullopt, main },
+            { 0, 0, 1000, 500 }, "a remembered 1200 on a 1000-wide area comes back as 1000" },
         { { { desktop }, TicketPlacement { 99, { 300, 200, 360, 300 } }, std::nullopt, main }, { 880, 106, 340, 640 },
             "a remembered display that has gone is ignored" },
         { { {}, std::nullopt, std::nullopt, std::nullopt }, { 550, 130, 340, 640 }, "no display: 1440 x 900 at 0, 0" },
