@@ -107,7 +107,8 @@ TEST(TicketHost, ThePositionsBlotterAndTapeRequestsStageTheTicket)
     Workspace w;
     w.sign_in();
     emit_from_primary<positions::PositionsView>(w, core::PanelKind::Positions,
-        positions::PositionsTicketIntent { positions::StageOrder { 12.5, "MSFT", 30, core::OrderSide::Sell } });
+        positions::PositionsTicketIntent {
+            positions::StageOrder { 12.5, "MSFT", 30, core::OrderSide::Sell, std::nullopt, std::nullopt } });
     ASSERT_TRUE(w.view().ticket_open);
     EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "MSFT");
     EXPECT_EQ(w.view().ticket->read(w.app()).side, core::OrderSide::Sell);
