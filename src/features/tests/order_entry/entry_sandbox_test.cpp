@@ -4,6 +4,7 @@
 #include <kovex/features/order_entry/entry_sending.h>
 #include <kovex/features/order_entry/entry_view.h>
 
+#include "../shared/order_answer_routing.h"
 #include "sandbox_app.h"
 
 #include <kovex/app/stores/orders_store.h>
@@ -27,25 +28,8 @@ using app::testing::SandboxApp;
 // The demo account does not hold it, so its orders are the test's alone.
 constexpr char const* symbol = "QQQN";
 
-// The main view's one duty here: the order answers go to the order entry.
-class RoutingMainView final : public app::MainViewPort {
-public:
-    std::function<void(gui::App&, net::NetEvent const&)> route;
-    void route_order_result(gui::App& app, net::NetEvent const& answer) override
-    {
-        if (route)
-            route(app, answer);
-    }
-};
-
-std::size_t orders_posted(sandbox::Running& sandbox)
-{
-    std::size_t count = 0;
-    for (auto const& request : sandbox.get("/__sandbox/received").json())
-        if (request["method"] == "POST" && request["path"] == "/v1/orders")
-            ++count;
-    return count;
-}
+using features::testing::orders_posted;
+using features::testing::RoutingMainView;
 
 TEST(EntrySandbox, ABlastAllOfThreeRowsPlacesThreeOrdersOnceEach)
 {

@@ -3,6 +3,7 @@
 // socket; with its answer lost and the account link cut while it is out, it is still sent once.
 #include <kovex/features/order_ticket/order_ticket.h>
 
+#include "../shared/order_answer_routing.h"
 #include "cutting_proxy.h"
 #include "sandbox_app.h"
 
@@ -27,25 +28,8 @@ using app::testing::SandboxApp;
 // The demo account does not hold it, so its orders are the test's alone.
 constexpr char const* symbol = "QQQN";
 
-// The main view's one duty here: the order answers go to the ticket.
-class RoutingMainView final : public app::MainViewPort {
-public:
-    std::function<void(gui::App&, net::NetEvent const&)> route;
-    void route_order_result(gui::App& app, net::NetEvent const& answer) override
-    {
-        if (route)
-            route(app, answer);
-    }
-};
-
-std::size_t orders_posted(sandbox::Running& sandbox)
-{
-    std::size_t count = 0;
-    for (auto const& request : sandbox.get("/__sandbox/received").json())
-        if (request["method"] == "POST" && request["path"] == "/v1/orders")
-            ++count;
-    return count;
-}
+using features::testing::orders_posted;
+using features::testing::RoutingMainView;
 
 std::vector<core::OrderRecord> orders_of(app::OrdersStore const& store)
 {
