@@ -71,7 +71,7 @@ void PrefsStore::install_if_absent_locked()
         m_unreadable_file = path;
 }
 
-void PrefsStore::update_with(std::function<void(Prefs&)> const& operation)
+void PrefsStore::update_with(std::function<void(Prefs&)> const& operation, bool save)
 {
     std::unique_lock const hold(m_lock);
     install_if_absent_locked();
@@ -83,8 +83,25 @@ void PrefsStore::update_with(std::function<void(Prefs&)> const& operation)
         *m_prefs = std::move(before);
         throw;
     }
-    if (!prefs_equal(before, *m_prefs))
+    if (prefs_equal(before, *m_prefs))
+        return;
+    if (save)
         save_locked();
+    else
+        m_unsaved = true;
+}
+
+void PrefsStore::save_pending()
+{
+    std::unique_lock const hold(m_lock);
+    if (m_unsaved && m_prefs)
+        save_locked();
+}
+
+bool PrefsStore::has_unsaved_change()
+{
+    std::shared_lock const hold(m_lock);
+    return m_unsaved;
 }
 
 Result<void> PrefsStore::apply_synced(Json const& document)
@@ -100,6 +117,7 @@ Result<void> PrefsStore::apply_synced(Json const& document)
 
 void PrefsStore::save_locked()
 {
+    m_unsaved = false;
     // The file that failed to load is copied aside before anything replaces it; when the copy
     // cannot be made the file is left as it is and the change lives in memory only (the next
     // save tries again).

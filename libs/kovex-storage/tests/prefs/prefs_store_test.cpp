@@ -360,3 +360,40 @@ TEST(PrefsStore, EqualityComparesUnknownMembersAsAMapAndNaNNeverEqual)
 
 } // namespace
 } // namespace kovex::storage
+
+namespace kovex::storage {
+namespace {
+
+TEST(PrefsStore, AnUnsavedChangeIsReadAtOnceAndWrittenOnceWhenSaved)
+{
+    StoreFixture fixture;
+    fixture.store.update_unsaved([](Prefs& prefs) { prefs.orders.quantity = 1; });
+    EXPECT_FALSE(fixture.store.has_unsaved_change());
+    fixture.store.update_unsaved([](Prefs& prefs) { prefs.orders.quantity = 15; });
+    EXPECT_EQ(fixture.record().orders.quantity, 15);
+    EXPECT_TRUE(fixture.store.has_unsaved_change());
+    EXPECT_FALSE(fs::exists(fixture.file));
+    EXPECT_EQ(fixture.notices, 0);
+
+    fixture.store.save_pending();
+    EXPECT_FALSE(fixture.store.has_unsaved_change());
+    EXPECT_EQ(nlohmann::json::parse(file_text(fixture.file))["orders"]["quantity"], 15);
+    EXPECT_EQ(fixture.notices, 1);
+    // Nothing is waiting: a second save writes nothing.
+    fixture.store.save_pending();
+    EXPECT_EQ(fixture.notices, 1);
+}
+
+TEST(PrefsStore, AnOrdinaryChangeAlsoWritesTheUnsavedOne)
+{
+    StoreFixture fixture;
+    fixture.store.update_unsaved([](Prefs& prefs) { prefs.orders.quantity = 7; });
+    fixture.store.update([](Prefs& prefs) { prefs.quit_on_close = true; });
+    EXPECT_FALSE(fixture.store.has_unsaved_change());
+    EXPECT_EQ(fixture.notices, 1);
+    auto const written = nlohmann::json::parse(file_text(fixture.file));
+    EXPECT_EQ(written["orders"]["quantity"], 7);
+}
+
+} // namespace
+} // namespace kovex::storage

@@ -54,6 +54,14 @@ public:
     template<typename Operation>
     void update(Operation&& operation);
 
+    // Like update, but a change stays in memory only until the next save or save_pending: for
+    // a value the user is still typing, which every reader sees at once but the file only once.
+    template<typename Operation>
+    void update_unsaved(Operation&& operation);
+    // Saves the record when a change kept by update_unsaved is still unsaved; nothing otherwise.
+    void save_pending();
+    bool has_unsaved_change();
+
     // Replaces the record by the one read from `document`, keeping the local key-binding
     // overrides, and saves even when nothing changed. Fails with the reading error when the
     // document cannot be read; the store then stays as it was.
@@ -61,7 +69,7 @@ public:
 
 private:
     void read_with(std::function<void(Prefs const&)> const& operation);
-    void update_with(std::function<void(Prefs&)> const& operation);
+    void update_with(std::function<void(Prefs&)> const& operation, bool save);
     void install_if_absent_locked();
     void save_locked();
 
@@ -70,6 +78,8 @@ private:
     std::unique_ptr<Prefs> m_prefs;
     // The file that failed to load; a copy of it is kept beside it before the first save over it.
     std::optional<std::filesystem::path> m_unreadable_file;
+    // A change made by update_unsaved that no save has written yet.
+    bool m_unsaved { false };
 };
 
 // The store's operations under their own names, the store last (the program's is in Stores).
@@ -103,7 +113,13 @@ auto PrefsStore::read(Operation&& operation) -> std::invoke_result_t<Operation&,
 template<typename Operation>
 void PrefsStore::update(Operation&& operation)
 {
-    update_with([&](Prefs& prefs) { operation(prefs); });
+    update_with([&](Prefs& prefs) { operation(prefs); }, true);
+}
+
+template<typename Operation>
+void PrefsStore::update_unsaved(Operation&& operation)
+{
+    update_with([&](Prefs& prefs) { operation(prefs); }, false);
 }
 
 } // namespace kovex::storage
