@@ -134,6 +134,19 @@ std::string unicode_lower(std::string_view text)
     return case_mapped(text, ucasemap_utf8ToLower, 'A', 'a');
 }
 
+std::optional<std::string> first_alphanumeric(std::string_view text)
+{
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        std::size_t next = offset;
+        auto const c = char_at(text, offset, next);
+        if (c >= 0 && u_isalnum(c))
+            return std::string(text.substr(offset, next - offset));
+        offset = next;
+    }
+    return std::nullopt;
+}
+
 std::string ascii_lower(std::string_view text)
 {
     return ascii_mapped(text, 'A', 'a');

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +129,19 @@ TEST(UnicodeUpper, MapsFullUnicodeCaseAndMayLengthen)
         "STRASSE");
     EXPECT_EQ(unicode_upper("\xC3\xA9t\xC3\xA9"), "\xC3\x89T\xC3\x89");
     EXPECT_EQ(unicode_upper(""), "");
+}
+
+TEST(FirstAlphanumeric, SkipsWhatIsNeitherLetterNorDigit)
+{
+    for (auto const& [text, first] : std::to_array<std::pair<std::string_view, std::optional<std::string>>>({
+             { "_x@y", "x" },
+             { "\xC3\x9F", "\xC3\x9F" },
+             { "--7", "7" },
+             { "...", std::nullopt },
+             { "", std::nullopt },
+             { "\xFF\xE6\x97\xA5", "\xE6\x97\xA5" },
+         }))
+        EXPECT_EQ(first_alphanumeric(text), first) << text;
 }
 
 TEST(UnicodeLower, MapsFullUnicodeCaseAndMayLengthen)

@@ -21,6 +21,9 @@ std::string unicode_upper(std::string_view text);
 // Full Unicode lower-casing ("İ" gains a combining dot); ASCII lower-casing when ICU cannot.
 std::string unicode_lower(std::string_view text);
 
+// The first character that is alphabetic or numeric in the Unicode sense, as its UTF-8 bytes;
+// none when the text holds no such character.
+std::optional<std::string> first_alphanumeric(std::string_view text);
 std::string ascii_upper(std::string_view text);
 std::string ascii_lower(std::string_view text);
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
