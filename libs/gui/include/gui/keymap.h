@@ -55,11 +55,14 @@ public:
     // Where it holds: the deepest context one of its terms that are not negated matched there
     // (-1 when only negated terms); nothing when it does not hold.
     std::optional<int> depth(std::span<KeyContext const> path) const;
+    // The text it was parsed from, as given.
+    std::string_view text() const { return m_text; }
 
     struct Node;
 
 private:
     std::shared_ptr<Node const> m_root;
+    std::string m_text;
 };
 
 struct KeyBindingError {
@@ -96,6 +99,8 @@ public:
     // tooltips; one disabled by a `NoAction` binding above it does not count.
     KeyBinding const* binding_for(AnyAction const& action, std::span<KeyContext const> path) const;
     std::size_t size() const { return m_bindings.size(); }
+    // Every binding, in the order added (the settings page looks for keys already taken).
+    std::span<KeyBinding const> bindings() const { return m_bindings; }
 
 private:
     struct KeyHash {

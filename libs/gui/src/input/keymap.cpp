@@ -225,6 +225,7 @@ std::variant<KeyContextPredicate, KeyContextError> KeyContextPredicate::parse(st
         return *error;
     KeyContextPredicate predicate;
     predicate.m_root = std::get<std::shared_ptr<Node const>>(std::move(parsed));
+    predicate.m_text = std::string(text);
     return predicate;
 }
 
