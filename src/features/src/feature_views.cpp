@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/market_status_pill.h>
 #include <kovex/features/main_view/symbol_search_view.h>
 #include <kovex/features/order_entry/entry_keys.h>
+#include <kovex/features/settings/settings_view_port.h>
 
 #include <kovex/app/program/process_values.h>
 
@@ -56,6 +57,16 @@ app::AppViewFactories feature_view_factories()
         auto const* clock = state.clock;
         return std::make_shared<MarketStatusPillHolder>(market_status_pill_new(
             state.market_store, [clock] { return clock->now(); }, app));
+    };
+    // The settings page of the same window, over the program's preferences and balances.
+    views.settings_view = [](app::AppState const& state, gui::App& app) -> std::shared_ptr<app::SettingsViewPort> {
+        auto const windows = app.windows();
+        if (windows.empty() || !state.stores)
+            return nullptr;
+        settings::SettingsServices services { &state.stores->prefs_store(), &state.stores->sync_channel(),
+            state.balance_store };
+        return std::make_shared<settings::SettingsViewHolder>(
+            settings::new_settings_view(std::move(services), *windows.back(), app));
     };
     return views;
 }

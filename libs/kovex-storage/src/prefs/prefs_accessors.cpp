@@ -219,14 +219,28 @@ void set_ticket_pinned(bool pinned, PrefsStore& store)
     store.update([&](Prefs& prefs) { prefs.ticket.pinned = pinned; });
 }
 
-void set_order_defaults(OrderDefaults defaults, PrefsStore& store)
+namespace {
+
+// NaN never compares equal: it would make every later update rewrite the file.
+OrderDefaults finite_order_defaults(OrderDefaults defaults)
 {
-    // NaN never compares equal: it would make every later update rewrite the file.
     if (!std::isfinite(defaults.quantity))
         defaults.quantity = default_order_defaults().quantity;
     if (defaults.review_above && !std::isfinite(*defaults.review_above))
         defaults.review_above.reset();
-    store.update([&](Prefs& prefs) { prefs.orders = std::move(defaults); });
+    return defaults;
+}
+
+} // namespace
+
+void set_order_defaults(OrderDefaults defaults, PrefsStore& store)
+{
+    store.update([&](Prefs& prefs) { prefs.orders = finite_order_defaults(std::move(defaults)); });
+}
+
+void set_order_defaults_unsaved(OrderDefaults defaults, PrefsStore& store)
+{
+    store.update_unsaved([&](Prefs& prefs) { prefs.orders = finite_order_defaults(std::move(defaults)); });
 }
 
 void set_watchlist_sort(WatchlistSort sort, PrefsStore& store)

@@ -120,6 +120,8 @@ void set_ticket_floating(bool floating, PrefsStore& store);
 void set_ticket_host(std::string host, PrefsStore& store);
 void set_ticket_pinned(bool pinned, PrefsStore& store);
 void set_order_defaults(OrderDefaults defaults, PrefsStore& store);
+// The same kept in memory only, for a value still being typed (PrefsStore::update_unsaved).
+void set_order_defaults_unsaved(OrderDefaults defaults, PrefsStore& store);
 void set_watchlist_sort(WatchlistSort sort, PrefsStore& store);
 // Also marks the view as chosen after the migration, so a chosen "auto" stays.
 void set_watchlist_view(WatchlistViewMode mode, PrefsStore& store);
