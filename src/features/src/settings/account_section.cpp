@@ -136,8 +136,8 @@ gui::AnyElement render_account_section(SettingsView& view, gui::Window& window, 
 
     auto accounts = kit::column_box();
     accounts.w_full().gap(design_px(12));
-    accounts.child(settings_section_header(
-        "Trading account", "Switches every panel in the terminal to the chosen account.", app));
+    accounts.child(
+        settings_section_header("Trading account", "Switches every panel in the terminal to the chosen account.", app));
     std::vector<gui::AnyElement> rows;
     if (view.accounts.empty())
         rows.push_back(settings_placeholder_row("No trading accounts on this login.", app));

@@ -86,10 +86,7 @@ gui::Div dock_preview(bool right, gui::App& app)
     else
         strip.border_r(gui::px(1));
     for (int dot = 0; dot < 4; ++dot)
-        strip.child(gui::div()
-                        .size(gui::px(6))
-                        .rounded(gui::px(1.5f))
-                        .bg(theme_color(&ThemePalette::text_muted, app)));
+        strip.child(gui::div().size(gui::px(6)).rounded(gui::px(1.5f)).bg(theme_color(&ThemePalette::text_muted, app)));
     auto canvas = gui::div();
     canvas.flex_1().min_w(gui::px(0)).h_full().p(gui::px(6));
     canvas.child(gui::div()
@@ -125,7 +122,8 @@ void set_chart_renderer_choice(gui::WeakEntity<SettingsView> const& weak, bool w
     weak.update(app, [&](SettingsView& v, gui::Context<SettingsView>& cx) {
         if (storage::prefs_web_chart_selected(*v.services.prefs) == web)
             return;
-        storage::set_chart_renderer(web ? storage::ChartRenderer::Web : storage::ChartRenderer::Native, *v.services.prefs);
+        storage::set_chart_renderer(
+            web ? storage::ChartRenderer::Web : storage::ChartRenderer::Native, *v.services.prefs);
         cx.emit(app::SettingsEvent { app::settings_event::ChartRendererChanged {} });
         cx.notify();
     });
@@ -181,10 +179,11 @@ gui::AnyElement render_appearance_section(SettingsView& view, gui::Window& windo
                           .font_weight(600)
                           .text_color(theme_color(&ThemePalette::text, app))
                           .child(std::string("Aa")));
-        auto handler = settings_click([scale = choice.scale](gui::Window&, gui::App& a) { kit::set_font_scale(scale, a); });
+        auto handler
+            = settings_click([scale = choice.scale](gui::Window&, gui::App& a) { kit::set_font_scale(scale, a); });
         scales.child(even_card(settings_choice_row(gui::ElementId("settings-font-scale-" + std::string(choice.label)),
-            std::string(choice.label), chosen_scale == index, std::move(preview), highlight,
-            std::move(handler), window, app)));
+            std::string(choice.label), chosen_scale == index, std::move(preview), highlight, std::move(handler), window,
+            app)));
     }
     section.child(group("Font size",
         "Scales the whole terminal \u2014 panels, tables, and chrome \u2014 like a browser's page zoom. Chart contents "
@@ -203,10 +202,11 @@ gui::AnyElement render_appearance_section(SettingsView& view, gui::Window& windo
                           .font_weight(500)
                           .text_color(theme_color(&ThemePalette::text, app))
                           .child(std::string("1,234.50")));
-        auto handler = settings_click([font = choice.font](gui::Window&, gui::App& a) { kit::set_number_font(font, a); });
+        auto handler
+            = settings_click([font = choice.font](gui::Window&, gui::App& a) { kit::set_number_font(font, a); });
         fonts.child(even_card(settings_choice_row(gui::ElementId("settings-number-font-" + std::string(choice.key)),
-            std::string(choice.label), choice.font == number_font, std::move(preview), highlight,
-            std::move(handler), window, app)));
+            std::string(choice.label), choice.font == number_font, std::move(preview), highlight, std::move(handler),
+            window, app)));
     }
     section.child(group("Number font",
         "The face prices, sizes, P&L and quantities are set in, everywhere in the terminal. Digits stay fixed-width so "
@@ -228,9 +228,9 @@ gui::AnyElement render_appearance_section(SettingsView& view, gui::Window& windo
         preview.child(density_sample_row(choice, "META", "647.46", false, app));
         auto handler = settings_click(
             [density = choice.density](gui::Window&, gui::App& a) { kit::set_table_density(density, a); });
-        densities.child(even_card(settings_choice_row(gui::ElementId("settings-table-density-" + std::string(choice.key)),
-            std::string(choice.label), choice.density == density, std::move(preview), highlight,
-            std::move(handler), window, app)));
+        densities.child(even_card(settings_choice_row(
+            gui::ElementId("settings-table-density-" + std::string(choice.key)), std::string(choice.label),
+            choice.density == density, std::move(preview), highlight, std::move(handler), window, app)));
     }
     section.child(group("Table density",
         "How tightly watchlists, positions, orders and other tables pack their rows. Compact fits the most symbols on "
@@ -250,8 +250,8 @@ gui::AnyElement render_appearance_section(SettingsView& view, gui::Window& windo
             = settings_click([weak, web](gui::Window&, gui::App& a) { set_chart_renderer_choice(weak, web, a); });
         renderers.child(even_card(settings_choice_row(
             gui::ElementId(web ? "settings-chart-renderer-zazo-pro" : "settings-chart-renderer-native"),
-            web ? "Zazo Pro" : "Native", web == web_chart, std::move(preview), highlight,
-            std::move(handler), window, app)));
+            web ? "Zazo Pro" : "Native", web == web_chart, std::move(preview), highlight, std::move(handler), window,
+            app)));
     }
     section.child(group("Chart renderer",
         "Native draws charts in the terminal itself: candles, volume, live bars, crosshair, and order and position "
@@ -263,16 +263,17 @@ gui::AnyElement render_appearance_section(SettingsView& view, gui::Window& windo
     auto sides = kit::row_box();
     sides.gap(design_px(8));
     for (bool const right : { false, true }) {
-        auto handler = settings_click([weak, right](gui::Window&, gui::App& a) { set_dock_side_choice(weak, right, a); });
+        auto handler
+            = settings_click([weak, right](gui::Window&, gui::App& a) { set_dock_side_choice(weak, right, a); });
         auto card = settings_choice_row(gui::ElementId(right ? "settings-dock-side-right" : "settings-dock-side-left"),
-            right ? "Right" : "Left", right == dock_right, dock_preview(right, app), highlight,
-            std::move(handler), window, app);
+            right ? "Right" : "Left", right == dock_right, dock_preview(right, app), highlight, std::move(handler),
+            window, app);
         sides.child(gui::div().w(gui::rems(14)).flex_none().child(std::move(card)));
     }
     auto wrapping = kit::row_box();
     wrapping.w_full().flex_wrap().gap(design_px(12)).child(std::move(sides));
-    section.child(group(
-        "Dock position", "Which side of the canvas the widget dock sits on. Moves right away.", std::move(wrapping), app));
+    section.child(group("Dock position", "Which side of the canvas the widget dock sits on. Moves right away.",
+        std::move(wrapping), app));
     return section;
 }
 

@@ -25,7 +25,8 @@ using kit::ThemePalette;
 
 bool check_disabled(update::UpdateStatus const& status)
 {
-    return std::holds_alternative<update::status::Off>(status) || std::holds_alternative<update::status::Checking>(status)
+    return std::holds_alternative<update::status::Off>(status)
+        || std::holds_alternative<update::status::Checking>(status)
         || std::holds_alternative<update::status::Downloading>(status)
         || std::holds_alternative<update::status::Installing>(status);
 }
@@ -48,8 +49,7 @@ gui::AnyElement render_general_section(SettingsView& view, gui::Window& window, 
     rows.push_back(settings_row("Keep running in the background",
         "Closing the window keeps Kovex running in the notification area, with prices, alerts and orders live. Off: "
         "closing it quits.",
-        std::move(keep), app)
-                       );
+        std::move(keep), app));
     auto section = kit::column_box();
     section.w_full().gap(design_px(24));
     section.child(settings_list_card(std::nullopt, std::move(rows), app));
@@ -74,7 +74,8 @@ gui::AnyElement render_update_section(SettingsView& view, gui::Window& window, g
                      .with_label("Restart to Update")
                      .with_variant(kit::ButtonVariant::Primary)
                      .with_on_click([updater](gui::ClickEvent const&, gui::Window&, gui::App& a) {
-                         updater.update(a, [](app::Updater& u, gui::Context<app::Updater>& ucx) { app::install_now(u, ucx); });
+                         updater.update(
+                             a, [](app::Updater& u, gui::Context<app::Updater>& ucx) { app::install_now(u, ucx); });
                      });
     } else {
         button = kit::button_size(kit::new_button("settings-update-check"), kit::ControlSize::Md)
@@ -106,16 +107,16 @@ gui::AnyElement render_update_section(SettingsView& view, gui::Window& window, g
     updates.child(kit::row_box().flex_none().child(std::move(*button).into_element(window, app)));
 
     std::vector<gui::AnyElement> rows;
-    rows.push_back(settings_row("Version", version_line(state.version, state.channel), gui::div(), app)
-                       );
+    rows.push_back(settings_row("Version", version_line(state.version, state.channel), gui::div(), app));
     rows.push_back(std::move(updates));
     auto section = kit::column_box();
     section.w_full().gap(design_px(24));
     section.child(settings_list_card(std::nullopt, std::move(rows), app));
-    section.child(settings_note("Kovex checks for updates when it starts and every few hours, and downloads them in the "
-                                "background. A downloaded update installs when you restart Kovex, or the next time you "
-                                "quit it. It never restarts on its own.",
-        app));
+    section.child(
+        settings_note("Kovex checks for updates when it starts and every few hours, and downloads them in the "
+                      "background. A downloaded update installs when you restart Kovex, or the next time you "
+                      "quit it. It never restarts on its own.",
+            app));
     return section;
 }
 

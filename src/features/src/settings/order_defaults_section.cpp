@@ -63,8 +63,8 @@ gui::AnyElement defaults_switch(char const* id, bool checked, bool reapply, Chan
                 auto defaults = storage::prefs_order_defaults(*v.services.prefs);
                 change(defaults, on);
                 storage::set_order_defaults(std::move(defaults), *v.services.prefs);
-                cx.emit(app::SettingsEvent { app::settings_event::OrderDefaultsChanged {
-                    std::uint8_t(reapply ? 1 : 0) } });
+                cx.emit(
+                    app::SettingsEvent { app::settings_event::OrderDefaultsChanged { std::uint8_t(reapply ? 1 : 0) } });
                 cx.notify();
             });
         })
@@ -85,39 +85,32 @@ gui::AnyElement render_order_defaults_section(SettingsView& view, gui::Window& w
     stepper.child(stepper_button("settings-qty-down", kit::IconName::Minus, quantity <= 1, false, weak, window, app));
     stepper.child(sized_box(
         88, kit::input_size(kit::new_input(view.quantity_input), kit::ControlSize::Md).into_element(window, app)));
-    stepper.child(
-        stepper_button("settings-qty-up", kit::IconName::Plus, quantity >= 999999, true, weak, window, app));
+    stepper.child(stepper_button("settings-qty-up", kit::IconName::Plus, quantity >= 999999, true, weak, window, app));
 
     std::vector<gui::AnyElement> ticket;
-    ticket.push_back(settings_row("Order type",
-        "The type a ticket opens on, unless the trigger asked for a priced order.",
-        select_control(view.order_type_select, window, app), app)
-                         );
+    ticket.push_back(
+        settings_row("Order type", "The type a ticket opens on, unless the trigger asked for a priced order.",
+            select_control(view.order_type_select, window, app), app));
     ticket.push_back(settings_row("Time in force", "How long a new order stays working.",
-        select_control(view.time_in_force_select, window, app), app)
-                         );
-    ticket.push_back(settings_row("Default quantity", "Shares or contracts a ticket opens with.",
-        std::move(stepper), app)
-                         );
+        select_control(view.time_in_force_select, window, app), app));
+    ticket.push_back(
+        settings_row("Default quantity", "Shares or contracts a ticket opens with.", std::move(stepper), app));
 
-    auto review_field = kit::input_size(kit::new_input(view.review_above_input), kit::ControlSize::Md)
-                            .with_prefix(gui::div()
-                                    .text_color(theme_color(&ThemePalette::text_muted, app))
-                                    .child(std::string("$"))
-                                    );
+    auto review_field
+        = kit::input_size(kit::new_input(view.review_above_input), kit::ControlSize::Md)
+              .with_prefix(gui::div().text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string("$")));
     bool const floating = storage::prefs_ticket_floating(*view.services.prefs);
-    auto floating_switch
-        = kit::new_switch(gui::ElementId("settings-ticket-floating"))
-              .with_checked(floating)
-              .with_on_click([weak](bool on, gui::Window& w, gui::App& a) {
-                  bool stored = true;
-                  weak.update(a, [&](SettingsView& v, gui::Context<SettingsView>&) {
-                      stored = storage::prefs_ticket_floating(*v.services.prefs);
-                  });
-                  if (on != stored)
-                      w.dispatch_action(gui::AnyAction(app::actions::ToggleTicketFloating {}));
-              })
-              .into_element(window, app);
+    auto floating_switch = kit::new_switch(gui::ElementId("settings-ticket-floating"))
+                               .with_checked(floating)
+                               .with_on_click([weak](bool on, gui::Window& w, gui::App& a) {
+                                   bool stored = true;
+                                   weak.update(a, [&](SettingsView& v, gui::Context<SettingsView>&) {
+                                       stored = storage::prefs_ticket_floating(*v.services.prefs);
+                                   });
+                                   if (on != stored)
+                                       w.dispatch_action(gui::AnyAction(app::actions::ToggleTicketFloating {}));
+                               })
+                               .into_element(window, app);
 
     std::vector<gui::AnyElement> behaviour;
     behaviour.push_back(
@@ -125,24 +118,20 @@ gui::AnyElement render_order_defaults_section(SettingsView& view, gui::Window& w
             defaults_switch(
                 "settings-skip-preview", defaults.skip_preview, false,
                 [](core::OrderDefaults& d, bool on) { d.skip_preview = on; }, weak, window, app),
-            app)
-            );
+            app));
     behaviour.push_back(settings_row("Always review orders over",
         "With the preview skipped, an order costing this much or more still stops at the review.",
-        sized_box(120, std::move(review_field).into_element(window, app)), app)
-                            );
+        sized_box(120, std::move(review_field).into_element(window, app)), app));
     behaviour.push_back(settings_row("Follow the live price",
         "Start the limit price tracking the market (LIVE) rather than held at the seeded price.",
         defaults_switch(
             "settings-follow-live", defaults.follow_live_price, true,
             [](core::OrderDefaults& d, bool on) { d.follow_live_price = on; }, weak, window, app),
-        app)
-                            );
+        app));
     behaviour.push_back(settings_row("Floating order ticket",
         std::string("Open the order ticket in its own window that stays above the chart (") + "Ctrl+Shift+F"
             + " switches). Off: it opens in the sidebar.",
-        std::move(floating_switch), app)
-                            );
+        std::move(floating_switch), app));
 
     auto section = kit::column_box();
     section.w_full().gap(design_px(24));

@@ -98,8 +98,8 @@ gui::Div settings_row(std::string title, std::string description, gui::AnyElemen
     return row;
 }
 
-gui::Div clickable_settings_row(gui::Div element, gui::ElementId const& id, gui::Hsla highlight,
-    SettingsClick handler, gui::Window& window, gui::App& app, std::optional<gui::FocusHandle> given)
+gui::Div clickable_settings_row(gui::Div element, gui::ElementId const& id, gui::Hsla highlight, SettingsClick handler,
+    gui::Window& window, gui::App& app, std::optional<gui::FocusHandle> given)
 {
     auto focus = given ? *given : kit::keyed_control_state(window, id, gui::FocusHandle {}, app).read(app);
     bool const focused = window.focused() == focus.id();
@@ -149,8 +149,7 @@ gui::AnyElement settings_choice_row(gui::ElementId id, std::string label, bool s
     if (selected)
         label_row.child(kit::new_icon(kit::IconName::Check)
                             .size(design_px(12))
-                            .with_color(theme_color(&ThemePalette::accent, app))
-                            );
+                            .with_color(theme_color(&ThemePalette::accent, app)));
     label_row.child(std::move(label));
     card.child(std::move(label_row));
     return clickable_settings_row(std::move(card), id, highlight, std::move(handler), window, app);
@@ -191,8 +190,7 @@ gui::Div settings_radio_mark(bool selected, gui::App& app)
         .border(gui::px(1))
         .border_color(theme_color(selected ? &ThemePalette::accent : &ThemePalette::border, app));
     if (selected)
-        mark.child(
-            gui::div().size(design_px(8)).rounded(gui::px(9999)).bg(theme_color(&ThemePalette::accent, app)));
+        mark.child(gui::div().size(design_px(8)).rounded(gui::px(9999)).bg(theme_color(&ThemePalette::accent, app)));
     return mark;
 }
 

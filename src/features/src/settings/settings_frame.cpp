@@ -25,8 +25,8 @@ void emit_event(gui::WeakEntity<SettingsView> const& weak, app::SettingsEvent ev
     weak.update(app, [&](SettingsView&, gui::Context<SettingsView>& cx) { cx.emit(std::move(event)); });
 }
 
-gui::AnyElement navigation_item(SettingsView const& view, SettingsSection section, gui::Window& window,
-    gui::Context<SettingsView>& cx)
+gui::AnyElement navigation_item(
+    SettingsView const& view, SettingsSection section, gui::Window& window, gui::Context<SettingsView>& cx)
 {
     auto& app = cx.app();
     auto const texts = section_texts(section);
@@ -47,15 +47,15 @@ gui::AnyElement navigation_item(SettingsView const& view, SettingsSection sectio
     else
         item.text_color(theme_color(&ThemePalette::text_muted, app))
             .hover(gui::styled()
-                    .bg(theme_color(&ThemePalette::hover_bg, app))
-                    .text_color(theme_color(&ThemePalette::text, app)));
+                       .bg(theme_color(&ThemePalette::hover_bg, app))
+                       .text_color(theme_color(&ThemePalette::text, app)));
     item.child(std::string(texts.title));
     auto handler = settings_click([weak = cx.weak_entity(), section](gui::Window&, gui::App& a) {
-        weak.update(a, [&](SettingsView& v, gui::Context<SettingsView>& vcx) { select_settings_section(v, section, vcx); });
+        weak.update(
+            a, [&](SettingsView& v, gui::Context<SettingsView>& vcx) { select_settings_section(v, section, vcx); });
     });
     return clickable_settings_row(
-        std::move(item), id, theme_color(&ThemePalette::focus_ring, app), std::move(handler), window, app)
-        ;
+        std::move(item), id, theme_color(&ThemePalette::focus_ring, app), std::move(handler), window, app);
 }
 
 gui::Div header(gui::Window& window, gui::Context<SettingsView>& cx)
@@ -110,18 +110,12 @@ gui::Div navigation(SettingsView const& view, gui::Window& window, gui::Context<
 gui::AnyElement section_body(SettingsView& view, gui::Window& window, gui::Context<SettingsView>& cx)
 {
     switch (view.section) {
-    case SettingsSection::OrderDefaults:
-        return render_order_defaults_section(view, window, cx);
-    case SettingsSection::Appearance:
-        return render_appearance_section(view, window, cx);
-    case SettingsSection::KeyboardShortcuts:
-        return render_shortcuts_section(view, window, cx);
-    case SettingsSection::Account:
-        return render_account_section(view, window, cx);
-    case SettingsSection::General:
-        return render_general_section(view, window, cx);
-    case SettingsSection::SoftwareUpdate:
-        return render_update_section(view, window, cx);
+    case SettingsSection::OrderDefaults: return render_order_defaults_section(view, window, cx);
+    case SettingsSection::Appearance: return render_appearance_section(view, window, cx);
+    case SettingsSection::KeyboardShortcuts: return render_shortcuts_section(view, window, cx);
+    case SettingsSection::Account: return render_account_section(view, window, cx);
+    case SettingsSection::General: return render_general_section(view, window, cx);
+    case SettingsSection::SoftwareUpdate: return render_update_section(view, window, cx);
     }
     return gui::div();
 }
@@ -184,8 +178,8 @@ gui::AnyElement SettingsView::render(gui::Window& window, gui::Context<SettingsV
         .key_context("Settings")
         .bg(theme_color(&ThemePalette::surface, app))
         .occlude()
-        .on_mouse_down(gui::MouseButton::Left,
-            [](gui::MouseDownEvent const&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .on_mouse_down(
+            gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .on_key_down([weak = cx.weak_entity()](gui::KeyDownEvent const& event, gui::Window&, gui::App& a) {
             if (event.keystroke.key == "escape")
                 emit_event(weak, app::SettingsEvent { app::settings_event::Close {} }, a);

@@ -41,8 +41,8 @@ gui::Entity<kit::SelectState> new_choice_select(
     });
 }
 
-gui::Entity<kit::InputState> new_field(std::string placeholder, kit::InputValidator validator, std::string text,
-    gui::Window& window, gui::App& app)
+gui::Entity<kit::InputState> new_field(
+    std::string placeholder, kit::InputValidator validator, std::string text, gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
         auto state = kit::with_input_placeholder(kit::new_input_state(window, cx), std::move(placeholder));
@@ -106,7 +106,8 @@ void quantity_input_event(SettingsView& view, kit::InputEvent const& event, gui:
         auto const number = parsed_number(field_text(view.quantity_input, cx.app()));
         if (!number || *number <= 0)
             return;
-        store_order_default(view, [&](core::OrderDefaults& d) { d.quantity = *number; }, true, true, cx);
+        store_order_default(
+            view, [&](core::OrderDefaults& d) { d.quantity = *number; }, true, true, cx);
         schedule_typed_save(view, cx);
         return;
     }
@@ -121,12 +122,14 @@ void review_above_input_event(SettingsView& view, kit::InputEvent const& event, 
     if (std::holds_alternative<kit::input_event::Change>(event)) {
         auto const text = field_text(view.review_above_input, cx.app());
         if (text.empty()) {
-            store_order_default(view, [](core::OrderDefaults& d) { d.review_above.reset(); }, false, true, cx);
+            store_order_default(
+                view, [](core::OrderDefaults& d) { d.review_above.reset(); }, false, true, cx);
         } else {
             auto const number = parsed_number(text);
             if (!number)
                 return;
-            store_order_default(view, [&](core::OrderDefaults& d) { d.review_above = *number; }, false, true, cx);
+            store_order_default(
+                view, [&](core::OrderDefaults& d) { d.review_above = *number; }, false, true, cx);
         }
         schedule_typed_save(view, cx);
         return;
@@ -142,8 +145,7 @@ void review_above_input_event(SettingsView& view, kit::InputEvent const& event, 
 SectionTexts section_texts(SettingsSection section)
 {
     switch (section) {
-    case SettingsSection::OrderDefaults:
-        return { "orders", "Order Defaults", "What a fresh order ticket opens as." };
+    case SettingsSection::OrderDefaults: return { "orders", "Order Defaults", "What a fresh order ticket opens as." };
     case SettingsSection::Appearance:
         return { "appearance", "Appearance", "Theme, type scale and number font for the whole terminal." };
     case SettingsSection::KeyboardShortcuts:
@@ -151,8 +153,7 @@ SectionTexts section_texts(SettingsSection section)
             "Move between widgets with the keyboard, and set each widget's own keys." };
     case SettingsSection::Account:
         return { "account", "Account", "Your session, the active trading account, and its balances." };
-    case SettingsSection::General:
-        return { "general", "General", "What happens when you close the window." };
+    case SettingsSection::General: return { "general", "General", "What happens when you close the window." };
     case SettingsSection::SoftwareUpdate:
         return { "updates", "Software Update", "The installed version and automatic updates." };
     }
@@ -165,8 +166,8 @@ gui::Entity<SettingsView> new_settings_view(SettingsServices services, gui::Wind
     auto order_type = new_choice_select(order_type_items, order_type_label(defaults), window, app);
     auto time_in_force = new_choice_select(time_in_force_items, time_in_force_label(defaults), window, app);
     auto quantity = new_field(
-        "1", [](std::string_view text, gui::App&) { return accept_quantity_text(text); },
-        quantity_field_text(defaults), window, app);
+        "1", [](std::string_view text, gui::App&) { return accept_quantity_text(text); }, quantity_field_text(defaults),
+        window, app);
     auto review_above = new_field(
         "25000", [](std::string_view text, gui::App&) { return accept_review_above_text(text); },
         review_above_field_text(defaults), window, app);
@@ -207,17 +208,17 @@ gui::Entity<SettingsView> new_settings_view(SettingsServices services, gui::Wind
                 [](SettingsView&, gui::Entity<app::Updater>, gui::Context<SettingsView>& vcx) { vcx.notify(); }));
         }
         // Leaving the window while a key is recorded ends the recording.
-        view.subscriptions.push_back(window.observe_window_activation([weak = cx.weak_entity()](
-                                                                          gui::Window& w, gui::App& a) {
-            if (w.is_window_active())
-                return;
-            weak.update(a, [](SettingsView& v, gui::Context<SettingsView>& vcx) {
-                if (!v.recording)
+        view.subscriptions.push_back(
+            window.observe_window_activation([weak = cx.weak_entity()](gui::Window& w, gui::App& a) {
+                if (w.is_window_active())
                     return;
-                end_shortcut_recording(v);
-                vcx.notify();
-            });
-        }));
+                weak.update(a, [](SettingsView& v, gui::Context<SettingsView>& vcx) {
+                    if (!v.recording)
+                        return;
+                    end_shortcut_recording(v);
+                    vcx.notify();
+                });
+            }));
         return view;
     });
 }
@@ -238,8 +239,8 @@ void select_settings_section(SettingsView& view, SettingsSection section, gui::C
     cx.notify();
 }
 
-void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts,
-    std::optional<std::string> selected, gui::Context<SettingsView>& cx)
+void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts, std::optional<std::string> selected,
+    gui::Context<SettingsView>& cx)
 {
     if (accounts == view.accounts && selected == view.selected_account_id)
         return;
@@ -275,18 +276,16 @@ void sync_order_default_controls(SettingsView& view, gui::Context<SettingsView>&
 void sync_quantity_input(SettingsView& view, gui::Context<SettingsView>& cx)
 {
     auto const text = quantity_field_text(storage::prefs_order_defaults(*view.services.prefs));
-    view.quantity_input.update(cx.app(), [&](kit::InputState& s, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text_if_changed(s, text, icx);
-    });
+    view.quantity_input.update(cx.app(),
+        [&](kit::InputState& s, gui::Context<kit::InputState>& icx) { kit::set_input_text_if_changed(s, text, icx); });
     cx.notify();
 }
 
 void sync_review_above_input(SettingsView& view, gui::Context<SettingsView>& cx)
 {
     auto const text = review_above_field_text(storage::prefs_order_defaults(*view.services.prefs));
-    view.review_above_input.update(cx.app(), [&](kit::InputState& s, gui::Context<kit::InputState>& icx) {
-        kit::set_input_text_if_changed(s, text, icx);
-    });
+    view.review_above_input.update(cx.app(),
+        [&](kit::InputState& s, gui::Context<kit::InputState>& icx) { kit::set_input_text_if_changed(s, text, icx); });
     cx.notify();
 }
 
@@ -296,7 +295,8 @@ void step_default_quantity(SettingsView& view, bool up, gui::Context<SettingsVie
     auto const current = core::order_defaults_quantity(storage::prefs_order_defaults(*view.services.prefs));
     auto const next = std::clamp(current + (up ? 1.0 : -1.0), 1.0, 999999.0);
     if (next != current)
-        store_order_default(view, [&](core::OrderDefaults& d) { d.quantity = next; }, true, false, cx);
+        store_order_default(
+            view, [&](core::OrderDefaults& d) { d.quantity = next; }, true, false, cx);
     sync_quantity_input(view, cx);
 }
 

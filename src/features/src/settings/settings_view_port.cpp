@@ -29,9 +29,8 @@ gui::Subscription SettingsViewHolder::subscribe_events(
 
 void SettingsViewHolder::sync_settings_from_prefs(gui::App& app)
 {
-    m_view.update(app, [&](SettingsView& view, gui::Context<SettingsView>& cx) {
-        sync_order_default_controls(view, cx);
-    });
+    m_view.update(
+        app, [&](SettingsView& view, gui::Context<SettingsView>& cx) { sync_order_default_controls(view, cx); });
 }
 
 void SettingsViewHolder::focus(gui::Window& window, gui::App& app)

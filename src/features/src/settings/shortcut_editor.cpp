@@ -41,7 +41,8 @@ bool is_recording(SettingsView const& view, app::ShortcutScope kind, std::string
     return view.recording && view.recording->kind == app::normalized_shortcut_scope(kind) && view.recording->id == id;
 }
 
-std::optional<gui::Keystroke> binding_in_force(app::ShortcutScope kind, std::string_view id, SettingsView& view, gui::App& app)
+std::optional<gui::Keystroke> binding_in_force(
+    app::ShortcutScope kind, std::string_view id, SettingsView& view, gui::App& app)
 {
     return app::shortcut_current_binding(kind, id, app::shortcut_cache(app), *view.services.prefs);
 }
@@ -73,13 +74,10 @@ gui::AnyElement key_cell(SettingsView& view, app::ShortcutScope kind, app::Short
         .text_size(design_px(13))
         .text_color(theme_color(&ThemePalette::text, app));
     if (recording)
-        box.child(gui::div()
-                      .text_color(theme_color(&ThemePalette::accent, app))
-                      .child(std::string("Press a key\u2026")));
+        box.child(
+            gui::div().text_color(theme_color(&ThemePalette::accent, app)).child(std::string("Press a key\u2026")));
     else if (!binding)
-        box.child(gui::div()
-                      .text_color(theme_color(&ThemePalette::text_muted, app))
-                      .child(std::string("Unbound")));
+        box.child(gui::div().text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string("Unbound")));
     else
         box.child(kit::muted_chip(shortcut_key_label(*binding), app));
     auto handler = settings_click([weak = cx.weak_entity(), kind, action = entry.id](gui::Window& w, gui::App& a) {
@@ -91,8 +89,7 @@ gui::AnyElement key_cell(SettingsView& view, app::ShortcutScope kind, app::Short
     if (recording)
         focus = view.capture_focus;
     return clickable_settings_row(std::move(box), id, theme_color(&ThemePalette::focus_ring, app), std::move(handler),
-        window, app, std::move(focus))
-        ;
+        window, app, std::move(focus));
 }
 
 gui::AnyElement row_button(std::string id, kit::IconName icon, std::string tooltip,
@@ -174,7 +171,8 @@ gui::AnyElement render_shortcut_editor(SettingsView& view, app::ShortcutScope ki
     if (binding)
         keys.child(row_button(
             "settings-shortcut-unbind-" + row_key, kit::IconName::Close, "Unbind",
-            [kind, id = entry.id](SettingsView& v, gui::Context<SettingsView>& vcx) { unbind_shortcut(v, kind, id, vcx); },
+            [kind, id = entry.id](
+                SettingsView& v, gui::Context<SettingsView>& vcx) { unbind_shortcut(v, kind, id, vcx); },
             weak, window, app));
     if (storage::prefs_shortcuts(*view.services.prefs).contains(override_key(kind, entry.id)))
         keys.child(row_button(
@@ -192,12 +190,11 @@ gui::AnyElement render_shortcut_editor(SettingsView& view, app::ShortcutScope ki
                           .text_size(design_px(12))
                           .text_color(theme_color(&ThemePalette::warning, app))
                           .child(std::move(line)));
-    return settings_row(std::string(entry.title), std::string(entry.description), std::move(control), app)
-        ;
+    return settings_row(std::string(entry.title), std::string(entry.description), std::move(control), app);
 }
 
-void toggle_shortcut_recording(SettingsView& view, app::ShortcutScope kind, std::string_view id,
-    gui::Window& window, gui::Context<SettingsView>& cx)
+void toggle_shortcut_recording(SettingsView& view, app::ShortcutScope kind, std::string_view id, gui::Window& window,
+    gui::Context<SettingsView>& cx)
 {
     if (is_recording(view, kind, id)) {
         bool const had_focus = view.capture_focus.is_focused(window);

@@ -123,9 +123,8 @@ gui::AnyElement render_shortcuts_section(SettingsView& view, gui::Window& window
             std::string(widget.name), widget.kind == view.shortcut_widget, app);
         chip.cursor(gui::CursorStyle::PointingHand)
             .on_click([weak, kind = widget.kind](gui::ClickEvent const&, gui::Window&, gui::App& a) {
-                weak.update(a, [&](SettingsView& v, gui::Context<SettingsView>& vcx) {
-                    select_shortcut_widget(v, kind, vcx);
-                });
+                weak.update(
+                    a, [&](SettingsView& v, gui::Context<SettingsView>& vcx) { select_shortcut_widget(v, kind, vcx); });
             });
         picker.child(std::move(chip));
     }
@@ -169,9 +168,10 @@ gui::AnyElement render_shortcuts_section(SettingsView& view, gui::Window& window
         },
         weak, window, app));
     section.child(std::move(buttons));
-    section.child(settings_note("Shortcuts never place, change or cancel an order on their own: the ones marked Trading "
-                                "open the order ticket or ask for the same confirmation a click does.",
-        app));
+    section.child(
+        settings_note("Shortcuts never place, change or cancel an order on their own: the ones marked Trading "
+                      "open the order ticket or ask for the same confirmation a click does.",
+            app));
     return section;
 }
 

@@ -67,7 +67,8 @@ gui::Div theme_palette_preview(kit::ThemePalette palette)
         .bg(kit::rgb_to_hsla(palette.background))
         .p(gui::px(6))
         .gap(gui::px(5));
-    frame.child(gui::div().w(gui::px(18)).h_full().flex_none().rounded(gui::px(3)).bg(kit::rgb_to_hsla(palette.surface)));
+    frame.child(
+        gui::div().w(gui::px(18)).h_full().flex_none().rounded(gui::px(3)).bg(kit::rgb_to_hsla(palette.surface)));
     frame.child(std::move(content));
     return frame;
 }
@@ -76,15 +77,15 @@ gui::AnyElement theme_menu_item(
     kit::ThemePreset preset, gui::Hsla highlight, bool selected, gui::Window& window, gui::App& app)
 {
     auto const id = gui::ElementId("settings-theme-" + std::string(kit::theme_preset_name(preset)));
-    auto handler = settings_click([preset](gui::Window&, gui::App& a) {
-        kit::set_and_save_theme_preset(preset, app::program_clock(a), a);
-    });
+    auto handler = settings_click(
+        [preset](gui::Window&, gui::App& a) { kit::set_and_save_theme_preset(preset, app::program_clock(a), a); });
     auto card = settings_choice_row(id, std::string(kit::theme_preset_display_name(preset)), selected,
         theme_palette_preview(kit::preset_palette(preset)), highlight, std::move(handler), window, app);
     return gui::div().w(gui::rems(14)).flex_none().child(std::move(card));
 }
 
-void add_theme_groups(gui::Div& section, gui::Hsla highlight, kit::ThemePreset active, gui::Window& window, gui::App& app)
+void add_theme_groups(
+    gui::Div& section, gui::Hsla highlight, kit::ThemePreset active, gui::Window& window, gui::App& app)
 {
     auto const group = [&](std::string title, std::string description, std::vector<kit::ThemePreset> const& presets) {
         auto cards = kit::row_box();

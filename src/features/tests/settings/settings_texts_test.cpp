@@ -74,9 +74,11 @@ TEST(SettingsTexts, TheInitialIsTheFirstLetterOrDigitUpperCased)
 TEST(SettingsTexts, TheFocusHintJoinsArrowsAndSpellsOtherKeys)
 {
     FocusKeyLabels labels { "left", "right", "up", "down", "\u21B5", "escape" };
-    EXPECT_EQ(focus_hint(labels), "Use \u2190\u2191\u2192\u2193 to move between widgets, \u21B5 to lock in, \u238B to unlock.");
+    EXPECT_EQ(focus_hint(labels),
+        "Use \u2190\u2191\u2192\u2193 to move between widgets, \u21B5 to lock in, \u238B to unlock.");
     labels.left = "H";
-    EXPECT_EQ(focus_hint(labels), "Use H \u2191 \u2192 \u2193 to move between widgets, \u21B5 to lock in, \u238B to unlock.");
+    EXPECT_EQ(
+        focus_hint(labels), "Use H \u2191 \u2192 \u2193 to move between widgets, \u21B5 to lock in, \u238B to unlock.");
     labels.left = "left";
     labels.up = "";
     labels.unlock = "";
@@ -84,7 +86,8 @@ TEST(SettingsTexts, TheFocusHintJoinsArrowsAndSpellsOtherKeys)
         "Use \u2190 \u2013 \u2192 \u2193 to move between widgets, \u21B5 to lock in, (unbound) to unlock.");
     // Arrows swapped among themselves still join without spaces.
     FocusKeyLabels swapped { "right", "left", "down", "up", "\u21B5", "escape" };
-    EXPECT_EQ(focus_hint(swapped), "Use \u2192\u2193\u2190\u2191 to move between widgets, \u21B5 to lock in, \u238B to unlock.");
+    EXPECT_EQ(focus_hint(swapped),
+        "Use \u2192\u2193\u2190\u2191 to move between widgets, \u21B5 to lock in, \u238B to unlock.");
 }
 
 TEST(SettingsTexts, StatusAndVersionLines)
@@ -107,7 +110,8 @@ TEST(SettingsTexts, AppBindingsConflictByTheirContext)
         { 2, std::nullopt, std::nullopt, "sequence" },
         { 1, std::get<gui::Keystroke>(gui::Keystroke::parse("ctrl-j")), std::nullopt, "other key" },
     };
-    EXPECT_EQ(conflicting_actions(bindings, key, std::nullopt), (std::vector<std::string> { "everywhere", "root", "app" }));
+    EXPECT_EQ(
+        conflicting_actions(bindings, key, std::nullopt), (std::vector<std::string> { "everywhere", "root", "app" }));
     EXPECT_EQ(conflicting_actions(bindings, key, "OrderEntry"),
         (std::vector<std::string> { "everywhere", "root", "app", "entry" }));
 }

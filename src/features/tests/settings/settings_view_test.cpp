@@ -51,7 +51,8 @@ struct SettingsPage {
     gui::Subscription listening;
 
     explicit SettingsPage(std::function<void(storage::PrefsStore&)> seed = {})
-        : folder(fs::temp_directory_path() / ("kovex-settings-" + std::to_string(reinterpret_cast<std::uintptr_t>(this))))
+        : folder(
+            fs::temp_directory_path() / ("kovex-settings-" + std::to_string(reinterpret_cast<std::uintptr_t>(this))))
         , balances(t.app().new_entity(app::new_balance_store()))
     {
         fs::remove_all(folder);
@@ -125,9 +126,8 @@ struct SettingsPage {
     bool file_exists() { return fs::exists(folder / "prefs.json"); }
     std::size_t order_defaults_events()
     {
-        return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [](auto const& e) {
-            return std::holds_alternative<app::settings_event::OrderDefaultsChanged>(e);
-        }));
+        return static_cast<std::size_t>(std::count_if(events.begin(), events.end(),
+            [](auto const& e) { return std::holds_alternative<app::settings_event::OrderDefaultsChanged>(e); }));
     }
 };
 
@@ -210,8 +210,9 @@ TEST(SettingsView, TheAccountSectionShowsTheUserTheAccountsAndTheBalances)
 {
     SettingsPage page;
     page.act([](SettingsView& v, gui::Context<SettingsView>& cx) {
-        set_signed_in_user(v, "\xC3\x9F"
-                              "eta@example.com",
+        set_signed_in_user(v,
+            "\xC3\x9F"
+            "eta@example.com",
             "trader", cx);
         set_accounts(v, { { "A1", "A1", false }, { "S2", "S2 (SIM)", true } }, "A1", cx);
     });
@@ -243,7 +244,8 @@ TEST(SettingsView, RecordingIgnoresAModifierAloneAndStoresTheKey)
 {
     SettingsPage page;
     page.section(SettingsSection::KeyboardShortcuts);
-    EXPECT_TRUE(page.drew("Use \u2190\u2191\u2192\u2193 to move between widgets, \u21B5 to lock in, \u238B to unlock."));
+    EXPECT_TRUE(
+        page.drew("Use \u2190\u2191\u2192\u2193 to move between widgets, \u21B5 to lock in, \u238B to unlock."));
     page.click("settings-shortcuts-pick-watchlist");
     page.click("settings-shortcut-rec-watchlist-next_row");
     ASSERT_TRUE(page.state().recording);

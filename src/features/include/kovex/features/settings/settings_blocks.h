@@ -7,8 +7,8 @@
 #include <gui/app.h>
 #include <gui/color.h>
 #include <gui/element.h>
-#include <gui/focus.h>
 #include <gui/elements/div.h>
+#include <gui/focus.h>
 #include <gui/window.h>
 
 #include <functional>
@@ -33,8 +33,8 @@ gui::AnyElement settings_choice_row(gui::ElementId id, std::string label, bool s
 // Makes the element (which carries `id`) a tab stop with the pointer cursor and the highlight as
 // its border while focused, and runs the handler on a mouse click or on plain Enter or Space.
 // Its focus handle is kept under the id unless the caller gives one.
-gui::Div clickable_settings_row(gui::Div element, gui::ElementId const& id, gui::Hsla highlight,
-    SettingsClick handler, gui::Window& window, gui::App& app, std::optional<gui::FocusHandle> focus = std::nullopt);
+gui::Div clickable_settings_row(gui::Div element, gui::ElementId const& id, gui::Hsla highlight, SettingsClick handler,
+    gui::Window& window, gui::App& app, std::optional<gui::FocusHandle> focus = std::nullopt);
 gui::Div settings_placeholder_row(std::string text, gui::App& app);
 gui::Div settings_note(std::string text, gui::App& app);
 gui::Div settings_radio_mark(bool selected, gui::App& app);

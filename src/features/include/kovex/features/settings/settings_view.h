@@ -40,8 +40,8 @@ enum class SettingsSection : std::uint8_t {
 };
 
 inline constexpr std::array<SettingsSection, 6> settings_sections { SettingsSection::OrderDefaults,
-    SettingsSection::Appearance, SettingsSection::KeyboardShortcuts, SettingsSection::Account,
-    SettingsSection::General, SettingsSection::SoftwareUpdate };
+    SettingsSection::Appearance, SettingsSection::KeyboardShortcuts, SettingsSection::Account, SettingsSection::General,
+    SettingsSection::SoftwareUpdate };
 
 struct SectionTexts {
     std::string_view slug;
@@ -104,8 +104,8 @@ gui::Entity<SettingsView> new_settings_view(SettingsServices services, gui::Wind
 void select_settings_section(SettingsView& view, SettingsSection section, gui::Context<SettingsView>& cx);
 
 // Replace the account fields and re-render only when they changed.
-void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts,
-    std::optional<std::string> selected, gui::Context<SettingsView>& cx);
+void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts, std::optional<std::string> selected,
+    gui::Context<SettingsView>& cx);
 void set_signed_in_user(SettingsView& view, std::optional<std::string> email, std::optional<std::string> role,
     gui::Context<SettingsView>& cx);
 

@@ -17,8 +17,8 @@ public:
 
     void set_signed_in_user(
         gui::App& app, std::optional<std::string> const& role, std::optional<std::string> const& email) override;
-    void set_accounts(
-        gui::App& app, std::vector<core::AccountListEntry> accounts, std::optional<std::string> const& selected) override;
+    void set_accounts(gui::App& app, std::vector<core::AccountListEntry> accounts,
+        std::optional<std::string> const& selected) override;
     gui::Subscription subscribe_events(
         gui::App& app, std::function<void(gui::App&, app::SettingsEvent const&)> handler) override;
     void sync_settings_from_prefs(gui::App& app) override;

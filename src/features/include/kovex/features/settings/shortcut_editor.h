@@ -34,8 +34,8 @@ gui::AnyElement render_shortcut_editor(SettingsView& view, app::ShortcutScope ki
 
 // The key cell's activation: starts recording this row (moving a recording of another row
 // here), or ends the recording of this row.
-void toggle_shortcut_recording(SettingsView& view, app::ShortcutScope kind, std::string_view id,
-    gui::Window& window, gui::Context<SettingsView>& cx);
+void toggle_shortcut_recording(SettingsView& view, app::ShortcutScope kind, std::string_view id, gui::Window& window,
+    gui::Context<SettingsView>& cx);
 // A key pressed in any window while a row records; whether the key was taken.
 bool capture_shortcut_keystroke(
     SettingsView& view, gui::KeyDownEvent const& event, gui::Window& window, gui::Context<SettingsView>& cx);
