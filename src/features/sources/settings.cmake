@@ -6,6 +6,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/settings/order_defaults_section.cpp
     src/settings/settings_blocks.cpp
     src/settings/settings_frame.cpp
+    src/settings/settings_probe.cpp
     src/settings/settings_texts.cpp
     src/settings/settings_view.cpp
     src/settings/settings_view_port.cpp

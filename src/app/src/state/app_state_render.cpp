@@ -10,6 +10,7 @@
 #include <kovex/app/shell/title_bar_texts.h>
 #include <kovex/app/state/account_operations.h>
 #include <kovex/app/state/app_state.h>
+#include <kovex/core/log.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/keyed_state.h>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -264,8 +266,25 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
     }
     if (ready)
         group.child(separator(app)).child(update_button(state, *ready, self, window, app));
-    group.child(icon_button(window, app, "settings-toggle", "tt-settings", "Settings", "icons/settings.svg",
-        state.settings_open, in_state(self, toggle_settings_page)));
+    // The debug log tells where the settings button lies whenever it moves (for the tests that
+    // drive the real window).
+    auto settings_probe = gui::canvas(
+        [](gui::Bounds bounds, gui::Window&, gui::App&) {
+            static std::optional<gui::Point<gui::Pixels>> logged;
+            auto const centre = bounds.center();
+            if (logged != centre) {
+                logged = centre;
+                core::logger("kovex::app::title_bar")->debug("title bar settings at {:.0f},{:.0f}", centre.x, centre.y);
+            }
+            return 0;
+        },
+        [](gui::Bounds, int&, gui::Window&, gui::App&) {});
+    settings_probe.absolute().top(gui::px(0)).left(gui::px(0)).size_full();
+    group.child(gui::div()
+                    .relative()
+                    .child(icon_button(window, app, "settings-toggle", "tt-settings", "Settings", "icons/settings.svg",
+                        state.settings_open, in_state(self, toggle_settings_page)))
+                    .child(std::move(settings_probe)));
     if (!canvas) {
         // The slot records where it was drawn, for the presets menu to line up with it.
         auto recorder

@@ -1,6 +1,7 @@
 // The settings page's frame: the header with Done, the navigation with Sign out, and the
 // scrolling content column with the selected section's heading and body.
 #include <kovex/features/settings/settings_blocks.h>
+#include <kovex/features/settings/settings_probe.h>
 #include <kovex/features/settings/settings_view.h>
 
 #include <kovex/kit/flex.h>
@@ -49,7 +50,8 @@ gui::AnyElement navigation_item(
             .hover(gui::styled()
                        .bg(theme_color(&ThemePalette::hover_bg, app))
                        .text_color(theme_color(&ThemePalette::text, app)));
-    item.child(std::string(texts.title));
+    item.relative().child(std::string(texts.title));
+    item.child(settings_position_probe("nav " + std::string(texts.slug)));
     auto handler = settings_click([weak = cx.weak_entity(), section](gui::Window&, gui::App& a) {
         weak.update(
             a, [&](SettingsView& v, gui::Context<SettingsView>& vcx) { select_settings_section(v, section, vcx); });

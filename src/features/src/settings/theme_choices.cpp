@@ -2,6 +2,7 @@
 // in that preset's own colours; a click applies and stores the preset.
 #include <kovex/features/settings/appearance_choices.h>
 #include <kovex/features/settings/settings_blocks.h>
+#include <kovex/features/settings/settings_probe.h>
 #include <kovex/features/settings/theme_choices.h>
 
 #include <kovex/app/program/program_clock.h>
@@ -81,7 +82,12 @@ gui::AnyElement theme_menu_item(
         [preset](gui::Window&, gui::App& a) { kit::set_and_save_theme_preset(preset, app::program_clock(a), a); });
     auto card = settings_choice_row(id, std::string(kit::theme_preset_display_name(preset)), selected,
         theme_palette_preview(kit::preset_palette(preset)), highlight, std::move(handler), window, app);
-    return gui::div().w(gui::rems(14)).flex_none().child(std::move(card));
+    return gui::div()
+        .relative()
+        .w(gui::rems(14))
+        .flex_none()
+        .child(std::move(card))
+        .child(settings_position_probe("theme " + std::string(kit::theme_preset_name(preset))));
 }
 
 void add_theme_groups(
