@@ -42,7 +42,12 @@ PrefsStore::PrefsStore(PrefsStoreOptions options)
     core::expect_clock(m_options.clock, "PrefsStore");
 }
 
-PrefsStore::~PrefsStore() = default;
+// A value still being typed when the program ends is written rather than lost.
+PrefsStore::~PrefsStore()
+{
+    if (m_unsaved && m_prefs)
+        save_locked();
+}
 
 void PrefsStore::read_with(std::function<void(Prefs const&)> const& operation)
 {

@@ -384,6 +384,19 @@ TEST(PrefsStore, AnUnsavedChangeIsReadAtOnceAndWrittenOnceWhenSaved)
     EXPECT_EQ(fixture.notices, 1);
 }
 
+TEST(PrefsStore, AnUnsavedChangeIsWrittenWhenTheStoreEnds)
+{
+    kovex::testing::TempFolder temp { "kovex-prefs-unsaved" };
+    auto const file = temp.path() / "prefs.json";
+    core::ManualClock clock { 1'700'000'000'000 };
+    {
+        PrefsStore store { PrefsStoreOptions { [&] { return std::optional(file); }, {}, &clock } };
+        store.update_unsaved([](Prefs& prefs) { prefs.orders.quantity = 42; });
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_EQ(nlohmann::json::parse(file_text(file))["orders"]["quantity"], 42);
+}
+
 TEST(PrefsStore, AnOrdinaryChangeAlsoWritesTheUnsavedOne)
 {
     StoreFixture fixture;
