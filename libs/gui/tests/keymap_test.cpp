@@ -255,3 +255,21 @@ TEST(KeystrokeMatcher, SequencesDispatchOnlyWhenCompleteInTime)
 
 } // namespace
 } // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Keymap, ListsItsBindingsWithTheirContextTexts)
+{
+    Keymap keymap;
+    keymap.add_bindings({ binding("ctrl-q", Quit {}), binding("up", MoveUp {}, "Editor && !Menu") });
+    auto const bindings = keymap.bindings();
+    ASSERT_EQ(bindings.size(), 2U);
+    EXPECT_EQ(bindings[0].action.name(), "kovex::Quit");
+    EXPECT_FALSE(bindings[0].context);
+    ASSERT_TRUE(bindings[1].context);
+    EXPECT_EQ(bindings[1].context->text(), "Editor && !Menu");
+}
+
+} // namespace
+} // namespace gui
