@@ -14,6 +14,7 @@
 #include <kovex/core/clock.h>
 #include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/focus_keys.h>
+#include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/theme/theme_presets.h>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,10 +71,11 @@ struct SettingsPage {
         kit::testing::load_fonts_and_icons(t);
         kit::install_menus(t.app());
         kit::bind_root_keys(t.app());
+        kit::bind_text_input_keys(t.app());
         app::set_program_clock(t.app(), clock);
         kit::set_kit_stores(t.app(), { prefs.get(), nullptr, [dir = folder] { return std::optional(dir); } });
         gui::WindowOptions window_options;
-        window_options.size = { 1100, 1600 };
+        window_options.size = { 1200, 3200 };
         window = t.app().open_window(window_options, [&](gui::Window& opened, gui::App& app) {
             view = new_settings_view({ prefs.get(), nullptr, balances }, opened, app);
             return gui::AnyView(kit::window_root(gui::AnyView(*view), opened, app));
@@ -192,7 +195,6 @@ TEST(SettingsView, LeavingATypedFieldWritesItAtOnce)
     page.focus_field(page.state().review_above_input, "");
     page.t.type(*page.window, "1500.5");
     EXPECT_FALSE(page.file_exists());
-    page.t.type(*page.window, "55");
     EXPECT_EQ(page.field(page.state().review_above_input), "1500.5");
     page.t.press(*page.window, "enter");
     page.redraw();
@@ -204,6 +206,10 @@ TEST(SettingsView, LeavingATypedFieldWritesItAtOnce)
     page.focus_field(page.state().review_above_input, "");
     page.t.type(*page.window, "123456789.12");
     EXPECT_EQ(page.field(page.state().review_above_input), "123456789.12");
+    // A third decimal is refused.
+    page.focus_field(page.state().review_above_input, "1.12");
+    page.t.type(*page.window, "3");
+    EXPECT_EQ(page.field(page.state().review_above_input), "1.12");
 }
 
 TEST(SettingsView, TheAccountSectionShowsTheUserTheAccountsAndTheBalances)
