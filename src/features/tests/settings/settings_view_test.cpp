@@ -256,9 +256,14 @@ TEST(SettingsView, RecordingIgnoresAModifierAloneAndStoresTheKey)
     page.click("settings-shortcut-rec-watchlist-next_row");
     ASSERT_TRUE(page.state().recording);
     EXPECT_TRUE(page.drew("Press a key\u2026"));
-    page.t.press(*page.window, "shift");
-    page.redraw();
+    // The framework's key for Shift pressed alone cannot be typed here: the interceptor's step
+    // is given it directly.
+    gui::KeyDownEvent shift_alone { gui::Keystroke { gui::Modifiers { .shift = true }, "shift", std::nullopt }, "" };
+    EXPECT_TRUE(page.act([&](SettingsView& v, gui::Context<SettingsView>& cx) {
+        return capture_shortcut_keystroke(v, shift_alone, *page.window, cx);
+    }));
     EXPECT_TRUE(page.state().recording);
+    EXPECT_TRUE(storage::prefs_shortcuts(*page.prefs).empty());
     page.t.press(*page.window, "shift-j");
     page.redraw();
     EXPECT_FALSE(page.state().recording);
