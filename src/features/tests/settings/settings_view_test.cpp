@@ -3,6 +3,7 @@
 // section without an updater, the shortcut recording, and the appearance and theme cards.
 #include <kovex/features/settings/appearance_choices.h>
 #include <kovex/features/settings/settings_view.h>
+#include <kovex/features/settings/settings_view_port.h>
 #include <kovex/features/settings/shortcut_editor.h>
 
 #include "../shared/drawn_text.h"
@@ -165,6 +166,22 @@ TEST(SettingsView, WithoutAPreferencesFileTheOrderDefaultsShowTheirDefaults)
     EXPECT_EQ(page.field(page.state().quantity_input), "2");
 }
 
+TEST(SettingsView, OpeningThePageShowsWhatThePreferencesHoldNow)
+{
+    SettingsPage page;
+    auto defaults = storage::prefs_order_defaults(*page.prefs);
+    defaults.order_type = "Market";
+    defaults.time_in_force = "GTC EXT";
+    defaults.quantity = 12.6;
+    storage::set_order_defaults(defaults, *page.prefs);
+    SettingsViewHolder holder(*page.view);
+    holder.sync_settings_from_prefs(page.t.app());
+    page.redraw();
+    EXPECT_EQ(chosen(page.state().order_type_select, page.t.app()), "Market");
+    EXPECT_EQ(chosen(page.state().time_in_force_select, page.t.app()), "DAY");
+    EXPECT_EQ(page.field(page.state().quantity_input), "13");
+}
+
 TEST(SettingsView, TypingAQuantityAppliesEachKeystrokeAndWritesTheFileOnceItPauses)
 {
     SettingsPage page;
@@ -277,7 +294,7 @@ TEST(SettingsView, RecordingIgnoresAModifierAloneAndStoresTheKey)
     EXPECT_FALSE(storage::prefs_shortcuts(*page.prefs).contains("watchlist.buy_selected"));
 }
 
-TEST(SettingsView, EscapeOrAnotherSectionEndsARecordingWithoutStoring)
+TEST(SettingsView, EscapeLeavingTheWindowOrAnotherSectionEndsARecordingWithoutStoring)
 {
     SettingsPage page;
     page.section(SettingsSection::KeyboardShortcuts);
@@ -289,6 +306,15 @@ TEST(SettingsView, EscapeOrAnotherSectionEndsARecordingWithoutStoring)
     EXPECT_TRUE(storage::prefs_shortcuts(*page.prefs).empty());
     // The page's own Escape did not see the key.
     EXPECT_TRUE(page.events.empty());
+
+    // Leaving the window ends it.
+    page.window->set_window_active(true);
+    page.click("settings-shortcut-rec-nav-lock");
+    ASSERT_TRUE(page.state().key_interceptor);
+    page.window->set_window_active(false);
+    page.redraw();
+    EXPECT_FALSE(page.state().recording);
+    EXPECT_FALSE(page.state().key_interceptor);
 
     page.click("settings-shortcut-rec-nav-lock");
     ASSERT_TRUE(page.state().key_interceptor);
