@@ -323,6 +323,27 @@ TEST(SettingsView, EscapeLeavingTheWindowOrAnotherSectionEndsARecordingWithoutSt
     EXPECT_FALSE(page.state().key_interceptor);
 }
 
+TEST(SettingsView, AWidgetWithoutShortcutsSaysSoAndAWidgetResetKeepsOtherOverrides)
+{
+    SettingsPage page([](storage::PrefsStore& prefs) {
+        storage::set_prefs_shortcuts(
+            { { "watchlist.next_row", "j" }, { "nav.lock", "l" }, { "chart.zoom_in", "z" } }, prefs);
+    });
+    page.section(SettingsSection::KeyboardShortcuts);
+    EXPECT_TRUE(page.drew("Reset Account Details"));
+    page.click("settings-shortcuts-pick-tv");
+    EXPECT_TRUE(page.drew("No shortcuts for this widget yet."));
+    EXPECT_TRUE(page.drew("Reset Bloomberg TV+"));
+    page.click("settings-shortcuts-pick-watchlist");
+    page.click("settings-shortcuts-reset-widget");
+    auto const left = storage::prefs_shortcuts(*page.prefs);
+    EXPECT_FALSE(left.contains("watchlist.next_row"));
+    EXPECT_TRUE(left.contains("nav.lock"));
+    EXPECT_TRUE(left.contains("chart.zoom_in"));
+    page.click("settings-shortcuts-reset-all");
+    EXPECT_TRUE(storage::prefs_shortcuts(*page.prefs).empty());
+}
+
 TEST(SettingsView, AnUnlistedFontScaleSelectsNoCardAndLargeStoresItsScale)
 {
     SettingsPage page([](storage::PrefsStore& prefs) { storage::set_font_scale(1.1f, prefs); });
