@@ -69,6 +69,28 @@ bool uses_parent_size(LayoutStyle const& style)
         style.max_size.height, style.padding.top, style.padding.right, style.padding.bottom, style.padding.left);
 }
 
+bool is_zero(LayoutLength length)
+{
+    return length.kind == LayoutLength::Kind::Pixels && length.value == 0;
+}
+
+// Nothing of the style gives the node a box of its own in a block: it is as wide as the block's
+// content and as tall as its content, at the content's top left.
+bool is_plain_box(LayoutStyle const& style)
+{
+    auto all = [](auto const& test, auto const&... lengths) { return (test(lengths) && ...); };
+    auto const automatic = [](LayoutLength length) { return length.is_auto(); };
+    auto const zero = [](LayoutLength length) { return is_zero(length); };
+    auto const zero_or_auto = [](LayoutLength length) { return is_zero(length) || length.is_auto(); };
+    return style.display != Display::None && style.position == Position::Relative && !style.aspect_ratio
+        && style.overflow.x == Overflow::Visible && style.overflow.y == Overflow::Visible
+        && all(automatic, style.inset.top, style.inset.right, style.inset.bottom, style.inset.left, style.size.width,
+            style.size.height, style.min_size.width, style.min_size.height, style.max_size.width, style.max_size.height)
+        && all(zero_or_auto, style.margin.top, style.margin.right, style.margin.bottom, style.margin.left)
+        && all(zero, style.padding.top, style.padding.right, style.padding.bottom, style.padding.left)
+        && style.border.top == 0 && style.border.right == 0 && style.border.bottom == 0 && style.border.left == 0;
+}
+
 void sanitize(LayoutStyle& style)
 {
     auto const zero = LayoutLength::pixels(0);
@@ -431,6 +453,7 @@ void Engine::append(LayoutStyle const& style, MeasureFn measure)
     node.flex_shrink = clean.flex_shrink;
     node.flex_basis = clean.flex_basis;
     node.aspect_ratio = clean.aspect_ratio;
+    node.plain_leaf = node.measured && is_plain_box(clean);
     node.first_child = static_cast<std::uint32_t>(children.size());
     detail.measure = std::move(measure);
 }

@@ -28,6 +28,28 @@ Output Engine::layout_leaf(std::uint32_t id, OptionalSize known, Size<AvailableS
     return output;
 }
 
+// What `compute` and `layout_leaf` give such a leaf, without its cache: a plain leaf's measure is
+// cheaper than a look-up, and in a block (whose children nothing sets aside) it is measured with
+// the block's width, or under the block's room to size the block by content.
+Output Engine::plain_leaf_size(std::uint32_t id, std::optional<float> width, Size<AvailableSpace> available) const
+{
+    if (width) {
+        width = std::clamp(*width, 0.0f, kLargest);
+        available.width = AvailableSpace::definite(*width);
+    } else {
+        available.width = shrunk(available.width, 0);
+    }
+    if (available.height.kind == AvailableSpace::Kind::MinContent)
+        available.height = AvailableSpace::max_content();
+    available.height = shrunk(available.height, 0);
+    MeasuredSize const measured = details[id].measure({ width, std::nullopt }, available);
+    Output output;
+    output.size = { width ? *width : non_negative(measured.size.width), non_negative(measured.size.height) };
+    if (measured.first_baseline && !std::isnan(*measured.first_baseline))
+        output.baseline = finite(*measured.first_baseline);
+    return output;
+}
+
 // Block layout is deliberately small: children stack top to bottom, each as wide as the content
 // box unless it sets its own width (then auto side margins centre or push it). Vertical margins
 // do not collapse, and nothing flexes.
@@ -54,8 +76,9 @@ Output Engine::layout_block(
             if (!in_flow(child))
                 continue;
             auto const margin = margins_of(child, std::nullopt);
-            auto const measured
-                = compute(child, {}, { available.width, AvailableSpace::max_content() }, inner, Mode::Size);
+            Size<AvailableSpace> const room { available.width, AvailableSpace::max_content() };
+            auto const measured = sizes_as_plain_leaf(child) ? plain_leaf_size(child, std::nullopt, room)
+                                                             : compute(child, {}, room, inner, Mode::Size);
             widest = std::max(widest, measured.size.width + margin.left + margin.right);
         }
         inner_width = std::max(0.0f, clamp_between(widest + pb.width, box.min.width, box.max.width) - pb.width);
@@ -76,6 +99,21 @@ Output Engine::layout_block(
         }
         if (child_node.position == Position::Absolute)
             continue;
+        if (sizes_as_plain_leaf(child)) {
+            // No box of its own: as wide as the content box, placed at its top left.
+            auto const measured
+                = plain_leaf_size(child, *inner.width, { AvailableSpace::definite(*inner.width), child_height_space });
+            Point<float> const position { content_origin.x, content_origin.y + cursor };
+            cursor += measured.size.height;
+            if (mode == Mode::Layout) {
+                store_leaf(child, measured);
+                results[child].location = position;
+                extend(extent, child, inner.width, box.border);
+            }
+            if (!baseline && measured.baseline)
+                baseline = position.y + *measured.baseline;
+            continue;
+        }
         Box const child_box = box_of(child, {}, inner);
         auto margin = margins_of(child, inner.width);
         float const space = std::max(0.0f, *inner.width - margin.left - margin.right);

@@ -417,6 +417,9 @@ struct Engine {
         bool baseline_children { false }; // some child is aligned by its baseline
         bool offset { false }; // relatively positioned with an inset
         bool offset_uses_parent_size { false }; // ... which is a fraction
+        // A measured leaf of no box of its own (no margins, padding, border, sizes, limits,
+        // offsets or ratio): a block sizes it through its measure function alone.
+        bool plain_leaf { false };
         std::uint8_t cache_used { 0 };
         std::uint8_t cache_next { 0 };
         std::uint32_t first_child { 0 };
@@ -690,6 +693,12 @@ struct Engine {
     Output layout_leaf(std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent);
     Output layout_block(
         std::uint32_t id, OptionalSize known, Size<AvailableSpace> available, OptionalSize parent, Mode mode);
+    // A plain leaf's size as `compute` works it out, at a known width or measured under the room.
+    Output plain_leaf_size(std::uint32_t id, std::optional<float> width, Size<AvailableSpace> available) const;
+    bool sizes_as_plain_leaf(std::uint32_t id) const
+    {
+        return nodes[id].plain_leaf && !setting_aside() && depth < kMaxDepth;
+    }
 
     // layout_flex.cpp: a flex container, its steps in order, and its items laid out at their places.
     Output layout_flex(

@@ -714,6 +714,47 @@ TEST(LayoutBlock, StacksChildrenAndStretchesTheirWidth)
     EXPECT_FLOAT_EQ(engine.layout_bounds(container).size.height, 74);
 }
 
+// A measured leaf with no box of its own and one with a margin, in a padded and bordered block
+// that is given its width, sized by its content or laid out as a flex item: the leaves wrap at
+// the content box's width and give the block its baseline.
+TEST(LayoutBlock, MeasuredLeavesTakeTheContentWidth)
+{
+    struct Case {
+        std::string name;
+        bool in_flex_row;
+        Size<AvailableSpace> room;
+        Bounds plain;
+        Bounds margined;
+        Size<float> block;
+    };
+    std::vector<Case> const cases {
+        { "given room", false, space(140, 500), { { 4, 2 }, { 132, 20 } }, { { 7, 23 }, { 126, 20 } }, { 140, 44 } },
+        { "narrow room", false, space(70, 500), { { 4, 2 }, { 62, 40 } }, { { 7, 43 }, { 56, 40 } }, { 70, 84 } },
+        { "content-sized", false, max_content(), { { 4, 2 }, { 106, 20 } }, { { 7, 23 }, { 100, 20 } }, { 114, 44 } },
+        { "flex item", true, space(300, 500), { { 4, 2 }, { 106, 20 } }, { { 7, 23 }, { 100, 20 } }, { 114, 44 } },
+    };
+    for (auto const& c : cases) {
+        LayoutEngine engine;
+        auto plain = engine.request_measured_layout({}, text(100, 20, 30));
+        LayoutStyle margin_style;
+        margin_style.margin = { px(1), px(3), px(0), px(3) };
+        auto margined = engine.request_measured_layout(margin_style, text(100, 20, 30));
+        LayoutStyle block;
+        block.padding = { px(1), px(3), px(0), px(3) };
+        block.border = { 1, 1, 1, 1 };
+        auto container = node(engine, block, { plain, margined });
+        auto root = c.in_flex_row ? node(engine, flex(), { container }) : container;
+        engine.compute_layout(root, c.room);
+
+        expect_bounds(engine.layout_bounds(plain), c.plain, c.name + ": plain leaf");
+        expect_bounds(engine.layout_bounds(margined), c.margined, c.name + ": leaf with a margin");
+        EXPECT_FLOAT_EQ(engine.layout_bounds(container).size.width, c.block.width) << c.name;
+        EXPECT_FLOAT_EQ(engine.layout_bounds(container).size.height, c.block.height) << c.name;
+        ASSERT_TRUE(engine.first_baseline(container)) << c.name;
+        EXPECT_FLOAT_EQ(*engine.first_baseline(container), 2 + 16) << c.name;
+    }
+}
+
 TEST(LayoutAbsolute, PositionsAgainstTheParentPaddingBox)
 {
     struct Case {
