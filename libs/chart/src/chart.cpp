@@ -182,7 +182,8 @@ bool push_chart_bar(ChartEngineState& state, Bar bar)
         Bar& last = state.bars.back();
         if (bar.time == last.time) {
             last = bar;
-            refresh(state);
+            update_last_bar_studies(state);
+            rescale_price(state);
             return true;
         }
         if (bar.time < last.time)
@@ -198,7 +199,8 @@ bool push_chart_bar(ChartEngineState& state, Bar bar)
     // Keeps the bars on screen in place while the user looks into the past.
     if (scrolled_back && had_bars && !state.motion.scrolling)
         state.right_offset -= 1;
-    refresh(state);
+    update_last_bar_studies(state);
+    rescale_price(state);
     return true;
 }
 

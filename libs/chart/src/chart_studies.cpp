@@ -26,6 +26,28 @@ bool in_main_pane(ChartEngineState const& state, std::size_t index)
 void recompute_study_outputs(ChartEngineState& state)
 {
     state.study_outputs = compute_study_outputs(state.bars, state.studies, state.flow_prints);
+    state.study_tails.clear();
+    state.study_tails.reserve(state.studies.size());
+    for (std::size_t i = 0; i < state.studies.size(); ++i)
+        state.study_tails.push_back(start_study_tail(state.studies[i], state.bars, state.study_outputs[i]));
+}
+
+void update_last_bar_studies(ChartEngineState& state)
+{
+    if (state.study_tails.size() != state.studies.size() || state.study_outputs.size() != state.studies.size()) {
+        recompute_study_outputs(state);
+        return;
+    }
+    std::optional<std::vector<FlowBar const*>> flow;
+    for (std::size_t i = 0; i < state.studies.size(); ++i) {
+        ChartStudy const& study = state.studies[i];
+        if (resume_study_tail(state.study_tails[i], study, state.bars, state.study_outputs[i]))
+            continue;
+        if (!flow)
+            flow = flow_per_bar(state.bars, state.flow_prints);
+        state.study_outputs[i] = compute_study(study, state.bars, *flow);
+        state.study_tails[i] = start_study_tail(study, state.bars, state.study_outputs[i]);
+    }
 }
 
 std::size_t own_pane_count(ChartEngineState const& state)
@@ -66,8 +88,17 @@ void add_flow_prints(ChartEngineState& state, std::span<FlowPrint const> prints)
 {
     for (auto const& print : prints)
         add_flow_print(state.flow_prints, print.bar_time, print.price, print.size, print.side);
-    if (chart_has_tick_study(state))
+    if (!chart_has_tick_study(state))
+        return;
+    if (state.study_outputs.size() != state.studies.size()) {
         recompute_study_outputs(state);
+        return;
+    }
+    // Only the studies that read the prints change.
+    std::vector<FlowBar const*> const flow = flow_per_bar(state.bars, state.flow_prints);
+    for (std::size_t i = 0; i < state.studies.size(); ++i)
+        if (is_tick_study(state.studies[i].kind))
+            state.study_outputs[i] = compute_study(state.studies[i], state.bars, flow);
 }
 
 void clear_flow_data(ChartEngineState& state)

@@ -12,6 +12,10 @@ namespace kovex::chart {
 // Rebuilds every study output from the bars and the order-flow prints.
 void recompute_study_outputs(ChartEngineState& state);
 
+// After the last bar changed or one bar was appended: the studies that can resume update their
+// last value, the others are computed again.
+void update_last_bar_studies(ChartEngineState& state);
+
 // Visible studies whose output is not an overlay, each of which gets a pane of its own.
 std::size_t own_pane_count(ChartEngineState const& state);
 

@@ -17,14 +17,9 @@ constexpr double histogram_width = 1.0;
 constexpr float band_alpha = 0.7f;
 constexpr float estimated_cvd_alpha_factor = 0.45f;
 
-// A parameter slot read as a count: the whole part, 0 for negative and NaN, saturated above.
 std::uint64_t count_param(double value)
 {
-    if (!(value > 0))
-        return 0;
-    if (value >= 18'446'744'073'709'551'616.0)
-        return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(value);
+    return study_count_param(value);
 }
 
 std::string count_text(double value)
@@ -74,24 +69,11 @@ Series bar_prices(std::span<Bar const> bars, double Bar::*price)
     return out;
 }
 
-// Teal or red by sign, full when the column grew against the bar before, light when it shrank.
 std::vector<std::optional<Rgba>> macd_histogram_colors(Series const& values)
 {
     std::vector<std::optional<Rgba>> colors(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i])
-            continue;
-        double const x = *values[i];
-        if (i == 0 || !values[i - 1]) {
-            colors[i] = x >= 0 ? study_teal : study_red;
-            continue;
-        }
-        bool const growing = std::abs(x) >= std::abs(*values[i - 1]);
-        if (x >= 0)
-            colors[i] = growing ? study_teal : study_light_teal;
-        else
-            colors[i] = growing ? study_red : study_light_red;
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        colors[i] = macd_histogram_color(values, i);
     return colors;
 }
 
@@ -173,6 +155,43 @@ bool is_overlay(StudyKind kind)
 
 } // namespace
 
+std::uint64_t study_count_param(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 18'446'744'073'709'551'616.0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(value);
+}
+
+std::optional<Rgba> macd_histogram_color(SeriesView values, std::size_t i)
+{
+    if (!values[i])
+        return std::nullopt;
+    double const x = *values[i];
+    if (i == 0 || !values[i - 1])
+        return x >= 0 ? study_teal : study_red;
+    bool const growing = std::abs(x) >= std::abs(*values[i - 1]);
+    if (x >= 0)
+        return growing ? study_teal : study_light_teal;
+    return growing ? study_red : study_light_red;
+}
+
+std::optional<double> source_price(Bar const& bar, StudySource source)
+{
+    double price = 0;
+    switch (source) {
+    case StudySource::Open: price = bar.open; break;
+    case StudySource::High: price = bar.high; break;
+    case StudySource::Low: price = bar.low; break;
+    case StudySource::Close: price = bar.close; break;
+    case StudySource::Hlc3: price = (bar.high + bar.low + bar.close) / 3; break;
+    case StudySource::Ohlc4: price = (bar.open + bar.high + bar.low + bar.close) * 0.25; break;
+    default: price = (bar.high + bar.low) * 0.5; break;
+    }
+    return std::isfinite(price) ? std::optional(price) : std::nullopt;
+}
+
 bool is_tick_study(StudyKind kind)
 {
     return static_cast<std::uint8_t>(kind) > static_cast<std::uint8_t>(StudyKind::Stoch);
@@ -180,25 +199,10 @@ bool is_tick_study(StudyKind kind)
 
 Series source_series(std::span<Bar const> bars, StudySource source)
 {
-    switch (source) {
-    case StudySource::Open: return bar_prices(bars, &Bar::open);
-    case StudySource::High: return bar_prices(bars, &Bar::high);
-    case StudySource::Low: return bar_prices(bars, &Bar::low);
-    case StudySource::Close: return bar_prices(bars, &Bar::close);
-    default: break;
-    }
     Series out;
     out.reserve(bars.size());
-    for (Bar const& bar : bars) {
-        double price = 0;
-        if (source == StudySource::Hlc3)
-            price = (bar.high + bar.low + bar.close) / 3;
-        else if (source == StudySource::Ohlc4)
-            price = (bar.open + bar.high + bar.low + bar.close) * 0.25;
-        else
-            price = (bar.high + bar.low) * 0.5;
-        out.push_back(std::isfinite(price) ? std::optional(price) : std::nullopt);
-    }
+    for (Bar const& bar : bars)
+        out.push_back(source_price(bar, source));
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include <kovex/chart/indicators/ta.h>
 
 #include <kovex/chart/date_format.h>
+#include <kovex/chart/indicators/ta_steps.h>
 
 #include "../floor_division.h"
 
@@ -24,37 +25,11 @@ Series all_missing(std::size_t size)
     return Series(size);
 }
 
-// EMA and Wilder's smoothing: seeded by the simple average of the first n consecutive values,
-// restarted by every gap.
-Series smooth(SeriesView values, std::uint64_t n, double alpha)
+Series smooth(SeriesView values, SmoothStep step)
 {
     Series out = all_missing(values.size());
-    if (n == 0)
-        return out;
-    bool seeded = false;
-    std::uint64_t count = 0;
-    double sum = 0;
-    double value = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i]) {
-            seeded = false;
-            count = 0;
-            sum = 0;
-            continue;
-        }
-        double const v = *values[i];
-        if (seeded) {
-            value = value * (1 - alpha) + v * alpha;
-            out[i] = value;
-        } else if (count + 1 == n) {
-            value = (sum + v) / static_cast<double>(n);
-            out[i] = value;
-            seeded = true;
-        } else {
-            ++count;
-            sum += v;
-        }
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out[i] = step.step(values[i]);
     return out;
 }
 
@@ -88,12 +63,7 @@ template<typename Pick>
 Series rolling_extreme(SeriesView values, std::uint64_t n, Pick pick)
 {
     Series out = all_missing(values.size());
-    for_each_full_window(values, n, [&](std::size_t i) {
-        double best = *values[i];
-        for (std::size_t j = i + 1 - n; j < i; ++j)
-            best = pick(best, *values[j]);
-        out[i] = best;
-    });
+    for_each_full_window(values, n, [&](std::size_t i) { out[i] = pick(values, n, i); });
     return out;
 }
 
@@ -161,56 +131,26 @@ DeltaBar bar_delta(Bar const& bar, FlowBar const* prints)
 Series sma(SeriesView values, std::uint64_t n)
 {
     Series out = all_missing(values.size());
-    if (n == 0)
-        return out;
-    std::uint64_t run = 0;
-    double sum = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i]) {
-            run = 0;
-            sum = 0;
-            continue;
-        }
-        ++run;
-        sum += *values[i];
-        if (run > n) {
-            // Re-summing every n-th step keeps the running sum free of drift.
-            if (run % n == 0) {
-                sum = 0;
-                for (std::size_t j = i + 1 - n; j <= i; ++j)
-                    sum += *values[j];
-            } else {
-                sum -= *values[i - n];
-            }
-        }
-        if (run >= n)
-            out[i] = sum / static_cast<double>(n);
-    }
+    SmaStep step { n };
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out[i] = step.step(values, i);
     return out;
 }
 
 Series ema(SeriesView values, std::uint64_t n)
 {
-    return smooth(values, n, 2.0 / (static_cast<double>(n) + 1));
+    return smooth(values, ema_step(n));
 }
 
 Series rma(SeriesView values, std::uint64_t n)
 {
-    return smooth(values, n, 1.0 / static_cast<double>(n));
+    return smooth(values, rma_step(n));
 }
 
 Series wma(SeriesView values, std::uint64_t n)
 {
     Series out = all_missing(values.size());
-    double const n_real = static_cast<double>(n);
-    double const weight_sum = n_real * (n_real + 1) / 2;
-    for_each_full_window(values, n, [&](std::size_t i) {
-        double sum = 0;
-        double weight = n_real;
-        for (std::size_t j = i + 1; j-- > i + 1 - n; weight -= 1)
-            sum += weight * *values[j];
-        out[i] = sum / weight_sum;
-    });
+    for_each_full_window(values, n, [&](std::size_t i) { out[i] = wma_at(values, n, i); });
     return out;
 }
 
@@ -219,14 +159,8 @@ Series rolling_stdev(SeriesView values, std::uint64_t n)
     Series const mean = sma(values, n);
     Series out = all_missing(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!mean[i])
-            continue;
-        double squares = 0;
-        for (std::size_t j = i + 1 - n; j <= i; ++j) {
-            double const d = *values[j] - *mean[i];
-            squares += d * d;
-        }
-        out[i] = std::sqrt(std::max(squares / static_cast<double>(n), 0.0));
+        if (mean[i])
+            out[i] = stdev_at(values, n, *mean[i], i);
     }
     return out;
 }
@@ -307,11 +241,7 @@ Series rsi(SeriesView values, std::uint64_t n)
             losses[i] = std::max(*values[i - 1] - *values[i], 0.0);
         }
     }
-    return combine(rma(gains, n), rma(losses, n), [](double gain, double loss) {
-        if (loss == 0)
-            return gain == 0 ? 50.0 : 100.0;
-        return 100 - 100 / (gain / loss + 1);
-    });
+    return combine(rma(gains, n), rma(losses, n), rsi_value);
 }
 
 MacdSeries macd(SeriesView values, std::uint64_t fast, std::uint64_t slow, std::uint64_t signal)
@@ -332,19 +262,19 @@ Series true_range(SeriesView high, SeriesView low, SeriesView close)
         double const h = *high[i];
         double const l = *low[i];
         std::optional<double> const previous = i > 0 && i - 1 < close.size() ? close[i - 1] : std::nullopt;
-        out[i] = previous ? std::max({ h - l, std::abs(h - *previous), std::abs(l - *previous) }) : h - l;
+        out[i] = true_range_value(h, l, previous);
     }
     return out;
 }
 
 Series rolling_max(SeriesView values, std::uint64_t n)
 {
-    return rolling_extreme(values, n, [](double a, double b) { return std::max(a, b); });
+    return rolling_extreme(values, n, window_max_at);
 }
 
 Series rolling_min(SeriesView values, std::uint64_t n)
 {
-    return rolling_extreme(values, n, [](double a, double b) { return std::min(a, b); });
+    return rolling_extreme(values, n, window_min_at);
 }
 
 StochasticSeries stochastic(SeriesView high, SeriesView low, SeriesView close, std::uint64_t k_length,
@@ -356,8 +286,7 @@ StochasticSeries stochastic(SeriesView high, SeriesView low, SeriesView close, s
     for (std::size_t i = 0; i < close.size() && i < highest.size() && i < lowest.size(); ++i) {
         if (!close[i] || !highest[i] || !lowest[i])
             continue;
-        double const span = *highest[i] - *lowest[i];
-        raw[i] = span == 0 ? 50.0 : 100 * (*close[i] - *lowest[i]) / span;
+        raw[i] = stochastic_value(*close[i], *highest[i], *lowest[i]);
     }
     StochasticSeries out;
     out.k = sma(raw, k_smoothing);

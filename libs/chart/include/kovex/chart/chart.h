@@ -10,6 +10,7 @@
 #include <kovex/chart/price_scale.h>
 #include <kovex/chart/session.h>
 #include <kovex/chart/studies.h>
+#include <kovex/chart/study_tail.h>
 #include <kovex/chart/time_zone.h>
 
 #include <cstddef>
@@ -88,6 +89,7 @@ struct ChartEngineState {
 
     std::vector<ChartStudy> studies;
     std::vector<StudyOutput> study_outputs; // one per study, in study order
+    std::vector<StudyTail> study_tails; // one per study, for updates at the last bar
     FlowPrints flow_prints;
     std::vector<OrderLine> order_lines;
 

@@ -50,8 +50,16 @@ enum class StudySource : std::uint8_t {
     Ohlc4 = 6,
 };
 
-// The chosen price of every bar; a price that is not finite is missing.
+// The chosen price of a bar and of every bar; a price that is not finite is missing.
+std::optional<double> source_price(Bar const& bar, StudySource source);
 Series source_series(std::span<Bar const> bars, StudySource source);
+
+// A parameter slot read as a count: the whole part, 0 for negative and NaN, saturated above.
+std::uint64_t study_count_param(double value);
+
+// A MACD histogram column: teal or red by sign, full when it grew against the bar before,
+// light when it shrank.
+std::optional<Rgba> macd_histogram_color(SeriesView values, std::size_t i);
 
 struct ChartStudy {
     // Identifies the study to the host only.
