@@ -58,6 +58,7 @@ core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
             [](gui::Entity<order_history::OrderHistoryView> const&) { return core::PanelKind::OrderHistory; },
             [](gui::Entity<time_and_sales::TimeSalesView> const&) { return core::PanelKind::TimeSales; },
             [](PendingWidget const& pending) { return pending.kind; },
+            [](gui::Entity<native_chart::NativeChartView> const&) { return core::PanelKind::Chart; },
         },
         widget);
 }
@@ -83,6 +84,8 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
         return *pending->symbol ? trimmed_symbol(**pending->symbol) : std::nullopt;
     if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
         return trimmed_symbol(tape->read(app).symbol);
+    if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
+        return trimmed_symbol(chart->read(app).chart->symbol());
     auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget);
     if (!news)
         return std::nullopt;
@@ -114,6 +117,10 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
     else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
         tape->update(app, [&](time_and_sales::TimeSalesView& view, gui::Context<time_and_sales::TimeSalesView>& cx) {
             time_and_sales::set_time_sales_symbol(view, symbol, cx);
+        });
+    else if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
+        chart->update(app, [&](native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx) {
+            native_chart::set_native_chart_view_symbol(view, std::string(symbol), cx);
         });
 }
 
@@ -200,6 +207,7 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
                     [&](auto& v, auto& cx) { return time_and_sales::run_time_sales_shortcut(v, action, window, cx); });
             },
             [](PendingWidget const&) { return false; },
+            [](gui::Entity<native_chart::NativeChartView> const&) { return false; },
         },
         widget);
 }

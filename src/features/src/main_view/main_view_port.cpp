@@ -1,5 +1,6 @@
 // The application state's port into the main view.
 #include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/main_view/widget_factory.h>
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
@@ -170,6 +171,12 @@ void MainViewHolder::feed_primary_symbol(gui::App& app, std::string const& symbo
 {
     m_view.update(
         app, [&](MainView& view, gui::Context<MainView>& cx) { feed_primary_views_without_charts(view, symbol, cx); });
+}
+
+void MainViewHolder::route_chart_http_response(gui::App& app, net::event::ChartHttpResponse const& answer)
+{
+    m_view.update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { route_native_chart_answer(view, answer, cx.app()); });
 }
 
 void MainViewHolder::dismiss_widget_searches(gui::App& app)

@@ -105,6 +105,47 @@ gui::Subscription follow_time_sales_symbol(
         });
 }
 
+gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app)
+{
+    storage::ChartSlot slot = storage::dock_chart_slot();
+    if (auto const* dock = std::get_if<widget_ref::Dock>(&ref))
+        slot = storage::dock_extra_chart_slot(dock->tab.instance);
+    else if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
+        slot = storage::canvas_chart_slot(canvas->window);
+    auto* charts = view.files ? &view.files->chart_state_store() : nullptr;
+    auto chart = native_chart::new_native_chart_view(
+        native_chart::NativeChartSetup { view.net, std::move(subscriber), view.stores.market, charts,
+            native_chart::ChartCellRef { slot, 0 }, view.symbol },
+        app);
+    if (charts)
+        chart.update(app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>&) {
+            v.chart->apply_cell_state(charts->chart_prefs(slot));
+        });
+    return chart;
+}
+
+void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app)
+{
+    auto const route = [&](CanvasWidget const& widget) {
+        auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget);
+        return chart
+            && chart->update(
+                app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
+                    return native_chart::route_native_chart_response(v, answer, cx);
+                });
+    };
+    for (auto const& [kind, widget] : view.primaries)
+        if (route(widget))
+            return;
+    for (auto const& [id, widget] : view.canvas_widgets)
+        if (route(widget))
+            return;
+    for (auto const& [tab, widget] : view.dock_instances)
+        if (route(widget))
+            return;
+}
+
 CreatedWidget new_canvas_widget(
     core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
@@ -139,6 +180,10 @@ CreatedWidget new_canvas_widget(
         auto tape = new_time_sales_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_time_sales_symbol(tape, ref, cx));
         created.widget = std::move(tape);
+    } else if (kind == core::PanelKind::Chart && !view.web_chart_at_start
+        && !std::holds_alternative<widget_ref::Canvas>(ref)) {
+        // As for the tape, a canvas window's chart keeps the main view's title-bar search card.
+        created.widget = new_native_chart_widget(view, created.subscriber, ref, app);
     }
     return created;
 }

@@ -1,11 +1,11 @@
 // Folding live ticks into the chart's last bar.
 #include <kovex/features/widget_helpers/live_chart_bars.h>
 
-#include <kovex/features/order_history/order_time.h>
+#include <kovex/chart/time_zone.h>
+#include <kovex/core/civil_date.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 namespace kovex::features::chart_bars {
 
@@ -34,22 +34,43 @@ double smaller(double a, double b)
     return std::min(a, b);
 }
 
+constexpr std::int64_t hour_ms = 3'600'000;
+constexpr std::int64_t half_day_ms = 43'200'000;
+
+// The exchange's clock: New York.
+chart::ZoneId exchange_zone()
+{
+    static chart::ZoneId const zone = chart::resolve_time_zone("America/New_York");
+    return zone;
+}
+
+std::int64_t offset_at(std::int64_t utc_ms)
+{
+    return static_cast<std::int64_t>(chart::zone_offset_ms(exchange_zone(), static_cast<double>(utc_ms)));
+}
+
 } // namespace
 
 std::int64_t utc_ms_to_local_ms(std::int64_t utc_ms)
 {
-    auto const seconds = static_cast<std::time_t>(floor_div(utc_ms, 1000));
-    std::tm local {};
-    if (::localtime_r(&seconds, &local) == nullptr)
-        return utc_ms;
-    return utc_ms + static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+    return utc_ms + static_cast<std::int64_t>(chart::zone_offset_ms(exchange_zone(), static_cast<double>(utc_ms)));
 }
 
 std::int64_t local_ms_to_utc_ms(std::int64_t local_ms)
 {
-    auto const seconds = floor_div(local_ms, 1000);
-    auto const rest = local_ms - seconds * 1000;
-    return order_history::local_wall_to_utc_seconds(seconds) * 1000 + rest;
+    // The offsets half a day either side cover any one change; a candidate is good when it reads
+    // back as the wall time asked for. A wall time in the hour the clocks skip moves one hour on.
+    for (std::int64_t const wall : { local_ms, local_ms + hour_ms }) {
+        std::optional<std::int64_t> found;
+        for (std::int64_t const probe : { wall - half_day_ms, wall + half_day_ms }) {
+            std::int64_t const candidate = wall - offset_at(probe);
+            if (utc_ms_to_local_ms(candidate) == wall)
+                found = found ? std::min(*found, candidate) : candidate;
+        }
+        if (found)
+            return *found;
+    }
+    return local_ms;
 }
 
 bool is_custom_interval(ChartInterval interval)
@@ -75,12 +96,32 @@ std::int64_t calendar_period_start(ChartInterval interval, std::int64_t anchor, 
         auto const start = local_anchor + floor_div(local_time - local_anchor, length) * length;
         return local_ms_to_utc_ms(start);
     }
-    // Days and longer: whole local days from the anchor's day.
-    auto const days = std::max<std::int64_t>(interval.count, 1) * (interval.unit == IntervalUnit::Weeks ? 7 : 1);
+    auto const count = std::max<std::int64_t>(interval.count, 1);
     auto const anchor_day = floor_div(local_anchor, day_ms);
     auto const day = floor_div(local_time, day_ms);
-    auto const start_day = anchor_day + floor_div(day - anchor_day, days) * days;
-    return start_day == anchor_day ? anchor : local_ms_to_utc_ms(start_day * day_ms);
+    std::int64_t start = local_anchor;
+    if (interval.unit == IntervalUnit::Months) {
+        // Whole calendar months from the anchor's, on the anchor's day (or the month's last) and
+        // time of day.
+        auto const anchor_date = core::civil_from_days(anchor_day);
+        auto const date = core::civil_from_days(day);
+        std::int64_t const months
+            = (date.year - anchor_date.year) * 12 + (std::int64_t { date.month } - anchor_date.month);
+        std::int64_t const month_index = anchor_date.year * 12 + (anchor_date.month - 1) + (months - months % count);
+        std::int64_t const year = floor_div(month_index, 12);
+        auto const month = static_cast<unsigned>(month_index - year * 12 + 1);
+        auto const next_first
+            = month == 12 ? core::days_from_civil(year + 1, 1, 1) : core::days_from_civil(year, month + 1, 1);
+        auto const last_day = static_cast<unsigned>(next_first - core::days_from_civil(year, month, 1));
+        start = core::days_from_civil(year, month, std::min(anchor_date.day, last_day)) * day_ms
+            + (local_anchor - anchor_day * day_ms);
+    } else {
+        // Whole calendar days from the anchor's day, at the anchor's time of day.
+        auto const days = count * (interval.unit == IntervalUnit::Weeks ? 7 : 1);
+        auto const elapsed = day - anchor_day;
+        start = local_anchor + (elapsed - elapsed % days) * day_ms;
+    }
+    return start <= local_anchor ? anchor : local_ms_to_utc_ms(start);
 }
 
 std::optional<chart::Bar> fold_live_tick(LiveBarState& state, LiveTick tick)

@@ -7,6 +7,7 @@
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/account_details/account_details_view.h>
+#include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/news/news_view.h>
 #include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/positions/positions_view.h>
@@ -58,9 +59,10 @@ struct PendingWidget {
 // symbol search of their own (the news widget's is the news view's).
 bool kind_has_widget_search(core::PanelKind kind);
 
-using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
-    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
-    gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>, PendingWidget>;
+using CanvasWidget
+    = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>, gui::Entity<positions::PositionsView>,
+        gui::Entity<watchlist::WatchlistView>, gui::Entity<order_history::OrderHistoryView>,
+        gui::Entity<time_and_sales::TimeSalesView>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

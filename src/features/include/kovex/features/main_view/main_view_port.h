@@ -51,6 +51,7 @@ public:
     gui::Subscription subscribe_events(
         gui::App& app, std::function<void(gui::App&, app::MainViewEvent const&)> handler) override;
     void route_order_result(gui::App& app, net::NetEvent const& answer) override;
+    void route_chart_http_response(gui::App& app, net::event::ChartHttpResponse const& answer) override;
     void apply_order_defaults(gui::App& app, std::uint8_t flags) override;
     bool order_ticket_shown(gui::App& app) override;
     void show_order_ticket(gui::App& app) override;

@@ -49,6 +49,13 @@ gui::Entity<time_and_sales::TimeSalesView> new_time_sales_widget(
 gui::Subscription follow_time_sales_symbol(
     gui::Entity<time_and_sales::TimeSalesView> const& tape, WidgetRef const& ref, gui::Context<MainView>& cx);
 
+// A native chart on the main view's symbol, restored from and saved into the widget's slot of
+// the chart state.
+gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app);
+// Hands a chart proxy answer to the native chart that asked for it.
+void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app);
+
 // The news widget's own symbol choice becomes the widget's symbol for its link group.
 gui::Subscription follow_news_symbol(
     gui::Entity<news::NewsView> const& news, WidgetRef const& ref, gui::Context<MainView>& cx);

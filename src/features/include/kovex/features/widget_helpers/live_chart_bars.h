@@ -51,8 +51,8 @@ constexpr std::int64_t floor_div(std::int64_t value, std::int64_t divisor)
     return quotient;
 }
 
-// Local wall-clock milliseconds of a UTC instant, and back (a time inside a daylight-saving gap
-// moves one hour on).
+// New York wall-clock milliseconds of a UTC instant (held as if UTC), and back: a repeated wall
+// time gives the earlier instant, one inside a daylight-saving gap moves one hour on.
 std::int64_t utc_ms_to_local_ms(std::int64_t utc_ms);
 std::int64_t local_ms_to_utc_ms(std::int64_t local_ms);
 

@@ -1,0 +1,261 @@
+// The native chart's data flow: the requests of an activation and their answers, failures,
+// paging back with its cap, stale answers, live quotes and the order-flow feed.
+#include <kovex/features/native_chart/native_chart.h>
+
+#include <kovex/testing/captured_log.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features::native_chart {
+namespace {
+
+constexpr std::int64_t day_ms = 86'400'000;
+// 2026-03-02 15:00 UTC.
+constexpr std::int64_t now_ms = 1'772'463'600'000;
+
+struct ChartFixture {
+    std::vector<net::command::ChartHttpRequest> sent;
+    std::int64_t now { now_ms };
+    flow::FlowStore flows;
+    NativeChart chart;
+
+    explicit ChartFixture(std::string symbol = "AAPL")
+        : chart(std::move(symbol),
+            NativeChartHost {
+                .send = [this](net::command::ChartHttpRequest r) { sent.push_back(std::move(r)); },
+                .now_ms = [this] { return now; },
+                .after = {},
+                .flow_store = &flows,
+                .chart_state = nullptr,
+            })
+    {
+        chart::set_chart_viewport(chart.engine(), 800, 400, 1);
+    }
+
+    net::command::ChartHttpRequest const& last_history() const
+    {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->path.starts_with("/v1/chart/history?"))
+                return *it;
+        throw std::logic_error("no history request");
+    }
+
+    void answer(net::command::ChartHttpRequest const& request, bool ok, std::string body)
+    {
+        EXPECT_TRUE(chart.handle_response({ request.view_id, request.request_id, ok, std::move(body) }));
+    }
+};
+
+// Daily bars ending at `last`, oldest first, closes counting up from `first_close`.
+std::string daily_bars(std::size_t count, std::int64_t last, double first_close = 100)
+{
+    std::string t = "[";
+    std::string c = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int64_t const time = last - static_cast<std::int64_t>(count - 1 - i) * day_ms;
+        t += (i ? "," : "") + std::to_string(time / 1000);
+        c += (i ? "," : "") + std::to_string(first_close + static_cast<double>(i));
+    }
+    return R"({"s":"ok","t":)" + t + R"(],"c":)" + c + "]}";
+}
+
+std::string query_value(std::string const& path, std::string const& key)
+{
+    auto const at = path.find(key + "=");
+    if (at == std::string::npos)
+        return {};
+    auto const from = at + key.size() + 1;
+    return path.substr(from, path.find('&', from) - from);
+}
+
+// Shows the oldest bars at the left edge.
+void scroll_to_oldest(chart::ChartEngineState& engine)
+{
+    chart::set_chart_view(engine, 8, 2 - static_cast<double>(engine.bars.size()));
+}
+
+TEST(NativeChart, ActivationAsksForSymbolFactsAndOnePageOnce)
+{
+    ChartFixture f;
+    EXPECT_TRUE(f.sent.empty()) << "nothing before the activation";
+    EXPECT_EQ(f.chart.interval(), (ChartInterval { 1, IntervalUnit::Days }));
+    f.chart.activate();
+    f.chart.activate();
+    ASSERT_EQ(f.sent.size(), 2u);
+    EXPECT_EQ(f.sent[0].path, "/v1/chart/symbols?symbol=AAPL");
+    EXPECT_EQ(f.sent[0].method, "GET");
+    EXPECT_EQ(f.sent[0].view_id, f.chart.view_id());
+    EXPECT_TRUE(f.sent[1].path.starts_with("/v1/chart/history?symbol=AAPL&resolution=1D&"));
+    EXPECT_EQ(query_value(f.sent[1].path, "countback"), "500");
+    EXPECT_NE(f.sent[0].request_id, f.sent[1].request_id);
+    EXPECT_EQ(f.chart.status_text(), "Loading\u2026");
+    ChartFixture other;
+    EXPECT_NE(other.chart.view_id(), f.chart.view_id());
+}
+
+TEST(NativeChart, AFailedNewestPageIsShownAndLogged)
+{
+    kovex::testing::CapturedLog log(native_chart_log_target);
+    ChartFixture f;
+    f.chart.set_interval({ 5, IntervalUnit::Minutes });
+    f.chart.activate();
+    f.answer(f.last_history(), false, "connection refused");
+    EXPECT_EQ(f.chart.status_text(), "Chart data unavailable");
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(log.warnings()[0], "native chart history AAPL 5: connection refused");
+}
+
+TEST(NativeChart, NoDataIsAskedAgainOnceJustAfterTheServersNextTime)
+{
+    ChartFixture f;
+    f.chart.activate();
+    f.answer(f.last_history(), true, R"({"s":"no_data","nextTime":1700000000})");
+    ASSERT_EQ(f.sent.size(), 3u);
+    EXPECT_EQ(query_value(f.sent[2].path, "to"), "1700000001");
+    f.answer(f.sent[2], true, R"({"s":"no_data","nextTime":1600000000})");
+    EXPECT_EQ(f.sent.size(), 3u);
+    EXPECT_EQ(f.chart.status_text(), "No data");
+}
+
+TEST(NativeChart, OlderPagesGrowWithTheLoadedBarsAndLateAnswersAreDropped)
+{
+    ChartFixture f;
+    f.chart.activate();
+    f.answer(f.last_history(), true, daily_bars(9000, now_ms / day_ms * day_ms));
+    ASSERT_EQ(f.chart.engine().bars.size(), 9000u);
+    EXPECT_EQ(f.chart.status_text(), std::nullopt);
+    scroll_to_oldest(f.chart.engine());
+    f.chart.request_older_history();
+    f.chart.request_older_history(); // in flight: no second request
+    ASSERT_EQ(f.sent.size(), 3u);
+    auto const older = f.sent[2];
+    EXPECT_EQ(query_value(older.path, "countback"), "5000");
+    EXPECT_EQ(query_value(older.path, "firstDataRequest"), "0");
+    EXPECT_TRUE(f.chart.older_page_in_flight());
+
+    f.chart.reload();
+    auto const oldest_before = f.chart.engine().bars.size();
+    f.answer(older, true, daily_bars(5000, now_ms / day_ms * day_ms - 9000 * day_ms));
+    EXPECT_EQ(f.chart.engine().bars.size(), oldest_before) << "the late page changes nothing";
+    EXPECT_EQ(f.chart.status_text(), "Loading\u2026");
+}
+
+TEST(NativeChart, PageSizesFollowTheLoadedBars)
+{
+    for (auto const& [loaded, want] :
+        std::vector<std::pair<std::size_t, char const*>> { { 300, "500" }, { 2000, "2000" } }) {
+        ChartFixture f;
+        f.chart.activate();
+        f.answer(f.last_history(), true, daily_bars(loaded, now_ms / day_ms * day_ms));
+        scroll_to_oldest(f.chart.engine());
+        f.chart.request_older_history();
+        EXPECT_EQ(query_value(f.last_history().path, "countback"), want) << loaded;
+    }
+}
+
+TEST(NativeChart, PagingStopsAtFiftyThousandBars)
+{
+    ChartFixture f;
+    f.chart.activate();
+    std::int64_t oldest = now_ms / day_ms * day_ms;
+    f.answer(f.last_history(), true, daily_bars(500, oldest));
+    oldest -= 499 * day_ms;
+    int pages = 0;
+    while (!f.chart.history_exhausted() && pages < 100) {
+        scroll_to_oldest(f.chart.engine());
+        auto const before = f.sent.size();
+        f.chart.request_older_history();
+        if (f.sent.size() == before)
+            break;
+        auto const countback = std::stoul(query_value(f.last_history().path, "countback"));
+        EXPECT_LE(countback + f.chart.engine().bars.size(), max_cell_bars);
+        // The server gives a little more than asked; the cell keeps no more than its cap.
+        f.answer(f.last_history(), true, daily_bars(countback + 10, oldest - day_ms));
+        oldest -= static_cast<std::int64_t>(countback + 10) * day_ms;
+        ++pages;
+    }
+    EXPECT_EQ(f.chart.engine().bars.size(), max_cell_bars);
+    EXPECT_TRUE(f.chart.history_exhausted());
+    auto const sent = f.sent.size();
+    scroll_to_oldest(f.chart.engine());
+    f.chart.request_older_history();
+    EXPECT_EQ(f.sent.size(), sent);
+    EXPECT_LT(pages, 20);
+}
+
+TEST(NativeChart, TheLastBarFollowsLiveQuotes)
+{
+    ChartFixture f;
+    f.chart.set_interval({ 5, IntervalUnit::Minutes });
+    f.chart.activate();
+    // 2026-03-02 10:00 New York is 15:00 UTC: the live bar opens then.
+    std::int64_t const bar_time = now_ms;
+    std::string const body
+        = R"({"s":"ok","t":[)" + std::to_string(bar_time / 1000) + R"(],"o":[10],"h":[11],"l":[9],"c":[10],"v":[100]})";
+    core::Quote quote;
+    quote.symbol = "AAPL";
+    quote.last = 10.5;
+    quote.volume = 5000;
+    f.now = bar_time + 1000;
+    EXPECT_FALSE(f.chart.apply_quote(quote)) << "before the history the tick waits";
+    f.answer(f.last_history(), true, body);
+    ASSERT_EQ(f.chart.engine().bars.size(), 1u);
+    EXPECT_EQ(f.chart.engine().bars.back().close, 10.5) << "the waiting tick is replayed";
+    EXPECT_EQ(f.chart.engine().bars.back().volume, 100) << "the first quote adds no volume";
+
+    quote.last = 12;
+    quote.volume = 5200;
+    f.now = bar_time + 2000;
+    EXPECT_TRUE(f.chart.apply_quote(quote));
+    EXPECT_EQ(f.chart.engine().bars.back().high, 12);
+    EXPECT_EQ(f.chart.engine().bars.back().volume, 300);
+    EXPECT_FALSE(f.chart.apply_quote(quote)) << "the same price and volume: nothing new";
+
+    f.now = bar_time + 5 * 60'000;
+    quote.last = 11;
+    quote.volume = 5100; // went down: adds nothing
+    EXPECT_TRUE(f.chart.apply_quote(quote));
+    ASSERT_EQ(f.chart.engine().bars.size(), 2u);
+    auto const& bar = f.chart.engine().bars.back();
+    EXPECT_EQ(bar.time, bar_time + 5 * 60'000);
+    EXPECT_EQ(bar.open, 11);
+    EXPECT_EQ(bar.volume, 0);
+}
+
+TEST(NativeChart, TheFlowFeedGivesOnlyNewPrintsAcrossAnEviction)
+{
+    ChartFixture f;
+    f.chart.activate();
+    f.answer(f.last_history(), true, daily_bars(10, now_ms / day_ms * day_ms));
+    f.chart.add_indicator("svp");
+    EXPECT_EQ(f.chart.flow_symbol(), "AAPL");
+    std::vector<net::TradePrint> batch;
+    batch.reserve(flow::flow_capacity);
+    for (std::uint32_t i = 1; i <= flow::flow_capacity; ++i) {
+        net::TradePrint print;
+        print.seq = i;
+        print.trade_time = now_ms - 1000;
+        print.price = 100;
+        print.size = 1;
+        print.side = i % 2 ? 1 : -1;
+        batch.push_back(print);
+    }
+    f.flows.apply_flow_prints("AAPL", batch);
+    EXPECT_EQ(f.chart.feed_flow(), flow::flow_capacity);
+    net::TradePrint next = batch.back();
+    next.seq = flow::flow_capacity + 1;
+    f.flows.apply_flow_prints("AAPL", { next });
+    EXPECT_EQ(f.flows.flow("AAPL")->dropped(), 1u);
+    EXPECT_EQ(f.chart.feed_flow(), 1u);
+    EXPECT_EQ(f.chart.prints_fed(), flow::flow_capacity + 1);
+
+    f.chart.remove_indicator(0);
+    EXPECT_EQ(f.chart.flow_symbol(), std::nullopt);
+    EXPECT_EQ(f.flows.flow("AAPL"), nullptr) << "the last reference went";
+}
+
+} // namespace
+} // namespace kovex::features::native_chart
