@@ -16,3 +16,10 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/indicator_catalogue_test.cpp
     tests/native_chart/native_chart_test.cpp
 )
+# The sandbox test runs the application state against the sandbox back end and draws the chart
+# with the interface's faces through the kit's test harness.
+set(KOVEX_NATIVE_CHART_SANDBOX_TESTS tests/native_chart/native_chart_sandbox_test.cpp)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_NATIVE_CHART_SANDBOX_TESTS})
+kovex_features_view_tests(SNAPSHOTS tests/native_chart
+    SOURCES ${KOVEX_NATIVE_CHART_SANDBOX_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

@@ -71,6 +71,7 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     add_config_routes();
     add_assistant_routes();
     add_market_routes();
+    add_chart_routes();
     add_order_routes();
     add_chat_stream_routes();
     add_control_routes();

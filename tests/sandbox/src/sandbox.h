@@ -57,6 +57,7 @@ private:
     void add_config_routes();
     void add_assistant_routes();
     void add_market_routes();
+    void add_chart_routes();
     void add_order_routes();
     void add_chat_stream_routes();
     void add_control_routes();

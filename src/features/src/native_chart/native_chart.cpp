@@ -368,7 +368,8 @@ bool NativeChart::apply_quote(core::Quote const& quote)
 {
     if (!m_active)
         return false;
-    auto const price = quote.last_trade ? quote.last_trade : quote.last;
+    // The last trade price, as the store's tick direction follows it.
+    auto const price = quote.last ? quote.last : quote.last_trade;
     if (!price || !std::isfinite(*price))
         return false;
     bool const has_volume = quote.volume.has_value();

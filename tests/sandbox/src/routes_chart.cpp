@@ -1,0 +1,129 @@
+// The chart proxy's history and symbol facts over the sandbox's universe: bars of any asked
+// resolution that end at the requested time on the symbol's current price, the same for the
+// same request in every run.
+#include "errors.h"
+#include "sandbox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kovex::sandbox {
+
+namespace {
+
+constexpr std::int64_t max_countback = 20'000;
+
+// The bar length in seconds of "5", "60", "1D", "1W" or "1M"; 0 when it does not read.
+std::int64_t resolution_seconds(std::string const& text)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    if (digits == 0 || digits > 6)
+        return 0;
+    std::int64_t const count = std::stoll(text.substr(0, digits));
+    std::string const unit = text.substr(digits);
+    if (unit.empty())
+        return count * 60;
+    if (unit == "D")
+        return count * 86'400;
+    if (unit == "W")
+        return count * 604'800;
+    if (unit == "M")
+        return count * 2'629'800;
+    return 0;
+}
+
+// A small deterministic step of the walk at bar i of a symbol.
+double step_of(std::string const& symbol, std::int64_t i)
+{
+    std::uint64_t x = std::hash<std::string> {}(symbol) ^ (static_cast<std::uint64_t>(i) * 0x9e3779b97f4a7c15ULL);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return (static_cast<double>(x % 2001) - 1000) / 100'000; // ±1 %
+}
+
+double cents(double price)
+{
+    return std::round(price * 100) / 100;
+}
+
+} // namespace
+
+void Sandbox::add_chart_routes()
+{
+    m_routes.add("GET", "/v1/chart/symbols", [](Request& request) {
+        auto const symbol = request.query_value("symbol").value_or("");
+        auto const* info = find_symbol(symbol);
+        if (!info)
+            return json_response(Json { { "s", "error" }, { "errmsg", "unknown symbol" } });
+        return json_response(Json {
+            { "name", info->symbol },
+            { "ticker", info->symbol },
+            { "description", info->description },
+            { "exchange", info->exchange },
+            { "listed_exchange", info->exchange },
+            { "timezone", "America/New_York" },
+            { "minmov", 1 },
+            { "pricescale", 100 },
+            { "session", "0400-2000" },
+            { "subsessions",
+                Json::array({ Json { { "id", "regular" }, { "session", "0930-1600" } },
+                    Json { { "id", "extended" }, { "session", "0400-2000" } } }) },
+            { "type", info->kind == "option_root" ? std::string("option") : info->kind },
+        });
+    });
+    m_routes.add("GET", "/v1/chart/history", [this](Request& request) {
+        auto const symbol = request.query_value("symbol").value_or("");
+        std::int64_t const length = resolution_seconds(request.query_value("resolution").value_or(""));
+        std::int64_t to = 0;
+        std::int64_t countback = 0;
+        try {
+            to = std::stoll(request.query_value("to").value_or("0"));
+            countback = std::stoll(request.query_value("countback").value_or("0"));
+        } catch (std::exception const&) {
+            return bad_request("to and countback are numbers");
+        }
+        if (length <= 0 || countback <= 0)
+            return bad_request("a resolution and a countback are needed");
+        auto const quote = m_feed.quote(symbol);
+        if (!quote)
+            return json_response(Json { { "s", "no_data" } });
+        countback = std::min(countback, max_countback);
+        // The newest bar holds `to`; earlier bars walk back from the current price.
+        std::int64_t const last_start = to - ((to % length) + length) % length;
+        Json t = Json::array();
+        Json o = Json::array();
+        Json h = Json::array();
+        Json l = Json::array();
+        Json c = Json::array();
+        Json v = Json::array();
+        std::vector<double> closes(static_cast<std::size_t>(countback));
+        double price = quote->last;
+        for (std::int64_t k = 0; k < countback; ++k) {
+            closes[static_cast<std::size_t>(countback - 1 - k)] = cents(price);
+            price = std::max(0.01, price * (1 - step_of(symbol, (last_start / length) - k)));
+        }
+        for (std::int64_t k = 0; k < countback; ++k) {
+            double const close = closes[static_cast<std::size_t>(k)];
+            double const open
+                = k == 0 ? cents(close * (1 - step_of(symbol, k))) : closes[static_cast<std::size_t>(k - 1)];
+            t.push_back(last_start - (countback - 1 - k) * length);
+            o.push_back(open);
+            h.push_back(cents(std::max(open, close) * 1.002));
+            l.push_back(cents(std::min(open, close) * 0.998));
+            c.push_back(close);
+            v.push_back(1000 + (k * 37) % 500);
+        }
+        return json_response(
+            Json { { "s", "ok" }, { "t", t }, { "o", o }, { "h", h }, { "l", l }, { "c", c }, { "v", v } });
+    });
+}
+
+} // namespace kovex::sandbox
