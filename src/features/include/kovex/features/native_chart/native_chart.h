@@ -5,6 +5,7 @@
 // one of these; everything runs on the UI thread.
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/chart/chart.h>
 #include <kovex/core/market/quote.h>
 #include <kovex/features/native_chart/chart_appearance.h>
@@ -13,8 +14,6 @@
 #include <kovex/features/native_chart/interval_text.h>
 #include <kovex/features/widget_helpers/flow_store.h>
 #include <kovex/features/widget_helpers/live_chart_bars.h>
-#include <kovex/net/commands.h>
-#include <kovex/net/events.h>
 
 #include <cstdint>
 #include <functional>
