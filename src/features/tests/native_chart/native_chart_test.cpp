@@ -2,6 +2,7 @@
 // paging back with its cap, stale answers, live quotes and the order-flow feed.
 #include <kovex/features/native_chart/native_chart.h>
 
+#include <kovex/core/clock.h>
 #include <kovex/testing/captured_log.h>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,49 @@ TEST(NativeChart, TheFlowFeedGivesOnlyNewPrintsAcrossAnEviction)
     f.chart.remove_indicator(0);
     EXPECT_EQ(f.chart.flow_symbol(), std::nullopt);
     EXPECT_EQ(f.flows.flow("AAPL"), nullptr) << "the last reference went";
+}
+
+} // namespace
+} // namespace kovex::features::native_chart
+
+namespace kovex::features::native_chart {
+namespace {
+
+TEST(NativeChart, ARestoredCellAndSymbolChangesSaveAndReloadOnce)
+{
+    core::ManualClock clock { 1'700'000'000'000 };
+    int saves = 0;
+    storage::ChartStateStore store { storage::ChartStateStoreOptions {
+        .file_path = [] { return std::optional<std::filesystem::path> {}; },
+        .request_save = [&] { ++saves; },
+        .local_edit = {},
+        .clock = &clock,
+    } };
+    std::vector<net::command::ChartHttpRequest> sent;
+    NativeChart chart("AAPL",
+        NativeChartHost { .send = [&](net::command::ChartHttpRequest r) { sent.push_back(std::move(r)); },
+            .now_ms = [] { return now_ms; },
+            .after = {},
+            .flow_store = nullptr,
+            .chart_state = &store });
+    chart.set_save_target(ChartCellRef { storage::canvas_chart_slot(3), 0 });
+    storage::ChartPrefs prefs;
+    prefs.symbol = "";
+    prefs.interval = "15";
+    chart.apply_cell_state(prefs);
+    EXPECT_EQ(chart.symbol(), "AAPL");
+    EXPECT_EQ(chart.interval(), (ChartInterval { 15, IntervalUnit::Minutes }));
+    chart.activate();
+    EXPECT_EQ(sent.size(), 2u);
+    chart.set_symbol("AAPL");
+    EXPECT_EQ(sent.size(), 2u) << "the same symbol reloads nothing";
+    EXPECT_EQ(saves, 0);
+    chart.set_symbol("MSFT");
+    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_EQ(saves, 1);
+    auto const saved = store.chart_prefs(storage::canvas_chart_slot(3));
+    EXPECT_EQ(saved.symbol, "MSFT");
+    EXPECT_EQ(saved.interval, "15");
 }
 
 } // namespace
