@@ -1,0 +1,55 @@
+// The option chain's list items and column headers: a strike row with its two halves, the
+// quote cells (bid and ask stage a leg on a click), the strike cell and the price line; the
+// header cells that reorder a side's columns; the side container that clips and shifts a side.
+#pragma once
+
+#include <kovex/features/option_chain/option_chain_view.h>
+
+#include <gui/element.h>
+#include <gui/elements/div.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace kovex::features::option_chain {
+
+// What every row of one render reads; rows never read the view.
+struct StrikeRowContext {
+    std::optional<double> underlying_price;
+    std::optional<double> atm_strike;
+    std::string underlying;
+    std::optional<std::string> expiry_label; // the selected expiry's date
+    double cursor_strike { 0 };
+    std::uint8_t cursor_side { no_cursor_side };
+    gui::Instant now {};
+    std::array<float, 2> side_offsets {};
+    std::array<HiddenSlots, 2> hidden_slots {};
+    core::ChainColumns columns {};
+    bool show_oi { true };
+    bool show_volume { true };
+    bool show_last { true };
+    gui::WeakEntity<OptionChainView> chain_view;
+    gui::EntityId chain_id {};
+};
+
+// The clipped, shifted box of one side's cells (0 calls, 1 puts).
+gui::Div side_container(gui::Div cells, std::uint8_t side, float offset);
+
+// The header cells of one side, for the header row.
+gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context, gui::App& app);
+
+// A bid or ask cell: "cbid", "cask", "pbid" or "pask"; it stages a leg only with a price and a
+// contract.
+gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
+    double strike, std::optional<std::string> const& contract, bool is_put, bool sell,
+    StrikeRowContext const& context, gui::App& app);
+
+gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext const& context, gui::App& app);
+gui::AnyElement render_price_line(double price, gui::App& app);
+
+// The elements of the display list's items [first, last).
+std::vector<gui::AnyElement> render_chain_items(std::size_t first, std::size_t last,
+    std::vector<ChainListItem> const& items, StrikeRowContext const& context, gui::App& app);
+
+} // namespace kovex::features::option_chain

@@ -1,0 +1,155 @@
+// The option chain's strike window, the price line position, the strike counts and strike texts.
+#include <kovex/features/option_chain/strike_window.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kovex::features::option_chain {
+
+namespace {
+
+bool ascending(std::span<double const> strikes)
+{
+    return strikes.size() <= 1 || strikes.back() >= strikes.front();
+}
+
+std::optional<std::size_t> nearest_index(std::span<double const> strikes, double price)
+{
+    std::optional<std::size_t> best;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < strikes.size(); ++i) {
+        auto const distance = std::abs(strikes[i] - price);
+        if (!best || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+std::size_t distance(std::size_t a, std::size_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+} // namespace
+
+StrikeWindow compute_strike_window(std::span<double const> strikes, std::optional<double> price,
+    std::optional<std::size_t> count, std::optional<std::size_t> anchor)
+{
+    StrikeWindow window;
+    auto const n = strikes.size();
+    if (n == 0)
+        return window;
+    if (price)
+        window.atm_index = nearest_index(strikes, *price);
+    std::optional<std::size_t> half;
+    if (count)
+        half = std::max<std::size_t>(*count / 2, 1);
+    auto const drift_limit = half ? *half - 1 : n;
+    if (anchor && *anchor < n) {
+        window.centre = *anchor;
+        if (window.atm_index && distance(*window.atm_index, *anchor) > drift_limit) {
+            window.centre = window.atm_index;
+            window.centred_on_atm = true;
+        }
+    } else if (window.atm_index) {
+        window.centre = window.atm_index;
+        window.centred_on_atm = true;
+    } else {
+        window.centre = n / 2;
+    }
+    if (half) {
+        auto const centre = *window.centre;
+        std::size_t split = std::min(centre, n);
+        if (price && centre < n) {
+            bool const at_or_above = ascending(strikes) ? *price >= strikes[centre] : strikes[centre] >= *price;
+            split = at_or_above ? centre + 1 : centre;
+        }
+        window.start = split > *half ? split - *half : 0;
+        window.end = std::min(split + *half, n);
+    } else {
+        window.start = 0;
+        window.end = n;
+    }
+    if (price)
+        window.price_line = price_line_position(strikes.subspan(window.start, window.end - window.start), *price);
+    return window;
+}
+
+std::size_t price_line_position(std::span<double const> shown, double price)
+{
+    bool const up = ascending(shown);
+    std::size_t position = 0;
+    for (auto const strike : shown) {
+        if (up ? strike > price : strike < price)
+            break;
+        ++position;
+    }
+    return position;
+}
+
+std::optional<std::optional<std::size_t>> parse_strike_count(std::string_view text)
+{
+    if (text == "All")
+        return std::optional<std::size_t> {};
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::size_t value = 0;
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc {} || end != text.data() + text.size())
+        return std::nullopt;
+    return std::optional<std::size_t> { value };
+}
+
+std::optional<std::size_t> strike_count_position(std::optional<std::size_t> count)
+{
+    if (!count)
+        return strike_count_labels.size() - 1;
+    auto const text = std::to_string(*count);
+    for (std::size_t i = 0; i + 1 < strike_count_labels.size(); ++i)
+        if (strike_count_labels[i] == text)
+            return i;
+    return std::nullopt;
+}
+
+std::string strike_id_text(double strike)
+{
+    std::array<char, 64> buffer {};
+    auto const [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), strike);
+    if (error != std::errc {})
+        return fmt::format("{}", strike);
+    return std::string(buffer.data(), end);
+}
+
+std::string strike_cell_text(double strike)
+{
+    if (std::isfinite(strike) && strike == std::trunc(strike))
+        return fmt::format("{:.0f}", strike);
+    return fmt::format("{:.1f}", strike);
+}
+
+std::string leg_strike_text(double strike)
+{
+    auto text = fmt::format("{:.3f}", strike);
+    if (text.find('.') == std::string::npos)
+        return text;
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+bool same_strike_thousandths(double strike, double choice)
+{
+    return std::llround(strike * 1000.0) == std::llround(choice * 1000.0);
+}
+
+} // namespace kovex::features::option_chain

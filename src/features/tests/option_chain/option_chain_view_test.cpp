@@ -1,0 +1,320 @@
+// The option chain view through the headless harness: requests and answers, the body states
+// with their texts, the ids of the quote cells, headers and contract halves, the key actions,
+// the metrics batch off the UI thread with its throttle, the column move and the trade flash.
+#include "kit_harness.h"
+
+#include "../shared/drawn_text.h"
+#include "../shared/view_steps.h"
+
+#include <kovex/features/option_chain/option_chain_view.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/net/subscriptions.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <gui/elements/div.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features::option_chain {
+namespace {
+
+using namespace std::chrono_literals;
+
+core::OptionExpiry expiry(std::string date)
+{
+    return { date, date + " · Monthly", date + ":M", "M" };
+}
+
+class Chain {
+public:
+    explicit Chain(float width = 1000)
+    {
+        kit::testing::load_fonts_and_icons(t);
+        kit::install_menus(t.app());
+        window = &kit::testing::open_rooted_window(t, { width, 600 }, [this](gui::Window&, gui::App&) {
+            return view ? gui::AnyView(*view).into_element() : gui::AnyElement(gui::div());
+        });
+        OptionChainSetup setup;
+        setup.subscriber = net::subscription_handle_new(registry);
+        setup.market = market;
+        setup.send = [this](net::NetCommand command) { sent.push_back(std::move(command)); };
+        view = new_option_chain_view(std::move(setup), *window, t.app());
+        listening = t.app().subscribe<OptionChainEvent>(
+            *view, [this](gui::Entity<OptionChainView>, OptionChainEvent const& event, gui::App&) {
+                events.push_back(event);
+            });
+        redraw();
+    }
+
+    void redraw() { features::testing::redraw_twice(t, *window); }
+
+    template<typename F>
+    decltype(auto) act(F&& fn)
+    {
+        auto result = features::testing::update_view(*view, t.app(), std::forward<F>(fn));
+        redraw();
+        return result;
+    }
+    OptionChainView const& state() { return view->read(t.app()); }
+
+    template<typename C>
+    std::vector<C> taken()
+    {
+        std::vector<C> found;
+        for (auto const& command : sent)
+            if (auto const* c = std::get_if<C>(&command))
+                found.push_back(*c);
+        return found;
+    }
+
+    void quote(std::string symbol, std::optional<double> last, std::optional<double> bid = std::nullopt,
+        std::optional<double> ask = std::nullopt)
+    {
+        market.update(t.app(), [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) {
+            core::Quote q;
+            q.symbol = std::move(symbol);
+            q.last_trade = last;
+            q.bid = bid;
+            q.ask = ask;
+            app::apply_quote(store, std::move(q), cx);
+        });
+        redraw();
+    }
+
+    // SPY with one June expiry and strikes 445 to 455 by 2.5.
+    void load(std::vector<double> strikes = { 445, 447.5, 450, 452.5, 455 })
+    {
+        act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
+        act([](OptionChainView& v, auto& cx) {
+            receive_option_expiries(v, net::event::OptionExpiries { { "SPY", { expiry("2025-06-20") } } }, cx);
+        });
+        net::event::OptionContracts answer { { "SPY", "2025-06-20:M", {}, {} } };
+        for (auto const strike : strikes) {
+            auto const code = fmt::format("{:08d}", static_cast<int>(strike * 1000));
+            answer.answer.calls.push_back({ strike, "SPY250620C" + code });
+            answer.answer.puts.push_back({ strike, "SPY250620P" + code });
+        }
+        act([&](OptionChainView& v, auto& cx) { receive_option_contracts(v, answer, cx); });
+    }
+
+    bool drew(std::string const& text) { return features::testing::drew_text(*window, t.app(), text); }
+    bool has(std::string const& id) { return t.element(*window, gui::ElementId(id)) != nullptr; }
+    bool run(std::string_view action)
+    {
+        auto const acted
+            = act([&](OptionChainView& v, auto& cx) { return handle_chain_action(v, action, *window, cx); });
+        return acted;
+    }
+
+    kit::testing::ThemeGuard theme;
+    gui::TestApp t;
+    std::vector<net::NetCommand> sent;
+    std::shared_ptr<net::SubscriptionRegistry> registry
+        = net::subscription_registry_new([this](net::NetCommand command) { sent.push_back(std::move(command)); });
+    gui::Entity<app::MarketStore> market { t.app().new_entity(app::new_market_store()) };
+    gui::Window* window { nullptr };
+    std::optional<gui::Entity<OptionChainView>> view;
+    std::vector<OptionChainEvent> events;
+    gui::Subscription listening;
+};
+
+TEST(OptionChainView, RequestsFollowTheUnderlyingAndItsExpiries)
+{
+    Chain c;
+    EXPECT_EQ(c.state().underlying, "SPY");
+    EXPECT_EQ(c.state().strike_count, 10U);
+    EXPECT_TRUE(c.sent.empty());
+    c.act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
+    ASSERT_EQ(c.taken<net::command::RequestOptionExpiries>().size(), 1U);
+    c.sent.clear();
+    c.act([](OptionChainView& v, auto& cx) { set_option_chain_underlying(v, "AAPL", cx); });
+    c.act([](OptionChainView& v, auto& cx) { set_option_chain_underlying(v, "AAPL240315C00150000", cx); });
+    auto const asked = c.taken<net::command::RequestOptionExpiries>();
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].root, "AAPL");
+    c.sent.clear();
+    // An answer for another root is dropped; ours chooses its first expiry and asks its contracts.
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_expiries(v, net::event::OptionExpiries { { "SPY", { expiry("2025-06-20") } } }, cx);
+    });
+    EXPECT_FALSE(c.state().expiries_loaded);
+    auto const list = std::vector { expiry("2025-06-20"), expiry("2025-07-18") };
+    c.act([&](OptionChainView& v, auto& cx) {
+        receive_option_expiries(v, net::event::OptionExpiries { { "AAPL", list } }, cx);
+    });
+    auto const contracts = c.taken<net::command::RequestOptionContracts>();
+    ASSERT_EQ(contracts.size(), 1U);
+    EXPECT_EQ(contracts[0].expiry_key, "2025-06-20:M");
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_contracts(v, net::event::OptionContracts { { "AAPL", "2025-07-18:M", {}, {} } }, cx);
+    });
+    EXPECT_FALSE(c.state().chain.has_value()); // another expiry's answer
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_contracts(
+            v, net::event::OptionContracts { { "AAPL", "2025-06-20:M", { { 150, "A1" } }, {} } }, cx);
+    });
+    ASSERT_TRUE(c.state().chain.has_value());
+    c.sent.clear();
+    c.act([&](OptionChainView& v, auto& cx) {
+        receive_option_expiries(v, net::event::OptionExpiries { { "AAPL", list } }, cx);
+    });
+    EXPECT_TRUE(c.sent.empty()); // the same list again keeps the loaded choice
+    c.act([](OptionChainView& v, auto& cx) { choose_expiry_label(v, "2025-06-20 · Monthly", cx); });
+    EXPECT_TRUE(c.sent.empty());
+    EXPECT_TRUE(c.run("next_expiry"));
+    EXPECT_EQ(c.state().selected_expiry, "2025-07-18:M");
+    EXPECT_FALSE(c.run("next_expiry"));
+}
+
+TEST(OptionChainView, TheFiveBodiesShowTheirTexts)
+{
+    Chain c;
+    EXPECT_TRUE(c.drew("Loading SPY expirations\u2026"));
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_expiries(v, net::event::OptionExpiries { { "SPY", {} } }, cx);
+    });
+    EXPECT_TRUE(c.drew("No options listed for SPY"));
+    EXPECT_TRUE(c.drew("Search for another underlying."));
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_expiries(v, net::event::OptionExpiries { { "SPY", { expiry("2025-06-20") } } }, cx);
+    });
+    EXPECT_TRUE(c.drew("Loading option chain\u2026"));
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_contracts(v, net::event::OptionContracts { { "SPY", "2025-06-20:M", {}, {} } }, cx);
+    });
+    EXPECT_TRUE(c.drew("No strikes for this expiry"));
+    EXPECT_TRUE(c.drew("Pick another expiration from the dropdown above."));
+    EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::NoStrikes);
+    c.load();
+    EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::Grid);
+    EXPECT_TRUE(c.drew("Strike"));
+}
+
+TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
+{
+    Chain c;
+    c.load();
+    c.quote("SPY", 451.0);
+    c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+    c.quote("SPY250620P00452500", 2.1, 2.0, 2.2);
+    EXPECT_TRUE(c.has("option-chain-rows"));
+    EXPECT_TRUE(c.has("oc-cask-450"));
+    EXPECT_TRUE(c.has("oc-pbid-452.5"));
+    EXPECT_FALSE(c.has("oc-cbid-452.5")); // no quote: no action
+    EXPECT_TRUE(c.has("oc-th-c-0"));
+    EXPECT_TRUE(c.has("oc-th-p-6"));
+    EXPECT_TRUE(c.has("oc-drag-p-152.5") == false);
+    EXPECT_TRUE(c.has("oc-drag-p-452.5"));
+    EXPECT_TRUE(c.has("oc-drag-c-450"));
+    c.t.click(*c.window, gui::ElementId("oc-pask-452.5"));
+    ASSERT_EQ(c.events.size(), 1U);
+    auto const* intent = std::get_if<order_ticket::TicketIntent>(&c.events[0]);
+    ASSERT_NE(intent, nullptr);
+    auto const* leg = std::get_if<order_ticket::intent::AddLeg>(intent);
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->side, core::OrderSide::Buy);
+    EXPECT_EQ(leg->put_call, core::PutCall::Put);
+    EXPECT_EQ(leg->price, 2.2);
+    EXPECT_EQ(leg->label, "SPY 452.5P 2025-06-20");
+}
+
+TEST(OptionChainView, TheKeyboardCursorAndStaging)
+{
+    Chain c;
+    c.load();
+    c.quote("SPY", 451.0);
+    c.quote("SPY250620P00452500", 2.1, 2.0, 2.2);
+    EXPECT_FALSE(c.run("sell_at_bid")); // no cursor side
+    EXPECT_FALSE(c.run("cursor_calls"));
+    EXPECT_TRUE(c.run("cursor_down")); // onto the window's first row, calls
+    EXPECT_EQ(c.state().cursor_side, cursor_calls_side);
+    auto const first = c.state().cursor_strike;
+    EXPECT_FALSE(c.run("cursor_up"));
+    while (c.state().cursor_strike != 452.5 && c.run("cursor_down")) { }
+    EXPECT_NE(first, 452.5);
+    EXPECT_TRUE(c.run("cursor_puts"));
+    EXPECT_FALSE(c.run("cursor_puts"));
+    EXPECT_TRUE(c.run("sell_at_bid"));
+    ASSERT_EQ(c.events.size(), 1U);
+    auto const& leg = std::get<order_ticket::intent::AddLeg>(std::get<order_ticket::TicketIntent>(c.events[0]));
+    EXPECT_EQ(leg.side, core::OrderSide::Sell);
+    EXPECT_EQ(leg.put_call, core::PutCall::Put);
+    EXPECT_EQ(leg.price, 2.0);
+    EXPECT_EQ(leg.label, "SPY 452.5P 2025-06-20");
+    EXPECT_TRUE(c.run("fewer_strikes"));
+    EXPECT_EQ(c.state().strike_count, 8U);
+    EXPECT_TRUE(c.run("recenter_atm"));
+    EXPECT_FALSE(c.run("buy_at_ask")); // the cursor strike is not a number
+    EXPECT_FALSE(c.run("no_such_action"));
+}
+
+TEST(OptionChainView, MetricsRunOffTheUiThreadAndAStaleBatchIsDropped)
+{
+    Chain c;
+    c.load();
+    c.quote("SPY", 451.0);
+    c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+    c.t.run_until_parked();
+    // The batch ran on the background executor and came back on the UI thread.
+    for (int i = 0; i < 50 && !c.state().metrics.metrics.contains("SPY250620C00450000"); ++i)
+        c.t.advance_clock(10ms);
+    ASSERT_TRUE(c.state().metrics.metrics.contains("SPY250620C00450000"));
+    EXPECT_FALSE(c.state().metrics.in_flight);
+    // New contracts raise the generation: a batch started before them is dropped.
+    auto const generation = c.act([](OptionChainView& v, auto&) { return start_metrics(v.metrics); });
+    c.act([](OptionChainView& v, auto&) { restart_metrics(v.metrics); });
+    std::vector<ChainMetricsResult> late(1);
+    late[0].symbol = "late";
+    EXPECT_FALSE(c.act([&](OptionChainView& v, auto&) {
+        return finish_metrics_batch(v.metrics, generation, std::move(late), gui::Instant {});
+    }));
+    EXPECT_FALSE(c.state().metrics.metrics.contains("late"));
+}
+
+TEST(OptionChainView, ColumnMovesAreSavedOnceAndColumnsScrollAtNarrowWidths)
+{
+    Chain c(900);
+    c.load();
+    EXPECT_EQ(c.state().layout.max_column_offset, 2U);
+    EXPECT_TRUE(c.state().layout.calls_hidden[0] && c.state().layout.calls_hidden[1]);
+    EXPECT_TRUE(c.run("columns_out"));
+    EXPECT_TRUE(c.run("columns_out"));
+    EXPECT_FALSE(c.run("columns_out"));
+    EXPECT_EQ(c.state().column_offset, 2U);
+    c.act([](OptionChainView& v, auto& cx) { move_chain_column(v, cursor_calls_side, 5, 1, cx); });
+    auto const calls = c.state().columns.calls;
+    EXPECT_EQ(calls[1], core::ChainColumn::Bid);
+    EXPECT_EQ(calls[2], core::ChainColumn::Iv);
+    c.act([](OptionChainView& v, auto& cx) { move_chain_column(v, cursor_calls_side, 3, 3, cx); });
+    EXPECT_EQ(c.state().columns.calls, calls);
+}
+
+TEST(OptionChainView, ATradePrintLightsItsCellsForAMoment)
+{
+    Chain c;
+    c.load();
+    c.quote("SPY", 451.0);
+    c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+    EXPECT_TRUE(c.state().flash_timer_pending);
+    c.t.advance_clock(400ms);
+    EXPECT_FALSE(c.state().flash_timer_pending);
+}
+
+TEST(OptionChainView, ContractsNearTheWindowAreSubscribedOnlyWithAPrice)
+{
+    Chain c;
+    c.load();
+    EXPECT_TRUE(c.state().subscribed_contracts.empty());
+    c.quote("SPY", 451.0);
+    EXPECT_FALSE(c.state().subscribed_contracts.empty());
+    EXPECT_TRUE(c.state().subscribed_contracts.contains("SPY250620P00452500"));
+    std::vector<core::OptionChainRow> rows { { "C1", std::nullopt, 1 }, { std::string(), "P2", 2 }, { "C3", "P3", 3 } };
+    EXPECT_EQ(collect_chain_contract_symbols(rows, 0, 2), (std::set<std::string, std::less<>> { "C1", "P2" }));
+}
+
+} // namespace
+} // namespace kovex::features::option_chain
