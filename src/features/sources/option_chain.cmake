@@ -9,12 +9,17 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/option_chain/option_chain_steps.cpp
     src/option_chain/option_chain_view.cpp
     src/option_chain/strike_window.cpp
+    src/main_view/option_chain_widgets.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/option_chain/chain_logic_test.cpp
     tests/option_chain/option_chain_view_test.cpp
+    tests/option_chain/option_chain_sandbox_test.cpp
 )
 set(KOVEX_OPTION_CHAIN_VIEW_TESTS
     tests/option_chain/option_chain_view_test.cpp
+    tests/option_chain/option_chain_sandbox_test.cpp
 )
-kovex_features_view_tests(SNAPSHOTS tests/option_chain SOURCES ${KOVEX_OPTION_CHAIN_VIEW_TESTS})
+kovex_features_view_tests(SNAPSHOTS tests/option_chain
+    SOURCES ${KOVEX_OPTION_CHAIN_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

@@ -57,6 +57,7 @@ core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
             [](gui::Entity<watchlist::WatchlistView> const&) { return core::PanelKind::Watchlist; },
             [](gui::Entity<order_history::OrderHistoryView> const&) { return core::PanelKind::OrderHistory; },
             [](gui::Entity<time_and_sales::TimeSalesView> const&) { return core::PanelKind::TimeSales; },
+            [](gui::Entity<option_chain::OptionChainView> const&) { return core::PanelKind::OptionChain; },
             [](PendingWidget const& pending) { return pending.kind; },
             [](gui::Entity<native_chart::NativeChartView> const&) { return core::PanelKind::Chart; },
         },
@@ -86,6 +87,8 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
         return trimmed_symbol(tape->read(app).symbol);
     if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
         return trimmed_symbol(chart->read(app).chart->symbol());
+    if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        return trimmed_symbol(chain->read(app).underlying);
     auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget);
     if (!news)
         return std::nullopt;
@@ -122,6 +125,10 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
         chart->update(app, [&](native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx) {
             native_chart::set_native_chart_view_symbol(view, std::string(symbol), cx);
         });
+    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        chain->update(app, [&](option_chain::OptionChainView& view, gui::Context<option_chain::OptionChainView>& cx) {
+            option_chain::set_option_chain_underlying(view, symbol, cx);
+        });
 }
 
 void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
@@ -134,6 +141,11 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
     if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget);
         tape && tape->read(app).search)
         tape->read(app).search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
+            set_widget_search_results(search, query, results, cx);
+        });
+    if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget);
+        chain && chain->read(app).symbol_search)
+        chain->read(app).symbol_search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
             set_widget_search_results(search, query, results, cx);
         });
     if (auto const* pending = std::get_if<PendingWidget>(&widget);
@@ -150,6 +162,8 @@ void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App&
     else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
         tape->update(
             app, [&](auto& view, auto& cx) { time_and_sales::set_time_sales_keyboard_lock(view, locked, cx); });
+    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        chain->update(app, [&](auto& view, auto& cx) { option_chain::set_chain_focus(view, locked, cx); });
 }
 
 // Only the positions table sizes its columns in pixels of its own; the other views follow the
@@ -205,6 +219,10 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
             [&](gui::Entity<time_and_sales::TimeSalesView> const& view) {
                 return view.update(app,
                     [&](auto& v, auto& cx) { return time_and_sales::run_time_sales_shortcut(v, action, window, cx); });
+            },
+            [&](gui::Entity<option_chain::OptionChainView> const& view) {
+                return view.update(
+                    app, [&](auto& v, auto& cx) { return option_chain::handle_chain_action(v, action, window, cx); });
             },
             [](PendingWidget const&) { return false; },
             [](gui::Entity<native_chart::NativeChartView> const&) { return false; },

@@ -5,6 +5,7 @@
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/ai_chat/chat_panel_port.h>
 #include <kovex/features/main_view/main_view_events.h>
+#include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/ticket_host.h>
@@ -68,7 +69,9 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
         { PanelKind::Watchlist, PanelKind::OptionChain, PanelKind::Positions, PanelKind::OrderHistory }) {
         if (has_own_subscriber(kind))
             primary_subscriber(view, kind);
-        if (kind != PanelKind::Positions && kind != PanelKind::Watchlist && kind != PanelKind::OrderHistory)
+        if (kind == PanelKind::OptionChain)
+            view.primaries.emplace(kind, new_option_chain_widget(view, view.primary_subscribers[kind], window, app));
+        else if (kind != PanelKind::Positions && kind != PanelKind::Watchlist && kind != PanelKind::OrderHistory)
             view.primaries.emplace(kind, new_pending_widget(kind, app));
     }
     view.primaries.emplace(PanelKind::OrderHistory, new_order_history_widget(view, window, app));

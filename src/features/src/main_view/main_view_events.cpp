@@ -4,6 +4,7 @@
 #include <kovex/core/text.h>
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/ticket_host.h>
@@ -45,6 +46,10 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
         = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&view.primaries.at(core::PanelKind::TimeSales)))
         view.subscriptions.push_back(
             follow_time_sales_symbol(*tape, widget_ref::Primary { core::PanelKind::TimeSales }, cx));
+    if (auto const* chain
+        = std::get_if<gui::Entity<option_chain::OptionChainView>>(&view.primaries.at(core::PanelKind::OptionChain)))
+        view.subscriptions.push_back(
+            follow_option_chain(*chain, widget_ref::Primary { core::PanelKind::OptionChain }, cx));
 }
 
 void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Context<MainView>& cx)

@@ -11,6 +11,7 @@
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
 #include <kovex/features/main_view/layout_import.h>
+#include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/presets_hosting.h>
 #include <kovex/features/main_view/reset_layout.h>
@@ -66,7 +67,10 @@ std::optional<gui::AnyView> MainViewHolder::view(gui::App&)
 
 void MainViewHolder::on_signed_in(gui::App& app)
 {
-    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { activate_workspace(view, cx); });
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) {
+        activate_workspace(view, cx);
+        refresh_option_chain_widgets(view, cx.app());
+    });
 }
 
 void MainViewHolder::on_signed_out(gui::App& app)

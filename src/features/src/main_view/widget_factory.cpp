@@ -3,6 +3,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
@@ -184,6 +185,11 @@ CreatedWidget new_canvas_widget(
         && !std::holds_alternative<widget_ref::Canvas>(ref)) {
         // As for the tape, a canvas window's chart keeps the main view's title-bar search card.
         created.widget = new_native_chart_widget(view, created.subscriber, ref, app);
+    } else if (kind == core::PanelKind::OptionChain && !std::holds_alternative<widget_ref::Canvas>(ref)) {
+        // A canvas window's chain stays pending: its title-bar search card is the main view's.
+        auto chain = new_option_chain_widget(view, created.subscriber, window, app);
+        created.observers.push_back(follow_option_chain(chain, ref, cx));
+        created.widget = std::move(chain);
     }
     return created;
 }

@@ -72,8 +72,8 @@ std::optional<double> metric(std::optional<ContractMetrics> const& metrics, bool
     return iv ? metrics->metrics->iv * 100.0 : metrics->metrics->delta;
 }
 
-gui::Div column_cell(ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context,
-    gui::App& app)
+gui::Div column_cell(
+    ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
 {
     bool const put = side == cursor_puts_side;
     auto const& stored = put ? row.put_quote : row.call_quote;
@@ -83,14 +83,10 @@ gui::Div column_cell(ChainColumn column, std::uint8_t side, StrikeRowData const&
     bool const flash = quote_flashing(stored, context.now);
     auto const muted = role(&ThemePalette::text_muted, app);
     switch (column) {
-    case ChainColumn::Delta:
-        return value_cell(column, core::format_opt_fixed(metric(metrics, false), 4), muted, app);
-    case ChainColumn::Iv:
-        return value_cell(column, core::format_opt_fixed(metric(metrics, true), 2), muted, app);
-    case ChainColumn::OpenInterest:
-        return value_cell(column, core::format_opt_int(std::nullopt), muted, app);
-    case ChainColumn::Volume:
-        return value_cell(column, core::format_opt_int(quote.volume), muted, app);
+    case ChainColumn::Delta: return value_cell(column, core::format_opt_fixed(metric(metrics, false), 4), muted, app);
+    case ChainColumn::Iv: return value_cell(column, core::format_opt_fixed(metric(metrics, true), 2), muted, app);
+    case ChainColumn::OpenInterest: return value_cell(column, core::format_opt_int(std::nullopt), muted, app);
+    case ChainColumn::Volume: return value_cell(column, core::format_opt_int(quote.volume), muted, app);
     case ChainColumn::Last: {
         auto const last = core::quote_price(quote);
         auto const color = !last ? muted : role(flash ? &ThemePalette::text_strong : &ThemePalette::text, app);
@@ -140,7 +136,8 @@ gui::AnyElement render_half(std::uint8_t side, StrikeRowData const& row, StrikeR
     if (symbol) {
         half.id(gui::ElementId(fmt::format("oc-drag-{}-{}", put ? "p" : "c", strike_id_text(row.strike))))
             .cursor(gui::CursorStyle::OpenHand)
-            .on_drag(ContractDrag { std::make_shared<std::string const>(*symbol), context.underlying, context.chain_id },
+            .on_drag(
+                ContractDrag { std::make_shared<std::string const>(*symbol), context.underlying, context.chain_id },
                 contract_drag_preview);
     }
     return gui::AnyElement(std::move(half));
@@ -160,9 +157,8 @@ gui::AnyElement strike_cell(double strike, StrikeRowContext const& context, gui:
         .text_size(design_px(12))
         .font_family(kit::data_font_family(app))
         .font_features(kit::tabular_nums_features())
-        .border_color(role(cursor_row ? &ThemePalette::focus_ring
-                                      : (atm ? &ThemePalette::accent : &ThemePalette::border),
-            app))
+        .border_color(
+            role(cursor_row ? &ThemePalette::focus_ring : (atm ? &ThemePalette::accent : &ThemePalette::border), app))
         .bg(role(atm ? &ThemePalette::up_bg : &ThemePalette::surface, app))
         .font_weight(atm ? 600 : 500)
         .text_color(role(atm ? &ThemePalette::accent : &ThemePalette::text, app))
@@ -180,8 +176,7 @@ gui::Div side_container(gui::Div cells, std::uint8_t side, float offset)
     else
         cells.left(gui::px(-offset));
     auto outer = gui::div();
-    outer.flex().flex_1().min_w(gui::px(0)).h_full().overflow_x_hidden().child(
-        std::move(cells));
+    outer.flex().flex_1().min_w(gui::px(0)).h_full().overflow_x_hidden().child(std::move(cells));
     return outer;
 }
 
@@ -218,8 +213,8 @@ gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context,
             });
         cell.drag_over<ChainColumnDrag>(
             gui::styled().bg(role(&ThemePalette::secondary_active, app)).text_color(role(&ThemePalette::text, app)));
-        cell.on_drop<ChainColumnDrag>([self, side, slot, puts, owner](
-                                          ChainColumnDrag const& drag, gui::Window&, gui::App& a) {
+        cell.on_drop<ChainColumnDrag>(
+            [self, side, slot, puts, owner](ChainColumnDrag const& drag, gui::Window&, gui::App& a) {
                 if (drag.puts != puts || drag.owner != owner)
                     return;
                 self.update(a, [&](OptionChainView& v, gui::Context<OptionChainView>& vcx) {
@@ -237,8 +232,8 @@ gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context,
 }
 
 gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
-    double strike, std::optional<std::string> const& contract, bool is_put, bool sell,
-    StrikeRowContext const& context, gui::App& app)
+    double strike, std::optional<std::string> const& contract, bool is_put, bool sell, StrikeRowContext const& context,
+    gui::App& app)
 {
     auto cell = cell_box(sell ? ChainColumn::Bid : ChainColumn::Ask);
     cell.text_size(design_px(12))
@@ -278,10 +273,7 @@ gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext con
 
 gui::AnyElement render_price_line(double price, gui::App& app)
 {
-    auto rule = [&] {
-        return gui::div().flex_1().h(gui::px(1)).bg(
-            role(&ThemePalette::warning, app));
-    };
+    auto rule = [&] { return gui::div().flex_1().h(gui::px(1)).bg(role(&ThemePalette::warning, app)); };
     auto line = kit::row_box();
     line.w_full()
         .h(design_px(28))

@@ -220,8 +220,8 @@ gui::Div column_header_row(StrikeRowContext const& context, gui::App& app)
         .bg(theme_color(&ThemePalette::hover_bg, app))
         .border_b(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
-        .child(side_container(render_header_cells(cursor_calls_side, context, app), cursor_calls_side,
-            context.side_offsets[0]))
+        .child(side_container(
+            render_header_cells(cursor_calls_side, context, app), cursor_calls_side, context.side_offsets[0]))
         .child(kit::row_box()
                    .w(design_px(72))
                    .flex_shrink_0()
@@ -230,8 +230,8 @@ gui::Div column_header_row(StrikeRowContext const& context, gui::App& app)
                    .font_weight(600)
                    .text_color(theme_color(&ThemePalette::icon, app))
                    .child(std::string("Strike")))
-        .child(side_container(render_header_cells(cursor_puts_side, context, app), cursor_puts_side,
-            context.side_offsets[1]));
+        .child(side_container(
+            render_header_cells(cursor_puts_side, context, app), cursor_puts_side, context.side_offsets[1]));
     return row;
 }
 
@@ -243,8 +243,8 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     auto scope = app::perf_scope_start(app::perf_name::option_chain, app.clock());
     ++renders;
     auto items = prepare_option_chain(*this, window, cx);
-    layout = fitter.fit({ chain_bounds->width, chain_bounds->rem, static_cast<float>(window.rem_size()), columns,
-        column_offset });
+    layout = fitter.fit(
+        { chain_bounds->width, chain_bounds->rem, static_cast<float>(window.rem_size()), columns, column_offset });
     column_offset = layout.column_offset;
     auto const* under = app::find_symbol(market.read(app).quotes, underlying);
 

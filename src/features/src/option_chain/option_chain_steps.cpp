@@ -18,8 +18,8 @@ constexpr auto flash_redraw = std::chrono::milliseconds(340);
 gui::Task<> run_metrics_batch(gui::WeakEntity<OptionChainView> self, std::vector<ChainMetricsRow> jobs,
     std::string expiry, std::uint64_t generation, core::Clock const* clock, gui::App& app)
 {
-    auto work = app.background().spawn(app.foreground(),
-        [jobs = std::move(jobs), expiry = std::move(expiry), clock]() mutable {
+    auto work = app.background().spawn(
+        app.foreground(), [jobs = std::move(jobs), expiry = std::move(expiry), clock]() mutable {
             return compute_chain_metrics(std::move(jobs), std::move(expiry), *clock);
         });
     auto results = co_await work;
@@ -198,8 +198,7 @@ std::optional<ContractMetrics> metrics_of(OptionChainView const& view, std::opti
 
 } // namespace
 
-std::vector<ChainListItem> prepare_option_chain(
-    OptionChainView& view, gui::Window&, gui::Context<OptionChainView>& cx)
+std::vector<ChainListItem> prepare_option_chain(OptionChainView& view, gui::Window&, gui::Context<OptionChainView>& cx)
 {
     auto& app = cx.app();
     refresh_expiry_select(view, app);
@@ -244,13 +243,13 @@ std::vector<ChainListItem> prepare_option_chain(
     keep_cursor(view, rows, band);
     serve_scroll_requests(view, rows, price, window.price_line);
     auto const now = app.clock().now();
-    if (!view.flash_timer_pending
-        && std::any_of(rows.begin(), rows.end(), [&](StrikeRowData const& row) {
-               return flashing(row.call_quote, now) || flashing(row.put_quote, now);
-           })) {
+    if (!view.flash_timer_pending && std::any_of(rows.begin(), rows.end(), [&](StrikeRowData const& row) {
+            return flashing(row.call_quote, now) || flashing(row.put_quote, now);
+        })) {
         view.flash_timer_pending = true;
-        cx.spawn([](gui::WeakEntity<OptionChainView> self, gui::App& a) { return run_flash_timer(std::move(self), a); })
-            .detach();
+        cx.spawn([](gui::WeakEntity<OptionChainView> self, gui::App& a) {
+              return run_flash_timer(std::move(self), a);
+          }).detach();
     }
     std::vector<ChainListItem> items;
     items.reserve(rows.size() + 1);

@@ -95,9 +95,8 @@ gui::Entity<OptionChainView> new_option_chain_view(OptionChainSetup setup, gui::
         view.clock = setup.clock ? setup.clock : &core::system_clock();
         if (view.prefs)
             view.columns = core::normalise_item_orders(storage::prefs_chain_columns(*view.prefs));
-        view.expiry_select = cx.template new_entity<kit::SelectState>([&](gui::Context<kit::SelectState>& scx) {
-            return kit::new_select_state({}, std::nullopt, window, scx);
-        });
+        view.expiry_select = cx.template new_entity<kit::SelectState>(
+            [&](gui::Context<kit::SelectState>& scx) { return kit::new_select_state({}, std::nullopt, window, scx); });
         view.strike_count_select = cx.template new_entity<kit::SelectState>([&](gui::Context<kit::SelectState>& scx) {
             std::vector<std::string> labels(strike_count_labels.begin(), strike_count_labels.end());
             return kit::new_select_state(std::move(labels), 4, window, scx);
@@ -269,16 +268,13 @@ ChainBodyState chain_body_state(OptionChainView const& view)
 BodyTexts chain_body_texts(ChainBodyState state, std::string_view underlying)
 {
     switch (state) {
-    case ChainBodyState::LoadingExpiries:
-        return { fmt::format("Loading {} expirations\u2026", underlying), {} };
+    case ChainBodyState::LoadingExpiries: return { fmt::format("Loading {} expirations\u2026", underlying), {} };
     case ChainBodyState::NoOptions:
         return { fmt::format("No options listed for {}", underlying), "Search for another underlying." };
-    case ChainBodyState::LoadingChain:
-        return { "Loading option chain\u2026", {} };
+    case ChainBodyState::LoadingChain: return { "Loading option chain\u2026", {} };
     case ChainBodyState::NoStrikes:
         return { "No strikes for this expiry", "Pick another expiration from the dropdown above." };
-    case ChainBodyState::Grid:
-        break;
+    case ChainBodyState::Grid: break;
     }
     return {};
 }

@@ -1,14 +1,15 @@
 // The view of one workspace widget, one case per view type: the account details, the news, the
-// positions, the watchlist, the order history, the time and sales, and one case for every kind whose view is not built
-// yet, which draws an empty body. The main view holds its extra dock instances (and later its canvas windows) as these,
-// and reaches its own widgets through them too; the operations below pass a symbol, a lock or a key to whichever view
-// the case holds, and do nothing for a view that cannot take it.
+// positions, the watchlist, the order history, the time and sales, the option chain, and one case for every kind whose
+// view is not built yet, which draws an empty body. The main view holds its extra dock instances (and later its canvas
+// windows) as these, and reaches its own widgets through them too; the operations below pass a symbol, a lock or a key
+// to whichever view the case holds, and do nothing for a view that cannot take it.
 #pragma once
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/account_details/account_details_view.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/news/news_view.h>
+#include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/shared/widget_search.h>
@@ -59,10 +60,10 @@ struct PendingWidget {
 // symbol search of their own (the news widget's is the news view's).
 bool kind_has_widget_search(core::PanelKind kind);
 
-using CanvasWidget
-    = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>, gui::Entity<positions::PositionsView>,
-        gui::Entity<watchlist::WatchlistView>, gui::Entity<order_history::OrderHistoryView>,
-        gui::Entity<time_and_sales::TimeSalesView>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
+using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
+    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
+    gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>,
+    gui::Entity<option_chain::OptionChainView>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

@@ -42,8 +42,8 @@ gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context,
 // A bid or ask cell: "cbid", "cask", "pbid" or "pask"; it stages a leg only with a price and a
 // contract.
 gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
-    double strike, std::optional<std::string> const& contract, bool is_put, bool sell,
-    StrikeRowContext const& context, gui::App& app);
+    double strike, std::optional<std::string> const& contract, bool is_put, bool sell, StrikeRowContext const& context,
+    gui::App& app);
 
 gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext const& context, gui::App& app);
 gui::AnyElement render_price_line(double price, gui::App& app);

@@ -177,7 +177,8 @@ void enter_option_chain_canvas_mode(OptionChainView& view, gui::Context<OptionCh
 // The state steps of a render, before any element is built: the expiry dropdown, the strike
 // window, the metrics batch, the subscriptions, the cursor, the scroll requests and the flash
 // timer; returns the display list.
-std::vector<ChainListItem> prepare_option_chain(OptionChainView& view, gui::Window& window, gui::Context<OptionChainView>& cx);
+std::vector<ChainListItem> prepare_option_chain(
+    OptionChainView& view, gui::Window& window, gui::Context<OptionChainView>& cx);
 
 // The call and put symbols, present and not empty, of the chain rows [first, last).
 std::set<std::string, std::less<>> collect_chain_contract_symbols(
