@@ -4,6 +4,7 @@
 #include <kovex/features/option_chain/leg_intent.h>
 #include <kovex/features/option_chain/metrics_refresh.h>
 #include <kovex/features/option_chain/strike_window.h>
+#include <kovex/features/widget_helpers/nearest_matching_entry.h>
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,9 @@ TEST(StrikeWindow, TableOfCases)
         auto const window = compute_strike_window(c.strikes, c.price, c.count, c.anchor);
         EXPECT_EQ(window.start, c.start) << c.strikes.size() << " " << c.price.value_or(-1);
         EXPECT_EQ(window.end, c.end) << c.strikes.size() << " " << c.price.value_or(-1);
-        if (c.price)
+        if (c.price) {
             EXPECT_EQ(window.price_line, c.price_line) << c.price.value_or(-1);
+        }
     }
 }
 
@@ -202,6 +204,18 @@ TEST(LegIntent, LabelsAndTheTicketIntent)
     auto const call = build_leg_intent("SPY", std::nullopt, 450, "C", false, false, 2.0);
     EXPECT_EQ(call.label, "SPY 450C ");
     EXPECT_EQ(add_leg_of(call).expiry, std::nullopt);
+}
+
+TEST(NearestMatchingEntry, TheNearestEqualEntryTheEarlierOnATie)
+{
+    std::vector<KeyedEntry> const entries { { "A", 0, std::nullopt }, { "B", 1, "x" }, { "A", 0, std::nullopt },
+        { "B", 1, std::nullopt }, { "A", 0, std::nullopt } };
+    KeyedEntry const a { "A", 0, std::nullopt };
+    EXPECT_EQ(nearest_matching_entry(entries, 0, a, 1), (NearestEntry { 1, 0, a }));
+    EXPECT_EQ(nearest_matching_entry(entries, 1, a, 3), (NearestEntry { 1, 2, a }));
+    EXPECT_EQ(nearest_matching_entry(entries, 3, a, 0), (NearestEntry { 4, 4, a }));
+    EXPECT_EQ(nearest_matching_entry(entries, 0, KeyedEntry { "B", 1, std::nullopt }, 0)->index, 3U);
+    EXPECT_EQ(nearest_matching_entry(entries, 0, KeyedEntry { "A", 1, std::nullopt }, 0), std::nullopt);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -111,10 +113,11 @@ public:
     }
 
     kit::testing::ThemeGuard theme;
-    gui::TestApp t;
+    // Before the App, whose entities release their subscriptions into them as it goes.
     std::vector<net::NetCommand> sent;
     std::shared_ptr<net::SubscriptionRegistry> registry
         = net::subscription_registry_new([this](net::NetCommand command) { sent.push_back(std::move(command)); });
+    gui::TestApp t;
     gui::Entity<app::MarketStore> market { t.app().new_entity(app::new_market_store()) };
     gui::Window* window { nullptr };
     std::optional<gui::Entity<OptionChainView>> view;
@@ -196,7 +199,8 @@ TEST(OptionChainView, TheFiveBodiesShowTheirTexts)
 
 TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
 {
-    Chain c;
+    Chain c(1200); // wide enough for all seven columns a side
+    EXPECT_EQ(c.state().layout.max_column_offset, 0U);
     c.load();
     c.quote("SPY", 451.0);
     c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
@@ -207,7 +211,6 @@ TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
     EXPECT_FALSE(c.has("oc-cbid-452.5")); // no quote: no action
     EXPECT_TRUE(c.has("oc-th-c-0"));
     EXPECT_TRUE(c.has("oc-th-p-6"));
-    EXPECT_TRUE(c.has("oc-drag-p-152.5") == false);
     EXPECT_TRUE(c.has("oc-drag-p-452.5"));
     EXPECT_TRUE(c.has("oc-drag-c-450"));
     c.t.click(*c.window, gui::ElementId("oc-pask-452.5"));

@@ -1,8 +1,8 @@
 // The view of one workspace widget, one case per view type: the account details, the news, the
-// positions, the watchlist, the order history, the time and sales, the option chain, and one case for every kind whose
-// view is not built yet, which draws an empty body. The main view holds its extra dock instances (and later its canvas
-// windows) as these, and reaches its own widgets through them too; the operations below pass a symbol, a lock or a key
-// to whichever view the case holds, and do nothing for a view that cannot take it.
+// positions, the watchlist, the order history, the time and sales, the option chain, the native chart, and one case for
+// every kind whose view is not built yet, which draws an empty body. The main view holds its extra dock instances (and
+// later its canvas windows) as these, and reaches its own widgets through them too; the operations below pass a symbol,
+// a lock or a key to whichever view the case holds, and do nothing for a view that cannot take it.
 #pragma once
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
