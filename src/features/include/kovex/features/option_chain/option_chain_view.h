@@ -16,7 +16,6 @@
 #include <kovex/features/order_ticket/ticket_intent.h>
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/kit/prim/select/select_state.h>
-#include <kovex/net/events.h>
 #include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/app.h>
