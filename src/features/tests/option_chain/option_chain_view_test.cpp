@@ -6,10 +6,13 @@
 #include "../shared/drawn_text.h"
 #include "../shared/view_steps.h"
 
+#include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
+#include <kovex/storage/prefs/prefs_store.h>
+#include <kovex/testing/temp_folder.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
@@ -44,6 +47,12 @@ public:
         setup.subscriber = net::subscription_handle_new(registry);
         setup.market = market;
         setup.send = [this](net::NetCommand command) { sent.push_back(std::move(command)); };
+        storage::PrefsStoreOptions options;
+        options.file_path = [path = folder.path() / "prefs.json"]() { return std::optional(path); };
+        options.local_edit = [this] { ++prefs_saves; };
+        options.clock = &core::system_clock();
+        prefs = std::make_unique<storage::PrefsStore>(options);
+        setup.prefs = prefs.get();
         view = new_option_chain_view(std::move(setup), *window, t.app());
         listening = t.app().subscribe<OptionChainEvent>(
             *view, [this](gui::Entity<OptionChainView>, OptionChainEvent const& event, gui::App&) {
@@ -103,6 +112,25 @@ public:
         act([&](OptionChainView& v, auto& cx) { receive_option_contracts(v, answer, cx); });
     }
 
+    gui::Point<gui::Pixels> centre(std::string const& id)
+    {
+        auto const bounds = t.bounds(*window, gui::ElementId(id));
+        return bounds ? bounds->center() : gui::Point<gui::Pixels> {};
+    }
+    // Presses on one element, moves past the drag threshold onto another and, unless `hold`,
+    // releases there.
+    void drag(std::string const& from, std::string const& to, bool hold = false)
+    {
+        auto const start = centre(from);
+        auto const end = centre(to);
+        t.mouse_down(*window, start);
+        t.mouse_move(*window, { start.x + 6, start.y }, gui::MouseButton::Left);
+        t.mouse_move(*window, end, gui::MouseButton::Left);
+        if (!hold)
+            t.mouse_up(*window, end);
+        redraw();
+    }
+
     bool drew(std::string const& text) { return features::testing::drew_text(*window, t.app(), text); }
     bool has(std::string const& id) { return t.element(*window, gui::ElementId(id)) != nullptr; }
     bool run(std::string_view action)
@@ -113,6 +141,9 @@ public:
     }
 
     kit::testing::ThemeGuard theme;
+    kovex::testing::TempFolder folder { "option-chain" };
+    std::unique_ptr<storage::PrefsStore> prefs;
+    int prefs_saves { 0 };
     // Before the App, whose entities release their subscriptions into them as it goes.
     std::vector<net::NetCommand> sent;
     std::shared_ptr<net::SubscriptionRegistry> registry
@@ -317,6 +348,38 @@ TEST(OptionChainView, ContractsNearTheWindowAreSubscribedOnlyWithAPrice)
     EXPECT_TRUE(c.state().subscribed_contracts.contains("SPY250620P00452500"));
     std::vector<core::OptionChainRow> rows { { "C1", std::nullopt, 1 }, { std::string(), "P2", 2 }, { "C3", "P3", 3 } };
     EXPECT_EQ(collect_chain_contract_symbols(rows, 0, 2), (std::set<std::string, std::less<>> { "C1", "P2" }));
+}
+
+TEST(OptionChainView, DraggingAHeaderOntoAnotherReordersTheSideAndSavesOnce)
+{
+    Chain c(1200);
+    c.load();
+    auto const saves = c.prefs_saves;
+    c.drag("oc-th-c-5", "oc-th-c-1"); // BID onto IV
+    auto const calls = c.state().columns.calls;
+    EXPECT_EQ(calls,
+        (core::ChainColumnOrder { core::ChainColumn::Delta, core::ChainColumn::Bid, core::ChainColumn::Iv,
+            core::ChainColumn::OpenInterest, core::ChainColumn::Volume, core::ChainColumn::Last,
+            core::ChainColumn::Ask }));
+    EXPECT_EQ(c.prefs_saves, saves + 1);
+    EXPECT_EQ(storage::prefs_chain_columns(*c.prefs).calls, calls);
+    c.drag("oc-th-c-2", "oc-th-c-2"); // on itself
+    c.drag("oc-th-c-2", "oc-th-p-2"); // onto the other side
+    EXPECT_EQ(c.state().columns.calls, calls);
+    EXPECT_EQ(c.prefs_saves, saves + 1);
+}
+
+TEST(OptionChainView, AContractHalfDragsTheContractAsTheDropTargetsTakeIt)
+{
+    Chain c(1200);
+    c.load();
+    c.drag("oc-drag-p-452.5", "oc-drag-c-450", true);
+    auto const* dragged = c.window->dragged<ContractDrag>();
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(*dragged->symbol, "SPY250620P00452500");
+    EXPECT_EQ(dragged->underlying, "SPY");
+    EXPECT_EQ(dragged->owner, c.view->id());
+    c.t.mouse_up(*c.window, c.centre("oc-drag-c-450"));
 }
 
 } // namespace
