@@ -43,14 +43,10 @@ gui::Div cell_box(ChainColumn column)
     return cell;
 }
 
-gui::Div value_cell(ChainColumn column, std::string text, gui::Hsla color, gui::App& app)
+gui::Div value_cell(ChainColumn column, std::string text, gui::Hsla color, gui::App&)
 {
     auto cell = cell_box(column);
-    cell.text_size(design_px(12))
-        .font_family(kit::data_font_family(app))
-        .font_features(kit::tabular_nums_features())
-        .text_color(color)
-        .child(std::move(text));
+    cell.text_color(color).child(std::move(text));
     return cell;
 }
 
@@ -154,9 +150,6 @@ gui::AnyElement strike_cell(double strike, StrikeRowContext const& context, gui:
         .justify_center()
         .border(gui::px(1))
         .rounded(design_px(4))
-        .text_size(design_px(12))
-        .font_family(kit::data_font_family(app))
-        .font_features(kit::tabular_nums_features())
         .border_color(
             role(cursor_row ? &ThemePalette::focus_ring : (atm ? &ThemePalette::accent : &ThemePalette::border), app))
         .bg(role(atm ? &ThemePalette::up_bg : &ThemePalette::surface, app))
@@ -236,11 +229,7 @@ gui::Div render_quote_action_cell(std::string_view column_id, std::optional<doub
     gui::App& app)
 {
     auto cell = cell_box(sell ? ChainColumn::Bid : ChainColumn::Ask);
-    cell.text_size(design_px(12))
-        .font_family(kit::data_font_family(app))
-        .font_features(kit::tabular_nums_features())
-        .text_color(color)
-        .child(core::format_opt_fixed(price, 2));
+    cell.text_color(color).child(core::format_opt_fixed(price, 2));
     if (!price || !contract)
         return cell;
     auto leg = build_leg_intent(context.underlying, context.expiry_label, strike, *contract, is_put, sell, price);
@@ -257,6 +246,7 @@ gui::Div render_quote_action_cell(std::string_view column_id, std::optional<doub
     return cell;
 }
 
+// The row sets the numbers' font once for all its cells.
 gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
 {
     auto line = kit::row_box();
@@ -265,6 +255,9 @@ gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext con
         .p_x(design_px(7))
         .border_b(gui::px(1))
         .border_color(role(&ThemePalette::surface_muted, app))
+        .text_size(design_px(12))
+        .font_family(context.data_font)
+        .font_features(kit::tabular_nums_features())
         .child(render_half(cursor_calls_side, row, context, app))
         .child(strike_cell(row.strike, context, app))
         .child(render_half(cursor_puts_side, row, context, app));

@@ -206,6 +206,7 @@ StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const
     context.show_oi = view.layout.show_oi;
     context.show_volume = view.layout.show_volume;
     context.show_last = view.layout.show_last;
+    context.data_font = kit::data_font_family(cx.app());
     context.chain_view = cx.weak_entity();
     context.chain_id = cx.entity_id();
     return context;

@@ -29,6 +29,7 @@ struct StrikeRowContext {
     bool show_oi { true };
     bool show_volume { true };
     bool show_last { true };
+    std::string data_font; // the numbers' font family
     gui::WeakEntity<OptionChainView> chain_view;
     gui::EntityId chain_id {};
 };
