@@ -2,6 +2,7 @@
 // count, the column order and the staged legs.
 #include <kovex/features/option_chain/option_chain_view.h>
 
+#include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
@@ -12,6 +13,11 @@
 namespace kovex::features::option_chain {
 
 namespace {
+
+std::shared_ptr<spdlog::logger> chain_log()
+{
+    return core::logger("kovex::features::option_chain");
+}
 
 void send_command(OptionChainView& view, net::NetCommand command)
 {
@@ -161,6 +167,8 @@ void receive_option_contracts(
         return;
     auto rows = core::build_option_chain_rows(contracts.expiry_key, contracts.root, contracts.calls, contracts.puts);
     bool const again = view.chain && view.chain->expiry_key == contracts.expiry_key;
+    chain_log()->debug(
+        "option chain shows {} strike(s) of {} {}", rows.rows.size(), contracts.root, contracts.expiry_key);
     view.chain = std::move(rows);
     if (!again) {
         restart_metrics(view.metrics);
@@ -178,6 +186,7 @@ void apply_option_expiries(OptionChainView& view, std::string_view root, std::ve
     bool const keep = view.expiries_loaded && view.selected_expiry
         && std::any_of(expiries.begin(), expiries.end(),
             [&](core::OptionExpiry const& e) { return e.key == *view.selected_expiry; });
+    chain_log()->debug("option chain lists {} expiry(ies) of {}", expiries.size(), root);
     view.expiries = std::move(expiries);
     view.expiries_loaded = true;
     view.expiries_dirty = true;
