@@ -16,11 +16,14 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/option_chain/chain_logic_test.cpp
     tests/option_chain/option_chain_view_test.cpp
     tests/option_chain/option_chain_sandbox_test.cpp
+    tests/option_chain/option_chain_workspace_test.cpp
 )
 set(KOVEX_OPTION_CHAIN_VIEW_TESTS
     tests/option_chain/option_chain_view_test.cpp
     tests/option_chain/option_chain_sandbox_test.cpp
+    tests/option_chain/option_chain_workspace_test.cpp
 )
 kovex_features_view_tests(SNAPSHOTS tests/option_chain
     SOURCES ${KOVEX_OPTION_CHAIN_VIEW_TESTS}
-    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests"
+        "${PROJECT_SOURCE_DIR}/src/features/tests/main_view")

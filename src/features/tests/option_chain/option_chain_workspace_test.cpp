@@ -1,0 +1,69 @@
+// The option chain in the workspace: the main view's own chain is a real chain that asks for
+// its expiries at sign-in, takes the option answers routed to every chain, and its staged legs
+// reach the order ticket.
+#include "workspace_harness.h"
+
+#include <kovex/features/main_view/option_chain_widgets.h>
+#include <kovex/features/main_view/ticket_host.h>
+#include <kovex/features/order_ticket/order_ticket.h>
+
+#include <gtest/gtest.h>
+
+namespace kovex::features {
+namespace {
+
+using testing::Workspace;
+
+gui::Entity<option_chain::OptionChainView> primary_chain(Workspace& w)
+{
+    auto const* chain
+        = std::get_if<gui::Entity<option_chain::OptionChainView>>(&w.view().primaries.at(core::PanelKind::OptionChain));
+    EXPECT_TRUE(chain);
+    return *chain;
+}
+
+TEST(OptionChainWorkspace, SignInAsksTheChainForItsDataAndTheAnswersReachIt)
+{
+    Workspace w;
+    auto const chain = primary_chain(w);
+    auto const underlying = chain.read(w.app()).underlying;
+    w.harness->take_commands();
+    w.sign_in();
+    bool asked = false;
+    for (auto const& command : w.harness->take_commands())
+        if (auto const* request = std::get_if<net::command::RequestOptionExpiries>(&command))
+            asked |= request->root == underlying;
+    EXPECT_TRUE(asked);
+    w.update([&](MainView& v, gui::Context<MainView>& cx) {
+        route_expiries_to_option_chains(v,
+            net::event::OptionExpiries { { underlying, { { "2025-06-20", "2025-06-20", "2025-06-20:M", "M" } } } },
+            cx.app());
+        route_contracts_to_option_chains(v,
+            net::event::OptionContracts { { underlying, "2025-06-20:M", { { 150, "C150" } }, { { 150, "P150" } } } },
+            cx.app());
+    });
+    w.redraw();
+    EXPECT_EQ(option_chain::chain_body_state(chain.read(w.app())), option_chain::ChainBodyState::Grid);
+    EXPECT_EQ(workspace_option_chains(w.view()).size(), 1U);
+}
+
+TEST(OptionChainWorkspace, AStagedLegReachesTheTicket)
+{
+    Workspace w;
+    w.sign_in();
+    auto const chain = primary_chain(w);
+    chain.update(w.app(), [](option_chain::OptionChainView& v, gui::Context<option_chain::OptionChainView>& cx) {
+        option_chain::emit_leg(
+            v, option_chain::build_leg_intent("SPY", "2025-06-20", 452.5, "SPY250620P00452500", true, false, 2.2), cx);
+    });
+    w.redraw();
+    ASSERT_TRUE(w.view().ticket);
+    auto const& ticket = w.view().ticket->read(w.app());
+    ASSERT_EQ(ticket.legs.size(), 1U);
+    EXPECT_EQ(ticket.legs[0].symbol, "SPY250620P00452500");
+    EXPECT_EQ(ticket.legs[0].put_call, core::PutCall::Put);
+    EXPECT_EQ(ticket.legs[0].label, "SPY 452.5P 2025-06-20");
+}
+
+} // namespace
+} // namespace kovex::features
