@@ -150,7 +150,11 @@ void set_option_chain_underlying(OptionChainView& view, std::string_view symbol,
         return;
     view.underlying = std::move(root);
     drop_chain_data(view);
-    refresh_option_chain(view, cx);
+    // A chain that was never refreshed (before sign-in) asks for nothing until it is.
+    if (view.refreshed)
+        refresh_option_chain(view, cx);
+    else
+        cx.notify();
 }
 
 void receive_option_expiries(

@@ -162,6 +162,9 @@ TEST(OptionChainView, RequestsFollowTheUnderlyingAndItsExpiries)
     EXPECT_EQ(c.state().underlying, "SPY");
     EXPECT_EQ(c.state().strike_count, 10U);
     EXPECT_TRUE(c.sent.empty());
+    c.act([](OptionChainView& v, auto& cx) { set_option_chain_underlying(v, "QQQ", cx); });
+    EXPECT_TRUE(c.sent.empty()) << "nothing before the first refresh";
+    c.act([](OptionChainView& v, auto& cx) { set_option_chain_underlying(v, "SPY", cx); });
     c.act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
     ASSERT_EQ(c.taken<net::command::RequestOptionExpiries>().size(), 1U);
     c.sent.clear();

@@ -127,7 +127,8 @@ struct OptionChainSetup {
     core::Clock const* clock { nullptr }; // none: the system clock
 };
 
-// A new chain sends nothing until `refresh_option_chain`.
+// A new chain sends nothing until `refresh_option_chain`; a symbol fed before that only changes the
+// underlying.
 gui::Entity<OptionChainView> new_option_chain_view(OptionChainSetup setup, gui::Window& window, gui::App& app);
 
 // Subscribes the underlying and asks for its expiries (and the chosen expiry's contracts again).
