@@ -1,0 +1,143 @@
+// The active trader widget: a price ladder of one symbol, one row per cent, with the book's
+// sizes, the symbol's working orders at their levels and the last trade, and the buttons, cells,
+// drags and keys that place, move and cancel orders by level.
+#pragma once
+
+#include <kovex/app/ports/network_port.h>
+#include <kovex/app/stores/dom_store.h>
+#include <kovex/app/stores/market_store.h>
+#include <kovex/app/stores/orders_store.h>
+#include <kovex/app/stores/positions_store.h>
+#include <kovex/features/active_trader/ladder_model.h>
+#include <kovex/features/order_ticket/ticket_intent.h>
+#include <kovex/features/order_ticket/ticket_window_placement.h>
+#include <kovex/features/shared/widget_search.h>
+#include <kovex/kit/prim/input/input_state.h>
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/elements/uniform_list.h>
+#include <gui/executor.h>
+#include <gui/window.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kovex::features::active_trader {
+
+// The widget's own symbol choice, for its link group.
+struct ActiveTraderSymbolChosen {
+    std::string symbol;
+    bool operator==(ActiveTraderSymbolChosen const&) const = default;
+};
+
+using ActiveTraderEvent = std::variant<ActiveTraderSymbolChosen, order_ticket::TicketIntent>;
+
+// How long an armed cancel waits for its confirmation.
+inline constexpr auto armed_cancel_lapse = std::chrono::seconds(3);
+
+struct ActiveTraderStores {
+    gui::Entity<app::MarketStore> market;
+    gui::Entity<app::DomStore> dom;
+    gui::Entity<app::OrdersStore> orders;
+    gui::Entity<app::PositionsStore> positions;
+};
+
+struct ActiveTraderView {
+    using Event = ActiveTraderEvent;
+
+    std::string symbol {};
+    std::optional<std::int64_t> ladder_top {};
+    std::optional<std::int64_t> scrolled_to_last {};
+    std::optional<std::int64_t> cursor {};
+    std::optional<std::int64_t> armed_cancel {};
+    std::vector<std::optional<std::uint64_t>> quote_revisions {};
+    std::vector<gui::Subscription> subscriptions {};
+    app::NetworkPort net;
+    app::MarketDataSubscription subscription {};
+    ActiveTraderStores stores;
+    gui::Entity<kit::InputState> qty_input {};
+    std::optional<gui::Entity<WidgetSearch>> search {};
+    gui::UniformListScrollHandle ladder_scroll {};
+    std::optional<gui::Task<void>> lapse_task {};
+    // A press that only activated the window: a live order button or cell ignores its click.
+    order_ticket::ClickWatchEntry click_watch {};
+    std::uint64_t revision { 0 };
+    core::TimeInForce tif { core::TimeInForce::Day };
+    bool auto_send { false };
+    bool canvas_mode { false };
+    bool search_open { false };
+    bool following { true };
+    bool keyboard_locked { false };
+    bool collapsed { false };
+
+    gui::AnyElement render(gui::Window& window, gui::Context<ActiveTraderView>& cx);
+};
+
+struct ActiveTraderSetup {
+    std::string symbol;
+    app::NetworkPort net;
+    app::MarketDataSubscription subscriber;
+    ActiveTraderStores stores;
+    bool symbol_search { true };
+};
+
+gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gui::Window& window, gui::App& app);
+
+void set_active_trader_symbol(ActiveTraderView& view, std::string_view symbol, gui::Context<ActiveTraderView>& cx);
+void apply_active_trader_symbol_choice(
+    ActiveTraderView& view, std::string symbol, gui::Context<ActiveTraderView>& cx);
+double ladder_quantity(ActiveTraderView const& view, gui::App& app);
+void set_ladder_quantity_text(ActiveTraderView& view, std::string_view text, gui::Context<ActiveTraderView>& cx);
+void step_qty_preset(ActiveTraderView& view, int direction, gui::Context<ActiveTraderView>& cx);
+void move_ladder_cursor(ActiveTraderView& view, std::int64_t delta, gui::Context<ActiveTraderView>& cx);
+void recenter_ladder(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+void set_ladder_keyboard_lock(ActiveTraderView& view, bool locked, gui::Context<ActiveTraderView>& cx);
+void enter_active_trader_canvas_mode(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+void toggle_active_trader_search(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx);
+void disarm_ladder_cancel(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+
+// The symbol's quote, working orders and position as the render and the actions read them.
+std::optional<app::StoredQuote> ladder_quote(ActiveTraderView const& view, gui::App& app);
+std::optional<std::int64_t> last_cents(ActiveTraderView const& view, gui::App& app);
+std::vector<core::OrderRecord const*> working_orders(ActiveTraderView const& view, gui::App& app);
+std::optional<core::PositionRecord> ladder_position(ActiveTraderView const& view, gui::App& app);
+
+// The ladder's anchoring and follow scroll of one frame.
+void anchor_ladder(ActiveTraderView& view, gui::App& app);
+
+// Order actions.
+void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::OrderType type,
+    std::optional<double> price, double quantity, bool force_stage, gui::Context<ActiveTraderView>& cx);
+enum class QuoteSide : std::uint8_t { Bid = 0, Ask = 1 };
+void submit_quote_order(ActiveTraderView& view, core::OrderSide side, QuoteSide which, gui::Context<ActiveTraderView>& cx);
+void submit_market_order(ActiveTraderView& view, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
+void click_price_cell(
+    ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
+void cancel_all_ladder_orders(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+void cancel_ladder_level(
+    ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
+void flatten_position(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+void reverse_position(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+bool handle_ladder_shortcut(ActiveTraderView& view, std::string_view id, gui::Context<ActiveTraderView>& cx);
+// Messages of a refused move go to the window's notifications.
+void move_working_orders(ActiveTraderView& view, core::OrderSide side, std::int64_t from, std::int64_t to,
+    gui::Window& window, gui::Context<ActiveTraderView>& cx);
+
+// Whether a click of an order button or price cell goes through: with auto send off the second
+// and later clicks of a multi-click are ignored; with it on, a click whose press only activated
+// the window is.
+bool ladder_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating);
+// A mouse press in the widget: takes the pending window activation, if any.
+void note_ladder_press(ActiveTraderView& view, gui::App& app);
+// The window became active: the next press may be the one that activated it.
+void note_ladder_window_activated(ActiveTraderView& view, gui::App& app);
+
+// The ladder block: its column header, then the rows or the waiting state.
+gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx);
+
+} // namespace kovex::features::active_trader

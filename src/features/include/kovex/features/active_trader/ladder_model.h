@@ -1,0 +1,95 @@
+// The price ladder's arithmetic: prices as whole cents, the 401 rows under a top price, the
+// anchoring on the last trade, the working orders by level, the shared quantity text and its
+// presets, and the money and count texts of the header and footer.
+#pragma once
+
+#include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/order_vocabulary.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kovex::features::active_trader {
+
+inline constexpr std::int64_t ladder_row_count = 401;
+// The anchor puts the last price this many rows below the top: the middle row.
+inline constexpr std::int64_t ladder_centre_offset = 200;
+inline constexpr std::int64_t ladder_min_top = 401;
+
+// round(price × 100), halves away from zero; NaN gives 0, a value beyond the range the largest
+// (or smallest) whole number.
+std::int64_t price_cents(double price);
+inline double cents_price(std::int64_t cents)
+{
+    return static_cast<double>(cents) / 100.0;
+}
+
+// The lowest and highest rows under a top: [top − 400, top] once top ≥ 402, else [1, max(1, top)].
+struct LadderSpan {
+    std::int64_t low { 1 };
+    std::int64_t high { 1 };
+};
+LadderSpan ladder_floor(std::int64_t top);
+std::int64_t clamp_to_ladder(std::int64_t cents, std::int64_t top);
+
+// max(last + 200, 401).
+std::int64_t anchor_top_for(std::int64_t last_cents);
+// The top after a frame's anchoring: a new one when there is none, or while following when the
+// last price left the middle 300 rows; none when nothing changes.
+std::optional<std::int64_t> reanchored_top(std::optional<std::int64_t> top, bool following, std::int64_t last_cents);
+
+// An order of the symbol that rests at a level of the ladder: sent, pending, held, new or partly
+// filled. A replaced order is not working here: the order that replaced it carries its quantity.
+bool ladder_working_status(core::OrderStatus status);
+std::vector<core::OrderRecord const*> ladder_working_orders(
+    std::vector<core::OrderRecord> const& orders, std::string_view symbol);
+
+using LevelMap = std::unordered_map<std::int64_t, double>;
+struct WorkingLevels {
+    LevelMap buy;
+    LevelMap sell;
+};
+// The remaining quantity, max(quantity − filled, 0), of each working limit order, summed by its
+// level and side; levels with nothing remaining are left out.
+WorkingLevels working_order_levels(std::vector<core::OrderRecord const*> const& working);
+// The working orders of the side whose limit price rounds to the level, in store order.
+std::vector<core::OrderRecord const*> orders_at_level(
+    std::vector<core::OrderRecord const*> const& working, std::int64_t cents, core::OrderSide side);
+
+// Count and remaining quantity of one side's working orders (the footer).
+struct SideSummary {
+    std::size_t count { 0 };
+    double remaining { 0 };
+};
+SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, core::OrderSide side);
+
+// The quantity field's filter: digits only, at most 7 before a single "." and 4 after it.
+bool is_valid_qty_text(std::string_view text);
+// The trimmed text as a number; 0 when it is not one or not above 0.
+double ladder_quantity_of(std::string_view text);
+
+struct QtyPreset {
+    std::string_view label;
+    double value;
+};
+inline constexpr std::array<QtyPreset, 4> qty_presets { { { "100", 100 }, { "300", 300 }, { "500", 500 },
+    { "1K", 1000 } } };
+// The preset value one step up (+1) or down (−1) from the quantity.
+double stepped_qty_preset(double quantity, int direction);
+
+// "$1,234.50", "-$1,234.50"; below half a cent "$0.00".
+std::string money_text(double amount);
+// "Cancel 3 orders at $100.25? Enter confirms, any other key dismisses".
+std::string armed_cancel_prompt(std::size_t count, std::int64_t cents);
+// The number of working orders of both sides at the level.
+std::size_t orders_at_level_count(std::vector<core::OrderRecord const*> const& working, std::int64_t cents);
+
+// The limit type of an order: its type text when it names one, else read from its prices.
+core::OrderType ladder_order_type(core::OrderRecord const& order);
+
+} // namespace kovex::features::active_trader

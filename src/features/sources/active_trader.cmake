@@ -1,0 +1,16 @@
+# Files of this area, relative to src/features: the active trader's price ladder.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/active_trader/active_trader_render.cpp
+    src/active_trader/active_trader_view.cpp
+    src/active_trader/ladder_actions.cpp
+    src/active_trader/ladder_model.cpp
+    src/active_trader/ladder_rows.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS
+    tests/active_trader/ladder_model_test.cpp
+    tests/active_trader/active_trader_view_test.cpp
+)
+set(KOVEX_ACTIVE_TRADER_VIEW_TESTS
+    tests/active_trader/active_trader_view_test.cpp
+)
+kovex_features_view_tests(SNAPSHOTS tests/active_trader SOURCES ${KOVEX_ACTIVE_TRADER_VIEW_TESTS})

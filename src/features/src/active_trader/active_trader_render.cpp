@@ -1,0 +1,438 @@
+// The active trader widget's frame around its ladder: the title row with the search, the
+// toolbar of order buttons, the quantity presets and durations, the quote buttons, the position
+// header, the armed-cancel prompt and the footer with the working-order totals and the follow
+// button; the frame's handlers dismiss an armed cancel.
+#include <kovex/features/active_trader/active_trader_view.h>
+
+#include <kovex/app/perf/perf_names.h>
+#include <kovex/app/perf/perf_scope.h>
+#include <kovex/app/shortcuts/shortcut_catalog.h>
+#include <kovex/core/format.h>
+#include <kovex/core/market/quote.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/checkbox.h>
+#include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/input/input_field.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/prim/value_colors.h>
+#include <kovex/kit/tokens/state_styles.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+#include <array>
+#include <cmath>
+
+namespace kovex::features::active_trader {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+namespace {
+
+using Self = gui::WeakEntity<ActiveTraderView>;
+
+std::string bound_key(std::string_view id)
+{
+    auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::ActiveTrader, id);
+    if (!entry || entry->default_key.empty())
+        return {};
+    return " (" + std::string(entry->default_key) + ")";
+}
+
+bool positive_finite(std::optional<double> value)
+{
+    return value && std::isfinite(*value) && *value > 0;
+}
+
+// A button whose click runs `action` on the view when the click guard lets it through.
+template<typename Action>
+gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVariant variant, bool disabled,
+    std::string tooltip, Self const& self, Action action, gui::Window& window, gui::App& app)
+{
+    auto button = kit::button_size(kit::button_label(kit::new_button(id), std::move(label)), kit::ControlSize::Sm);
+    button.variant = variant;
+    button.disabled = disabled;
+    if (!tooltip.empty())
+        button.tooltip = std::make_shared<std::string const>(std::move(tooltip));
+    button = kit::on_click(std::move(button), [self, action](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
+        self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
+            if (ladder_click_passes(v, event, v.click_watch.activating))
+                action(v, cx);
+        });
+    });
+    return std::move(button).into_element(window, app);
+}
+
+gui::Div segment(gui::ElementId id, std::string label, bool selected, std::string tooltip, gui::App& app)
+{
+    auto seg = gui::div();
+    seg.id(std::move(id))
+        .h_full()
+        .flex()
+        .items_center()
+        .p_x(design_px(8))
+        .rounded(design_px(4))
+        .text_size(design_px(12))
+        .font_weight(500)
+        .child(std::move(label));
+    if (selected) {
+        seg.bg(theme_color(&ThemePalette::surface, app))
+            .border(design_px(1))
+            .border_color(theme_color(&ThemePalette::border, app))
+            .shadow(kit::shadow_card(app))
+            .text_color(theme_color(&ThemePalette::text, app));
+    } else {
+        seg.text_color(theme_color(&ThemePalette::text_muted, app))
+            .cursor(gui::CursorStyle::PointingHand)
+            .hover(kit::state_style::hover_text(app));
+    }
+    (void)tooltip;
+    return seg;
+}
+
+gui::Div segmented(gui::App& app)
+{
+    auto group = kit::fixed(kit::row_box());
+    group.h(design_px(28))
+        .gap(design_px(2))
+        .p(design_px(2))
+        .rounded(design_px(6))
+        .bg(theme_color(&ThemePalette::elevated, app))
+        .border(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app));
+    return group;
+}
+
+gui::Div label_value_cell(std::string label, gui::AnyElement value, gui::App& app)
+{
+    auto cell = kit::column_box();
+    cell.flex_1()
+        .min_w(design_px(72))
+        .p_x(design_px(8))
+        .p_y(design_px(6))
+        .gap(design_px(2))
+        .child(gui::div()
+                   .text_size(design_px(11))
+                   .font_weight(500)
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
+                   .child(std::move(label)))
+        .child(gui::div().font_weight(500).child(std::move(value)));
+    return cell;
+}
+
+gui::AnyElement colored_text(std::string text, gui::Hsla color)
+{
+    return gui::AnyElement(gui::div().text_color(color).child(std::move(text)));
+}
+
+gui::Div summary_cell(SideSummary const& summary, bool buy, gui::App& app)
+{
+    auto cell = gui::div();
+    cell.w(design_px(84)).flex_none().flex().justify_center();
+    if (summary.count == 0) {
+        cell.text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string("\u2014"));
+        return cell;
+    }
+    cell.text_color(theme_color(buy ? &ThemePalette::up : &ThemePalette::down, app))
+        .child(std::to_string(summary.count) + " (" + core::format_opt_trimmed(summary.remaining) + ")");
+    return cell;
+}
+
+} // namespace
+
+gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<ActiveTraderView>& cx)
+{
+    auto& app = cx.app();
+    auto scope = app::perf_scope_start(app::perf_name::active_trader, app.clock());
+    Self self = cx.weak_entity();
+    auto const quote = ladder_quote(*this, app);
+    auto const position = ladder_position(*this, app);
+    auto const working = working_orders(*this, app);
+    double const qty = position ? position->quantity : 0;
+    std::string const sell_word = qty > 0 ? "Sell" : "Short";
+    bool const ext = tif == core::TimeInForce::Ext;
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
+
+    auto root = kit::column_box();
+    root.id("active-trader").relative().size_full().min_w(design_px(0)).overflow_hidden().bg(
+        theme_color(&ThemePalette::surface, app));
+    root.capture_key_down([self](gui::KeyDownEvent const& event, gui::Window&, gui::App& a) {
+        self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+            if (!v.armed_cancel)
+                return;
+            auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::ActiveTrader, "confirm_cancel");
+            bool confirm = false;
+            if (entry && !entry->default_key.empty()) {
+                auto const parsed = gui::Keystroke::parse(entry->default_key);
+                if (auto const* bound = std::get_if<gui::Keystroke>(&parsed))
+                    confirm = event.keystroke.matches(*bound);
+            }
+            if (!confirm)
+                disarm_ladder_cancel(v, vcx);
+        });
+    });
+    root.capture_any_mouse_down([self](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
+        (void)w;
+        self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+            note_ladder_press(v, a);
+            disarm_ladder_cancel(v, vcx);
+        });
+    });
+
+    // Title row.
+    if (!canvas_mode) {
+        auto title = kit::fixed(kit::row_box());
+        auto left = kit::row_box();
+        left.gap(design_px(7))
+            .child(gui::div()
+                       .text_size(design_px(12))
+                       .font_weight(600)
+                       .text_color(theme_color(&ThemePalette::text, app))
+                       .child(symbol))
+            .child(gui::div().text_size(design_px(12)).text_color(muted).child(
+                core::format_opt_fixed(quote ? core::quote_price(quote->quote) : std::nullopt, 2)));
+        title.w_full()
+            .p_x(design_px(12))
+            .p_y(design_px(3))
+            .justify_between()
+            .border_b(design_px(1))
+            .border_color(theme_color(&ThemePalette::border, app))
+            .child(std::move(left));
+        if (search)
+            title.child(gui::AnyView(*search));
+        root.child(std::move(title));
+    }
+
+    // Toolbar.
+    auto toolbar = kit::row_box();
+    toolbar.w_full().flex_wrap().p_x(design_px(8)).pt(design_px(8)).gap(design_px(6));
+    {
+        auto collapse = kit::button_size(kit::new_button("at-collapse"), kit::ControlSize::Sm);
+        collapse.variant = kit::ButtonVariant::Ghost;
+        collapse.label = std::make_shared<std::string const>(collapsed ? "\u25b8" : "\u25be");
+        collapse.tooltip = std::make_shared<std::string const>(
+            collapsed ? "Show quantity and duration" : "Hide quantity and duration");
+        collapse = kit::on_click(std::move(collapse), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+            self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+                v.collapsed = !v.collapsed;
+                vcx.notify();
+            });
+        });
+        toolbar.child(std::move(collapse).into_element(window, app));
+    }
+    toolbar.child(order_button("at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext,
+        "Buy market" + bound_key("buy_market"), self,
+        [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
+    toolbar.child(order_button("at-sell-mkt", sell_word + " Mkt", kit::ButtonVariant::Danger, ext,
+        (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key("sell_market"), self,
+        [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app));
+    toolbar.child(order_button("at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
+        [](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, vcx); }, window, app));
+    if (position && qty != 0) {
+        toolbar.child(order_button("at-flatten", "Flatten", kit::ButtonVariant::Primary, ext, {}, self,
+            [](ActiveTraderView& v, auto& vcx) { flatten_position(v, vcx); }, window, app));
+        toolbar.child(order_button("at-reverse", "Reverse", kit::ButtonVariant::Primary, ext, {}, self,
+            [](ActiveTraderView& v, auto& vcx) { reverse_position(v, vcx); }, window, app));
+    }
+    if (collapsed && auto_send)
+        toolbar.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
+    if (ext)
+        toolbar.child(gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
+    root.child(kit::fixed(std::move(toolbar)));
+
+    // Quantity and duration rows.
+    if (!collapsed) {
+        double const shown_qty = ladder_quantity(*this, app);
+        auto presets = segmented(app);
+        for (auto const& preset : qty_presets) {
+            bool const selected = shown_qty == preset.value;
+            auto seg = segment(gui::ElementId("at-qty", static_cast<std::uint64_t>(preset.value)),
+                std::string(preset.label), selected, {}, app);
+            if (!selected)
+                seg.on_click([self, value = preset.value](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+                    self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+                        set_ladder_quantity_text(v, core::format_decimal_trimmed(value), vcx);
+                    });
+                });
+            presets.child(std::move(seg));
+        }
+        auto qty_group = kit::fixed(kit::row_box());
+        auto input = kit::input_size(kit::new_input(qty_input), kit::ControlSize::Sm);
+        input.w(design_px(64));
+        qty_group.gap(design_px(6))
+            .child(gui::div().text_size(design_px(11)).font_weight(500).text_color(muted).child(std::string("Qty")))
+            .child(std::move(input).into_element(window, app));
+        auto first = kit::row_box();
+        first.w_full().flex_wrap().p_x(design_px(8)).pt(design_px(6)).gap(design_px(6)).child(std::move(qty_group)).child(
+            std::move(presets));
+        root.child(kit::fixed(std::move(first)));
+
+        constexpr std::array<core::TimeInForce, 3> durations { core::TimeInForce::Day, core::TimeInForce::Ext,
+            core::TimeInForce::Gtc };
+        constexpr std::array<std::string_view, 3> labels { "DAY", "EXT", "GTC" };
+        auto tifs = segmented(app);
+        for (std::size_t i = 0; i < durations.size(); ++i) {
+            bool const selected = tif == durations[i];
+            auto seg = segment(gui::ElementId("at-tif", i), std::string(labels[i]), selected,
+                "Toggle DAY/GTC" + bound_key("toggle_tif"), app);
+            if (!selected)
+                seg.on_click([self, value = durations[i]](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+                    self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+                        v.tif = value;
+                        vcx.notify();
+                    });
+                });
+            tifs.child(std::move(seg));
+        }
+        auto check = kit::new_checkbox("at-auto-send");
+        check.size = kit::ControlSize::Sm;
+        check.checked = auto_send;
+        check.label = std::make_shared<std::string const>("Auto send");
+        check.on_click = std::make_shared<kit::CheckedChange const>([self](bool checked, gui::Window&, gui::App& a) {
+            self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+                v.auto_send = checked;
+                vcx.notify();
+            });
+        });
+        auto right = kit::row_box();
+        right.gap(design_px(6)).child(std::move(check).into_element(window, app));
+        if (auto_send)
+            right.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
+        auto second = kit::row_box();
+        second.w_full()
+            .flex_wrap()
+            .p_x(design_px(8))
+            .p_y(design_px(6))
+            .gap(design_px(8))
+            .justify_between()
+            .child(std::move(tifs))
+            .child(std::move(right));
+        root.child(kit::fixed(std::move(second)));
+    }
+
+    // Quote buttons.
+    {
+        auto const bid_ok = quote && positive_finite(quote->quote.bid);
+        auto const ask_ok = quote && positive_finite(quote->quote.ask);
+        auto quote_button = [&](char const* id, std::string label, core::OrderSide side, QuoteSide which, bool ok) {
+            return order_button(id, std::move(label),
+                side == core::OrderSide::Buy ? kit::ButtonVariant::Success : kit::ButtonVariant::Danger, !ok, {}, self,
+                [side, which](ActiveTraderView& v, auto& vcx) { submit_quote_order(v, side, which, vcx); }, window,
+                app);
+        };
+        auto group = [&](gui::AnyElement a, gui::AnyElement b) {
+            auto g = kit::row_box();
+            g.flex_1().min_w(design_px(158)).gap(design_px(6)).child(std::move(a)).child(std::move(b));
+            return g;
+        };
+        auto row = kit::row_box();
+        row.w_full()
+            .flex_wrap()
+            .p_x(design_px(8))
+            .pb(design_px(8))
+            .pt(design_px(6))
+            .gap(design_px(6))
+            .child(group(quote_button("at-buy-ask", "Buy Ask", core::OrderSide::Buy, QuoteSide::Ask, ask_ok),
+                quote_button("at-buy-bid", "Buy Bid", core::OrderSide::Buy, QuoteSide::Bid, bid_ok)))
+            .child(group(quote_button("at-sell-ask", sell_word + " Ask", core::OrderSide::Sell, QuoteSide::Ask, ask_ok),
+                quote_button("at-sell-bid", sell_word + " Bid", core::OrderSide::Sell, QuoteSide::Bid, bid_ok)));
+        root.child(kit::fixed(std::move(row)));
+    }
+
+    // Position header.
+    {
+        auto const text = theme_color(&ThemePalette::text, app);
+        auto bs = kit::row_box();
+        bs.items_baseline()
+            .gap(design_px(3))
+            .child(colored_text(core::format_opt_int(quote ? quote->quote.bid_size.value_or(0) : 0.0), text))
+            .child(colored_text("by", muted))
+            .child(colored_text(core::format_opt_int(quote ? quote->quote.ask_size.value_or(0) : 0.0), text));
+        auto const pos_color = qty > 0 ? theme_color(&ThemePalette::up, app)
+            : qty < 0                  ? theme_color(&ThemePalette::down, app)
+                                       : text;
+        double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
+        std::optional<double> const open_pl = qty != 0 && position ? position->unrealized_pl : std::nullopt;
+        std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
+        auto const signed_color = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };
+        auto header = kit::fixed(kit::row_box());
+        header.w_full()
+            .flex_wrap()
+            .text_size(design_px(11))
+            .border_t(design_px(1))
+            .border_b(design_px(1))
+            .border_color(theme_color(&ThemePalette::border, app))
+            .child(label_value_cell("B/S", gui::AnyElement(std::move(bs)), app))
+            .child(label_value_cell(qty < 0 ? "Pos Short" : "Pos Long",
+                colored_text(core::format_opt_trimmed(std::abs(qty)), pos_color), app))
+            .child(label_value_cell("Avg. price", colored_text(money_text(avg), text), app))
+            .child(label_value_cell("P/L", colored_text(money_text(open_pl.value_or(0)), signed_color(open_pl)), app))
+            .child(label_value_cell("P/L Day", colored_text(money_text(day_pl.value_or(0)), signed_color(day_pl)), app));
+        root.child(std::move(header));
+    }
+
+    // The ladder.
+    root.child(render_ladder_block(*this, window, cx));
+
+    // Bottom section.
+    auto bottom = kit::fixed(kit::column_box());
+    bottom.w_full();
+    if (armed_cancel) {
+        bottom.child(gui::div()
+                         .id("at-armed-prompt")
+                         .p_x(design_px(8))
+                         .p_y(design_px(3))
+                         .bg(theme_color(&ThemePalette::down_bg, app))
+                         .text_size(design_px(11))
+                         .text_color(theme_color(&ThemePalette::down, app))
+                         .child(armed_cancel_prompt(orders_at_level_count(working, *armed_cancel), *armed_cancel)));
+    }
+    double bid_total = 0;
+    double ask_total = 0;
+    if (auto const* ladder = app::find_symbol(stores.dom.read(app).ladders, symbol))
+        for (auto const& [price, sizes] : ladder->levels) {
+            bid_total += sizes.bid_size;
+            ask_total += sizes.ask_size;
+        }
+    auto follow = kit::button_size(kit::new_button("at-follow"), kit::ControlSize::Sm);
+    follow.label = std::make_shared<std::string const>(following ? "\u25cf Following last" : "Go to last");
+    follow.variant = following ? kit::ButtonVariant::Ghost : kit::ButtonVariant::Default;
+    follow.tooltip = std::make_shared<std::string const>("Recenter on last" + bound_key("recenter"));
+    follow = kit::on_click(std::move(follow), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+        self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) { recenter_ladder(v, vcx); });
+    });
+    auto footer = kit::row_box();
+    footer.w_full()
+        .p_x(design_px(6))
+        .p_y(design_px(4))
+        .text_size(design_px(11))
+        .border_t(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .child(summary_cell(side_summary(working, core::OrderSide::Buy), true, app))
+        .child(gui::div().flex_1().min_w(design_px(0)).flex().justify_end().pr(design_px(8)).text_color(muted).child(
+            core::format_opt_int(bid_total)))
+        .child(kit::fixed(gui::div()).child(std::move(follow).into_element(window, app)))
+        .child(gui::div().flex_1().min_w(design_px(0)).flex().justify_start().pl(design_px(8)).text_color(muted).child(
+            core::format_opt_int(ask_total)))
+        .child(summary_cell(side_summary(working, core::OrderSide::Sell), false, app));
+    bottom.child(std::move(footer));
+    root.child(std::move(bottom));
+
+    if (canvas_mode && search_open && search) {
+        root.child(widget_search_card(
+            *search, cx.entity_id(),
+            [self](gui::Window&, gui::App& a) {
+                self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+                    v.search_open = false;
+                    vcx.notify();
+                });
+            },
+            app));
+    }
+    return gui::AnyElement(std::move(root));
+}
+
+} // namespace kovex::features::active_trader

@@ -1,0 +1,214 @@
+// The price ladder's cents, rows, anchoring, working levels, quantity text and texts.
+#include <kovex/features/active_trader/ladder_model.h>
+
+#include <kovex/core/format.h>
+#include <kovex/core/text.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kovex::features::active_trader {
+
+std::int64_t price_cents(double price)
+{
+    if (std::isnan(price))
+        return 0;
+    double const scaled = std::round(price * 100.0);
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    if (scaled >= static_cast<double>(max))
+        return max;
+    if (scaled <= static_cast<double>(min))
+        return min;
+    return static_cast<std::int64_t>(scaled);
+}
+
+LadderSpan ladder_floor(std::int64_t top)
+{
+    std::int64_t const low = top >= 402 ? top - (ladder_row_count - 1) : 1;
+    return { low, std::max(low, top) };
+}
+
+std::int64_t clamp_to_ladder(std::int64_t cents, std::int64_t top)
+{
+    auto const span = ladder_floor(top);
+    return std::clamp(cents, span.low, span.high);
+}
+
+std::int64_t anchor_top_for(std::int64_t last_cents)
+{
+    if (last_cents > std::numeric_limits<std::int64_t>::max() - ladder_centre_offset)
+        return std::numeric_limits<std::int64_t>::max();
+    return std::max(last_cents + ladder_centre_offset, ladder_min_top);
+}
+
+std::optional<std::int64_t> reanchored_top(std::optional<std::int64_t> top, bool following, std::int64_t last_cents)
+{
+    auto const candidate = anchor_top_for(last_cents);
+    if (!top)
+        return candidate;
+    if (!following)
+        return std::nullopt;
+    bool const outside = last_cents > *top - 50 || last_cents < *top - 350;
+    if (outside && candidate != *top)
+        return candidate;
+    return std::nullopt;
+}
+
+bool ladder_working_status(core::OrderStatus status)
+{
+    using enum core::OrderStatus;
+    return status == Sent || status == PendingNew || status == Held || status == Pending || status == New
+        || status == PartiallyFilled;
+}
+
+std::vector<core::OrderRecord const*> ladder_working_orders(
+    std::vector<core::OrderRecord> const& orders, std::string_view symbol)
+{
+    std::vector<core::OrderRecord const*> working;
+    if (symbol.empty())
+        return working;
+    for (auto const& order : orders)
+        if (order.symbol == symbol && ladder_working_status(order.status))
+            working.push_back(&order);
+    return working;
+}
+
+namespace {
+
+double remaining_of(core::OrderRecord const& order)
+{
+    return std::max(order.quantity - order.filled_quantity, 0.0);
+}
+
+} // namespace
+
+WorkingLevels working_order_levels(std::vector<core::OrderRecord const*> const& working)
+{
+    WorkingLevels levels;
+    for (auto const* order : working) {
+        if (!order->limit_price)
+            continue;
+        double const remaining = remaining_of(*order);
+        if (!(remaining > 0))
+            continue;
+        auto& map = order->side == core::OrderSide::Buy ? levels.buy : levels.sell;
+        map[price_cents(*order->limit_price)] += remaining;
+    }
+    return levels;
+}
+
+std::vector<core::OrderRecord const*> orders_at_level(
+    std::vector<core::OrderRecord const*> const& working, std::int64_t cents, core::OrderSide side)
+{
+    std::vector<core::OrderRecord const*> found;
+    for (auto const* order : working)
+        if (order->side == side && order->limit_price && price_cents(*order->limit_price) == cents)
+            found.push_back(order);
+    return found;
+}
+
+std::size_t orders_at_level_count(std::vector<core::OrderRecord const*> const& working, std::int64_t cents)
+{
+    return orders_at_level(working, cents, core::OrderSide::Buy).size()
+        + orders_at_level(working, cents, core::OrderSide::Sell).size();
+}
+
+SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, core::OrderSide side)
+{
+    SideSummary summary;
+    for (auto const* order : working) {
+        if (order->side != side)
+            continue;
+        ++summary.count;
+        summary.remaining += remaining_of(*order);
+    }
+    return summary;
+}
+
+namespace {
+
+bool all_digits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+bool is_valid_qty_text(std::string_view text)
+{
+    auto const dot = text.find('.');
+    auto const whole = text.substr(0, dot);
+    auto const fraction = dot == std::string_view::npos ? std::string_view {} : text.substr(dot + 1);
+    return whole.size() <= 7 && fraction.size() <= 4 && all_digits(whole) && all_digits(fraction);
+}
+
+double ladder_quantity_of(std::string_view text)
+{
+    auto const trimmed = core::trim(text);
+    double value = 0;
+    auto const* end = trimmed.data() + trimmed.size();
+    auto const [ptr, ec] = std::from_chars(trimmed.data(), end, value);
+    if (trimmed.empty() || ec != std::errc {} || ptr != end || !std::isfinite(value) || !(value > 0))
+        return 0;
+    return value;
+}
+
+double stepped_qty_preset(double quantity, int direction)
+{
+    for (std::size_t i = 0; i < qty_presets.size(); ++i) {
+        if (std::abs(quantity - qty_presets[i].value) <= 1e-9) {
+            auto const next = std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(i) + direction, 0, static_cast<std::int64_t>(qty_presets.size()) - 1);
+            return qty_presets[static_cast<std::size_t>(next)].value;
+        }
+    }
+    if (direction > 0) {
+        if (quantity < 100)
+            return 100;
+        if (quantity < 300)
+            return 300;
+        if (quantity < 500)
+            return 500;
+        return 1000;
+    }
+    if (quantity > 1000)
+        return 1000;
+    if (quantity > 500)
+        return 500;
+    if (quantity > 300)
+        return 300;
+    return 100;
+}
+
+std::string money_text(double amount)
+{
+    if (!(std::abs(amount) >= 0.005))
+        return "$0.00";
+    auto text = "$" + core::format_opt_grouped(std::abs(amount), 2);
+    return amount < 0 ? "-" + text : text;
+}
+
+std::string armed_cancel_prompt(std::size_t count, std::int64_t cents)
+{
+    return "Cancel " + std::to_string(count) + " order" + (count == 1 ? "" : "s") + " at $"
+        + core::format_opt_fixed(cents_price(cents), 2) + "? Enter confirms, any other key dismisses";
+}
+
+core::OrderType ladder_order_type(core::OrderRecord const& order)
+{
+    auto const named = core::parse_order_type_text(order.order_type);
+    if (named != core::OrderType::None)
+        return named;
+    if (order.limit_price && order.stop_price)
+        return core::OrderType::StopLimit;
+    if (order.limit_price)
+        return core::OrderType::Limit;
+    if (order.stop_price)
+        return core::OrderType::Stop;
+    return core::OrderType::Market;
+}
+
+} // namespace kovex::features::active_trader

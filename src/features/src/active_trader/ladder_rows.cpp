@@ -1,0 +1,322 @@
+// The ladder block: the column header, the waiting state before the first last trade, and the
+// 401 price rows as a virtual list built from one snapshot per frame, with their size cells,
+// working-order chips that drag to another row, cancel marks and the price cell.
+#include <kovex/features/active_trader/active_trader_view.h>
+
+#include <kovex/core/format.h>
+#include <kovex/core/market/quote.h>
+#include <kovex/features/main_view/drag_previews.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/tokens/state_styles.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+#include <gui/elements/uniform_list.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace kovex::features::active_trader {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+namespace {
+
+// What every row of one frame reads; rows never read a store.
+struct LadderSnapshot {
+    std::optional<std::int64_t> last;
+    std::optional<std::int64_t> best_bid;
+    std::optional<std::int64_t> best_ask;
+    std::optional<std::int64_t> cursor_row;
+    WorkingLevels levels;
+    gui::WeakEntity<ActiveTraderView> view;
+    std::uint64_t ladder_id { 0 };
+    std::unordered_map<std::int64_t, app::BookSizes> depth;
+    double depth_scale { 0 };
+    std::int64_t top { 0 };
+    bool armed_at_cursor { false };
+    bool auto_send { false };
+};
+
+std::optional<std::int64_t> cents_of(std::optional<double> price)
+{
+    if (!price)
+        return std::nullopt;
+    return price_cents(*price);
+}
+
+std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view, gui::Context<ActiveTraderView>& cx)
+{
+    auto& app = cx.app();
+    auto snapshot = std::make_shared<LadderSnapshot>();
+    if (auto const quote = ladder_quote(view, app)) {
+        snapshot->last = cents_of(core::quote_price(quote->quote));
+        snapshot->best_bid = cents_of(quote->quote.bid);
+        snapshot->best_ask = cents_of(quote->quote.ask);
+    }
+    snapshot->top = view.ladder_top.value_or(ladder_min_top);
+    if (view.cursor && view.keyboard_locked)
+        snapshot->cursor_row = clamp_to_ladder(*view.cursor, snapshot->top);
+    snapshot->armed_at_cursor = view.armed_cancel && snapshot->cursor_row && *view.armed_cancel == *snapshot->cursor_row;
+    snapshot->levels = working_order_levels(working_orders(view, app));
+    snapshot->view = cx.weak_entity();
+    snapshot->ladder_id = cx.entity_id().as_u64();
+    if (auto const* ladder = app::find_symbol(view.stores.dom.read(app).ladders, view.symbol)) {
+        snapshot->depth = ladder->levels;
+        snapshot->depth_scale = ladder->max_size;
+    }
+    snapshot->auto_send = view.auto_send;
+    return snapshot;
+}
+
+gui::Div header_cell(std::string text, gui::App& app)
+{
+    auto cell = gui::div();
+    cell.text_size(design_px(11)).font_weight(500).text_color(theme_color(&ThemePalette::icon, app)).child(
+        std::move(text));
+    return cell;
+}
+
+// The five columns shared by the header, the rows and the footer.
+gui::Div orders_column(gui::Div cell)
+{
+    cell.w(design_px(84)).flex_none().flex().flex_row().items_center().justify_center().gap(design_px(4));
+    return cell;
+}
+gui::Div bid_column(gui::Div cell)
+{
+    cell.flex_1().min_w(design_px(0)).flex().justify_end().pr(design_px(8));
+    return cell;
+}
+gui::Div price_column(gui::Div cell)
+{
+    cell.w(design_px(68)).flex_none().flex().justify_center();
+    return cell;
+}
+gui::Div ask_column(gui::Div cell)
+{
+    cell.flex_1().min_w(design_px(0)).flex().justify_start().pl(design_px(8));
+    return cell;
+}
+
+gui::Div column_header(gui::App& app)
+{
+    auto row = kit::fixed(kit::row_box());
+    row.w_full()
+        .h(design_px(28))
+        .p_x(design_px(6))
+        .border_b(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .child(orders_column(header_cell("Buy orders", app)))
+        .child(bid_column(header_cell("Bid size", app)))
+        .child(price_column(header_cell("Price", app)))
+        .child(ask_column(header_cell("Ask size", app)))
+        .child(orders_column(header_cell("Sell orders", app)));
+    return row;
+}
+
+gui::Div waiting_state(std::string const& symbol, gui::App& app)
+{
+    auto body = kit::column_box();
+    body.flex_1()
+        .min_h(design_px(0))
+        .items_center()
+        .justify_center()
+        .gap(design_px(4))
+        .child(gui::div()
+                   .text_size(design_px(13))
+                   .font_weight(500)
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(std::string("Waiting for a last trade")))
+        .child(gui::div()
+                   .text_size(design_px(12))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
+                   .child("The ladder centers on " + symbol + "'s last price once it prints."));
+    return body;
+}
+
+gui::Div size_cell(double scale, double size, std::uint32_t ThemePalette::*role, gui::App& app)
+{
+    auto cell = gui::div();
+    if (!(size > 0))
+        return cell;
+    float const strength = scale > 0 ? static_cast<float>(0.3 + 0.7 * std::clamp(size / scale, 0.0, 1.0)) : 0.3F;
+    cell.p_x(design_px(4))
+        .rounded(design_px(3))
+        .bg(theme_color(role, app).opacity(strength))
+        .text_color(theme_color(&ThemePalette::text, app))
+        .child(core::format_opt_int(size));
+    return cell;
+}
+
+gui::Div click_cell(std::shared_ptr<LadderSnapshot const> const& snapshot, gui::Div cell, bool bid, std::int64_t price,
+    gui::App& app)
+{
+    auto const side = bid ? core::OrderSide::Buy : core::OrderSide::Sell;
+    gui::StyleRefinement hover;
+    hover.text.color = theme_color(bid ? &ThemePalette::up : &ThemePalette::down, app);
+    cell.id(gui::ElementId(bid ? "at-bid" : "at-ask", static_cast<std::uint64_t>(price)))
+        .h_full()
+        .items_center()
+        .cursor(gui::CursorStyle::PointingHand)
+        .hover(std::move(hover))
+        .on_click([view = snapshot->view, price, side](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
+            view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
+                bool const activating = v.click_watch.activating;
+                if (ladder_click_passes(v, event, activating))
+                    click_price_cell(v, price, side, cx);
+            });
+        });
+    return cell;
+}
+
+gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
+{
+    auto cell = orders_column(gui::div());
+    auto const& levels = buy ? snapshot.levels.buy : snapshot.levels.sell;
+    auto const found = levels.find(price);
+    if (found == levels.end() || !(found->second > 0))
+        return cell;
+    std::uint8_t const side = buy ? 0 : 1;
+    auto const colors = order_side_colors(side, app);
+    std::string const word = buy ? "BUY" : "SELL";
+    LadderOrderDrag const drag { snapshot.ladder_id, price, found->second, side };
+    auto chip = gui::div();
+    chip.id(gui::ElementId("at-ord-" + word + "-" + std::to_string(price)))
+        .h(design_px(16))
+        .p_x(design_px(6))
+        .rounded(gui::px(9999))
+        .flex()
+        .items_center()
+        .bg(colors.background)
+        .text_color(colors.foreground)
+        .font_weight(600)
+        .child(ladder_order_label(found->second, side))
+        .on_drag(drag, order_drag_preview);
+    auto cancel = gui::div();
+    auto hover = kit::state_style::fill(theme_color(&ThemePalette::down_bg, app));
+    auto const order_side = buy ? core::OrderSide::Buy : core::OrderSide::Sell;
+    cancel.id(gui::ElementId("at-ord-x-" + word + "-" + std::to_string(price)))
+        .p_x(design_px(3))
+        .rounded(design_px(3))
+        .cursor(gui::CursorStyle::PointingHand)
+        .text_color(theme_color(&ThemePalette::down, app))
+        .hover(std::move(hover))
+        .child(std::string("\u00d7"))
+        .on_click([view = snapshot.view, price, order_side](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+            view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
+                cancel_ladder_level(v, price, order_side, cx);
+            });
+        });
+    cell.child(std::move(chip)).child(std::move(cancel));
+    return cell;
+}
+
+gui::AnyElement ladder_row(
+    std::shared_ptr<LadderSnapshot const> const& snapshot, std::int64_t price, gui::Window& window, gui::App& app)
+{
+    auto const& s = *snapshot;
+    app::BookSizes sizes;
+    if (auto const found = s.depth.find(price); found != s.depth.end())
+        sizes = found->second;
+    bool const is_last = s.last && *s.last == price;
+    auto row = gui::div();
+    row.id(gui::ElementId("at-row-" + std::to_string(price)))
+        .flex()
+        .flex_row()
+        .items_center()
+        .w_full()
+        .h(design_px(22))
+        .p_x(design_px(6))
+        .text_size(design_px(11))
+        .border_b(design_px(1))
+        .border_color(theme_color(&ThemePalette::surface_muted, app));
+    if (s.cursor_row && *s.cursor_row == price)
+        row.bg(theme_color(s.armed_at_cursor ? &ThemePalette::down_bg : &ThemePalette::secondary_active, app));
+    if (auto const* dragged = window.dragged<LadderOrderDrag>();
+        dragged && dragged->ladder_id == s.ladder_id && dragged->price_key != price) {
+        row.drag_over<LadderOrderDrag>(kit::state_style::fill(order_side_colors(dragged->side, app).background));
+    }
+    auto const ladder_id = s.ladder_id;
+    row.can_drop([ladder_id](gui::Window::Drag const& drag, gui::Window&, gui::App&) {
+        if (drag.type != typeid(LadderOrderDrag))
+            return false;
+        return static_cast<LadderOrderDrag const*>(drag.value.get())->ladder_id == ladder_id;
+    });
+    row.on_drop<LadderOrderDrag>([view = s.view, price](LadderOrderDrag const& drag, gui::Window& w, gui::App& a) {
+        view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
+            move_working_orders(
+                v, drag.side == 0 ? core::OrderSide::Buy : core::OrderSide::Sell, drag.price_key, price, w, cx);
+        });
+    });
+
+    auto price_text = gui::div();
+    price_text.child(core::format_opt_fixed(cents_price(price), 2));
+    if (is_last) {
+        price_text.font_weight(600).text_color(theme_color(&ThemePalette::text_strong, app));
+    } else {
+        auto role = &ThemePalette::text_muted;
+        if (s.best_bid && price <= *s.best_bid)
+            role = &ThemePalette::up;
+        else if (s.best_ask && price >= *s.best_ask)
+            role = &ThemePalette::down;
+        price_text.font_weight(400).text_color(theme_color(role, app));
+    }
+    auto price_cell = price_column(gui::div());
+    price_cell.h_full().items_center().bg(
+        theme_color(is_last ? &ThemePalette::warning_strong_bg : &ThemePalette::hover_bg, app));
+    price_cell.child(std::move(price_text));
+
+    row.child(orders_cell(s, price, true, app))
+        .child(click_cell(snapshot,
+            bid_column(gui::div()).child(size_cell(s.depth_scale, sizes.bid_size, &ThemePalette::up_strong_bg, app)),
+            true, price, app))
+        .child(std::move(price_cell))
+        .child(click_cell(snapshot,
+            ask_column(gui::div()).child(size_cell(s.depth_scale, sizes.ask_size, &ThemePalette::down_strong_bg, app)),
+            false, price, app))
+        .child(orders_cell(s, price, false, app));
+    return gui::AnyElement(std::move(row));
+}
+
+} // namespace
+
+gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx)
+{
+    auto& app = cx.app();
+    anchor_ladder(view, app);
+    auto block = kit::column_box();
+    block.w_full().flex_1().min_h(design_px(0)).child(column_header(app));
+    if (!view.ladder_top) {
+        block.child(waiting_state(view.symbol, app));
+        return gui::AnyElement(std::move(block));
+    }
+    (void)window;
+    auto snapshot = take_snapshot(view, cx);
+    auto list = gui::uniform_list("ladder-rows", static_cast<std::size_t>(ladder_row_count),
+        [snapshot](std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
+            std::vector<gui::AnyElement> rows;
+            rows.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i)
+                rows.push_back(ladder_row(snapshot, snapshot->top - static_cast<std::int64_t>(i), w, a));
+            return rows;
+        });
+    list.track_scroll(view.ladder_scroll).w_full().flex_1().min_h(design_px(0));
+    auto area = gui::div();
+    area.w_full().flex_1().min_h(design_px(0)).flex().flex_col().child(std::move(list));
+    area.capture_scroll_wheel([self = cx.weak_entity()](gui::ScrollWheelEvent const&, gui::Window&, gui::App& a) {
+        self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+            if (v.following) {
+                v.following = false;
+                vcx.notify();
+            }
+        });
+    });
+    block.child(std::move(area));
+    return gui::AnyElement(std::move(block));
+}
+
+} // namespace kovex::features::active_trader

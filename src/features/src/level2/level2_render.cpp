@@ -1,0 +1,263 @@
+// The level 2 widget's frame: the symbol header with its search, the best bid and ask with the
+// share of displayed size, the order book's two side tables as one virtual list of rows, the
+// waiting state, the width probe of the compact layout and the canvas search card.
+#include <kovex/features/level2/level2_view.h>
+
+#include <kovex/app/perf/perf_names.h>
+#include <kovex/app/perf/perf_scope.h>
+#include <kovex/core/format.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/bounds_probe.h>
+#include <gui/elements/div.h>
+#include <gui/elements/uniform_list.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kovex::features::level2 {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+namespace {
+
+std::string one_decimal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+gui::Div best_quote_box(BookRow const* best, BookSide side, bool compact, gui::App& app)
+{
+    bool const bid = side == BookSide::Bid;
+    auto const color = theme_color(bid ? &ThemePalette::up : &ThemePalette::down, app);
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
+    auto top = kit::row_box();
+    top.w_full().justify_between().gap(design_px(6)).text_size(design_px(11));
+    top.child(gui::div().font_weight(600).text_color(color).child(std::string(bid ? "Best bid" : "Best ask")));
+    top.child(kit::truncated(gui::div()).text_color(muted).child(best ? best->mmid : std::string()));
+    auto bottom = kit::row_box();
+    bottom.w_full().justify_between().items_baseline().gap(design_px(6)).flex_wrap();
+    bottom.child(gui::div()
+                     .text_size(design_px(16))
+                     .font_weight(600)
+                     .text_color(theme_color(&ThemePalette::text, app))
+                     .child(best ? core::format_opt_fixed(best->price, 2) : std::string("\u2014")));
+    bottom.child(gui::div()
+                     .text_size(design_px(12))
+                     .whitespace_nowrap()
+                     .text_color(muted)
+                     .child(best ? "\u00d7 " + core::format_opt_int(best->size) : std::string("\u2014")));
+    auto box = kit::column_box();
+    box.flex_1()
+        .min_w(design_px(0))
+        .overflow_hidden()
+        .gap(design_px(2))
+        .p_x(design_px(compact ? 8 : 10))
+        .p_y(design_px(8))
+        .rounded(design_px(6))
+        .bg(theme_color(bid ? &ThemePalette::up_bg : &ThemePalette::down_bg, app))
+        .border(design_px(1))
+        .border_color(color.opacity(0.35F))
+        .child(std::move(top))
+        .child(std::move(bottom));
+    return box;
+}
+
+gui::Div summary(Level2View const& view, gui::App& app)
+{
+    auto const pad = design_px(view.compact ? 8 : 12);
+    auto boxes = kit::row_box();
+    boxes.w_full().gap(design_px(8));
+    boxes.child(best_quote_box(view.book.bids.empty() ? nullptr : &view.book.bids.front(), BookSide::Bid,
+        view.compact, app));
+    boxes.child(best_quote_box(view.book.asks.empty() ? nullptr : &view.book.asks.front(), BookSide::Ask,
+        view.compact, app));
+    double const share = bid_share(view.book);
+    auto bar = kit::row_box();
+    bar.w_full().h(design_px(6)).gap(design_px(2));
+    bar.child(gui::div()
+                  .h_full()
+                  .w(gui::relative(static_cast<float>(share)))
+                  .rounded(design_px(3))
+                  .bg(theme_color(&ThemePalette::up, app)));
+    bar.child(gui::div().h_full().flex_1().rounded(design_px(3)).bg(theme_color(&ThemePalette::down, app)));
+    auto labels = kit::row_box();
+    labels.w_full().justify_between().text_size(design_px(11));
+    labels.child(gui::div().text_color(theme_color(&ThemePalette::up, app)).child("Bids " + one_decimal(100 * share) + "%"));
+    labels.child(
+        gui::div().text_color(theme_color(&ThemePalette::down, app)).child(one_decimal((1 - share) * 100) + "% Asks"));
+    auto block = kit::column_box();
+    block.w_full().gap(design_px(4)).child(std::move(bar)).child(std::move(labels));
+    auto column = kit::column_box();
+    column.w_full().p_x(pad).pt(pad).gap(design_px(8)).child(std::move(boxes)).child(std::move(block));
+    return column;
+}
+
+gui::AnyElement book_rows(Level2View const& view, gui::WeakEntity<Level2View> const& self)
+{
+    auto list = gui::uniform_list("l2-rows", level2_list_rows(view),
+        [self](std::size_t first, std::size_t last, gui::Window&, gui::App& app) {
+            std::vector<gui::AnyElement> rows;
+            auto const entity = self.upgrade();
+            if (!entity)
+                return rows;
+            auto const& v = entity->read(app);
+            for (std::size_t i = first; i < last; ++i) {
+                auto line = kit::row_box();
+                line.w_full()
+                    .items_start()
+                    .child(render_level2_side_row(v, BookSide::Bid, i, self, app))
+                    .child(render_level2_side_row(v, BookSide::Ask, i, self, app));
+                rows.push_back(gui::AnyElement(std::move(line)));
+            }
+            return rows;
+        });
+    list.track_scroll(view.rows_scroll).size_full();
+    return gui::AnyElement(std::move(list));
+}
+
+gui::Div side_cell(gui::AnyElement content, bool bid, gui::App& app)
+{
+    auto cell = gui::div();
+    cell.flex_1().min_w(design_px(0)).overflow_hidden().child(std::move(content));
+    if (bid)
+        cell.border_r(design_px(1)).border_color(theme_color(&ThemePalette::border, app));
+    return cell;
+}
+
+gui::Div empty_side(std::string text, gui::App& app)
+{
+    auto line = kit::row_box();
+    line.w_full().h(design_px(48)).justify_center().text_size(design_px(12)).text_color(
+        theme_color(&ThemePalette::text_muted, app)).child(std::move(text));
+    return line;
+}
+
+gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& self, gui::App& app)
+{
+    auto const pad = design_px(view.compact ? 8 : 12);
+    auto caption = gui::div();
+    caption.p_x(pad).child(gui::div()
+                               .w_full()
+                               .pt(gui::rems(0.25F))
+                               .text_size(design_px(11))
+                               .font_weight(600)
+                               .text_color(theme_color(&ThemePalette::icon, app))
+                               .child(std::string("Order book")));
+    auto labels = kit::row_box();
+    labels.w_full()
+        .items_start()
+        .border_t(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .child(side_cell(render_level2_side_labels(view, BookSide::Bid, app), true, app))
+        .child(side_cell(render_level2_side_labels(view, BookSide::Ask, app), false, app));
+    auto section = kit::column_box();
+    section.w_full().flex_1().min_h(design_px(0)).gap(design_px(6)).child(std::move(caption)).child(std::move(labels));
+    if (view.book.bids.empty() || view.book.asks.empty()) {
+        auto empties = kit::row_box();
+        empties.w_full().items_start();
+        empties.child(side_cell(view.book.bids.empty() ? gui::AnyElement(empty_side("No bids", app))
+                                                       : gui::AnyElement(gui::div()),
+            true, app));
+        empties.child(side_cell(view.book.asks.empty() ? gui::AnyElement(empty_side("No asks", app))
+                                                       : gui::AnyElement(gui::div()),
+            false, app));
+        section.child(std::move(empties));
+    }
+    auto rows = gui::div();
+    rows.id("l2-scroll").w_full().flex_1().min_h(design_px(0)).child(book_rows(view, self));
+    section.child(std::move(rows));
+    return section;
+}
+
+gui::Div waiting(std::string const& symbol, gui::App& app)
+{
+    auto body = kit::column_box();
+    body.size_full()
+        .items_center()
+        .justify_center()
+        .gap(design_px(4))
+        .p(design_px(16))
+        .child(gui::div()
+                   .text_size(design_px(13))
+                   .font_weight(500)
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(std::string("No depth yet")))
+        .child(gui::div()
+                   .text_size(design_px(12))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
+                   .child("Waiting for Level 2 quotes for " + symbol));
+    return body;
+}
+
+} // namespace
+
+gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
+{
+    auto& app = cx.app();
+    auto scope = app::perf_scope_start(app::perf_name::level2, app.clock());
+    auto self = cx.weak_entity();
+    auto root = kit::column_box();
+    root.id("level2").relative().size_full().min_w(design_px(0)).overflow_hidden().bg(
+        theme_color(&ThemePalette::surface, app));
+    if (!canvas_mode) {
+        auto header = kit::fixed(kit::row_box());
+        header.w_full()
+            .p_x(design_px(12))
+            .p_y(design_px(3))
+            .justify_between()
+            .border_b(design_px(1))
+            .border_color(theme_color(&ThemePalette::border, app))
+            .child(gui::div()
+                       .text_size(design_px(12))
+                       .font_weight(600)
+                       .text_color(theme_color(&ThemePalette::text, app))
+                       .child(symbol));
+        if (search)
+            header.child(gui::AnyView(*search));
+        root.child(std::move(header));
+    }
+    auto area = gui::div();
+    area.relative().w_full().flex_1().min_h(design_px(0));
+    bool const drawn_compact = compact;
+    auto probe = gui::bounds_probe(gui::AnyElement(gui::div().absolute().size_full()),
+        [self, drawn_compact](gui::Bounds bounds, gui::Window& window, gui::App&) {
+            float const width = bounds.size.width;
+            bool const narrow = !std::isnan(width) && width < level2_compact_rems * window.rem_size();
+            if (narrow == drawn_compact)
+                return;
+            window.on_next_frame([self, narrow](gui::Window&, gui::App& a) {
+                self.update(a, [&](Level2View& v, gui::Context<Level2View>& vcx) { set_level2_compact(v, narrow, vcx); });
+            });
+        });
+    area.child(gui::AnyElement(std::move(probe)));
+    if (book.bids.empty() && book.asks.empty()) {
+        area.child(waiting(symbol, app));
+    } else {
+        auto body = kit::column_box();
+        body.id("l2-body").relative().size_full().gap(design_px(12)).child(summary(*this, app)).child(
+            order_book(*this, self, app));
+        area.child(std::move(body));
+    }
+    root.child(std::move(area));
+    if (canvas_mode && search_open && search) {
+        root.child(widget_search_card(
+            *search, cx.entity_id(),
+            [self](gui::Window&, gui::App& a) {
+                self.update(a, [](Level2View& v, gui::Context<Level2View>& vcx) {
+                    v.search_open = false;
+                    vcx.notify();
+                });
+            },
+            app));
+    }
+    return gui::AnyElement(std::move(root));
+}
+
+} // namespace kovex::features::level2
