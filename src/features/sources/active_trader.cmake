@@ -12,5 +12,6 @@ list(APPEND KOVEX_FEATURES_TESTS
 )
 set(KOVEX_ACTIVE_TRADER_VIEW_TESTS
     tests/active_trader/active_trader_view_test.cpp
+    tests/active_trader/ladder_model_test.cpp
 )
 kovex_features_view_tests(SNAPSHOTS tests/active_trader SOURCES ${KOVEX_ACTIVE_TRADER_VIEW_TESTS})

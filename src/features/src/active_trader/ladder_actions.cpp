@@ -36,18 +36,24 @@ std::chrono::nanoseconds now_of(gui::App& app)
     return app.clock().now().time_since_epoch();
 }
 
+// The armed cancel lapses unless something changed the view's revision in the meantime.
+gui::Task<> lapse_armed_cancel(gui::WeakEntity<ActiveTraderView> view, std::uint64_t captured, gui::App& app)
+{
+    co_await gui::timer(armed_cancel_lapse);
+    view.update(app, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+        if (v.revision != captured || !v.armed_cancel)
+            return;
+        v.armed_cancel.reset();
+        ++v.revision;
+        vcx.notify();
+    });
+}
+
 void start_lapse(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx)
 {
     auto const captured = view.revision;
-    view.lapse_task = cx.spawn([captured](gui::WeakEntity<ActiveTraderView> weak, gui::App& app) -> gui::Task<> {
-        co_await gui::timer(armed_cancel_lapse);
-        weak.update(app, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
-            if (v.revision != captured || !v.armed_cancel)
-                return;
-            v.armed_cancel.reset();
-            ++v.revision;
-            vcx.notify();
-        });
+    view.lapse_task = cx.spawn([captured](gui::WeakEntity<ActiveTraderView> weak, gui::App& app) {
+        return lapse_armed_cancel(std::move(weak), captured, app);
     });
 }
 

@@ -100,6 +100,10 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
         auto subscriber = primary_subscriber(view, kind);
         if (kind == PanelKind::TimeSales)
             view.primaries.emplace(kind, new_time_sales_widget(view, std::move(subscriber), window, app));
+        else if (kind == PanelKind::ActiveTrader)
+            view.primaries.emplace(kind, new_active_trader_widget(view, std::move(subscriber), window, app));
+        else if (kind == PanelKind::Level2)
+            view.primaries.emplace(kind, new_level2_widget(view, std::move(subscriber), window, app));
         else
             view.primaries.emplace(kind, new_pending_widget(kind, app));
     }

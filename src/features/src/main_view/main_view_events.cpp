@@ -50,6 +50,12 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
         = std::get_if<gui::Entity<option_chain::OptionChainView>>(&view.primaries.at(core::PanelKind::OptionChain)))
         view.subscriptions.push_back(
             follow_option_chain(*chain, widget_ref::Primary { core::PanelKind::OptionChain }, cx));
+    if (auto const* ladder
+        = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&view.primaries.at(core::PanelKind::ActiveTrader)))
+        view.subscriptions.push_back(
+            follow_active_trader_symbol(*ladder, widget_ref::Primary { core::PanelKind::ActiveTrader }, cx));
+    if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&view.primaries.at(core::PanelKind::Level2)))
+        view.subscriptions.push_back(follow_level2_symbol(*book, widget_ref::Primary { core::PanelKind::Level2 }, cx));
 }
 
 void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Context<MainView>& cx)

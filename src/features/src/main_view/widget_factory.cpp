@@ -147,6 +147,48 @@ void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse con
             return;
 }
 
+gui::Entity<active_trader::ActiveTraderView> new_active_trader_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app)
+{
+    active_trader::ActiveTraderSetup setup { view.symbol, view.net, std::move(subscriber),
+        { view.stores.market, view.stores.dom, view.stores.orders, view.stores.positions }, true };
+    return active_trader::new_active_trader_view(std::move(setup), window, app);
+}
+
+gui::Subscription follow_active_trader_symbol(
+    gui::Entity<active_trader::ActiveTraderView> const& ladder, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(ladder,
+        [ref](MainView& view, gui::Entity<active_trader::ActiveTraderView>,
+            active_trader::ActiveTraderEvent const& event, gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<active_trader::ActiveTraderSymbolChosen>(&event))
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
+                route_ticket_intent(view, *order, vcx);
+        });
+}
+
+gui::Entity<level2::Level2View> new_level2_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app)
+{
+    level2::Level2Setup setup { view.symbol, std::move(subscriber), view.stores.dom, {} };
+    setup.net.emplace(view.net);
+    return level2::new_level2_view(std::move(setup), window, app);
+}
+
+gui::Subscription follow_level2_symbol(
+    gui::Entity<level2::Level2View> const& book, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(book,
+        [ref](MainView& view, gui::Entity<level2::Level2View>, level2::Level2Event const& event,
+            gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<level2::Level2SymbolChosen>(&event))
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
+                route_ticket_intent(view, *order, vcx);
+        });
+}
+
 CreatedWidget new_canvas_widget(
     core::PanelKind kind, WidgetRef const& ref, MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
@@ -190,6 +232,15 @@ CreatedWidget new_canvas_widget(
         auto chain = new_option_chain_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_option_chain(chain, ref, cx));
         created.widget = std::move(chain);
+    } else if (kind == core::PanelKind::ActiveTrader && !std::holds_alternative<widget_ref::Canvas>(ref)) {
+        // As the tape: a canvas window's ladder stays pending, its title-bar search being the main view's.
+        auto ladder = new_active_trader_widget(view, created.subscriber, window, app);
+        created.observers.push_back(follow_active_trader_symbol(ladder, ref, cx));
+        created.widget = std::move(ladder);
+    } else if (kind == core::PanelKind::Level2 && !std::holds_alternative<widget_ref::Canvas>(ref)) {
+        auto book = new_level2_widget(view, created.subscriber, window, app);
+        created.observers.push_back(follow_level2_symbol(book, ref, cx));
+        created.widget = std::move(book);
     }
     return created;
 }

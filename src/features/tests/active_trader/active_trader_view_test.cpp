@@ -1,2 +1,238 @@
-// placeholder
+// The active trader widget over real stores: anchoring on the last trade, the quote filter,
+// clicks on the price cells (single, double, the window's activating click), flatten and
+// reverse, the EXT rule, the armed cancel with its prompt, confirmation and lapse, and moving a
+// level's orders.
+#include "ladder_harness.h"
+
+#include "../shared/drawn_text.h"
+
 #include <gtest/gtest.h>
+
+namespace kovex::features::active_trader {
+namespace {
+
+using core::OrderSide;
+using testing::LadderHarness;
+using testing::working_order;
+
+std::vector<std::string> names(std::vector<net::NetCommand> const& commands)
+{
+    std::vector<std::string> found;
+    for (auto const& command : commands)
+        found.emplace_back(net::command_name(command));
+    return found;
+}
+
+bool drew(LadderHarness& h, std::string const& text)
+{
+    return features::testing::drew_text(*h.window, h.app(), text);
+}
+
+TEST(ActiveTraderView, AnchorsOnTheFirstLastTradeAndFollowsIt)
+{
+    LadderHarness h;
+    EXPECT_TRUE(drew(h, "Waiting for a last trade"));
+    h.quote(100.00);
+    EXPECT_EQ(h.read().ladder_top, 10200);
+    ASSERT_TRUE(h.t.bounds(*h.window, gui::ElementId("at-row-10000")));
+    auto const list = h.t.bounds(*h.window, gui::ElementId("ladder-rows"));
+    auto const centre = h.t.bounds(*h.window, gui::ElementId("at-row-10000"));
+    ASSERT_TRUE(list && centre);
+    float const list_mid = list->origin.y + list->size.height / 2;
+    EXPECT_LE(centre->origin.y, list_mid);
+    EXPECT_GE(centre->origin.y + centre->size.height, list_mid) << "the 100.00 row is centred";
+    h.quote(101.50);
+    EXPECT_EQ(h.read().ladder_top, 10200);
+    h.quote(101.51);
+    EXPECT_EQ(h.read().ladder_top, 10351);
+    h.quote(0.50);
+    EXPECT_EQ(h.read().ladder_top, 401);
+}
+
+TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
+{
+    LadderHarness h;
+    h.quote(100);
+    auto const revisions = h.read().quote_revisions;
+    h.quote(5, std::nullopt, std::nullopt, "QQQ");
+    EXPECT_EQ(h.read().quote_revisions, revisions);
+    h.quote(100.01);
+    EXPECT_NE(h.read().quote_revisions, revisions);
+}
+
+TEST(ActiveTraderView, APriceCellStagesOnASingleClickAndOnceOnADoubleClick)
+{
+    LadderHarness h;
+    h.quote(100);
+    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+    auto staged = h.staged();
+    ASSERT_EQ(staged.size(), 1U) << "one-click off still places on a single click";
+    EXPECT_EQ(staged[0].side, OrderSide::Buy);
+    EXPECT_EQ(staged[0].price, 99.90);
+    EXPECT_EQ(staged[0].quantity, 100);
+    EXPECT_EQ(staged[0].order_type, core::OrderType::Limit);
+    h.events.clear();
+    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
+    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
+    EXPECT_EQ(h.staged().size(), 1U) << "the double click's second click is ignored";
+    EXPECT_TRUE(h.take_sent().empty());
+    h.act([](ActiveTraderView& v, auto& cx) {
+        v.auto_send = true;
+        cx.notify();
+    });
+    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
+    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
+    EXPECT_EQ(names(h.take_sent()), (std::vector<std::string> { "PlaceOrder", "PlaceOrder" }));
+}
+
+TEST(ActiveTraderView, TheClickThatOnlyActivatesTheWindowSendsNothing)
+{
+    LadderHarness h;
+    h.quote(100);
+    h.act([](ActiveTraderView& v, auto& cx) {
+        v.auto_send = true;
+        cx.notify();
+    });
+    h.window->set_window_active(false);
+    h.window->set_window_active(true);
+    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+    EXPECT_TRUE(h.take_sent().empty());
+    h.t.advance_clock(std::chrono::seconds(1));
+    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+    EXPECT_EQ(names(h.take_sent()), std::vector<std::string> { "PlaceOrder" });
+}
+
+TEST(ActiveTraderView, FlattenAndReverseCloseThePositionAtMarket)
+{
+    LadderHarness h;
+    h.quote(100);
+    h.position(150);
+    h.t.click(*h.window, gui::ElementId("at-flatten"));
+    h.t.advance_clock(std::chrono::seconds(1));
+    h.t.click(*h.window, gui::ElementId("at-reverse"));
+    auto const staged = h.staged();
+    ASSERT_EQ(staged.size(), 2U);
+    EXPECT_EQ(staged[0].side, OrderSide::Sell);
+    EXPECT_EQ(staged[0].quantity, 150);
+    EXPECT_EQ(staged[0].order_type, core::OrderType::Market);
+    EXPECT_EQ(staged[1].quantity, 300);
+    EXPECT_TRUE(drew(h, "Sell Mkt"));
+    h.act([](ActiveTraderView& v, auto& cx) {
+        v.auto_send = true;
+        cx.notify();
+    });
+    h.t.advance_clock(std::chrono::seconds(1));
+    h.t.click(*h.window, gui::ElementId("at-flatten"));
+    auto const sent = h.take_sent();
+    ASSERT_EQ(names(sent), std::vector<std::string> { "PlaceOrder" });
+    auto const& order = std::get<net::command::PlaceOrder>(sent[0]).order;
+    EXPECT_EQ(order.side, "SELL");
+    EXPECT_EQ(order.type, "MARKET");
+    EXPECT_EQ(order.qty, "150");
+
+    h.position(-150);
+    h.events.clear();
+    h.act([](ActiveTraderView& v, auto& cx) {
+        v.auto_send = false;
+        flatten_position(v, cx);
+        reverse_position(v, cx);
+    });
+    ASSERT_EQ(h.staged().size(), 2U);
+    EXPECT_EQ(h.staged()[0].side, OrderSide::Buy);
+    EXPECT_EQ(h.staged()[1].quantity, 300);
+    EXPECT_TRUE(drew(h, "Short Mkt"));
+}
+
+TEST(ActiveTraderView, ExtAllowsLimitOrdersOnly)
+{
+    LadderHarness h;
+    h.quote(100, 99.99, 100.01);
+    h.position(150);
+    h.t.click(*h.window, gui::ElementId("at-tif", 1));
+    EXPECT_EQ(h.read().tif, core::TimeInForce::Ext);
+    EXPECT_TRUE(drew(h, "EXT: limit orders only"));
+    h.events.clear();
+    for (auto const* id : { "at-buy-mkt", "at-sell-mkt", "at-flatten", "at-reverse" }) {
+        h.t.advance_clock(std::chrono::seconds(1));
+        h.t.click(*h.window, gui::ElementId(id));
+    }
+    EXPECT_FALSE(h.key("buy_market"));
+    EXPECT_TRUE(h.staged().empty()) << "the market buttons are disabled";
+    h.t.advance_clock(std::chrono::seconds(1));
+    h.t.click(*h.window, gui::ElementId("at-buy-ask"));
+    ASSERT_EQ(h.staged().size(), 1U);
+    EXPECT_EQ(h.staged()[0].price, 100.01);
+    EXPECT_EQ(h.staged()[0].time_in_force, core::TimeInForce::Ext);
+}
+
+TEST(ActiveTraderView, AnArmedCancelPromptsConfirmsBuyFirstAndLapses)
+{
+    LadderHarness h;
+    h.quote(100);
+    h.orders({ working_order("s1", OrderSide::Sell, 100.25, 10), working_order("b1", OrderSide::Buy, 100.25, 10),
+        working_order("s2", OrderSide::Sell, 100.25, 10), working_order("x", OrderSide::Buy, 99, 10) });
+    h.act([](ActiveTraderView& v, auto& cx) { set_ladder_keyboard_lock(v, true, cx); });
+    EXPECT_EQ(h.read().cursor, 10000);
+    EXPECT_FALSE(h.key("cancel_at_cursor")) << "nothing works at the cursor";
+    for (int i = 0; i < 25; ++i)
+        h.key("cursor_up");
+    ASSERT_TRUE(h.key("cancel_at_cursor"));
+    EXPECT_TRUE(drew(h, "Cancel 3 orders at $100.25? Enter confirms, any other key dismisses"));
+    ASSERT_TRUE(h.key("confirm_cancel"));
+    auto const sent = h.take_sent();
+    ASSERT_EQ(names(sent), (std::vector<std::string> { "CancelOrder", "CancelOrder", "CancelOrder" }));
+    EXPECT_EQ(std::get<net::command::CancelOrder>(sent[0]).order.id, "b1");
+    EXPECT_EQ(std::get<net::command::CancelOrder>(sent[1]).order.id, "s1");
+    EXPECT_EQ(std::get<net::command::CancelOrder>(sent[2]).order.id, "s2");
+
+    ASSERT_TRUE(h.key("cancel_at_cursor"));
+    h.t.advance_clock(std::chrono::milliseconds(2900));
+    EXPECT_TRUE(h.read().armed_cancel);
+    h.t.advance_clock(std::chrono::milliseconds(200));
+    EXPECT_FALSE(h.read().armed_cancel) << "no key for 3 s disarms";
+    EXPECT_FALSE(h.key("confirm_cancel"));
+
+    ASSERT_TRUE(h.key("cancel_at_cursor"));
+    kit::focus_input(h.read().qty_input.read(h.app()), *h.window);
+    h.redraw();
+    h.t.press(*h.window, "a");
+    EXPECT_FALSE(h.read().armed_cancel) << "another key dismisses";
+    EXPECT_TRUE(h.take_sent().empty());
+}
+
+TEST(ActiveTraderView, ADraggedLevelMovesByTheTicketOrByReplace)
+{
+    LadderHarness h;
+    h.quote(100, 99.99, 100.01);
+    h.positions_loaded();
+    h.orders({ working_order("b1", OrderSide::Buy, 99.50, 100) });
+    h.act([&](ActiveTraderView& v, auto& cx) { move_working_orders(v, OrderSide::Buy, 9950, 10001, *h.window, cx); });
+    EXPECT_EQ(h.notices().back(),
+        "$100.01 is across the spread, so the order would fill at once. Place a new order to take the market.");
+    h.act([&](ActiveTraderView& v, auto& cx) { move_working_orders(v, OrderSide::Buy, 9950, 9940, *h.window, cx); });
+    ASSERT_EQ(h.events.size(), 1U);
+    auto const& update = std::get<order_ticket::intent::UpdateOrder>(std::get<order_ticket::TicketIntent>(h.events[0]));
+    EXPECT_EQ(update.order.limit_price, 99.40);
+    EXPECT_EQ(update.order.order_id, "b1");
+
+    h.act([](ActiveTraderView& v, auto& cx) {
+        v.auto_send = true;
+        cx.notify();
+    });
+    h.act([&](ActiveTraderView& v, auto& cx) { move_working_orders(v, OrderSide::Buy, 9950, 9940, *h.window, cx); });
+    auto const sent = h.take_sent();
+    ASSERT_EQ(names(sent), std::vector<std::string> { "ReplaceOrder" });
+    auto const& replace = std::get<net::command::ReplaceOrder>(sent[0]).request;
+    EXPECT_EQ(replace.orig_cl_ord_id, "b1");
+    EXPECT_EQ(replace.price, "99.40");
+
+    h.orders({ working_order("b1", OrderSide::Buy, 99.50, 100), working_order("b2", OrderSide::Buy, 99.50, 100) });
+    h.act([](ActiveTraderView& v, auto& cx) { v.auto_send = false; cx.notify(); });
+    h.act([&](ActiveTraderView& v, auto& cx) { move_working_orders(v, OrderSide::Buy, 9950, 9940, *h.window, cx); });
+    EXPECT_EQ(h.notices().back(),
+        "2 orders rest at $99.50. Turn on Auto send to move them together, or change them one at a time in Order "
+        "History.");
+}
+
+} // namespace
+} // namespace kovex::features::active_trader

@@ -1,2 +1,104 @@
-// placeholder
+// The ladder's arithmetic: cents, the rows under a top, anchoring, working levels (a replaced
+// order not among them), the quantity text and presets, and the texts.
+#include "ladder_harness.h"
+
+#include <kovex/features/active_trader/ladder_model.h>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kovex::features::active_trader {
+namespace {
+
+using testing::working_order;
+
+TEST(LadderModel, PricesBecomeWholeCents)
+{
+    struct Case {
+        double price;
+        std::int64_t cents;
+    };
+    for (auto const& c : std::vector<Case> { { 100.0, 10000 }, { 101.014, 10101 }, { 101.016, 10102 },
+             { 0.005, 1 }, { -0.005, -1 }, { std::nan(""), 0 }, { 1e300, std::numeric_limits<std::int64_t>::max() } })
+        EXPECT_EQ(price_cents(c.price), c.cents) << c.price;
+}
+
+TEST(LadderModel, AnchorsOnTheLastTradeAndRecentresOutsideTheMiddle)
+{
+    EXPECT_EQ(reanchored_top(std::nullopt, true, 10000), 10200);
+    EXPECT_EQ(reanchored_top(std::nullopt, true, 50), 401);
+    EXPECT_EQ(reanchored_top(std::nullopt, true, price_cents(std::nan(""))), 401);
+    struct Case {
+        std::int64_t last;
+        bool following;
+        std::optional<std::int64_t> top;
+    };
+    for (auto const& c : std::vector<Case> { { 10150, true, std::nullopt }, { 9850, true, std::nullopt },
+             { 10151, true, 10351 }, { 9849, true, 10049 }, { 15000, false, std::nullopt } })
+        EXPECT_EQ(reanchored_top(10200, c.following, c.last), c.top) << c.last;
+    EXPECT_EQ(reanchored_top(401, true, 10), std::nullopt) << "the candidate stays 401";
+}
+
+TEST(LadderModel, RowsStayAboveOneCent)
+{
+    EXPECT_EQ(ladder_floor(300).low, 1);
+    EXPECT_EQ(ladder_floor(300).high, 300);
+    EXPECT_EQ(ladder_floor(10200).low, 9800);
+    EXPECT_EQ(clamp_to_ladder(300 - 1000, 300), 1);
+    EXPECT_EQ(clamp_to_ladder(310, 300), 300);
+}
+
+TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
+{
+    using core::OrderSide;
+    using core::OrderStatus;
+    std::vector<core::OrderRecord> orders { working_order("a", OrderSide::Buy, 100, 100),
+        working_order("b", OrderSide::Buy, 100, 200), working_order("c", OrderSide::Buy, 99.5, 300),
+        working_order("old", OrderSide::Sell, 101, 50, OrderStatus::Replaced),
+        working_order("new", OrderSide::Sell, 101, 50), working_order("gone", OrderSide::Sell, 101, 50,
+                                                              OrderStatus::PendingCancel),
+        working_order("other", OrderSide::Sell, 101, 50, OrderStatus::New, "QQQ") };
+    orders[1].filled_quantity = 50;
+    auto const working = ladder_working_orders(orders, "SPY");
+    auto const levels = working_order_levels(working);
+    EXPECT_EQ(levels.buy.at(10000), 250);
+    EXPECT_EQ(levels.buy.at(9950), 300);
+    EXPECT_EQ(levels.sell.at(10100), 50) << "a replace does not double the level";
+    auto const buys = side_summary(working, OrderSide::Buy);
+    EXPECT_EQ(buys.count, 3U);
+    EXPECT_EQ(buys.remaining, 550);
+    EXPECT_EQ(orders_at_level(working, 10100, OrderSide::Sell).size(), 1U);
+}
+
+TEST(LadderModel, QuantityTextAndPresets)
+{
+    for (auto const* ok : { "", ".", "0", "1234567", "12.3456", "100" })
+        EXPECT_TRUE(is_valid_qty_text(ok)) << ok;
+    for (auto const* bad : { "1,000", "12345678", "1.23456", "1.2.3", "-1", "1e3" })
+        EXPECT_FALSE(is_valid_qty_text(bad)) << bad;
+    EXPECT_EQ(ladder_quantity_of(" 250 "), 250);
+    EXPECT_EQ(ladder_quantity_of("0"), 0);
+    EXPECT_EQ(ladder_quantity_of(""), 0);
+    struct Case {
+        double quantity;
+        int direction;
+        double preset;
+    };
+    for (auto const& c : std::vector<Case> { { 250, 1, 300 }, { 250, -1, 100 }, { 1000, 1, 1000 }, { 1200, -1, 1000 },
+             { 100, -1, 100 }, { 300, 1, 500 } })
+        EXPECT_EQ(stepped_qty_preset(c.quantity, c.direction), c.preset) << c.quantity << " " << c.direction;
+}
+
+TEST(LadderModel, Texts)
+{
+    EXPECT_EQ(money_text(-1234.5), "-$1,234.50");
+    EXPECT_EQ(money_text(-0.004), "$0.00");
+    EXPECT_EQ(money_text(0), "$0.00");
+    EXPECT_EQ(armed_cancel_prompt(1, 10025), "Cancel 1 order at $100.25? Enter confirms, any other key dismisses");
+    EXPECT_EQ(armed_cancel_prompt(3, 10025), "Cancel 3 orders at $100.25? Enter confirms, any other key dismisses");
+}
+
+} // namespace
+} // namespace kovex::features::active_trader

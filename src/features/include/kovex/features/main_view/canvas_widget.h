@@ -7,6 +7,8 @@
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
 #include <kovex/features/account_details/account_details_view.h>
+#include <kovex/features/active_trader/active_trader_view.h>
+#include <kovex/features/level2/level2_view.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/news/news_view.h>
 #include <kovex/features/option_chain/option_chain_view.h>
@@ -63,7 +65,8 @@ bool kind_has_widget_search(core::PanelKind kind);
 using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
     gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
     gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>,
-    gui::Entity<option_chain::OptionChainView>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
+    gui::Entity<option_chain::OptionChainView>, gui::Entity<active_trader::ActiveTraderView>,
+    gui::Entity<level2::Level2View>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

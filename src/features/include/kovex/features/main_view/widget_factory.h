@@ -55,6 +55,18 @@ gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
     MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app);
 // Hands a chart proxy answer to the native chart that asked for it.
 void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app);
+// An active trader widget on the main view's symbol over its stores, drawn in `window`, with a
+// symbol search in its title row; its own symbol choice goes to its link group and its orders to
+// the ticket.
+gui::Entity<active_trader::ActiveTraderView> new_active_trader_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app);
+gui::Subscription follow_active_trader_symbol(
+    gui::Entity<active_trader::ActiveTraderView> const& ladder, WidgetRef const& ref, gui::Context<MainView>& cx);
+// A level 2 widget on the main view's symbol over its depth store, likewise.
+gui::Entity<level2::Level2View> new_level2_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app);
+gui::Subscription follow_level2_symbol(
+    gui::Entity<level2::Level2View> const& book, WidgetRef const& ref, gui::Context<MainView>& cx);
 
 // The news widget's own symbol choice becomes the widget's symbol for its link group.
 gui::Subscription follow_news_symbol(
