@@ -157,8 +157,12 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     auto const muted = theme_color(&ThemePalette::text_muted, app);
 
     auto root = kit::column_box();
-    root.id("active-trader").relative().size_full().min_w(design_px(0)).overflow_hidden().bg(
-        theme_color(&ThemePalette::surface, app));
+    root.id("active-trader")
+        .relative()
+        .size_full()
+        .min_w(design_px(0))
+        .overflow_hidden()
+        .bg(theme_color(&ThemePalette::surface, app));
     root.capture_key_down([self](gui::KeyDownEvent const& event, gui::Window&, gui::App& a) {
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
             if (!v.armed_cancel)
@@ -192,8 +196,10 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                        .font_weight(600)
                        .text_color(theme_color(&ThemePalette::text, app))
                        .child(symbol))
-            .child(gui::div().text_size(design_px(12)).text_color(muted).child(
-                core::format_opt_fixed(quote ? core::quote_price(quote->quote) : std::nullopt, 2)));
+            .child(gui::div()
+                       .text_size(design_px(12))
+                       .text_color(muted)
+                       .child(core::format_opt_fixed(quote ? core::quote_price(quote->quote) : std::nullopt, 2)));
         title.w_full()
             .p_x(design_px(12))
             .p_y(design_px(3))
@@ -223,24 +229,29 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         });
         toolbar.child(std::move(collapse).into_element(window, app));
     }
-    toolbar.child(order_button("at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext,
-        "Buy market" + bound_key("buy_market"), self,
+    toolbar.child(order_button(
+        "at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext, "Buy market" + bound_key("buy_market"), self,
         [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
-    toolbar.child(order_button("at-sell-mkt", sell_word + " Mkt", kit::ButtonVariant::Danger, ext,
+    toolbar.child(order_button(
+        "at-sell-mkt", sell_word + " Mkt", kit::ButtonVariant::Danger, ext,
         (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key("sell_market"), self,
         [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app));
-    toolbar.child(order_button("at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
+    toolbar.child(order_button(
+        "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
         [](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, vcx); }, window, app));
     if (position && qty != 0) {
-        toolbar.child(order_button("at-flatten", "Flatten", kit::ButtonVariant::Primary, ext, {}, self,
+        toolbar.child(order_button(
+            "at-flatten", "Flatten", kit::ButtonVariant::Primary, ext, {}, self,
             [](ActiveTraderView& v, auto& vcx) { flatten_position(v, vcx); }, window, app));
-        toolbar.child(order_button("at-reverse", "Reverse", kit::ButtonVariant::Primary, ext, {}, self,
+        toolbar.child(order_button(
+            "at-reverse", "Reverse", kit::ButtonVariant::Primary, ext, {}, self,
             [](ActiveTraderView& v, auto& vcx) { reverse_position(v, vcx); }, window, app));
     }
     if (collapsed && auto_send)
         toolbar.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
     if (ext)
-        toolbar.child(gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
+        toolbar.child(
+            gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
     root.child(kit::fixed(std::move(toolbar)));
 
     // Quantity and duration rows.
@@ -266,8 +277,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(gui::div().text_size(design_px(11)).font_weight(500).text_color(muted).child(std::string("Qty")))
             .child(std::move(input).into_element(window, app));
         auto first = kit::row_box();
-        first.w_full().flex_wrap().p_x(design_px(8)).pt(design_px(6)).gap(design_px(6)).child(std::move(qty_group)).child(
-            std::move(presets));
+        first.w_full()
+            .flex_wrap()
+            .p_x(design_px(8))
+            .pt(design_px(6))
+            .gap(design_px(6))
+            .child(std::move(qty_group))
+            .child(std::move(presets));
         root.child(kit::fixed(std::move(first)));
 
         constexpr std::array<core::TimeInForce, 3> durations { core::TimeInForce::Day, core::TimeInForce::Ext,
@@ -318,7 +334,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         auto const bid_ok = quote && positive_finite(quote->quote.bid);
         auto const ask_ok = quote && positive_finite(quote->quote.ask);
         auto quote_button = [&](char const* id, std::string label, core::OrderSide side, QuoteSide which, bool ok) {
-            return order_button(id, std::move(label),
+            return order_button(
+                id, std::move(label),
                 side == core::OrderSide::Buy ? kit::ButtonVariant::Success : kit::ButtonVariant::Danger, !ok, {}, self,
                 [side, which](ActiveTraderView& v, auto& vcx) { submit_quote_order(v, side, which, vcx); }, window,
                 app);
@@ -357,7 +374,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
         std::optional<double> const open_pl = qty != 0 && position ? position->unrealized_pl : std::nullopt;
         std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
-        auto const signed_color = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };
+        auto const signed_color
+            = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };
         auto header = kit::fixed(kit::row_box());
         header.w_full()
             .flex_wrap()
@@ -370,7 +388,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 colored_text(core::format_opt_trimmed(std::abs(qty)), pos_color), app))
             .child(label_value_cell("Avg. price", colored_text(money_text(avg), text), app))
             .child(label_value_cell("P/L", colored_text(money_text(open_pl.value_or(0)), signed_color(open_pl)), app))
-            .child(label_value_cell("P/L Day", colored_text(money_text(day_pl.value_or(0)), signed_color(day_pl)), app));
+            .child(
+                label_value_cell("P/L Day", colored_text(money_text(day_pl.value_or(0)), signed_color(day_pl)), app));
         root.child(std::move(header));
     }
 
@@ -412,11 +431,23 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         .border_t(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .child(summary_cell(side_summary(working, core::OrderSide::Buy), true, app))
-        .child(gui::div().flex_1().min_w(design_px(0)).flex().justify_end().pr(design_px(8)).text_color(muted).child(
-            core::format_opt_int(bid_total)))
+        .child(gui::div()
+                   .flex_1()
+                   .min_w(design_px(0))
+                   .flex()
+                   .justify_end()
+                   .pr(design_px(8))
+                   .text_color(muted)
+                   .child(core::format_opt_int(bid_total)))
         .child(kit::fixed(gui::div()).child(std::move(follow).into_element(window, app)))
-        .child(gui::div().flex_1().min_w(design_px(0)).flex().justify_start().pl(design_px(8)).text_color(muted).child(
-            core::format_opt_int(ask_total)))
+        .child(gui::div()
+                   .flex_1()
+                   .min_w(design_px(0))
+                   .flex()
+                   .justify_start()
+                   .pl(design_px(8))
+                   .text_color(muted)
+                   .child(core::format_opt_int(ask_total)))
         .child(summary_cell(side_summary(working, core::OrderSide::Sell), false, app));
     bottom.child(std::move(footer));
     root.child(std::move(bottom));

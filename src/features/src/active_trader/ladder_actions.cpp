@@ -101,7 +101,8 @@ bool has_attached_exits(core::OrderRecord const& order, std::vector<core::OrderR
     if (!order.cl_ord_id)
         return false;
     for (auto const& other : all)
-        if (other.parent_cl_ord_id && *other.parent_cl_ord_id == *order.cl_ord_id && ladder_working_status(other.status))
+        if (other.parent_cl_ord_id && *other.parent_cl_ord_id == *order.cl_ord_id
+            && ladder_working_status(other.status))
             return true;
     return false;
 }
@@ -125,7 +126,8 @@ void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::Ord
         cx.emit(ActiveTraderEvent { order_ticket::TicketIntent { std::move(order) } });
         return;
     }
-    view.net.send(net::command::PlaceOrder { place_request(view, side, type, price, quantity), app::next_request_id() });
+    view.net.send(
+        net::command::PlaceOrder { place_request(view, side, type, price, quantity), app::next_request_id() });
 }
 
 void submit_market_order(ActiveTraderView& view, core::OrderSide side, gui::Context<ActiveTraderView>& cx)
@@ -133,7 +135,8 @@ void submit_market_order(ActiveTraderView& view, core::OrderSide side, gui::Cont
     submit_ladder_order(view, side, core::OrderType::Market, std::nullopt, ladder_quantity(view, cx.app()), false, cx);
 }
 
-void submit_quote_order(ActiveTraderView& view, core::OrderSide side, QuoteSide which, gui::Context<ActiveTraderView>& cx)
+void submit_quote_order(
+    ActiveTraderView& view, core::OrderSide side, QuoteSide which, gui::Context<ActiveTraderView>& cx)
 {
     auto const quote = ladder_quote(view, cx.app());
     if (!quote)
@@ -313,7 +316,8 @@ void move_working_orders(ActiveTraderView& view, core::OrderSide side, std::int6
             notify_user(window, "This order can't be changed. Cancel it and place a new one.", app);
             return;
         }
-        cx.emit(ActiveTraderEvent { order_ticket::TicketIntent { order_ticket::intent::UpdateOrder { std::move(*form) } } });
+        cx.emit(ActiveTraderEvent {
+            order_ticket::TicketIntent { order_ticket::intent::UpdateOrder { std::move(*form) } } });
         return;
     }
     std::vector<net::command::ReplaceOrder> replaces;

@@ -60,7 +60,8 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
     snapshot->top = view.ladder_top.value_or(ladder_min_top);
     if (view.cursor && view.keyboard_locked)
         snapshot->cursor_row = clamp_to_ladder(*view.cursor, snapshot->top);
-    snapshot->armed_at_cursor = view.armed_cancel && snapshot->cursor_row && *view.armed_cancel == *snapshot->cursor_row;
+    snapshot->armed_at_cursor
+        = view.armed_cancel && snapshot->cursor_row && *view.armed_cancel == *snapshot->cursor_row;
     snapshot->levels = working_order_levels(working_orders(view, app));
     snapshot->view = cx.weak_entity();
     snapshot->ladder_id = cx.entity_id().as_u64();
@@ -75,8 +76,10 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
 gui::Div header_cell(std::string text, gui::App& app)
 {
     auto cell = gui::div();
-    cell.text_size(design_px(11)).font_weight(500).text_color(theme_color(&ThemePalette::icon, app)).child(
-        std::move(text));
+    cell.text_size(design_px(11))
+        .font_weight(500)
+        .text_color(theme_color(&ThemePalette::icon, app))
+        .child(std::move(text));
     return cell;
 }
 
@@ -152,8 +155,8 @@ gui::Div size_cell(double scale, double size, std::uint32_t ThemePalette::*role,
     return cell;
 }
 
-gui::Div click_cell(std::shared_ptr<LadderSnapshot const> const& snapshot, gui::Div cell, bool bid, std::int64_t price,
-    gui::App& app)
+gui::Div click_cell(
+    std::shared_ptr<LadderSnapshot const> const& snapshot, gui::Div cell, bool bid, std::int64_t price, gui::App& app)
 {
     auto const side = bid ? core::OrderSide::Buy : core::OrderSide::Sell;
     gui::StyleRefinement hover;

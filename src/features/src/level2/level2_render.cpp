@@ -74,10 +74,10 @@ gui::Div summary(Level2View const& view, gui::App& app)
     auto const pad = design_px(view.compact ? 8 : 12);
     auto boxes = kit::row_box();
     boxes.w_full().gap(design_px(8));
-    boxes.child(best_quote_box(view.book.bids.empty() ? nullptr : &view.book.bids.front(), BookSide::Bid,
-        view.compact, app));
-    boxes.child(best_quote_box(view.book.asks.empty() ? nullptr : &view.book.asks.front(), BookSide::Ask,
-        view.compact, app));
+    boxes.child(
+        best_quote_box(view.book.bids.empty() ? nullptr : &view.book.bids.front(), BookSide::Bid, view.compact, app));
+    boxes.child(
+        best_quote_box(view.book.asks.empty() ? nullptr : &view.book.asks.front(), BookSide::Ask, view.compact, app));
     double const share = bid_share(view.book);
     auto bar = kit::row_box();
     bar.w_full().h(design_px(6)).gap(design_px(2));
@@ -89,7 +89,8 @@ gui::Div summary(Level2View const& view, gui::App& app)
     bar.child(gui::div().h_full().flex_1().rounded(design_px(3)).bg(theme_color(&ThemePalette::down, app)));
     auto labels = kit::row_box();
     labels.w_full().justify_between().text_size(design_px(11));
-    labels.child(gui::div().text_color(theme_color(&ThemePalette::up, app)).child("Bids " + one_decimal(100 * share) + "%"));
+    labels.child(
+        gui::div().text_color(theme_color(&ThemePalette::up, app)).child("Bids " + one_decimal(100 * share) + "%"));
     labels.child(
         gui::div().text_color(theme_color(&ThemePalette::down, app)).child(one_decimal((1 - share) * 100) + "% Asks"));
     auto block = kit::column_box();
@@ -101,8 +102,8 @@ gui::Div summary(Level2View const& view, gui::App& app)
 
 gui::AnyElement book_rows(Level2View const& view, gui::WeakEntity<Level2View> const& self)
 {
-    auto list = gui::uniform_list("l2-rows", level2_list_rows(view),
-        [self](std::size_t first, std::size_t last, gui::Window&, gui::App& app) {
+    auto list = gui::uniform_list(
+        "l2-rows", level2_list_rows(view), [self](std::size_t first, std::size_t last, gui::Window&, gui::App& app) {
             std::vector<gui::AnyElement> rows;
             auto const entity = self.upgrade();
             if (!entity)
@@ -134,8 +135,12 @@ gui::Div side_cell(gui::AnyElement content, bool bid, gui::App& app)
 gui::Div empty_side(std::string text, gui::App& app)
 {
     auto line = kit::row_box();
-    line.w_full().h(design_px(48)).justify_center().text_size(design_px(12)).text_color(
-        theme_color(&ThemePalette::text_muted, app)).child(std::move(text));
+    line.w_full()
+        .h(design_px(48))
+        .justify_center()
+        .text_size(design_px(12))
+        .text_color(theme_color(&ThemePalette::text_muted, app))
+        .child(std::move(text));
     return line;
 }
 
@@ -162,12 +167,12 @@ gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& s
     if (view.book.bids.empty() || view.book.asks.empty()) {
         auto empties = kit::row_box();
         empties.w_full().items_start();
-        empties.child(side_cell(view.book.bids.empty() ? gui::AnyElement(empty_side("No bids", app))
-                                                       : gui::AnyElement(gui::div()),
-            true, app));
-        empties.child(side_cell(view.book.asks.empty() ? gui::AnyElement(empty_side("No asks", app))
-                                                       : gui::AnyElement(gui::div()),
-            false, app));
+        empties.child(side_cell(
+            view.book.bids.empty() ? gui::AnyElement(empty_side("No bids", app)) : gui::AnyElement(gui::div()), true,
+            app));
+        empties.child(side_cell(
+            view.book.asks.empty() ? gui::AnyElement(empty_side("No asks", app)) : gui::AnyElement(gui::div()), false,
+            app));
         section.child(std::move(empties));
     }
     auto rows = gui::div();
@@ -204,8 +209,12 @@ gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
     auto scope = app::perf_scope_start(app::perf_name::level2, app.clock());
     auto self = cx.weak_entity();
     auto root = kit::column_box();
-    root.id("level2").relative().size_full().min_w(design_px(0)).overflow_hidden().bg(
-        theme_color(&ThemePalette::surface, app));
+    root.id("level2")
+        .relative()
+        .size_full()
+        .min_w(design_px(0))
+        .overflow_hidden()
+        .bg(theme_color(&ThemePalette::surface, app));
     if (!canvas_mode) {
         auto header = kit::fixed(kit::row_box());
         header.w_full()
@@ -233,7 +242,8 @@ gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
             if (narrow == drawn_compact)
                 return;
             window.on_next_frame([self, narrow](gui::Window&, gui::App& a) {
-                self.update(a, [&](Level2View& v, gui::Context<Level2View>& vcx) { set_level2_compact(v, narrow, vcx); });
+                self.update(
+                    a, [&](Level2View& v, gui::Context<Level2View>& vcx) { set_level2_compact(v, narrow, vcx); });
             });
         });
     area.child(gui::AnyElement(std::move(probe)));
@@ -241,8 +251,12 @@ gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
         area.child(waiting(symbol, app));
     } else {
         auto body = kit::column_box();
-        body.id("l2-body").relative().size_full().gap(design_px(12)).child(summary(*this, app)).child(
-            order_book(*this, self, app));
+        body.id("l2-body")
+            .relative()
+            .size_full()
+            .gap(design_px(12))
+            .child(summary(*this, app))
+            .child(order_book(*this, self, app));
         area.child(std::move(body));
     }
     root.child(std::move(area));

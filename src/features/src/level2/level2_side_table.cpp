@@ -25,12 +25,7 @@ namespace {
 gui::Div row_layout(BookSide side, bool compact, gui::Div mmid, gui::Div size, gui::Div price)
 {
     auto row = gui::div();
-    row.flex()
-        .flex_row()
-        .w_full()
-        .items_center()
-        .gap(design_px(8))
-        .p_x(design_px(compact ? 8 : 12));
+    row.flex().flex_row().w_full().items_center().gap(design_px(8)).p_x(design_px(compact ? 8 : 12));
     mmid.flex_1().min_w(design_px(0)).overflow_hidden();
     if (compact)
         size.flex_1().min_w(design_px(0)).overflow_hidden();
@@ -55,8 +50,10 @@ gui::Div row_layout(BookSide side, bool compact, gui::Div mmid, gui::Div size, g
 gui::Div column_label(std::string text, gui::App& app)
 {
     auto label = gui::div();
-    label.text_size(design_px(11)).font_weight(500).text_color(theme_color(&ThemePalette::icon, app)).child(
-        std::move(text));
+    label.text_size(design_px(11))
+        .font_weight(500)
+        .text_color(theme_color(&ThemePalette::icon, app))
+        .child(std::move(text));
     return label;
 }
 
@@ -70,8 +67,8 @@ gui::AnyElement render_level2_side_labels(Level2View const& view, BookSide side,
     return gui::AnyElement(std::move(row));
 }
 
-gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, std::size_t index,
-    gui::WeakEntity<Level2View> const& self, gui::App& app)
+gui::AnyElement render_level2_side_row(
+    Level2View const& view, BookSide side, std::size_t index, gui::WeakEntity<Level2View> const& self, gui::App& app)
 {
     auto const& rows = side == BookSide::Bid ? view.book.bids : view.book.asks;
     auto cell = gui::div();
@@ -95,13 +92,16 @@ gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, st
         .border_color(theme_color(&ThemePalette::surface_muted, app))
         .cursor(gui::CursorStyle::PointingHand)
         .hover(kit::state_style::hover_bg(app));
-    bool const at_cursor = view.keyboard_locked && view.cursor && view.cursor->side == side
-        && view.cursor->row == index;
+    bool const at_cursor
+        = view.keyboard_locked && view.cursor && view.cursor->side == side && view.cursor->row == index;
     if (at_cursor)
         line.bg(theme_color(&ThemePalette::secondary_active, app));
     auto bar = gui::div();
-    bar.absolute().top(design_px(0)).bottom(design_px(0)).w(gui::relative(static_cast<float>(fraction))).bg(
-        side_color.opacity(0.14F));
+    bar.absolute()
+        .top(design_px(0))
+        .bottom(design_px(0))
+        .w(gui::relative(static_cast<float>(fraction)))
+        .bg(side_color.opacity(0.14F));
     if (bid)
         bar.right(design_px(0));
     else
@@ -113,17 +113,22 @@ gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, st
     auto size = gui::div();
     size.text_color(theme_color(&ThemePalette::text, app)).child(core::format_opt_int(row.size));
     auto price = gui::div();
-    price.text_color(side_color).font_weight(row.price == rows.front().price ? 600 : 400).child(
-        core::format_opt_fixed(row.price, 2));
+    price.text_color(side_color)
+        .font_weight(row.price == rows.front().price ? 600 : 400)
+        .child(core::format_opt_fixed(row.price, 2));
     auto cells = row_layout(side, view.compact, std::move(mmid), std::move(size), std::move(price));
     cells.relative().size_full();
     line.child(std::move(cells));
     if (at_cursor)
-        line.child(gui::div().absolute().inset(design_px(0)).border(design_px(1)).border_color(
-            theme_color(&ThemePalette::focus_ring, app)));
+        line.child(gui::div()
+                       .absolute()
+                       .inset(design_px(0))
+                       .border(design_px(1))
+                       .border_color(theme_color(&ThemePalette::focus_ring, app)));
     line.on_click([self, price = row.price, side](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
         int const count = event.keyboard ? 1 : event.click_count();
-        self.update(a, [&](Level2View& v, gui::Context<Level2View>& cx) { stage_level2_row(v, price, side, count, cx); });
+        self.update(
+            a, [&](Level2View& v, gui::Context<Level2View>& cx) { stage_level2_row(v, price, side, count, cx); });
     });
     cell.child(std::move(line));
     return gui::AnyElement(std::move(cell));

@@ -227,7 +227,10 @@ TEST(ActiveTraderView, ADraggedLevelMovesByTheTicketOrByReplace)
     EXPECT_EQ(replace.price, "99.40");
 
     h.orders({ working_order("b1", OrderSide::Buy, 99.50, 100), working_order("b2", OrderSide::Buy, 99.50, 100) });
-    h.act([](ActiveTraderView& v, auto& cx) { v.auto_send = false; cx.notify(); });
+    h.act([](ActiveTraderView& v, auto& cx) {
+        v.auto_send = false;
+        cx.notify();
+    });
     h.act([&](ActiveTraderView& v, auto& cx) { move_working_orders(v, OrderSide::Buy, 9950, 9940, *h.window, cx); });
     EXPECT_EQ(h.notices().back(),
         "2 orders rest at $99.50. Turn on Auto send to move them together, or change them one at a time in Order "

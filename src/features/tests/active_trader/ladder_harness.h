@@ -78,8 +78,8 @@ public:
         });
         net::NetHandle handle(m_commands.sender, std::make_shared<net::EventReceiver>(std::move(m_events.receiver)),
             std::make_shared<net::SocketHealthRecord>(), nullptr);
-        view = new_active_trader_view(
-            ActiveTraderSetup { symbol, app::NetworkPort(handle), net::subscription_handle_new(registry), stores, false },
+        view = new_active_trader_view(ActiveTraderSetup { symbol, app::NetworkPort(handle),
+                                          net::subscription_handle_new(registry), stores, false },
             *window, app);
         made = true;
         listening = app.subscribe<ActiveTraderEvent>(
@@ -135,14 +135,14 @@ public:
         core::PositionRecord record;
         record.symbol = "SPY";
         record.quantity = quantity;
-        stores.positions.update(app(), [&](app::PositionsStore& s, auto& cx) {
-            app::apply_positions_snapshot(s, { record }, cx);
-        });
+        stores.positions.update(
+            app(), [&](app::PositionsStore& s, auto& cx) { app::apply_positions_snapshot(s, { record }, cx); });
         redraw();
     }
     void positions_loaded()
     {
-        stores.positions.update(app(), [&](app::PositionsStore& s, auto& cx) { app::apply_positions_snapshot(s, {}, cx); });
+        stores.positions.update(
+            app(), [&](app::PositionsStore& s, auto& cx) { app::apply_positions_snapshot(s, {}, cx); });
         redraw();
     }
 

@@ -20,8 +20,8 @@ TEST(LadderModel, PricesBecomeWholeCents)
         double price;
         std::int64_t cents;
     };
-    for (auto const& c : std::vector<Case> { { 100.0, 10000 }, { 101.014, 10101 }, { 101.016, 10102 },
-             { 0.005, 1 }, { -0.005, -1 }, { std::nan(""), 0 }, { 1e300, std::numeric_limits<std::int64_t>::max() } })
+    for (auto const& c : std::vector<Case> { { 100.0, 10000 }, { 101.014, 10101 }, { 101.016, 10102 }, { 0.005, 1 },
+             { -0.005, -1 }, { std::nan(""), 0 }, { 1e300, std::numeric_limits<std::int64_t>::max() } })
         EXPECT_EQ(price_cents(c.price), c.cents) << c.price;
 }
 
@@ -57,8 +57,8 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
     std::vector<core::OrderRecord> orders { working_order("a", OrderSide::Buy, 100, 100),
         working_order("b", OrderSide::Buy, 100, 200), working_order("c", OrderSide::Buy, 99.5, 300),
         working_order("old", OrderSide::Sell, 101, 50, OrderStatus::Replaced),
-        working_order("new", OrderSide::Sell, 101, 50), working_order("gone", OrderSide::Sell, 101, 50,
-                                                              OrderStatus::PendingCancel),
+        working_order("new", OrderSide::Sell, 101, 50),
+        working_order("gone", OrderSide::Sell, 101, 50, OrderStatus::PendingCancel),
         working_order("other", OrderSide::Sell, 101, 50, OrderStatus::New, "QQQ") };
     orders[1].filled_quantity = 50;
     auto const working = ladder_working_orders(orders, "SPY");

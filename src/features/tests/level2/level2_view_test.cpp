@@ -23,9 +23,10 @@ public:
     explicit Book(gui::Size<gui::Pixels> size = { 600, 700 })
     {
         kit::testing::load_fonts_and_icons(t);
-        window = &t.draw(size, [this] { return made ? gui::AnyView(view).into_element() : gui::AnyElement(gui::div()); });
-        view = new_level2_view(Level2Setup { "SPY", net::subscription_handle_new(registry), dom, std::nullopt },
-            *window, t.app());
+        window
+            = &t.draw(size, [this] { return made ? gui::AnyView(view).into_element() : gui::AnyElement(gui::div()); });
+        view = new_level2_view(
+            Level2Setup { "SPY", net::subscription_handle_new(registry), dom, std::nullopt }, *window, t.app());
         made = true;
         window->set_rem_size(14);
         listening = t.app().subscribe<Level2Event>(
@@ -43,8 +44,8 @@ public:
     void redraw() { features::testing::redraw_twice(t, *window); }
     bool run(std::string_view action)
     {
-        auto const handled
-            = view.update(t.app(), [&](Level2View& v, auto& cx) { return run_level2_shortcut(v, action, *window, cx); });
+        auto const handled = view.update(
+            t.app(), [&](Level2View& v, auto& cx) { return run_level2_shortcut(v, action, *window, cx); });
         redraw();
         return handled;
     }

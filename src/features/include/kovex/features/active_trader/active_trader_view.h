@@ -89,8 +89,7 @@ struct ActiveTraderSetup {
 gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gui::Window& window, gui::App& app);
 
 void set_active_trader_symbol(ActiveTraderView& view, std::string_view symbol, gui::Context<ActiveTraderView>& cx);
-void apply_active_trader_symbol_choice(
-    ActiveTraderView& view, std::string symbol, gui::Context<ActiveTraderView>& cx);
+void apply_active_trader_symbol_choice(ActiveTraderView& view, std::string symbol, gui::Context<ActiveTraderView>& cx);
 double ladder_quantity(ActiveTraderView const& view, gui::App& app);
 void set_ladder_quantity_text(ActiveTraderView& view, std::string_view text, gui::Context<ActiveTraderView>& cx);
 void step_qty_preset(ActiveTraderView& view, int direction, gui::Context<ActiveTraderView>& cx);
@@ -114,7 +113,8 @@ void anchor_ladder(ActiveTraderView& view, gui::App& app);
 void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::OrderType type,
     std::optional<double> price, double quantity, bool force_stage, gui::Context<ActiveTraderView>& cx);
 enum class QuoteSide : std::uint8_t { Bid = 0, Ask = 1 };
-void submit_quote_order(ActiveTraderView& view, core::OrderSide side, QuoteSide which, gui::Context<ActiveTraderView>& cx);
+void submit_quote_order(
+    ActiveTraderView& view, core::OrderSide side, QuoteSide which, gui::Context<ActiveTraderView>& cx);
 void submit_market_order(ActiveTraderView& view, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
 void click_price_cell(
     ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx);

@@ -47,7 +47,8 @@ std::optional<BookCursor> fixed_cursor(std::optional<BookCursor> cursor, BookSid
 
 // The cursor after one of the level 2 cursor actions; none when the action is not a cursor
 // action or leaves nothing to move on.
-std::optional<BookCursor> moved_cursor(std::optional<BookCursor> cursor, BookSides const& book, std::string_view action);
+std::optional<BookCursor> moved_cursor(
+    std::optional<BookCursor> cursor, BookSides const& book, std::string_view action);
 
 // The bid share of displayed size: total bid ÷ (bid + ask), 0.5 for an empty book.
 double bid_share(BookSides const& book);

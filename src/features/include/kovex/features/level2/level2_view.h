@@ -79,8 +79,8 @@ void stage_level2_row(Level2View& view, double price, BookSide side, int click_c
 
 // The side tables' rows in view: row i of the list holds bid row i and ask row i.
 std::size_t level2_list_rows(Level2View const& view);
-gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, std::size_t index,
-    gui::WeakEntity<Level2View> const& self, gui::App& app);
+gui::AnyElement render_level2_side_row(
+    Level2View const& view, BookSide side, std::size_t index, gui::WeakEntity<Level2View> const& self, gui::App& app);
 gui::AnyElement render_level2_side_labels(Level2View const& view, BookSide side, gui::App& app);
 
 } // namespace kovex::features::level2
