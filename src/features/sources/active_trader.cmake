@@ -9,9 +9,14 @@ list(APPEND KOVEX_FEATURES_SOURCES
 list(APPEND KOVEX_FEATURES_TESTS
     tests/active_trader/ladder_model_test.cpp
     tests/active_trader/active_trader_view_test.cpp
+    tests/active_trader/ladder_sandbox_test.cpp
 )
 set(KOVEX_ACTIVE_TRADER_VIEW_TESTS
     tests/active_trader/active_trader_view_test.cpp
     tests/active_trader/ladder_model_test.cpp
+    tests/active_trader/ladder_sandbox_test.cpp
 )
-kovex_features_view_tests(SNAPSHOTS tests/active_trader SOURCES ${KOVEX_ACTIVE_TRADER_VIEW_TESTS})
+# The sandbox test signs in to the sandbox back end.
+kovex_features_view_tests(SNAPSHOTS tests/active_trader
+    SOURCES ${KOVEX_ACTIVE_TRADER_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
