@@ -94,14 +94,14 @@ public:
         for (std::int64_t c = 9800; c <= 10200; ++c)
             levels.push_back({ c, c < 10000 ? static_cast<double>(100 + (c + step) % 900) : 0.0,
                 c > 10000 ? static_cast<double>(100 + (c * 7 + step) % 900) : 0.0 });
-        stores.dom.update(
-            t.app(), [&](app::DomStore& s, auto& cx) { app::apply_book_levels(s, "SPY", levels, cx); });
+        stores.dom.update(t.app(), [&](app::DomStore& s, auto& cx) { app::apply_book_levels(s, "SPY", levels, cx); });
         core::Quote quote;
         quote.symbol = "SPY";
         quote.last_trade = 100 + static_cast<double>(step % 7) * 0.01;
         quote.bid = 99.99;
         quote.ask = 100.01;
-        stores.market.update(t.app(), [&](app::MarketStore& s, auto& cx) { app::apply_quote(s, std::move(quote), cx); });
+        stores.market.update(
+            t.app(), [&](app::MarketStore& s, auto& cx) { app::apply_quote(s, std::move(quote), cx); });
     }
 
     std::shared_ptr<net::SubscriptionRegistry> registry = net::subscription_registry_new([](net::NetCommand) {});
@@ -154,8 +154,9 @@ public:
         std::vector<net::BookRow> rows;
         rows.reserve(1000);
         for (int i = 0; i < 1000; ++i)
-            rows.push_back({ "MM" + std::to_string(i), 100 - (i % 250) * 0.01, static_cast<double>(100 + (i + step) % 900),
-                100.01 + (i % 250) * 0.01, static_cast<double>(100 + (i * 7 + step) % 900) });
+            rows.push_back(
+                { "MM" + std::to_string(i), 100 - (i % 250) * 0.01, static_cast<double>(100 + (i + step) % 900),
+                    100.01 + (i % 250) * 0.01, static_cast<double>(100 + (i * 7 + step) % 900) });
         dom.update(t.app(), [&](app::DomStore& store, gui::Context<app::DomStore>& cx) {
             app::apply_book_rows(store, "SPY", std::move(rows), cx);
         });

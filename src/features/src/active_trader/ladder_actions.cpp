@@ -361,6 +361,15 @@ bool ladder_click_passes(ActiveTraderView const& view, gui::ClickEvent const& ev
     return !activating;
 }
 
+bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating)
+{
+    if (event.keyboard)
+        return true;
+    if (!view.auto_send)
+        return event.click_count() == 2;
+    return !activating;
+}
+
 void note_ladder_press(ActiveTraderView& view, gui::App& app)
 {
     order_ticket::take_activating_click(view.click_watch, now_of(app));

@@ -2,6 +2,7 @@
 #include <kovex/features/active_trader/ladder_model.h>
 
 #include <kovex/core/format.h>
+#include <kovex/core/orders/order_successor.h>
 #include <kovex/core/text.h>
 
 #include <algorithm>
@@ -61,7 +62,7 @@ bool ladder_working_status(core::OrderStatus status)
 {
     using enum core::OrderStatus;
     return status == Sent || status == PendingNew || status == Held || status == Pending || status == New
-        || status == PartiallyFilled;
+        || status == PartiallyFilled || status == Replaced;
 }
 
 std::vector<core::OrderRecord const*> ladder_working_orders(
@@ -71,7 +72,7 @@ std::vector<core::OrderRecord const*> ladder_working_orders(
     if (symbol.empty())
         return working;
     for (auto const& order : orders)
-        if (order.symbol == symbol && ladder_working_status(order.status))
+        if (order.symbol == symbol && ladder_working_status(order.status) && !core::replacing_order(orders, order))
             working.push_back(&order);
     return working;
 }

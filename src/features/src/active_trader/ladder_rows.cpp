@@ -169,7 +169,7 @@ gui::Div click_cell(
         .on_click([view = snapshot->view, price, side](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
             view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
                 bool const activating = v.click_watch.activating;
-                if (ladder_click_passes(v, event, activating))
+                if (ladder_cell_click_passes(v, event, activating))
                     click_price_cell(v, price, side, cx);
             });
         });

@@ -60,26 +60,27 @@ TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
     EXPECT_NE(h.read().quote_revisions, revisions);
 }
 
-TEST(ActiveTraderView, APriceCellStagesOnASingleClickAndOnceOnADoubleClick)
+TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)
 {
     LadderHarness h;
     h.quote(100);
     h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+    EXPECT_TRUE(h.staged().empty()) << "one-click off: a single click places nothing";
+    h.t.advance_clock(std::chrono::seconds(1));
+    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
     auto staged = h.staged();
-    ASSERT_EQ(staged.size(), 1U) << "one-click off still places on a single click";
+    ASSERT_EQ(staged.size(), 1U) << "a double click stages once";
     EXPECT_EQ(staged[0].side, OrderSide::Buy);
     EXPECT_EQ(staged[0].price, 99.90);
     EXPECT_EQ(staged[0].quantity, 100);
     EXPECT_EQ(staged[0].order_type, core::OrderType::Limit);
-    h.events.clear();
-    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
-    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
-    EXPECT_EQ(h.staged().size(), 1U) << "the double click's second click is ignored";
     EXPECT_TRUE(h.take_sent().empty());
     h.act([](ActiveTraderView& v, auto& cx) {
         v.auto_send = true;
         cx.notify();
     });
+    h.t.advance_clock(std::chrono::seconds(1));
     h.t.click(*h.window, gui::ElementId("at-ask", 10010));
     h.t.click(*h.window, gui::ElementId("at-ask", 10010));
     EXPECT_EQ(names(h.take_sent()), (std::vector<std::string> { "PlaceOrder", "PlaceOrder" }));

@@ -59,13 +59,16 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
         working_order("old", OrderSide::Sell, 101, 50, OrderStatus::Replaced),
         working_order("new", OrderSide::Sell, 101, 50),
         working_order("gone", OrderSide::Sell, 101, 50, OrderStatus::PendingCancel),
+        working_order("moved", OrderSide::Sell, 102, 20, OrderStatus::Replaced),
         working_order("other", OrderSide::Sell, 101, 50, OrderStatus::New, "QQQ") };
     orders[1].filled_quantity = 50;
+    orders[4].orig_cl_ord_id = "old"; // "new" took the place of "old"; "moved" was replaced in place
     auto const working = ladder_working_orders(orders, "SPY");
     auto const levels = working_order_levels(working);
     EXPECT_EQ(levels.buy.at(10000), 250);
     EXPECT_EQ(levels.buy.at(9950), 300);
     EXPECT_EQ(levels.sell.at(10100), 50) << "a replace does not double the level";
+    EXPECT_EQ(levels.sell.at(10200), 20) << "an order replaced in place works on";
     auto const buys = side_summary(working, OrderSide::Buy);
     EXPECT_EQ(buys.count, 3U);
     EXPECT_EQ(buys.remaining, 550);

@@ -30,13 +30,11 @@ TEST(LadderSandbox, ShowsTheBookAndItsOrderAndADragReplacesTheOrderOnce)
     run.choose_account(live_account);
     auto const& state = run.read();
     ActiveTraderStores const stores { state.market_store, state.dom_store, state.orders_store, state.positions_store };
-    ASSERT_TRUE(run.run_until([&] {
-        return run.read(stores.orders).snapshot_received && run.read(stores.positions).snapshot_received;
-    }));
+    ASSERT_TRUE(run.run_until(
+        [&] { return run.read(stores.orders).snapshot_received && run.read(stores.positions).snapshot_received; }));
     auto& app = run.test.app();
-    auto const ladder = new_active_trader_view(
-        ActiveTraderSetup {
-            "KVXA", app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions), stores, false },
+    auto const ladder = new_active_trader_view(ActiveTraderSetup { "KVXA", app::NetworkPort(state.net),
+                                                   net::subscription_handle_new(state.subscriptions), stores, false },
         run.window, app);
     auto& window = run.test.open_window({ 520, 1400 }, gui::AnyView(ladder));
     auto const draw = [&] {
@@ -82,7 +80,8 @@ TEST(LadderSandbox, ShowsTheBookAndItsOrderAndADragReplacesTheOrderOnce)
     auto const chip = run.test.bounds(window, gui::ElementId(from_chip));
     auto const target = run.test.bounds(window, gui::ElementId("at-row-" + std::to_string(to)));
     ASSERT_TRUE(chip && target);
-    gui::Point<gui::Pixels> const start { chip->origin.x + chip->size.width / 2, chip->origin.y + chip->size.height / 2 };
+    gui::Point<gui::Pixels> const start { chip->origin.x + chip->size.width / 2,
+        chip->origin.y + chip->size.height / 2 };
     gui::Point<gui::Pixels> const end { start.x, target->origin.y + target->size.height / 2 };
     run.test.mouse_down(window, start);
     run.test.mouse_move(window, { start.x, start.y + 6 }, gui::MouseButton::Left);
@@ -97,7 +96,15 @@ TEST(LadderSandbox, ShowsTheBookAndItsOrderAndADragReplacesTheOrderOnce)
     ASSERT_TRUE(run.run_until([&] {
         draw();
         return working_at(to) > 0 && working_at(from) == 0;
-    })) << "the order rests at the row it was dropped on";
+    })) << "the order rests at the row it was dropped on"
+        << [&] {
+               std::string seen = std::to_string(from) + "->" + std::to_string(to) + " ";
+               for (auto const& o : run.read(stores.orders).orders)
+                   seen += o.id + ":" + std::to_string(static_cast<int>(o.status)) + "@"
+                       + std::to_string(o.limit_price.value_or(0)) + " " + o.cl_ord_id.value_or("") + "/"
+                       + o.orig_cl_ord_id.value_or("") + " q" + std::to_string(o.quantity) + " ";
+               return seen;
+           }();
     for (int i = 0; i < 20; ++i) {
         run.test.run_until_parked();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

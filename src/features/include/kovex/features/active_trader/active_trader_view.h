@@ -132,6 +132,9 @@ void move_working_orders(ActiveTraderView& view, core::OrderSide side, std::int6
 // and later clicks of a multi-click are ignored; with it on, a click whose press only activated
 // the window is.
 bool ladder_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating);
+// A price cell places an order on a double click while auto send is off (its second click), on
+// every click while it is on, except the click that only activated the window.
+bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating);
 // A mouse press in the widget: takes the pending window activation, if any.
 void note_ladder_press(ActiveTraderView& view, gui::App& app);
 // The window became active: the next press may be the one that activated it.

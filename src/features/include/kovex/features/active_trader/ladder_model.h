@@ -43,9 +43,11 @@ std::int64_t anchor_top_for(std::int64_t last_cents);
 // last price left the middle 300 rows; none when nothing changes.
 std::optional<std::int64_t> reanchored_top(std::optional<std::int64_t> top, bool following, std::int64_t last_cents);
 
-// An order of the symbol that rests at a level of the ladder: sent, pending, held, new or partly
-// filled. A replaced order is not working here: the order that replaced it carries its quantity.
+// Sent, pending, held, new, partly filled or replaced: a status an order rests on the ladder with.
 bool ladder_working_status(core::OrderStatus status);
+// The symbol's orders with such a status, in store order. A replaced order whose replacement is a
+// record of its own is left out (that record carries its quantity, which would count twice);
+// one replaced in place works on under its new price.
 std::vector<core::OrderRecord const*> ladder_working_orders(
     std::vector<core::OrderRecord> const& orders, std::string_view symbol);
 

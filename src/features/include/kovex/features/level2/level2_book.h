@@ -3,8 +3,8 @@
 // row stages.
 #pragma once
 
+#include <kovex/app/stores/dom_store.h>
 #include <kovex/features/order_ticket/ticket_intent.h>
-#include <kovex/net/market_events.h>
 
 #include <cstdint>
 #include <optional>
