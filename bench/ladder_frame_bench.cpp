@@ -116,16 +116,23 @@ public:
 void BM_LadderFrameBookAndLastEveryFrame(benchmark::State& state)
 {
     LadderBench bench;
-    double frame = 0;
+    double frame = 0, render = 0, layout = 0, prepaint = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         bench.feed();
         bench.t.app().draw_windows();
         auto const& timings = bench.window->frame_timings();
         frame += ms(timings.render + timings.layout + timings.prepaint + timings.paint);
+        render += ms(timings.render);
+        layout += ms(timings.layout);
+        prepaint += ms(timings.prepaint);
         ++frames;
     }
-    state.counters["frame_ms"] = frame / static_cast<double>(frames);
+    auto const n = static_cast<double>(frames);
+    state.counters["frame_ms"] = frame / n;
+    state.counters["render_ms"] = render / n;
+    state.counters["layout_ms"] = layout / n;
+    state.counters["prepaint_ms"] = prepaint / n;
     auto const range = bench.view->read(bench.t.app()).ladder_scroll.visible_range();
     state.counters["rows_built"] = static_cast<double>(range.second - range.first);
 }

@@ -39,6 +39,11 @@ struct LadderSnapshot {
     std::int64_t top { 0 };
     bool armed_at_cursor { false };
     bool auto_send { false };
+    // The palette's colours, read once per frame.
+    struct Colors {
+        gui::Hsla up, down, up_bg, down_bg, up_strong_bg, down_strong_bg, text, text_muted, text_strong, surface_muted,
+            hover_bg, warning_strong_bg, secondary_active;
+    } colors;
 };
 
 std::optional<std::int64_t> cents_of(std::optional<double> price)
@@ -70,6 +75,12 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
         snapshot->depth_scale = ladder->max_size;
     }
     snapshot->auto_send = view.auto_send;
+    auto const c = [&](std::uint32_t ThemePalette::*role) { return theme_color(role, app); };
+    snapshot->colors
+        = { c(&ThemePalette::up), c(&ThemePalette::down), c(&ThemePalette::up_bg), c(&ThemePalette::down_bg),
+              c(&ThemePalette::up_strong_bg), c(&ThemePalette::down_strong_bg), c(&ThemePalette::text),
+              c(&ThemePalette::text_muted), c(&ThemePalette::text_strong), c(&ThemePalette::surface_muted),
+              c(&ThemePalette::hover_bg), c(&ThemePalette::warning_strong_bg), c(&ThemePalette::secondary_active) };
     return snapshot;
 }
 
@@ -141,26 +152,21 @@ gui::Div waiting_state(std::string const& symbol, gui::App& app)
     return body;
 }
 
-gui::Div size_cell(double scale, double size, std::uint32_t ThemePalette::*role, gui::App& app)
-{
-    auto cell = gui::div();
-    if (!(size > 0))
-        return cell;
-    float const strength = scale > 0 ? static_cast<float>(0.3 + 0.7 * std::clamp(size / scale, 0.0, 1.0)) : 0.3F;
-    cell.p_x(design_px(4))
-        .rounded(design_px(3))
-        .bg(theme_color(role, app).opacity(strength))
-        .text_color(theme_color(&ThemePalette::text, app))
-        .child(core::format_opt_int(size));
-    return cell;
-}
-
+// A bid or ask size cell: the size as a whole number on the side's tint, stronger for a bigger
+// level; empty for no size. A click places a limit order at the row's price.
 gui::Div click_cell(
-    std::shared_ptr<LadderSnapshot const> const& snapshot, gui::Div cell, bool bid, std::int64_t price, gui::App& app)
+    std::shared_ptr<LadderSnapshot const> const& snapshot, gui::Div cell, double size, bool bid, std::int64_t price)
 {
     auto const side = bid ? core::OrderSide::Buy : core::OrderSide::Sell;
+    double const scale = snapshot->depth_scale;
+    if (size > 0) {
+        float const strength = scale > 0 ? static_cast<float>(0.3 + 0.7 * std::clamp(size / scale, 0.0, 1.0)) : 0.3F;
+        cell.bg((bid ? snapshot->colors.up_strong_bg : snapshot->colors.down_strong_bg).opacity(strength))
+            .text_color(snapshot->colors.text)
+            .child(core::format_opt_int(size));
+    }
     gui::StyleRefinement hover;
-    hover.text.color = theme_color(bid ? &ThemePalette::up : &ThemePalette::down, app);
+    hover.text.color = (bid ? snapshot->colors.up : snapshot->colors.down);
     cell.id(gui::ElementId(bid ? "at-bid" : "at-ask", static_cast<std::uint64_t>(price)))
         .h_full()
         .items_center()
@@ -200,13 +206,13 @@ gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool bu
         .child(ladder_order_label(found->second, side))
         .on_drag(drag, order_drag_preview);
     auto cancel = gui::div();
-    auto hover = kit::state_style::fill(theme_color(&ThemePalette::down_bg, app));
+    auto hover = kit::state_style::fill(snapshot.colors.down_bg);
     auto const order_side = buy ? core::OrderSide::Buy : core::OrderSide::Sell;
     cancel.id(gui::ElementId("at-ord-x-" + word + "-" + std::to_string(price)))
         .p_x(design_px(3))
         .rounded(design_px(3))
         .cursor(gui::CursorStyle::PointingHand)
-        .text_color(theme_color(&ThemePalette::down, app))
+        .text_color(snapshot.colors.down)
         .hover(std::move(hover))
         .child(std::string("\u00d7"))
         .on_click([view = snapshot.view, price, order_side](gui::ClickEvent const&, gui::Window&, gui::App& a) {
@@ -236,9 +242,9 @@ gui::AnyElement ladder_row(
         .p_x(design_px(6))
         .text_size(design_px(11))
         .border_b(design_px(1))
-        .border_color(theme_color(&ThemePalette::surface_muted, app));
+        .border_color(s.colors.surface_muted);
     if (s.cursor_row && *s.cursor_row == price)
-        row.bg(theme_color(s.armed_at_cursor ? &ThemePalette::down_bg : &ThemePalette::secondary_active, app));
+        row.bg((s.armed_at_cursor ? s.colors.down_bg : s.colors.secondary_active));
     if (auto const* dragged = window.dragged<LadderOrderDrag>();
         dragged && dragged->ladder_id == s.ladder_id && dragged->price_key != price) {
         row.drag_over<LadderOrderDrag>(kit::state_style::fill(order_side_colors(dragged->side, app).background));
@@ -256,31 +262,24 @@ gui::AnyElement ladder_row(
         });
     });
 
-    auto price_text = gui::div();
-    price_text.child(core::format_opt_fixed(cents_price(price), 2));
-    if (is_last) {
-        price_text.font_weight(600).text_color(theme_color(&ThemePalette::text_strong, app));
-    } else {
-        auto role = &ThemePalette::text_muted;
-        if (s.best_bid && price <= *s.best_bid)
-            role = &ThemePalette::up;
-        else if (s.best_ask && price >= *s.best_ask)
-            role = &ThemePalette::down;
-        price_text.font_weight(400).text_color(theme_color(role, app));
-    }
     auto price_cell = price_column(gui::div());
-    price_cell.h_full().items_center().bg(
-        theme_color(is_last ? &ThemePalette::warning_strong_bg : &ThemePalette::hover_bg, app));
-    price_cell.child(std::move(price_text));
+    price_cell.h_full().items_center().bg((is_last ? s.colors.warning_strong_bg : s.colors.hover_bg));
+    if (is_last) {
+        price_cell.font_weight(600).text_color(s.colors.text_strong);
+    } else {
+        auto color = s.colors.text_muted;
+        if (s.best_bid && price <= *s.best_bid)
+            color = s.colors.up;
+        else if (s.best_ask && price >= *s.best_ask)
+            color = s.colors.down;
+        price_cell.font_weight(400).text_color(color);
+    }
+    price_cell.child(core::format_opt_fixed(cents_price(price), 2));
 
     row.child(orders_cell(s, price, true, app))
-        .child(click_cell(snapshot,
-            bid_column(gui::div()).child(size_cell(s.depth_scale, sizes.bid_size, &ThemePalette::up_strong_bg, app)),
-            true, price, app))
+        .child(click_cell(snapshot, bid_column(gui::div()), sizes.bid_size, true, price))
         .child(std::move(price_cell))
-        .child(click_cell(snapshot,
-            ask_column(gui::div()).child(size_cell(s.depth_scale, sizes.ask_size, &ThemePalette::down_strong_bg, app)),
-            false, price, app))
+        .child(click_cell(snapshot, ask_column(gui::div()), sizes.ask_size, false, price))
         .child(orders_cell(s, price, false, app));
     return gui::AnyElement(std::move(row));
 }
