@@ -54,7 +54,7 @@ public:
         stores = { app.new_entity(app::new_market_store()), app.new_entity(app::new_dom_store()),
             app.new_entity(app::new_orders_store()), app.new_entity(app::new_positions_store(clock)) };
         gui::WindowOptions options;
-        options.size = { 520, 1230 };
+        options.size = { 520, 1165 };
         window = t.app().open_window(options, [this](gui::Window& opened, gui::App& a) {
             if (!view) {
                 net::NetHandle handle(m_commands.sender,

@@ -165,13 +165,16 @@ gui::Div click_cell(
             .text_color(snapshot->colors.text)
             .child(core::format_opt_int(size));
     }
-    gui::StyleRefinement hover;
-    hover.text.color = (bid ? snapshot->colors.up : snapshot->colors.down);
+    if (size > 0) {
+        // The hover colours the size text; an empty cell has none to colour.
+        gui::StyleRefinement hover;
+        hover.text.color = (bid ? snapshot->colors.up : snapshot->colors.down);
+        cell.hover(std::move(hover));
+    }
     cell.id(gui::ElementId(bid ? "at-bid" : "at-ask", static_cast<std::uint64_t>(price)))
         .h_full()
         .items_center()
         .cursor(gui::CursorStyle::PointingHand)
-        .hover(std::move(hover))
         .on_click([view = snapshot->view, price, side](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
             view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
                 bool const activating = v.click_watch.activating;
@@ -184,11 +187,15 @@ gui::Div click_cell(
 
 gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
 {
-    auto cell = orders_column(gui::div());
     auto const& levels = buy ? snapshot.levels.buy : snapshot.levels.sell;
     auto const found = levels.find(price);
-    if (found == levels.end() || !(found->second > 0))
-        return cell;
+    if (found == levels.end() || !(found->second > 0)) {
+        // Most rows have no orders: an empty cell of the column's width.
+        auto empty = gui::div();
+        empty.w(design_px(84)).flex_none();
+        return empty;
+    }
+    auto cell = orders_column(gui::div());
     std::uint8_t const side = buy ? 0 : 1;
     auto const colors = order_side_colors(side, app);
     std::string const word = buy ? "BUY" : "SELL";
