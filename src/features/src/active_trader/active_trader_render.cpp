@@ -9,6 +9,7 @@
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
 #include <kovex/core/market/quote.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/checkbox.h>
@@ -207,8 +208,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .border_b(design_px(1))
             .border_color(theme_color(&ThemePalette::border, app))
             .child(std::move(left));
-        if (search)
-            title.child(gui::AnyView(*search));
+        if (search) {
+            auto field = gui::div();
+            field.relative()
+                .child(gui::AnyView(*search))
+                .child(position_log_probe("kovex::features::active_trader", "active trader search"));
+            title.child(std::move(field));
+        }
         root.child(std::move(title));
     }
 

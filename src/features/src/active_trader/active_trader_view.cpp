@@ -4,6 +4,7 @@
 #include <kovex/features/active_trader/active_trader_view.h>
 
 #include <kovex/core/format.h>
+#include <kovex/core/log.h>
 #include <kovex/core/market/quote.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
@@ -234,6 +235,7 @@ void anchor_ladder(ActiveTraderView& view, gui::App& app)
     if (auto const top = reanchored_top(view.ladder_top, view.following, *last)) {
         view.ladder_top = *top;
         view.scrolled_to_last.reset();
+        core::logger("kovex::features::active_trader")->debug("active trader anchored {} at {}", view.symbol, *top);
     }
     if (view.following && view.scrolled_to_last != last) {
         view.scrolled_to_last = *last;
