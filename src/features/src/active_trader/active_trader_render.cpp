@@ -14,6 +14,7 @@
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/checkbox.h>
 #include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/value_colors.h>
@@ -224,7 +225,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     {
         auto collapse = kit::button_size(kit::new_button("at-collapse"), kit::ControlSize::Sm);
         collapse.variant = kit::ButtonVariant::Ghost;
-        collapse.label = std::make_shared<std::string const>(collapsed ? "\u25b8" : "\u25be");
+        collapse.icon = kit::new_button_icon(collapsed ? kit::IconName::ChevronRight : kit::IconName::ChevronDown);
         collapse.tooltip = std::make_shared<std::string const>(
             collapsed ? "Show quantity and duration" : "Hide quantity and duration");
         collapse = kit::on_click(std::move(collapse), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
