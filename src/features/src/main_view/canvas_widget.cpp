@@ -148,65 +148,57 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
         news->update(app, [&](news::NewsView& view, gui::Context<news::NewsView>& cx) {
             news::news_symbol_search_results(view, query, results, cx);
         });
-    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget);
-        tape && tape->read(app).search)
-        tape->read(app).search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
+    std::optional<gui::Entity<WidgetSearch>> own;
+    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        own = tape->read(app).search;
+    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        own = chain->read(app).symbol_search;
+    else if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
+        own = ladder->read(app).search;
+    else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
+        own = book->read(app).search;
+    else if (auto const* pending = std::get_if<PendingWidget>(&widget); pending && pending->search)
+        own = pending->search->search;
+    if (own)
+        own->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
             set_widget_search_results(search, query, results, cx);
         });
-    if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget);
-        chain && chain->read(app).symbol_search)
-        chain->read(app).symbol_search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
-            std::optional<gui::Entity<WidgetSearch>> own;
-            if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
-                own = ladder->read(app).search;
-            else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
-                own = book->read(app).search;
-            if (own)
-                own->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
-                    set_widget_search_results(search, query, results, cx);
-                });
-            if (auto const* pending = std::get_if<PendingWidget>(&widget);
-                pending && pending->search && pending->search->search)
-                pending->search->search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
-                    set_widget_search_results(search, query, results, cx);
-                });
 }
 
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app)
 {
-            if (auto const* history = std::get_if<gui::Entity<order_history::OrderHistoryView>>(&widget))
-                history->update(
-                    app, [&](auto& view, auto& cx) { order_history::set_order_history_focus(view, locked, cx); });
-            else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
-                tape->update(
-                    app, [&](auto& view, auto& cx) { time_and_sales::set_time_sales_keyboard_lock(view, locked, cx); });
-            else if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
-                ladder->update(
-                    app, [&](auto& view, auto& cx) { active_trader::set_ladder_keyboard_lock(view, locked, cx); });
-            else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
-                book->update(app, [&](auto& view, auto& cx) { level2::set_level2_keyboard_lock(view, locked, cx); });
+    if (auto const* history = std::get_if<gui::Entity<order_history::OrderHistoryView>>(&widget))
+        history->update(app, [&](auto& view, auto& cx) { order_history::set_order_history_focus(view, locked, cx); });
+    else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        tape->update(
+            app, [&](auto& view, auto& cx) { time_and_sales::set_time_sales_keyboard_lock(view, locked, cx); });
+    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        chain->update(app, [&](auto& view, auto& cx) { option_chain::set_chain_focus(view, locked, cx); });
+    else if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
+        ladder->update(app, [&](auto& view, auto& cx) { active_trader::set_ladder_keyboard_lock(view, locked, cx); });
+    else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
+        book->update(app, [&](auto& view, auto& cx) { level2::set_level2_keyboard_lock(view, locked, cx); });
 }
 
 // Only the positions table sizes its columns in pixels of its own; the other views follow the
 // window's rem size.
 void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app)
 {
-            if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
-                positions->update(
-                    app, [zoom](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
-                        positions::set_positions_zoom(view, zoom, cx);
-                    });
+    if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
+        positions->update(app, [zoom](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
+            positions::set_positions_zoom(view, zoom, cx);
+        });
 }
 
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)
 {
-            if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
-                return news->read(app).focus_handle;
-            if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
-                return positions->read(app).focus_handle;
-            if (auto const* list = std::get_if<gui::Entity<watchlist::WatchlistView>>(&widget))
-                return list->read(app).focus_handle;
-            return std::nullopt;
+    if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget))
+        return news->read(app).focus_handle;
+    if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
+        return positions->read(app).focus_handle;
+    if (auto const* list = std::get_if<gui::Entity<watchlist::WatchlistView>>(&widget))
+        return list->read(app).focus_handle;
+    return std::nullopt;
 }
 
 bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view action, gui::Window& window, gui::App& app)
@@ -214,50 +206,48 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
     return std::visit(
         Overloaded {
             [&](gui::Entity<AccountDetailsView> const& view) {
-                    return view.update(app, [&](AccountDetailsView& v, gui::Context<AccountDetailsView>& cx) {
-                        return handle_account_details_shortcut(v, action, cx);
-                    });
+                return view.update(app, [&](AccountDetailsView& v, gui::Context<AccountDetailsView>& cx) {
+                    return handle_account_details_shortcut(v, action, cx);
+                });
             },
             [&](gui::Entity<news::NewsView> const& view) {
-                    return view.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& cx) {
-                        return news::handle_news_shortcut(v, action, window, cx);
-                    });
+                return view.update(app, [&](news::NewsView& v, gui::Context<news::NewsView>& cx) {
+                    return news::handle_news_shortcut(v, action, window, cx);
+                });
             },
             [&](gui::Entity<positions::PositionsView> const& view) {
-                    return view.update(
-                        app, [&](positions::PositionsView& v, gui::Context<positions::PositionsView>& cx) {
-                            return positions::positions_shortcut_action(v, action, cx);
-                        });
+                return view.update(app, [&](positions::PositionsView& v, gui::Context<positions::PositionsView>& cx) {
+                    return positions::positions_shortcut_action(v, action, cx);
+                });
             },
             [&](gui::Entity<watchlist::WatchlistView> const& view) {
-                    return view.update(
-                        app, [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& cx) {
-                            return watchlist::run_watchlist_shortcut(v, action, window, cx);
-                        });
+                return view.update(app, [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& cx) {
+                    return watchlist::run_watchlist_shortcut(v, action, window, cx);
+                });
             },
             [&](gui::Entity<order_history::OrderHistoryView> const& view) {
-                    return view.update(app, [&](auto& v, auto& cx) {
-                        return order_history::run_order_history_shortcut(v, action, window, cx);
-                    });
+                return view.update(app, [&](auto& v, auto& cx) {
+                    return order_history::run_order_history_shortcut(v, action, window, cx);
+                });
             },
             [&](gui::Entity<time_and_sales::TimeSalesView> const& view) {
-                    return view.update(app, [&](auto& v, auto& cx) {
-                        return time_and_sales::run_time_sales_shortcut(v, action, window, cx);
-                    });
+                return view.update(app,
+                    [&](auto& v, auto& cx) { return time_and_sales::run_time_sales_shortcut(v, action, window, cx); });
             },
             [&](gui::Entity<option_chain::OptionChainView> const& view) {
-                    return view.update(app,
-                        [&](auto& v, auto& cx) { return option_chain::handle_chain_action(v, action, window, cx); });
-                    [&](gui::Entity<active_trader::ActiveTraderView> const& view) {
-                        return view.update(app,
-                            [&](auto& v, auto& cx) { return active_trader::handle_ladder_shortcut(v, action, cx); });
-                    },
-                        [&](gui::Entity<level2::Level2View> const& view) {
-                            return view.update(app,
-                                [&](auto& v, auto& cx) { return level2::run_level2_shortcut(v, action, window, cx); });
-                        },
-                        [](PendingWidget const&) { return false; },
-                        [](gui::Entity<native_chart::NativeChartView> const&) { return false; },
+                return view.update(
+                    app, [&](auto& v, auto& cx) { return option_chain::handle_chain_action(v, action, window, cx); });
+            },
+            [&](gui::Entity<active_trader::ActiveTraderView> const& view) {
+                return view.update(
+                    app, [&](auto& v, auto& cx) { return active_trader::handle_ladder_shortcut(v, action, cx); });
+            },
+            [&](gui::Entity<level2::Level2View> const& view) {
+                return view.update(
+                    app, [&](auto& v, auto& cx) { return level2::run_level2_shortcut(v, action, window, cx); });
+            },
+            [](PendingWidget const&) { return false; },
+            [](gui::Entity<native_chart::NativeChartView> const&) { return false; },
         },
         widget);
 }
