@@ -8,6 +8,12 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_entry/entry_sending.cpp
     src/order_entry/entry_keys.cpp
     src/order_entry/entry_review.cpp
+    src/order_entry/entry_grid_layout.cpp
+    src/order_entry/entry_menu_items.cpp
+    src/order_entry/entry_cell_editors.cpp
+    src/order_entry/entry_menu_render.cpp
+    src/order_entry/entry_grid_render.cpp
+    src/order_entry/entry_render.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_plan_test.cpp
@@ -15,9 +21,12 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_view_test.cpp
     tests/order_entry/entry_sending_test.cpp
     tests/order_entry/entry_review_test.cpp
+    tests/order_entry/entry_grid_test.cpp
+    tests/order_entry/entry_widget_test.cpp
 )
 # The review screen's tests load the interface's faces through the kit's test harness.
-kovex_features_view_tests(SNAPSHOTS tests/order_entry SOURCES tests/order_entry/entry_sending_test.cpp)
+kovex_features_view_tests(SNAPSHOTS tests/order_entry SOURCES tests/order_entry/entry_sending_test.cpp
+    tests/order_entry/entry_widget_test.cpp)
 # The sandbox test runs the application state against the sandbox back end.
 set(KOVEX_ORDER_ENTRY_SANDBOX_TESTS tests/order_entry/entry_sandbox_test.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})

@@ -78,21 +78,6 @@ void request_review(OrderEntryView& view, SendPlan plan, bool changed, gui::Cont
     cx.notify();
 }
 
-bool previews_clear(stage::Review const& review)
-{
-    if (review.plan.staged.linked_group)
-        return true;
-    for (auto const& [row_id, draft] : previewed_orders(review.plan)) {
-        auto const entry = std::find_if(review.entries.begin(), review.entries.end(),
-            [&](PreviewEntry const& candidate) { return candidate.row_id == row_id; });
-        if (entry == review.entries.end())
-            return false;
-        auto const* costs = std::get_if<core::PreviewCosts>(&entry->outcome);
-        if (!costs || !costs->errors.empty())
-            return false;
-    }
-    return true;
-}
 
 std::optional<core::EntryRow> row_copy(OrderEntryView const& view, RowId id)
 {
@@ -298,6 +283,22 @@ void handle_preview_answer(OrderEntryView& view, net::NetEvent const& event, gui
 
 } // namespace
 
+bool review_send_allowed(stage::Review const& review)
+{
+    if (review.plan.staged.linked_group)
+        return true;
+    for (auto const& [row_id, draft] : previewed_orders(review.plan)) {
+        auto const entry = std::find_if(review.entries.begin(), review.entries.end(),
+            [&](PreviewEntry const& candidate) { return candidate.row_id == row_id; });
+        if (entry == review.entries.end())
+            return false;
+        auto const* costs = std::get_if<core::PreviewCosts>(&entry->outcome);
+        if (!costs || !costs->errors.empty())
+            return false;
+    }
+    return true;
+}
+
 bool quick_send_allowed(OrderEntryView const& view, gui::App& app)
 {
     if (!rows_editable(view.stage) || view.grouping != core::Grouping::Single || view.rows.size() != 1
@@ -394,7 +395,7 @@ void confirm_entry_send(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
     auto* review = std::get_if<stage::Review>(&view.stage);
     if (!review || cx.app().clock().now() - review->opened_at < review_confirm_delay)
         return;
-    if (!previews_clear(*review))
+    if (!review_send_allowed(*review))
         return;
     auto reviewed = std::move(review->plan);
     if (positions_gate(view, cx))

@@ -46,6 +46,7 @@ public:
     EntryStores stores;
     gui::Entity<OrderEntryView> view;
     bool draw_review { false };
+    bool draw_widget { false }; // the whole widget as the terminal shows it
     bool view_made { false };
 
     explicit EntryHarness(std::function<void(core::OrderDefaults&)> adjust_defaults = {},
@@ -82,6 +83,8 @@ public:
 
     gui::AnyElement frame()
     {
+        if (draw_widget && view_made)
+            return gui::AnyElement(gui::div().size_full().child(gui::AnyView(view)));
         if (!draw_review || !view_made)
             return gui::AnyElement(gui::div().size_full());
         return view.update(app(),
@@ -89,6 +92,12 @@ public:
     }
 
     gui::App& app() { return t.app(); }
+    // Draws a frame of the window now.
+    void frame_now()
+    {
+        window->refresh();
+        t.run_until_parked();
+    }
     OrderEntryView const& read() { return view.read(app()); }
 
     // Runs `fn` inside an update of the view, then parks.

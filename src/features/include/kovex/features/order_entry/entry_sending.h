@@ -36,6 +36,10 @@ void refresh_quick_send(OrderEntryView& view, gui::App& app);
 // True (and the stage a Notice) when the send must wait for the positions.
 bool positions_gate(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
 
+// A review can be sent: a linked group (not previewed), or every previewed order answered
+// without a failure or a blocking message.
+bool review_send_allowed(stage::Review const& review);
+
 void send_entry_orders(OrderEntryView& view, SendPlan plan, gui::Context<OrderEntryView>& cx);
 
 // An order answer routed to the view: acted on only for the ids it waits for.

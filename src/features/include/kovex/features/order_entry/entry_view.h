@@ -16,6 +16,8 @@
 #include <kovex/core/orders/order_defaults.h>
 #include <kovex/core/orders/order_reply.h>
 
+#include <kovex/kit/prim/input/input_state.h>
+
 #include <gui/app.h>
 #include <gui/executor.h>
 #include <gui/window.h>
@@ -105,6 +107,27 @@ struct EntryServices {
 
 using CellKey = std::pair<RowId, core::EntryCell>;
 
+// The key of the multi-leg order's net price editor: row id 0 never names a row.
+inline constexpr CellKey net_price_editor_key { 0, core::EntryCell::OrderPrice };
+
+// A text editor of one cell and the view's hold on its events.
+struct CellEditor {
+    gui::Entity<kit::InputState> input;
+    gui::Subscription events;
+};
+
+// The problems the grid shows, kept from one build of the send plan until the rows, the send
+// mode, the multi-leg settings, the option data or a quote of the rows change.
+struct ProblemsCache {
+    std::vector<core::EntryRow> rows;
+    core::Grouping grouping { core::Grouping::Single };
+    core::MultiLegOrder leg_order {};
+    std::vector<std::optional<std::uint64_t>> quote_stamps;
+    std::uint64_t option_data_revision { 0 };
+    std::vector<RowProblem> problems;
+    std::uint64_t builds { 0 }; // how many times the plan was built for the grid
+};
+
 struct OrderEntryView {
     app::NetworkPort net;
     app::MarketDataSubscription subscription;
@@ -146,6 +169,17 @@ struct OrderEntryView {
     bool search_open { false };
 
     std::vector<gui::Subscription> store_subscriptions {};
+
+    // The cells' text editors: quantity, symbol, price and aux price of every row, and the
+    // multi-leg order's net price under `net_price_editor_key`.
+    std::map<CellKey, CellEditor> cell_editors {};
+    bool editor_sync_scheduled { false };
+    std::optional<std::size_t> picker_highlight {}; // the item an opening picker marks
+    std::uint64_t option_data_revision { 0 }; // counts the option answers taken
+    std::optional<ProblemsCache> problems_cache {};
+    gui::FocusHandle focus_handle {};
+
+    gui::AnyElement render(gui::Window& window, gui::Context<OrderEntryView>& cx);
 };
 
 // The view of the panel `services.panel_key`, with the rows its stash entry holds.

@@ -1,0 +1,267 @@
+// The order entry widget drawn: the toolbar with the send mode, the fit warning and the add
+// button; the grid (covered while a request is out) or the review; the footer with the key
+// hints and the main button. Editor upkeep and focus moves are scheduled after the frame.
+#include <kovex/features/order_entry/entry_render.h>
+
+#include <kovex/features/order_entry/entry_cell_editors.h>
+#include <kovex/features/order_entry/entry_editing.h>
+#include <kovex/features/order_entry/entry_grid_layout.h>
+#include <kovex/features/order_entry/entry_keys.h>
+#include <kovex/features/order_entry/entry_review.h>
+#include <kovex/features/order_entry/entry_row_ops.h>
+#include <kovex/features/order_entry/entry_sending.h>
+#include <kovex/features/order_entry/entry_texts.h>
+
+#include <kovex/app/perf/perf_names.h>
+#include <kovex/app/perf/perf_scope.h>
+#include <kovex/app/shortcuts/shortcut_catalog.h>
+#include <kovex/core/order_entry/order_entry_send.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/prim/tooltip.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+namespace kovex::features::order_entry {
+
+namespace {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
+{
+    auto const trigger = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
+    kit::wire_tooltip_trigger(element, trigger, app);
+    return element;
+}
+
+std::string with_key(std::string_view title, std::string_view action)
+{
+    std::string text(title);
+    if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, action);
+        entry && !entry->default_key.empty())
+        text += "  " + std::string(entry->default_key);
+    return text;
+}
+
+template<typename F>
+gui::ClickListener on_entry_click(gui::WeakEntity<OrderEntryView> self, F fn)
+{
+    return [self = std::move(self), fn = std::move(fn)](gui::ClickEvent const& event, gui::Window& w, gui::App& app) {
+        self.update(app, [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { fn(v, event, w, cx); });
+    };
+}
+
+gui::AnyElement key_hint(std::string key, std::string caption, gui::App& app)
+{
+    return gui::AnyElement(kit::row_box().gap(design_px(4)).child(kit::muted_chip(std::move(key), app)).child(
+        gui::div().text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_muted, app)).child(std::move(caption))));
+}
+
+std::vector<std::pair<std::string, std::string>> key_hints(OrderEntryView const& view)
+{
+    if (view.rows.empty())
+        return {};
+    if (rows_editable(view.stage))
+        return { { "Ctrl \u21b5", "Review" }, { "Tab", "Next cell" } };
+    if (std::holds_alternative<stage::Previewing>(view.stage))
+        return { { "Esc", "Cancel" } };
+    if (std::holds_alternative<stage::Review>(view.stage))
+        return { { "\u21b5", "Send" }, { "Esc", "Back" } };
+    return {};
+}
+
+gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
+{
+    auto& app = cx.app();
+    auto bar = kit::row_box();
+    bar.id("oe-toolbar")
+        .w_full()
+        .flex_none()
+        .h(design_px(28))
+        .p_x(design_px(8))
+        .gap(design_px(8))
+        .border_b(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app));
+    bar.child(gui::div().text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string("Send")));
+    bar.child(entry_menu_cell(view, std::nullopt, EntryMenuKind::SendMode,
+        std::string(core::grouping_name(view.grouping)), false, false, window, cx));
+    if (auto const problem = core::grouping_problems(view.grouping, view.rows)) {
+        auto fit = gui::div();
+        fit.id("oe-fit")
+            .min_w(design_px(0))
+            .overflow_hidden()
+            .whitespace_nowrap()
+            .text_ellipsis()
+            .text_size(design_px(11))
+            .text_color(theme_color(&ThemePalette::warning, app))
+            .child(*problem);
+        bar.child(with_tooltip(std::move(fit), gui::ElementId("oe-fit-tip"), *problem, window, app));
+    }
+    bar.child(gui::div().flex_1());
+    bool const room = view.rows.size() < max_entry_rows;
+    auto add = kit::button_size(kit::new_button("oe-add"), kit::ControlSize::Xs)
+                   .with_label("+ Add order")
+                   .with_disabled(!rows_editable(view.stage) || !room)
+                   .with_on_click(on_entry_click(cx.weak_entity(),
+                       [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&, gui::Context<OrderEntryView>& vcx) {
+                           try_add_entry_row(v, vcx);
+                       }));
+    auto tip = gui::div();
+    tip.id("oe-add-tip").child(std::move(add).into_element(window, app));
+    bar.child(with_tooltip(std::move(tip), gui::ElementId("oe-add-tip-text"),
+        room ? with_key("Add order", "add_order")
+             : "At most " + std::to_string(max_entry_rows) + " orders can be staged",
+        window, app));
+    return gui::AnyElement(std::move(bar));
+}
+
+void press_main_button(OrderEntryView& view, gui::ClickEvent const& event, gui::Window& window,
+    gui::Context<OrderEntryView>& cx)
+{
+    if (!event.keyboard && event.down.button != gui::MouseButton::Left)
+        return;
+    if (std::holds_alternative<stage::Review>(view.stage)) {
+        confirm_entry_send(view, cx);
+        return;
+    }
+    if (!rows_editable(view.stage))
+        return;
+    commit_focused_editor(view, cx);
+    std::optional<ActivatingClick> click;
+    if (!event.keyboard)
+        click = ActivatingClick { window.id(), event.down.position };
+    press_entry_send(view, click, cx);
+}
+
+gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
+{
+    auto& app = cx.app();
+    auto bar = kit::row_box();
+    bar.id("oe-footer")
+        .w_full()
+        .flex_none()
+        .h(design_px(36))
+        .p_x(design_px(6))
+        .gap(design_px(8))
+        .border_t(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app));
+    auto self = cx.weak_entity();
+    if (!view.rows.empty())
+        bar.child(kit::button_size(kit::new_button("oe-delete"), kit::ControlSize::Xs)
+                      .with_label("Delete")
+                      .with_disabled(!rows_editable(view.stage))
+                      .with_on_click(on_entry_click(self,
+                          [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&, gui::Context<OrderEntryView>& vcx) {
+                              clear_entry_rows(v, vcx);
+                          }))
+                      .into_element(window, app));
+    auto hints = kit::row_box();
+    hints.id("oe-hints").min_w(design_px(0)).overflow_hidden().gap(design_px(12));
+    for (auto& [key, caption] : key_hints(view))
+        hints.child(key_hint(std::move(key), std::move(caption), app));
+    bar.child(std::move(hints));
+    bar.child(gui::div().flex_1());
+    auto const face = entry_main_button(view);
+    auto button = kit::button_size(kit::new_button("oe-cta"), kit::ControlSize::Sm)
+                      .with_variant(kit::ButtonVariant::Primary)
+                      .with_label(face.label)
+                      .with_disabled(!face.enabled);
+    if (face.enabled)
+        button = std::move(button).with_on_click(on_entry_click(self, press_main_button));
+    bar.child(std::move(button).into_element(window, app));
+    return gui::AnyElement(std::move(bar));
+}
+
+void before_frame(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
+{
+    if (!view.editor_sync_scheduled && editors_out_of_step(view, window, cx.app())) {
+        view.editor_sync_scheduled = true;
+        cx.defer_in(window, [](OrderEntryView& v, gui::Window& w, gui::Context<OrderEntryView>& vcx) {
+            v.editor_sync_scheduled = false;
+            sync_row_editors(v, w, vcx);
+            vcx.notify();
+        });
+    }
+    if (view.focus_on_render) {
+        view.focus_on_render = false;
+        if (!view.focus_handle.is_focused(window))
+            cx.defer_in(window, [](OrderEntryView& v, gui::Window& w, gui::Context<OrderEntryView>&) {
+                v.focus_handle.focus(w);
+                v.view_focused = true;
+            });
+    }
+    refresh_quick_send(view, cx.app());
+}
+
+} // namespace
+
+gui::AnyElement render_order_entry(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
+{
+    auto& app = cx.app();
+    auto scope = app::perf_scope_start(app::perf_name::order_entry, app.clock());
+    before_frame(view, window, cx);
+    bool const review = std::holds_alternative<stage::Review>(view.stage);
+    auto self = cx.weak_entity();
+
+    auto root = kit::column_box();
+    root.id("oe")
+        .key_context(entry_key_context)
+        .track_focus(view.focus_handle)
+        .relative()
+        .size_full()
+        .min_h(design_px(0))
+        .bg(theme_color(&ThemePalette::surface, app))
+        .text_color(theme_color(&ThemePalette::text, app))
+        .on_key_down([self](gui::KeyDownEvent const& event, gui::Window& w, gui::App& a) {
+            self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
+                if (handle_entry_key_down(v, event, vcx))
+                    w.stop_propagation();
+            });
+        })
+        .on_action<actions::FocusNextCell>([self](actions::FocusNextCell const&, gui::Window&, gui::App& a) {
+            self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { focus_adjacent_cell(v, false, vcx); });
+        })
+        .on_action<actions::FocusPrevCell>([self](actions::FocusPrevCell const&, gui::Window&, gui::App& a) {
+            self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { focus_adjacent_cell(v, true, vcx); });
+        })
+        .on_action<actions::OpenReview>([self](actions::OpenReview const&, gui::Window&, gui::App& a) {
+            self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
+                commit_focused_editor(v, vcx);
+                open_entry_review(v, vcx);
+            });
+        });
+    if (!review)
+        root.child(toolbar(view, window, cx));
+    auto body = kit::filling(gui::div());
+    body.relative().w_full().min_h(design_px(0));
+    if (review) {
+        body.child(render_entry_review(view, window, cx));
+    } else {
+        body.child(render_entry_grid(view, window, cx));
+        if (grid_locked(view.stage))
+            body.child(gui::div()
+                           .id("oe-lock")
+                           .absolute()
+                           .top(design_px(0))
+                           .bottom(design_px(0))
+                           .left(design_px(0))
+                           .right(design_px(0))
+                           .occlude());
+    }
+    root.child(std::move(body));
+    root.child(footer(view, window, cx));
+    return gui::AnyElement(std::move(root));
+}
+
+gui::AnyElement OrderEntryView::render(gui::Window& window, gui::Context<OrderEntryView>& cx)
+{
+    return render_order_entry(*this, window, cx);
+}
+
+} // namespace kovex::features::order_entry

@@ -1,0 +1,140 @@
+// The order entry widget drawn in a headless window: the empty grid's draft row, the lock over
+// the grid while previews are out, the problems worked out once per change rather than per
+// frame, typing into a cell, and a menu opened and picked from.
+#include "entry_harness.h"
+#include "entry_rows.h"
+
+#include "../shared/drawn_text.h"
+#include "kit_harness.h"
+
+#include <kovex/features/order_entry/entry_cell_editors.h>
+#include <kovex/features/order_entry/entry_render.h>
+#include <kovex/features/order_entry/entry_row_ops.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features::order_entry {
+namespace {
+
+using core::Grouping;
+using testing::EntryHarness;
+
+struct DrawnEntry : EntryHarness {
+    DrawnEntry()
+    {
+        kit::testing::load_fonts_and_icons(t);
+        draw_widget = true;
+        frame_now();
+    }
+
+    bool shows(gui::ElementId const& id) { return t.element(*window, id) != nullptr; }
+    bool drew(std::string_view text) { return features::testing::drew_text(*window, app(), text); }
+
+    void stage(std::vector<core::EntryRow> rows, Grouping grouping)
+    {
+        act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            v.rows = std::move(rows);
+            v.grouping = grouping;
+            v.send_mode_chosen = true;
+            cx.notify();
+        });
+        frame_now();
+    }
+};
+
+TEST(EntryWidget, AnEmptyGridShowsTheDraftRow)
+{
+    DrawnEntry h;
+    EXPECT_TRUE(h.shows("oe"));
+    EXPECT_TRUE(h.shows("oe-draft"));
+    EXPECT_FALSE(h.shows("oe-delete"));
+    EXPECT_TRUE(h.drew("Confirm and Send"));
+    EXPECT_TRUE(h.drew("Symbol"));
+    h.t.click(*h.window, gui::ElementId("oe-draft"));
+    h.frame_now();
+    EXPECT_EQ(h.read().rows.size(), 1u);
+    EXPECT_TRUE(h.shows(gui::ElementId("oe-row", h.read().rows.front().id)));
+    EXPECT_TRUE(h.shows("oe-delete"));
+}
+
+TEST(EntryWidget, PreviewsLockTheGrid)
+{
+    DrawnEntry h;
+    h.stage({ testing::stock_row(1, "AAA"), testing::stock_row(2, "BBB") }, Grouping::BlastAll);
+    EXPECT_FALSE(h.shows("oe-lock"));
+    SendPlan plan;
+    plan.staged.rows.resize(2);
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.stage = stage::Previewing { plan, {}, {}, false };
+        cx.notify();
+    });
+    h.frame_now();
+    EXPECT_TRUE(h.shows("oe-lock"));
+    EXPECT_TRUE(h.drew("Previewing 2 orders\u2026"));
+}
+
+TEST(EntryWidget, ProblemsAreWorkedOutOncePerChangeNotPerFrame)
+{
+    DrawnEntry h;
+    h.quote("AAA", 10, 10.2);
+    auto bad = testing::stock_row(1, "AAA", "100", "");
+    h.stage({ bad, testing::stock_row(2, "AAA") }, Grouping::BlastAll);
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.show_problems = true;
+        cx.notify();
+    });
+    for (int i = 0; i < 3; ++i)
+        h.frame_now();
+    ASSERT_TRUE(h.read().problems_cache);
+    EXPECT_EQ(h.read().problems_cache->builds, 1u);
+    EXPECT_FALSE(h.read().problems_cache->problems.empty());
+    EXPECT_TRUE(h.shows("oe-notes"));
+
+    h.quote("AAA", 10.1, 10.3);
+    h.frame_now();
+    h.frame_now();
+    EXPECT_EQ(h.read().problems_cache->builds, 2u);
+
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.rows.front().price.text = "10.00";
+        cx.notify();
+    });
+    h.frame_now();
+    EXPECT_EQ(h.read().problems_cache->builds, 3u);
+    EXPECT_TRUE(h.read().problems_cache->problems.empty());
+}
+
+TEST(EntryWidget, TypedQuantitiesReachTheRow)
+{
+    DrawnEntry h;
+    h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
+    h.frame_now();
+    auto const editor = entry_cell_editor(h.read(), 1, core::EntryCell::Quantity);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(*kit::input_text(editor->read(h.app())), "100");
+    kit::focus_input(editor->read(h.app()), *h.window);
+    h.t.run_until_parked();
+    h.t.press(*h.window, "end");
+    h.t.type(*h.window, "5");
+    h.frame_now();
+    EXPECT_EQ(h.read().rows.front().quantity, "1005");
+}
+
+TEST(EntryWidget, AMenuOpensUnderItsCellAndItsPickChangesTheRow)
+{
+    DrawnEntry h;
+    h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
+    h.t.click(*h.window, gui::ElementId("oe-m-order", 1));
+    h.frame_now();
+    EXPECT_TRUE(h.shows("oe-menu"));
+    h.t.click(*h.window, gui::ElementId("oe-mi", 1));
+    h.frame_now();
+    EXPECT_EQ(h.read().rows.front().order_type, core::EntryOrderType::Market);
+    EXPECT_FALSE(h.shows("oe-menu"));
+}
+
+} // namespace
+} // namespace kovex::features::order_entry
