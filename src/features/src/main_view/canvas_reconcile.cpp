@@ -1,4 +1,5 @@
 // The canvas windows' views and the market data of every widget in canvas mode.
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/canvas_reconcile.h>
 
 #include <kovex/core/option_symbol.h>
@@ -41,6 +42,13 @@ std::optional<std::string> canvas_starting_symbol(
 void reconcile_canvas_widgets(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
+    // An order entry whose window is gone, or now holds another kind, keeps its rows aside first.
+    for (auto const& [id, widget] : view.canvas_widgets) {
+        auto const kept = std::find_if(view.canvas.windows.begin(), view.canvas.windows.end(),
+            [id](core::CanvasWindow const& w) { return w.id == id; });
+        if (kept == view.canvas.windows.end() || kept->kind != core::PanelKind::OrderEntry)
+            stash_closed_order_entry(widget, widget_ref::Canvas { id }, app);
+    }
     for (auto const& canvas_window : view.canvas.windows) {
         auto const id = canvas_window.id;
         auto const held = view.canvas_widgets.find(id);

@@ -5,6 +5,7 @@
 #include <kovex/core/text.h>
 #include <kovex/features/account_details/account_details_shortcuts.h>
 #include <kovex/features/news/news_shortcuts.h>
+#include <kovex/features/order_entry/entry_keys.h>
 #include <kovex/features/positions/positions_actions.h>
 #include <kovex/features/positions/positions_shortcuts.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
@@ -60,6 +61,7 @@ core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
             [](gui::Entity<option_chain::OptionChainView> const&) { return core::PanelKind::OptionChain; },
             [](gui::Entity<active_trader::ActiveTraderView> const&) { return core::PanelKind::ActiveTrader; },
             [](gui::Entity<level2::Level2View> const&) { return core::PanelKind::Level2; },
+            [](gui::Entity<order_entry::OrderEntryView> const&) { return core::PanelKind::OrderEntry; },
             [](PendingWidget const& pending) { return pending.kind; },
             [](gui::Entity<native_chart::NativeChartView> const&) { return core::PanelKind::Chart; },
         },
@@ -95,6 +97,8 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
         return trimmed_symbol(ladder->read(app).symbol);
     if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
         return trimmed_symbol(book->read(app).symbol);
+    if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
+        return trimmed_symbol(entry->read(app).widget_symbol);
     auto const* news = std::get_if<gui::Entity<news::NewsView>>(&widget);
     if (!news)
         return std::nullopt;
@@ -139,6 +143,10 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
         ladder->update(app, [&](auto& view, auto& cx) { active_trader::set_active_trader_symbol(view, symbol, cx); });
     else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
         book->update(app, [&](auto& view, auto& cx) { level2::set_level2_symbol(view, symbol, cx); });
+    else if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
+        entry->update(app, [&](order_entry::OrderEntryView& view, gui::Context<order_entry::OrderEntryView>& cx) {
+            order_entry::set_entry_symbol(view, symbol, cx);
+        });
 }
 
 void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
@@ -178,6 +186,8 @@ void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App&
         ladder->update(app, [&](auto& view, auto& cx) { active_trader::set_ladder_keyboard_lock(view, locked, cx); });
     else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
         book->update(app, [&](auto& view, auto& cx) { level2::set_level2_keyboard_lock(view, locked, cx); });
+    else if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
+        entry->update(app, [&](auto& view, auto& cx) { order_entry::set_entry_widget_active(view, locked, cx); });
 }
 
 // Only the positions table sizes its columns in pixels of its own; the other views follow the
@@ -198,6 +208,8 @@ std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& w
         return positions->read(app).focus_handle;
     if (auto const* list = std::get_if<gui::Entity<watchlist::WatchlistView>>(&widget))
         return list->read(app).focus_handle;
+    if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
+        return entry->read(app).focus_handle;
     return std::nullopt;
 }
 
@@ -245,6 +257,12 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
             [&](gui::Entity<level2::Level2View> const& view) {
                 return view.update(
                     app, [&](auto& v, auto& cx) { return level2::run_level2_shortcut(v, action, window, cx); });
+            },
+            [&](gui::Entity<order_entry::OrderEntryView> const& view) {
+                return view.update(
+                    app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+                        return order_entry::run_entry_shortcut(v, action, cx);
+                    });
             },
             [](PendingWidget const&) { return false; },
             [](gui::Entity<native_chart::NativeChartView> const&) { return false; },

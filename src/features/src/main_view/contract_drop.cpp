@@ -1,4 +1,5 @@
 // The tint and the drop of an option contract on a workspace widget.
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/contract_drop.h>
 
 #include <kovex/core/option_symbol.h>
@@ -103,10 +104,12 @@ void drop_symbol_on_widget(
                 push_warning_in_window(window, *message, app);
         }
         break;
-    default:
-        // The order entry adds the contract through its view, which the workspace does not hold
-        // yet: its stand-in ignores the drop.
+    case core::PanelKind::OrderEntry:
+        if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&*widget))
+            if (auto const refusal = drop_contract_on_entry(*entry, *drag.symbol, app))
+                push_warning_in_window(window, *refusal, app);
         break;
+    default: break;
     }
     cx.notify();
 }

@@ -3,6 +3,7 @@
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/widget_factory.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@ void reconcile_dock_widgets(MainView& view, gui::Window& window, gui::Context<Ma
             wanted.push_back(tab);
     auto const is_wanted
         = [&](core::TabId tab) { return std::find(wanted.begin(), wanted.end(), tab) != wanted.end(); };
+    for (auto const& [tab, widget] : view.dock_instances)
+        if (!is_wanted(tab))
+            stash_closed_order_entry(widget, widget_ref::Dock { tab }, cx.app());
     std::erase_if(view.dock_instances, [&](auto const& entry) { return !is_wanted(entry.first); });
     std::erase_if(view.dock_instance_observers, [&](auto const& entry) { return !is_wanted(entry.first); });
     std::erase_if(view.dock_instance_subscribers, [&](auto const& entry) { return !is_wanted(entry.first); });

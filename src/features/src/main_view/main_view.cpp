@@ -6,6 +6,7 @@
 #include <kovex/features/ai_chat/chat_panel_port.h>
 #include <kovex/features/main_view/main_view_events.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/ticket_host.h>
@@ -104,6 +105,9 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
             view.primaries.emplace(kind, new_active_trader_widget(view, std::move(subscriber), window, app));
         else if (kind == PanelKind::Level2)
             view.primaries.emplace(kind, new_level2_widget(view, std::move(subscriber), window, app));
+        else if (kind == PanelKind::OrderEntry)
+            view.primaries.emplace(
+                kind, new_order_entry_widget(view, std::move(subscriber), widget_ref::Primary { kind }, window, app));
         else
             view.primaries.emplace(kind, new_pending_widget(kind, app));
     }

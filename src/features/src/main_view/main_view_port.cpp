@@ -2,6 +2,8 @@
 #include <kovex/features/main_view/main_view_port.h>
 #include <kovex/features/main_view/widget_factory.h>
 
+#include <kovex/features/main_view/order_entry_routing.h>
+
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/canvas_chrome_actions.h>
@@ -89,7 +91,10 @@ void MainViewHolder::on_signed_out(gui::App& app)
 void MainViewHolder::route_order_result(gui::App& app, net::NetEvent const& answer)
 {
     m_view.update(
-        app, [&](MainView& view, gui::Context<MainView>& cx) { route_ticket_order_result(view, answer, cx); });
+        app, [&](MainView& view, gui::Context<MainView>& cx) {
+            route_entry_order_result(view, answer, cx.app());
+            route_ticket_order_result(view, answer, cx);
+        });
 }
 
 void MainViewHolder::apply_order_defaults(gui::App& app, std::uint8_t flags)

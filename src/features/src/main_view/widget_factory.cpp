@@ -4,6 +4,7 @@
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
@@ -241,6 +242,8 @@ CreatedWidget new_canvas_widget(
         auto book = new_level2_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_level2_symbol(book, ref, cx));
         created.widget = std::move(book);
+    } else if (kind == core::PanelKind::OrderEntry) {
+        created.widget = new_order_entry_widget(view, created.subscriber, ref, window, app);
     }
     return created;
 }

@@ -12,6 +12,7 @@
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/news/news_view.h>
 #include <kovex/features/option_chain/option_chain_view.h>
+#include <kovex/features/order_entry/entry_view.h>
 #include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/shared/widget_search.h>
@@ -62,11 +63,12 @@ struct PendingWidget {
 // symbol search of their own (the news widget's is the news view's).
 bool kind_has_widget_search(core::PanelKind kind);
 
-using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
-    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
-    gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>,
-    gui::Entity<option_chain::OptionChainView>, gui::Entity<active_trader::ActiveTraderView>,
-    gui::Entity<level2::Level2View>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
+using CanvasWidget
+    = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>, gui::Entity<positions::PositionsView>,
+        gui::Entity<watchlist::WatchlistView>, gui::Entity<order_history::OrderHistoryView>,
+        gui::Entity<time_and_sales::TimeSalesView>, gui::Entity<option_chain::OptionChainView>,
+        gui::Entity<active_trader::ActiveTraderView>, gui::Entity<level2::Level2View>,
+        gui::Entity<order_entry::OrderEntryView>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

@@ -150,6 +150,8 @@ struct MainView {
     std::map<std::uint64_t, CanvasWidget> canvas_widgets;
     std::map<std::uint64_t, app::MarketDataSubscription> canvas_widget_subscribers;
     std::map<core::TabId, CanvasWidget> dock_instances;
+    // The account the order entry views send for; none while signed out.
+    std::optional<std::string> active_account;
     std::map<core::TabId, std::vector<gui::Subscription>> dock_instance_observers;
     std::map<core::TabId, app::MarketDataSubscription> dock_instance_subscribers;
     // Widgets shown in pop-out windows; those whose window is being opened, with the token of

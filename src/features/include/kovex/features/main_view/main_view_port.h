@@ -52,6 +52,11 @@ public:
         gui::App& app, std::function<void(gui::App&, app::MainViewEvent const&)> handler) override;
     void route_order_result(gui::App& app, net::NetEvent const& answer) override;
     void route_chart_http_response(gui::App& app, net::event::ChartHttpResponse const& answer) override;
+    void route_option_expiries(gui::App& app, net::event::OptionExpiries const& answer) override;
+    void route_option_contracts(gui::App& app, net::event::OptionContracts const& answer) override;
+    void route_option_failure(gui::App& app, net::event::OptionRequestFailed const& failure) override;
+    void set_active_account(gui::App& app, std::optional<core::AccountSelection> const& account) override;
+    void refresh_order_entry_views(gui::App& app) override;
     void apply_order_defaults(gui::App& app, std::uint8_t flags) override;
     bool order_ticket_shown(gui::App& app) override;
     void show_order_ticket(gui::App& app) override;

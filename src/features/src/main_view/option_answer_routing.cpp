@@ -1,0 +1,89 @@
+// Option answers to the option chain and order entry views, one branch per widget kind.
+#include <kovex/features/main_view/option_answer_routing.h>
+
+#include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/order_entry/entry_option_answers.h>
+
+namespace kovex::features {
+
+namespace {
+
+// Each widget the main view holds, wherever it is shown.
+template<typename F>
+void for_each_widget(MainView const& view, F&& fn)
+{
+    for (auto const& [kind, widget] : view.primaries)
+        fn(widget);
+    for (auto const& [tab, widget] : view.dock_instances)
+        fn(widget);
+    for (auto const& [window, widget] : view.canvas_widgets)
+        fn(widget);
+}
+
+template<typename F>
+void for_each_order_entry(MainView const& view, gui::App& app, F&& fn)
+{
+    for_each_widget(view, [&](CanvasWidget const& widget) {
+        if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
+            entry->update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+                fn(v, ecx);
+            });
+    });
+}
+
+// The option chain's step: a chain view takes the answer here once it is one of the widget
+// cases; until then no widget holds a chain.
+template<typename Answer>
+void deliver_to_option_chain(CanvasWidget const& widget, Answer const&, gui::App&)
+{
+    if (canvas_widget_kind(widget) != core::PanelKind::OptionChain)
+        return;
+}
+
+} // namespace
+
+void route_option_expiries(MainView& view, net::event::OptionExpiries const& answer, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    for_each_widget(view, [&](CanvasWidget const& widget) { deliver_to_option_chain(widget, answer, app); });
+    for_each_order_entry(view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+        order_entry::receive_entry_option_expiries(v, answer, ecx);
+    });
+}
+
+void route_option_contracts(MainView& view, net::event::OptionContracts const& answer, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    for_each_widget(view, [&](CanvasWidget const& widget) { deliver_to_option_chain(widget, answer, app); });
+    for_each_order_entry(view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+        order_entry::receive_entry_option_contracts(v, answer, ecx);
+    });
+}
+
+void route_option_failure(MainView& view, net::event::OptionRequestFailed const& failure, gui::Context<MainView>& cx)
+{
+    for_each_order_entry(view, cx.app(),
+        [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+            order_entry::receive_entry_option_failure(v, failure, ecx);
+        });
+}
+
+void MainViewHolder::route_option_expiries(gui::App& app, net::event::OptionExpiries const& answer)
+{
+    main_view().update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { features::route_option_expiries(view, answer, cx); });
+}
+
+void MainViewHolder::route_option_contracts(gui::App& app, net::event::OptionContracts const& answer)
+{
+    main_view().update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { features::route_option_contracts(view, answer, cx); });
+}
+
+void MainViewHolder::route_option_failure(gui::App& app, net::event::OptionRequestFailed const& failure)
+{
+    main_view().update(
+        app, [&](MainView& view, gui::Context<MainView>& cx) { features::route_option_failure(view, failure, cx); });
+}
+
+} // namespace kovex::features
