@@ -1,6 +1,6 @@
 // The canvas windows' views and the market data of every widget in canvas mode.
-#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/canvas_reconcile.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/main_view/canvas_geometry.h>

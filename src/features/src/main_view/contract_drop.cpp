@@ -1,6 +1,6 @@
 // The tint and the drop of an option contract on a workspace widget.
-#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/contract_drop.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>

@@ -1,5 +1,6 @@
 // A dock tab's element and its click, close and drag.
 #include <kovex/features/main_view/dock_tab_strip.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/contract_drop.h>
@@ -136,6 +137,7 @@ gui::AnyElement render_dock_tab(
                     drop_symbol_on_widget(v, widget_ref_of_tab(tab), drag, w, vcx);
                 });
             })
+        .child(position_log_probe("kovex::features::main_view::dock", "dock tab " + texts.label))
         .child(bounds_recorder([bounds = view.bounds, key = std::pair(place.island, place.index)](
                                    gui::Bounds b) { bounds->tabs[key] = b; }))
         .child(texts.label);

@@ -90,11 +90,10 @@ void MainViewHolder::on_signed_out(gui::App& app)
 
 void MainViewHolder::route_order_result(gui::App& app, net::NetEvent const& answer)
 {
-    m_view.update(
-        app, [&](MainView& view, gui::Context<MainView>& cx) {
-            route_entry_order_result(view, answer, cx.app());
-            route_ticket_order_result(view, answer, cx);
-        });
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
+        route_entry_order_result(view, answer, cx.app());
+        route_ticket_order_result(view, answer, cx);
+    });
 }
 
 void MainViewHolder::apply_order_defaults(gui::App& app, std::uint8_t flags)

@@ -25,9 +25,8 @@ void for_each_order_entry(MainView const& view, gui::App& app, F&& fn)
 {
     for_each_widget(view, [&](CanvasWidget const& widget) {
         if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
-            entry->update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
-                fn(v, ecx);
-            });
+            entry->update(app,
+                [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) { fn(v, ecx); });
     });
 }
 
@@ -46,24 +45,26 @@ void route_option_expiries(MainView& view, net::event::OptionExpiries const& ans
 {
     auto& app = cx.app();
     for_each_widget(view, [&](CanvasWidget const& widget) { deliver_to_option_chain(widget, answer, app); });
-    for_each_order_entry(view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
-        order_entry::receive_entry_option_expiries(v, answer, ecx);
-    });
+    for_each_order_entry(
+        view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+            order_entry::receive_entry_option_expiries(v, answer, ecx);
+        });
 }
 
 void route_option_contracts(MainView& view, net::event::OptionContracts const& answer, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
     for_each_widget(view, [&](CanvasWidget const& widget) { deliver_to_option_chain(widget, answer, app); });
-    for_each_order_entry(view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
-        order_entry::receive_entry_option_contracts(v, answer, ecx);
-    });
+    for_each_order_entry(
+        view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+            order_entry::receive_entry_option_contracts(v, answer, ecx);
+        });
 }
 
 void route_option_failure(MainView& view, net::event::OptionRequestFailed const& failure, gui::Context<MainView>& cx)
 {
-    for_each_order_entry(view, cx.app(),
-        [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+    for_each_order_entry(
+        view, cx.app(), [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
             order_entry::receive_entry_option_failure(v, failure, ecx);
         });
 }

@@ -103,8 +103,7 @@ void stash_closed_order_entry(CanvasWidget const& widget, WidgetRef const& ref, 
 void MainViewHolder::set_active_account(gui::App& app, std::optional<core::AccountSelection> const& account)
 {
     main_view().update(app, [&](MainView& view, gui::Context<MainView>& cx) {
-        set_order_entries_account(
-            view, account ? std::optional<std::string>(account->id) : std::nullopt, cx.app());
+        set_order_entries_account(view, account ? std::optional<std::string>(account->id) : std::nullopt, cx.app());
     });
 }
 

@@ -41,7 +41,8 @@ std::string editor_text(gui::Entity<kit::InputState> const& input, gui::App& app
     return *kit::input_text(input.read(app));
 }
 
-CellEditor new_cell_editor(OrderEntryView const& view, CellKey key, gui::Window& window, gui::Context<OrderEntryView>& cx)
+CellEditor new_cell_editor(
+    OrderEntryView const& view, CellKey key, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto const cell = key.second;
     auto input = cx.app().new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
@@ -49,9 +50,8 @@ CellEditor new_cell_editor(OrderEntryView const& view, CellKey key, gui::Window&
         if (cell == EntryCell::Symbol)
             state = kit::with_input_placeholder(std::move(state), "Symbol");
         state.uppercase = cell == EntryCell::Symbol;
-        state.validator = [cell](std::string_view candidate, gui::App&) {
-            return entry_cell_text_allowed(cell, candidate);
-        };
+        state.validator
+            = [cell](std::string_view candidate, gui::App&) { return entry_cell_text_allowed(cell, candidate); };
         return state;
     });
     auto events = cx.subscribe_in(input, window,
@@ -103,8 +103,7 @@ std::optional<CellKey> editor_key_of(OrderEntryView const& view, CellKey cell)
 
 } // namespace
 
-std::optional<gui::Entity<kit::InputState>> entry_cell_editor(
-    OrderEntryView const& view, RowId row_id, EntryCell cell)
+std::optional<gui::Entity<kit::InputState>> entry_cell_editor(OrderEntryView const& view, RowId row_id, EntryCell cell)
 {
     auto const key = editor_key_of(view, CellKey { row_id, cell });
     if (!key)
@@ -137,9 +136,8 @@ void sync_row_editors(OrderEntryView& view, gui::Window& window, gui::Context<Or
 {
     auto& app = cx.app();
     auto const wanted = wanted_keys(view);
-    std::erase_if(view.cell_editors, [&](auto const& entry) {
-        return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end();
-    });
+    std::erase_if(view.cell_editors,
+        [&](auto const& entry) { return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end(); });
     for (auto const& key : wanted)
         if (!view.cell_editors.contains(key))
             view.cell_editors.emplace(key, new_cell_editor(view, key, window, cx));

@@ -4,8 +4,8 @@
 #include <kovex/features/order_entry/entry_sending.h>
 #include <kovex/features/order_entry/entry_texts.h>
 
-#include <kovex/core/order_entry/order_entry_send.h>
 #include <kovex/core/format.h>
+#include <kovex/core/order_entry/order_entry_send.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
@@ -64,7 +64,8 @@ MainButtonFace review_face(stage::Review const& review, Grouping grouping)
     else if (staged.rows.size() == 1 && grouping == Grouping::Single)
         label = "Send \u00b7 " + single_order_line(staged.rows.front().order);
     else if (linked_mode(grouping))
-        label = "Send " + order_count_text(staged.rows.size()) + " \u00b7 " + std::string(core::grouping_name(grouping));
+        label
+            = "Send " + order_count_text(staged.rows.size()) + " \u00b7 " + std::string(core::grouping_name(grouping));
     else
         label = "Send " + order_count_text(staged.rows.size());
     return { std::move(label), review_send_allowed(review) };

@@ -7,6 +7,7 @@
 #include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
@@ -37,6 +38,18 @@ using kit::theme_color;
 using kit::ThemePalette;
 
 constexpr float row_height = 24;
+// Where the cells tell the debug log their place, for the end-to-end tests.
+constexpr std::string_view probe_target = "kovex::features::order_entry::grid";
+
+std::string cell_probe_name(EntryCell cell)
+{
+    switch (cell) {
+    case EntryCell::Quantity: return "oe-qty";
+    case EntryCell::Symbol: return "oe-symbol";
+    case EntryCell::StopPrice: return "oe-aux";
+    default: return "oe-price";
+    }
+}
 
 // The dragged row, what a row drag carries.
 struct RowDragPreview {
@@ -93,7 +106,8 @@ gui::Hsla role(std::uint32_t ThemePalette::*color, gui::App& app)
 
 gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
 {
-    auto const trigger = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
+    auto const trigger
+        = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
     kit::wire_tooltip_trigger(element, trigger, app);
     return element;
 }
@@ -122,7 +136,9 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
                      .with_bordered(false)
                      .with_disabled(!rows_editable(d.view.stage));
     auto field = gui::div();
-    field.flex_1().min_w(design_px(0)).child(std::move(input).into_element(d.window, app));
+    field.relative().flex_1().min_w(design_px(0)).child(std::move(input).into_element(d.window, app));
+    field.child(position_log_probe(
+        std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
     box.child(std::move(field));
     if (trailing)
         box.child(std::move(*trailing));
@@ -146,8 +162,9 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
 gui::AnyElement value_chip(std::string name, RowId row_id, std::optional<double> value, bool estimate, bool option,
     gui::Window& window, gui::App& app)
 {
-    std::string text = value ? core::format_price(*value, option ? core::SecurityKind::Option : core::SecurityKind::Stock)
-                             : std::string("\u2014");
+    std::string text = value
+        ? core::format_price(*value, option ? core::SecurityKind::Option : core::SecurityKind::Stock)
+        : std::string("\u2014");
     if (estimate && value)
         text = "\u2248 " + text;
     auto chip = gui::div();
@@ -257,8 +274,8 @@ void single_row_cells(RowDraw const& d, gui::Div& line)
     } else {
         line.child(dash_cell(150, app));
     }
-    line.child(entry_menu_cell(d.view, row.id, EntryMenuKind::OrderType,
-        std::string(core::entry_order_type_name(type)), false, d.problems.marks(EntryCell::OrderType), d.window, d.cx));
+    line.child(entry_menu_cell(d.view, row.id, EntryMenuKind::OrderType, std::string(core::entry_order_type_name(type)),
+        false, d.problems.marks(EntryCell::OrderType), d.window, d.cx));
     line.child(entry_menu_cell(d.view, row.id, EntryMenuKind::TimeInForce, std::string(core::entry_tif_name(row.tif)),
         false, d.problems.marks(EntryCell::TimeInForce), d.window, d.cx));
 }
@@ -272,7 +289,8 @@ gui::AnyElement quote_cell(std::string name, RowId row_id, float width, std::str
         .text_size(design_px(11))
         .text_color(role(&ThemePalette::text_muted, app))
         .child(std::move(text));
-    return gui::AnyElement(with_tooltip(std::move(cell), gui::ElementId(name + "-tip", row_id), std::move(tooltip), window, app));
+    return gui::AnyElement(
+        with_tooltip(std::move(cell), gui::ElementId(name + "-tip", row_id), std::move(tooltip), window, app));
 }
 
 void multi_leg_cells(RowDraw const& d, gui::Div& line)
@@ -296,8 +314,8 @@ void multi_leg_cells(RowDraw const& d, gui::Div& line)
                 .child(shown.text);
             auto tipped = with_tooltip(std::move(chip), gui::ElementId("oe-net-value-tip", d.row.id),
                 "The net price as sent: cr is money collected, db money paid", d.window, app);
-            line.child(text_cell(
-                d, EntryCell::OrderPrice, 140, d.problems.marks(EntryCell::OrderPrice), gui::AnyElement(std::move(tipped))));
+            line.child(text_cell(d, EntryCell::OrderPrice, 140, d.problems.marks(EntryCell::OrderPrice),
+                gui::AnyElement(std::move(tipped))));
         }
         line.child(dash_cell(150, app));
         line.child(entry_menu_cell(d.view, d.row.id, EntryMenuKind::OrderType,
@@ -358,16 +376,17 @@ gui::AnyElement render_entry_row(RowDraw const& d)
         .text_size(design_px(11))
         .text_color(role(&ThemePalette::text_subtle, app))
         .child(std::string("\u22ee\u22ee"))
-        .on_mouse_down(gui::MouseButton::Left, [self, id = row.id](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
-            self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
-                v.selected_row = id;
-                v.open_picker.reset();
-                v.focused_cell.reset();
-                v.focus_handle.focus(w);
-                v.view_focused = true;
-                vcx.notify();
+        .on_mouse_down(
+            gui::MouseButton::Left, [self, id = row.id](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
+                self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
+                    v.selected_row = id;
+                    v.open_picker.reset();
+                    v.focused_cell.reset();
+                    v.focus_handle.focus(w);
+                    v.view_focused = true;
+                    vcx.notify();
+                });
             });
-        });
     if (editable)
         grip.on_drag(RowDragPreview { row.id, view_id, row_drag_label(row) },
             [](RowDragPreview const& preview, gui::Point<gui::Pixels>, gui::Window&, gui::App& a) {
@@ -388,7 +407,8 @@ gui::AnyElement render_entry_row(RowDraw const& d)
         .hover(gui::styled().bg(role(row.sell ? &ThemePalette::down_bg : &ThemePalette::up_bg, app)))
         .child(std::string(row.sell ? "SELL" : "BUY"))
         .on_click([self, id = row.id, sell = row.sell](gui::ClickEvent const&, gui::Window&, gui::App& a) {
-            self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { set_row_side(v, id, !sell, vcx); });
+            self.update(
+                a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { set_row_side(v, id, !sell, vcx); });
         });
     line.child(with_tooltip(std::move(side), gui::ElementId("oe-side-tip", row.id),
         row.sell ? shortcut_text("Buy", "set_buy") : shortcut_text("Sell", "set_sell"), d.window, app));
@@ -562,15 +582,16 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
     auto const prices = resolve_entry_row_prices(view, app);
     std::optional<MultiLegContext> multi_leg;
     if (view.grouping == Grouping::MultiLeg)
-        multi_leg = MultiLegContext { leg_net_quote(view.rows, entry_market_reads(view, app)), core::leg_ratios(view.rows) };
+        multi_leg
+            = MultiLegContext { leg_net_quote(view.rows, entry_market_reads(view, app)), core::leg_ratios(view.rows) };
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
         RowProblems row_problems;
         for (auto const& [message, cell] : per_row[i]) {
             row_problems.messages.push_back(message);
             row_problems.cells.push_back(cell);
         }
-        content.child(render_entry_row(RowDraw { view, view.rows[i], i, row_problems, prices,
-            multi_leg ? &*multi_leg : nullptr, window, cx }));
+        content.child(render_entry_row(
+            RowDraw { view, view.rows[i], i, row_problems, prices, multi_leg ? &*multi_leg : nullptr, window, cx }));
     }
     if (view.rows.empty())
         content.child(draft_row(view, cx));
@@ -587,10 +608,8 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
         auto block = kit::column_box();
         block.id("oe-notes").w_full().p(design_px(8)).gap(design_px(4));
         for (auto& note : notes)
-            block.child(gui::div()
-                            .text_size(design_px(11))
-                            .text_color(role(&ThemePalette::down, app))
-                            .child(std::move(note)));
+            block.child(
+                gui::div().text_size(design_px(11)).text_color(role(&ThemePalette::down, app)).child(std::move(note)));
         content.child(std::move(block));
     }
 

@@ -8,11 +8,11 @@
 
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/enum_names.h>
+#include <kovex/core/number_text.h>
 #include <kovex/core/order_entry/order_entry_bracket.h>
 #include <kovex/core/order_entry/order_entry_multileg.h>
 #include <kovex/core/order_entry/price_input.h>
 #include <kovex/core/overloaded.h>
-#include <kovex/core/number_text.h>
 #include <kovex/core/text.h>
 
 #include <algorithm>
@@ -77,9 +77,9 @@ Items send_mode_items(OrderEntryView const& view)
 {
     Items items;
     for (auto const mode : send_modes)
-        items.push_back(item(items.size(), core::grouping_name(mode), view.grouping == mode,
-            menu_pick::SendMode { mode },
-            mode == Grouping::FirstTriggersAll ? std::optional(broker_reason) : std::nullopt));
+        items.push_back(
+            item(items.size(), core::grouping_name(mode), view.grouping == mode, menu_pick::SendMode { mode },
+                mode == Grouping::FirstTriggersAll ? std::optional(broker_reason) : std::nullopt));
     return items;
 }
 
@@ -87,7 +87,8 @@ Items kind_items(core::EntryRow const* row)
 {
     Items items;
     for (auto const kind : kinds)
-        items.push_back(item(items.size(), core::entry_kind_name(kind), row && row->kind == kind, menu_pick::Kind { kind }));
+        items.push_back(
+            item(items.size(), core::entry_kind_name(kind), row && row->kind == kind, menu_pick::Kind { kind }));
     return items;
 }
 
@@ -103,8 +104,10 @@ Items source_items(OrderEntryView const& view, RowId row_id, EntryCell cell)
         sources.push_back(core::PriceSource::Trg);
     Items items;
     for (auto const& source : sources) {
-        auto const label = source ? core::enum_name(*source, core::price_source_names) : std::string_view(stop ? "$" : "Static");
-        items.push_back(item(items.size(), label, input && input->source == source, menu_pick::Source { cell, source }));
+        auto const label
+            = source ? core::enum_name(*source, core::price_source_names) : std::string_view(stop ? "$" : "Static");
+        items.push_back(
+            item(items.size(), label, input && input->source == source, menu_pick::Source { cell, source }));
     }
     return items;
 }
@@ -115,7 +118,8 @@ Items net_mode_items(OrderEntryView const& view)
     for (auto const& mode : std::array<std::optional<core::PriceSource>, 3> {
              std::nullopt, core::PriceSource::Mark, core::PriceSource::Nat }) {
         auto const label = mode ? core::enum_name(*mode, core::price_source_names) : std::string_view("Static");
-        items.push_back(item(items.size(), label, view.leg_order.net_price.source == mode, menu_pick::NetMode { mode }));
+        items.push_back(
+            item(items.size(), label, view.leg_order.net_price.source == mode, menu_pick::NetMode { mode }));
     }
     return items;
 }
@@ -132,8 +136,8 @@ Items order_type_items(OrderEntryView const& view, RowId row_id)
         else if (type == core::EntryOrderType::Trail)
             blocked = broker_reason;
         bool const checked = leg ? view.leg_order.order_type == type : row && row->order_type == type;
-        items.push_back(item(items.size(), core::entry_order_type_name(type), checked,
-            menu_pick::OrderType { type, leg }, blocked));
+        items.push_back(item(
+            items.size(), core::entry_order_type_name(type), checked, menu_pick::OrderType { type, leg }, blocked));
     }
     return items;
 }
@@ -315,8 +319,8 @@ std::optional<std::size_t> picker_target_index(
         if (!expiry || !entry || !entry->expiries)
             return std::nullopt;
         auto const& list = *entry->expiries;
-        auto const found = std::find_if(
-            list.begin(), list.end(), [&](core::OptionExpiry const& e) { return e.date == *expiry; });
+        auto const found
+            = std::find_if(list.begin(), list.end(), [&](core::OptionExpiry const& e) { return e.date == *expiry; });
         if (found == list.end())
             return std::nullopt;
         return static_cast<std::size_t>(found - list.begin());

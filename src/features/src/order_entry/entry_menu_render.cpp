@@ -46,8 +46,10 @@ std::string_view cell_name(EntryMenuKind kind)
 std::optional<std::pair<std::string_view, std::string_view>> cell_tooltip(EntryMenuKind kind)
 {
     switch (kind) {
-    case EntryMenuKind::SendMode: return std::pair { std::string_view("Send mode"), std::string_view("cycle_send_mode") };
-    case EntryMenuKind::OrderType: return std::pair { std::string_view("Order type"), std::string_view("cycle_order_type") };
+    case EntryMenuKind::SendMode:
+        return std::pair { std::string_view("Send mode"), std::string_view("cycle_send_mode") };
+    case EntryMenuKind::OrderType:
+        return std::pair { std::string_view("Order type"), std::string_view("cycle_order_type") };
     case EntryMenuKind::TimeInForce:
         return std::pair { std::string_view("Time in force"), std::string_view("cycle_tif") };
     default: return std::nullopt;
@@ -56,13 +58,14 @@ std::optional<std::pair<std::string_view, std::string_view>> cell_tooltip(EntryM
 
 gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
 {
-    auto const trigger = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
+    auto const trigger
+        = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
     kit::wire_tooltip_trigger(element, trigger, app);
     return element;
 }
 
-gui::AnyElement menu_item_element(EntryMenuItem const& item, RowId row_id, bool highlighted, gui::Window& window,
-    gui::Context<OrderEntryView>& cx)
+gui::AnyElement menu_item_element(
+    EntryMenuItem const& item, RowId row_id, bool highlighted, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto& app = cx.app();
     gui::ElementId const id("oe-mi", item.id);
@@ -75,19 +78,20 @@ gui::AnyElement menu_item_element(EntryMenuItem const& item, RowId row_id, bool 
             .text_size(design_px(13))
             .text_color(theme_color(&ThemePalette::text_subtle, app))
             .child(item.label);
-        return gui::AnyElement(with_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.blocked, window, app));
+        return gui::AnyElement(
+            with_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.blocked, window, app));
     }
     auto row = kit::check_menu_item(id, item.label, item.checked, app);
     if (highlighted)
         row.bg(theme_color(&ThemePalette::hover_bg, app));
     auto self = cx.weak_entity();
     row.on_click([self, row_id, pick = item.pick](gui::ClickEvent const&, gui::Window&, gui::App& a) {
-        self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
-            pick_entry_menu_item(v, row_id, pick, vcx);
-        });
+        self.update(a,
+            [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { pick_entry_menu_item(v, row_id, pick, vcx); });
     });
     if (item.tooltip)
-        return gui::AnyElement(with_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.tooltip, window, app));
+        return gui::AnyElement(
+            with_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.tooltip, window, app));
     return gui::AnyElement(std::move(row));
 }
 
@@ -152,7 +156,13 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
         cell.border(design_px(1)).border_color(theme_color(&ThemePalette::down, app));
     else if (open)
         cell.border(design_px(1)).border_color(theme_color(&ThemePalette::focus_ring, app));
-    cell.child(gui::div().flex_1().min_w(design_px(0)).overflow_hidden().whitespace_nowrap().text_size(design_px(12)).child(std::move(label)));
+    cell.child(gui::div()
+                   .flex_1()
+                   .min_w(design_px(0))
+                   .overflow_hidden()
+                   .whitespace_nowrap()
+                   .text_size(design_px(12))
+                   .child(std::move(label)));
     if (kind != EntryMenuKind::RowMenu)
         cell.child(gui::div()
                        .flex_none()
@@ -180,7 +190,8 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
         if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, tip->second);
             entry && !entry->default_key.empty())
             text += "  " + std::string(entry->default_key);
-        cell = with_tooltip(std::move(cell), gui::ElementId(std::string(cell_name(kind)) + "-tip", id), std::move(text), window, app);
+        cell = with_tooltip(
+            std::move(cell), gui::ElementId(std::string(cell_name(kind)) + "-tip", id), std::move(text), window, app);
     }
     return gui::AnyElement(std::move(cell));
 }

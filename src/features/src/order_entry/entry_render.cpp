@@ -11,6 +11,7 @@
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_sending.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_scope.h>
@@ -35,7 +36,8 @@ using kit::ThemePalette;
 
 gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
 {
-    auto const trigger = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
+    auto const trigger
+        = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
     kit::wire_tooltip_trigger(element, trigger, app);
     return element;
 }
@@ -59,8 +61,13 @@ gui::ClickListener on_entry_click(gui::WeakEntity<OrderEntryView> self, F fn)
 
 gui::AnyElement key_hint(std::string key, std::string caption, gui::App& app)
 {
-    return gui::AnyElement(kit::row_box().gap(design_px(4)).child(kit::muted_chip(std::move(key), app)).child(
-        gui::div().text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_muted, app)).child(std::move(caption))));
+    return gui::AnyElement(kit::row_box()
+                               .gap(design_px(4))
+                               .child(kit::muted_chip(std::move(key), app))
+                               .child(gui::div()
+                                          .text_size(design_px(11))
+                                          .text_color(theme_color(&ThemePalette::text_muted, app))
+                                          .child(std::move(caption))));
 }
 
 std::vector<std::pair<std::string, std::string>> key_hints(OrderEntryView const& view)
@@ -88,7 +95,10 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
         .gap(design_px(8))
         .border_b(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app));
-    bar.child(gui::div().text_size(design_px(11)).text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string("Send")));
+    bar.child(gui::div()
+                  .text_size(design_px(11))
+                  .text_color(theme_color(&ThemePalette::text_muted, app))
+                  .child(std::string("Send")));
     bar.child(entry_menu_cell(view, std::nullopt, EntryMenuKind::SendMode,
         std::string(core::grouping_name(view.grouping)), false, false, window, cx));
     if (auto const problem = core::grouping_problems(view.grouping, view.rows)) {
@@ -113,7 +123,8 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
                            try_add_entry_row(v, vcx);
                        }));
     auto tip = gui::div();
-    tip.id("oe-add-tip").child(std::move(add).into_element(window, app));
+    tip.id("oe-add-tip").relative().child(std::move(add).into_element(window, app));
+    tip.child(position_log_probe("kovex::features::order_entry::panel", "order entry oe-add"));
     bar.child(with_tooltip(std::move(tip), gui::ElementId("oe-add-tip-text"),
         room ? with_key("Add order", "add_order")
              : "At most " + std::to_string(max_entry_rows) + " orders can be staged",
@@ -121,8 +132,8 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
     return gui::AnyElement(std::move(bar));
 }
 
-void press_main_button(OrderEntryView& view, gui::ClickEvent const& event, gui::Window& window,
-    gui::Context<OrderEntryView>& cx)
+void press_main_button(
+    OrderEntryView& view, gui::ClickEvent const& event, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     if (!event.keyboard && event.down.button != gui::MouseButton::Left)
         return;
@@ -157,9 +168,8 @@ gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<O
                       .with_label("Delete")
                       .with_disabled(!rows_editable(view.stage))
                       .with_on_click(on_entry_click(self,
-                          [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&, gui::Context<OrderEntryView>& vcx) {
-                              clear_entry_rows(v, vcx);
-                          }))
+                          [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&,
+                              gui::Context<OrderEntryView>& vcx) { clear_entry_rows(v, vcx); }))
                       .into_element(window, app));
     auto hints = kit::row_box();
     hints.id("oe-hints").min_w(design_px(0)).overflow_hidden().gap(design_px(12));
@@ -174,7 +184,10 @@ gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<O
                       .with_disabled(!face.enabled);
     if (face.enabled)
         button = std::move(button).with_on_click(on_entry_click(self, press_main_button));
-    bar.child(std::move(button).into_element(window, app));
+    auto holder = gui::div();
+    holder.relative().min_w(design_px(0)).child(std::move(button).into_element(window, app));
+    holder.child(position_log_probe("kovex::features::order_entry::panel", "order entry oe-cta"));
+    bar.child(std::move(holder));
     return gui::AnyElement(std::move(bar));
 }
 
@@ -225,10 +238,12 @@ gui::AnyElement render_order_entry(OrderEntryView& view, gui::Window& window, gu
             });
         })
         .on_action<actions::FocusNextCell>([self](actions::FocusNextCell const&, gui::Window&, gui::App& a) {
-            self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { focus_adjacent_cell(v, false, vcx); });
+            self.update(
+                a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { focus_adjacent_cell(v, false, vcx); });
         })
         .on_action<actions::FocusPrevCell>([self](actions::FocusPrevCell const&, gui::Window&, gui::App& a) {
-            self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { focus_adjacent_cell(v, true, vcx); });
+            self.update(
+                a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { focus_adjacent_cell(v, true, vcx); });
         })
         .on_action<actions::OpenReview>([self](actions::OpenReview const&, gui::Window&, gui::App& a) {
             self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {

@@ -78,7 +78,6 @@ void request_review(OrderEntryView& view, SendPlan plan, bool changed, gui::Cont
     cx.notify();
 }
 
-
 std::optional<core::EntryRow> row_copy(OrderEntryView const& view, RowId id)
 {
     auto const* row = find_row(view, id);

@@ -47,7 +47,8 @@ TEST(EntryGrid, ColumnsAddUpAndTheRoleColumnWidensTheGrid)
     EXPECT_EQ(grid_columns_width(Grouping::Single), 964);
     EXPECT_EQ(grid_min_width(Grouping::Single), 972);
     EXPECT_EQ(grid_min_width(Grouping::BlastAll), 972);
-    for (auto const grouping : { Grouping::Oco, Grouping::FirstTriggersSecond, Grouping::FirstTriggersOco, Grouping::MultiLeg }) {
+    for (auto const grouping :
+        { Grouping::Oco, Grouping::FirstTriggersSecond, Grouping::FirstTriggersOco, Grouping::MultiLeg }) {
         EXPECT_EQ(grid_min_width(grouping), 1060);
         EXPECT_EQ(grid_columns(grouping)[1].title, "Role");
     }
@@ -63,7 +64,8 @@ TEST(EntryGrid, RolesAndBracketPiecesFollowTheSendMode)
     };
     using enum BracketPiece;
     std::vector<Case> const cases {
-        { Grouping::FirstTriggersOco, 4, { "Parent", "Child 1", "Child 2", "Child 3" }, { std::nullopt, Top, Middle, Bottom } },
+        { Grouping::FirstTriggersOco, 4, { "Parent", "Child 1", "Child 2", "Child 3" },
+            { std::nullopt, Top, Middle, Bottom } },
         { Grouping::FirstTriggersOco, 2, { "Parent", "Child 1" }, { std::nullopt, std::nullopt } },
         { Grouping::FirstTriggersOco, 3, { "Parent", "Child 1", "Child 2" }, { std::nullopt, Top, Bottom } },
         { Grouping::Oco, 3, { "Order 1", "Order 2", std::nullopt }, { Top, Bottom, std::nullopt } },
@@ -210,7 +212,9 @@ TEST(EntryGrid, TheMainButtonNamesWhatItWillDo)
 
     SendPlan plan;
     plan.staged.rows.resize(2);
-    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>&) { v.stage = stage::Previewing { plan, {}, {}, false }; });
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>&) {
+        v.stage = stage::Previewing { plan, {}, {}, false };
+    });
     EXPECT_EQ(entry_main_button(h.read()), (MainButtonFace { "Previewing 2 orders\u2026", false }));
     EXPECT_TRUE(grid_locked(h.read().stage));
 

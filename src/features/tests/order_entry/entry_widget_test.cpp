@@ -31,7 +31,7 @@ struct DrawnEntry : EntryHarness {
     }
 
     bool shows(gui::ElementId const& id) { return t.element(*window, id) != nullptr; }
-    bool drew(std::string_view text) { return features::testing::drew_text(*window, app(), text); }
+    bool drew(std::string const& text) { return features::testing::drew_text(*window, app(), text); }
 
     void stage(std::vector<core::EntryRow> rows, Grouping grouping)
     {
@@ -127,12 +127,14 @@ TEST(EntryWidget, AMenuOpensUnderItsCellAndItsPickChangesTheRow)
 {
     DrawnEntry h;
     h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
-    h.t.click(*h.window, gui::ElementId("oe-m-order", 1));
+    ASSERT_TRUE(h.shows(gui::ElementId("oe-m-kind", 1)));
+    h.t.click(*h.window, gui::ElementId("oe-m-kind", 1));
     h.frame_now();
-    EXPECT_TRUE(h.shows("oe-menu"));
+    ASSERT_TRUE(h.read().open_picker.has_value());
+    ASSERT_TRUE(h.shows("oe-menu"));
     h.t.click(*h.window, gui::ElementId("oe-mi", 1));
     h.frame_now();
-    EXPECT_EQ(h.read().rows.front().order_type, core::EntryOrderType::Market);
+    EXPECT_EQ(h.read().rows.front().kind, core::EntryKind::Call);
     EXPECT_FALSE(h.shows("oe-menu"));
 }
 

@@ -1,0 +1,129 @@
+// Two orders staged in the order entry of the real window: after the sign-in the Entry tab is
+// shown, two rows are typed (symbol, quantity, limit price), the orders are reviewed and sent,
+// and each reaches the sandbox once. Pictures of the grid, the review and the result are kept.
+#include "child_process.h"
+#include "demo_sign_in.h"
+#include "terminal_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace kovex::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string sandbox_orders()
+{
+    std::string out;
+    std::string const command
+        = "curl -s http://127.0.0.1:" + std::to_string(local_dev_port) + "/__sandbox/orders 2>/dev/null";
+    if (auto* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer {};
+        while (auto read = std::fread(buffer.data(), 1, buffer.size(), pipe))
+            out.append(buffer.data(), read);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The orders in the book at a limit price.
+std::size_t orders_at_price(std::string const& book, std::string const& price)
+{
+    std::regex const pattern("\"price\"\\s*:\\s*" + std::regex_replace(price, std::regex("\\."), "\\.") + "\\b");
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(book.begin(), book.end(), pattern), std::sregex_iterator()));
+}
+
+TEST_F(TerminalOnScreen, TwoRowsTypedIntoTheOrderEntryAreReviewedAndReachTheSandboxOnceEach)
+{
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    auto& terminal = *launched.launcher;
+    auto const window = launched.window;
+    ASSERT_TRUE(sign_in_demo_user(desktop, terminal, window, false));
+    ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(terminal.err(), "dock tab Entry").has_value(); }))
+        << terminal.err();
+    std::this_thread::sleep_for(2s);
+    auto const frame = desktop.geometry(window);
+    ASSERT_TRUE(frame);
+    auto const click_at = [&](std::pair<int, int> point) {
+        desktop.xdotool("mousemove " + std::to_string(frame->x + point.first) + " "
+            + std::to_string(frame->y + point.second) + " click 1");
+    };
+    auto const click_label = [&](std::string const& label) {
+        auto const at = last_logged_position(terminal.err(), label);
+        if (at)
+            click_at(*at);
+        return at.has_value();
+    };
+    auto const wait_for = [&](std::string const& label) {
+        return wait_until(10s, [&] { return last_logged_position(terminal.err(), label).has_value(); });
+    };
+    auto const fill = [&](std::string const& label, std::string const& text) {
+        ASSERT_TRUE(wait_for(label)) << label << " never drawn: " << terminal.err();
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(click_label(label));
+        std::this_thread::sleep_for(200ms);
+        desktop.xdotool("key ctrl+a");
+        desktop.xdotool("type --delay 60 '" + text + "'");
+        std::this_thread::sleep_for(200ms);
+    };
+
+    ASSERT_TRUE(click_label("dock tab Entry"));
+    ASSERT_TRUE(wait_for("order entry oe-add")) << terminal.err();
+    std::this_thread::sleep_for(700ms);
+
+    struct Typed {
+        std::string symbol;
+        std::string price;
+    };
+    std::array<Typed, 2> const rows { { { "LMTD", "10.25" }, { "BRKT", "40.05" } } };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto const n = std::to_string(i + 1);
+        ASSERT_TRUE(click_label("order entry oe-add"));
+        fill("order entry oe-symbol " + n, rows[i].symbol);
+        desktop.xdotool("key Return");
+        fill("order entry oe-qty " + n, "3");
+        fill("order entry oe-price " + n, rows[i].price);
+        desktop.xdotool("key Return");
+        std::this_thread::sleep_for(300ms);
+    }
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-grid.png")));
+    EXPECT_EQ(orders_at_price(sandbox_orders(), "10.25"), 0u) << "nothing is sent before the review";
+
+    // Confirm and Send opens the review; once the previews are in, the same button sends.
+    ASSERT_TRUE(click_label("order entry oe-cta"));
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-review.png")));
+    EXPECT_EQ(orders_at_price(sandbox_orders(), "10.25"), 0u) << "nothing is sent before the confirmation";
+    ASSERT_TRUE(click_label("order entry oe-cta"));
+
+    std::string book;
+    ASSERT_TRUE(wait_until(15s,
+        [&] {
+            book = sandbox_orders();
+            return orders_at_price(book, "10.25") > 0 && orders_at_price(book, "40.05") > 0;
+        }))
+        << "the orders never reached the sandbox: " << book << "\n"
+        << terminal.err();
+    std::this_thread::sleep_for(2s);
+    book = sandbox_orders();
+    EXPECT_EQ(orders_at_price(book, "10.25"), 1u) << book;
+    EXPECT_EQ(orders_at_price(book, "40.05"), 1u) << book;
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-result.png")));
+
+    EXPECT_TRUE(quit_launched(launched));
+}
+
+} // namespace
+} // namespace kovex::e2e
