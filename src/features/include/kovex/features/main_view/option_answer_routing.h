@@ -5,7 +5,7 @@
 
 #include <kovex/features/main_view/main_view.h>
 
-#include <kovex/net/events.h>
+#include <kovex/app/ports/network_port.h>
 
 namespace kovex::features {
 

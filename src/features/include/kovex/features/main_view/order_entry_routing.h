@@ -7,8 +7,8 @@
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/features/order_entry/entry_view.h>
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stash/entry_stash.h>
-#include <kovex/net/events.h>
 
 #include <optional>
 #include <string>

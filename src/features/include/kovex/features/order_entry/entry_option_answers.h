@@ -4,7 +4,7 @@
 
 #include <kovex/features/order_entry/entry_view.h>
 
-#include <kovex/net/events.h>
+#include <kovex/app/ports/network_port.h>
 
 namespace kovex::features::order_entry {
 
