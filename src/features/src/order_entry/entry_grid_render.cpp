@@ -104,23 +104,6 @@ gui::Hsla role(std::uint32_t ThemePalette::*color, gui::App& app)
     return theme_color(color, app);
 }
 
-gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
-{
-    auto const trigger
-        = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
-    kit::wire_tooltip_trigger(element, trigger, app);
-    return element;
-}
-
-std::string shortcut_text(std::string_view title, std::string_view action)
-{
-    std::string text(title);
-    if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, action);
-        entry && !entry->default_key.empty())
-        text += "  " + std::string(entry->default_key);
-    return text;
-}
-
 gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool has_problem,
     std::optional<gui::AnyElement> trailing = std::nullopt)
 {
@@ -175,7 +158,7 @@ gui::AnyElement value_chip(std::string name, RowId row_id, std::optional<double>
         .text_color(role(&ThemePalette::text_muted, app))
         .child(std::move(text));
     if (estimate)
-        chip = with_tooltip(std::move(chip), gui::ElementId(name + "-tip", row_id),
+        chip = with_entry_tooltip(std::move(chip), gui::ElementId(name + "-tip", row_id),
             "Estimate: the parent is a market order, so TRG is offset from its ask (bid for a sell)", window, app);
     return gui::AnyElement(std::move(chip));
 }
@@ -290,7 +273,7 @@ gui::AnyElement quote_cell(std::string name, RowId row_id, float width, std::str
         .text_color(role(&ThemePalette::text_muted, app))
         .child(std::move(text));
     return gui::AnyElement(
-        with_tooltip(std::move(cell), gui::ElementId(name + "-tip", row_id), std::move(tooltip), window, app));
+        with_entry_tooltip(std::move(cell), gui::ElementId(name + "-tip", row_id), std::move(tooltip), window, app));
 }
 
 void multi_leg_cells(RowDraw const& d, gui::Div& line)
@@ -312,7 +295,7 @@ void multi_leg_cells(RowDraw const& d, gui::Div& line)
                 .text_size(design_px(11))
                 .text_color(role(shown.credit ? &ThemePalette::up : &ThemePalette::text_muted, app))
                 .child(shown.text);
-            auto tipped = with_tooltip(std::move(chip), gui::ElementId("oe-net-value-tip", d.row.id),
+            auto tipped = with_entry_tooltip(std::move(chip), gui::ElementId("oe-net-value-tip", d.row.id),
                 "The net price as sent: cr is money collected, db money paid", d.window, app);
             line.child(text_cell(d, EntryCell::OrderPrice, 140, d.problems.marks(EntryCell::OrderPrice),
                 gui::AnyElement(std::move(tipped))));
@@ -410,8 +393,9 @@ gui::AnyElement render_entry_row(RowDraw const& d)
             self.update(
                 a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { set_row_side(v, id, !sell, vcx); });
         });
-    line.child(with_tooltip(std::move(side), gui::ElementId("oe-side-tip", row.id),
-        row.sell ? shortcut_text("Buy", "set_buy") : shortcut_text("Sell", "set_sell"), d.window, app));
+    line.child(with_entry_tooltip(std::move(side), gui::ElementId("oe-side-tip", row.id),
+        row.sell ? entry_shortcut_tooltip("Buy", "set_buy") : entry_shortcut_tooltip("Sell", "set_sell"), d.window,
+        app));
 
     line.child(text_cell(d, EntryCell::Quantity, 72, d.problems.marks(EntryCell::Quantity)));
     line.child(text_cell(d, EntryCell::Symbol, 88, d.problems.marks(EntryCell::Symbol)));

@@ -3,6 +3,7 @@
 #include <kovex/features/order_entry/entry_menu_items.h>
 
 #include <kovex/features/order_entry/entry_editing.h>
+#include <kovex/features/order_entry/entry_render.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_texts.h>
 
@@ -48,16 +49,6 @@ EntryMenuItem item(std::size_t id, std::string_view label, bool checked, MenuPic
         made.checked = false;
     }
     return made;
-}
-
-// "Title  key" from the order entry's shortcut table.
-std::string shortcut_tooltip(std::string_view title, std::string_view action)
-{
-    std::string text(title);
-    if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, action);
-        entry && !entry->default_key.empty())
-        text += "  " + std::string(entry->default_key);
-    return text;
 }
 
 bool multileg_order_level(OrderEntryView const& view, RowId row_id)
@@ -177,18 +168,18 @@ Items row_menu_items(OrderEntryView const& view, RowId row_id)
     if (bracket_reason)
         bracket.blocked = std::move(bracket_reason);
     else
-        bracket.tooltip = shortcut_tooltip("Add bracket", "add_bracket");
+        bracket.tooltip = entry_shortcut_tooltip("Add bracket", "add_bracket");
     items.push_back(std::move(bracket));
 
     auto duplicate = item(0, "Duplicate", false, menu_pick::Duplicate {});
     if (view.rows.size() >= max_entry_rows)
         duplicate.blocked = "At most " + std::to_string(max_entry_rows) + " orders can be staged";
     else
-        duplicate.tooltip = shortcut_tooltip("Duplicate row", "duplicate_row");
+        duplicate.tooltip = entry_shortcut_tooltip("Duplicate row", "duplicate_row");
     items.push_back(std::move(duplicate));
 
     auto remove = item(2, "Delete", false, menu_pick::Delete {});
-    remove.tooltip = shortcut_tooltip("Delete row", "delete_row");
+    remove.tooltip = entry_shortcut_tooltip("Delete row", "delete_row");
     items.push_back(std::move(remove));
     return items;
 }

@@ -56,13 +56,26 @@ std::optional<std::pair<std::string_view, std::string_view>> cell_tooltip(EntryM
     }
 }
 
-gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
+} // namespace
+
+gui::Div with_entry_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
 {
     auto const trigger
         = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
     kit::wire_tooltip_trigger(element, trigger, app);
     return element;
 }
+
+std::string entry_shortcut_tooltip(std::string_view title, std::string_view action)
+{
+    std::string text(title);
+    if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, action);
+        entry && !entry->default_key.empty())
+        text += "  " + std::string(entry->default_key);
+    return text;
+}
+
+namespace {
 
 gui::AnyElement menu_item_element(
     EntryMenuItem const& item, RowId row_id, bool highlighted, gui::Window& window, gui::Context<OrderEntryView>& cx)
@@ -79,7 +92,7 @@ gui::AnyElement menu_item_element(
             .text_color(theme_color(&ThemePalette::text_subtle, app))
             .child(item.label);
         return gui::AnyElement(
-            with_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.blocked, window, app));
+            with_entry_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.blocked, window, app));
     }
     auto row = kit::check_menu_item(id, item.label, item.checked, app);
     if (highlighted)
@@ -91,7 +104,7 @@ gui::AnyElement menu_item_element(
     });
     if (item.tooltip)
         return gui::AnyElement(
-            with_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.tooltip, window, app));
+            with_entry_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.tooltip, window, app));
     return gui::AnyElement(std::move(row));
 }
 
@@ -186,11 +199,8 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
         }();
         cell.child(render_entry_row_menu(view, id, kind, right, window, cx));
     } else if (auto const tip = cell_tooltip(kind)) {
-        std::string text(tip->first);
-        if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, tip->second);
-            entry && !entry->default_key.empty())
-            text += "  " + std::string(entry->default_key);
-        cell = with_tooltip(
+        auto text = entry_shortcut_tooltip(tip->first, tip->second);
+        cell = with_entry_tooltip(
             std::move(cell), gui::ElementId(std::string(cell_name(kind)) + "-tip", id), std::move(text), window, app);
     }
     return gui::AnyElement(std::move(cell));

@@ -34,23 +34,6 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-gui::Div with_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app)
-{
-    auto const trigger
-        = kit::tooltip_trigger_new(window, std::move(id), kit::text_tooltip_builder(std::move(text)), app);
-    kit::wire_tooltip_trigger(element, trigger, app);
-    return element;
-}
-
-std::string with_key(std::string_view title, std::string_view action)
-{
-    std::string text(title);
-    if (auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::OrderEntry, action);
-        entry && !entry->default_key.empty())
-        text += "  " + std::string(entry->default_key);
-    return text;
-}
-
 template<typename F>
 gui::ClickListener on_entry_click(gui::WeakEntity<OrderEntryView> self, F fn)
 {
@@ -111,7 +94,7 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
             .text_size(design_px(11))
             .text_color(theme_color(&ThemePalette::warning, app))
             .child(*problem);
-        bar.child(with_tooltip(std::move(fit), gui::ElementId("oe-fit-tip"), *problem, window, app));
+        bar.child(with_entry_tooltip(std::move(fit), gui::ElementId("oe-fit-tip"), *problem, window, app));
     }
     bar.child(gui::div().flex_1());
     bool const room = view.rows.size() < max_entry_rows;
@@ -125,8 +108,8 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
     auto tip = gui::div();
     tip.id("oe-add-tip").relative().child(std::move(add).into_element(window, app));
     tip.child(position_log_probe("kovex::features::order_entry::panel", "order entry oe-add"));
-    bar.child(with_tooltip(std::move(tip), gui::ElementId("oe-add-tip-text"),
-        room ? with_key("Add order", "add_order")
+    bar.child(with_entry_tooltip(std::move(tip), gui::ElementId("oe-add-tip-text"),
+        room ? entry_shortcut_tooltip("Add order", "add_order")
              : "At most " + std::to_string(max_entry_rows) + " orders can be staged",
         window, app));
     return gui::AnyElement(std::move(bar));

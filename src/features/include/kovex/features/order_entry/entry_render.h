@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::order_entry {
@@ -34,6 +35,11 @@ gui::AnyElement render_entry_row_menu(OrderEntryView& view, RowId row_id, EntryM
 
 // The cell click: opens the menu unless the press before it just closed the same menu.
 void click_entry_menu_cell(OrderEntryView& view, RowId row_id, EntryMenuKind kind, gui::Context<OrderEntryView>& cx);
+
+// The element with a text tooltip under its own trigger id.
+gui::Div with_entry_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app);
+// The title and the key the order entry's shortcut table gives the action by default.
+std::string entry_shortcut_tooltip(std::string_view title, std::string_view action);
 
 // A fixed-width cell of the grid, full row height, with a divider on its right.
 gui::Div muted_cell_box(float width, gui::App& app);
