@@ -1,6 +1,6 @@
 // Two orders staged in the order entry of the real window: after the sign-in the Entry tab is
-// shown, two rows are typed (symbol, quantity, limit price), the orders are reviewed and sent,
-// and each reaches the sandbox once. Pictures of the grid, the review and the result are kept.
+// shown, two rows are typed (symbol and quantity, the limit price following the mark), the orders are reviewed and
+// sent, and each reaches the sandbox once. Pictures of the grid, the review and the result are kept.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
@@ -35,10 +35,10 @@ std::string sandbox_orders()
     return out;
 }
 
-// The orders in the book at a limit price.
-std::size_t orders_at_price(std::string const& book, std::string const& price)
+// The orders in the book of a symbol for 3 shares, the quantity the test types.
+std::size_t orders_of(std::string const& book, std::string const& symbol)
 {
-    std::regex const pattern("\"price\"\\s*:\\s*" + std::regex_replace(price, std::regex("\\."), "\\.") + "\\b");
+    std::regex const pattern("\\{[^}]*\"symbol\":\"" + symbol + "\"[^}]*\"qty\":3\\.0[,}]");
     return static_cast<std::size_t>(
         std::distance(std::sregex_iterator(book.begin(), book.end(), pattern), std::sregex_iterator()));
 }
@@ -78,48 +78,56 @@ TEST_F(TerminalOnScreen, TwoRowsTypedIntoTheOrderEntryAreReviewedAndReachTheSand
         std::this_thread::sleep_for(200ms);
     };
 
-    ASSERT_TRUE(click_label("dock tab Entry"));
+    // The Entry tab goes to the wide island at the top, where the whole grid fits.
+    auto const tab = last_logged_position(terminal.err(), "dock tab Entry");
+    ASSERT_TRUE(tab);
+    drag_on_screen(desktop, frame->x + tab->first, frame->y + tab->second, frame->x + frame->width / 2,
+        frame->y + frame->height / 4);
     ASSERT_TRUE(wait_for("order entry oe-add")) << terminal.err();
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(1s);
 
-    struct Typed {
-        std::string symbol;
-        std::string price;
-    };
-    std::array<Typed, 2> const rows { { { "LMTD", "10.25" }, { "BRKT", "40.05" } } };
+    // A new row's limit price follows the mark (the order defaults); after the symbol and the
+    // quantity are typed, its Link menu makes it a static price, so that the reviewed orders
+    // are the ones sent.
+    std::array<std::string, 2> const rows { "LMTD", "BRKT" };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto const n = std::to_string(i + 1);
         ASSERT_TRUE(click_label("order entry oe-add"));
-        fill("order entry oe-symbol " + n, rows[i].symbol);
+        fill("order entry oe-symbol " + n, rows[i]);
         desktop.xdotool("key Return");
         fill("order entry oe-qty " + n, "3");
-        fill("order entry oe-price " + n, rows[i].price);
         desktop.xdotool("key Return");
         std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(wait_for("order entry oe-m-link " + n));
+        ASSERT_TRUE(click_label("order entry oe-m-link " + n));
+        ASSERT_TRUE(wait_for("order entry menu item Static")) << terminal.err();
+        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(click_label("order entry menu item Static"));
+        std::this_thread::sleep_for(400ms);
     }
     std::this_thread::sleep_for(700ms);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-grid.png")));
-    EXPECT_EQ(orders_at_price(sandbox_orders(), "10.25"), 0u) << "nothing is sent before the review";
+    EXPECT_EQ(orders_of(sandbox_orders(), "LMTD"), 0u) << "nothing is sent before the review";
 
     // Confirm and Send opens the review; once the previews are in, the same button sends.
     ASSERT_TRUE(click_label("order entry oe-cta"));
     std::this_thread::sleep_for(3s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-review.png")));
-    EXPECT_EQ(orders_at_price(sandbox_orders(), "10.25"), 0u) << "nothing is sent before the confirmation";
+    EXPECT_EQ(orders_of(sandbox_orders(), "LMTD"), 0u) << "nothing is sent before the confirmation";
     ASSERT_TRUE(click_label("order entry oe-cta"));
 
     std::string book;
     ASSERT_TRUE(wait_until(15s,
         [&] {
             book = sandbox_orders();
-            return orders_at_price(book, "10.25") > 0 && orders_at_price(book, "40.05") > 0;
+            return orders_of(book, "LMTD") > 0 && orders_of(book, "BRKT") > 0;
         }))
-        << "the orders never reached the sandbox: " << book << "\n"
+        << "the orders never reached the sandbox\n"
         << terminal.err();
     std::this_thread::sleep_for(2s);
     book = sandbox_orders();
-    EXPECT_EQ(orders_at_price(book, "10.25"), 1u) << book;
-    EXPECT_EQ(orders_at_price(book, "40.05"), 1u) << book;
+    EXPECT_EQ(orders_of(book, "LMTD"), 1u);
+    EXPECT_EQ(orders_of(book, "BRKT"), 1u);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-result.png")));
 
     EXPECT_TRUE(quit_launched(launched));

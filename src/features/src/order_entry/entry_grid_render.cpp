@@ -16,6 +16,7 @@
 #include <kovex/core/text.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
@@ -358,7 +359,8 @@ gui::AnyElement render_entry_row(RowDraw const& d)
         .cursor(gui::CursorStyle::OpenHand)
         .text_size(design_px(11))
         .text_color(role(&ThemePalette::text_subtle, app))
-        .child(std::string("\u22ee\u22ee"))
+        // The interface's fonts have no vertical ellipsis: the grip is the up-and-down chevrons.
+        .child(gui::AnyElement(kit::render_icon(kit::new_icon(kit::IconName::ChevronsUpDown))))
         .on_mouse_down(
             gui::MouseButton::Left, [self, id = row.id](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
                 self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
@@ -413,7 +415,7 @@ gui::AnyElement render_entry_row(RowDraw const& d)
         multi_leg_cells(d, line);
     else
         single_row_cells(d, line);
-    line.child(entry_menu_cell(view, row.id, EntryMenuKind::RowMenu, "\u22ef", true, false, d.window, d.cx));
+    line.child(entry_menu_cell(view, row.id, EntryMenuKind::RowMenu, "\u2026", true, false, d.window, d.cx));
     return gui::AnyElement(std::move(line));
 }
 

@@ -4,6 +4,7 @@
 #include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_menu_items.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/shared/shared_rows.h>
 
 #include <kovex/app/shortcuts/shortcut_catalog.h>
@@ -11,6 +12,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
+#include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
@@ -26,6 +28,9 @@ namespace {
 using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
+
+// Where the cells tell the debug log their place, for the end-to-end tests.
+constexpr std::string_view probe_target = "kovex::features::order_entry::grid";
 
 std::string_view cell_name(EntryMenuKind kind)
 {
@@ -95,6 +100,7 @@ gui::AnyElement menu_item_element(
             with_entry_tooltip(std::move(row), gui::ElementId("oe-mi-tip", item.id), *item.blocked, window, app));
     }
     auto row = kit::check_menu_item(id, item.label, item.checked, app);
+    row.relative().child(position_log_probe(std::string(probe_target), "order entry menu item " + item.label));
     if (highlighted)
         row.bg(theme_color(&ThemePalette::hover_bg, app));
     auto self = cx.weak_entity();
@@ -180,8 +186,9 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
         cell.child(gui::div()
                        .flex_none()
                        .text_size(design_px(10))
-                       .text_color(theme_color(&ThemePalette::text_subtle, app))
-                       .child(std::string("\u25be")));
+                       .child(gui::AnyElement(
+                           kit::render_icon(kit::new_icon(kit::IconName::ChevronDown)
+                                                .with_color(theme_color(&ThemePalette::text_subtle, app))))));
     if (editable) {
         auto self = cx.weak_entity();
         cell.cursor(gui::CursorStyle::PointingHand)
@@ -192,6 +199,8 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
                 });
             });
     }
+    if (kind == EntryMenuKind::PriceSource && row_id)
+        cell.child(position_log_probe(std::string(probe_target), "order entry oe-m-link " + std::to_string(id)));
     if (open && editable) {
         bool const right = row_id && [&] {
             auto const* row = find_row(view, id);

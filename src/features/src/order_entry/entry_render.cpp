@@ -237,7 +237,7 @@ gui::AnyElement render_order_entry(OrderEntryView& view, gui::Window& window, gu
     if (!review)
         root.child(toolbar(view, window, cx));
     auto body = kit::filling(gui::div());
-    body.relative().w_full().min_h(design_px(0));
+    body.relative().w_full().min_h(design_px(0)).overflow_hidden();
     if (review) {
         body.child(render_entry_review(view, window, cx));
     } else {
