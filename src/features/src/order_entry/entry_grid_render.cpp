@@ -44,6 +44,11 @@ constexpr std::string_view probe_target = "kovex::features::order_entry::grid";
 
 std::string cell_probe_name(EntryCell cell)
 {
+    return cell == EntryCell::Symbol ? "oe-symbol" : "oe-qty";
+}
+
+std::string cell_element_name(EntryCell cell)
+{
     switch (cell) {
     case EntryCell::Quantity: return "oe-qty";
     case EntryCell::Symbol: return "oe-symbol";
@@ -113,21 +118,53 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
     auto const editor = entry_cell_editor(d.view, d.row.id, cell);
     if (!editor)
         return gui::AnyElement(std::move(box));
-    box.border(design_px(1))
+    box.id(gui::ElementId(cell_element_name(cell), d.row.id))
+        .relative()
+        .border(design_px(1))
         .border_color(has_problem ? role(&ThemePalette::down, app) : gui::Hsla {})
         .hover(gui::styled().border_color(role(&ThemePalette::input_border, app)));
-    auto input = kit::input_size(kit::Input(*editor), kit::ControlSize::Xs)
-                     .with_bordered(false)
-                     .with_disabled(!rows_editable(d.view.stage));
-    auto field = gui::div();
-    field.relative().flex_1().min_w(design_px(0)).child(std::move(input).into_element(d.window, app));
-    field.child(position_log_probe(
-        std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
-    box.child(std::move(field));
+    bool const editable = rows_editable(d.view.stage);
+    // Only the cell being edited carries its text field: the others show the editor's text and
+    // hand it the focus when pressed, which keeps a frame of twelve rows light.
+    bool const live = editable && d.view.focused_cell == CellKey { d.row.id, cell };
+    if (live) {
+        auto input = kit::input_size(kit::Input(*editor), kit::ControlSize::Xs).with_bordered(false);
+        input.flex_1().min_w(design_px(0));
+        box.child(std::move(input).into_element(d.window, app));
+    } else {
+        auto shown = gui::div();
+        shown.flex_1()
+            .min_w(design_px(0))
+            .overflow_hidden()
+            .whitespace_nowrap()
+            .p_x(design_px(8))
+            .text_size(design_px(12))
+            .child(*kit::input_text(editor->read(app)));
+        if (cell != EntryCell::Symbol)
+            shown.font_family(kit::data_font_family(app));
+        box.child(std::move(shown));
+        if (editable) {
+            auto self = d.cx.weak_entity();
+            box.cursor(gui::CursorStyle::IBeam)
+                .on_mouse_down(gui::MouseButton::Left,
+                    [self, key = CellKey { d.row.id, cell }](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
+                        self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
+                            v.focused_cell = key;
+                            v.view_focused = false;
+                            v.selected_row = key.first;
+                            v.open_picker.reset();
+                            vcx.notify();
+                        });
+                    });
+        }
+    }
+    // The symbol and quantity cells tell the debug log where they are, for the end-to-end tests.
+    if (cell == EntryCell::Quantity || cell == EntryCell::Symbol)
+        box.child(position_log_probe(
+            std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
     if (trailing)
         box.child(std::move(*trailing));
-    bool const stepped = cell != EntryCell::Symbol;
-    if (stepped) {
+    if (live && cell != EntryCell::Symbol) {
         auto self = d.cx.weak_entity();
         RowId const row_id = d.row.id;
         box.on_scroll_wheel([self, row_id, cell](gui::ScrollWheelEvent const& event, gui::Window& w, gui::App& a) {

@@ -175,20 +175,11 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
         cell.border(design_px(1)).border_color(theme_color(&ThemePalette::down, app));
     else if (open)
         cell.border(design_px(1)).border_color(theme_color(&ThemePalette::focus_ring, app));
-    cell.child(gui::div()
-                   .flex_1()
-                   .min_w(design_px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
-                   .text_size(design_px(12))
-                   .child(std::move(label)));
+    cell.justify_between().whitespace_nowrap().text_size(design_px(12)).child(std::move(label));
     if (kind != EntryMenuKind::RowMenu)
-        cell.child(gui::div()
-                       .flex_none()
-                       .text_size(design_px(10))
-                       .child(gui::AnyElement(
-                           kit::render_icon(kit::new_icon(kit::IconName::ChevronDown)
-                                                .with_color(theme_color(&ThemePalette::text_subtle, app))))));
+        cell.child(gui::AnyElement(kit::render_icon(kit::new_icon(kit::IconName::ChevronDown)
+                                                        .with_size(kit::IconSize::Xs)
+                                                        .with_color(theme_color(&ThemePalette::text_subtle, app)))));
     if (editable) {
         auto self = cx.weak_entity();
         cell.cursor(gui::CursorStyle::PointingHand)

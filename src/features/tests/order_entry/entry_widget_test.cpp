@@ -115,8 +115,10 @@ TEST(EntryWidget, TypedQuantitiesReachTheRow)
     auto const editor = entry_cell_editor(h.read(), 1, core::EntryCell::Quantity);
     ASSERT_TRUE(editor);
     EXPECT_EQ(*kit::input_text(editor->read(h.app())), "100");
-    kit::focus_input(editor->read(h.app()), *h.window);
-    h.t.run_until_parked();
+    h.t.click(*h.window, gui::ElementId("oe-qty", 1));
+    h.frame_now();
+    h.frame_now();
+    EXPECT_TRUE(kit::input_focus_handle(editor->read(h.app())).is_focused(*h.window));
     h.t.press(*h.window, "end");
     h.t.type(*h.window, "5");
     h.frame_now();
