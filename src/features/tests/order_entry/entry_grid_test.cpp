@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/widget_picker_catalogue.h>
 #include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_menu_items.h>
+#include <kovex/features/order_entry/entry_option_answers.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,34 @@ TEST(EntryGrid, PickersSayWhyTheyHaveNothingToList)
     EXPECT_EQ(message(4, EntryMenuKind::ExpiryPicker), "Loading\u2026");
     EXPECT_EQ(message(4, EntryMenuKind::StrikePicker), "Loading expiries\u2026");
     EXPECT_EQ(message(99, EntryMenuKind::StrikePicker), "Enter a symbol first");
+}
+
+TEST(EntryGrid, OptionAnswersFillThePickers)
+{
+    EntryHarness h;
+    stage_rows(h, { testing::option_row(1, "AAA", "150") }, Grouping::Single);
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { request_missing_option_data(v, cx.app()); });
+    auto const before = h.read().option_data_revision;
+    net::event::OptionExpiries expiries;
+    expiries.answer.root = "AAA";
+    expiries.answer.expiries = { core::OptionExpiry { "2030-01-18", "", "2030-01-18", std::nullopt } };
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { receive_entry_option_expiries(v, expiries, cx); });
+    EXPECT_GT(h.read().option_data_revision, before);
+    auto const dates = items_of(h, 1, EntryMenuKind::ExpiryPicker);
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_TRUE(dates[0].checked);
+
+    net::event::OptionContracts contracts;
+    contracts.answer.root = "AAA";
+    contracts.answer.expiry_key = "2030-01-18";
+    contracts.answer.calls = { { 145, "AAA300118C00145000" }, { 150, "AAA300118C00150000" } };
+    h.act(
+        [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { receive_entry_option_contracts(v, contracts, cx); });
+    auto const strikes = items_of(h, 1, EntryMenuKind::StrikePicker);
+    ASSERT_EQ(strikes.size(), 2u);
+    EXPECT_EQ(strikes[1].label, "150.00");
+    EXPECT_TRUE(strikes[1].checked);
+    EXPECT_EQ(picker_target_index(h.read(), 1, EntryMenuKind::StrikePicker, h.app()), 1u);
 }
 
 TEST(EntryGrid, TheMainButtonNamesWhatItWillDo)
