@@ -35,3 +35,7 @@ set(KOVEX_ORDER_ENTRY_SANDBOX_TESTS tests/order_entry/entry_sandbox_test.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})
 set_property(SOURCE ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
     "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")
+# The main view's order entry in the signed-in window of the application core's harness.
+list(APPEND KOVEX_FEATURES_TESTS tests/main_view/order_entry_routing_test.cpp)
+kovex_features_view_tests(SNAPSHOTS tests/main_view SOURCES tests/main_view/order_entry_routing_test.cpp
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")

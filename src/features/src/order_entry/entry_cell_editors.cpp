@@ -114,7 +114,7 @@ std::optional<gui::Entity<kit::InputState>> entry_cell_editor(OrderEntryView con
     return found->second.input;
 }
 
-bool editors_out_of_step(OrderEntryView const& view, gui::Window const& window, gui::App& app)
+bool editors_out_of_step(OrderEntryView const& view)
 {
     if (!view.pending_editor_refresh.empty() || view.pending_focus)
         return true;
@@ -124,12 +124,8 @@ bool editors_out_of_step(OrderEntryView const& view, gui::Window const& window, 
     for (auto const& key : wanted)
         if (!view.cell_editors.contains(key))
             return true;
-    if (view.focused_cell) {
-        auto const editor = entry_cell_editor(view, view.focused_cell->first, view.focused_cell->second);
-        if (editor && !kit::input_focus_handle(editor->read(app)).is_focused(window))
-            return true;
-    }
-    return false;
+    // Each new focused cell is handed the focus once, also when the view is not on screen.
+    return view.focused_cell && view.focused_cell != view.focus_applied;
 }
 
 void sync_row_editors(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
@@ -168,6 +164,7 @@ void sync_row_editors(OrderEntryView& view, gui::Window& window, gui::Context<Or
     if (view.focused_cell)
         if (auto editor = entry_cell_editor(view, view.focused_cell->first, view.focused_cell->second))
             kit::focus_input(editor->read(app), window);
+    view.focus_applied = view.focused_cell;
 }
 
 void commit_focused_editor(OrderEntryView& view, gui::Context<OrderEntryView>& cx)

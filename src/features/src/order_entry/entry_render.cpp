@@ -176,7 +176,9 @@ gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<O
 
 void before_frame(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
-    if (!view.editor_sync_scheduled && editors_out_of_step(view, window, cx.app())) {
+    if (!view.focused_cell)
+        view.focus_applied.reset();
+    if (!view.editor_sync_scheduled && editors_out_of_step(view)) {
         view.editor_sync_scheduled = true;
         cx.defer_in(window, [](OrderEntryView& v, gui::Window& w, gui::Context<OrderEntryView>& vcx) {
             v.editor_sync_scheduled = false;

@@ -17,8 +17,8 @@ std::optional<gui::Entity<kit::InputState>> entry_cell_editor(
     OrderEntryView const& view, RowId row_id, core::EntryCell cell);
 
 // Whether some row (or the net price) still lacks editors, some editor's row is gone, some
-// editor waits for a refresh or a focus.
-bool editors_out_of_step(OrderEntryView const& view, gui::Window const& window, gui::App& app);
+// editor waits for a refresh, or a newly focused cell waits for its editor to take the focus.
+bool editors_out_of_step(OrderEntryView const& view);
 
 // Brings the editors in step with the rows, refreshes the cells the program rewrote and moves
 // the focus where the view asks.

@@ -175,6 +175,7 @@ struct OrderEntryView {
     std::map<CellKey, CellEditor> cell_editors {};
     bool editor_sync_scheduled { false };
     std::optional<std::size_t> picker_highlight {}; // the item an opening picker marks
+    std::optional<CellKey> focus_applied {}; // the cell whose editor was last given the focus
     std::uint64_t option_data_revision { 0 }; // counts the option answers taken
     std::optional<ProblemsCache> problems_cache {};
     gui::FocusHandle focus_handle {};

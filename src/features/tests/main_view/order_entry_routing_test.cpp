@@ -1,0 +1,62 @@
+// The main view's order entry in the signed-in window: the primary panel is an order entry
+// view, the active account and the option answers from the event dispatcher reach it, and
+// the sign-out's reset starts it over.
+#include "workspace_harness.h"
+
+#include <kovex/features/main_view/order_entry_routing.h>
+#include <kovex/features/order_entry/entry_view.h>
+
+#include <gtest/gtest.h>
+
+namespace kovex::features {
+namespace {
+
+using testing::Workspace;
+
+gui::Entity<order_entry::OrderEntryView> primary_entry(Workspace& w)
+{
+    auto const* entry
+        = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&w.view().primaries.at(core::PanelKind::OrderEntry));
+    EXPECT_TRUE(entry);
+    return *entry;
+}
+
+TEST(OrderEntryRouting, ThePrimaryPanelTakesTheAccountTheOptionAnswersAndTheSignOut)
+{
+    Workspace w;
+    w.sign_in();
+    w.harness->deliver(net::event::AccountsLoaded { { core::AccountListEntry { "KVX1", "KVX1", false } }, "KVX1" });
+    auto const entry = primary_entry(w);
+    EXPECT_EQ(entry.read(w.app()).account_id, "KVX1");
+    ASSERT_EQ(order_entry_views(w.view()).size(), 1u);
+
+    entry.update(w.app(), [](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+        core::EntryRow row;
+        row.id = v.next_row_id++;
+        row.symbol = "AAA";
+        row.kind = core::EntryKind::Call;
+        row.quantity = "1";
+        v.rows.push_back(row);
+        order_entry::request_missing_option_data(v, cx.app());
+    });
+    net::event::OptionExpiries expiries;
+    expiries.answer.root = "AAA";
+    expiries.answer.expiries = { core::OptionExpiry { "2030-01-18", "", "2030-01-18", std::nullopt } };
+    w.harness->deliver(expiries);
+    auto const& cache = entry.read(w.app()).option_data;
+    ASSERT_TRUE(cache.roots.contains("AAA"));
+    ASSERT_TRUE(cache.roots.at("AAA").expiries);
+    EXPECT_EQ(cache.roots.at("AAA").expiries->size(), 1u);
+
+    // What the event dispatcher does at a sign-out.
+    auto holder = std::dynamic_pointer_cast<MainViewHolder>(w.harness->read().views.main_view);
+    holder->set_active_account(w.app(), std::nullopt);
+    holder->refresh_order_entry_views(w.app());
+    w.test().run_until_parked();
+    EXPECT_TRUE(entry.read(w.app()).rows.empty());
+    EXPECT_TRUE(entry.read(w.app()).option_data.roots.empty());
+    EXPECT_EQ(entry.read(w.app()).account_id, std::nullopt);
+}
+
+} // namespace
+} // namespace kovex::features
