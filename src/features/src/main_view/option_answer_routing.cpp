@@ -1,7 +1,9 @@
-// Option answers to the option chain and order entry views, one branch per widget kind.
+// Option answers to the option chain and order entry views: the chains first, then the order
+// entries (the failures to the order entries only).
 #include <kovex/features/main_view/option_answer_routing.h>
 
 #include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/order_entry/entry_option_answers.h>
 
 namespace kovex::features {
@@ -30,21 +32,12 @@ void for_each_order_entry(MainView const& view, gui::App& app, F&& fn)
     });
 }
 
-// The option chain's step: a chain view takes the answer here once it is one of the widget
-// cases; until then no widget holds a chain.
-template<typename Answer>
-void deliver_to_option_chain(CanvasWidget const& widget, Answer const&, gui::App&)
-{
-    if (canvas_widget_kind(widget) != core::PanelKind::OptionChain)
-        return;
-}
-
 } // namespace
 
 void route_option_expiries(MainView& view, net::event::OptionExpiries const& answer, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
-    for_each_widget(view, [&](CanvasWidget const& widget) { deliver_to_option_chain(widget, answer, app); });
+    route_expiries_to_option_chains(view, answer, app);
     for_each_order_entry(
         view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
             order_entry::receive_entry_option_expiries(v, answer, ecx);
@@ -54,7 +47,7 @@ void route_option_expiries(MainView& view, net::event::OptionExpiries const& ans
 void route_option_contracts(MainView& view, net::event::OptionContracts const& answer, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
-    for_each_widget(view, [&](CanvasWidget const& widget) { deliver_to_option_chain(widget, answer, app); });
+    route_contracts_to_option_chains(view, answer, app);
     for_each_order_entry(
         view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
             order_entry::receive_entry_option_contracts(v, answer, ecx);

@@ -1,8 +1,9 @@
 // The option chain in the workspace: the main view's own chain is a real chain that asks for
-// its expiries at sign-in, takes the option answers routed to every chain, and its staged legs
+// its expiries at sign-in, takes the option answers the main view routes to every chain, and its staged legs
 // reach the order ticket.
 #include "workspace_harness.h"
 
+#include <kovex/features/main_view/option_answer_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/order_ticket/order_ticket.h>
@@ -35,12 +36,11 @@ TEST(OptionChainWorkspace, SignInAsksTheChainForItsDataAndTheAnswersReachIt)
             asked |= request->root == underlying;
     EXPECT_TRUE(asked);
     w.update([&](MainView& v, gui::Context<MainView>& cx) {
-        route_expiries_to_option_chains(v,
-            net::event::OptionExpiries { { underlying, { { "2025-06-20", "2025-06-20", "2025-06-20:M", "M" } } } },
-            cx.app());
-        route_contracts_to_option_chains(v,
+        route_option_expiries(v,
+            net::event::OptionExpiries { { underlying, { { "2025-06-20", "2025-06-20", "2025-06-20:M", "M" } } } }, cx);
+        route_option_contracts(v,
             net::event::OptionContracts { { underlying, "2025-06-20:M", { { 150, "C150" } }, { { 150, "P150" } } } },
-            cx.app());
+            cx);
     });
     w.redraw();
     EXPECT_EQ(option_chain::chain_body_state(chain.read(w.app())), option_chain::ChainBodyState::Grid);
