@@ -49,16 +49,9 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
         view.symbol = shown_root(setup.symbol);
         view.subscription = std::move(setup.subscriber);
         view.stores = setup.stores;
-        if (setup.symbol_search) {
-            auto search = new_widget_search(setup.net, window, app);
-            view.subscriptions.push_back(cx.subscribe(search,
-                [](ActiveTraderView& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event,
-                    gui::Context<ActiveTraderView>& vcx) {
-                    if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event))
-                        apply_active_trader_symbol_choice(v, chosen->symbol, vcx);
-                }));
-            view.search = std::move(search);
-        }
+        if (setup.symbol_search)
+            view.search
+                = new_own_widget_search(setup.net, window, cx, view.subscriptions, apply_active_trader_symbol_choice);
         view.qty_input = cx.template new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
             auto state = kit::with_input_placeholder(kit::new_input_state(window, icx), "Qty");
             state.validator = [](std::string_view text, gui::App&) { return is_valid_qty_text(text); };

@@ -63,16 +63,8 @@ gui::Entity<Level2View> new_level2_view(Level2Setup setup, gui::Window& window, 
             if (v.symbol != v.shown_symbol || revision != v.shown_revision)
                 refresh_level2_book(v, vcx);
         }));
-        if (setup.net) {
-            auto search = new_widget_search(*setup.net, window, app);
-            view.subscriptions.push_back(cx.subscribe(search,
-                [](Level2View& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event,
-                    gui::Context<Level2View>& vcx) {
-                    if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event))
-                        apply_level2_symbol_choice(v, chosen->symbol, vcx);
-                }));
-            view.search = std::move(search);
-        }
+        if (setup.net)
+            view.search = new_own_widget_search(*setup.net, window, cx, view.subscriptions, apply_level2_symbol_choice);
         subscribe_symbol(view);
         refresh_level2_book(view, cx);
         return view;

@@ -115,19 +115,13 @@ gui::Entity<OptionChainView> new_option_chain_view(OptionChainSetup setup, gui::
                 gui::Context<OptionChainView>& vcx) { set_strike_count(v, changed.value, vcx); }));
         view.subscriptions.push_back(
             cx.observe(view.market, [](OptionChainView&, auto, gui::Context<OptionChainView>& vcx) { vcx.notify(); }));
-        if (setup.net) {
-            auto search = new_widget_search(*setup.net, window, app);
-            view.subscriptions.push_back(cx.subscribe(search,
-                [](OptionChainView& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event,
-                    gui::Context<OptionChainView>& vcx) {
-                    if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event)) {
-                        v.search_open = false;
-                        set_option_chain_underlying(v, chosen->symbol, vcx);
-                        vcx.emit(OptionChainEvent { ChainSymbolChosen { chosen->symbol } });
-                    }
-                }));
-            view.symbol_search = std::move(search);
-        }
+        if (setup.net)
+            view.symbol_search = new_own_widget_search(*setup.net, window, cx, view.subscriptions,
+                [](OptionChainView& v, std::string const& symbol, gui::Context<OptionChainView>& vcx) {
+                    v.search_open = false;
+                    set_option_chain_underlying(v, symbol, vcx);
+                    vcx.emit(OptionChainEvent { ChainSymbolChosen { symbol } });
+                });
         return view;
     });
 }

@@ -144,16 +144,9 @@ gui::Entity<TimeSalesView> new_time_sales_view(TimeSalesSetup setup, gui::Window
                 if (v.symbol != v.shown_symbol || revision != v.shown_revision)
                     refresh_time_sales_rows(v, vcx);
             }));
-        if (setup.net) {
-            auto search = new_widget_search(*setup.net, window, app);
-            view.subscriptions.push_back(cx.subscribe(search,
-                [](TimeSalesView& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event,
-                    gui::Context<TimeSalesView>& vcx) {
-                    if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event))
-                        apply_time_sales_symbol_choice(v, chosen->symbol, vcx);
-                }));
-            view.search = std::move(search);
-        }
+        if (setup.net)
+            view.search
+                = new_own_widget_search(*setup.net, window, cx, view.subscriptions, apply_time_sales_symbol_choice);
         subscribe_symbol(view);
         refresh_time_sales_rows(view, cx);
         return view;

@@ -105,6 +105,21 @@ struct WidgetSearch {
 // A search whose field belongs to the window, with the default placeholder.
 gui::Entity<WidgetSearch> new_widget_search(app::NetworkPort net, gui::Window& window, gui::App& app);
 
+// A view's own symbol search in `window`: `on_chosen(view, symbol, cx)` takes each symbol the user
+// chooses; the subscription joins `subscriptions`.
+template<typename View, typename OnChosen>
+gui::Entity<WidgetSearch> new_own_widget_search(app::NetworkPort net, gui::Window& window, gui::Context<View>& cx,
+    std::vector<gui::Subscription>& subscriptions, OnChosen on_chosen)
+{
+    auto search = new_widget_search(std::move(net), window, cx.app());
+    subscriptions.push_back(cx.subscribe(search,
+        [on_chosen](View& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event, gui::Context<View>& vcx) {
+            if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event))
+                on_chosen(v, chosen->symbol, vcx);
+        }));
+    return search;
+}
+
 // The owner moved to another window: a new, empty field of that window with the same placeholder
 // takes the old one's place; the results, flags and generation stay.
 void rebuild_widget_search_input(WidgetSearch& search, gui::Window& window, gui::Context<WidgetSearch>& cx);
