@@ -197,7 +197,9 @@ void unfocus_chart_webviews(MainView&, gui::App&) { }
 
 void refocus_after_focus_lost(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
-    if (view.web_views_hidden || view.dialog_open)
+    // Signed out the window draws the sign-in screen: a workspace handle focused there would be
+    // dropped at the next frame, lose the focus again and be focused again, frame after frame.
+    if (!view.workspace_active || view.web_views_hidden || view.dialog_open)
         return;
     gui::FocusHandle target = view.focus_handle;
     if (view.locked) {
@@ -207,8 +209,8 @@ void refocus_after_focus_lost(MainView& view, gui::Window& window, gui::Context<
             tell_unlocked(view, *std::exchange(view.locked, std::nullopt), cx.app());
     }
     auto const noted = window.focused();
-    cx.defer_in(window, [target, noted](MainView&, gui::Window& w, gui::Context<MainView>&) {
-        if (w.focused() == noted)
+    cx.defer_in(window, [target, noted](MainView& v, gui::Window& w, gui::Context<MainView>&) {
+        if (v.workspace_active && w.focused() == noted)
             target.focus(w);
     });
     cx.notify();

@@ -48,11 +48,7 @@ TEST(OrderEntryRouting, ThePrimaryPanelTakesTheAccountTheOptionAnswersAndTheSign
     ASSERT_TRUE(cache.roots.at("AAA").expiries);
     EXPECT_EQ(cache.roots.at("AAA").expiries->size(), 1u);
 
-    // What the event dispatcher does at a sign-out.
-    auto holder = std::dynamic_pointer_cast<MainViewHolder>(w.harness->read().views.main_view);
-    holder->set_active_account(w.app(), std::nullopt);
-    holder->refresh_order_entry_views(w.app());
-    w.test().run_until_parked();
+    w.harness->deliver(net::NetEvent { net::event::SignedOut {} });
     EXPECT_TRUE(entry.read(w.app()).rows.empty());
     EXPECT_TRUE(entry.read(w.app()).option_data.roots.empty());
     EXPECT_EQ(entry.read(w.app()).account_id, std::nullopt);

@@ -1,6 +1,6 @@
 // The signed-in main window as the program builds it: the application state of the app core's
-// harness (fake network queues) drawn in the kit's window root, with the real main view of the
-// features over real stores whose files live in a scratch configuration folder, and the
+// harness (fake network queues) drawn in the kit's window root, with the real sign-in screen and
+// main view of the features over real stores whose files live in a scratch configuration folder, and the
 // program's own asset source (its icons before the kit's). A test may seed
 // layout.json and the preferences before the state is built, signs in, and reads what the view
 // holds, what the window drew and how often layout.json was saved.
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,7 @@ public:
         harness = std::make_unique<app::testing::AppHarness>(
             app::testing::HarnessOptions { [this](app::AppStateOptions& state) {
                 state.stores = files.get();
+                state.views.login_view = feature_view_factories().login_view;
                 state.views.main_view = feature_view_factories().main_view;
             } });
         kit::testing::load_fonts_and_icons(test());
@@ -112,6 +114,21 @@ public:
     {
         harness->deliver(net::event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
         redraw();
+    }
+    // Runs the App as run_until_parked does, but stops after `limit` frames of the window, so
+    // that a view asking for a frame at every frame fails a test instead of hanging it. The
+    // frames drawn.
+    std::uint64_t settle(std::uint64_t limit)
+    {
+        auto& a = app();
+        auto const first = window().frame_count();
+        while (window().frame_count() - first < limit) {
+            a.foreground().run_until_parked();
+            a.flush();
+            if (!a.draw_windows() && !a.foreground().has_ready_work())
+                break;
+        }
+        return window().frame_count() - first;
     }
     // Draws twice: bounds recorded in the first frame lay out the second.
     void redraw()

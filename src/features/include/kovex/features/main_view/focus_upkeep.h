@@ -49,7 +49,7 @@ void run_focus_upkeep(MainView& view, gui::Window& window, gui::Context<MainView
 // far shows a web page.
 void unfocus_chart_webviews(MainView& view, gui::App& app);
 // The main window lost keyboard focus: it goes back to the locked widget while that is drawn,
-// else the lock goes and the main view takes the focus. Redraws.
+// else the lock goes and the main view takes the focus. Redraws. Nothing while signed out.
 void refocus_after_focus_lost(MainView& view, gui::Window& window, gui::Context<MainView>& cx);
 
 } // namespace kovex::features
