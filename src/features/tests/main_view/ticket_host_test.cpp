@@ -1,8 +1,10 @@
 // The main view's order ticket: a watchlist row's Buy stages it and shows it docked in the
-// sidebar, the toggles hide and show it, sign-out closes it, order answers reach it, and the
-// shown flags follow where it is; the positions', blotter's and tape's requests reach it too.
+// sidebar, a held "b" in a locked watchlist stages it once, the toggles hide and show it,
+// sign-out closes it, order answers reach it, and the shown flags follow where it is; the
+// positions', blotter's and tape's requests reach it too.
 #include "workspace_harness.h"
 
+#include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/features/order_ticket/order_ticket.h>
@@ -10,6 +12,8 @@
 #include <kovex/features/watchlist/watchlist_view.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kovex::features {
 namespace {
@@ -62,6 +66,46 @@ TEST(TicketHost, AWatchlistOrderOpensTheTicketDockedInTheSidebar)
 
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_order_ticket(v, cx); });
     EXPECT_TRUE(w.view().ticket_open);
+}
+
+TEST(TicketHost, HoldingBInALockedWatchlistStagesOneBuyTicket)
+{
+    Workspace w;
+    w.sign_in();
+    auto const* list
+        = std::get_if<gui::Entity<watchlist::WatchlistView>>(&w.view().primaries.at(core::PanelKind::Watchlist));
+    ASSERT_TRUE(list);
+    list->update(w.app(),
+        [](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>&) { v.selected_symbol = "AAPL"; });
+    auto staged = std::make_shared<int>(0);
+    w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+        v.subscriptions.push_back(cx.subscribe(*list,
+            [staged](MainView&, gui::Entity<watchlist::WatchlistView>, watchlist::WatchlistEvent const& event,
+                gui::Context<MainView>&) {
+                *staged += std::holds_alternative<watchlist::WatchlistStageOrder>(event);
+            }));
+        lock_widget(v, widget_ref::Primary { core::PanelKind::Watchlist }, true, window, cx);
+    });
+    w.redraw();
+
+    // The key goes down once, then repeats while it is held.
+    auto const b = std::get<gui::Keystroke>(gui::Keystroke::parse("b"));
+    w.window().dispatch_key_down(gui::KeyDownEvent { b, "b", false });
+    w.test().run_until_parked();
+    for (int i = 0; i < 5; ++i) {
+        w.window().dispatch_key_down(gui::KeyDownEvent { b, "b", true });
+        w.test().run_until_parked();
+    }
+    w.window().dispatch_key_up(gui::KeyUpEvent { b });
+    w.redraw();
+    w.test().advance_clock(std::chrono::seconds(1));
+    w.redraw();
+
+    EXPECT_EQ(*staged, 1) << "the repeats stage nothing";
+    EXPECT_TRUE(w.view().ticket_open);
+    auto const& ticket = w.view().ticket->read(w.app());
+    EXPECT_EQ(ticket.symbol, "AAPL");
+    EXPECT_EQ(ticket.side, core::OrderSide::Buy);
 }
 
 TEST(TicketHost, NothingOpensBeforeSignInAndSignOutClosesTheTicket)
