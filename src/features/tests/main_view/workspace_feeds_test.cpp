@@ -102,6 +102,20 @@ TEST(WorkspaceFeeds, AChosenSymbolReachesTheSymbolFollowersInOrderAndLeavesTheOt
     EXPECT_EQ(symbol_of(w, widget_ref::Primary { PanelKind::Chart }), "MSFT");
 }
 
+TEST(WorkspaceFeeds, AChosenSymbolReachesTheRealPrimaryViews)
+{
+    Workspace w;
+    w.sign_in();
+    auto port = w.harness->read().views.main_view;
+    port->feed_primary_views(w.app(), "MSFT");
+    w.redraw();
+    for (auto const kind : { PanelKind::OptionChain, PanelKind::Chart, PanelKind::OrderEntry, PanelKind::ActiveTrader,
+             PanelKind::TimeSales, PanelKind::Level2 }) {
+        ASSERT_FALSE(std::holds_alternative<PendingWidget>(w.view().primaries.at(kind))) << panel_kind_name(kind);
+        EXPECT_EQ(symbol_of(w, widget_ref::Primary { kind }), "MSFT") << panel_kind_name(kind);
+    }
+}
+
 TEST(WorkspaceFeeds, ADroppedContractIsShownRefusedOrTurnedIntoItsUnderlyingByKind)
 {
     Workspace w;
