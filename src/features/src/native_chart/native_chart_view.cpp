@@ -41,18 +41,19 @@ void renew_market_data(NativeChartView& view)
 
 } // namespace
 
-flow::FlowStore& flow_store_global(gui::App& app)
+std::shared_ptr<flow::FlowStore> flow_store_global(gui::App& app)
 {
     if (auto* global = app.try_global<app::FlowStoreGlobal>(); global && global->store)
-        if (auto* store = dynamic_cast<flow::FlowStore*>(global->store.get()))
-            return *store;
-    app.set_global(app::FlowStoreGlobal { std::make_shared<flow::FlowStore>() });
-    return static_cast<flow::FlowStore&>(*app.global<app::FlowStoreGlobal>().store);
+        if (auto store = std::dynamic_pointer_cast<flow::FlowStore>(global->store))
+            return store;
+    auto store = std::make_shared<flow::FlowStore>();
+    app.set_global(app::FlowStoreGlobal { store });
+    return store;
 }
 
 gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::App& app)
 {
-    auto& flows = flow_store_global(app);
+    auto flows = flow_store_global(app);
     auto entity = app.new_entity<NativeChartView>([&](gui::Context<NativeChartView>& cx) {
         NativeChartView view;
         auto net = setup.net;
@@ -61,7 +62,7 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
                 .send = [net](net::command::ChartHttpRequest request) { net.send(std::move(request)); },
                 .now_ms = wall_clock_ms,
                 .after = {},
-                .flow_store = &flows,
+                .flow_store = flows,
                 .chart_state = setup.chart_state,
             });
         view.chart->set_save_target(setup.save_target);
@@ -78,7 +79,7 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
         return view;
     });
     // The store's observers live as long as the store: each holds the view weakly.
-    flows.observe([weak = entity.downgrade(), &app] {
+    flows->observe([weak = entity.downgrade(), &app] {
         weak.update(app, [](NativeChartView& v, gui::Context<NativeChartView>& cx) {
             if (v.chart->feed_flow() > 0)
                 cx.notify();

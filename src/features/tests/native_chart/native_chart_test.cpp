@@ -20,7 +20,7 @@ constexpr std::int64_t now_ms = 1'772'463'600'000;
 struct ChartFixture {
     std::vector<net::command::ChartHttpRequest> sent;
     std::int64_t now { now_ms };
-    flow::FlowStore flows;
+    std::shared_ptr<flow::FlowStore> flows = std::make_shared<flow::FlowStore>();
     NativeChart chart;
 
     explicit ChartFixture(std::string symbol = "AAPL")
@@ -29,7 +29,7 @@ struct ChartFixture {
                 .send = [this](net::command::ChartHttpRequest r) { sent.push_back(std::move(r)); },
                 .now_ms = [this] { return now; },
                 .after = {},
-                .flow_store = &flows,
+                .flow_store = flows,
                 .chart_state = nullptr,
             })
     {
@@ -244,18 +244,18 @@ TEST(NativeChart, TheFlowFeedGivesOnlyNewPrintsAcrossAnEviction)
         print.side = i % 2 ? 1 : -1;
         batch.push_back(print);
     }
-    f.flows.apply_flow_prints("AAPL", batch);
+    f.flows->apply_flow_prints("AAPL", batch);
     EXPECT_EQ(f.chart.feed_flow(), flow::flow_capacity);
     net::TradePrint next = batch.back();
     next.seq = flow::flow_capacity + 1;
-    f.flows.apply_flow_prints("AAPL", { next });
-    EXPECT_EQ(f.flows.flow("AAPL")->dropped(), 1u);
+    f.flows->apply_flow_prints("AAPL", { next });
+    EXPECT_EQ(f.flows->flow("AAPL")->dropped(), 1u);
     EXPECT_EQ(f.chart.feed_flow(), 1u);
     EXPECT_EQ(f.chart.prints_fed(), flow::flow_capacity + 1);
 
     f.chart.remove_indicator(0);
     EXPECT_EQ(f.chart.flow_symbol(), std::nullopt);
-    EXPECT_EQ(f.flows.flow("AAPL"), nullptr) << "the last reference went";
+    EXPECT_EQ(f.flows->flow("AAPL"), nullptr) << "the last reference went";
 }
 
 } // namespace
@@ -279,7 +279,7 @@ TEST(NativeChart, ARestoredCellAndSymbolChangesSaveAndReloadOnce)
         NativeChartHost { .send = [&](net::command::ChartHttpRequest r) { sent.push_back(std::move(r)); },
             .now_ms = [] { return now_ms; },
             .after = {},
-            .flow_store = nullptr,
+            .flow_store = {},
             .chart_state = &store });
     chart.set_save_target(ChartCellRef { storage::canvas_chart_slot(3), 0 });
     storage::ChartPrefs prefs;

@@ -50,7 +50,8 @@ struct NativeChartHost {
     std::function<std::int64_t()> now_ms; // the wall clock, Unix ms
     // Runs a task on the UI thread after a delay; unset runs none.
     std::function<void(std::int64_t delay_ms, std::function<void()> task)> after;
-    flow::FlowStore* flow_store { nullptr };
+    // Shared, so that the store outlives every chart that holds a flow symbol in it.
+    std::shared_ptr<flow::FlowStore> flow_store;
     storage::ChartStateStore* chart_state { nullptr };
 };
 

@@ -38,7 +38,7 @@ struct NativeChartSetup {
 };
 
 // The application's order-flow store, made and registered on first use.
-flow::FlowStore& flow_store_global(gui::App& app);
+std::shared_ptr<flow::FlowStore> flow_store_global(gui::App& app);
 
 gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::App& app);
 
