@@ -2,6 +2,8 @@
 // book and last trade change and the widget redraws. The ladder has its 401 rows with about 40
 // in view; the level 2 book has 1,000 market makers a side. Each case reports the frame's
 // render-to-paint time and how many rows the frame built.
+#include "frame_totals.h"
+
 #include <kovex/app/stores/dom_store.h>
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/orders_store.h>
@@ -116,23 +118,13 @@ public:
 void BM_LadderFrameBookAndLastEveryFrame(benchmark::State& state)
 {
     LadderBench bench;
-    double frame = 0, render = 0, layout = 0, prepaint = 0;
-    std::int64_t frames = 0;
+    kovex::bench::FrameTotals totals;
     for (auto _ : state) {
         bench.feed();
         bench.t.app().draw_windows();
-        auto const& timings = bench.window->frame_timings();
-        frame += ms(timings.render + timings.layout + timings.prepaint + timings.paint);
-        render += ms(timings.render);
-        layout += ms(timings.layout);
-        prepaint += ms(timings.prepaint);
-        ++frames;
+        totals.add(bench.window->frame_timings());
     }
-    auto const n = static_cast<double>(frames);
-    state.counters["frame_ms"] = frame / n;
-    state.counters["render_ms"] = render / n;
-    state.counters["layout_ms"] = layout / n;
-    state.counters["prepaint_ms"] = prepaint / n;
+    totals.report(state);
     auto const range = bench.view->read(bench.t.app()).ladder_scroll.visible_range();
     state.counters["rows_built"] = static_cast<double>(range.second - range.first);
 }

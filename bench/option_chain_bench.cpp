@@ -2,6 +2,8 @@
 // quotes all change before every frame, reporting the render-to-paint time; and a metrics batch
 // of 1,000 contracts as the background executor runs it, with the UI thread's part of a batch
 // (planning the jobs and keeping the results) apart.
+#include "frame_totals.h"
+
 #include <kovex/app/stores/market_store.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/kit/prim/root.h>
@@ -99,31 +101,16 @@ public:
     int tick { 0 };
 };
 
-double ms(auto d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 void BM_OptionChainFrameEightyStrikesQuotesEveryFrame(benchmark::State& state)
 {
     ChainBench bench;
-    double frame = 0, render = 0, layout = 0, prepaint = 0;
-    std::int64_t frames = 0;
+    kovex::bench::FrameTotals totals;
     for (auto _ : state) {
         bench.feed();
         bench.t.app().draw_windows();
-        auto const& timings = bench.window->frame_timings();
-        frame += ms(timings.render + timings.layout + timings.prepaint + timings.paint);
-        render += ms(timings.render);
-        layout += ms(timings.layout);
-        prepaint += ms(timings.prepaint);
-        ++frames;
+        totals.add(bench.window->frame_timings());
     }
-    auto const n = static_cast<double>(frames);
-    state.counters["frame_ms"] = frame / n;
-    state.counters["render_ms"] = render / n;
-    state.counters["layout_ms"] = layout / n;
-    state.counters["prepaint_ms"] = prepaint / n;
+    totals.report(state);
     auto const& chain = bench.view->read(bench.t.app());
     state.counters["rows"] = static_cast<double>(chain.window_end - chain.window_start);
     state.counters["max_column_offset"] = static_cast<double>(chain.layout.max_column_offset);
