@@ -1,0 +1,199 @@
+// The render pipelines: shader programs, instance buffers and their growth, instanced draws.
+#include "gl_pipelines.h"
+
+#include "gl_device.h"
+#include "gl_shaders.h"
+
+#include <gui/log.h>
+
+#include <QOpenGLExtraFunctions>
+
+#include <bit>
+#include <cstdint>
+
+namespace gui::gl {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "gui::gl::pipelines";
+
+GlResult<unsigned> compile(QOpenGLExtraFunctions& gl, GLenum stage, std::string const& source)
+{
+    unsigned const shader = gl.glCreateShader(stage);
+    char const* text = source.c_str();
+    gl.glShaderSource(shader, 1, &text, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return shader;
+    std::string message(1024, '\0');
+    GLsizei length = 0;
+    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(message.size()), &length, message.data());
+    message.resize(static_cast<std::size_t>(length));
+    gl.glDeleteShader(shader);
+    return gl_fail("compiling a shader failed: " + message);
+}
+
+GlResult<unsigned> link(QOpenGLExtraFunctions& gl, bool gles, char const* vertex, char const* fragment)
+{
+    std::string const prefix
+        = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    auto vs = compile(gl, GL_VERTEX_SHADER, prefix + vertex);
+    if (!vs)
+        return tl::unexpected(vs.error());
+    auto fs = compile(gl, GL_FRAGMENT_SHADER, prefix + fragment);
+    if (!fs) {
+        gl.glDeleteShader(*vs);
+        return tl::unexpected(fs.error());
+    }
+    unsigned const program = gl.glCreateProgram();
+    gl.glAttachShader(program, *vs);
+    gl.glAttachShader(program, *fs);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(*vs);
+    gl.glDeleteShader(*fs);
+    GLint ok = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok)
+        return program;
+    std::string message(1024, '\0');
+    GLsizei length = 0;
+    gl.glGetProgramInfoLog(program, static_cast<GLsizei>(message.size()), &length, message.data());
+    message.resize(static_cast<std::size_t>(length));
+    gl.glDeleteProgram(program);
+    return gl_fail("linking a program failed: " + message);
+}
+
+// A pipeline whose records are `attributes` vec4s, one per attribute location, per instance.
+GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char const* vertex, char const* fragment,
+    std::string label, int attributes, std::size_t initial_capacity)
+{
+    auto program = link(gl, gles, vertex, fragment);
+    if (!program)
+        return gl_fail(in_context("creating " + label, program.error()));
+    Pipeline pipeline;
+    pipeline.program = *program;
+    pipeline.viewport_uniform = gl.glGetUniformLocation(*program, "u_viewport");
+    pipeline.texture_size_uniform = gl.glGetUniformLocation(*program, "u_texture_size");
+    pipeline.monochrome_uniform = gl.glGetUniformLocation(*program, "u_monochrome");
+    auto& instances = pipeline.instances;
+    instances.label = std::move(label);
+    instances.record_size = static_cast<std::size_t>(attributes) * 4 * sizeof(float);
+    instances.capacity = initial_capacity;
+    gl.glGenVertexArrays(1, &instances.vertex_array);
+    gl.glGenBuffers(1, &instances.buffer);
+    gl.glBindVertexArray(instances.vertex_array);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, instances.buffer);
+    gl.glBufferData(
+        GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.record_size * instances.capacity), nullptr, GL_DYNAMIC_DRAW);
+    for (int i = 0; i < attributes; ++i) {
+        auto const location = static_cast<GLuint>(i);
+        gl.glEnableVertexAttribArray(location);
+        gl.glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(instances.record_size),
+            reinterpret_cast<void const*>(static_cast<std::uintptr_t>(i) * 4 * sizeof(float)));
+        gl.glVertexAttribDivisor(location, 1);
+    }
+    gl.glBindVertexArray(0);
+    return pipeline;
+}
+
+// Makes room for `count` records and uploads them.
+GlResult<void> upload(QOpenGLExtraFunctions& gl, InstanceBuffer& instances, void const* records, std::size_t count)
+{
+    gl.glBindBuffer(GL_ARRAY_BUFFER, instances.buffer);
+    if (count > instances.capacity) {
+        auto grown = grown_capacity(instances.capacity, count, instances.record_size);
+        if (!grown)
+            return gl_fail(in_context(instances.label, grown.error()));
+        log(LogLevel::Debug, kLogTarget, instances.label + " grows to " + std::to_string(*grown) + " records");
+        instances.capacity = *grown;
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.capacity * instances.record_size), nullptr,
+            GL_DYNAMIC_DRAW);
+    }
+    gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * instances.record_size), records);
+    return {};
+}
+
+void destroy_pipeline(QOpenGLExtraFunctions& gl, Pipeline& pipeline)
+{
+    if (pipeline.program)
+        gl.glDeleteProgram(pipeline.program);
+    if (pipeline.instances.buffer)
+        gl.glDeleteBuffers(1, &pipeline.instances.buffer);
+    if (pipeline.instances.vertex_array)
+        gl.glDeleteVertexArrays(1, &pipeline.instances.vertex_array);
+    pipeline = {};
+}
+
+} // namespace
+
+GlResult<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed, std::size_t record_size)
+{
+    if (needed <= capacity)
+        return capacity;
+    std::size_t const limit = kMaxInstanceBufferBytes / record_size;
+    if (needed > limit)
+        return gl_fail("instance buffer would need " + std::to_string(needed) + " elements of "
+            + std::to_string(record_size) + " bytes, above the 256 MiB limit");
+    return std::min(std::bit_ceil(needed), limit);
+}
+
+GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
+{
+    auto& gl = device.functions();
+    GlPipelines pipelines;
+    auto quads = make_pipeline(gl, device.is_gles(), kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64);
+    if (!quads)
+        return tl::unexpected(quads.error());
+    pipelines.m_quads = *quads;
+    auto sprites
+        = make_pipeline(gl, device.is_gles(), kSpriteVertexShader, kSpriteFragmentShader, "sprite_pipeline", 6, 512);
+    if (!sprites) {
+        pipelines.destroy(gl);
+        return tl::unexpected(sprites.error());
+    }
+    pipelines.m_sprites = *sprites;
+    return pipelines;
+}
+
+void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
+{
+    destroy_pipeline(gl, m_quads);
+    destroy_pipeline(gl, m_sprites);
+}
+
+GlResult<void> GlPipelines::draw_quads(
+    QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height)
+{
+    if (quads.empty())
+        return {};
+    if (auto uploaded = upload(gl, m_quads.instances, quads.data(), quads.size()); !uploaded)
+        return uploaded;
+    gl.glUseProgram(m_quads.program);
+    gl.glUniform2f(m_quads.viewport_uniform, width, height);
+    gl.glBindVertexArray(m_quads.instances.vertex_array);
+    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
+    return {};
+}
+
+GlResult<void> GlPipelines::draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites,
+    unsigned texture, float texture_width, float texture_height, bool monochrome, float width, float height)
+{
+    if (sprites.empty())
+        return {};
+    if (auto uploaded = upload(gl, m_sprites.instances, sprites.data(), sprites.size()); !uploaded)
+        return uploaded;
+    gl.glUseProgram(m_sprites.program);
+    gl.glUniform2f(m_sprites.viewport_uniform, width, height);
+    gl.glUniform2f(m_sprites.texture_size_uniform, texture_width, texture_height);
+    gl.glUniform1i(m_sprites.monochrome_uniform, monochrome ? 1 : 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glBindVertexArray(m_sprites.instances.vertex_array);
+    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return {};
+}
+
+} // namespace gui::gl

@@ -1,0 +1,763 @@
+// The per-window GPU renderer: the frame buffer, the scene turned into batches of instance
+// records, the atlas pages uploaded as textures, and recovery from a lost context.
+#include "gl_renderer.h"
+
+#include "gl_device.h"
+#include "gl_shelf_packer.h"
+#include "overloaded.h"
+
+#include "../qt/painter.h"
+
+#include <gui/log.h>
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QOpenGLExtraFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace gui::gl {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "gui::gl::renderer";
+constexpr float kNoClip = 1e9f;
+// Glyphs are placed at quarters of a device pixel across, whole pixels down.
+constexpr int kGlyphPhases = 4;
+
+std::array<float, 4> premultiplied(Hsla color)
+{
+    auto const rgba = color.to_rgba();
+    auto channel = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    float const a = channel(rgba.a);
+    return { channel(rgba.r) * a, channel(rgba.g) * a, channel(rgba.b) * a, a };
+}
+
+// The clip in device pixels, its edges rounded to whole pixels as the Qt painter rounds them.
+std::array<float, 4> device_clip(std::optional<Bounds> const& clip, float scale)
+{
+    if (!clip)
+        return { -kNoClip, -kNoClip, kNoClip, kNoClip };
+    return { std::round(clip->left() * scale), std::round(clip->top() * scale), std::round(clip->right() * scale),
+        std::round(clip->bottom() * scale) };
+}
+
+std::array<float, 4> device_rect(Bounds const& bounds, float scale)
+{
+    return { bounds.origin.x * scale, bounds.origin.y * scale, bounds.size.width * scale, bounds.size.height * scale };
+}
+
+Pixels finite_width(Pixels width)
+{
+    return std::isfinite(width) ? std::max(0.0f, width) : 0.0f;
+}
+
+Size<int> device_size(Bounds const& bounds, float scale)
+{
+    return { std::max(1, static_cast<int>(std::lround(bounds.size.width * scale))),
+        std::max(1, static_cast<int>(std::lround(bounds.size.height * scale))) };
+}
+
+bool has_area(Bounds const& bounds)
+{
+    return bounds.size.width > 0 && bounds.size.height > 0;
+}
+
+// What the pipelines cannot draw yet is drawn by the Qt painter into an atlas tile: shadows
+// (their blur), paths (their coverage and strokes) and dashed borders.
+bool is_painted_piece(PrimitiveKind const& kind)
+{
+    if (std::holds_alternative<Shadow>(kind) || std::holds_alternative<PathPrimitive>(kind))
+        return true;
+    auto const* quad = std::get_if<Quad>(&kind);
+    return quad && quad->border_style == BorderStyle::Dashed;
+}
+
+// How far a painted piece reaches, in logical pixels.
+std::optional<Bounds> piece_extent(PrimitiveKind const& kind)
+{
+    auto grown = [](Bounds b, Pixels by) {
+        return Bounds { { b.origin.x - by, b.origin.y - by }, { b.size.width + 2 * by, b.size.height + 2 * by } };
+    };
+    return std::visit(overloaded {
+                          [&](Shadow const& shadow) -> std::optional<Bounds> {
+                              return grown(shadow.bounds, finite_width(shadow.blur_radius) * 3 + 2);
+                          },
+                          [&](PathPrimitive const& path) -> std::optional<Bounds> {
+                              if (path.path.empty())
+                                  return std::nullopt;
+                              Pixels const width = path.stroke ? finite_width(path.stroke->width) : 0;
+                              return grown(path.path.bounds(), width * 2 + 2);
+                          },
+                          [&](Quad const& quad) -> std::optional<Bounds> { return grown(quad.bounds, 2); },
+                          [](auto const&) -> std::optional<Bounds> { return std::nullopt; },
+                      },
+        kind);
+}
+
+Point<Pixels> moved(Point<Pixels> point, Point<Pixels> by)
+{
+    return { point.x + by.x, point.y + by.y };
+}
+
+PrimitiveKind translated(PrimitiveKind kind, Point<Pixels> by)
+{
+    std::visit(overloaded {
+                   [&](Quad& quad) { quad.bounds.origin = moved(quad.bounds.origin, by); },
+                   [&](Shadow& shadow) { shadow.bounds.origin = moved(shadow.bounds.origin, by); },
+                   [&](PathPrimitive& primitive) {
+                       Path path;
+                       for (auto const& command : primitive.path.commands()) {
+                           std::visit(overloaded {
+                                          [&](PathMoveTo const& c) { path.move_to(moved(c.to, by)); },
+                                          [&](PathLineTo const& c) { path.line_to(moved(c.to, by)); },
+                                          [&](PathCurveTo const& c) {
+                                              path.curve_to(
+                                                  moved(c.control_a, by), moved(c.control_b, by), moved(c.to, by));
+                                          },
+                                          [&](PathClose const&) { path.close(); },
+                                      },
+                               command);
+                       }
+                       primitive.path = std::move(path);
+                   },
+                   [](auto&) {},
+               },
+        kind);
+    return kind;
+}
+
+} // namespace
+
+// One frame's records in paint order, cut into batches where the pipeline or the page changes.
+struct GlRenderer::FrameBuilder {
+    struct Batch {
+        bool quads { true };
+        AtlasTextureId texture;
+        std::size_t start { 0 };
+        std::size_t end { 0 };
+    };
+    struct PieceTile {
+        AtlasTile tile;
+        Point<int> origin; // device pixels
+    };
+
+    GlRenderer& renderer;
+    TextSystem const& text_system;
+    float scale;
+    std::vector<QuadRecord> quads;
+    std::vector<SpriteRecord> sprites;
+    std::vector<Batch> batches;
+    std::unordered_map<std::size_t, PieceTile> pieces; // by primitive index
+
+    void add_quad(QuadRecord const& record)
+    {
+        if (batches.empty() || !batches.back().quads)
+            batches.push_back({ true, {}, quads.size(), quads.size() });
+        quads.push_back(record);
+        batches.back().end = quads.size();
+    }
+
+    void add_sprite(AtlasTextureId texture, SpriteRecord const& record)
+    {
+        if (batches.empty() || batches.back().quads || !(batches.back().texture == texture))
+            batches.push_back({ false, texture, sprites.size(), sprites.size() });
+        sprites.push_back(record);
+        batches.back().end = sprites.size();
+    }
+
+    void add_tile(AtlasTile const& tile, std::array<float, 4> target, std::array<float, 4> color,
+        std::optional<Bounds> const& clip, std::array<float, 4> radii = {}, float rotation = 0)
+    {
+        SpriteRecord record;
+        record.target = target;
+        record.texels = { static_cast<float>(tile.bounds.origin.x), static_cast<float>(tile.bounds.origin.y),
+            static_cast<float>(tile.bounds.size.width), static_cast<float>(tile.bounds.size.height) };
+        record.color = color;
+        record.clip = device_clip(clip, scale);
+        record.radii = radii;
+        record.rotation = { rotation, 0, 0, 0 };
+        add_sprite(tile.texture_id, record);
+    }
+
+    void add(Quad const& quad, std::optional<Bounds> const& clip)
+    {
+        if (!has_area(quad.bounds))
+            return;
+        QuadRecord record;
+        record.bounds = device_rect(quad.bounds, scale);
+        record.clip = device_clip(clip, scale);
+        auto const radii = fitted_radii(quad.corner_radii, QSizeF(quad.bounds.size.width, quad.bounds.size.height));
+        record.radii = { radii.top_left * scale, radii.top_right * scale, radii.bottom_right * scale,
+            radii.bottom_left * scale };
+        record.borders = { finite_width(quad.border_widths.top) * scale, finite_width(quad.border_widths.right) * scale,
+            finite_width(quad.border_widths.bottom) * scale, finite_width(quad.border_widths.left) * scale };
+        record.border_color = premultiplied(quad.border_color);
+        if (auto const* color = std::get_if<Hsla>(&quad.background)) {
+            record.color_from = premultiplied(*color);
+        } else {
+            auto const& gradient = std::get<LinearGradient>(quad.background);
+            // The gradient's line as the painter draws it: 0 degrees up, clockwise, as long as
+            // the box's extent along it.
+            double const angle = (std::isfinite(gradient.angle) ? gradient.angle : 180.0) * std::numbers::pi / 180.0;
+            double const dx = std::sin(angle), dy = -std::cos(angle);
+            double const length = std::abs(quad.bounds.size.width * dx) + std::abs(quad.bounds.size.height * dy);
+            double const cx = quad.bounds.origin.x + quad.bounds.size.width / 2.0;
+            double const cy = quad.bounds.origin.y + quad.bounds.size.height / 2.0;
+            double const device_length = std::max(length * scale, 1e-6);
+            record.gradient = { static_cast<float>((cx - dx * length / 2) * scale),
+                static_cast<float>((cy - dy * length / 2) * scale), static_cast<float>(dx / device_length),
+                static_cast<float>(dy / device_length) };
+            auto stop = [](float p) { return std::isfinite(p) ? std::clamp(p, 0.0f, 1.0f) : 0.0f; };
+            float const from = stop(gradient.from.percentage);
+            record.stops = { from, std::max(from, stop(gradient.to.percentage)), 1, 0 };
+            record.color_from = premultiplied(gradient.from.color);
+            record.color_to = premultiplied(gradient.to.color);
+        }
+        if (record.color_from[3] <= 0 && record.color_to[3] <= 0 && record.border_color[3] <= 0)
+            return;
+        add_quad(record);
+    }
+
+    void add(GlyphRun const& run, std::optional<Bounds> const& clip)
+    {
+        if (run.glyphs.empty() || !(run.font_size > 0))
+            return;
+        auto const color = premultiplied(run.color);
+        if (color[3] <= 0)
+            return;
+        Pixels const pixel_size = run.font_size * scale;
+        QRawFont const* font = renderer.m_caches->fonts.font(text_system, run.font, pixel_size);
+        if (!font)
+            return;
+        auto const count = std::min(run.glyphs.size(), run.positions.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            double const x = run.positions[i].x * scale;
+            double const whole_x = std::floor(x);
+            int const phase = std::clamp(static_cast<int>((x - whole_x) * kGlyphPhases), 0, kGlyphPhases - 1);
+            double const y = std::round(run.positions[i].y * scale);
+            GlyphKey const glyph_key { run.font.index, std::llround(pixel_size * 64.0), run.glyphs[i],
+                static_cast<std::uint8_t>(phase) };
+            AtlasKey const key = glyph_key;
+            auto tile = renderer.m_atlas->get_or_insert_with(
+                key, [&]() -> GlResult<std::optional<AtlasPixels>> { return rasterise_glyph(*font, key, phase); });
+            if (!tile) {
+                log(LogLevel::Error, kLogTarget, "a glyph is not drawn: " + tile.error());
+                continue;
+            }
+            if (!*tile)
+                continue;
+            auto const offset = renderer.m_glyph_offsets[key];
+            auto const& bounds = (*tile)->bounds;
+            add_tile(**tile,
+                { static_cast<float>(whole_x + offset.x), static_cast<float>(y + offset.y),
+                    static_cast<float>(bounds.size.width), static_cast<float>(bounds.size.height) },
+                color, clip);
+        }
+    }
+
+    // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side.
+    GlResult<std::optional<AtlasPixels>> rasterise_glyph(QRawFont const& font, AtlasKey const& key, int phase)
+    {
+        auto const glyph = std::get<GlyphKey>(key).glyph;
+        QRectF const box = font.boundingRect(glyph);
+        if (box.isEmpty())
+            return std::optional<AtlasPixels> {};
+        int const left = static_cast<int>(std::floor(box.left())) - 1;
+        int const top = static_cast<int>(std::floor(box.top())) - 1;
+        int const right = static_cast<int>(std::ceil(box.right())) + 2;
+        int const bottom = static_cast<int>(std::ceil(box.bottom())) + 1;
+        QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            painter.setPen(Qt::white);
+            QGlyphRun run;
+            run.setRawFont(font);
+            quint32 const index = glyph;
+            QPointF const position(static_cast<double>(phase) / kGlyphPhases - left, -top);
+            run.setRawData(&index, &position, 1);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        AtlasPixels pixels { { image.width(), image.height() }, {} };
+        pixels.bytes.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            auto const* line = reinterpret_cast<QRgb const*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                pixels.bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width())
+                    + static_cast<std::size_t>(x)]
+                    = static_cast<std::uint8_t>(qAlpha(line[x]));
+        }
+        renderer.m_glyph_offsets[key] = { left, top };
+        return std::optional<AtlasPixels>(std::move(pixels));
+    }
+
+    void add(MonochromeSprite const& sprite, std::optional<Bounds> const& clip)
+    {
+        if (!sprite.svg || !has_area(sprite.bounds))
+            return;
+        auto const color = premultiplied(sprite.color);
+        if (color[3] <= 0)
+            return;
+        auto const size = device_size(sprite.bounds, scale);
+        auto tile = renderer.m_atlas->get_or_insert_with(
+            SvgKey { sprite.svg->key, size }, [&]() -> GlResult<std::optional<AtlasPixels>> {
+                QImage const& raster
+                    = renderer.m_caches->sprites.monochrome(sprite.svg, QSize(size.width, size.height), Qt::white);
+                if (raster.isNull())
+                    return std::optional<AtlasPixels> {};
+                return std::optional<AtlasPixels>(alpha_of(raster));
+            });
+        if (!tile || !*tile) {
+            if (!tile)
+                log(LogLevel::Error, kLogTarget, "an icon is not drawn: " + tile.error());
+            return;
+        }
+        float const rotation = std::isfinite(sprite.rotation) ? sprite.rotation : 0.0f;
+        add_tile(**tile, device_rect(sprite.bounds, scale), color, clip, {}, rotation);
+    }
+
+    static AtlasPixels alpha_of(QImage const& raster)
+    {
+        QImage const alpha = raster.convertToFormat(QImage::Format_Alpha8);
+        AtlasPixels pixels { { alpha.width(), alpha.height() }, {} };
+        auto const row = static_cast<std::size_t>(alpha.width());
+        pixels.bytes.resize(row * static_cast<std::size_t>(alpha.height()));
+        for (int y = 0; y < alpha.height(); ++y)
+            std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(y) * row, alpha.constScanLine(y), row);
+        return pixels;
+    }
+
+    static AtlasPixels premultiplied_rgba_of(QImage const& image)
+    {
+        QImage const rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        AtlasPixels pixels { { rgba.width(), rgba.height() }, {} };
+        auto const row = static_cast<std::size_t>(rgba.width()) * 4;
+        pixels.bytes.resize(row * static_cast<std::size_t>(rgba.height()));
+        for (int y = 0; y < rgba.height(); ++y)
+            std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(y) * row, rgba.constScanLine(y), row);
+        return pixels;
+    }
+
+    void add(PolychromeSprite const& sprite, std::optional<Bounds> const& clip)
+    {
+        if (!has_area(sprite.bounds) || !(sprite.opacity > 0))
+            return;
+        ImageKey key;
+        std::function<QImage()> picture;
+        if (auto const* asset = std::get_if<std::shared_ptr<AssetData const>>(&sprite.image)) {
+            if (!*asset)
+                return;
+            key.asset = (*asset)->key;
+            picture = [&, asset] { return renderer.m_caches->sprites.decoded(*asset); };
+        } else {
+            auto const& decoded = std::get<std::shared_ptr<Image const>>(sprite.image);
+            if (!decoded || decoded->size.width <= 0 || decoded->size.height <= 0
+                || decoded->rgba.size() < static_cast<std::size_t>(decoded->size.width)
+                        * static_cast<std::size_t>(decoded->size.height) * 4)
+                return;
+            key.image = decoded.get();
+            picture = [decoded] {
+                return QImage(decoded->rgba.data(), decoded->size.width, decoded->size.height, decoded->size.width * 4,
+                    QImage::Format_RGBA8888);
+            };
+        }
+        auto tile = renderer.m_atlas->get_or_insert_with(key, [&]() -> GlResult<std::optional<AtlasPixels>> {
+            QImage const image = picture();
+            if (image.isNull())
+                return std::optional<AtlasPixels> {};
+            return std::optional<AtlasPixels>(premultiplied_rgba_of(image));
+        });
+        if (!tile || !*tile) {
+            if (!tile)
+                log(LogLevel::Error, kLogTarget, "a picture is not drawn: " + tile.error());
+            return;
+        }
+        auto const radii
+            = fitted_radii(sprite.corner_radii, QSizeF(sprite.bounds.size.width, sprite.bounds.size.height));
+        add_tile(**tile, device_rect(sprite.bounds, scale), { 0, 0, 0, std::min(1.0f, sprite.opacity) }, clip,
+            { radii.top_left * scale, radii.top_right * scale, radii.bottom_right * scale, radii.bottom_left * scale });
+    }
+
+    // Draws every painted piece of the scene with the Qt painter into a scratch image, a
+    // shelf of pieces at a time, and stores each as a tile.
+    void paint_pieces(Scene const& scene, Size<int> target)
+    {
+        struct Piece {
+            std::size_t index { 0 };
+            QRect device;
+        };
+        std::vector<Piece> wanted;
+        Bounds const shown { {}, { target.width / scale, target.height / scale } };
+        for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
+            auto const& primitive = scene.primitives[i];
+            if (!is_painted_piece(primitive.kind))
+                continue;
+            auto extent = piece_extent(primitive.kind);
+            if (!extent)
+                continue;
+            Bounds area = intersect(*extent, shown);
+            if (primitive.clip)
+                area = intersect(area, *primitive.clip);
+            if (!has_area(area))
+                continue;
+            int const left = static_cast<int>(std::floor(area.left() * scale));
+            int const top = static_cast<int>(std::floor(area.top() * scale));
+            int const right = static_cast<int>(std::ceil(area.right() * scale));
+            int const bottom = static_cast<int>(std::ceil(area.bottom() * scale));
+            if (right > left && bottom > top)
+                wanted.push_back({ i, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) });
+        }
+        int const width = std::max(256, target.width);
+        int const height = std::max(256, std::min(2048, target.height));
+        std::size_t next = 0;
+        QImage scratch(width, height, QImage::Format_RGBA8888_Premultiplied);
+        while (next < wanted.size()) {
+            ShelfPacker packer({ width, height });
+            Scene chunk;
+            std::vector<std::pair<Piece, Point<int>>> placed;
+            for (; next < wanted.size(); ++next) {
+                auto const& piece = wanted[next];
+                auto const spot = packer.allocate({ piece.device.width(), piece.device.height() });
+                if (!spot)
+                    break;
+                auto const& primitive = scene.primitives[piece.index];
+                Point<Pixels> const by { (spot->origin.x - piece.device.left()) / scale,
+                    (spot->origin.y - piece.device.top()) / scale };
+                Bounds const spot_bounds { { spot->origin.x / scale, spot->origin.y / scale },
+                    { piece.device.width() / scale, piece.device.height() / scale } };
+                std::optional<Bounds> clip = spot_bounds;
+                if (primitive.clip)
+                    clip = intersect(Bounds { moved(primitive.clip->origin, by), primitive.clip->size }, spot_bounds);
+                chunk.primitives.push_back({ translated(primitive.kind, by), clip });
+                placed.emplace_back(piece, spot->origin);
+            }
+            if (placed.empty()) {
+                ++next; // wider or taller than the scratch image
+                continue;
+            }
+            scratch.fill(Qt::transparent);
+            {
+                QPainter painter(&scratch);
+                paint_scene(painter, chunk, text_system, *renderer.m_caches, scale);
+            }
+            for (auto const& [piece, spot] : placed)
+                store_piece(scratch, piece.index, piece.device, spot);
+        }
+    }
+
+    void store_piece(QImage const& scratch, std::size_t index, QRect device, Point<int> spot)
+    {
+        PaintedKey const key { renderer.m_next_painted++ };
+        auto tile = renderer.m_atlas->get_or_insert_with(key, [&]() -> GlResult<std::optional<AtlasPixels>> {
+            AtlasPixels pixels { { device.width(), device.height() }, {} };
+            auto const row = static_cast<std::size_t>(device.width()) * 4;
+            pixels.bytes.resize(row * static_cast<std::size_t>(device.height()));
+            for (int y = 0; y < device.height(); ++y)
+                std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(y) * row,
+                    scratch.constScanLine(spot.y + y) + static_cast<std::size_t>(spot.x) * 4, row);
+            return std::optional<AtlasPixels>(std::move(pixels));
+        });
+        if (tile && *tile)
+            pieces[index] = { **tile, { device.left(), device.top() } };
+        else if (!tile)
+            log(LogLevel::Error, kLogTarget, "a painted piece is not drawn: " + tile.error());
+    }
+
+    void add_piece(std::size_t index)
+    {
+        auto found = pieces.find(index);
+        if (found == pieces.end())
+            return;
+        auto const& [tile, origin] = found->second;
+        add_tile(tile,
+            { static_cast<float>(origin.x), static_cast<float>(origin.y), static_cast<float>(tile.bounds.size.width),
+                static_cast<float>(tile.bounds.size.height) },
+            { 0, 0, 0, 1 }, std::nullopt);
+    }
+
+    void build(Scene const& scene, Size<int> target)
+    {
+        paint_pieces(scene, target);
+        for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
+            auto const& primitive = scene.primitives[i];
+            if (primitive.clip && !has_area(*primitive.clip))
+                continue;
+            if (is_painted_piece(primitive.kind)) {
+                add_piece(i);
+                continue;
+            }
+            std::visit(overloaded {
+                           [&](Quad const& quad) { add(quad, primitive.clip); },
+                           [&](GlyphRun const& run) { add(run, primitive.clip); },
+                           [&](MonochromeSprite const& sprite) { add(sprite, primitive.clip); },
+                           [&](PolychromeSprite const& sprite) { add(sprite, primitive.clip); },
+                           [](auto const&) {},
+                       },
+                primitive.kind);
+        }
+    }
+};
+
+GlRenderer::GlRenderer(std::shared_ptr<GlDevice> device)
+    : m_device(std::move(device))
+    , m_atlas(std::make_shared<GlAtlas>())
+    , m_caches(std::make_unique<PainterCaches>())
+{
+}
+
+GlRenderer::~GlRenderer()
+{
+    if (m_device && !m_device->is_lost() && m_device->make_current() && m_generation == m_device->generation())
+        drop_objects();
+}
+
+GlResult<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<GlDevice> device)
+{
+    if (!device)
+        return gl_fail("creating the GL renderer: devices missing");
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(device)));
+    if (!renderer->m_device->make_current())
+        return gl_fail("creating the GL renderer: the context cannot be made current");
+    if (auto made = renderer->make_objects(); !made)
+        return gl_fail(in_context("creating the GL renderer", made.error()));
+    return renderer;
+}
+
+GlResult<void> GlRenderer::make_objects()
+{
+    auto pipelines = GlPipelines::create(*m_device);
+    if (!pipelines)
+        return gl_fail(in_context("creating the render pipelines", pipelines.error()));
+    m_pipelines = std::move(*pipelines);
+    m_generation = m_device->generation();
+    return make_target();
+}
+
+void GlRenderer::drop_objects()
+{
+    auto& gl = m_device->functions();
+    if (m_pipelines)
+        m_pipelines->destroy(gl);
+    m_pipelines.reset();
+    for (auto& [id, page] : m_textures)
+        gl.glDeleteTextures(1, &page.texture);
+    m_textures.clear();
+    if (m_framebuffer)
+        gl.glDeleteFramebuffers(1, &m_framebuffer);
+    if (m_color)
+        gl.glDeleteTextures(1, &m_color);
+    m_framebuffer = 0;
+    m_color = 0;
+    m_target_valid = false;
+}
+
+GlResult<void> GlRenderer::make_target()
+{
+    auto& gl = m_device->functions();
+    if (m_framebuffer)
+        gl.glDeleteFramebuffers(1, &m_framebuffer);
+    if (m_color)
+        gl.glDeleteTextures(1, &m_color);
+    gl.glGenTextures(1, &m_color);
+    gl.glBindTexture(GL_TEXTURE_2D, m_color);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.width, m_size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glGenFramebuffers(1, &m_framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
+    ++m_targets_made;
+    m_target_valid = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!m_target_valid)
+        return gl_fail("the frame buffer of " + std::to_string(m_size.width) + "x" + std::to_string(m_size.height)
+            + " is incomplete");
+    return {};
+}
+
+void GlRenderer::resize(int width, int height)
+{
+    Size<int> const size { std::max(1, width), std::max(1, height) };
+    if (size == m_size)
+        return;
+    m_size = size;
+    if (m_device->is_lost() || !m_device->make_current() || m_generation != m_device->generation()) {
+        m_target_valid = false; // the next frame makes the context and the target again
+        return;
+    }
+    if (auto made = make_target(); !made)
+        log(LogLevel::Error, kLogTarget,
+            "Failed to resize renderer, it is made again at the next frame: " + made.error());
+}
+
+GlResult<void> GlRenderer::recover()
+{
+    // The objects went with the old context; only their names are forgotten here.
+    m_pipelines.reset();
+    m_textures.clear();
+    m_framebuffer = 0;
+    m_color = 0;
+    m_target_valid = false;
+    if (m_device->is_lost() || !m_device->make_current()) {
+        if (auto made = m_device->recreate(); !made)
+            return gl_fail(in_context("recovering from a lost GL context", made.error()));
+    }
+    m_atlas->handle_context_lost();
+    m_glyph_offsets.clear();
+    ++m_recoveries;
+    if (auto made = make_objects(); !made)
+        return gl_fail(in_context("recovering from a lost GL context", made.error()));
+    log(LogLevel::Info, kLogTarget, "the GL renderer recovered from a lost context");
+    return {};
+}
+
+unsigned GlRenderer::page_texture(AtlasTextureId id, Size<int>& size)
+{
+    auto& gl = m_device->functions();
+    unsigned texture = 0;
+    m_atlas->with_page(id, [&](AtlasPage const* page) {
+        if (!page)
+            return;
+        auto& entry = m_textures[id];
+        bool const mono = id.kind == AtlasTextureKind::Monochrome;
+        GLenum const format = mono ? GL_RED : GL_RGBA;
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (entry.serial != page->serial) {
+            if (entry.texture)
+                gl.glDeleteTextures(1, &entry.texture);
+            gl.glGenTextures(1, &entry.texture);
+            gl.glBindTexture(GL_TEXTURE_2D, entry.texture);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, mono ? GL_R8 : GL_RGBA8, page->size.width, page->size.height, 0, format,
+                GL_UNSIGNED_BYTE, page->texels.data());
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            entry.serial = page->serial;
+            entry.version = page->version;
+            entry.size = page->size;
+        } else if (entry.version != page->version) {
+            gl.glBindTexture(GL_TEXTURE_2D, entry.texture);
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page->size.width, page->size.height, format, GL_UNSIGNED_BYTE,
+                page->texels.data());
+            entry.version = page->version;
+        }
+        texture = entry.texture;
+        size = entry.size;
+    });
+    return texture;
+}
+
+GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
+{
+    Size<int> page_size;
+    unsigned const texture = page_texture(batch.texture, page_size);
+    if (!texture) {
+        ++m_stats.skipped_batches;
+        return {};
+    }
+    ++m_stats.sprite_batches;
+    return m_pipelines->draw_sprites(m_device->functions(), batch.sprites, texture, static_cast<float>(page_size.width),
+        static_cast<float>(page_size.height), batch.texture.kind == AtlasTextureKind::Monochrome,
+        static_cast<float>(m_size.width), static_cast<float>(m_size.height));
+}
+
+GlResult<void> GlRenderer::draw(
+    Scene const& scene, TextSystem const& text_system, float scale_factor, Transparency transparency)
+{
+    if (!(scale_factor > 0) || !std::isfinite(scale_factor))
+        scale_factor = 1;
+    if (m_device->is_lost() || !m_device->make_current()) {
+        log(LogLevel::Error, kLogTarget, "the GL context was lost; making it again");
+        if (auto recovered = recover(); !recovered)
+            return recovered;
+    } else if (m_generation != m_device->generation()) {
+        // Another renderer made the shared context again.
+        if (auto recovered = recover(); !recovered)
+            return recovered;
+    }
+    if (!m_target_valid) {
+        if (auto made = make_target(); !made)
+            return made;
+    }
+    if (m_atlas->take_glyphs_invalidated())
+        m_glyph_offsets.clear();
+    m_stats = {};
+    auto& gl = m_device->functions();
+    FrameBuilder frame { *this, text_system, scale_factor, {}, {}, {}, {} };
+    frame.build(scene, m_size);
+    m_stats.painted_pieces = frame.pieces.size();
+
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.glViewport(0, 0, m_size.width, m_size.height);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_SCISSOR_TEST);
+    if (transparency == Transparency::Transparent)
+        gl.glClearColor(0, 0, 0, 0);
+    else
+        gl.glClearColor(1, 1, 1, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    // Premultiplied source over.
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    GlResult<void> result;
+    auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
+    for (auto const& batch : frame.batches) {
+        if (batch.quads) {
+            ++m_stats.quad_batches;
+            result = m_pipelines->draw_quads(
+                gl, std::span(frame.quads).subspan(batch.start, batch.end - batch.start), width, height);
+        } else {
+            SpriteBatch sprites { batch.texture, {} };
+            sprites.sprites.assign(frame.sprites.begin() + static_cast<std::ptrdiff_t>(batch.start),
+                frame.sprites.begin() + static_cast<std::ptrdiff_t>(batch.end));
+            result = draw_sprite_batch(sprites);
+        }
+        if (!result)
+            break;
+    }
+    gl.glBindVertexArray(0);
+    gl.glUseProgram(0);
+    // The painted pieces were this frame's only.
+    m_atlas->remove_matching([](AtlasKey const& key) { return std::holds_alternative<PaintedKey>(key); });
+    std::erase_if(m_textures, [&](auto& entry) {
+        bool gone = true;
+        m_atlas->with_page(
+            entry.first, [&](AtlasPage const* page) { gone = !page || page->serial != entry.second.serial; });
+        if (gone)
+            gl.glDeleteTextures(1, &entry.second.texture);
+        return gone;
+    });
+    if (!result)
+        return gl_fail(
+            "scene too large: " + std::to_string(scene.primitives.size()) + " primitives: " + result.error());
+    return {};
+}
+
+GlResult<Image> GlRenderer::read_pixels()
+{
+    if (m_device->is_lost() || !m_device->make_current() || !m_target_valid)
+        return gl_fail("reading the frame: no frame buffer");
+    auto& gl = m_device->functions();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    Image image { m_size, {} };
+    image.rgba.resize(static_cast<std::size_t>(m_size.width) * static_cast<std::size_t>(m_size.height) * 4);
+    gl.glReadPixels(0, 0, m_size.width, m_size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        unsigned const a = image.rgba[i + 3];
+        if (a == 0 || a == 255)
+            continue;
+        for (std::size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (image.rgba[i + c] * 255u + a / 2) / a));
+    }
+    return image;
+}
+
+} // namespace gui::gl

@@ -1,0 +1,107 @@
+// The per-window GPU renderer: a frame buffer of the window's size on the GL device, the
+// pipelines and the atlas; draws a scene into it and reads its pixels back. A lost context is
+// made again, with everything the renderer had in it, before the next frame.
+#pragma once
+
+#include "gl_atlas.h"
+#include "gl_pipelines.h"
+#include "gl_result.h"
+
+#include <gui/scene.h>
+#include <gui/text.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace gui {
+struct PainterCaches;
+}
+
+namespace gui::gl {
+
+class GlDevice;
+
+enum class Transparency { Opaque, Transparent };
+
+class GlRenderer {
+public:
+    static GlResult<std::unique_ptr<GlRenderer>> create(std::shared_ptr<GlDevice> device);
+    ~GlRenderer();
+    GlRenderer(GlRenderer const&) = delete;
+    GlRenderer& operator=(GlRenderer const&) = delete;
+
+    std::shared_ptr<GlAtlas> const& atlas() const { return m_atlas; }
+    GlDevice& device() { return *m_device; }
+
+    // The frame buffer's size in device pixels: at least 1 × 1; the same size again does
+    // nothing. A frame buffer that cannot be made is made again at the next frame.
+    void resize(int width, int height);
+    Size<int> size() const { return m_size; }
+    // How many times the frame buffer was made (tests see that a repeated size made none).
+    std::uint64_t target_count() const { return m_targets_made; }
+
+    // Clears to transparent black or to white and draws the scene at `scale_factor` device
+    // pixels per logical pixel.
+    GlResult<void> draw(
+        Scene const& scene, TextSystem const& text_system, float scale_factor, Transparency transparency);
+    // The last frame's pixels, not premultiplied, the top row first.
+    GlResult<Image> read_pixels();
+
+    // What the last frame drew: batches by kind, and sprite batches skipped for a missing page.
+    struct FrameStats {
+        std::size_t quad_batches { 0 };
+        std::size_t sprite_batches { 0 };
+        std::size_t skipped_batches { 0 };
+        std::size_t painted_pieces { 0 };
+    };
+    FrameStats const& last_frame() const { return m_stats; }
+    std::uint64_t recoveries() const { return m_recoveries; }
+
+    // A batch of sprites whose page is missing is skipped; tests name a page nobody has.
+    struct SpriteBatch {
+        AtlasTextureId texture;
+        std::vector<SpriteRecord> sprites;
+    };
+    GlResult<void> draw_sprite_batch(SpriteBatch const& batch);
+
+private:
+    explicit GlRenderer(std::shared_ptr<GlDevice> device);
+    GlResult<void> make_objects();
+    void drop_objects();
+    GlResult<void> make_target();
+    GlResult<void> recover();
+    // The GL texture of the page, uploaded when its texels changed; 0 when the page is missing.
+    unsigned page_texture(AtlasTextureId id, Size<int>& size);
+
+    struct PageTexture {
+        unsigned texture { 0 };
+        std::uint64_t serial { 0 };
+        std::uint64_t version { 0 };
+        Size<int> size;
+    };
+    struct IdHash {
+        std::size_t operator()(AtlasTextureId id) const { return id.index * 2 + static_cast<std::size_t>(id.kind); }
+    };
+    struct FrameBuilder;
+    friend struct FrameBuilder;
+
+    std::shared_ptr<GlDevice> m_device;
+    std::shared_ptr<GlAtlas> m_atlas;
+    std::unique_ptr<PainterCaches> m_caches;
+    std::optional<GlPipelines> m_pipelines;
+    std::unordered_map<AtlasTextureId, PageTexture, IdHash> m_textures;
+    // Where each glyph tile's top-left lies from the glyph's origin, in device pixels.
+    std::unordered_map<AtlasKey, Point<int>, AtlasKeyHash> m_glyph_offsets;
+    std::uint64_t m_generation { 0 };
+    unsigned m_framebuffer { 0 };
+    unsigned m_color { 0 };
+    bool m_target_valid { false };
+    Size<int> m_size { 1, 1 };
+    std::uint64_t m_targets_made { 0 };
+    std::uint64_t m_recoveries { 0 };
+    std::uint64_t m_next_painted { 1 };
+    FrameStats m_stats;
+};
+
+} // namespace gui::gl

@@ -1,0 +1,204 @@
+// The GLSL of the render pipelines: one vertex and fragment pair per primitive kind, written
+// once for both OpenGL 3.3 core and OpenGL ES 3.0 (the version line is put in front).
+#pragma once
+
+namespace gui::gl {
+
+// Every vertex shader builds its rectangle from gl_VertexID (a four-vertex triangle strip) and
+// reads its instance's record from per-instance attributes; positions are device pixels, y down.
+
+inline constexpr char kQuadVertexShader[] = R"(
+layout(location = 0) in vec4 a_bounds;
+layout(location = 1) in vec4 a_clip;
+layout(location = 2) in vec4 a_radii;
+layout(location = 3) in vec4 a_borders;
+layout(location = 4) in vec4 a_color_from;
+layout(location = 5) in vec4 a_color_to;
+layout(location = 6) in vec4 a_gradient;
+layout(location = 7) in vec4 a_stops;
+layout(location = 8) in vec4 a_border_color;
+uniform vec2 u_viewport;
+out vec2 v_position;
+flat out vec4 v_bounds;
+flat out vec4 v_clip;
+flat out vec4 v_radii;
+flat out vec4 v_borders;
+flat out vec4 v_color_from;
+flat out vec4 v_color_to;
+flat out vec4 v_gradient;
+flat out vec4 v_stops;
+flat out vec4 v_border_color;
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    // A pixel more on every side, so that partly covered edge pixels are shaded.
+    vec2 position = a_bounds.xy - 1.0 + corner * (a_bounds.zw + 2.0);
+    v_position = position;
+    v_bounds = a_bounds;
+    v_clip = a_clip;
+    v_radii = a_radii;
+    v_borders = a_borders;
+    v_color_from = a_color_from;
+    v_color_to = a_color_to;
+    v_gradient = a_gradient;
+    v_stops = a_stops;
+    v_border_color = a_border_color;
+    gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr char kQuadFragmentShader[] = R"(
+in vec2 v_position;
+flat in vec4 v_bounds;
+flat in vec4 v_clip;
+flat in vec4 v_radii;
+flat in vec4 v_borders;
+flat in vec4 v_color_from;
+flat in vec4 v_color_to;
+flat in vec4 v_gradient;
+flat in vec4 v_stops;
+flat in vec4 v_border_color;
+out vec4 frag_color;
+
+// Signed distance to a box of half size `half_size` whose corner nearest `p` has the radii `r`
+// (an ellipse; the distance near the corner is the implicit function over its gradient).
+float box_distance(vec2 p, vec2 half_size, vec2 r)
+{
+    vec2 q = abs(p) - half_size + r;
+    if (q.x > 0.0 && q.y > 0.0 && r.x > 0.0 && r.y > 0.0) {
+        vec2 n = q / r;
+        float l = length(n);
+        return (l - 1.0) * l / max(length(n / r), 1e-6);
+    }
+    return max(q.x - r.x, q.y - r.y);
+}
+
+// How much of the pixel around `p` lies inside the rectangle [lo, hi).
+float box_coverage(vec2 p, vec2 lo, vec2 hi)
+{
+    vec2 inside = clamp(min(p + 0.5, hi) - max(p - 0.5, lo), 0.0, 1.0);
+    return inside.x * inside.y;
+}
+
+// Coverage of a rounded rectangle with radii per corner: tl, tr, br, bl as (x radius, y radius).
+float shape_coverage(vec2 p, vec2 lo, vec2 hi, vec2 tl, vec2 tr, vec2 br, vec2 bl)
+{
+    if (hi.x <= lo.x || hi.y <= lo.y)
+        return 0.0;
+    vec2 centre = (lo + hi) * 0.5;
+    vec2 d = p - centre;
+    vec2 r = d.x < 0.0 ? (d.y < 0.0 ? tl : bl) : (d.y < 0.0 ? tr : br);
+    float edge = clamp(0.5 - box_distance(d, (hi - lo) * 0.5, r), 0.0, 1.0);
+    return min(box_coverage(p, lo, hi), edge);
+}
+
+void main()
+{
+    vec2 p = v_position;
+    if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
+        discard;
+    vec2 lo = v_bounds.xy;
+    vec2 hi = v_bounds.xy + v_bounds.zw;
+    vec4 r = v_radii; // top left, top right, bottom right, bottom left
+    float outer = shape_coverage(p, lo, hi, vec2(r.x), vec2(r.y), vec2(r.z), vec2(r.w));
+    vec4 fill = v_color_from;
+    if (v_stops.z > 0.5) {
+        float t = dot(p - v_gradient.xy, v_gradient.zw);
+        float from = v_stops.x;
+        float to = v_stops.y;
+        float k = t <= from ? 0.0 : (t >= to ? 1.0 : (t - from) / max(to - from, 1e-6));
+        fill = mix(v_color_from, v_color_to, k);
+    }
+    vec4 color = fill * outer;
+    vec4 w = v_borders; // top, right, bottom, left
+    if (v_border_color.a > 0.0 && (w.x > 0.0 || w.y > 0.0 || w.z > 0.0 || w.w > 0.0)) {
+        vec2 inner_lo = lo + vec2(w.w, w.x);
+        vec2 inner_hi = hi - vec2(w.y, w.z);
+        float inner = shape_coverage(p, inner_lo, inner_hi, max(vec2(r.x) - vec2(w.w, w.x), 0.0),
+            max(vec2(r.y) - vec2(w.y, w.x), 0.0), max(vec2(r.z) - vec2(w.y, w.z), 0.0),
+            max(vec2(r.w) - vec2(w.w, w.z), 0.0));
+        float ring = max(outer - inner, 0.0);
+        vec4 border = v_border_color * ring;
+        color = border + color * (1.0 - border.a);
+    }
+    if (color.a <= 0.0)
+        discard;
+    frag_color = color;
+}
+)";
+
+inline constexpr char kSpriteVertexShader[] = R"(
+layout(location = 0) in vec4 a_target;
+layout(location = 1) in vec4 a_texels;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_clip;
+layout(location = 4) in vec4 a_radii;
+layout(location = 5) in vec4 a_rotation;
+uniform vec2 u_viewport;
+uniform vec2 u_texture_size;
+out vec2 v_position;
+out vec2 v_local;
+out vec2 v_texel;
+flat out vec4 v_target;
+flat out vec4 v_color;
+flat out vec4 v_clip;
+flat out vec4 v_radii;
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 local = a_target.xy + corner * a_target.zw;
+    vec2 centre = a_target.xy + a_target.zw * 0.5;
+    float c = cos(a_rotation.x);
+    float s = sin(a_rotation.x);
+    vec2 d = local - centre;
+    vec2 position = centre + vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+    v_position = position;
+    v_local = local;
+    v_texel = (a_texels.xy + corner * a_texels.zw) / u_texture_size;
+    v_target = a_target;
+    v_color = a_color;
+    v_clip = a_clip;
+    v_radii = a_radii;
+    gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr char kSpriteFragmentShader[] = R"(
+in vec2 v_position;
+in vec2 v_local;
+in vec2 v_texel;
+flat in vec4 v_target;
+flat in vec4 v_color;
+flat in vec4 v_clip;
+flat in vec4 v_radii;
+uniform sampler2D u_texture;
+uniform int u_monochrome;
+out vec4 frag_color;
+
+float corner_coverage(vec2 p)
+{
+    vec2 half_size = v_target.zw * 0.5;
+    vec2 d = p - (v_target.xy + half_size);
+    float r = d.x < 0.0 ? (d.y < 0.0 ? v_radii.x : v_radii.w) : (d.y < 0.0 ? v_radii.y : v_radii.z);
+    if (r <= 0.0)
+        return 1.0;
+    vec2 q = abs(d) - half_size + r;
+    float distance = min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;
+    return clamp(0.5 - distance, 0.0, 1.0);
+}
+
+void main()
+{
+    vec2 p = v_position;
+    if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
+        discard;
+    vec4 texel = texture(u_texture, v_texel);
+    vec4 color = u_monochrome != 0 ? v_color * texel.r : texel * v_color.a;
+    color *= corner_coverage(v_local);
+    if (color.a <= 0.0)
+        discard;
+    frag_color = color;
+}
+)";
+
+} // namespace gui::gl

@@ -1,0 +1,28 @@
+// Which renderer draws: the GPU renderer where a GL context can be made, the Qt painter where
+// none can or where KOVEX_RENDERER is "painter"; and the start-up log line that names it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gui::gl {
+
+enum class RendererKind { Gpu, Painter };
+
+struct RendererChoice {
+    RendererKind kind { RendererKind::Painter };
+    std::string reason; // why the painter was chosen; empty for the GPU
+};
+
+// `variable` is KOVEX_RENDERER's value (absent when unset); `context_error` says why no GL
+// context could be made, absent when one was.
+RendererChoice choose_renderer(std::optional<std::string_view> variable, std::optional<std::string> context_error);
+
+// "renderer: GPU (OpenGL on llvmpipe …)" or "renderer: Qt painter (KOVEX_RENDERER=painter)".
+std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu);
+
+// KOVEX_RENDERER of the environment, read once.
+std::optional<std::string_view> renderer_variable();
+
+} // namespace gui::gl

@@ -1,0 +1,399 @@
+// The GPU renderer on Mesa's software OpenGL under a virtual display: its pixels against the Qt
+// painter's for every kind of primitive at three scales, clearing, resizing, and a lost context.
+#include "backend/gl/gl_device.h"
+#include "backend/gl/gl_renderer.h"
+
+#include <gui/scene.h>
+#include <gui/snapshot.h>
+#include <gui/text.h>
+
+#include <kovex/testing/virtual_display.h>
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace gui;
+using namespace gui::gl;
+
+namespace {
+
+// One display and one QGuiApplication on it for the whole test process.
+class GlEnvironment {
+public:
+    static GlEnvironment& get()
+    {
+        static auto* environment = new GlEnvironment(); // never destroyed: Qt's statics outlive it
+        return *environment;
+    }
+    std::string const& error() const { return m_error; }
+    std::shared_ptr<GlDevice> const& device() const { return m_device; }
+
+private:
+    GlEnvironment()
+    {
+        auto xvfb = kovex::testing::find_on_path("Xvfb");
+        if (!xvfb) {
+            m_error = "no Xvfb";
+            return;
+        }
+        auto const logs = std::filesystem::temp_directory_path() / ("kovex-gl-test-" + std::to_string(::getpid()));
+        m_error = m_display.start(*xvfb, logs);
+        if (!m_error.empty())
+            return;
+        ::setenv("DISPLAY", m_display.display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        static int argc = 1;
+        static char name[] = "gl-tests";
+        static char* argv[] = { name, nullptr };
+        new QGuiApplication(argc, argv);
+        auto device = GlDevice::create();
+        if (!device) {
+            m_error = device.error();
+            return;
+        }
+        m_device = *device;
+    }
+
+    kovex::testing::VirtualDisplay m_display;
+    std::string m_error;
+    std::shared_ptr<GlDevice> m_device;
+};
+
+TextSystem& text_system()
+{
+    static auto* text = [] {
+        auto* system = new TextSystem();
+        EXPECT_FALSE(system->add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+        return system;
+    }();
+    return *text;
+}
+
+class GlRendererTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& environment = GlEnvironment::get();
+        ASSERT_TRUE(environment.error().empty()) << environment.error();
+        m_device = environment.device();
+    }
+
+    std::unique_ptr<GlRenderer> renderer()
+    {
+        auto made = GlRenderer::create(m_device);
+        EXPECT_TRUE(made) << (made ? "" : made.error());
+        return made ? std::move(*made) : nullptr;
+    }
+
+    std::shared_ptr<GlDevice> m_device;
+};
+
+Rgba premultiplied_at(Image const& image, int x, int y)
+{
+    auto const c = pixel_at(image, x, y);
+    return { c.r * c.a, c.g * c.a, c.b * c.a, c.a };
+}
+
+// How far two images lie apart: the largest difference of a premultiplied channel, and how many
+// pixels differ by more than `loose` in some channel.
+struct Difference {
+    float largest { 0 };
+    int pixels_over { 0 };
+    int pixels { 0 };
+};
+
+Difference compare(Image const& a, Image const& b, float loose)
+{
+    Difference difference;
+    difference.pixels = a.size.width * a.size.height;
+    for (int y = 0; y < a.size.height; ++y) {
+        for (int x = 0; x < a.size.width; ++x) {
+            auto const p = premultiplied_at(a, x, y), q = premultiplied_at(b, x, y);
+            float const d
+                = std::max({ std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a) });
+            difference.largest = std::max(difference.largest, d);
+            difference.pixels_over += d > loose;
+        }
+    }
+    return difference;
+}
+
+Bounds box(float x, float y, float w, float h)
+{
+    return { { x, y }, { w, h } };
+}
+
+Primitive quad(Bounds bounds, Fill fill, Corners<Pixels> radii = {}, Edges<Pixels> borders = {},
+    Hsla border = transparent_black(), BorderStyle style = BorderStyle::Solid, std::optional<Bounds> clip = {})
+{
+    Quad q;
+    q.bounds = bounds;
+    q.background = fill;
+    q.corner_radii = radii;
+    q.border_widths = borders;
+    q.border_color = border;
+    q.border_style = style;
+    return { q, clip };
+}
+
+Scene quads_scene()
+{
+    Scene scene;
+    scene.primitives.push_back(quad(box(4, 4, 60, 30), rgba(0x3366ccff)));
+    scene.primitives.push_back(quad(box(70, 4.5f, 50.5f, 30), rgba(0xee8833ff), { 8, 8, 8, 8 }));
+    scene.primitives.push_back(
+        quad(box(4, 40, 60, 40), rgba(0xffffffff), { 0, 12, 4, 20 }, { 1, 2, 3, 4 }, rgba(0x222222ff)));
+    scene.primitives.push_back(quad(
+        box(70, 40, 50, 40), rgba(0x00000000), { 6, 6, 6, 6 }, { 2, 2, 2, 2 }, rgba(0x119944ff), BorderStyle::Dashed));
+    scene.primitives.push_back(
+        quad(box(4, 86, 116, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })));
+    scene.primitives.push_back(quad(box(20, 60, 80, 40), rgba(0x80808080), { 4, 4, 4, 4 }));
+    return scene;
+}
+
+Scene shadows_scene()
+{
+    Scene scene;
+    Shadow shadow;
+    shadow.bounds = box(20, 20, 60, 40);
+    shadow.corner_radii = { 6, 6, 6, 6 };
+    shadow.color = rgba(0x00000080);
+    shadow.blur_radius = 8;
+    scene.primitives.push_back({ shadow, std::nullopt });
+    scene.primitives.push_back(quad(box(20, 16, 60, 40), rgba(0xffffffff), { 6, 6, 6, 6 }));
+    return scene;
+}
+
+Scene paths_scene()
+{
+    Scene scene;
+    PathPrimitive filled;
+    filled.path.move_to({ 10, 60 }).line_to({ 50, 10 }).curve_to({ 70, 30 }, { 90, 80 }, { 110, 60 }).close();
+    filled.paint = rgba(0x2288ffc0);
+    scene.primitives.push_back({ filled, std::nullopt });
+    PathPrimitive stroked;
+    stroked.path.move_to({ 10, 90 }).line_to({ 60, 70 }).line_to({ 110, 95 });
+    stroked.paint = rgba(0xcc2222ff);
+    stroked.stroke = StrokeStyle { 2.5f, { 6, 3 } };
+    scene.primitives.push_back({ stroked, std::nullopt });
+    return scene;
+}
+
+Scene text_scene()
+{
+    Scene scene;
+    scene.primitives.push_back(quad(box(0, 0, 124, 110), rgba(0xffffffff)));
+    auto add_line = [&](std::string const& text, Pixels size, Point<Pixels> origin, Hsla color) {
+        TextRun run;
+        run.length = text.size();
+        auto const line = text_system().shape_line(text, size, std::span(&run, 1));
+        GlyphRun glyphs;
+        glyphs.font = line.layout().runs.at(0).font;
+        glyphs.font_size = size;
+        glyphs.color = color;
+        for (auto const& glyph : line.layout().runs[0].glyphs) {
+            glyphs.glyphs.push_back(glyph.id);
+            glyphs.positions.push_back(origin + glyph.position);
+        }
+        scene.primitives.push_back({ glyphs, std::nullopt });
+    };
+    add_line("Bid 101.25", 14, { 4, 20 }, rgba(0x111111ff));
+    add_line("Ask 101.27 x 300", 11, { 4.3f, 45.6f }, rgba(0xaa2222ff));
+    add_line("AAPL", 24, { 4, 90 }, rgba(0x2255bbff));
+    return scene;
+}
+
+std::shared_ptr<AssetData const> icon_svg()
+{
+    static auto const svg = std::make_shared<AssetData const>(
+        AssetData { "icons/test-triangle.svg", [] {
+                       std::string const text
+                           = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+                             "<path d='M2 14 L8 2 L14 14 Z' fill='black'/></svg>";
+                       return std::vector<std::uint8_t>(text.begin(), text.end());
+                   }() });
+    return svg;
+}
+
+std::shared_ptr<Image const> picture()
+{
+    static auto const image = [] {
+        auto made = std::make_shared<Image>();
+        made->size = { 32, 24 };
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                made->rgba.push_back(static_cast<std::uint8_t>(x * 8));
+                made->rgba.push_back(static_cast<std::uint8_t>(y * 10));
+                made->rgba.push_back(160);
+                made->rgba.push_back(255);
+            }
+        }
+        return std::shared_ptr<Image const>(made);
+    }();
+    return image;
+}
+
+Scene sprites_scene()
+{
+    Scene scene;
+    scene.primitives.push_back(
+        { MonochromeSprite { box(8, 8, 16, 16), icon_svg(), rgba(0x3344ccff), 0 }, std::nullopt });
+    scene.primitives.push_back(
+        { MonochromeSprite { box(40, 8, 24, 24), icon_svg(), rgba(0xcc4433ff), 0.5f }, std::nullopt });
+    scene.primitives.push_back({ PolychromeSprite { box(8, 44, 32, 24), {}, picture(), 1 }, std::nullopt });
+    scene.primitives.push_back(
+        { PolychromeSprite { box(50, 44, 64, 48), { 10, 10, 10, 10 }, picture(), 0.75f }, std::nullopt });
+    return scene;
+}
+
+Scene clips_and_layers_scene()
+{
+    Scene scene;
+    auto const clip = box(10.4f, 10.6f, 50, 40);
+    scene.primitives.push_back(
+        quad(box(0, 0, 80, 80), rgba(0x33aa33ff), {}, {}, transparent_black(), BorderStyle::Solid, clip));
+    // An inner layer at half opacity: its colours come with the opacity multiplied in.
+    scene.primitives.push_back(quad(box(30, 30, 60, 60), rgba(0x0000ff80), { 10, 10, 10, 10 }, { 2, 2, 2, 2 },
+        rgba(0x00000080), BorderStyle::Solid, intersect(clip, box(20, 20, 100, 100))));
+    scene.primitives.push_back(
+        { MonochromeSprite { box(40, 40, 30, 30), icon_svg(), rgba(0xffffff80), 0 }, box(45, 0, 100, 100) });
+    return scene;
+}
+
+struct NamedScene {
+    char const* name;
+    Scene (*make)();
+};
+
+} // namespace
+
+TEST_F(GlRendererTest, ReportsTheGpuInUse)
+{
+    EXPECT_FALSE(m_device->renderer_string().empty());
+}
+
+TEST_F(GlRendererTest, DrawsEveryKindOfPrimitiveAsThePainterDoesAtEachScale)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    Size<int> const logical { 124, 110 };
+    for (auto [name, make] : std::array<NamedScene, 6> { {
+             { "quads", quads_scene },
+             { "shadows", shadows_scene },
+             { "paths", paths_scene },
+             { "text", text_scene },
+             { "sprites", sprites_scene },
+             { "clips and layers", clips_and_layers_scene },
+         } }) {
+        for (float scale : { 1.0f, 1.5f, 2.0f }) {
+            Scene const scene = make();
+            Image const expected = render_scene(scene, logical, scale, text_system());
+            gpu->resize(expected.size.width, expected.size.height);
+            auto drawn = gpu->draw(scene, text_system(), scale, Transparency::Transparent);
+            ASSERT_TRUE(drawn) << drawn.error();
+            auto image = gpu->read_pixels();
+            ASSERT_TRUE(image) << image.error();
+            ASSERT_EQ(image->size, expected.size);
+            auto const difference = compare(*image, expected, 0.1f);
+            EXPECT_LE(difference.largest, 0.35f) << name << " at " << scale;
+            EXPECT_LE(difference.pixels_over, difference.pixels / 100) << name << " at " << scale;
+            if (std::getenv("KOVEX_GL_TEST_IMAGES")) {
+                std::string const base
+                    = std::string(std::getenv("KOVEX_GL_TEST_IMAGES")) + "/" + name + "-" + std::to_string(scale);
+                write_png(*image, base + "-gpu.png");
+                write_png(expected, base + "-painter.png");
+            }
+            std::printf("%s at %.1f: largest %.3f, %d of %d pixels over 0.1\n", name, scale, difference.largest,
+                difference.pixels_over, difference.pixels);
+        }
+    }
+}
+
+TEST_F(GlRendererTest, ClearsATransparentWindowToNothingAndAnOpaqueOneToWhite)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(8, 8);
+    struct Case {
+        Transparency transparency;
+        Rgba expected;
+    };
+    for (auto [transparency, expected] : std::array<Case, 2> { {
+             { Transparency::Transparent, { 0, 0, 0, 0 } },
+             { Transparency::Opaque, { 1, 1, 1, 1 } },
+         } }) {
+        ASSERT_TRUE(gpu->draw(Scene {}, text_system(), 1, transparency));
+        auto image = gpu->read_pixels();
+        ASSERT_TRUE(image);
+        for (auto [x, y] : { std::pair(0, 0), std::pair(7, 7), std::pair(3, 5) }) {
+            auto const c = pixel_at(*image, x, y);
+            EXPECT_EQ(c.r, expected.r);
+            EXPECT_EQ(c.g, expected.g);
+            EXPECT_EQ(c.b, expected.b);
+            EXPECT_EQ(c.a, expected.a);
+        }
+    }
+}
+
+TEST_F(GlRendererTest, ResizesToAtLeastOnePixelAndIgnoresTheSameSize)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    EXPECT_EQ(gpu->size(), (Size<int> { 1, 1 }));
+    auto const made = gpu->target_count();
+    gpu->resize(0, 0);
+    EXPECT_EQ(gpu->size(), (Size<int> { 1, 1 }));
+    EXPECT_EQ(gpu->target_count(), made);
+    gpu->resize(40, 30);
+    gpu->resize(40, 30);
+    EXPECT_EQ(gpu->size(), (Size<int> { 40, 30 }));
+    EXPECT_EQ(gpu->target_count(), made + 1);
+    ASSERT_TRUE(gpu->draw(Scene {}, text_system(), 1, Transparency::Opaque));
+    auto image = gpu->read_pixels();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size, (Size<int> { 40, 30 }));
+}
+
+TEST_F(GlRendererTest, ASpriteBatchOfAMissingPageIsSkippedWithoutError)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(8, 8);
+    ASSERT_TRUE(gpu->draw(Scene {}, text_system(), 1, Transparency::Transparent));
+    GlRenderer::SpriteBatch batch { { 7, AtlasTextureKind::Polychrome }, { SpriteRecord {} } };
+    EXPECT_TRUE(gpu->draw_sprite_batch(batch));
+    EXPECT_EQ(gpu->last_frame().skipped_batches, 1u);
+}
+
+TEST_F(GlRendererTest, ALostContextIsMadeAgainAndTheNextFrameDrawsTheSamePixels)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    Scene scene = text_scene();
+    for (auto& primitive : sprites_scene().primitives)
+        scene.primitives.push_back(primitive);
+    gpu->resize(124, 110);
+    ASSERT_TRUE(gpu->draw(scene, text_system(), 1, Transparency::Opaque));
+    auto before = gpu->read_pixels();
+    ASSERT_TRUE(before);
+    auto const generation = m_device->generation();
+
+    m_device->lose_context();
+    EXPECT_TRUE(m_device->is_lost());
+    auto drawn = gpu->draw(scene, text_system(), 1, Transparency::Opaque);
+    ASSERT_TRUE(drawn) << drawn.error();
+    EXPECT_EQ(gpu->recoveries(), 1u);
+    EXPECT_GT(m_device->generation(), generation);
+    auto after = gpu->read_pixels();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->rgba, before->rgba);
+}
