@@ -10,6 +10,7 @@
 #include <kovex/testing/virtual_display.h>
 
 #include <QGuiApplication>
+#include <QStyleHints>
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ Scene paths_scene()
 Scene text_scene()
 {
     Scene scene;
-    scene.primitives.push_back(quad(box(0, 0, 124, 110), rgba(0xffffffff)));
+    if (!std::getenv("NOBG")) scene.primitives.push_back(quad(box(0, 0, 124, 110), rgba(0xffffffff)));
     auto add_line = [&](std::string const& text, Pixels size, Point<Pixels> origin, Hsla color) {
         TextRun run;
         run.length = text.size();
@@ -396,4 +397,20 @@ TEST_F(GlRendererTest, ALostContextIsMadeAgainAndTheNextFrameDrawsTheSamePixels)
     auto after = gpu->read_pixels();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->rgba, before->rgba);
+}
+TEST_F(GlRendererTest, DebugPairs)
+{
+    auto gpu = renderer();
+    Scene const scene = text_scene();
+    Image const expected = render_scene(scene, { 124, 110 }, 1, text_system());
+    gpu->resize(expected.size.width, expected.size.height);
+    ASSERT_TRUE(gpu->draw(scene, text_system(), 1, Transparency::Transparent));
+    auto image = gpu->read_pixels();
+    int shown = 0;
+    for (int y = 0; y < 110 && shown < 40; ++y)
+        for (int x = 0; x < 124 && shown < 40; ++x) {
+            auto p = pixel_at(expected, x, y), q = pixel_at(*image, x, y);
+            if (std::abs(p.g - q.g) > 0.1f) { std::printf("%d,%d painter %.3f %.3f %.3f gpu %.3f %.3f %.3f\n", x, y, p.r, p.g, p.b, q.r, q.g, q.b); ++shown; }
+        }
+    std::printf("gamma %f\n", QGuiApplication::styleHints()->fontSmoothingGamma());
 }

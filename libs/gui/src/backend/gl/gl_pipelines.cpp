@@ -77,6 +77,8 @@ GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char cons
     pipeline.viewport_uniform = gl.glGetUniformLocation(*program, "u_viewport");
     pipeline.texture_size_uniform = gl.glGetUniformLocation(*program, "u_texture_size");
     pipeline.monochrome_uniform = gl.glGetUniformLocation(*program, "u_monochrome");
+    pipeline.backdrop_uniform = gl.glGetUniformLocation(*program, "u_backdrop");
+    pipeline.gamma_uniform = gl.glGetUniformLocation(*program, "u_gamma");
     auto& instances = pipeline.instances;
     instances.label = std::move(label);
     instances.record_size = static_cast<std::size_t>(attributes) * 4 * sizeof(float);
@@ -154,6 +156,13 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
         return tl::unexpected(sprites.error());
     }
     pipelines.m_sprites = *sprites;
+    auto glyphs = make_pipeline(
+        gl, device.is_gles(), kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
+    if (!glyphs) {
+        pipelines.destroy(gl);
+        return tl::unexpected(glyphs.error());
+    }
+    pipelines.m_glyphs = *glyphs;
     return pipelines;
 }
 
@@ -161,6 +170,35 @@ void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
 {
     destroy_pipeline(gl, m_quads);
     destroy_pipeline(gl, m_sprites);
+    destroy_pipeline(gl, m_glyphs);
+}
+
+GlResult<void> GlPipelines::draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs,
+    unsigned texture, float texture_width, float texture_height, unsigned backdrop, float gamma, float width,
+    float height)
+{
+    if (glyphs.empty())
+        return {};
+    if (auto uploaded = upload(gl, m_glyphs.instances, glyphs.data(), glyphs.size()); !uploaded)
+        return uploaded;
+    gl.glUseProgram(m_glyphs.program);
+    gl.glUniform2f(m_glyphs.viewport_uniform, width, height);
+    gl.glUniform2f(m_glyphs.texture_size_uniform, texture_width, texture_height);
+    gl.glUniform1i(m_glyphs.backdrop_uniform, 1);
+    gl.glUniform1f(m_glyphs.gamma_uniform, gamma);
+    gl.glActiveTexture(GL_TEXTURE1);
+    gl.glBindTexture(GL_TEXTURE_2D, backdrop);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glBindVertexArray(m_glyphs.instances.vertex_array);
+    gl.glDisable(GL_BLEND);
+    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(glyphs.size()));
+    gl.glEnable(GL_BLEND);
+    gl.glActiveTexture(GL_TEXTURE1);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return {};
 }
 
 GlResult<void> GlPipelines::draw_quads(

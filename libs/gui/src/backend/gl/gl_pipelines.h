@@ -51,6 +51,8 @@ struct Pipeline {
     int viewport_uniform { -1 };
     int texture_size_uniform { -1 };
     int monochrome_uniform { -1 };
+    int backdrop_uniform { -1 };
+    int gamma_uniform { -1 };
     InstanceBuffer instances;
 };
 
@@ -71,12 +73,17 @@ public:
     GlResult<void> draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites, unsigned texture,
         float texture_width, float texture_height, bool monochrome, float width, float height);
 
+    // Glyphs over `backdrop`, a copy of the frame buffer below them (texture unit 1).
+    GlResult<void> draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs, unsigned texture,
+        float texture_width, float texture_height, unsigned backdrop, float gamma, float width, float height);
+
     std::size_t quad_capacity() const { return m_quads.instances.capacity; }
     std::size_t sprite_capacity() const { return m_sprites.instances.capacity; }
 
 private:
     Pipeline m_quads;
     Pipeline m_sprites;
+    Pipeline m_glyphs;
 };
 
 } // namespace gui::gl

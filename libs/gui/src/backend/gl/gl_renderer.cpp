@@ -11,6 +11,8 @@
 #include <gui/log.h>
 
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QImage>
 #include <QOpenGLExtraFunctions>
 #include <QPainter>
@@ -138,6 +140,7 @@ struct GlRenderer::FrameBuilder {
     struct Batch {
         bool quads { true };
         AtlasTextureId texture;
+        bool glyphs { false };
         std::size_t start { 0 };
         std::size_t end { 0 };
     };
@@ -157,21 +160,22 @@ struct GlRenderer::FrameBuilder {
     void add_quad(QuadRecord const& record)
     {
         if (batches.empty() || !batches.back().quads)
-            batches.push_back({ true, {}, quads.size(), quads.size() });
+            batches.push_back({ true, {}, false, quads.size(), quads.size() });
         quads.push_back(record);
         batches.back().end = quads.size();
     }
 
-    void add_sprite(AtlasTextureId texture, SpriteRecord const& record)
+    void add_sprite(AtlasTextureId texture, SpriteRecord const& record, bool glyphs)
     {
-        if (batches.empty() || batches.back().quads || !(batches.back().texture == texture))
-            batches.push_back({ false, texture, sprites.size(), sprites.size() });
+        if (batches.empty() || batches.back().quads || !(batches.back().texture == texture)
+            || batches.back().glyphs != glyphs)
+            batches.push_back({ false, texture, glyphs, sprites.size(), sprites.size() });
         sprites.push_back(record);
         batches.back().end = sprites.size();
     }
 
     void add_tile(AtlasTile const& tile, std::array<float, 4> target, std::array<float, 4> color,
-        std::optional<Bounds> const& clip, std::array<float, 4> radii = {}, float rotation = 0)
+        std::optional<Bounds> const& clip, std::array<float, 4> radii = {}, float rotation = 0, bool glyphs = false)
     {
         SpriteRecord record;
         record.target = target;
@@ -181,7 +185,7 @@ struct GlRenderer::FrameBuilder {
         record.clip = device_clip(clip, scale);
         record.radii = radii;
         record.rotation = { rotation, 0, 0, 0 };
-        add_sprite(tile.texture_id, record);
+        add_sprite(tile.texture_id, record, glyphs);
     }
 
     void add(Quad const& quad, std::optional<Bounds> const& clip)
@@ -231,7 +235,8 @@ struct GlRenderer::FrameBuilder {
         if (color[3] <= 0)
             return;
         Pixels const pixel_size = run.font_size * scale;
-        QRawFont const* font = renderer.m_caches->fonts.font(text_system, run.font, pixel_size);
+        // The font at the run's own size drawn through the scale, as the painter draws it.
+        QRawFont const* font = renderer.m_caches->fonts.font(text_system, run.font, run.font_size);
         if (!font)
             return;
         auto const count = std::min(run.glyphs.size(), run.positions.size());
@@ -256,31 +261,33 @@ struct GlRenderer::FrameBuilder {
             add_tile(**tile,
                 { static_cast<float>(whole_x + offset.x), static_cast<float>(y + offset.y),
                     static_cast<float>(bounds.size.width), static_cast<float>(bounds.size.height) },
-                color, clip);
+                color, clip, {}, 0, true);
         }
     }
 
-    // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side.
+    // The glyph's coverage drawn by Qt at the phase, with room of a pixel or two on every side.
     GlResult<std::optional<AtlasPixels>> rasterise_glyph(QRawFont const& font, AtlasKey const& key, int phase)
     {
         auto const glyph = std::get<GlyphKey>(key).glyph;
-        QRectF const box = font.boundingRect(glyph);
-        if (box.isEmpty())
+        QRectF const logical_box = font.boundingRect(glyph);
+        if (logical_box.isEmpty())
             return std::optional<AtlasPixels> {};
-        int const left = static_cast<int>(std::floor(box.left())) - 1;
-        int const top = static_cast<int>(std::floor(box.top())) - 1;
-        int const right = static_cast<int>(std::ceil(box.right())) + 2;
-        int const bottom = static_cast<int>(std::ceil(box.bottom())) + 1;
+        QRectF const box(logical_box.topLeft() * scale, logical_box.size() * scale);
+        int const left = static_cast<int>(std::floor(box.left())) - 2;
+        int const top = static_cast<int>(std::floor(box.top())) - 2;
+        int const right = static_cast<int>(std::ceil(box.right())) + 3;
+        int const bottom = static_cast<int>(std::ceil(box.bottom())) + 2;
         QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
             painter.setPen(Qt::white);
+            painter.scale(scale, scale);
             QGlyphRun run;
             run.setRawFont(font);
             quint32 const index = glyph;
-            QPointF const position(static_cast<double>(phase) / kGlyphPhases - left, -top);
+            QPointF const position((static_cast<double>(phase) / kGlyphPhases - left) / scale, -top / scale);
             run.setRawData(&index, &position, 1);
             painter.drawGlyphRun(QPointF(0, 0), run);
         }
@@ -522,6 +529,9 @@ GlResult<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<GlDevic
     if (!device)
         return gl_fail("creating the GL renderer: devices missing");
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(device)));
+    // The gamma the Qt painter blends text with over opaque pixels.
+    if (auto const* hints = QGuiApplication::styleHints(); hints && hints->fontSmoothingGamma() > 0)
+        renderer->m_text_gamma = static_cast<float>(hints->fontSmoothingGamma());
     if (!renderer->m_device->make_current())
         return gl_fail("creating the GL renderer: the context cannot be made current");
     if (auto made = renderer->make_objects(); !made)
@@ -552,8 +562,11 @@ void GlRenderer::drop_objects()
         gl.glDeleteFramebuffers(1, &m_framebuffer);
     if (m_color)
         gl.glDeleteTextures(1, &m_color);
+    if (m_backdrop)
+        gl.glDeleteTextures(1, &m_backdrop);
     m_framebuffer = 0;
     m_color = 0;
+    m_backdrop = 0;
     m_target_valid = false;
 }
 
@@ -564,6 +577,13 @@ GlResult<void> GlRenderer::make_target()
         gl.glDeleteFramebuffers(1, &m_framebuffer);
     if (m_color)
         gl.glDeleteTextures(1, &m_color);
+    if (m_backdrop)
+        gl.glDeleteTextures(1, &m_backdrop);
+    gl.glGenTextures(1, &m_backdrop);
+    gl.glBindTexture(GL_TEXTURE_2D, m_backdrop);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.width, m_size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.glGenTextures(1, &m_color);
     gl.glBindTexture(GL_TEXTURE_2D, m_color);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.width, m_size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -602,6 +622,7 @@ GlResult<void> GlRenderer::recover()
     m_textures.clear();
     m_framebuffer = 0;
     m_color = 0;
+    m_backdrop = 0;
     m_target_valid = false;
     if (m_device->is_lost() || !m_device->make_current()) {
         if (auto made = m_device->recreate(); !made)
@@ -662,6 +683,29 @@ GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
         return {};
     }
     ++m_stats.sprite_batches;
+    auto& gl = m_device->functions();
+    auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
+    if (batch.glyphs) {
+        // Copies what lies under the glyphs, which their blending reads.
+        float left = width, top = height, right = 0, bottom = 0;
+        for (auto const& sprite : batch.sprites) {
+            left = std::min(left, std::max(sprite.target[0], sprite.clip[0]));
+            top = std::min(top, std::max(sprite.target[1], sprite.clip[1]));
+            right = std::max(right, std::min(sprite.target[0] + sprite.target[2], sprite.clip[2]));
+            bottom = std::max(bottom, std::min(sprite.target[1] + sprite.target[3], sprite.clip[3]));
+        }
+        int const x0 = std::clamp(static_cast<int>(std::floor(left)) - 1, 0, m_size.width);
+        int const y0 = std::clamp(static_cast<int>(std::floor(top)) - 1, 0, m_size.height);
+        int const x1 = std::clamp(static_cast<int>(std::ceil(right)) + 1, 0, m_size.width);
+        int const y1 = std::clamp(static_cast<int>(std::ceil(bottom)) + 1, 0, m_size.height);
+        if (x1 <= x0 || y1 <= y0)
+            return {};
+        gl.glBindTexture(GL_TEXTURE_2D, m_backdrop);
+        gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
+        gl.glBindTexture(GL_TEXTURE_2D, 0);
+        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, static_cast<float>(page_size.width),
+            static_cast<float>(page_size.height), m_backdrop, m_text_gamma, width, height);
+    }
     return m_pipelines->draw_sprites(m_device->functions(), batch.sprites, texture, static_cast<float>(page_size.width),
         static_cast<float>(page_size.height), batch.texture.kind == AtlasTextureKind::Monochrome,
         static_cast<float>(m_size.width), static_cast<float>(m_size.height));
@@ -714,7 +758,7 @@ GlResult<void> GlRenderer::draw(
             result = m_pipelines->draw_quads(
                 gl, std::span(frame.quads).subspan(batch.start, batch.end - batch.start), width, height);
         } else {
-            SpriteBatch sprites { batch.texture, {} };
+            SpriteBatch sprites { batch.texture, {}, batch.glyphs };
             sprites.sprites.assign(frame.sprites.begin() + static_cast<std::ptrdiff_t>(batch.start),
                 frame.sprites.begin() + static_cast<std::ptrdiff_t>(batch.end));
             result = draw_sprite_batch(sprites);

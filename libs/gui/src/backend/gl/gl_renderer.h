@@ -62,6 +62,7 @@ public:
     struct SpriteBatch {
         AtlasTextureId texture;
         std::vector<SpriteRecord> sprites;
+        bool glyphs { false };
     };
     GlResult<void> draw_sprite_batch(SpriteBatch const& batch);
 
@@ -96,6 +97,9 @@ private:
     std::uint64_t m_generation { 0 };
     unsigned m_framebuffer { 0 };
     unsigned m_color { 0 };
+    // A copy of the frame buffer under a batch of glyphs, which blend with it.
+    unsigned m_backdrop { 0 };
+    float m_text_gamma { 1 };
     bool m_target_valid { false };
     Size<int> m_size { 1, 1 };
     std::uint64_t m_targets_made { 0 };

@@ -201,4 +201,40 @@ void main()
 }
 )";
 
+// Glyph coverage blended over what lies below it as the Qt painter blends text: over an
+// opaque pixel, an opaque colour mixes with it in a space of the font smoothing gamma; elsewhere
+// the colour goes over. The pixels below are read from a copy of the frame buffer, and blending
+// is off.
+inline constexpr char kGlyphFragmentShader[] = R"(
+in vec2 v_position;
+in vec2 v_local;
+in vec2 v_texel;
+flat in vec4 v_target;
+flat in vec4 v_color;
+flat in vec4 v_clip;
+flat in vec4 v_radii;
+uniform sampler2D u_texture;
+uniform sampler2D u_backdrop;
+uniform float u_gamma;
+out vec4 frag_color;
+
+void main()
+{
+    vec2 p = v_position;
+    if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
+        discard;
+    float coverage = texture(u_texture, v_texel).r;
+    if (coverage <= 0.0)
+        discard;
+    vec4 below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
+    vec4 color = v_color;
+    if (below.a >= 0.999 && color.a >= 0.999) {
+        vec3 mixed = mix(pow(below.rgb, vec3(u_gamma)), pow(color.rgb, vec3(u_gamma)), coverage);
+        frag_color = vec4(pow(mixed, vec3(1.0 / u_gamma)), 1.0);
+    } else {
+        frag_color = color * coverage + below * (1.0 - color.a * coverage);
+    }
+}
+)";
+
 } // namespace gui::gl
