@@ -10,7 +10,6 @@
 #include <kovex/testing/virtual_display.h>
 
 #include <QGuiApplication>
-#include <QStyleHints>
 
 #include <gtest/gtest.h>
 
@@ -192,7 +191,7 @@ Scene paths_scene()
 Scene text_scene()
 {
     Scene scene;
-    if (!std::getenv("NOBG")) scene.primitives.push_back(quad(box(0, 0, 124, 110), rgba(0xffffffff)));
+    scene.primitives.push_back(quad(box(0, 0, 124, 110), rgba(0xffffffff)));
     auto add_line = [&](std::string const& text, Pixels size, Point<Pixels> origin, Hsla color) {
         TextRun run;
         run.length = text.size();
@@ -305,16 +304,14 @@ TEST_F(GlRendererTest, DrawsEveryKindOfPrimitiveAsThePainterDoesAtEachScale)
             ASSERT_TRUE(image) << image.error();
             ASSERT_EQ(image->size, expected.size);
             auto const difference = compare(*image, expected, 0.1f);
-            EXPECT_LE(difference.largest, 0.35f) << name << " at " << scale;
-            EXPECT_LE(difference.pixels_over, difference.pixels / 100) << name << " at " << scale;
+            EXPECT_LE(difference.largest, 0.3f) << name << " at " << scale;
+            EXPECT_LE(difference.pixels_over, difference.pixels / 200) << name << " at " << scale;
             if (std::getenv("KOVEX_GL_TEST_IMAGES")) {
                 std::string const base
                     = std::string(std::getenv("KOVEX_GL_TEST_IMAGES")) + "/" + name + "-" + std::to_string(scale);
                 write_png(*image, base + "-gpu.png");
                 write_png(expected, base + "-painter.png");
             }
-            std::printf("%s at %.1f: largest %.3f, %d of %d pixels over 0.1\n", name, scale, difference.largest,
-                difference.pixels_over, difference.pixels);
         }
     }
 }
@@ -397,20 +394,4 @@ TEST_F(GlRendererTest, ALostContextIsMadeAgainAndTheNextFrameDrawsTheSamePixels)
     auto after = gpu->read_pixels();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->rgba, before->rgba);
-}
-TEST_F(GlRendererTest, DebugPairs)
-{
-    auto gpu = renderer();
-    Scene const scene = text_scene();
-    Image const expected = render_scene(scene, { 124, 110 }, 1, text_system());
-    gpu->resize(expected.size.width, expected.size.height);
-    ASSERT_TRUE(gpu->draw(scene, text_system(), 1, Transparency::Transparent));
-    auto image = gpu->read_pixels();
-    int shown = 0;
-    for (int y = 0; y < 110 && shown < 40; ++y)
-        for (int x = 0; x < 124 && shown < 40; ++x) {
-            auto p = pixel_at(expected, x, y), q = pixel_at(*image, x, y);
-            if (std::abs(p.g - q.g) > 0.1f) { std::printf("%d,%d painter %.3f %.3f %.3f gpu %.3f %.3f %.3f\n", x, y, p.r, p.g, p.b, q.r, q.g, q.b); ++shown; }
-        }
-    std::printf("gamma %f\n", QGuiApplication::styleHints()->fontSmoothingGamma());
 }

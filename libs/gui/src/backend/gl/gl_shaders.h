@@ -143,10 +143,14 @@ flat out vec4 v_target;
 flat out vec4 v_color;
 flat out vec4 v_clip;
 flat out vec4 v_radii;
+flat out vec4 v_texel_range;
 void main()
 {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
     vec2 local = a_target.xy + corner * a_target.zw;
+    // Samples stay within the centres of the tile's edge texels, so that filtering never reads
+    // the tiles beside it.
+    v_texel_range = vec4((a_texels.xy + 0.5) / u_texture_size, (a_texels.xy + a_texels.zw - 0.5) / u_texture_size);
     vec2 centre = a_target.xy + a_target.zw * 0.5;
     float c = cos(a_rotation.x);
     float s = sin(a_rotation.x);
@@ -171,6 +175,7 @@ flat in vec4 v_target;
 flat in vec4 v_color;
 flat in vec4 v_clip;
 flat in vec4 v_radii;
+flat in vec4 v_texel_range;
 uniform sampler2D u_texture;
 uniform int u_monochrome;
 out vec4 frag_color;
@@ -192,7 +197,7 @@ void main()
     vec2 p = v_position;
     if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
         discard;
-    vec4 texel = texture(u_texture, v_texel);
+    vec4 texel = texture(u_texture, clamp(v_texel, v_texel_range.xy, v_texel_range.zw));
     vec4 color = u_monochrome != 0 ? v_color * texel.r : texel * v_color.a;
     color *= corner_coverage(v_local);
     if (color.a <= 0.0)
@@ -213,6 +218,7 @@ flat in vec4 v_target;
 flat in vec4 v_color;
 flat in vec4 v_clip;
 flat in vec4 v_radii;
+flat in vec4 v_texel_range;
 uniform sampler2D u_texture;
 uniform sampler2D u_backdrop;
 uniform float u_gamma;
@@ -223,7 +229,7 @@ void main()
     vec2 p = v_position;
     if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
         discard;
-    float coverage = texture(u_texture, v_texel).r;
+    float coverage = texture(u_texture, clamp(v_texel, v_texel_range.xy, v_texel_range.zw)).r;
     if (coverage <= 0.0)
         discard;
     vec4 below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
