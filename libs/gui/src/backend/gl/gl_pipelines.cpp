@@ -156,8 +156,8 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
         return tl::unexpected(sprites.error());
     }
     pipelines.m_sprites = *sprites;
-    auto glyphs = make_pipeline(
-        gl, device.is_gles(), kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
+    auto glyphs
+        = make_pipeline(gl, device.is_gles(), kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
     if (!glyphs) {
         pipelines.destroy(gl);
         return tl::unexpected(glyphs.error());

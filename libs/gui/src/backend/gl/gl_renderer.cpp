@@ -12,10 +12,10 @@
 
 #include <QGlyphRun>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QImage>
 #include <QOpenGLExtraFunctions>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
@@ -135,43 +135,84 @@ PrimitiveKind translated(PrimitiveKind kind, Point<Pixels> by)
 
 } // namespace
 
-// One frame's records in paint order, cut into batches where the pipeline or the page changes.
+// One frame's records in batches. A record joins the latest batch of its pipeline and page that
+// nothing drawn after that batch overlaps, so that a table's rows of backgrounds and text draw
+// in two batches rather than two a row; where records overlap, paint order is kept.
 struct GlRenderer::FrameBuilder {
+    // Device pixels: left, top, right, bottom.
+    using Area = std::array<float, 4>;
     struct Batch {
         bool quads { true };
         AtlasTextureId texture;
         bool glyphs { false };
-        std::size_t start { 0 };
-        std::size_t end { 0 };
+        Area area { kNoClip, kNoClip, -kNoClip, -kNoClip };
+        std::vector<QuadRecord> quad_records;
+        std::vector<SpriteRecord> sprite_records;
     };
     struct PieceTile {
         AtlasTile tile;
         Point<int> origin; // device pixels
     };
+    // How many batches back a record may move.
+    static constexpr std::size_t kLookBack = 16;
 
     GlRenderer& renderer;
     TextSystem const& text_system;
     float scale;
-    std::vector<QuadRecord> quads;
-    std::vector<SpriteRecord> sprites;
     std::vector<Batch> batches;
     std::unordered_map<std::size_t, PieceTile> pieces; // by primitive index
 
+    static bool overlaps(Area const& a, Area const& b)
+    {
+        return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+    }
+
+    static Area clipped(Area area, std::array<float, 4> const& clip)
+    {
+        return { std::max(area[0], clip[0]), std::max(area[1], clip[1]), std::min(area[2], clip[2]),
+            std::min(area[3], clip[3]) };
+    }
+
+    Batch& batch_for(bool quads, AtlasTextureId texture, bool glyphs, Area const& area)
+    {
+        std::optional<std::size_t> found;
+        for (std::size_t n = batches.size(), looked = 0; n-- > 0 && looked < kLookBack; ++looked) {
+            auto const& batch = batches[n];
+            if (batch.quads == quads && (quads || (batch.texture == texture && batch.glyphs == glyphs)))
+                found = n;
+            if (overlaps(batch.area, area))
+                break;
+        }
+        if (!found) {
+            batches.push_back({ quads, texture, glyphs, {}, {}, {} });
+            found = batches.size() - 1;
+        }
+        auto& batch = batches[*found];
+        batch.area = { std::min(batch.area[0], area[0]), std::min(batch.area[1], area[1]),
+            std::max(batch.area[2], area[2]), std::max(batch.area[3], area[3]) };
+        return batch;
+    }
+
     void add_quad(QuadRecord const& record)
     {
-        if (batches.empty() || !batches.back().quads)
-            batches.push_back({ true, {}, false, quads.size(), quads.size() });
-        quads.push_back(record);
-        batches.back().end = quads.size();
+        auto const& b = record.bounds;
+        Area const area = clipped({ b[0] - 1, b[1] - 1, b[0] + b[2] + 1, b[1] + b[3] + 1 }, record.clip);
+        if (area[0] >= area[2] || area[1] >= area[3])
+            return;
+        batch_for(true, {}, false, area).quad_records.push_back(record);
     }
 
     void add_sprite(AtlasTextureId texture, SpriteRecord const& record, bool glyphs)
     {
-        if (batches.empty() || batches.back().quads || !(batches.back().texture == texture)
-            || batches.back().glyphs != glyphs)
-            batches.push_back({ false, texture, glyphs, sprites.size(), sprites.size() });
-        sprites.push_back(record);
-        batches.back().end = sprites.size();
+        auto const& t = record.target;
+        // A rotated sprite reaches as far as its diagonal; a glyph's tile has a pixel of room
+        // more than its ink on every side.
+        float const reach = record.rotation[0] != 0 ? std::max(t[2], t[3]) / 2 : (glyphs ? -1.0f : 0.0f);
+        Area const area
+            = clipped({ t[0] - reach, t[1] - reach, t[0] + t[2] + reach, t[1] + t[3] + reach }, record.clip);
+        if (area[0] >= area[2] || area[1] >= area[3])
+            return;
+        batch_for(false, texture, glyphs, area).sprite_records.push_back(record);
     }
 
     void add_tile(AtlasTile const& tile, std::array<float, 4> target, std::array<float, 4> color,
@@ -733,7 +774,7 @@ GlResult<void> GlRenderer::draw(
         m_glyph_offsets.clear();
     m_stats = {};
     auto& gl = m_device->functions();
-    FrameBuilder frame { *this, text_system, scale_factor, {}, {}, {}, {} };
+    FrameBuilder frame { *this, text_system, scale_factor, {}, {} };
     frame.build(scene, m_size);
     m_stats.painted_pieces = frame.pieces.size();
 
@@ -755,13 +796,9 @@ GlResult<void> GlRenderer::draw(
     for (auto const& batch : frame.batches) {
         if (batch.quads) {
             ++m_stats.quad_batches;
-            result = m_pipelines->draw_quads(
-                gl, std::span(frame.quads).subspan(batch.start, batch.end - batch.start), width, height);
+            result = m_pipelines->draw_quads(gl, batch.quad_records, width, height);
         } else {
-            SpriteBatch sprites { batch.texture, {}, batch.glyphs };
-            sprites.sprites.assign(frame.sprites.begin() + static_cast<std::ptrdiff_t>(batch.start),
-                frame.sprites.begin() + static_cast<std::ptrdiff_t>(batch.end));
-            result = draw_sprite_batch(sprites);
+            result = draw_sprite_batch({ batch.texture, batch.sprite_records, batch.glyphs });
         }
         if (!result)
             break;
@@ -782,6 +819,12 @@ GlResult<void> GlRenderer::draw(
         return gl_fail(
             "scene too large: " + std::to_string(scene.primitives.size()) + " primitives: " + result.error());
     return {};
+}
+
+void GlRenderer::finish()
+{
+    if (!m_device->is_lost() && m_device->make_current())
+        m_device->functions().glFinish();
 }
 
 GlResult<Image> GlRenderer::read_pixels()

@@ -45,6 +45,8 @@ public:
     // pixels per logical pixel.
     GlResult<void> draw(
         Scene const& scene, TextSystem const& text_system, float scale_factor, Transparency transparency);
+    // Waits until the GPU finished the frames asked for (benchmarks time whole frames with it).
+    void finish();
     // The last frame's pixels, not premultiplied, the top row first.
     GlResult<Image> read_pixels();
 

@@ -1,0 +1,220 @@
+// The GPU renderer beside the Qt painter: the frames of a 500 × 12 price table and of a
+// 100,000-row list at 1600 × 900, drawn by each backend from the same scenes. The GPU side runs
+// on whatever OpenGL the display gives (Mesa's software renderer under Xvfb here) and waits for
+// the frame to finish; the painter draws into a kept surface.
+#include "price_grid.h"
+
+#include "backend/gl/gl_device.h"
+#include "backend/gl/gl_renderer.h"
+
+#include <gui/elements/div.h>
+#include <gui/elements/text.h>
+#include <gui/elements/uniform_list.h>
+#include <gui/snapshot.h>
+#include <gui/test.h>
+#include <kovex/testing/virtual_display.h>
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace gui;
+using price_grid::price_text;
+using price_grid::price_tick;
+
+constexpr Size<int> kWindow { 1600, 900 };
+constexpr std::size_t kScenes = 8; // frames of changed prices drawn in turn
+
+// The display, the application on it and the GL device, made once for the process.
+struct GlSetup {
+    kovex::testing::VirtualDisplay display;
+    std::shared_ptr<gl::GlDevice> device;
+    std::string error;
+
+    GlSetup()
+    {
+        auto xvfb = kovex::testing::find_on_path("Xvfb");
+        if (!xvfb) {
+            error = "no Xvfb";
+            return;
+        }
+        error = display.start(
+            *xvfb, std::filesystem::temp_directory_path() / ("kovex-gl-bench-" + std::to_string(::getpid())));
+        if (!error.empty())
+            return;
+        ::setenv("DISPLAY", display.display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "gl-bench";
+        static char* argv[] = { name, nullptr };
+        new QGuiApplication(argc, argv);
+        auto made = gl::GlDevice::create();
+        if (made)
+            device = *made;
+        else
+            error = made.error();
+    }
+};
+
+GlSetup& setup()
+{
+    static auto* made = new GlSetup(); // lives to the end: Qt's statics need it
+    return *made;
+}
+
+void with_fonts(TestApp& t)
+{
+    for (char const* face : { "Regular", "Medium" })
+        (void)t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf");
+}
+
+// A row of twelve price cells, 18 px high, its cells clipped.
+AnyElement price_row(int row, std::uint64_t frame)
+{
+    auto cells = div().flex().flex_row().h(px(18)).flex_shrink_0().overflow_hidden().border_b(px(1)).border_color(
+        rgb(0x2a2a2a));
+    for (int column = 0; column < 12; ++column)
+        cells.child(div().w(px(120)).p_x(px(4)).child(price_text(row, column, price_tick(row, column, frame, 1))));
+    return cells;
+}
+
+// Scenes of the table, or of the list scrolled to another place, with prices of successive frames.
+struct Scenes {
+    TestApp t;
+    std::vector<Scene> scenes;
+};
+
+std::unique_ptr<Scenes> table_scenes()
+{
+    auto made = std::make_unique<Scenes>();
+    with_fonts(made->t);
+    std::uint64_t frame = 0;
+    auto& window = made->t.draw({ 1600, 900 }, [&] {
+        auto body = div()
+                        .flex()
+                        .flex_col()
+                        .size_full()
+                        .overflow_hidden()
+                        .text_size(px(12))
+                        .bg(rgb(0x101010))
+                        .text_color(rgb(0xe0e0e0));
+        for (int row = 0; row < 500; ++row)
+            body.child(price_row(row, frame));
+        return body;
+    });
+    for (std::size_t i = 0; i < kScenes; ++i) {
+        ++frame;
+        window.refresh();
+        made->t.app().draw_windows();
+        made->scenes.push_back(window.scene());
+    }
+    return made;
+}
+
+std::unique_ptr<Scenes> list_scenes()
+{
+    auto made = std::make_unique<Scenes>();
+    with_fonts(made->t);
+    std::uint64_t frame = 0;
+    std::size_t const count = 100'000;
+    UniformListScrollHandle handle;
+    auto& window = made->t.draw({ 1600, 900 }, [&] {
+        return div()
+            .size_full()
+            .flex()
+            .flex_col()
+            .bg(rgb(0x101010))
+            .text_color(rgb(0xe0e0e0))
+            .child(uniform_list("rows", count,
+                [&frame](std::size_t first, std::size_t last, Window&, App&) {
+                    std::vector<AnyElement> rows;
+                    for (auto i = first; i < last; ++i)
+                        rows.emplace_back(price_row(static_cast<int>(i), frame));
+                    return rows;
+                })
+                       .flex_1()
+                       .text_size(px(12))
+                       .track_scroll(handle));
+    });
+    for (std::size_t i = 0; i < kScenes; ++i) {
+        ++frame;
+        handle.scroll().set_offset({ 0, -price_grid::list_offset(count, frame) });
+        window.refresh();
+        made->t.app().draw_windows();
+        made->scenes.push_back(window.scene());
+    }
+    return made;
+}
+
+void draw_with_painter(benchmark::State& state, Scenes& scenes)
+{
+    SceneSurface surface(kWindow, 1);
+    std::size_t i = 0;
+    for (auto _ : state)
+        surface.render(scenes.scenes[i++ % kScenes], scenes.t.app().text_system());
+    state.counters["primitives"] = static_cast<double>(scenes.scenes[0].primitives.size());
+}
+
+void draw_with_gpu(benchmark::State& state, Scenes& scenes)
+{
+    auto& gl = setup();
+    if (!gl.device) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    auto renderer = gl::GlRenderer::create(gl.device);
+    if (!renderer) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    (*renderer)->resize(kWindow.width, kWindow.height);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto drawn = (*renderer)->draw(
+            scenes.scenes[i++ % kScenes], scenes.t.app().text_system(), 1, gl::Transparency::Opaque);
+        if (!drawn) {
+            state.SkipWithError(drawn.error().c_str());
+            return;
+        }
+        (*renderer)->finish();
+    }
+    state.counters["primitives"] = static_cast<double>(scenes.scenes[0].primitives.size());
+    state.SetLabel(gl.device->renderer_string());
+}
+
+void BM_PriceTableFramePainter(benchmark::State& state)
+{
+    (void)setup();
+    draw_with_painter(state, *table_scenes());
+}
+void BM_PriceTableFrameGpu(benchmark::State& state)
+{
+    (void)setup();
+    draw_with_gpu(state, *table_scenes());
+}
+void BM_HundredThousandRowListFramePainter(benchmark::State& state)
+{
+    (void)setup();
+    draw_with_painter(state, *list_scenes());
+}
+void BM_HundredThousandRowListFrameGpu(benchmark::State& state)
+{
+    (void)setup();
+    draw_with_gpu(state, *list_scenes());
+}
+
+BENCHMARK(BM_PriceTableFramePainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceTableFrameGpu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredThousandRowListFramePainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredThousandRowListFrameGpu)->Unit(benchmark::kMillisecond);
+
+} // namespace
