@@ -93,3 +93,10 @@ TEST(RendererChoice, TheGpuWhereAContextIsMadeThePainterOtherwiseOrWhenAskedFor)
         EXPECT_EQ(renderer_log_line(choice, "llvmpipe"), line);
     }
 }
+
+TEST(RendererChoice, LiveWindowsNameThePainterAndWhy)
+{
+    EXPECT_EQ(renderer_log_line(live_window_renderer(std::nullopt), {}),
+        "renderer: Qt painter (live windows draw with the Qt painter)");
+    EXPECT_EQ(renderer_log_line(live_window_renderer("painter"), {}), "renderer: Qt painter (KOVEX_RENDERER=painter)");
+}

@@ -17,6 +17,17 @@ namespace {
 
 constexpr std::string_view kLogTarget = "gui::gl::pipelines";
 
+// The info log of a shader or a program, which says why it did not compile or link.
+template<typename Get>
+std::string info_log(Get get)
+{
+    std::string message(1024, '\0');
+    GLsizei length = 0;
+    get(static_cast<GLsizei>(message.size()), &length, message.data());
+    message.resize(static_cast<std::size_t>(std::max<GLsizei>(0, length)));
+    return message;
+}
+
 GlResult<unsigned> compile(QOpenGLExtraFunctions& gl, GLenum stage, std::string const& source)
 {
     unsigned const shader = gl.glCreateShader(stage);
@@ -27,22 +38,21 @@ GlResult<unsigned> compile(QOpenGLExtraFunctions& gl, GLenum stage, std::string 
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
-    std::string message(1024, '\0');
-    GLsizei length = 0;
-    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(message.size()), &length, message.data());
-    message.resize(static_cast<std::size_t>(length));
+    auto const message = info_log(
+        [&](GLsizei size, GLsizei* length, char* text) { gl.glGetShaderInfoLog(shader, size, length, text); });
     gl.glDeleteShader(shader);
     return gl_fail("compiling a shader failed: " + message);
 }
 
-GlResult<unsigned> link(QOpenGLExtraFunctions& gl, bool gles, char const* vertex, char const* fragment)
+GlResult<unsigned> link(
+    QOpenGLExtraFunctions& gl, bool gles, char const* varyings, char const* vertex, char const* fragment)
 {
     std::string const prefix
         = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    auto vs = compile(gl, GL_VERTEX_SHADER, prefix + vertex);
+    auto vs = compile(gl, GL_VERTEX_SHADER, prefix + "#define VARYING out\n" + varyings + vertex);
     if (!vs)
         return tl::unexpected(vs.error());
-    auto fs = compile(gl, GL_FRAGMENT_SHADER, prefix + fragment);
+    auto fs = compile(gl, GL_FRAGMENT_SHADER, prefix + "#define VARYING in\n" + varyings + fragment);
     if (!fs) {
         gl.glDeleteShader(*vs);
         return tl::unexpected(fs.error());
@@ -57,19 +67,17 @@ GlResult<unsigned> link(QOpenGLExtraFunctions& gl, bool gles, char const* vertex
     gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok)
         return program;
-    std::string message(1024, '\0');
-    GLsizei length = 0;
-    gl.glGetProgramInfoLog(program, static_cast<GLsizei>(message.size()), &length, message.data());
-    message.resize(static_cast<std::size_t>(length));
+    auto const message = info_log(
+        [&](GLsizei size, GLsizei* length, char* text) { gl.glGetProgramInfoLog(program, size, length, text); });
     gl.glDeleteProgram(program);
     return gl_fail("linking a program failed: " + message);
 }
 
 // A pipeline whose records are `attributes` vec4s, one per attribute location, per instance.
-GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char const* vertex, char const* fragment,
-    std::string label, int attributes, std::size_t initial_capacity)
+GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char const* varyings, char const* vertex,
+    char const* fragment, std::string label, int attributes, std::size_t initial_capacity)
 {
-    auto program = link(gl, gles, vertex, fragment);
+    auto program = link(gl, gles, varyings, vertex, fragment);
     if (!program)
         return gl_fail(in_context("creating " + label, program.error()));
     Pipeline pipeline;
@@ -145,19 +153,20 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
 {
     auto& gl = device.functions();
     GlPipelines pipelines;
-    auto quads = make_pipeline(gl, device.is_gles(), kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64);
+    auto quads = make_pipeline(
+        gl, device.is_gles(), kQuadVaryings, kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64);
     if (!quads)
         return tl::unexpected(quads.error());
     pipelines.m_quads = *quads;
-    auto sprites
-        = make_pipeline(gl, device.is_gles(), kSpriteVertexShader, kSpriteFragmentShader, "sprite_pipeline", 6, 512);
+    auto sprites = make_pipeline(
+        gl, device.is_gles(), kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader, "sprite_pipeline", 6, 512);
     if (!sprites) {
         pipelines.destroy(gl);
         return tl::unexpected(sprites.error());
     }
     pipelines.m_sprites = *sprites;
-    auto glyphs
-        = make_pipeline(gl, device.is_gles(), kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
+    auto glyphs = make_pipeline(
+        gl, device.is_gles(), kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
     if (!glyphs) {
         pipelines.destroy(gl);
         return tl::unexpected(glyphs.error());

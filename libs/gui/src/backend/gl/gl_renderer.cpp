@@ -141,13 +141,20 @@ PrimitiveKind translated(PrimitiveKind kind, Point<Pixels> by)
 struct GlRenderer::FrameBuilder {
     // Device pixels: left, top, right, bottom.
     using Area = std::array<float, 4>;
+    enum class Kind { Quads, Sprites, Fills };
+    // An opaque rectangle on whole device pixels, drawn by clearing it.
+    struct FillRecord {
+        std::array<int, 4> rect {}; // left, top, right, bottom
+        std::array<float, 4> color {};
+    };
     struct Batch {
-        bool quads { true };
+        Kind kind { Kind::Quads };
         AtlasTextureId texture;
         bool glyphs { false };
         Area area { kNoClip, kNoClip, -kNoClip, -kNoClip };
         std::vector<QuadRecord> quad_records;
         std::vector<SpriteRecord> sprite_records;
+        std::vector<FillRecord> fill_records;
     };
     struct PieceTile {
         AtlasTile tile;
@@ -173,18 +180,18 @@ struct GlRenderer::FrameBuilder {
             std::min(area[3], clip[3]) };
     }
 
-    Batch& batch_for(bool quads, AtlasTextureId texture, bool glyphs, Area const& area)
+    Batch& batch_for(Kind kind, AtlasTextureId texture, bool glyphs, Area const& area)
     {
         std::optional<std::size_t> found;
         for (std::size_t n = batches.size(), looked = 0; n-- > 0 && looked < kLookBack; ++looked) {
             auto const& batch = batches[n];
-            if (batch.quads == quads && (quads || (batch.texture == texture && batch.glyphs == glyphs)))
+            if (batch.kind == kind && (kind != Kind::Sprites || (batch.texture == texture && batch.glyphs == glyphs)))
                 found = n;
             if (overlaps(batch.area, area))
                 break;
         }
         if (!found) {
-            batches.push_back({ quads, texture, glyphs, {}, {}, {} });
+            batches.push_back({ kind, texture, glyphs, {}, {}, {}, {} });
             found = batches.size() - 1;
         }
         auto& batch = batches[*found];
@@ -199,7 +206,48 @@ struct GlRenderer::FrameBuilder {
         Area const area = clipped({ b[0] - 1, b[1] - 1, b[0] + b[2] + 1, b[1] + b[3] + 1 }, record.clip);
         if (area[0] >= area[2] || area[1] >= area[3])
             return;
-        batch_for(true, {}, false, area).quad_records.push_back(record);
+        // An opaque box on whole pixels costs a clear of its pixels.
+        auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+        bool const square = record.radii == std::array<float, 4> {};
+        bool const borderless = record.border_color[3] <= 0 || record.borders == std::array<float, 4> {};
+        if (square && borderless && record.stops[2] == 0 && record.color_from[3] >= 1 && whole(b[0]) && whole(b[1])
+            && whole(b[0] + b[2]) && whole(b[1] + b[3])) {
+            std::array<int, 4> rect { static_cast<int>(std::round(std::max(b[0], record.clip[0]))),
+                static_cast<int>(std::round(std::max(b[1], record.clip[1]))),
+                static_cast<int>(std::round(std::min(b[0] + b[2], record.clip[2]))),
+                static_cast<int>(std::round(std::min(b[1] + b[3], record.clip[3]))) };
+            if (rect[0] >= rect[2] || rect[1] >= rect[3])
+                return;
+            Area const filled { static_cast<float>(rect[0]), static_cast<float>(rect[1]), static_cast<float>(rect[2]),
+                static_cast<float>(rect[3]) };
+            batch_for(Kind::Fills, {}, false, filled).fill_records.push_back({ rect, record.color_from });
+            return;
+        }
+        // A square box's borders are drawn side by side, so that its inside costs nothing.
+        if (square && record.color_from[3] <= 0 && record.stops[2] == 0 && !borderless) {
+            auto const& w = record.borders;
+            float const left = b[0], top = b[1], right = b[0] + b[2], bottom = b[1] + b[3];
+            auto side = [&](float x0, float y0, float x1, float y1) {
+                if (x1 <= x0 || y1 <= y0)
+                    return;
+                QuadRecord piece = record;
+                piece.bounds = { x0, y0, x1 - x0, y1 - y0 };
+                piece.borders = {};
+                piece.color_from = record.border_color;
+                piece.border_color = {};
+                Area const reach = clipped({ x0 - 1, y0 - 1, x1 + 1, y1 + 1 }, record.clip);
+                if (reach[0] < reach[2] && reach[1] < reach[3])
+                    batch_for(Kind::Quads, {}, false, reach).quad_records.push_back(piece);
+            };
+            float const inner_top = std::min(bottom, top + w[0]);
+            float const inner_bottom = std::max(inner_top, bottom - w[2]);
+            side(left, top, right, inner_top);
+            side(left, inner_bottom, right, bottom);
+            side(left, inner_top, std::min(right, left + w[3]), inner_bottom);
+            side(std::max(left, right - w[1]), inner_top, right, inner_bottom);
+            return;
+        }
+        batch_for(Kind::Quads, {}, false, area).quad_records.push_back(record);
     }
 
     void add_sprite(AtlasTextureId texture, SpriteRecord const& record, bool glyphs)
@@ -212,12 +260,16 @@ struct GlRenderer::FrameBuilder {
             = clipped({ t[0] - reach, t[1] - reach, t[0] + t[2] + reach, t[1] + t[3] + reach }, record.clip);
         if (area[0] >= area[2] || area[1] >= area[3])
             return;
-        batch_for(false, texture, glyphs, area).sprite_records.push_back(record);
+        batch_for(Kind::Sprites, texture, glyphs, area).sprite_records.push_back(record);
     }
 
     void add_tile(AtlasTile const& tile, std::array<float, 4> target, std::array<float, 4> color,
         std::optional<Bounds> const& clip, std::array<float, 4> radii = {}, float rotation = 0, bool glyphs = false)
     {
+        // Glyphs have no corners: the slot carries their colour in the text gamma's space.
+        if (glyphs)
+            radii = { std::pow(color[0], renderer.m_text_gamma), std::pow(color[1], renderer.m_text_gamma),
+                std::pow(color[2], renderer.m_text_gamma), color[3] };
         SpriteRecord record;
         record.target = target;
         record.texels = { static_cast<float>(tile.bounds.origin.x), static_cast<float>(tile.bounds.origin.y),
@@ -306,7 +358,7 @@ struct GlRenderer::FrameBuilder {
         }
     }
 
-    // The glyph's coverage drawn by Qt at the phase, with room of a pixel or two on every side.
+    // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side.
     GlResult<std::optional<AtlasPixels>> rasterise_glyph(QRawFont const& font, AtlasKey const& key, int phase)
     {
         auto const glyph = std::get<GlyphKey>(key).glyph;
@@ -314,10 +366,10 @@ struct GlRenderer::FrameBuilder {
         if (logical_box.isEmpty())
             return std::optional<AtlasPixels> {};
         QRectF const box(logical_box.topLeft() * scale, logical_box.size() * scale);
-        int const left = static_cast<int>(std::floor(box.left())) - 2;
-        int const top = static_cast<int>(std::floor(box.top())) - 2;
-        int const right = static_cast<int>(std::ceil(box.right())) + 3;
-        int const bottom = static_cast<int>(std::ceil(box.bottom())) + 2;
+        int const left = static_cast<int>(std::floor(box.left())) - 1;
+        int const top = static_cast<int>(std::floor(box.top())) - 1;
+        int const right = static_cast<int>(std::ceil(box.right())) + 2;
+        int const bottom = static_cast<int>(std::ceil(box.bottom())) + 1;
         QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -332,17 +384,8 @@ struct GlRenderer::FrameBuilder {
             run.setRawData(&index, &position, 1);
             painter.drawGlyphRun(QPointF(0, 0), run);
         }
-        AtlasPixels pixels { { image.width(), image.height() }, {} };
-        pixels.bytes.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-        for (int y = 0; y < image.height(); ++y) {
-            auto const* line = reinterpret_cast<QRgb const*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                pixels.bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width())
-                    + static_cast<std::size_t>(x)]
-                    = static_cast<std::uint8_t>(qAlpha(line[x]));
-        }
         renderer.m_glyph_offsets[key] = { left, top };
-        return std::optional<AtlasPixels>(std::move(pixels));
+        return std::optional<AtlasPixels>(rows_of(image, QImage::Format_Alpha8, 1));
     }
 
     void add(MonochromeSprite const& sprite, std::optional<Bounds> const& clip)
@@ -359,7 +402,7 @@ struct GlRenderer::FrameBuilder {
                     = renderer.m_caches->sprites.monochrome(sprite.svg, QSize(size.width, size.height), Qt::white);
                 if (raster.isNull())
                     return std::optional<AtlasPixels> {};
-                return std::optional<AtlasPixels>(alpha_of(raster));
+                return std::optional<AtlasPixels>(rows_of(raster, QImage::Format_Alpha8, 1));
             });
         if (!tile || !*tile) {
             if (!tile)
@@ -370,25 +413,15 @@ struct GlRenderer::FrameBuilder {
         add_tile(**tile, device_rect(sprite.bounds, scale), color, clip, {}, rotation);
     }
 
-    static AtlasPixels alpha_of(QImage const& raster)
+    // The image's rows in `format`, `bytes_per_pixel` a pixel, without padding.
+    static AtlasPixels rows_of(QImage const& image, QImage::Format format, std::size_t bytes_per_pixel)
     {
-        QImage const alpha = raster.convertToFormat(QImage::Format_Alpha8);
-        AtlasPixels pixels { { alpha.width(), alpha.height() }, {} };
-        auto const row = static_cast<std::size_t>(alpha.width());
-        pixels.bytes.resize(row * static_cast<std::size_t>(alpha.height()));
-        for (int y = 0; y < alpha.height(); ++y)
-            std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(y) * row, alpha.constScanLine(y), row);
-        return pixels;
-    }
-
-    static AtlasPixels premultiplied_rgba_of(QImage const& image)
-    {
-        QImage const rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        AtlasPixels pixels { { rgba.width(), rgba.height() }, {} };
-        auto const row = static_cast<std::size_t>(rgba.width()) * 4;
-        pixels.bytes.resize(row * static_cast<std::size_t>(rgba.height()));
-        for (int y = 0; y < rgba.height(); ++y)
-            std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(y) * row, rgba.constScanLine(y), row);
+        QImage const converted = image.convertToFormat(format);
+        AtlasPixels pixels { { converted.width(), converted.height() }, {} };
+        auto const row = static_cast<std::size_t>(converted.width()) * bytes_per_pixel;
+        pixels.bytes.resize(row * static_cast<std::size_t>(converted.height()));
+        for (int y = 0; y < converted.height(); ++y)
+            std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(y) * row, converted.constScanLine(y), row);
         return pixels;
     }
 
@@ -419,7 +452,7 @@ struct GlRenderer::FrameBuilder {
             QImage const image = picture();
             if (image.isNull())
                 return std::optional<AtlasPixels> {};
-            return std::optional<AtlasPixels>(premultiplied_rgba_of(image));
+            return std::optional<AtlasPixels>(rows_of(image, QImage::Format_RGBA8888_Premultiplied, 4));
         });
         if (!tile || !*tile) {
             if (!tile)
@@ -794,7 +827,15 @@ GlResult<void> GlRenderer::draw(
     GlResult<void> result;
     auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
     for (auto const& batch : frame.batches) {
-        if (batch.quads) {
+        if (batch.kind == FrameBuilder::Kind::Fills) {
+            gl.glEnable(GL_SCISSOR_TEST);
+            for (auto const& fill : batch.fill_records) {
+                gl.glScissor(fill.rect[0], fill.rect[1], fill.rect[2] - fill.rect[0], fill.rect[3] - fill.rect[1]);
+                gl.glClearColor(fill.color[0], fill.color[1], fill.color[2], fill.color[3]);
+                gl.glClear(GL_COLOR_BUFFER_BIT);
+            }
+            gl.glDisable(GL_SCISSOR_TEST);
+        } else if (batch.kind == FrameBuilder::Kind::Quads) {
             ++m_stats.quad_batches;
             result = m_pipelines->draw_quads(gl, batch.quad_records, width, height);
         } else {

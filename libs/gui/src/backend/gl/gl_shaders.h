@@ -4,6 +4,32 @@
 
 namespace gui::gl {
 
+// What each vertex shader hands its fragment shader; VARYING is `out` in the one and `in` in the
+// other.
+inline constexpr char kQuadVaryings[] = R"(
+VARYING vec2 v_position;
+flat VARYING vec4 v_bounds;
+flat VARYING vec4 v_clip;
+flat VARYING vec4 v_radii;
+flat VARYING vec4 v_borders;
+flat VARYING vec4 v_color_from;
+flat VARYING vec4 v_color_to;
+flat VARYING vec4 v_gradient;
+flat VARYING vec4 v_stops;
+flat VARYING vec4 v_border_color;
+)";
+
+inline constexpr char kSpriteVaryings[] = R"(
+VARYING vec2 v_position;
+VARYING vec2 v_local;
+VARYING vec2 v_texel;
+flat VARYING vec4 v_target;
+flat VARYING vec4 v_color;
+flat VARYING vec4 v_clip;
+flat VARYING vec4 v_radii;
+flat VARYING vec4 v_texel_range;
+)";
+
 // Every vertex shader builds its rectangle from gl_VertexID (a four-vertex triangle strip) and
 // reads its instance's record from per-instance attributes; positions are device pixels, y down.
 
@@ -18,16 +44,6 @@ layout(location = 6) in vec4 a_gradient;
 layout(location = 7) in vec4 a_stops;
 layout(location = 8) in vec4 a_border_color;
 uniform vec2 u_viewport;
-out vec2 v_position;
-flat out vec4 v_bounds;
-flat out vec4 v_clip;
-flat out vec4 v_radii;
-flat out vec4 v_borders;
-flat out vec4 v_color_from;
-flat out vec4 v_color_to;
-flat out vec4 v_gradient;
-flat out vec4 v_stops;
-flat out vec4 v_border_color;
 void main()
 {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
@@ -48,16 +64,6 @@ void main()
 )";
 
 inline constexpr char kQuadFragmentShader[] = R"(
-in vec2 v_position;
-flat in vec4 v_bounds;
-flat in vec4 v_clip;
-flat in vec4 v_radii;
-flat in vec4 v_borders;
-flat in vec4 v_color_from;
-flat in vec4 v_color_to;
-flat in vec4 v_gradient;
-flat in vec4 v_stops;
-flat in vec4 v_border_color;
 out vec4 frag_color;
 
 // Signed distance to a box of half size `half_size` whose corner nearest `p` has the radii `r`
@@ -100,7 +106,8 @@ void main()
     vec2 lo = v_bounds.xy;
     vec2 hi = v_bounds.xy + v_bounds.zw;
     vec4 r = v_radii; // top left, top right, bottom right, bottom left
-    float outer = shape_coverage(p, lo, hi, vec2(r.x), vec2(r.y), vec2(r.z), vec2(r.w));
+    bool square = r == vec4(0.0);
+    float outer = square ? box_coverage(p, lo, hi) : shape_coverage(p, lo, hi, vec2(r.x), vec2(r.y), vec2(r.z), vec2(r.w));
     vec4 fill = v_color_from;
     if (v_stops.z > 0.5) {
         float t = dot(p - v_gradient.xy, v_gradient.zw);
@@ -136,14 +143,6 @@ layout(location = 4) in vec4 a_radii;
 layout(location = 5) in vec4 a_rotation;
 uniform vec2 u_viewport;
 uniform vec2 u_texture_size;
-out vec2 v_position;
-out vec2 v_local;
-out vec2 v_texel;
-flat out vec4 v_target;
-flat out vec4 v_color;
-flat out vec4 v_clip;
-flat out vec4 v_radii;
-flat out vec4 v_texel_range;
 void main()
 {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
@@ -168,14 +167,6 @@ void main()
 )";
 
 inline constexpr char kSpriteFragmentShader[] = R"(
-in vec2 v_position;
-in vec2 v_local;
-in vec2 v_texel;
-flat in vec4 v_target;
-flat in vec4 v_color;
-flat in vec4 v_clip;
-flat in vec4 v_radii;
-flat in vec4 v_texel_range;
 uniform sampler2D u_texture;
 uniform int u_monochrome;
 out vec4 frag_color;
@@ -211,14 +202,6 @@ void main()
 // the colour goes over. The pixels below are read from a copy of the frame buffer, and blending
 // is off.
 inline constexpr char kGlyphFragmentShader[] = R"(
-in vec2 v_position;
-in vec2 v_local;
-in vec2 v_texel;
-flat in vec4 v_target;
-flat in vec4 v_color;
-flat in vec4 v_clip;
-flat in vec4 v_radii;
-flat in vec4 v_texel_range;
 uniform sampler2D u_texture;
 uniform sampler2D u_backdrop;
 uniform float u_gamma;
@@ -235,7 +218,8 @@ void main()
     vec4 below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
     vec4 color = v_color;
     if (below.a >= 0.999 && color.a >= 0.999) {
-        vec3 mixed = mix(pow(below.rgb, vec3(u_gamma)), pow(color.rgb, vec3(u_gamma)), coverage);
+        // The colour in the gamma's space comes in the corner radii's slot.
+        vec3 mixed = mix(pow(below.rgb, vec3(u_gamma)), v_radii.rgb, coverage);
         frag_color = vec4(pow(mixed, vec3(1.0 / u_gamma)), 1.0);
     } else {
         frag_color = color * coverage + below * (1.0 - color.a * coverage);

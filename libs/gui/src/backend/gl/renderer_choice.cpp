@@ -14,6 +14,13 @@ RendererChoice choose_renderer(std::optional<std::string_view> variable, std::op
     return { RendererKind::Gpu, {} };
 }
 
+RendererChoice live_window_renderer(std::optional<std::string_view> variable)
+{
+    if (variable && *variable == "painter")
+        return { RendererKind::Painter, "KOVEX_RENDERER=painter" };
+    return { RendererKind::Painter, "live windows draw with the Qt painter" };
+}
+
 std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu)
 {
     if (choice.kind == RendererKind::Gpu)

@@ -19,6 +19,10 @@ struct RendererChoice {
 // context could be made, absent when one was.
 RendererChoice choose_renderer(std::optional<std::string_view> variable, std::optional<std::string> context_error);
 
+// What the live windows draw with: the Qt painter until the GPU renderer draws into their
+// surfaces; the reason says which of the two cases holds.
+RendererChoice live_window_renderer(std::optional<std::string_view> variable);
+
 // "renderer: GPU (OpenGL on llvmpipe …)" or "renderer: Qt painter (KOVEX_RENDERER=painter)".
 std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu);
 

@@ -1,7 +1,9 @@
 // The Qt platform: runs the App's UI executor inside the Qt event loop and owns the native
 // windows.
+#include <gui/log.h>
 #include <gui/platform.h>
 
+#include "backend/gl/renderer_choice.h"
 #include "backend/qt/qt_clipboard.h"
 #include "backend/qt/qt_dialogs.h"
 #include "backend/qt/qt_tray.h"
@@ -48,6 +50,7 @@ QApplication& qt_application()
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
     static auto* application = new QApplication(argc, argv);
+    log(LogLevel::Info, "gui::renderer", gl::renderer_log_line(gl::live_window_renderer(gl::renderer_variable()), {}));
     // Closing the last window does not end the loop: the program may run on with its windows
     // hidden; it ends when the App quits.
     QGuiApplication::setQuitOnLastWindowClosed(false);
