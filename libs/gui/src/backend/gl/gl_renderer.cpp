@@ -341,17 +341,12 @@ struct GlRenderer::FrameBuilder {
             GlyphKey const glyph_key { run.font.index, std::llround(pixel_size * 64.0), run.glyphs[i],
                 static_cast<std::uint8_t>(phase) };
             AtlasKey const key = glyph_key;
-            auto tile = renderer.m_atlas->get_or_insert_with(
-                key, [&]() -> GlResult<std::optional<AtlasPixels>> { return rasterise_glyph(*font, key, phase); });
-            if (!tile) {
-                log(LogLevel::Error, kLogTarget, "a glyph is not drawn: " + tile.error());
-                continue;
-            }
-            if (!*tile)
+            auto const tile = tile_for(key, "a glyph", [&] { return rasterise_glyph(*font, key, phase); });
+            if (!tile)
                 continue;
             auto const offset = renderer.m_glyph_offsets[key];
-            auto const& bounds = (*tile)->bounds;
-            add_tile(**tile,
+            auto const& bounds = tile->bounds;
+            add_tile(*tile,
                 { static_cast<float>(whole_x + offset.x), static_cast<float>(y + offset.y),
                     static_cast<float>(bounds.size.width), static_cast<float>(bounds.size.height) },
                 color, clip, {}, 0, true);
@@ -396,21 +391,36 @@ struct GlRenderer::FrameBuilder {
         if (color[3] <= 0)
             return;
         auto const size = device_size(sprite.bounds, scale);
-        auto tile = renderer.m_atlas->get_or_insert_with(
-            SvgKey { sprite.svg->key, size }, [&]() -> GlResult<std::optional<AtlasPixels>> {
-                QImage const& raster
-                    = renderer.m_caches->sprites.monochrome(sprite.svg, QSize(size.width, size.height), Qt::white);
-                if (raster.isNull())
-                    return std::optional<AtlasPixels> {};
-                return std::optional<AtlasPixels>(rows_of(raster, QImage::Format_Alpha8, 1));
-            });
-        if (!tile || !*tile) {
-            if (!tile)
-                log(LogLevel::Error, kLogTarget, "an icon is not drawn: " + tile.error());
+        auto const tile = tile_for(SvgKey { sprite.svg->key, size }, "an icon", [&] {
+            return pixels_of(
+                renderer.m_caches->sprites.monochrome(sprite.svg, QSize(size.width, size.height), Qt::white),
+                QImage::Format_Alpha8, 1);
+        });
+        if (!tile)
             return;
-        }
         float const rotation = std::isfinite(sprite.rotation) ? sprite.rotation : 0.0f;
-        add_tile(**tile, device_rect(sprite.bounds, scale), color, clip, {}, rotation);
+        add_tile(*tile, device_rect(sprite.bounds, scale), color, clip, {}, rotation);
+    }
+
+    // The key's tile, built when the atlas has none; nothing (logged) when it cannot be made.
+    std::optional<AtlasTile> tile_for(AtlasKey const& key, std::string_view what, GlAtlas::Build const& build)
+    {
+        auto tile = renderer.m_atlas->get_or_insert_with(key, build);
+        if (!tile) {
+            log(LogLevel::Error, kLogTarget, std::string(what) + " is not drawn: " + tile.error());
+            return std::nullopt;
+        }
+        return *tile;
+    }
+
+    // The image's rows in `format`, `bytes_per_pixel` a pixel, without padding; nothing for a
+    // null image.
+    static GlResult<std::optional<AtlasPixels>> pixels_of(
+        QImage const& image, QImage::Format format, std::size_t bytes_per_pixel)
+    {
+        if (image.isNull())
+            return std::optional<AtlasPixels> {};
+        return std::optional<AtlasPixels>(rows_of(image, format, bytes_per_pixel));
     }
 
     // The image's rows in `format`, `bytes_per_pixel` a pixel, without padding.
@@ -448,20 +458,13 @@ struct GlRenderer::FrameBuilder {
                     QImage::Format_RGBA8888);
             };
         }
-        auto tile = renderer.m_atlas->get_or_insert_with(key, [&]() -> GlResult<std::optional<AtlasPixels>> {
-            QImage const image = picture();
-            if (image.isNull())
-                return std::optional<AtlasPixels> {};
-            return std::optional<AtlasPixels>(rows_of(image, QImage::Format_RGBA8888_Premultiplied, 4));
-        });
-        if (!tile || !*tile) {
-            if (!tile)
-                log(LogLevel::Error, kLogTarget, "a picture is not drawn: " + tile.error());
+        auto const tile = tile_for(
+            key, "a picture", [&] { return pixels_of(picture(), QImage::Format_RGBA8888_Premultiplied, 4); });
+        if (!tile)
             return;
-        }
         auto const radii
             = fitted_radii(sprite.corner_radii, QSizeF(sprite.bounds.size.width, sprite.bounds.size.height));
-        add_tile(**tile, device_rect(sprite.bounds, scale), { 0, 0, 0, std::min(1.0f, sprite.opacity) }, clip,
+        add_tile(*tile, device_rect(sprite.bounds, scale), { 0, 0, 0, std::min(1.0f, sprite.opacity) }, clip,
             { radii.top_left * scale, radii.top_right * scale, radii.bottom_right * scale, radii.bottom_left * scale });
     }
 
