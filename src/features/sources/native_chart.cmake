@@ -8,6 +8,12 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/native_chart/indicator_catalogue.cpp
     src/native_chart/native_chart.cpp
     src/native_chart/native_chart_view.cpp
+    src/native_chart/chart_canvas.cpp
+    src/native_chart/chart_pointer.cpp
+    src/native_chart/chart_body.cpp
+    src/native_chart/timeframe_entry.cpp
+    src/native_chart/timeframe_strip.cpp
+    src/native_chart/chart_toolbar.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/interval_text_test.cpp
@@ -15,11 +21,15 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/chart_appearance_test.cpp
     tests/native_chart/indicator_catalogue_test.cpp
     tests/native_chart/native_chart_test.cpp
+    tests/native_chart/chart_canvas_test.cpp
 )
-# The sandbox test runs the application state against the sandbox back end and draws the chart
-# with the interface's faces through the kit's test harness.
-set(KOVEX_NATIVE_CHART_SANDBOX_TESTS tests/native_chart/native_chart_sandbox_test.cpp)
-list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_NATIVE_CHART_SANDBOX_TESTS})
+# The view tests draw the chart with the interface's faces through the kit's test harness; the
+# sandbox test runs the application state against the sandbox back end.
+set(KOVEX_NATIVE_CHART_VIEW_TESTS
+    tests/native_chart/native_chart_sandbox_test.cpp
+    tests/native_chart/chart_body_test.cpp
+)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_NATIVE_CHART_VIEW_TESTS})
 kovex_features_view_tests(SNAPSHOTS tests/native_chart
-    SOURCES ${KOVEX_NATIVE_CHART_SANDBOX_TESTS}
+    SOURCES ${KOVEX_NATIVE_CHART_VIEW_TESTS}
     INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

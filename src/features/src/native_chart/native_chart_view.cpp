@@ -1,21 +1,18 @@
 // The native chart widget's view and its wiring to the program's stores and network.
 #include <kovex/features/native_chart/native_chart_view.h>
 
-#include <kovex/chart/number_format.h>
-#include <kovex/core/option_symbol.h>
+#include <kovex/features/native_chart/chart_body.h>
+#include <kovex/features/native_chart/chart_toolbar.h>
 #include <kovex/kit/flex.h>
-#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
-#include <gui/elements/div.h>
+#include <kovex/chart/number_format.h>
+#include <kovex/core/option_symbol.h>
 
 #include <chrono>
 
 namespace kovex::features::native_chart {
-
-using kit::design_px;
-using kit::theme_color;
-using kit::ThemePalette;
 
 namespace {
 
@@ -57,7 +54,8 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
     auto entity = app.new_entity<NativeChartView>([&](gui::Context<NativeChartView>& cx) {
         NativeChartView view;
         auto net = setup.net;
-        view.chart = std::make_unique<NativeChart>(std::move(setup.symbol),
+        view.canvas->created = cx.app().clock().now();
+        view.chart = std::make_shared<NativeChart>(std::move(setup.symbol),
             NativeChartHost {
                 .send = [net](net::command::ChartHttpRequest request) { net.send(std::move(request)); },
                 .now_ms = wall_clock_ms,
@@ -66,6 +64,7 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
                 .chart_state = setup.chart_state,
             });
         view.chart->set_save_target(setup.save_target);
+        view.prefs = setup.prefs;
         view.market = setup.market;
         view.subscription = std::move(setup.subscription);
         view.observers.push_back(
@@ -126,21 +125,15 @@ std::string native_chart_summary(NativeChart const& chart)
     return text;
 }
 
-gui::AnyElement NativeChartView::render(gui::Window&, gui::Context<NativeChartView>& cx)
+gui::AnyElement NativeChartView::render(gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     activate_native_chart_view(*this, cx);
-    auto& app = cx.app();
     auto root = kit::column_box();
-    root.id("native-chart-body")
+    root.id("native-chart")
         .size_full()
-        .items_center()
-        .justify_center()
-        .bg(theme_color(&ThemePalette::surface, app))
-        .child(gui::div()
-                   .id("native-chart-status")
-                   .text_size(design_px(13))
-                   .text_color(theme_color(&ThemePalette::text_muted, app))
-                   .child(native_chart_summary(*chart)));
+        .bg(kit::theme_color(&kit::ThemePalette::surface, cx.app()))
+        .child(render_chart_toolbar(*this, window, cx))
+        .child(render_chart_body(*this, window, cx));
     return gui::AnyElement(std::move(root));
 }
 

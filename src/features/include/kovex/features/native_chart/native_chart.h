@@ -83,6 +83,8 @@ public:
     AppearanceMap const& appearance() const { return m_appearance; }
     std::optional<std::string> const& flow_symbol() const { return m_flow_symbol; }
     std::uint64_t prints_fed() const { return m_prints_fed; }
+    // The host's wall clock, Unix ms.
+    std::int64_t now_ms() const { return m_host.now_ms ? m_host.now_ms() : 0; }
 
     // Where the chart is saved; none saves nothing.
     void set_save_target(std::optional<ChartCellRef> target) { m_save_target = target; }

@@ -1,14 +1,18 @@
 // The native chart widget's view: one chart's data (NativeChart) fed by the chart proxy's
-// answers, the symbol's quotes and the order-flow store, drawn for now as the state it has
-// loaded (the status text, or the bar count and the last bar).
+// answers, the symbol's quotes and the order-flow store, drawn by the chart engine on the
+// chart body's canvas.
 #pragma once
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/market_store.h>
+#include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/native_chart.h>
+#include <kovex/features/native_chart/timeframe_entry.h>
+#include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/focus.h>
 #include <gui/window.h>
 
 #include <memory>
@@ -18,7 +22,18 @@
 namespace kovex::features::native_chart {
 
 struct NativeChartView {
-    std::unique_ptr<NativeChart> chart;
+    // Shared with the canvas's paint closure, which draws it.
+    std::shared_ptr<NativeChart> chart;
+    std::shared_ptr<ChartCanvasState> canvas { std::make_shared<ChartCanvasState>() };
+    gui::FocusHandle focus;
+    // The engine's last cursor code (0 crosshair, 1 up-down, 2 left-right, 3 arrow).
+    std::uint8_t cursor_code { 0 };
+    // The timeframe being typed on the chart.
+    TimeframeEntryState entry;
+    // The custom timeframe button under the pointer.
+    std::optional<ChartInterval> hovered_timeframe;
+    // Where the custom timeframes are kept; none shows the standard ones only.
+    storage::PrefsStore* prefs { nullptr };
     gui::Entity<app::MarketStore> market;
     app::MarketDataSubscription subscription;
     std::vector<gui::Subscription> observers;
@@ -35,6 +50,7 @@ struct NativeChartSetup {
     storage::ChartStateStore* chart_state { nullptr };
     std::optional<ChartCellRef> save_target;
     std::string symbol;
+    storage::PrefsStore* prefs { nullptr };
 };
 
 // The application's order-flow store, made and registered on first use.

@@ -1,0 +1,50 @@
+// Pointer and wheel input on a native chart's body: the window position mapped into chart
+// coordinates by the canvas origin and zoom, and handed to the chart engine.
+#pragma once
+
+#include <kovex/features/native_chart/chart_canvas.h>
+#include <kovex/features/native_chart/native_chart_view.h>
+
+#include <gui/input.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kovex::features::native_chart {
+
+// The page the engine's attribution badge opens.
+inline constexpr char const* chart_attribution_url = "https://kovex.app/charts/attribution";
+
+// A price range as a pane maps it to y: the top of the plot is the upper bound unless inverted.
+struct ChartPriceRange {
+    double lower { 0 };
+    double upper { 1 };
+    bool logarithmic { false };
+    bool inverted { false };
+};
+
+// The price at y in a plot from `top` over `height`; positions outside the plot extrapolate,
+// and a plot of no height gives the lower bound.
+double price_at_y(double y, ChartPriceRange range, double top, double height);
+
+// (window position − canvas origin) ÷ zoom; none before the canvas was first painted.
+std::optional<chart::Point> chart_position(ChartCanvasState const& canvas, gui::Point<float> window_position);
+
+// The mouse cursor of the engine's last cursor code: 0 crosshair, 1 up-down, 2 left-right,
+// 3 the arrow.
+gui::CursorStyle chart_cursor_style(std::uint8_t code);
+
+void handle_chart_mouse_down(
+    NativeChartView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::Context<NativeChartView>& cx);
+void handle_chart_mouse_move(
+    NativeChartView& view, gui::MouseMoveEvent const& event, gui::Context<NativeChartView>& cx);
+void handle_chart_mouse_up(
+    NativeChartView& view, gui::MouseUpEvent const& event, gui::Window& window, gui::Context<NativeChartView>& cx);
+void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context<NativeChartView>& cx);
+// Whether the engine took the wheel turn; the caller then stops it from propagating.
+bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx);
+// A key pressed on the focused chart; whether the engine took it.
+bool handle_chart_key(NativeChartView& view, gui::Keystroke const& keystroke, gui::Context<NativeChartView>& cx);
+
+} // namespace kovex::features::native_chart

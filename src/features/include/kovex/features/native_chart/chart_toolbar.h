@@ -1,0 +1,31 @@
+// The toolbar row over a chart's body: the quote line (symbol, last price and change), the
+// timeframe strip and the gap that takes the rest of the width.
+#pragma once
+
+#include <kovex/features/native_chart/native_chart_view.h>
+
+#include <gui/element.h>
+#include <gui/window.h>
+
+#include <optional>
+#include <string>
+
+namespace kovex::features::native_chart {
+
+struct QuoteLineTexts {
+    std::string symbol;
+    std::optional<std::string> price;
+    std::optional<std::string> change;
+    std::optional<double> change_value;
+
+    bool operator==(QuoteLineTexts const&) const = default;
+};
+
+// The texts of the quote line from the market store's quote of the view's symbol.
+QuoteLineTexts chart_quote_line_texts(NativeChartView const& view, gui::App& app);
+
+gui::AnyElement chart_cell_quote_line(NativeChartView const& view, gui::App& app);
+
+gui::AnyElement render_chart_toolbar(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
+
+} // namespace kovex::features::native_chart

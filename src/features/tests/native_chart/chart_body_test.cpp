@@ -1,0 +1,280 @@
+// The native chart's body in a headless window: the engine's drawing of candles, volume and
+// studies, pointer and wheel input mapped by the canvas origin and zoom, the crosshair, the
+// legend rows with their buttons, and the status text.
+#include <kovex/features/native_chart/chart_body.h>
+#include <kovex/features/native_chart/native_chart_view.h>
+
+#include "../shared/drawn_text.h"
+#include "kit_harness.h"
+
+#include <kovex/net/subscriptions.h>
+
+#include <gui/elements/div.h>
+#include <gui/snapshot.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kovex::features::native_chart {
+namespace {
+
+constexpr std::int64_t day_ms = 86'400'000;
+// 2026-03-02 15:00 UTC.
+constexpr std::int64_t wall_ms = 1'772'463'600'000;
+
+// 120 daily candles that swing and climb, with volume, ending the day before `wall_ms`.
+std::string swinging_daily_bars()
+{
+    std::string t, o, h, l, c, v;
+    for (int i = 0; i < 120; ++i) {
+        auto const time = (wall_ms - day_ms - (119 - i) * day_ms) / 1000;
+        double const mid = 100 + i * 0.2 + 6 * std::sin(i / 7.0);
+        double const open = mid - 1.5 * std::cos(i * 1.3);
+        double const close = mid + 1.5 * std::cos(i * 1.3);
+        auto const sep = i ? "," : "";
+        t += sep + std::to_string(time);
+        o += sep + std::to_string(open);
+        c += sep + std::to_string(close);
+        h += sep + std::to_string(std::max(open, close) + 1);
+        l += sep + std::to_string(std::min(open, close) - 1);
+        v += sep + std::to_string(100000 + (i * 7919) % 50000);
+    }
+    return R"({"s":"ok","t":[)" + t + "],\"o\":[" + o + "],\"h\":[" + h + "],\"l\":[" + l + "],\"c\":[" + c
+        + "],\"v\":[" + v + "]}";
+}
+
+ChartIndicator indicator(std::string kind, bool hidden = false)
+{
+    ChartIndicator made;
+    made.kind = std::move(kind);
+    made.hidden = hidden;
+    return made;
+}
+
+// A chart view 100 px from the window's left edge inside a frame that counts the wheel turns
+// the chart lets through.
+class ChartBody {
+public:
+    explicit ChartBody(std::vector<ChartIndicator> indicators = {})
+    {
+        kit::testing::load_fonts_and_icons(t);
+        view = t.app().new_entity<NativeChartView>([&](gui::Context<NativeChartView>& cx) {
+            NativeChartView made;
+            made.canvas->created = cx.app().clock().now();
+            made.chart = std::make_shared<NativeChart>("AAPL",
+                NativeChartHost {
+                    .send = [this](net::command::ChartHttpRequest r) { requests.push_back(std::move(r)); },
+                    .now_ms = [] { return wall_ms; },
+                    .after = {},
+                    .flow_store = std::make_shared<flow::FlowStore>(),
+                    .chart_state = nullptr,
+                });
+            made.subscription = net::subscription_handle_new(registry);
+            made.chart->apply_indicators(std::move(indicators));
+            return made;
+        });
+        window = &t.draw({ 900, 500 }, [this] {
+            return gui::AnyElement(gui::div()
+                                       .id("frame")
+                                       .flex()
+                                       .size_full()
+                                       .pl(gui::px(100))
+                                       .on_scroll_wheel([this](gui::ScrollWheelEvent const&, gui::Window&, gui::App&) {
+                                           ++wheels_through;
+                                       })
+                                       .child(gui::AnyView(view)));
+        });
+        t.run_until_parked();
+    }
+
+    void load()
+    {
+        for (auto const& request : requests)
+            if (request.path.starts_with("/v1/chart/history?"))
+                chart().handle_response({ request.view_id, request.request_id, true, swinging_daily_bars() });
+        notify();
+    }
+
+    void notify()
+    {
+        view.update(t.app(), [](NativeChartView&, gui::Context<NativeChartView>& cx) { cx.notify(); });
+        t.run_until_parked();
+    }
+
+    void set_zoom(float zoom)
+    {
+        view.update(t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            v.canvas->zoom = zoom;
+            cx.notify();
+        });
+        t.run_until_parked();
+    }
+
+    NativeChart& chart() { return *view.read(t.app()).chart; }
+    chart::ChartEngineState& engine() { return chart().engine(); }
+    gui::Bounds bounds(char const* id) { return *t.bounds(*window, gui::ElementId(id)); }
+
+    std::shared_ptr<net::SubscriptionRegistry> registry = net::subscription_registry_new([](net::NetCommand) {});
+    std::vector<net::command::ChartHttpRequest> requests;
+    kit::testing::ThemeGuard theme;
+    gui::TestApp t;
+    gui::Entity<NativeChartView> view;
+    gui::Window* window { nullptr };
+    int wheels_through { 0 };
+};
+
+TEST(NativeChartBody, ItShowsTheStatusUntilTheHistoryComesThenPaintsTheChart)
+{
+    ChartBody body({ indicator("sma"), indicator("ema"), indicator("rsi") });
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "Loading\u2026"));
+    EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-status")));
+    body.load();
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-status")));
+    EXPECT_EQ(body.engine().bars.size(), 120u);
+    auto const frame = body.bounds("native-chart-body");
+    EXPECT_EQ(frame.origin.x, 100);
+    EXPECT_EQ(body.engine().widget_width, 800) << "the engine spans the body";
+    std::size_t quads = 0;
+    std::size_t strokes = 0;
+    for (auto const& p : body.window->scene().primitives) {
+        quads += std::holds_alternative<gui::Quad>(p.kind);
+        if (auto const* path = std::get_if<gui::PathPrimitive>(&p.kind))
+            strokes += path->stroke.has_value();
+    }
+    EXPECT_GT(quads, 200u) << "candle bodies, wicks and volume bars";
+    EXPECT_GE(strokes, 3u) << "the study lines";
+    EXPECT_TRUE(kit::testing::matches_snapshot(gui::snapshot(*body.window), "native_chart_body"));
+}
+
+TEST(NativeChartBody, AtZoomHalfAPressReachesTheEngineAtTheChartPosition)
+{
+    ChartBody body;
+    body.load();
+    body.set_zoom(0.5f);
+    ASSERT_EQ(body.bounds("native-chart-body").origin.x, 100);
+    EXPECT_EQ(body.engine().widget_width, 1600) << "the chart is laid out at twice the canvas size";
+    body.t.mouse_down(*body.window, { 300, 100 }, gui::MouseButton::Left);
+    EXPECT_TRUE(body.engine().pointer.pressed);
+    EXPECT_EQ(body.engine().pointer.press_x, 400);
+    EXPECT_EQ(body.engine().pointer.press_y, 200);
+    // A drag to the right pans the view back in time.
+    double const offset = body.engine().right_offset;
+    body.t.mouse_move(*body.window, { 340, 100 }, gui::MouseButton::Left);
+    body.t.mouse_up(*body.window, { 340, 100 }, gui::MouseButton::Left);
+    EXPECT_FALSE(body.engine().pointer.pressed);
+    EXPECT_NE(body.engine().right_offset, offset);
+}
+
+TEST(NativeChartBody, APressBeforeTheFirstPaintIsIgnored)
+{
+    ChartBody body;
+    body.view.update(
+        body.t.app(), [](NativeChartView& v, gui::Context<NativeChartView>&) { v.canvas->bounds.reset(); });
+    ChartCanvasState unpainted;
+    EXPECT_FALSE(chart_position(unpainted, { 300, 100 }));
+    unpainted.bounds = gui::Bounds { { 100, 0 }, { 800, 500 } };
+    unpainted.zoom = 0;
+    auto const at = chart_position(unpainted, { 101, 1 });
+    ASSERT_TRUE(at);
+    EXPECT_DOUBLE_EQ(at->x, 100) << "zoom 0 counts as 0.01";
+}
+
+TEST(NativeChartBody, AWheelWithControlOrAltPassesOnAndAPlainOneZoomsTheChart)
+{
+    ChartBody body;
+    body.load();
+    auto const target = [&] { return body.engine().motion.target_spacing; };
+    double const before = target();
+    for (auto const& modifiers : { gui::Modifiers { .control = true }, gui::Modifiers { .alt = true } }) {
+        body.t.scroll_wheel(*body.window, { 400, 200 }, gui::ScrollDelta::pixels({ 0, -120 }), modifiers);
+        EXPECT_EQ(target(), before);
+    }
+    EXPECT_EQ(body.wheels_through, 2) << "the frame around the chart heard them";
+    body.t.scroll_wheel(*body.window, { 400, 200 }, gui::ScrollDelta::pixels({ 0, -120 }));
+    EXPECT_NE(target(), before) << "the engine zooms";
+    EXPECT_EQ(body.wheels_through, 2) << "and the turn stops at the chart";
+}
+
+TEST(NativeChartBody, TheCrosshairFollowsThePointerAndTheLegendShowsItsBar)
+{
+    ChartBody body({ indicator("sma") });
+    body.load();
+    auto const legend_values = [&] { return chart_legend_rows(body.engine(), body.chart().indicators()).at(0).values; };
+    auto const at_last_bar = legend_values();
+    ASSERT_EQ(at_last_bar.size(), 1u);
+    std::vector<std::size_t> hovered;
+    for (float const x : { 300.0f, 600.0f }) {
+        body.t.mouse_move(*body.window, { x, 150 });
+        ASSERT_TRUE(chart::hovered_bar_index(body.engine())) << x;
+        hovered.push_back(*chart::hovered_bar_index(body.engine()));
+        EXPECT_EQ(body.view.read(body.t.app()).cursor_code, 0) << "the crosshair cursor over the plot";
+        // The engine's vertical crosshair line is painted at the pointer's bar.
+        auto const bar_x = 100 + chart::bar_index_to_x(chart::chart_time_scale(body.engine()), double(hovered.back()));
+        bool drawn = false;
+        for (auto const& p : body.window->scene().primitives)
+            if (auto const* path = std::get_if<gui::PathPrimitive>(&p.kind); path && path->stroke) {
+                auto const box = path->path.bounds();
+                drawn = drawn || (std::abs(box.origin.x - bar_x) < 1.5 && box.size.width < 1 && box.size.height > 300);
+            }
+        EXPECT_TRUE(drawn) << "a vertical line at x " << bar_x;
+    }
+    EXPECT_LT(hovered[0], hovered[1]);
+    EXPECT_NE(legend_values(), at_last_bar) << "the legend shows the hovered bar";
+    body.t.mouse_move(*body.window, { 50, 150 });
+    EXPECT_FALSE(chart::hovered_bar_index(body.engine())) << "the pointer left the chart";
+    EXPECT_EQ(legend_values(), at_last_bar);
+}
+
+TEST(NativeChartBody, LegendRowsFollowTheStudiesTheEngineHas)
+{
+    ChartBody body({ indicator("sma"), indicator("nosuch"), indicator("ema", true) });
+    auto const titles_only = chart_legend_rows(body.engine(), body.chart().indicators());
+    ASSERT_EQ(titles_only.size(), 2u);
+    EXPECT_TRUE(titles_only[0].values.empty()) << "an empty chart shows only the titles";
+    body.load();
+    auto const rows = chart_legend_rows(body.engine(), body.chart().indicators());
+    ASSERT_EQ(rows.size(), 2u) << "the unknown kind has no row";
+    EXPECT_EQ(rows[0].position, 0u);
+    EXPECT_FALSE(rows[0].values.empty());
+    EXPECT_EQ(rows[1].position, 2u) << "later rows keep their own positions";
+    EXPECT_TRUE(rows[1].hidden);
+    EXPECT_TRUE(rows[1].values.empty());
+    EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-legend-row-0")));
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-legend-row-1")));
+    EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-legend-row-2")));
+
+    body.t.click(*body.window, gui::ElementId("native-chart-legend-eye-2"));
+    EXPECT_FALSE(body.chart().indicators()[2].hidden) << "the eye shows the hidden one again";
+    EXPECT_FALSE(chart_legend_rows(body.engine(), body.chart().indicators())[1].values.empty());
+    body.t.click(*body.window, gui::ElementId("native-chart-legend-remove-0"));
+    ASSERT_EQ(body.chart().indicators().size(), 2u);
+    EXPECT_EQ(body.chart().indicators()[0].kind, "nosuch");
+}
+
+TEST(NativeChartBody, TheLegendSitsByTheZoomFromTheBodysCorner)
+{
+    ChartBody body({ indicator("sma") });
+    body.load();
+    for (float const zoom : { 1.0f, 2.0f }) {
+        body.set_zoom(zoom);
+        auto const frame = body.bounds("native-chart-body");
+        auto const row = body.bounds("native-chart-legend-row-0");
+        EXPECT_FLOAT_EQ(row.origin.y - frame.origin.y, 6 * zoom);
+        EXPECT_FLOAT_EQ(row.origin.x - frame.origin.x, 8 * zoom);
+    }
+}
+
+TEST(NativeChartBody, TheKeyContextTellsWhetherATimeframeIsBeingTyped)
+{
+    NativeChartView view;
+    EXPECT_EQ(chart_body_key_context(view), "NativeChart");
+    view.entry.text = "15";
+    EXPECT_EQ(chart_body_key_context(view), "NativeChart TimeframeEntry");
+}
+
+} // namespace
+} // namespace kovex::features::native_chart
