@@ -14,6 +14,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/native_chart/timeframe_entry.cpp
     src/native_chart/timeframe_strip.cpp
     src/native_chart/chart_toolbar.cpp
+    src/native_chart/snapshot_chart.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/interval_text_test.cpp
@@ -22,6 +23,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/indicator_catalogue_test.cpp
     tests/native_chart/native_chart_test.cpp
     tests/native_chart/chart_canvas_test.cpp
+    tests/native_chart/snapshot_chart_test.cpp
 )
 # The view tests draw the chart with the interface's faces through the kit's test harness; the
 # sandbox test runs the application state against the sandbox back end.

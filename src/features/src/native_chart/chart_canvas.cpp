@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace kovex::features::native_chart {
@@ -189,6 +190,12 @@ std::size_t paint_group(std::span<chart::DrawCommand const* const> commands, std
 }
 
 } // namespace
+
+std::int64_t wall_clock_unix_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 float effective_canvas_zoom(float zoom)
 {

@@ -33,29 +33,38 @@ std::uint8_t engine_cursor_code(chart::ChartEngineState const& engine)
     return 3;
 }
 
-double now_ms(NativeChartView const& view, gui::App& app)
+// The common end of every engine call: keep the cursor the engine asks for; whether the chart
+// must redraw (the engine asked, or the cursor changed).
+bool settle(ChartEngineInput const& input, chart::ChartInputResult const& result)
 {
-    return chart_time_ms(*view.canvas, app.clock().now());
+    auto const cursor = engine_cursor_code(input.engine);
+    bool const cursor_changed = cursor != input.cursor;
+    input.cursor = cursor;
+    return result.needs_redraw || cursor_changed;
 }
 
-// The common end of every engine call: keep the cursor the engine asks for and, when the
-// chart changed, ask for older history and redraw. Whether anything changed.
-bool finish_engine_input(
-    NativeChartView& view, chart::ChartInputResult const& result, gui::Context<NativeChartView>& cx)
+double input_time(ChartEngineInput const& input)
 {
-    auto const cursor = engine_cursor_code(view.chart->engine());
-    bool const cursor_changed = cursor != view.cursor_code;
-    view.cursor_code = cursor;
-    if (!result.needs_redraw && !cursor_changed)
-        return false;
-    view.chart->request_older_history();
-    cx.notify();
-    return true;
+    return chart_time_ms(input.canvas, input.app.clock().now());
 }
 
 bool inside(chart::ChartRect const& rect, chart::Point at)
 {
     return at.x >= rect.x && at.x < rect.x + rect.w && at.y >= rect.y && at.y < rect.y + rect.h;
+}
+
+ChartEngineInput view_input(NativeChartView& view, gui::App& app)
+{
+    return { view.chart->engine(), *view.canvas, view.cursor_code, app };
+}
+
+// After an engine call that changed the chart: the older history it may now show, a redraw.
+void chart_changed(NativeChartView& view, bool changed, gui::Context<NativeChartView>& cx)
+{
+    if (!changed)
+        return;
+    view.chart->request_older_history();
+    cx.notify();
 }
 
 } // namespace
@@ -93,6 +102,58 @@ gui::CursorStyle chart_cursor_style(std::uint8_t code)
     }
 }
 
+bool engine_press(ChartEngineInput const& input, chart::Point at, gui::MouseDownEvent const& event)
+{
+    if (event.button == gui::MouseButton::Left && inside(chart::attribution_badge_rect(input.engine), at)) {
+        input.app.open_url(chart_attribution_url);
+        return false;
+    }
+    double const time = input_time(input);
+    auto const result = event.button == gui::MouseButton::Left && event.click_count == 2
+        ? chart::chart_double_click(input.engine, at.x, at.y, time)
+        : chart::chart_pointer_down(input.engine, at.x, at.y, engine_button(event.button), time);
+    return settle(input, result);
+}
+
+bool engine_release(ChartEngineInput const& input, gui::MouseUpEvent const& event)
+{
+    auto const at = chart_position(input.canvas, event.position);
+    if (!at)
+        return false;
+    return settle(
+        input, chart::chart_pointer_up(input.engine, at->x, at->y, engine_button(event.button), input_time(input)));
+}
+
+bool engine_move(ChartEngineInput const& input, gui::Point<float> position)
+{
+    auto const at = chart_position(input.canvas, position);
+    if (!at)
+        return false;
+    return settle(input, chart::chart_pointer_move(input.engine, at->x, at->y, input_time(input)));
+}
+
+bool engine_leave(ChartEngineInput const& input)
+{
+    if (!input.canvas.bounds)
+        return false;
+    return settle(input, chart::chart_pointer_leave(input.engine, input_time(input)));
+}
+
+bool engine_wheel(ChartEngineInput const& input, gui::ScrollWheelEvent const& event)
+{
+    auto const& modifiers = event.modifiers;
+    if (modifiers.control || modifiers.alt || modifiers.platform)
+        return false;
+    auto const at = chart_position(input.canvas, event.position);
+    if (!at)
+        return false;
+    chart::WheelEvent wheel { at->x, at->y, -static_cast<double>(event.delta.amount.x),
+        -static_cast<double>(event.delta.amount.y),
+        event.delta.unit == gui::ScrollDelta::Unit::Lines ? chart::WheelUnit::Lines : chart::WheelUnit::Pixels,
+        modifiers.shift };
+    return settle(input, chart::chart_wheel_input(input.engine, wheel, input_time(input)));
+}
+
 void handle_chart_mouse_down(
     NativeChartView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
@@ -107,59 +168,31 @@ void handle_chart_mouse_down(
         ++view.entry.hint_counter;
         cx.notify();
     }
-    auto& engine = view.chart->engine();
-    if (event.button == gui::MouseButton::Left && inside(chart::attribution_badge_rect(engine), *at)) {
-        cx.app().open_url(chart_attribution_url);
-        return;
-    }
-    double const time = now_ms(view, cx.app());
-    auto const result = event.button == gui::MouseButton::Left && event.click_count == 2
-        ? chart::chart_double_click(engine, at->x, at->y, time)
-        : chart::chart_pointer_down(engine, at->x, at->y, engine_button(event.button), time);
-    finish_engine_input(view, result, cx);
+    chart_changed(view, engine_press(view_input(view, cx.app()), *at, event), cx);
 }
 
 void handle_chart_mouse_move(NativeChartView& view, gui::MouseMoveEvent const& event, gui::Context<NativeChartView>& cx)
 {
-    auto const at = chart_position(*view.canvas, event.position);
-    if (!at)
-        return;
-    auto const result = chart::chart_pointer_move(view.chart->engine(), at->x, at->y, now_ms(view, cx.app()));
-    finish_engine_input(view, result, cx);
+    chart_changed(view, engine_move(view_input(view, cx.app()), event.position), cx);
 }
 
 void handle_chart_mouse_up(
     NativeChartView& view, gui::MouseUpEvent const& event, gui::Window&, gui::Context<NativeChartView>& cx)
 {
-    auto const at = chart_position(*view.canvas, event.position);
-    if (!at)
-        return;
-    auto const result = chart::chart_pointer_up(
-        view.chart->engine(), at->x, at->y, engine_button(event.button), now_ms(view, cx.app()));
-    finish_engine_input(view, result, cx);
+    chart_changed(view, engine_release(view_input(view, cx.app()), event), cx);
 }
 
 void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context<NativeChartView>& cx)
 {
-    if (hovered || !view.canvas->bounds)
-        return;
-    finish_engine_input(view, chart::chart_pointer_leave(view.chart->engine(), now_ms(view, cx.app())), cx);
+    if (!hovered)
+        chart_changed(view, engine_leave(view_input(view, cx.app())), cx);
 }
 
 bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx)
 {
-    auto const& modifiers = event.modifiers;
-    if (modifiers.control || modifiers.alt || modifiers.platform)
-        return false;
-    auto const at = chart_position(*view.canvas, event.position);
-    if (!at)
-        return false;
-    chart::WheelEvent wheel { at->x, at->y, -static_cast<double>(event.delta.amount.x),
-        -static_cast<double>(event.delta.amount.y),
-        event.delta.unit == gui::ScrollDelta::Unit::Lines ? chart::WheelUnit::Lines : chart::WheelUnit::Pixels,
-        modifiers.shift };
-    auto const result = chart::chart_wheel_input(view.chart->engine(), wheel, now_ms(view, cx.app()));
-    return finish_engine_input(view, result, cx);
+    bool const taken = engine_wheel(view_input(view, cx.app()), event);
+    chart_changed(view, taken, cx);
+    return taken;
 }
 
 bool handle_chart_key(NativeChartView& view, gui::Keystroke const& keystroke, gui::Context<NativeChartView>& cx)
@@ -182,9 +215,10 @@ bool handle_chart_key(NativeChartView& view, gui::Keystroke const& keystroke, gu
     for (auto const& [ours, engines] : keys) {
         if (keystroke.key != ours)
             continue;
-        auto const result = chart::chart_key_input(view.chart->engine(), engines,
-            chart::KeyModifiers { modifiers.shift, false, false, false }, now_ms(view, cx.app()));
-        finish_engine_input(view, result, cx);
+        auto input = view_input(view, cx.app());
+        auto const result = chart::chart_key_input(
+            input.engine, engines, chart::KeyModifiers { modifiers.shift, false, false, false }, input_time(input));
+        chart_changed(view, settle(input, result), cx);
         return true;
     }
     return false;

@@ -29,24 +29,6 @@ bool light_preset(std::uint8_t preset)
     return preset == 0 || preset == 6 || preset == 11 || preset == 14 || preset > 14;
 }
 
-chart::ChartChromeStyle preset_chrome(std::uint8_t preset)
-{
-    auto chrome = light_preset(preset) ? chart::light_chrome_style() : chart::dark_chrome_style();
-    auto const [up, down] = preset_candle_colors(preset);
-    chrome.up = up;
-    chrome.down = down;
-    return chrome;
-}
-
-chart::ChartOptions preset_options(std::uint8_t preset)
-{
-    auto options = chart::default_chart_options();
-    auto const [up, down] = preset_candle_colors(preset);
-    options.up_color = up;
-    options.down_color = down;
-    return options;
-}
-
 // The first characters of a text, cut at a character boundary.
 std::string first_chars(std::string const& text, std::size_t count)
 {
@@ -67,6 +49,24 @@ chart::FlowSide side_of(std::int8_t side)
 }
 
 } // namespace
+
+chart::ChartChromeStyle preset_chrome(std::uint8_t preset)
+{
+    auto chrome = light_preset(preset) ? chart::light_chrome_style() : chart::dark_chrome_style();
+    auto const [up, down] = preset_candle_colors(preset);
+    chrome.up = up;
+    chrome.down = down;
+    return chrome;
+}
+
+chart::ChartOptions preset_options(std::uint8_t preset)
+{
+    auto options = chart::default_chart_options();
+    auto const [up, down] = preset_candle_colors(preset);
+    options.up_color = up;
+    options.down_color = down;
+    return options;
+}
 
 std::pair<chart::Rgba, chart::Rgba> preset_candle_colors(std::uint8_t preset)
 {

@@ -16,12 +16,6 @@ namespace kovex::features::native_chart {
 
 namespace {
 
-std::int64_t wall_clock_ms()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // The chart wants the symbol's quotes, and its trades while a tick study is shown.
 void renew_market_data(NativeChartView& view)
 {
@@ -58,11 +52,12 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
         view.chart = std::make_shared<NativeChart>(std::move(setup.symbol),
             NativeChartHost {
                 .send = [net](net::command::ChartHttpRequest request) { net.send(std::move(request)); },
-                .now_ms = wall_clock_ms,
+                .now_ms = wall_clock_unix_ms,
                 .after = {},
                 .flow_store = flows,
                 .chart_state = setup.chart_state,
-            });
+            },
+            static_cast<std::uint8_t>(kit::active_theme_preset(cx.app())));
         view.chart->set_save_target(setup.save_target);
         view.prefs = setup.prefs;
         view.market = setup.market;

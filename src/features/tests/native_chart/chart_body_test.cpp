@@ -2,12 +2,16 @@
 // studies, pointer and wheel input mapped by the canvas origin and zoom, the crosshair, the
 // legend rows with their buttons, and the status text.
 #include <kovex/features/native_chart/chart_body.h>
+#include <kovex/features/native_chart/chart_pointer.h>
 #include <kovex/features/native_chart/native_chart_view.h>
+#include <kovex/features/native_chart/timeframe_strip.h>
 
 #include "../shared/drawn_text.h"
 #include "kit_harness.h"
 
+#include <kovex/core/clock.h>
 #include <kovex/net/subscriptions.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/elements/div.h>
 #include <gui/snapshot.h>
@@ -74,6 +78,7 @@ public:
                     .chart_state = nullptr,
                 });
             made.subscription = net::subscription_handle_new(registry);
+            made.prefs = &prefs;
             made.chart->apply_indicators(std::move(indicators));
             return made;
         });
@@ -120,6 +125,9 @@ public:
 
     std::shared_ptr<net::SubscriptionRegistry> registry = net::subscription_registry_new([](net::NetCommand) {});
     std::vector<net::command::ChartHttpRequest> requests;
+    core::SystemClock clock;
+    storage::PrefsStore prefs { storage::PrefsStoreOptions {
+        [] { return std::optional<std::filesystem::path>(); }, {}, &clock } };
     kit::testing::ThemeGuard theme;
     gui::TestApp t;
     gui::Entity<NativeChartView> view;
@@ -155,12 +163,13 @@ TEST(NativeChartBody, AtZoomHalfAPressReachesTheEngineAtTheChartPosition)
     ChartBody body;
     body.load();
     body.set_zoom(0.5f);
-    ASSERT_EQ(body.bounds("native-chart-body").origin.x, 100);
+    auto const frame = body.bounds("native-chart-body");
+    ASSERT_EQ(frame.origin.x, 100);
     EXPECT_EQ(body.engine().widget_width, 1600) << "the chart is laid out at twice the canvas size";
     body.t.mouse_down(*body.window, { 300, 100 }, gui::MouseButton::Left);
     EXPECT_TRUE(body.engine().pointer.pressed);
     EXPECT_EQ(body.engine().pointer.press_x, 400);
-    EXPECT_EQ(body.engine().pointer.press_y, 200);
+    EXPECT_FLOAT_EQ(body.engine().pointer.press_y, (100 - frame.origin.y) * 2);
     // A drag to the right pans the view back in time.
     double const offset = body.engine().right_offset;
     body.t.mouse_move(*body.window, { 340, 100 }, gui::MouseButton::Left);
@@ -169,7 +178,7 @@ TEST(NativeChartBody, AtZoomHalfAPressReachesTheEngineAtTheChartPosition)
     EXPECT_NE(body.engine().right_offset, offset);
 }
 
-TEST(NativeChartBody, APressBeforeTheFirstPaintIsIgnored)
+TEST(NativeChartBody, PositionsAreNoneBeforeTheFirstPaintAndZeroZoomCountsAsAHundredth)
 {
     ChartBody body;
     body.view.update(
@@ -268,12 +277,178 @@ TEST(NativeChartBody, TheLegendSitsByTheZoomFromTheBodysCorner)
     }
 }
 
-TEST(NativeChartBody, TheKeyContextTellsWhetherATimeframeIsBeingTyped)
+std::vector<std::string> strip_labels(ChartInterval current, std::vector<std::string> saved)
 {
-    NativeChartView view;
-    EXPECT_EQ(chart_body_key_context(view), "NativeChart");
-    view.entry.text = "15";
-    EXPECT_EQ(chart_body_key_context(view), "NativeChart TimeframeEntry");
+    std::vector<std::string> labels;
+    for (auto const& button : timeframe_strip_buttons(current, saved))
+        labels.push_back(timeframe_button_label(button.interval) + (button.removable ? "*" : ""));
+    return labels;
+}
+
+TEST(NativeChartToolbar, TheStripHoldsTheStandardTimeframesAndTheSavedOnesShortestFirst)
+{
+    constexpr ChartInterval daily { 1, IntervalUnit::Days };
+    struct Case {
+        char const* name;
+        ChartInterval current;
+        std::vector<std::string> saved;
+        std::vector<std::string> labels;
+    };
+    std::vector<Case> const cases {
+        { "none saved", daily, {}, { "1m", "5m", "15m", "30m", "1h", "4h", "1D" } },
+        { "a saved 90", daily, { "90" }, { "1m", "5m", "15m", "30m", "1h", "90m*", "4h", "1D" } },
+        { "saved defaults add nothing", daily, { "1D", "60", "1h" }, { "1m", "5m", "15m", "30m", "1h", "4h", "1D" } },
+        { "unusable texts", daily, { "2D", "2W", "5M", "abc", "0" }, { "1m", "5m", "15m", "30m", "1h", "4h", "1D" } },
+        { "months after weeks", daily, { "3M", "1W" }, { "1m", "5m", "15m", "30m", "1h", "4h", "1D", "1W*", "3M*" } },
+        { "the chart's own interval last", { 3, IntervalUnit::Days }, {},
+            { "1m", "5m", "15m", "30m", "1h", "4h", "1D", "3D" } },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(strip_labels(c.current, c.saved), c.labels) << c.name;
+}
+
+TEST(NativeChartToolbar, TheStripsButtonsSwitchTheChartAndACustomOneCanBeRemoved)
+{
+    ChartBody body;
+    body.load();
+    storage::add_chart_timeframe("90", body.prefs);
+    body.notify();
+    for (auto const* id : { "native-chart-tf-1", "native-chart-tf-240", "native-chart-tf-1D", "native-chart-tf-90",
+             "native-chart-tf-add" })
+        EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId(id))) << id;
+    auto const loads = [&] {
+        return std::ranges::count_if(
+            body.requests, [](auto const& r) { return r.path.starts_with("/v1/chart/history?"); });
+    };
+    auto const before = loads();
+    body.t.click(*body.window, gui::ElementId("native-chart-tf-1D"));
+    EXPECT_EQ(loads(), before) << "the active button does not reload";
+    body.t.click(*body.window, gui::ElementId("native-chart-tf-90"));
+    EXPECT_EQ(body.chart().interval(), (ChartInterval { 90, IntervalUnit::Minutes }));
+    EXPECT_EQ(loads(), before + 1);
+
+    auto const remove = gui::ElementId("native-chart-tf-remove-90");
+    EXPECT_FALSE(body.t.bounds(*body.window, remove));
+    auto const button = body.bounds("native-chart-tf-90");
+    body.t.mouse_move(*body.window, button.center());
+    ASSERT_TRUE(body.t.bounds(*body.window, remove)) << "the hovered custom timeframe offers its remove button";
+    body.t.click(*body.window, remove);
+    EXPECT_TRUE(storage::prefs_chart_timeframes(body.prefs).empty());
+    EXPECT_EQ(body.chart().interval(), (ChartInterval { 90, IntervalUnit::Minutes })) << "the chart stays on it";
+    EXPECT_EQ(strip_labels(body.chart().interval(), {}).back(), "90m") << "now the last, not removable";
+    EXPECT_FALSE(body.t.bounds(*body.window, remove));
+}
+
+TEST(NativeChartEntry, TypedDigitsCommitAfterASecondWithoutAKey)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, body.bounds("native-chart-body").center());
+    body.t.press(*body.window, "1");
+    body.t.press(*body.window, "5");
+    EXPECT_EQ(chart_body_key_context(body.view.read(body.t.app())), "NativeChart TimeframeEntry");
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "15 minutes"));
+    body.t.advance_clock(std::chrono::milliseconds(900));
+    body.t.press(*body.window, "m");
+    body.t.advance_clock(std::chrono::milliseconds(900));
+    EXPECT_EQ(body.chart().interval(), (ChartInterval { 1, IntervalUnit::Days })) << "the m restarted the wait";
+    body.t.advance_clock(std::chrono::milliseconds(100));
+    EXPECT_EQ(body.chart().interval(), (ChartInterval { 15, IntervalUnit::Minutes }));
+    EXPECT_EQ(chart_body_key_context(body.view.read(body.t.app())), "NativeChart");
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-prompt")));
+}
+
+TEST(NativeChartEntry, AddModeSavesTheTypedTimeframeAsAButton)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, gui::ElementId("native-chart-tf-add"));
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "Add timeframe"));
+    body.t.press(*body.window, "2");
+    body.t.press(*body.window, "h");
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "Add 2 hours"));
+    body.t.press(*body.window, "enter");
+    EXPECT_EQ(body.chart().interval(), (ChartInterval { 120, IntervalUnit::Minutes }));
+    EXPECT_EQ(storage::prefs_chart_timeframes(body.prefs), (std::vector<std::string> { "120" }));
+    EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-120")));
+}
+
+TEST(NativeChartEntry, KeyStepsOfTheEntry)
+{
+    auto const key = [](std::string text) { return std::get<gui::Keystroke>(gui::Keystroke::parse(text)); };
+    struct Case {
+        char const* name;
+        TimeframeEntryState start;
+        std::vector<std::string> keys;
+        std::string text;
+        bool adding;
+        std::size_t last_event; // the variant index of the last key's event
+    };
+    std::vector<Case> const cases {
+        { "0 opens nothing", {}, { "0" }, "", false, 0 },
+        { "six bytes at most", {}, { "1", "2", "3", "4", "5", "6", "7" }, "123456", false, 1 },
+        { "ctrl-5 never reaches it", {}, { "ctrl-5" }, "", false, 0 },
+        { "an arrow closes it unconsumed", {}, { "1", "5", "left" }, "", false, 2 },
+        { "backspace on one digit closes and leaves add mode", { "", true, {}, 0 }, { "1", "backspace" }, "", false,
+            2 },
+        { "a letter leaves add mode", { "", true, {}, 0 }, { "m" }, "", false, 0 },
+        { "escape leaves add mode consumed", { "", true, {}, 0 }, { "escape" }, "", false, 2 },
+        { "enter takes a rejected text", {}, { "2", "5", "h", "enter" }, "", false, 4 },
+    };
+    for (auto const& c : cases) {
+        auto entry = c.start;
+        ChartIntervalEvent last;
+        for (auto const& k : c.keys)
+            last = timeframe_entry_step(entry, key(k));
+        EXPECT_EQ(entry.text, c.text) << c.name;
+        EXPECT_EQ(entry.adding, c.adding) << c.name;
+        EXPECT_EQ(last.index(), c.last_event) << c.name;
+    }
+    TimeframeEntryState arrow { "15", false, {}, 0 };
+    auto const closed = timeframe_entry_step(arrow, key("left"));
+    EXPECT_EQ(std::get<interval_event::EntryClosed>(closed).handled, 0) << "the arrow goes on to the chart";
+}
+
+TEST(NativeChartEntry, ThePromptSaysWhatTheTextMeans)
+{
+    struct Case {
+        TimeframeEntryState entry;
+        std::optional<TimeframePrompt> prompt;
+    };
+    std::vector<Case> const cases {
+        { {}, std::nullopt },
+        { { "2h", false, {}, 0 }, TimeframePrompt { "2h", "2 hours", false } },
+        { { "2h", true, {}, 0 }, TimeframePrompt { "2h", "Add 2 hours", false } },
+        { { "1", false, {}, 0 }, TimeframePrompt { "1", "1 minute", false } },
+        { { "6M", false, {}, 0 }, TimeframePrompt { "6M", "6 months", false } },
+        { { "25h", false, {}, 0 }, TimeframePrompt { "25h", "Not a timeframe", true } },
+        { { "", true, {}, 0 }, TimeframePrompt { "Add timeframe", "Type e.g. 2, 10m, 90 or 3h, then Enter", false } },
+        { { "", false, "abc", 0 }, TimeframePrompt { "abc", "Not a timeframe", true } },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(timeframe_prompt(c.entry), c.prompt) << c.entry.text;
+}
+
+TEST(NativeChartEntry, ARejectedTextShowsForAMomentAndADigitHidesIt)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, body.bounds("native-chart-body").center());
+    for (auto const* k : { "2", "5", "h", "enter" })
+        body.t.press(*body.window, k);
+    EXPECT_EQ(body.view.read(body.t.app()).entry.hint, "25h");
+    body.t.advance_clock(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(body.view.read(body.t.app()).entry.hint);
+    body.t.advance_clock(std::chrono::milliseconds(100));
+    EXPECT_FALSE(body.view.read(body.t.app()).entry.hint);
+    for (auto const* k : { "a", "b", "c" })
+        body.t.press(*body.window, k);
+    EXPECT_FALSE(body.view.read(body.t.app()).entry.hint) << "letters open nothing";
+    for (auto const* k : { "9", "9", "9", "9", "9", "enter" })
+        body.t.press(*body.window, k);
+    ASSERT_TRUE(body.view.read(body.t.app()).entry.hint);
+    body.t.press(*body.window, "3");
+    EXPECT_FALSE(body.view.read(body.t.app()).entry.hint) << "a digit hides it at once";
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST(ChartCanvas, ColoursConvertToHueSaturationAndLightness)
 // Ten daily bars in an 800 × 400 chart.
 chart::ChartEngineState ten_bars()
 {
-    auto engine = chart::new_chart(chart::builtin_dark_chrome_style(), chart::default_chart_options());
+    auto engine = chart::new_chart(chart::dark_chrome_style(), chart::default_chart_options());
     chart::set_chart_viewport(engine, 800, 400, 1);
     std::vector<chart::Bar> bars;
     for (int i = 0; i < 10; ++i)

@@ -1,5 +1,6 @@
 // The native chart against the sandbox back end over real sockets: a sandbox symbol's chart
-// loads its history through the chart proxy, shows it, and its last bar follows the live feed.
+// loads its history through the chart proxy, draws it with its crosshair under the pointer, and
+// its last bar follows the live feed.
 #include <kovex/features/native_chart/native_chart_view.h>
 
 #include "../shared/drawn_text.h"
@@ -7,11 +8,15 @@
 #include "sandbox_app.h"
 
 #include <kovex/app/stores/market_store.h>
+#include <kovex/core/option_symbol.h>
 #include <kovex/net/subscriptions.h>
+
+#include <gui/snapshot.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +82,25 @@ TEST(NativeChartSandbox, TheChartLoadsItsHistoryAndItsLastBarFollowsTheFeed)
     EXPECT_EQ(chart().engine().bars.size(), newest_page_bars);
     EXPECT_TRUE(chart().engine().price_increment.has_value()) << "the symbol's facts came too";
     run.test.run_until_parked();
-    EXPECT_TRUE(features::testing::drew_text(window, app, native_chart_summary(chart())));
+    // The chart tab draws the candles, the volume and the study, and its crosshair follows the
+    // pointer; the frame is kept as a picture.
+    std::size_t quads = 0;
+    for (auto const& primitive : window.scene().primitives)
+        quads += std::holds_alternative<gui::Quad>(primitive.kind);
+    EXPECT_GT(quads, 300u) << "candle bodies, wicks and volume bars";
+    EXPECT_TRUE(features::testing::drew_text(window, app, core::display_symbol(symbol)));
+    auto const body = *run.test.bounds(window, gui::ElementId("native-chart-body"));
+    for (float const x : { 200.0f, 500.0f }) {
+        run.test.mouse_move(window, { x, body.center().y });
+        auto const hovered = chart::hovered_bar_index(chart().engine());
+        ASSERT_TRUE(hovered) << x;
+        auto const bar_x = body.origin.x
+            + chart::bar_index_to_x(chart::chart_time_scale(chart().engine()), static_cast<double>(*hovered));
+        EXPECT_NEAR(bar_x, x, chart().engine().bar_spacing) << "the crosshair's bar is under the pointer";
+    }
+    auto const pictures = std::filesystem::current_path() / "test-artefacts";
+    std::filesystem::create_directories(pictures);
+    EXPECT_TRUE(gui::write_png(gui::snapshot(window), (pictures / "native_chart_sandbox.png").string()));
 
     // The feed moves a step at a time; the chart's last bar closes at each new price.
     auto const stamp

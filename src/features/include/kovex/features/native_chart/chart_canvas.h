@@ -32,6 +32,9 @@ struct ChartCanvasState {
     std::array<double, 3> viewport {};
 };
 
+// The wall clock, Unix ms: the time the engine's countdown and labels are drawn at.
+std::int64_t wall_clock_unix_ms();
+
 // The zoom the canvas paints at: never below 0.01.
 float effective_canvas_zoom(float zoom);
 

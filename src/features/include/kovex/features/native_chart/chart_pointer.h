@@ -35,6 +35,26 @@ std::optional<chart::Point> chart_position(ChartCanvasState const& canvas, gui::
 // 3 the arrow.
 gui::CursorStyle chart_cursor_style(std::uint8_t code);
 
+// One chart's engine as its input reaches it: the canvas it was painted on and the cursor code
+// its element shows.
+struct ChartEngineInput {
+    chart::ChartEngineState& engine;
+    ChartCanvasState const& canvas;
+    std::uint8_t& cursor;
+    gui::App& app;
+};
+
+// The engine's entries for the framework's events, shared by the native and the snapshot
+// charts. Each returns whether the chart must redraw (the engine asked for it or its cursor
+// changed); an event before the first paint does nothing. A left press on the attribution badge
+// opens its page and reaches no further; the second press of a left double click is a double
+// click; a wheel turn with Control, Alt or the platform key held is left to the views around.
+bool engine_press(ChartEngineInput const& input, chart::Point at, gui::MouseDownEvent const& event);
+bool engine_release(ChartEngineInput const& input, gui::MouseUpEvent const& event);
+bool engine_move(ChartEngineInput const& input, gui::Point<float> position);
+bool engine_leave(ChartEngineInput const& input);
+bool engine_wheel(ChartEngineInput const& input, gui::ScrollWheelEvent const& event);
+
 void handle_chart_mouse_down(
     NativeChartView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::Context<NativeChartView>& cx);
 void handle_chart_mouse_move(

@@ -57,6 +57,9 @@ struct NativeChartHost {
 
 // The up and down candle colours of a theme preset (an unknown index takes the light one's).
 std::pair<chart::Rgba, chart::Rgba> preset_candle_colors(std::uint8_t preset);
+// The engine's chrome style and default options in a preset's colours.
+chart::ChartChromeStyle preset_chrome(std::uint8_t preset);
+chart::ChartOptions preset_options(std::uint8_t preset);
 
 // The process-wide counter; every chart takes the next number.
 std::uint64_t next_native_chart_view_id();
