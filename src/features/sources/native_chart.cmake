@@ -13,8 +13,10 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/native_chart/chart_body.cpp
     src/native_chart/timeframe_entry.cpp
     src/native_chart/timeframe_strip.cpp
-    src/native_chart/chart_toolbar.cpp
+    src/native_chart/chart_quote_line.cpp
     src/native_chart/snapshot_chart.cpp
+    src/native_chart/chart_cells.cpp
+    src/native_chart/chart_layout_menu.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/interval_text_test.cpp
@@ -30,6 +32,7 @@ list(APPEND KOVEX_FEATURES_TESTS
 set(KOVEX_NATIVE_CHART_VIEW_TESTS
     tests/native_chart/native_chart_sandbox_test.cpp
     tests/native_chart/chart_body_test.cpp
+    tests/native_chart/chart_cells_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_NATIVE_CHART_VIEW_TESTS})
 kovex_features_view_tests(SNAPSHOTS tests/native_chart

@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/chart_pointer.h>
 
 #include <kovex/chart/input.h>
+#include <kovex/features/native_chart/chart_cells.h>
 
 #include <cmath>
 
@@ -168,12 +169,18 @@ void handle_chart_mouse_down(
         ++view.entry.hint_counter;
         cx.notify();
     }
+    if (view.layout_menu_open) {
+        view.layout_menu_open = false;
+        cx.notify();
+    }
+    focus_pressed_cell(view, cx);
     chart_changed(view, engine_press(view_input(view, cx.app()), *at, event), cx);
 }
 
 void handle_chart_mouse_move(NativeChartView& view, gui::MouseMoveEvent const& event, gui::Context<NativeChartView>& cx)
 {
     chart_changed(view, engine_move(view_input(view, cx.app()), event.position), cx);
+    share_crosshair_time(view, cx);
 }
 
 void handle_chart_mouse_up(
@@ -184,8 +191,10 @@ void handle_chart_mouse_up(
 
 void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context<NativeChartView>& cx)
 {
-    if (!hovered)
-        chart_changed(view, engine_leave(view_input(view, cx.app())), cx);
+    if (hovered)
+        return;
+    chart_changed(view, engine_leave(view_input(view, cx.app())), cx);
+    share_crosshair_time(view, cx);
 }
 
 bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx)

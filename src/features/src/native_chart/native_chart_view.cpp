@@ -1,11 +1,8 @@
 // The native chart widget's view and its wiring to the program's stores and network.
 #include <kovex/features/native_chart/native_chart_view.h>
 
-#include <kovex/features/native_chart/chart_body.h>
-#include <kovex/features/native_chart/chart_toolbar.h>
-#include <kovex/kit/flex.h>
+#include <kovex/features/native_chart/chart_cells.h>
 #include <kovex/kit/theme/theme_palette.h>
-#include <kovex/kit/tokens/tokens.h>
 
 #include <kovex/chart/number_format.h>
 #include <kovex/core/option_symbol.h>
@@ -14,23 +11,36 @@
 
 namespace kovex::features::native_chart {
 
-namespace {
-
-// The chart wants the symbol's quotes, and its trades while a tick study is shown.
-void renew_market_data(NativeChartView& view)
+std::optional<net::SubscriptionEntry> chart_subscription_entry(NativeChart const& chart)
 {
+    if (!chart.active() || chart.symbol().empty())
+        return std::nullopt;
+    return net::SubscriptionEntry { chart.symbol(),
+        static_cast<std::uint8_t>(core::parse_occ_symbol(chart.symbol()) ? 1 : 0), 1, 0,
+        static_cast<std::uint8_t>(chart.flow_symbol() ? 1 : 0) };
+}
+
+void renew_market_data(NativeChartView& view, gui::Context<NativeChartView>& cx)
+{
+    if (view.is_cell()) {
+        // Later in this update cycle, never while the primary chart is being updated.
+        cx.app().defer([host = view.host](gui::App& app) {
+            host.update(app,
+                [](NativeChartView& primary, gui::Context<NativeChartView>& pcx) { renew_market_data(primary, pcx); });
+        });
+        return;
+    }
     std::vector<net::SubscriptionEntry> wanted;
-    if (view.chart->active() && !view.chart->symbol().empty())
-        wanted.push_back(
-            { view.chart->symbol(), static_cast<std::uint8_t>(core::parse_occ_symbol(view.chart->symbol()) ? 1 : 0), 1,
-                0, static_cast<std::uint8_t>(view.chart->flow_symbol() ? 1 : 0) });
+    if (auto entry = chart_subscription_entry(*view.chart))
+        wanted.push_back(std::move(*entry));
+    for (auto const& cell : view.cells)
+        if (auto entry = chart_subscription_entry(*cell.read(cx.app()).chart))
+            wanted.push_back(std::move(*entry));
     if (wanted == view.wanted)
         return;
     view.wanted = wanted;
     app::want_market_data(view.subscription, std::move(wanted));
 }
-
-} // namespace
 
 std::shared_ptr<flow::FlowStore> flow_store_global(gui::App& app)
 {
@@ -60,6 +70,15 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
             static_cast<std::uint8_t>(kit::active_theme_preset(cx.app())));
         view.chart->set_save_target(setup.save_target);
         view.prefs = setup.prefs;
+        view.net = setup.net;
+        view.chart_state = setup.chart_state;
+        view.save_target = setup.save_target;
+        // A restored widget brings back its cell layout and linking.
+        if (setup.chart_state && setup.save_target && setup.save_target->cell == 0) {
+            auto const saved = setup.chart_state->chart_prefs(setup.save_target->slot);
+            view.layout = static_cast<std::uint8_t>(parse_chart_cell_layout(saved.layout));
+            view.linked = !saved.unlinked;
+        }
         view.market = setup.market;
         view.subscription = std::move(setup.subscription);
         view.observers.push_back(
@@ -87,24 +106,40 @@ void activate_native_chart_view(NativeChartView& view, gui::Context<NativeChartV
     if (view.chart->active())
         return;
     view.chart->activate();
-    renew_market_data(view);
+    for (auto const& cell : view.cells)
+        cell.update(cx.app(),
+            [](NativeChartView& c, gui::Context<NativeChartView>& ccx) { activate_native_chart_view(c, ccx); });
+    renew_market_data(view, cx);
     cx.notify();
 }
 
 bool route_native_chart_response(
     NativeChartView& view, net::event::ChartHttpResponse const& answer, gui::Context<NativeChartView>& cx)
 {
-    if (!view.chart->handle_response(answer))
+    if (!view.chart->handle_response(answer)) {
+        for (auto const& cell : view.cells)
+            if (cell.update(cx.app(), [&](NativeChartView& c, gui::Context<NativeChartView>& ccx) {
+                    return route_native_chart_response(c, answer, ccx);
+                }))
+                return true;
         return false;
-    renew_market_data(view);
+    }
+    renew_market_data(view, cx);
     cx.notify();
     return true;
 }
 
 void set_native_chart_view_symbol(NativeChartView& view, std::string symbol, gui::Context<NativeChartView>& cx)
 {
+    if (view.linked)
+        for (auto const& cell : view.cells)
+            cell.update(cx.app(), [&](NativeChartView& c, gui::Context<NativeChartView>& ccx) {
+                set_native_chart_view_symbol(c, symbol, ccx);
+            });
+    if (symbol == view.chart->symbol())
+        return;
     view.chart->set_symbol(std::move(symbol));
-    renew_market_data(view);
+    renew_market_data(view, cx);
     cx.notify();
 }
 
@@ -123,13 +158,7 @@ std::string native_chart_summary(NativeChart const& chart)
 gui::AnyElement NativeChartView::render(gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     activate_native_chart_view(*this, cx);
-    auto root = kit::column_box();
-    root.id("native-chart")
-        .size_full()
-        .bg(kit::theme_color(&kit::ThemePalette::surface, cx.app()))
-        .child(render_chart_toolbar(*this, window, cx))
-        .child(render_chart_body(*this, window, cx));
-    return gui::AnyElement(std::move(root));
+    return render_native_chart(*this, window, cx);
 }
 
 } // namespace kovex::features::native_chart

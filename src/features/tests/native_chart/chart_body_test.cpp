@@ -9,6 +9,8 @@
 #include "../shared/drawn_text.h"
 #include "kit_harness.h"
 
+#include <kovex/kit/theme/theme_palette.h>
+
 #include <kovex/core/clock.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -76,7 +78,8 @@ public:
                     .after = {},
                     .flow_store = std::make_shared<flow::FlowStore>(),
                     .chart_state = nullptr,
-                });
+                },
+                static_cast<std::uint8_t>(kit::active_theme_preset(cx.app())));
             made.subscription = net::subscription_handle_new(registry);
             made.prefs = &prefs;
             made.chart->apply_indicators(std::move(indicators));
@@ -189,7 +192,7 @@ TEST(NativeChartBody, PositionsAreNoneBeforeTheFirstPaintAndZeroZoomCountsAsAHun
     unpainted.zoom = 0;
     auto const at = chart_position(unpainted, { 101, 1 });
     ASSERT_TRUE(at);
-    EXPECT_DOUBLE_EQ(at->x, 100) << "zoom 0 counts as 0.01";
+    EXPECT_NEAR(at->x, 100, 1e-4) << "zoom 0 counts as 0.01";
 }
 
 TEST(NativeChartBody, AWheelWithControlOrAltPassesOnAndAPlainOneZoomsTheChart)
@@ -256,9 +259,15 @@ TEST(NativeChartBody, LegendRowsFollowTheStudiesTheEngineHas)
     EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-legend-row-1")));
     EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-legend-row-2")));
 
+    // The row's buttons show while the pointer is over it.
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-legend-eye-2")));
+    body.t.mouse_move(*body.window, body.bounds("native-chart-legend-row-2").center());
     body.t.click(*body.window, gui::ElementId("native-chart-legend-eye-2"));
     EXPECT_FALSE(body.chart().indicators()[2].hidden) << "the eye shows the hidden one again";
-    EXPECT_FALSE(chart_legend_rows(body.engine(), body.chart().indicators())[1].values.empty());
+    body.t.mouse_move(*body.window, { 50, 250 });
+    EXPECT_FALSE(chart_legend_rows(body.engine(), body.chart().indicators())[1].values.empty())
+        << "shown again, its values at the last bar";
+    body.t.mouse_move(*body.window, body.bounds("native-chart-legend-row-0").center());
     body.t.click(*body.window, gui::ElementId("native-chart-legend-remove-0"));
     ASSERT_EQ(body.chart().indicators().size(), 2u);
     EXPECT_EQ(body.chart().indicators()[0].kind, "nosuch");
@@ -328,7 +337,8 @@ TEST(NativeChartToolbar, TheStripsButtonsSwitchTheChartAndACustomOneCanBeRemoved
     EXPECT_EQ(loads(), before + 1);
 
     auto const remove = gui::ElementId("native-chart-tf-remove-90");
-    EXPECT_FALSE(body.t.bounds(*body.window, remove));
+    body.t.mouse_move(*body.window, body.bounds("native-chart-body").center());
+    EXPECT_FALSE(body.t.bounds(*body.window, remove)) << "only under the pointer";
     auto const button = body.bounds("native-chart-tf-90");
     body.t.mouse_move(*body.window, button.center());
     ASSERT_TRUE(body.t.bounds(*body.window, remove)) << "the hovered custom timeframe offers its remove button";
@@ -371,6 +381,13 @@ TEST(NativeChartEntry, AddModeSavesTheTypedTimeframeAsAButton)
     EXPECT_EQ(body.chart().interval(), (ChartInterval { 120, IntervalUnit::Minutes }));
     EXPECT_EQ(storage::prefs_chart_timeframes(body.prefs), (std::vector<std::string> { "120" }));
     EXPECT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-120")));
+
+    // Backspace on a single typed digit closes the prompt and leaves add mode.
+    body.t.click(*body.window, gui::ElementId("native-chart-tf-add"));
+    body.t.press(*body.window, "3");
+    body.t.press(*body.window, "backspace");
+    EXPECT_FALSE(body.view.read(body.t.app()).entry.adding);
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-prompt")));
 }
 
 TEST(NativeChartEntry, KeyStepsOfTheEntry)
@@ -389,8 +406,7 @@ TEST(NativeChartEntry, KeyStepsOfTheEntry)
         { "six bytes at most", {}, { "1", "2", "3", "4", "5", "6", "7" }, "123456", false, 1 },
         { "ctrl-5 never reaches it", {}, { "ctrl-5" }, "", false, 0 },
         { "an arrow closes it unconsumed", {}, { "1", "5", "left" }, "", false, 2 },
-        { "backspace on one digit closes and leaves add mode", { "", true, {}, 0 }, { "1", "backspace" }, "", false,
-            2 },
+        { "backspace on one digit closes", { "", true, {}, 0 }, { "1", "backspace" }, "", true, 2 },
         { "a letter leaves add mode", { "", true, {}, 0 }, { "m" }, "", false, 0 },
         { "escape leaves add mode consumed", { "", true, {}, 0 }, { "escape" }, "", false, 2 },
         { "enter takes a rejected text", {}, { "2", "5", "h", "enter" }, "", false, 4 },

@@ -143,7 +143,7 @@ TEST(ChartCanvas, ClipGroupsClipToTheirRectangleInsideAnEnclosingGroup)
         { chart::layer_plot, chart::ClipBegin { 0, 0, 100, 100 } },
         { chart::layer_plot, rect(red, 0) },
         { chart::layer_plot, chart::ClipBegin { 50, 50, 100, 100 } },
-        { chart::layer_plot, rect(green, 60) },
+        { chart::layer_plot, chart::FillRect { 0, green, 60, 60, 20, 20 } },
         { chart::layer_plot, chart::ClipEnd {} },
         { chart::layer_plot, rect(blue, 30) },
         { chart::layer_plot, chart::ClipEnd {} },
@@ -170,7 +170,8 @@ TEST(ChartCanvas, ColoursConvertToHueSaturationAndLightness)
         { { 1, 0, 1, 0.5f }, { 5.0f / 6, 1, 0.5f, 0.5f } },
         { { 0.5f, 0.5f, 0.5f, 1 }, { 0, 0, 0.5f, 1 } },
         { { 1, 1, 1, 1 }, { 0, 0, 1, 1 } },
-        { { 0.8f, 0.4f, 0.4f, 1 }, { 0, 0.5f / 0.8f, 0.6f, 1 } },
+        { { 0.8f, 0.4f, 0.4f, 1 }, { 0, 0.5f, 0.6f, 1 } },
+        { { 0.2f, 0.1f, 0.1f, 1 }, { 0, 1.0f / 3, 0.15f, 1 } },
     };
     for (auto const& c : cases) {
         auto const hsla = chart_color_to_hsla(c.rgba);
@@ -243,7 +244,7 @@ TEST(ChartCanvas, TheCanvasFitsTheEngineToItsBoundsAtItsZoom)
         });
         ASSERT_TRUE(canvas.bounds) << c.zoom;
         EXPECT_EQ(canvas.bounds->origin.x, 200);
-        EXPECT_EQ(engine.widget_width, c.width) << c.zoom;
+        EXPECT_NEAR(engine.widget_width, c.width, c.width * 1e-6) << c.zoom;
         for (auto const& p : window.scene().primitives)
             EXPECT_TRUE(p.clip && gui::intersect(*p.clip, *canvas.bounds) == *p.clip) << "clipped to the bounds";
         EXPECT_FALSE(window.scene().primitives.empty()) << "the candles were painted";

@@ -101,6 +101,8 @@ public:
     // Restores a saved cell (symbol when not empty, interval when it reads, appearance,
     // indicators); the caller activates afterwards.
     void apply_cell_state(storage::ChartPrefs prefs);
+    // Saves the symbol and the interval text into the chart's cell record.
+    void save_symbol_interval();
 
     // Whether the answer was this chart's own (by owner id); a stale or unknown one changes
     // nothing.
@@ -134,7 +136,6 @@ private:
     void install_bars(std::vector<chart::Bar> bars, bool older);
     std::vector<chart::Bar> to_chart_bars(std::vector<chart::Bar> bars) const;
     void history_failed(ChartDataRequest const& request, std::string const& error);
-    void save_symbol_interval();
     void start_gap_task(std::int64_t from, std::int64_t to);
 
     NativeChartHost m_host;

@@ -34,11 +34,29 @@ struct NativeChartView {
     std::optional<ChartInterval> hovered_timeframe;
     // Where the custom timeframes are kept; none shows the standard ones only.
     storage::PrefsStore* prefs { nullptr };
+
+    // A widget of several charts: the primary chart (cell 0) owns the views of cells 1 to 3 and
+    // is the only one the workspace knows; a cell reaches the program through it.
+    std::uint8_t layout { 0 }; // the cell layout index; the primary chart's only
+    std::vector<gui::Entity<NativeChartView>> cells; // entry n - 1 is cell n
+    std::size_t cell_number { 0 };
+    gui::WeakEntity<NativeChartView> host; // a cell's primary chart
+    std::size_t focused_cell { 0 };
+    bool linked { true }; // the same symbol in every chart
+    bool layout_menu_open { false };
+    // The crosshair this chart last handed its siblings: none while hidden, else its bar time.
+    std::optional<std::int64_t> last_shared_crosshair;
+    // What new cells are made with.
+    std::optional<app::NetworkPort> net;
+    storage::ChartStateStore* chart_state { nullptr };
+    std::optional<ChartCellRef> save_target;
     gui::Entity<app::MarketStore> market;
     app::MarketDataSubscription subscription;
     std::vector<gui::Subscription> observers;
     // The market data the chart last asked for; nothing goes out while it is the same.
     std::vector<net::SubscriptionEntry> wanted;
+
+    bool is_cell() const { return cell_number != 0; }
 
     gui::AnyElement render(gui::Window& window, gui::Context<NativeChartView>& cx);
 };
@@ -58,11 +76,16 @@ std::shared_ptr<flow::FlowStore> flow_store_global(gui::App& app);
 
 gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::App& app);
 
-// The first showing: loads the history and asks for the symbol's quotes.
+// The first showing: loads the history and asks for the symbol's quotes (every cell's too).
 void activate_native_chart_view(NativeChartView& view, gui::Context<NativeChartView>& cx);
-// An answer of the chart proxy; whether it was this chart's.
+// The market data the chart wants: its symbol's quotes, and its trades while a tick study shows.
+std::optional<net::SubscriptionEntry> chart_subscription_entry(NativeChart const& chart);
+// A cell asks its primary chart; the primary chart wants its own entry and every cell's.
+void renew_market_data(NativeChartView& view, gui::Context<NativeChartView>& cx);
+// An answer of the chart proxy; whether it was this chart's or one of its cells'.
 bool route_native_chart_response(
     NativeChartView& view, net::event::ChartHttpResponse const& answer, gui::Context<NativeChartView>& cx);
+// A linked widget's primary chart passes the symbol to every cell.
 void set_native_chart_view_symbol(NativeChartView& view, std::string symbol, gui::Context<NativeChartView>& cx);
 // One line of what the chart holds: the status text, else the symbol, interval, bar count and
 // the last bar's close.

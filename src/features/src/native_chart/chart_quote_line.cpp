@@ -1,9 +1,8 @@
-// The chart's toolbar row and its quote line.
-#include <kovex/features/native_chart/chart_toolbar.h>
+// The quote line of a chart's toolbar row.
+#include <kovex/features/native_chart/chart_quote_line.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
-#include <kovex/features/native_chart/timeframe_strip.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/value_colors.h>
@@ -54,25 +53,6 @@ gui::AnyElement chart_cell_quote_line(NativeChartView const& view, gui::App& app
                        .text_color(kit::rgb_to_hsla(kit::signed_change_color(texts.change_value, app)))
                        .child(*texts.change));
     return gui::AnyElement(std::move(line));
-}
-
-gui::AnyElement render_chart_toolbar(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
-{
-    auto& app = cx.app();
-    auto row = kit::row_box();
-    row.id("native-chart-toolbar")
-        .w_full()
-        .flex_shrink(0)
-        .items_center()
-        .gap(design_px(8))
-        .p_x(design_px(4))
-        .p_y(design_px(3))
-        .border_b(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border, app))
-        .child(chart_cell_quote_line(view, app))
-        .child(render_timeframe_strip(view, window, cx))
-        .child(gui::div().flex_grow(1));
-    return gui::AnyElement(std::move(row));
 }
 
 } // namespace kovex::features::native_chart

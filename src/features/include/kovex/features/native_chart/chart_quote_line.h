@@ -1,11 +1,9 @@
-// The toolbar row over a chart's body: the quote line (symbol, last price and change), the
-// timeframe strip and the gap that takes the rest of the width.
+// The quote line of a chart's toolbar row: the symbol, its last price and its change.
 #pragma once
 
 #include <kovex/features/native_chart/native_chart_view.h>
 
 #include <gui/element.h>
-#include <gui/window.h>
 
 #include <optional>
 #include <string>
@@ -25,7 +23,5 @@ struct QuoteLineTexts {
 QuoteLineTexts chart_quote_line_texts(NativeChartView const& view, gui::App& app);
 
 gui::AnyElement chart_cell_quote_line(NativeChartView const& view, gui::App& app);
-
-gui::AnyElement render_chart_toolbar(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
 
 } // namespace kovex::features::native_chart

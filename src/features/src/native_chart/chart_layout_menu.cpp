@@ -1,0 +1,190 @@
+// The layout button, its menu and the operations of the menu.
+#include <kovex/features/native_chart/chart_layout_menu.h>
+
+#include <kovex/features/native_chart/chart_cells.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/prim/switch.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+namespace kovex::features::native_chart {
+
+namespace {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+template<typename F>
+auto menu_call(gui::WeakEntity<NativeChartView> self, F fn)
+{
+    return [self, fn = std::move(fn)](auto const&, gui::Window& window, gui::App& app) {
+        self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& cx) { fn(view, window, cx); });
+    };
+}
+
+// A 22 × 16 miniature of the layout's columns and cells.
+gui::AnyElement layout_thumbnail(ChartCellLayout const& layout, bool current, gui::App& app)
+{
+    auto const color = theme_color(current ? &ThemePalette::accent : &ThemePalette::text_muted, app);
+    auto thumbnail = kit::row_box();
+    thumbnail.w(design_px(22)).h(design_px(16)).gap(gui::px(1)).flex_shrink(0);
+    for (auto const& column : layout.columns) {
+        auto stack = kit::column_box();
+        stack.flex_grow(1).flex_basis(gui::px(0)).h_full().gap(gui::px(1));
+        for (std::size_t i = 0; i < column.size(); ++i)
+            stack.child(gui::div()
+                            .flex_grow(1)
+                            .flex_basis(gui::px(0))
+                            .w_full()
+                            .rounded(gui::px(1))
+                            .border(gui::px(1))
+                            .border_color(color));
+        thumbnail.child(std::move(stack));
+    }
+    return gui::AnyElement(std::move(thumbnail));
+}
+
+} // namespace
+
+gui::AnyElement chart_layout_button(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    auto button
+        = kit::Button(gui::ElementId("native-chart-layout"))
+              .with_variant(kit::ButtonVariant::Ghost)
+              .with_icon(kit::new_icon(kit::IconName::LayoutGrid).w(design_px(12)).h(design_px(12)).into_element())
+              .with_tooltip("Chart layout")
+              .with_selected(view.layout_menu_open)
+              .with_on_click(
+                  menu_call(cx.weak_entity(), [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
+                      toggle_chart_layout_menu(v, w, c);
+                  }));
+    button.w(design_px(24)).h(design_px(24));
+    return std::move(button).into_element(window, cx.app());
+}
+
+void toggle_chart_layout_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    view.layout_menu_open = !view.layout_menu_open;
+    view.focus.focus(window);
+    cx.notify();
+}
+
+void select_cell_layout(NativeChartView& view, std::size_t layout, gui::Context<NativeChartView>& cx)
+{
+    view.layout_menu_open = false;
+    if (layout != view.layout && layout < chart_cell_layouts().size()) {
+        view.layout = static_cast<std::uint8_t>(layout);
+        if (view.chart_state && view.save_target)
+            save_cell_layout(*view.chart_state, { view.save_target->slot, view.cell_number }, layout);
+    }
+    cx.notify();
+}
+
+void set_cells_linked(NativeChartView& view, bool linked, gui::Context<NativeChartView>& cx)
+{
+    if (linked == view.linked)
+        return;
+    view.linked = linked;
+    if (view.chart_state && view.save_target)
+        save_cell_unlinked(*view.chart_state, { view.save_target->slot, view.cell_number }, linked);
+    for (auto const& cell : view.cells)
+        cell.update(cx.app(), [&](NativeChartView& c, gui::Context<NativeChartView>& ccx) {
+            c.linked = linked;
+            if (linked)
+                set_native_chart_view_symbol(c, view.chart->symbol(), ccx);
+            ccx.notify();
+        });
+    cx.notify();
+}
+
+std::optional<gui::AnyElement> render_chart_layout_menu(
+    NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    if (!view.layout_menu_open)
+        return std::nullopt;
+    auto& app = cx.app();
+    auto const self = cx.weak_entity();
+    auto menu = kit::column_box();
+    menu.id("native-chart-layout-menu")
+        .absolute()
+        .top(design_px(32))
+        .right(design_px(8))
+        .w(design_px(240))
+        .p(design_px(6))
+        .gap(design_px(2))
+        .rounded(design_px(6))
+        .bg(theme_color(&ThemePalette::popover, app))
+        .border(gui::px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .shadow(kit::shadow_popover(app))
+        .occlude();
+    auto header = kit::row_box();
+    header.items_center().p_x(design_px(6)).p_y(design_px(4));
+    header.child(gui::div()
+                     .flex_grow(1)
+                     .text_size(design_px(12))
+                     .font_weight(600)
+                     .text_color(theme_color(&ThemePalette::text, app))
+                     .child("Chart layout"));
+    auto close
+        = kit::Button(gui::ElementId("native-chart-layout-close"))
+              .with_variant(kit::ButtonVariant::Ghost)
+              .with_icon(kit::new_icon(kit::IconName::Close).w(design_px(12)).h(design_px(12)).into_element())
+              .with_tooltip("Close")
+              .with_on_click(menu_call(self, [](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
+                  v.layout_menu_open = false;
+                  c.notify();
+              }));
+    close.w(design_px(20)).h(design_px(20));
+    header.child(std::move(close).into_element(window, app));
+    menu.child(std::move(header));
+
+    auto const layouts = chart_cell_layouts();
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        auto row = kit::row_box();
+        row.id(gui::ElementId("native-chart-layout-" + std::string(layouts[i].code)))
+            .items_center()
+            .gap(design_px(8))
+            .p_x(design_px(6))
+            .p_y(design_px(4))
+            .rounded(design_px(4))
+            .cursor(gui::CursorStyle::PointingHand)
+            .text_size(design_px(12))
+            .text_color(theme_color(&ThemePalette::text, app))
+            .hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)))
+            .on_click(menu_call(self,
+                [i](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
+                    select_cell_layout(v, i, c);
+                }))
+            .child(layout_thumbnail(layouts[i], i == view.layout, app))
+            .child(std::string(layouts[i].label));
+        menu.child(std::move(row));
+    }
+
+    auto link = kit::column_box();
+    link.id("native-chart-layout-link-box").gap(design_px(2)).p_x(design_px(6)).p_y(design_px(6));
+    link.child(kit::new_switch(gui::ElementId("native-chart-layout-link"))
+                   .with_label("Same symbol in every chart")
+                   .with_checked(view.linked)
+                   .with_size(kit::ControlSize::Sm)
+                   .with_on_click([self](bool checked, gui::Window&, gui::App& a) {
+                       self.update(a, [&](NativeChartView& v, gui::Context<NativeChartView>& c) {
+                           set_cells_linked(v, checked, c);
+                       });
+                   })
+                   .into_element(window, app));
+    link.child(gui::div()
+                   .text_size(design_px(11))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
+                   .child("Off: the search changes the selected chart only"));
+    menu.child(std::move(link));
+    return gui::AnyElement(std::move(menu));
+}
+
+} // namespace kovex::features::native_chart
