@@ -17,6 +17,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/native_chart/snapshot_chart.cpp
     src/native_chart/chart_cells.cpp
     src/native_chart/chart_layout_menu.cpp
+    src/native_chart/indicator_menu.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/interval_text_test.cpp

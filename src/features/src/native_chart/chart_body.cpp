@@ -4,6 +4,7 @@
 #include <kovex/chart/price_axis.h>
 #include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/chart_pointer.h>
+#include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/icon.h>
@@ -216,7 +217,9 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
             }))
         .on_key_down(view_listener(self,
             [](NativeChartView& v, gui::KeyDownEvent const& e, gui::Window& w, gui::Context<NativeChartView>& c) {
-                if (timeframe_entry_key_down(v, e.keystroke, c) || handle_chart_key(v, e.keystroke, c))
+                bool const escape = e.keystroke.key == "escape" && e.keystroke.modifiers.none();
+                if ((escape && close_chart_popover_on_escape(v, c)) || timeframe_entry_key_down(v, e.keystroke, c)
+                    || handle_chart_key(v, e.keystroke, c))
                     w.stop_propagation();
             }))
         .on_hover([self](bool hovered, gui::Window&, gui::App& a) {

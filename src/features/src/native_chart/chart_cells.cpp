@@ -4,6 +4,7 @@
 #include <kovex/features/native_chart/chart_body.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_quote_line.h>
+#include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/native_chart/interval_list.h>
 #include <kovex/features/native_chart/timeframe_strip.h>
 #include <kovex/kit/flex.h>
@@ -85,11 +86,13 @@ gui::AnyElement chart_pane(NativeChartView& view, bool single, gui::Window& wind
     row.id("native-chart-toolbar");
     if (single || !view.linked)
         row.child(chart_cell_quote_line(view, app));
-    row.child(render_timeframe_strip(view, window, cx)).child(spacer());
+    row.child(render_timeframe_strip(view, window, cx)).child(spacer()).child(indicators_button(view, window, cx));
     if (single)
         row.child(chart_layout_button(view, window, cx));
     auto pane = kit::column_box();
-    pane.size_full().min_h(gui::px(0)).child(std::move(row)).child(render_chart_body(view, window, cx));
+    pane.relative().size_full().min_h(gui::px(0)).child(std::move(row)).child(render_chart_body(view, window, cx));
+    if (auto popover = indicator_popover(view, window, cx))
+        pane.child(std::move(*popover));
     return gui::AnyElement(std::move(pane));
 }
 

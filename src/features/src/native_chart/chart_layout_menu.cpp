@@ -71,6 +71,7 @@ gui::AnyElement chart_layout_button(NativeChartView& view, gui::Window& window, 
 void toggle_chart_layout_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     view.layout_menu_open = !view.layout_menu_open;
+    view.indicator_menu_open = false;
     view.focus.focus(window);
     cx.notify();
 }

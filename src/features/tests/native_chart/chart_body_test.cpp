@@ -3,6 +3,7 @@
 // legend rows with their buttons, and the status text.
 #include <kovex/features/native_chart/chart_body.h>
 #include <kovex/features/native_chart/chart_pointer.h>
+#include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/native_chart/timeframe_strip.h>
 
@@ -284,6 +285,38 @@ TEST(NativeChartBody, TheLegendSitsByTheZoomFromTheBodysCorner)
         EXPECT_FLOAT_EQ(row.origin.y - frame.origin.y, 6 * zoom);
         EXPECT_FLOAT_EQ(row.origin.x - frame.origin.x, 8 * zoom);
     }
+}
+
+TEST(NativeChartIndicatorMenu, AnItemAddsItsIndicatorAndClosesTheMenu)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, gui::ElementId("native-chart-indicators"));
+    ASSERT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-indicator-menu")));
+    for (auto const* text : { "Indicators", "On the price chart", "Bollinger Bands" })
+        EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), text)) << text;
+    body.t.click(*body.window, gui::ElementId("native-chart-add-bb"));
+    ASSERT_EQ(body.chart().indicators().size(), 1u);
+    EXPECT_EQ(body.chart().indicators()[0].kind, "bb");
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-indicator-menu")));
+
+    body.t.click(*body.window, gui::ElementId("native-chart-indicators"));
+    body.t.click(*body.window, body.bounds("native-chart-body").center() + gui::Point<float> { 200, 0 });
+    body.t.press(*body.window, "escape");
+    EXPECT_FALSE(body.view.read(body.t.app()).indicator_menu_open) << "Escape closes it";
+}
+
+TEST(NativeChartIndicatorMenu, AtThirtyTwoIndicatorsTheItemsAreDimmedAndDoNothing)
+{
+    ChartBody body(std::vector<ChartIndicator>(32, indicator("sma")));
+    body.load();
+    body.t.click(*body.window, gui::ElementId("native-chart-indicators"));
+    body.t.click(*body.window, gui::ElementId("native-chart-add-ema"));
+    EXPECT_EQ(body.chart().indicators().size(), 32u);
+    EXPECT_TRUE(body.view.read(body.t.app()).indicator_menu_open) << "the menu stays open";
+    auto const* item = body.t.element(*body.window, gui::ElementId("native-chart-add-ema"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->style.opacity, 0.5f);
 }
 
 std::vector<std::string> strip_labels(ChartInterval current, std::vector<std::string> saved)

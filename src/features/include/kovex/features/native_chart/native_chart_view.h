@@ -44,6 +44,7 @@ struct NativeChartView {
     std::size_t focused_cell { 0 };
     bool linked { true }; // the same symbol in every chart
     bool layout_menu_open { false };
+    bool indicator_menu_open { false };
     // The crosshair this chart last handed its siblings: none while hidden, else its bar time.
     std::optional<std::int64_t> last_shared_crosshair;
     // What new cells are made with.

@@ -1,0 +1,190 @@
+// The indicators button, the indicator menu and the popover frame it shows in.
+#include <kovex/features/native_chart/indicator_menu.h>
+
+#include <kovex/features/native_chart/indicator_catalogue.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/div.h>
+
+namespace kovex::features::native_chart {
+
+namespace {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+template<typename F>
+gui::ClickListener view_click(gui::WeakEntity<NativeChartView> self, F fn)
+{
+    return [self, fn = std::move(fn)](gui::ClickEvent const&, gui::Window& window, gui::App& app) {
+        self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& cx) { fn(view, window, cx); });
+    };
+}
+
+gui::AnyElement section_heading(std::string text, gui::App& app)
+{
+    return gui::AnyElement(gui::div()
+                               .p_x(design_px(10))
+                               .pt(design_px(8))
+                               .pb(design_px(2))
+                               .text_size(design_px(11))
+                               .font_weight(600)
+                               .text_color(theme_color(&ThemePalette::text_muted, app))
+                               .child(std::move(text)));
+}
+
+gui::AnyElement menu_item(IndicatorDef const& def, bool full, gui::WeakEntity<NativeChartView> self, gui::App& app)
+{
+    auto item = kit::column_box();
+    item.id(gui::ElementId("native-chart-add-" + std::string(def.id)))
+        .p_x(design_px(10))
+        .p_y(design_px(5))
+        .gap(design_px(1))
+        .child(gui::div()
+                   .text_size(design_px(12))
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(std::string(def.name)))
+        .child(gui::div()
+                   .text_size(design_px(11))
+                   .text_color(theme_color(&ThemePalette::text_muted, app))
+                   .child(std::string(def.description)));
+    if (full) {
+        item.opacity(0.5f);
+        return gui::AnyElement(std::move(item));
+    }
+    item.cursor(gui::CursorStyle::PointingHand)
+        .hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)))
+        .on_click(view_click(
+            self, [kind = std::string(def.id)](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
+                add_chart_indicator(v, kind, c);
+            }));
+    return gui::AnyElement(std::move(item));
+}
+
+} // namespace
+
+gui::AnyElement indicators_button(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    auto button
+        = kit::Button(gui::ElementId("native-chart-indicators"))
+              .with_variant(kit::ButtonVariant::Ghost)
+              .with_icon(kit::new_icon(kit::IconName::Activity).w(design_px(12)).h(design_px(12)).into_element())
+              .with_tooltip("Indicators")
+              .with_selected(view.indicator_menu_open)
+              .with_on_click(view_click(
+                  cx.weak_entity(), [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
+                      toggle_indicator_menu(v, w, c);
+                  }));
+    button.w(design_px(24)).h(design_px(24));
+    return std::move(button).into_element(window, cx.app());
+}
+
+void toggle_indicator_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    view.indicator_menu_open = !view.indicator_menu_open;
+    view.layout_menu_open = false;
+    view.focus.focus(window);
+    cx.notify();
+}
+
+void close_indicator_popover(NativeChartView& view, gui::Context<NativeChartView>& cx)
+{
+    if (!view.indicator_menu_open)
+        return;
+    view.indicator_menu_open = false;
+    cx.notify();
+}
+
+void add_chart_indicator(NativeChartView& view, std::string const& kind, gui::Context<NativeChartView>& cx)
+{
+    if (view.chart->indicators().size() >= max_chart_indicators)
+        return;
+    view.chart->add_indicator(kind);
+    renew_market_data(view, cx);
+    view.indicator_menu_open = false;
+    cx.notify();
+}
+
+gui::AnyElement popover_header(
+    std::string const& id, std::string title, gui::ClickListener close, gui::Window& window, gui::App& app)
+{
+    auto row = kit::row_box();
+    row.items_center()
+        .pl(design_px(10))
+        .child(gui::div()
+                   .flex_grow(1)
+                   .text_size(design_px(13))
+                   .font_weight(600)
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(std::move(title)));
+    auto button = kit::Button(gui::ElementId(id + "-close"))
+                      .with_variant(kit::ButtonVariant::Ghost)
+                      .with_icon(kit::new_icon(kit::IconName::Close).w(design_px(12)).h(design_px(12)).into_element())
+                      .with_tooltip("Close")
+                      .with_on_click(std::move(close));
+    button.w(design_px(32)).h(design_px(32));
+    row.child(std::move(button).into_element(window, app));
+    return gui::AnyElement(std::move(row));
+}
+
+std::optional<gui::AnyElement> indicator_popover(
+    NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    if (!view.indicator_menu_open)
+        return std::nullopt;
+    auto& app = cx.app();
+    auto const self = cx.weak_entity();
+    bool const full = view.chart->indicators().size() >= max_chart_indicators;
+    auto body = kit::column_box();
+    body.id("native-chart-indicator-menu")
+        .w(design_px(296))
+        .max_h(gui::relative(1.0f))
+        .overflow_hidden()
+        .pb(design_px(6))
+        .rounded(design_px(6))
+        .bg(theme_color(&ThemePalette::surface, app))
+        .border(gui::px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .shadow(kit::shadow_popover(app))
+        .occlude()
+        .child(popover_header("native-chart-indicator-menu", "Indicators",
+            view_click(self,
+                [](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
+                    close_indicator_popover(v, c);
+                }),
+            window, app));
+    // The entries scroll when the chart is too short to show them all.
+    auto items = kit::column_box();
+    items.id("native-chart-indicator-menu-items").flex_grow(1).min_h(gui::px(0)).overflow_y_scroll();
+    for (bool const on_price : { true, false }) {
+        items.child(section_heading(on_price ? "On the price chart" : "In their own pane", app));
+        for (auto const& def : indicator_catalogue())
+            if (def.on_price_chart == on_price)
+                items.child(menu_item(def, full, self, app));
+    }
+    body.child(std::move(items));
+    auto place = gui::div();
+    place.absolute().top(design_px(36)).left(design_px(8)).bottom(design_px(8)).child(std::move(body));
+    return gui::AnyElement(std::move(place));
+}
+
+bool close_chart_popover_on_escape(NativeChartView& view, gui::Context<NativeChartView>& cx)
+{
+    if (view.layout_menu_open) {
+        view.layout_menu_open = false;
+    } else if (view.indicator_menu_open) {
+        view.indicator_menu_open = false;
+    } else {
+        return false;
+    }
+    cx.notify();
+    return true;
+}
+
+} // namespace kovex::features::native_chart
