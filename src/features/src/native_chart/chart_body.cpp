@@ -4,6 +4,7 @@
 #include <kovex/chart/price_axis.h>
 #include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/chart_pointer.h>
+#include <kovex/features/native_chart/indicator_editor.h>
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -81,21 +82,33 @@ gui::AnyElement legend_row(LegendRow const& row, gui::Window& window, gui::Conte
         line.child(gui::div().text_color(legible(value.color)).child(value.text));
 
     auto const self = cx.weak_entity();
-    auto const on = [self, position = row.position](void (NativeChart::*op)(std::size_t)) -> gui::ClickListener {
+    using Op = void (*)(NativeChartView&, std::size_t, gui::Window&, gui::Context<NativeChartView>&);
+    auto const act = [self, position = row.position](Op op) -> gui::ClickListener {
         return [self, position, op](gui::ClickEvent const&, gui::Window& window, gui::App& app) {
             window.stop_propagation();
-            self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& vcx) {
-                ((*view.chart).*op)(position);
-                vcx.notify();
-            });
+            self.update(app,
+                [&](NativeChartView& view, gui::Context<NativeChartView>& vcx) { op(view, position, window, vcx); });
         };
     };
     auto buttons = kit::row_box();
     buttons.invisible()
         .child(legend_button("eye", row.position, row.hidden ? kit::IconName::EyeOff : kit::IconName::Eye,
-            row.hidden ? "Show" : "Hide", on(&NativeChart::toggle_indicator_hidden), window, app))
-        .child(legend_button(
-            "remove", row.position, kit::IconName::Close, "Remove", on(&NativeChart::remove_indicator), window, app));
+            row.hidden ? "Show" : "Hide",
+            act([](NativeChartView& v, std::size_t i, gui::Window&, gui::Context<NativeChartView>& c) {
+                v.chart->toggle_indicator_hidden(i);
+                c.notify();
+            }),
+            window, app))
+        .child(legend_button("settings", row.position, kit::IconName::Settings2, "Settings",
+            act([](NativeChartView& v, std::size_t i, gui::Window& w, gui::Context<NativeChartView>& c) {
+                open_indicator_editor(v, i, w, c);
+            }),
+            window, app))
+        .child(legend_button("remove", row.position, kit::IconName::Close, "Remove",
+            act([](NativeChartView& v, std::size_t i, gui::Window&, gui::Context<NativeChartView>& c) {
+                remove_chart_indicator(v, i, c);
+            }),
+            window, app));
     line.child(kit::group_hover_visible(std::move(buttons), group));
     return gui::AnyElement(std::move(line));
 }

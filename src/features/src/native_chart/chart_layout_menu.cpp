@@ -72,6 +72,7 @@ void toggle_chart_layout_menu(NativeChartView& view, gui::Window& window, gui::C
 {
     view.layout_menu_open = !view.layout_menu_open;
     view.indicator_menu_open = false;
+    view.indicator_editor.reset();
     view.focus.focus(window);
     cx.notify();
 }

@@ -60,6 +60,13 @@ constexpr std::array<PriceSourceDef, 7> sources { {
 
 constexpr double max_integer_param = 1000;
 
+double integer_slot(ChartIndicator const& indicator, IndicatorDef const& def, std::size_t index)
+{
+    return static_cast<double>(indicator_integer(indicator, def.params[index]));
+}
+
+} // namespace
+
 std::optional<double> number_input(ChartIndicator const& indicator, std::string_view key)
 {
     auto const it = indicator.inputs.find(std::string(key));
@@ -68,10 +75,7 @@ std::optional<double> number_input(ChartIndicator const& indicator, std::string_
     return it->second.get<double>();
 }
 
-double integer_slot(ChartIndicator const& indicator, IndicatorDef const& def, std::size_t index)
-{
-    return static_cast<double>(indicator_integer(indicator, def.params[index]));
-}
+namespace {
 
 StudySource source_of(ChartIndicator const& indicator)
 {

@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/indicator_menu.h>
 
 #include <kovex/features/native_chart/indicator_catalogue.h>
+#include <kovex/features/native_chart/indicator_editor.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/icon.h>
@@ -87,6 +88,7 @@ gui::AnyElement indicators_button(NativeChartView& view, gui::Window& window, gu
 
 void toggle_indicator_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
+    view.indicator_editor.reset();
     view.indicator_menu_open = !view.indicator_menu_open;
     view.layout_menu_open = false;
     view.focus.focus(window);
@@ -95,9 +97,10 @@ void toggle_indicator_menu(NativeChartView& view, gui::Window& window, gui::Cont
 
 void close_indicator_popover(NativeChartView& view, gui::Context<NativeChartView>& cx)
 {
-    if (!view.indicator_menu_open)
+    if (!view.indicator_menu_open && !view.indicator_editor)
         return;
     view.indicator_menu_open = false;
+    view.indicator_editor.reset();
     cx.notify();
 }
 
@@ -136,8 +139,14 @@ gui::AnyElement popover_header(
 std::optional<gui::AnyElement> indicator_popover(
     NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
-    if (!view.indicator_menu_open)
-        return std::nullopt;
+    if (!view.indicator_menu_open) {
+        auto editor = indicator_editor_popover(view, window, cx);
+        if (!editor)
+            return std::nullopt;
+        auto place = gui::div();
+        place.absolute().top(design_px(36)).left(design_px(8)).child(std::move(*editor));
+        return gui::AnyElement(std::move(place));
+    }
     auto& app = cx.app();
     auto const self = cx.weak_entity();
     bool const full = view.chart->indicators().size() >= max_chart_indicators;
@@ -178,8 +187,9 @@ bool close_chart_popover_on_escape(NativeChartView& view, gui::Context<NativeCha
 {
     if (view.layout_menu_open) {
         view.layout_menu_open = false;
-    } else if (view.indicator_menu_open) {
+    } else if (view.indicator_menu_open || view.indicator_editor) {
         view.indicator_menu_open = false;
+        view.indicator_editor.reset();
     } else {
         return false;
     }

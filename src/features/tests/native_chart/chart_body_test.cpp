@@ -3,6 +3,7 @@
 // legend rows with their buttons, and the status text.
 #include <kovex/features/native_chart/chart_body.h>
 #include <kovex/features/native_chart/chart_pointer.h>
+#include <kovex/features/native_chart/indicator_editor.h>
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/native_chart/timeframe_strip.h>
@@ -317,6 +318,62 @@ TEST(NativeChartIndicatorMenu, AtThirtyTwoIndicatorsTheItemsAreDimmedAndDoNothin
     auto const* item = body.t.element(*body.window, gui::ElementId("native-chart-add-ema"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->style.opacity, 0.5f);
+}
+
+TEST(NativeChartIndicatorEditor, TypedNumbersApplyAtOnceOnlyWhenValid)
+{
+    auto const param = [](std::string_view kind, std::size_t i) { return find_indicator_def(kind)->params[i]; };
+    struct Case {
+        IndicatorParam param;
+        char const* text;
+        std::optional<double> value;
+    };
+    std::vector<Case> const cases {
+        { param("sma", 0), "0", std::nullopt },
+        { param("sma", 0), "5", 5.0 },
+        { param("sma", 0), "5.5", std::nullopt },
+        { param("sma", 0), "1001", std::nullopt },
+        { param("sma", 0), "  14 ", 14.0 },
+        { param("sma", 0), "-3", std::nullopt },
+        { param("sma", 0), "inf", std::nullopt },
+        { param("sma", 0), "nan", std::nullopt },
+        { param("sma", 0), "1e400", std::nullopt },
+        { param("sma", 0), "abc", std::nullopt },
+        { param("vwap", 0), "0", 0.0 },
+        { param("vwap", 0), "-0", 0.0 },
+        { param("svp", 1), "150", std::nullopt },
+        { param("svp", 1), "99.5", 99.5 },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(accepted_indicator_number(c.text, c.param), c.value) << c.param.key << " " << c.text;
+
+    ChartBody body({ indicator("sma") });
+    body.load();
+    body.t.mouse_move(*body.window, body.bounds("native-chart-legend-row-0").center());
+    body.t.click(*body.window, gui::ElementId("native-chart-legend-settings-0"));
+    ASSERT_TRUE(body.t.bounds(*body.window, gui::ElementId("native-chart-indicator-editor")));
+    auto const field = body.view.read(body.t.app()).indicator_editor->number_fields.at(0);
+    EXPECT_EQ(*kit::input_text(field.read(body.t.app())), "20");
+    auto const type = [&](std::string text) {
+        field.update(body.t.app(), [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
+            kit::focus_input(state, *body.window);
+            kit::select_all_input(state, icx);
+        });
+        body.t.run_until_parked();
+        body.t.type(*body.window, text);
+    };
+    type("0");
+    EXPECT_TRUE(body.chart().indicators()[0].inputs.empty()) << "Length 0 is refused";
+    type("5");
+    ASSERT_EQ(body.chart().indicators()[0].inputs.count("len"), 1u) << "5 applies at once";
+    EXPECT_EQ(body.chart().indicators()[0].inputs.at("len").get<double>(), 5);
+    EXPECT_EQ(body.engine().studies.at(0).param1, 5);
+    body.t.click(*body.window, gui::ElementId("native-chart-indicator-reset"));
+    EXPECT_TRUE(body.chart().indicators()[0].inputs.empty());
+    EXPECT_EQ(*kit::input_text(field.read(body.t.app())), "20");
+    body.t.click(*body.window, gui::ElementId("native-chart-indicator-remove"));
+    EXPECT_TRUE(body.chart().indicators().empty());
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-indicator-editor")));
 }
 
 std::vector<std::string> strip_labels(ChartInterval current, std::vector<std::string> saved)

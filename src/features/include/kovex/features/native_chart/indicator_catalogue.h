@@ -56,6 +56,9 @@ ChartIndicator new_chart_indicator(std::string_view kind, std::span<ChartIndicat
 void set_indicator_number(ChartIndicator& indicator, IndicatorParam const& param, double value);
 void set_indicator_source(ChartIndicator& indicator, std::string_view source);
 
+// The JSON number stored under the key, if any.
+std::optional<double> number_input(ChartIndicator const& indicator, std::string_view key);
+
 // A whole number 1 to 1,000 under the key, else the default.
 std::uint64_t indicator_integer(ChartIndicator const& indicator, IndicatorParam const& param);
 

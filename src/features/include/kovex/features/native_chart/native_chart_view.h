@@ -21,6 +21,8 @@
 
 namespace kovex::features::native_chart {
 
+struct IndicatorEditor;
+
 struct NativeChartView {
     // Shared with the canvas's paint closure, which draws it.
     std::shared_ptr<NativeChart> chart;
@@ -45,6 +47,8 @@ struct NativeChartView {
     bool linked { true }; // the same symbol in every chart
     bool layout_menu_open { false };
     bool indicator_menu_open { false };
+    // The indicator being edited from its legend row; none while the editor is closed.
+    std::shared_ptr<IndicatorEditor> indicator_editor;
     // The crosshair this chart last handed its siblings: none while hidden, else its bar time.
     std::optional<std::int64_t> last_shared_crosshair;
     // What new cells are made with.
