@@ -19,6 +19,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/native_chart/chart_layout_menu.cpp
     src/native_chart/indicator_menu.cpp
     src/native_chart/indicator_editor.cpp
+    src/native_chart/chart_buttons.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/interval_text_test.cpp

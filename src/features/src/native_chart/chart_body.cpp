@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/chart_body.h>
 
 #include <kovex/chart/price_axis.h>
+#include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/chart_pointer.h>
 #include <kovex/features/native_chart/indicator_editor.h>
@@ -55,13 +56,8 @@ auto view_listener(gui::WeakEntity<NativeChartView> self, F fn)
 gui::AnyElement legend_button(std::string const& name, std::size_t position, kit::IconName icon, std::string tooltip,
     gui::ClickListener click, gui::Window& window, gui::App& app)
 {
-    auto button = kit::Button(gui::ElementId("native-chart-legend-" + name + "-" + std::to_string(position)))
-                      .with_variant(kit::ButtonVariant::Ghost)
-                      .with_icon(kit::new_icon(icon).w(design_px(12)).h(design_px(12)).into_element())
-                      .with_tooltip(std::move(tooltip))
-                      .with_on_click(std::move(click));
-    button.w(design_px(24)).h(design_px(24));
-    return std::move(button).into_element(window, app);
+    return chart_icon_button(gui::ElementId("native-chart-legend-" + name + "-" + std::to_string(position)), icon,
+        std::move(tooltip), false, std::move(click), 24, window, app);
 }
 
 gui::AnyElement legend_row(LegendRow const& row, gui::Window& window, gui::Context<NativeChartView>& cx)

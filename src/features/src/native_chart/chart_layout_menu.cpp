@@ -1,7 +1,9 @@
 // The layout button, its menu and the operations of the menu.
 #include <kovex/features/native_chart/chart_layout_menu.h>
 
+#include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/chart_cells.h>
+#include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/icon.h>
@@ -19,14 +21,6 @@ namespace {
 using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
-
-template<typename F>
-auto menu_call(gui::WeakEntity<NativeChartView> self, F fn)
-{
-    return [self, fn = std::move(fn)](auto const&, gui::Window& window, gui::App& app) {
-        self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& cx) { fn(view, window, cx); });
-    };
-}
 
 // A 22 × 16 miniature of the layout's columns and cells.
 gui::AnyElement layout_thumbnail(ChartCellLayout const& layout, bool current, gui::App& app)
@@ -54,18 +48,13 @@ gui::AnyElement layout_thumbnail(ChartCellLayout const& layout, bool current, gu
 
 gui::AnyElement chart_layout_button(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
-    auto button
-        = kit::Button(gui::ElementId("native-chart-layout"))
-              .with_variant(kit::ButtonVariant::Ghost)
-              .with_icon(kit::new_icon(kit::IconName::LayoutGrid).w(design_px(12)).h(design_px(12)).into_element())
-              .with_tooltip("Chart layout")
-              .with_selected(view.layout_menu_open)
-              .with_on_click(
-                  menu_call(cx.weak_entity(), [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
-                      toggle_chart_layout_menu(v, w, c);
-                  }));
-    button.w(design_px(24)).h(design_px(24));
-    return std::move(button).into_element(window, cx.app());
+    return chart_icon_button(gui::ElementId("native-chart-layout"), kit::IconName::LayoutGrid, "Chart layout",
+        view.layout_menu_open,
+        view_click(cx.weak_entity(),
+            [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
+                toggle_chart_layout_menu(v, w, c);
+            }),
+        24, window, cx.app());
 }
 
 void toggle_chart_layout_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
@@ -126,26 +115,13 @@ std::optional<gui::AnyElement> render_chart_layout_menu(
         .border_color(theme_color(&ThemePalette::border, app))
         .shadow(kit::shadow_popover(app))
         .occlude();
-    auto header = kit::row_box();
-    header.items_center().p_x(design_px(6)).p_y(design_px(4));
-    header.child(gui::div()
-                     .flex_grow(1)
-                     .text_size(design_px(12))
-                     .font_weight(600)
-                     .text_color(theme_color(&ThemePalette::text, app))
-                     .child("Chart layout"));
-    auto close
-        = kit::Button(gui::ElementId("native-chart-layout-close"))
-              .with_variant(kit::ButtonVariant::Ghost)
-              .with_icon(kit::new_icon(kit::IconName::Close).w(design_px(12)).h(design_px(12)).into_element())
-              .with_tooltip("Close")
-              .with_on_click(menu_call(self, [](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
-                  v.layout_menu_open = false;
-                  c.notify();
-              }));
-    close.w(design_px(20)).h(design_px(20));
-    header.child(std::move(close).into_element(window, app));
-    menu.child(std::move(header));
+    menu.child(popover_header("native-chart-layout-menu", "Chart layout",
+        view_click(self,
+            [](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
+                v.layout_menu_open = false;
+                c.notify();
+            }),
+        window, app));
 
     auto const layouts = chart_cell_layouts();
     for (std::size_t i = 0; i < layouts.size(); ++i) {
@@ -160,7 +136,7 @@ std::optional<gui::AnyElement> render_chart_layout_menu(
             .text_size(design_px(12))
             .text_color(theme_color(&ThemePalette::text, app))
             .hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)))
-            .on_click(menu_call(self,
+            .on_click(view_click(self,
                 [i](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
                     select_cell_layout(v, i, c);
                 }))

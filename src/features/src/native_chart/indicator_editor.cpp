@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/indicator_editor.h>
 
 #include <kovex/chart/number_format.h>
+#include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/kit/flex.h>
@@ -75,24 +76,12 @@ void set_edited_indicator_number(NativeChartView& view, std::size_t param, gui::
     cx.notify();
 }
 
+// A click whose action needs only the view and its context.
 template<typename F>
 gui::ClickListener editor_click(gui::WeakEntity<NativeChartView> self, F fn)
 {
-    return [self, fn = std::move(fn)](gui::ClickEvent const&, gui::Window&, gui::App& app) {
-        self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& cx) { fn(view, cx); });
-    };
-}
-
-gui::AnyElement heading(std::string text, gui::App& app)
-{
-    return gui::AnyElement(gui::div()
-                               .p_x(design_px(10))
-                               .pt(design_px(8))
-                               .pb(design_px(2))
-                               .text_size(design_px(11))
-                               .font_weight(600)
-                               .text_color(theme_color(&ThemePalette::text_muted, app))
-                               .child(std::move(text)));
+    return view_click(std::move(self),
+        [fn = std::move(fn)](NativeChartView& view, gui::Window&, gui::Context<NativeChartView>& cx) { fn(view, cx); });
 }
 
 gui::AnyElement source_chips(ChartIndicator const& indicator, gui::WeakEntity<NativeChartView> self, gui::App& app)
@@ -253,7 +242,7 @@ std::optional<gui::AnyElement> indicator_editor_popover(
             window, app));
     auto const& fields = view.indicator_editor->number_fields;
     if (!def->params.empty()) {
-        body.child(heading("Inputs", app));
+        body.child(popover_heading("Inputs", app));
         for (std::size_t i = 0; i < def->params.size() && i < fields.size(); ++i) {
             auto row = kit::row_box();
             row.items_center().p_x(design_px(10)).p_y(design_px(2));
@@ -269,7 +258,7 @@ std::optional<gui::AnyElement> indicator_editor_popover(
         }
     }
     if (def->has_source) {
-        body.child(heading("Source", app));
+        body.child(popover_heading("Source", app));
         body.child(source_chips(indicator, self, app));
     }
     auto buttons = kit::row_box();

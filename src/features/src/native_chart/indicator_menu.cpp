@@ -1,6 +1,7 @@
 // The indicators button, the indicator menu and the popover frame it shows in.
 #include <kovex/features/native_chart/indicator_menu.h>
 
+#include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/indicator_catalogue.h>
 #include <kovex/features/native_chart/indicator_editor.h>
 #include <kovex/kit/flex.h>
@@ -19,26 +20,6 @@ namespace {
 using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
-
-template<typename F>
-gui::ClickListener view_click(gui::WeakEntity<NativeChartView> self, F fn)
-{
-    return [self, fn = std::move(fn)](gui::ClickEvent const&, gui::Window& window, gui::App& app) {
-        self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& cx) { fn(view, window, cx); });
-    };
-}
-
-gui::AnyElement section_heading(std::string text, gui::App& app)
-{
-    return gui::AnyElement(gui::div()
-                               .p_x(design_px(10))
-                               .pt(design_px(8))
-                               .pb(design_px(2))
-                               .text_size(design_px(11))
-                               .font_weight(600)
-                               .text_color(theme_color(&ThemePalette::text_muted, app))
-                               .child(std::move(text)));
-}
 
 gui::AnyElement menu_item(IndicatorDef const& def, bool full, gui::WeakEntity<NativeChartView> self, gui::App& app)
 {
@@ -72,18 +53,13 @@ gui::AnyElement menu_item(IndicatorDef const& def, bool full, gui::WeakEntity<Na
 
 gui::AnyElement indicators_button(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
-    auto button
-        = kit::Button(gui::ElementId("native-chart-indicators"))
-              .with_variant(kit::ButtonVariant::Ghost)
-              .with_icon(kit::new_icon(kit::IconName::Activity).w(design_px(12)).h(design_px(12)).into_element())
-              .with_tooltip("Indicators")
-              .with_selected(view.indicator_menu_open)
-              .with_on_click(view_click(
-                  cx.weak_entity(), [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
-                      toggle_indicator_menu(v, w, c);
-                  }));
-    button.w(design_px(24)).h(design_px(24));
-    return std::move(button).into_element(window, cx.app());
+    return chart_icon_button(gui::ElementId("native-chart-indicators"), kit::IconName::Activity, "Indicators",
+        view.indicator_menu_open,
+        view_click(cx.weak_entity(),
+            [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
+                toggle_indicator_menu(v, w, c);
+            }),
+        24, window, cx.app());
 }
 
 void toggle_indicator_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
@@ -126,13 +102,8 @@ gui::AnyElement popover_header(
                    .font_weight(600)
                    .text_color(theme_color(&ThemePalette::text, app))
                    .child(std::move(title)));
-    auto button = kit::Button(gui::ElementId(id + "-close"))
-                      .with_variant(kit::ButtonVariant::Ghost)
-                      .with_icon(kit::new_icon(kit::IconName::Close).w(design_px(12)).h(design_px(12)).into_element())
-                      .with_tooltip("Close")
-                      .with_on_click(std::move(close));
-    button.w(design_px(32)).h(design_px(32));
-    row.child(std::move(button).into_element(window, app));
+    row.child(chart_icon_button(
+        gui::ElementId(id + "-close"), kit::IconName::Close, "Close", false, std::move(close), 32, window, app));
     return gui::AnyElement(std::move(row));
 }
 
@@ -172,7 +143,7 @@ std::optional<gui::AnyElement> indicator_popover(
     auto items = kit::column_box();
     items.id("native-chart-indicator-menu-items").flex_grow(1).min_h(gui::px(0)).overflow_y_scroll();
     for (bool const on_price : { true, false }) {
-        items.child(section_heading(on_price ? "On the price chart" : "In their own pane", app));
+        items.child(popover_heading(on_price ? "On the price chart" : "In their own pane", app));
         for (auto const& def : indicator_catalogue())
             if (def.on_price_chart == on_price)
                 items.child(menu_item(def, full, self, app));

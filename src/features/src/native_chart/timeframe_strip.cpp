@@ -1,6 +1,7 @@
 // The timeframe strip's list, its buttons and what their clicks do.
 #include <kovex/features/native_chart/timeframe_strip.h>
 
+#include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/interval_list.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -27,14 +28,6 @@ std::vector<std::string> saved_timeframes(NativeChartView const& view)
     return view.prefs ? storage::prefs_chart_timeframes(*view.prefs) : std::vector<std::string> {};
 }
 
-template<typename F>
-gui::ClickListener strip_click(gui::WeakEntity<NativeChartView> self, F fn)
-{
-    return [self, fn = std::move(fn)](gui::ClickEvent const&, gui::Window& window, gui::App& app) {
-        self.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>& cx) { fn(view, window, cx); });
-    };
-}
-
 gui::AnyElement timeframe_button(
     NativeChartView const& view, TimeframeButton const& entry, gui::Window&, gui::Context<NativeChartView>& cx)
 {
@@ -52,7 +45,7 @@ gui::AnyElement timeframe_button(
         .cursor(gui::CursorStyle::PointingHand)
         .text_color(theme_color(active ? &ThemePalette::text : &ThemePalette::text_muted, app))
         .hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)))
-        .on_click(strip_click(self,
+        .on_click(view_click(self,
             [interval = entry.interval](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
                 select_timeframe(v, interval, c);
             }))
@@ -153,17 +146,13 @@ gui::AnyElement render_timeframe_strip(NativeChartView& view, gui::Window& windo
     auto const saved = saved_timeframes(view);
     for (auto const& entry : timeframe_strip_buttons(view.chart->interval(), saved))
         strip.child(timeframe_button(view, entry, window, cx));
-    auto add = kit::Button(gui::ElementId("native-chart-tf-add"))
-                   .with_variant(kit::ButtonVariant::Ghost)
-                   .with_icon(kit::new_icon(kit::IconName::Plus).w(design_px(12)).h(design_px(12)).into_element())
-                   .with_tooltip("Add custom timeframe")
-                   .with_selected(view.entry.adding)
-                   .with_on_click(strip_click(
-                       cx.weak_entity(), [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
-                           open_timeframe_entry_for_add(v, w, c);
-                       }));
-    add.w(design_px(22)).h(design_px(22));
-    strip.child(std::move(add).into_element(window, cx.app()));
+    strip.child(chart_icon_button(gui::ElementId("native-chart-tf-add"), kit::IconName::Plus, "Add custom timeframe",
+        view.entry.adding,
+        view_click(cx.weak_entity(),
+            [](NativeChartView& v, gui::Window& w, gui::Context<NativeChartView>& c) {
+                open_timeframe_entry_for_add(v, w, c);
+            }),
+        22, window, cx.app()));
     return gui::AnyElement(std::move(strip));
 }
 
