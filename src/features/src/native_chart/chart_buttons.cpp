@@ -23,6 +23,23 @@ gui::AnyElement chart_icon_button(gui::ElementId id, kit::IconName icon, std::st
     return std::move(button).into_element(window, app);
 }
 
+gui::Div popover_frame(char const* id, gui::App& app)
+{
+    auto frame = gui::div();
+    frame.id(id)
+        .flex()
+        .flex_col()
+        .w(kit::design_px(296))
+        .pb(kit::design_px(8))
+        .rounded(kit::design_px(6))
+        .bg(kit::theme_color(&kit::ThemePalette::surface, app))
+        .border(gui::px(1))
+        .border_color(kit::theme_color(&kit::ThemePalette::border, app))
+        .shadow(kit::shadow_popover(app))
+        .occlude();
+    return frame;
+}
+
 gui::AnyElement popover_heading(std::string text, gui::App& app)
 {
     return gui::AnyElement(gui::div()

@@ -226,20 +226,10 @@ std::optional<gui::AnyElement> indicator_editor_popover(
     auto const self = cx.weak_entity();
     auto const index = view.indicator_editor->index;
     auto const& indicator = view.chart->indicators()[index];
-    auto body = kit::column_box();
-    body.id("native-chart-indicator-editor")
-        .w(design_px(296))
-        .pb(design_px(8))
-        .rounded(design_px(6))
-        .bg(theme_color(&ThemePalette::surface, app))
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border, app))
-        .shadow(kit::shadow_popover(app))
-        .occlude()
-        .child(popover_header("native-chart-indicator-editor", std::string(def->name),
-            editor_click(
-                self, [](NativeChartView& v, gui::Context<NativeChartView>& c) { close_indicator_editor(v, c); }),
-            window, app));
+    auto body = popover_frame("native-chart-indicator-editor", app);
+    body.child(popover_header("native-chart-indicator-editor", std::string(def->name),
+        editor_click(self, [](NativeChartView& v, gui::Context<NativeChartView>& c) { close_indicator_editor(v, c); }),
+        window, app));
     auto const& fields = view.indicator_editor->number_fields;
     if (!def->params.empty()) {
         body.child(popover_heading("Inputs", app));

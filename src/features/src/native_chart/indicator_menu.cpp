@@ -121,18 +121,9 @@ std::optional<gui::AnyElement> indicator_popover(
     auto& app = cx.app();
     auto const self = cx.weak_entity();
     bool const full = view.chart->indicators().size() >= max_chart_indicators;
-    auto body = kit::column_box();
-    body.id("native-chart-indicator-menu")
-        .w(design_px(296))
-        .max_h(gui::relative(1.0f))
+    auto body = popover_frame("native-chart-indicator-menu", app);
+    body.max_h(gui::relative(1.0f))
         .overflow_hidden()
-        .pb(design_px(6))
-        .rounded(design_px(6))
-        .bg(theme_color(&ThemePalette::surface, app))
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::border, app))
-        .shadow(kit::shadow_popover(app))
-        .occlude()
         .child(popover_header("native-chart-indicator-menu", "Indicators",
             view_click(self,
                 [](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {

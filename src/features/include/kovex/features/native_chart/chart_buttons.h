@@ -6,6 +6,7 @@
 #include <kovex/kit/prim/icon.h>
 
 #include <gui/element.h>
+#include <gui/elements/div.h>
 #include <gui/input.h>
 #include <gui/window.h>
 
@@ -25,6 +26,10 @@ gui::ClickListener view_click(gui::WeakEntity<NativeChartView> self, F fn)
 // A ghost kit button of `side` px with a 12 px icon and a tooltip, drawn selected on request.
 gui::AnyElement chart_icon_button(gui::ElementId id, kit::IconName icon, std::string tooltip, bool selected,
     gui::ClickListener click, float side, gui::Window& window, gui::App& app);
+
+// The 296 px column of a chart popover on the surface colour, outlined, shadowed and taking the
+// pointer.
+gui::Div popover_frame(char const* id, gui::App& app);
 
 // A section heading of a chart popover: 11 px, weight 600, muted.
 gui::AnyElement popover_heading(std::string text, gui::App& app);
