@@ -12,6 +12,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 set(KOVEX_MAIN_VIEW_FEEDS_TESTS
     tests/main_view/workspace_feeds_test.cpp
     tests/main_view/widget_search_test.cpp
+    tests/main_view/canvas_views_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_FEEDS_TESTS} tests/main_view/layout_import_sandbox_test.cpp)
 

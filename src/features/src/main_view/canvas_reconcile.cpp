@@ -74,6 +74,12 @@ void reconcile_canvas_widgets(MainView& view, gui::Window& window, gui::Context<
     std::erase_if(view.canvas_widgets, [&](auto const& entry) { return !wanted(entry.first); });
     std::erase_if(view.canvas_widget_observers, [&](auto const& entry) { return !wanted(entry.first); });
     std::erase_if(view.canvas_widget_subscribers, [&](auto const& entry) { return !wanted(entry.first); });
+    // A title-bar search held for a chart goes with the chart.
+    std::erase_if(view.canvas_held_searches, [&](auto const& entry) {
+        auto const widget = view.canvas_widgets.find(entry.first);
+        return widget == view.canvas_widgets.end()
+            || !std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(widget->second);
+    });
 
     set_canvas_market_data_activity(view);
     for (auto const& canvas_window : view.canvas.windows) {

@@ -26,6 +26,24 @@ std::optional<std::string> trimmed_symbol(std::string_view symbol)
     return std::string(trimmed);
 }
 
+// Runs `fn(entity, member)` on the view that carries a search of its own, `member` pointing at
+// that search; whether there was one.
+template<typename F>
+bool with_own_search(CanvasWidget const& widget, F&& fn)
+{
+    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        fn(*tape, &time_and_sales::TimeSalesView::search);
+    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        fn(*chain, &option_chain::OptionChainView::symbol_search);
+    else if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
+        fn(*ladder, &active_trader::ActiveTraderView::search);
+    else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
+        fn(*book, &level2::Level2View::search);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 gui::AnyElement EmptyWidgetBody::render(gui::Window&, gui::Context<EmptyWidgetBody>&)
@@ -157,20 +175,64 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
             news::news_symbol_search_results(view, query, results, cx);
         });
     std::optional<gui::Entity<WidgetSearch>> own;
-    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
-        own = tape->read(app).search;
-    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
-        own = chain->read(app).symbol_search;
-    else if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
-        own = ladder->read(app).search;
-    else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
-        own = book->read(app).search;
+    if (auto const held = canvas_widget_own_search(widget, app))
+        own = held->search;
     else if (auto const* pending = std::get_if<PendingWidget>(&widget); pending && pending->search)
         own = pending->search->search;
     if (own)
         own->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& cx) {
             set_widget_search_results(search, query, results, cx);
         });
+}
+
+std::optional<OwnWidgetSearch> canvas_widget_own_search(CanvasWidget const& widget, gui::App& app)
+{
+    std::optional<OwnWidgetSearch> found;
+    with_own_search(widget, [&](auto const& entity, auto member) {
+        auto const& view = entity.read(app);
+        if (auto const& search = view.*member)
+            found = OwnWidgetSearch { *search, view.search_open };
+    });
+    return found;
+}
+
+bool canvas_widget_open_search(CanvasWidget const& widget, gui::Window& window, gui::App& app)
+{
+    return with_own_search(widget, [&](auto const& entity, auto member) {
+        entity.update(app, [&](auto& view, auto& cx) {
+            view.search_open = true;
+            if (auto const& search = view.*member)
+                focus_widget_search_input(search->read(app), window, app);
+            cx.notify();
+        });
+    });
+}
+
+bool canvas_widget_close_search(CanvasWidget const& widget, gui::App& app)
+{
+    return with_own_search(widget, [&](auto const& entity, auto member) {
+        entity.update(app, [&](auto& view, auto& cx) {
+            if (!view.search_open)
+                return;
+            view.search_open = false;
+            if (auto const& search = view.*member)
+                search->update(
+                    app, [](WidgetSearch& s, gui::Context<WidgetSearch>& scx) { reset_widget_search(s, scx); });
+            cx.notify();
+        });
+    });
+}
+
+void canvas_widget_enter_canvas_mode(CanvasWidget const& widget, gui::App& app)
+{
+    if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        tape->update(app, [](auto& view, auto& cx) { time_and_sales::enter_time_sales_canvas_mode(view, cx); });
+    else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
+        chain->update(app, [](auto& view, auto& cx) { option_chain::enter_option_chain_canvas_mode(view, cx); });
+    else if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
+        ladder->update(app, [](auto& view, auto& cx) { active_trader::enter_active_trader_canvas_mode(view, cx); });
+    else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
+        book->update(app, [](auto& view, auto& cx) { level2::enter_level2_canvas_mode(view, cx); });
 }
 
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app)

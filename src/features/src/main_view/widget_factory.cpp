@@ -1,4 +1,5 @@
-// The extra widgets' views by kind; the kinds whose views are not built yet get a pending widget.
+// The extra widgets' views by kind; the kinds whose views are not built yet (the live TV, a web
+// chart) get a pending widget.
 #include <kovex/features/main_view/widget_factory.h>
 
 #include <kovex/app/program/program_clock.h>
@@ -219,31 +220,38 @@ CreatedWidget new_canvas_widget(
         auto blotter = new_order_history_widget(view, window, app);
         created.observers.push_back(follow_order_history_intents(blotter, cx));
         created.widget = std::move(blotter);
-    } else if (kind == core::PanelKind::TimeSales && !std::holds_alternative<widget_ref::Canvas>(ref)) {
-        // A canvas window's tape stays pending: its title-bar search card is the main view's.
+    } else if (kind == core::PanelKind::TimeSales) {
         auto tape = new_time_sales_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_time_sales_symbol(tape, ref, cx));
         created.widget = std::move(tape);
-    } else if (kind == core::PanelKind::Chart && !view.web_chart_at_start
-        && !std::holds_alternative<widget_ref::Canvas>(ref)) {
-        // As for the tape, a canvas window's chart keeps the main view's title-bar search card.
+    } else if (kind == core::PanelKind::Chart && !view.web_chart_at_start) {
         created.widget = new_native_chart_widget(view, created.subscriber, ref, app);
-    } else if (kind == core::PanelKind::OptionChain && !std::holds_alternative<widget_ref::Canvas>(ref)) {
-        // A canvas window's chain stays pending: its title-bar search card is the main view's.
+    } else if (kind == core::PanelKind::OptionChain) {
         auto chain = new_option_chain_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_option_chain(chain, ref, cx));
         created.widget = std::move(chain);
-    } else if (kind == core::PanelKind::ActiveTrader && !std::holds_alternative<widget_ref::Canvas>(ref)) {
-        // As the tape: a canvas window's ladder stays pending, its title-bar search being the main view's.
+    } else if (kind == core::PanelKind::ActiveTrader) {
         auto ladder = new_active_trader_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_active_trader_symbol(ladder, ref, cx));
         created.widget = std::move(ladder);
-    } else if (kind == core::PanelKind::Level2 && !std::holds_alternative<widget_ref::Canvas>(ref)) {
+    } else if (kind == core::PanelKind::Level2) {
         auto book = new_level2_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_level2_symbol(book, ref, cx));
         created.widget = std::move(book);
     } else if (kind == core::PanelKind::OrderEntry) {
         created.widget = new_order_entry_widget(view, created.subscriber, ref, window, app);
+    }
+    // A canvas window's title bar carries the search of the views that have one, whose card
+    // Escape on a closed list hides.
+    if (std::holds_alternative<widget_ref::Canvas>(ref)) {
+        canvas_widget_enter_canvas_mode(created.widget, app);
+        if (auto const own = canvas_widget_own_search(created.widget, app))
+            created.observers.push_back(cx.subscribe(own->search,
+                [ref](MainView& v, gui::Entity<WidgetSearch>, WidgetSearchEvent const& event,
+                    gui::Context<MainView>& vcx) {
+                    if (std::holds_alternative<widget_search_event::Dismissed>(event))
+                        close_widget_symbol_search(v, ref, vcx);
+                }));
     }
     return created;
 }

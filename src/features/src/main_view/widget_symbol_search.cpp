@@ -5,20 +5,12 @@
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/shared/widget_search.h>
-#include <kovex/kit/prim/menu_dismiss.h>
 
 #include <string>
 
 namespace kovex::features {
 
 namespace {
-
-// The menu id under which a press outside a card is recorded, so that the same press's click on
-// the title bar's search button does not open the search again.
-std::string card_dismissal_id(gui::EntityId owner)
-{
-    return "widget-search-card-" + std::to_string(owner.as_u64());
-}
 
 class NewsWidgetSearch final : public news::NewsSymbolSearch {
 public:
@@ -80,11 +72,25 @@ private:
     gui::Subscription m_events;
 };
 
-std::shared_ptr<PendingSearch> pending_search_of(MainView const& view, WidgetRef const& ref)
+bool canvas_chart(CanvasWidget const& widget, WidgetRef const& ref)
+{
+    return std::holds_alternative<widget_ref::Canvas>(ref)
+        && std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(widget);
+}
+
+// The search the main view holds for a widget whose view has none of its own: a pending
+// widget's, or a canvas window's chart's once its title bar first opened it.
+std::shared_ptr<PendingSearch> held_search_of(MainView const& view, WidgetRef const& ref)
 {
     auto const widget = widget_view_handle(view, ref);
-    auto const* pending = widget ? std::get_if<PendingWidget>(&*widget) : nullptr;
-    return pending ? pending->search : nullptr;
+    if (!widget)
+        return nullptr;
+    if (auto const* pending = std::get_if<PendingWidget>(&*widget))
+        return pending->search;
+    if (!canvas_chart(*widget, ref))
+        return nullptr;
+    auto const found = view.canvas_held_searches.find(std::get<widget_ref::Canvas>(ref).window);
+    return found == view.canvas_held_searches.end() ? nullptr : found->second;
 }
 
 void on_search_event(MainView& view, WidgetRef const& ref, WidgetSearchEvent const& event, gui::Context<MainView>& cx)
@@ -114,11 +120,22 @@ void toggle_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Wind
             [&](news::NewsView& v, gui::Context<news::NewsView>& ncx) { news::toggle_symbol_search(v, window, ncx); });
         return;
     }
-    auto const held = pending_search_of(view, ref);
-    if (!held)
-        return;
     // The press that closed the card from outside was on this button.
-    if (kit::menu_just_dismissed(cx.entity_id(), card_dismissal_id(canvas_widget_view(*widget).entity_id()), app))
+    if (widget_search_card_just_dismissed(canvas_widget_view(*widget).entity_id(), app))
+        return;
+    if (auto const own = canvas_widget_own_search(*widget, app)) {
+        if (own->open)
+            canvas_widget_close_search(*widget, app);
+        else
+            canvas_widget_open_search(*widget, window, app);
+        cx.notify();
+        return;
+    }
+    if (canvas_chart(*widget, ref))
+        view.canvas_held_searches.try_emplace(
+            std::get<widget_ref::Canvas>(ref).window, std::make_shared<PendingSearch>());
+    auto const held = held_search_of(view, ref);
+    if (!held)
         return;
     if (held->open) {
         close_widget_symbol_search(view, ref, cx);
@@ -140,7 +157,11 @@ void toggle_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Wind
 
 void close_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Context<MainView>& cx)
 {
-    auto const held = pending_search_of(view, ref);
+    if (auto const widget = widget_view_handle(view, ref); widget && canvas_widget_close_search(*widget, cx.app())) {
+        cx.notify();
+        return;
+    }
+    auto const held = held_search_of(view, ref);
     if (!held || !held->open)
         return;
     held->open = false;
@@ -152,13 +173,18 @@ void close_widget_symbol_search(MainView& view, WidgetRef const& ref, gui::Conte
 
 void reset_all_widget_searches(MainView& view, gui::Context<MainView>& cx)
 {
-    auto reset = [&](CanvasWidget const& widget) {
-        auto const* pending = std::get_if<PendingWidget>(&widget);
-        if (!pending || !pending->search || !pending->search->search)
+    auto reset_held = [&](std::shared_ptr<PendingSearch> const& held) {
+        if (!held || !held->search)
             return;
-        pending->search->open = false;
-        pending->search->search->update(
+        held->open = false;
+        held->search->update(
             cx.app(), [](WidgetSearch& search, gui::Context<WidgetSearch>& scx) { reset_widget_search(search, scx); });
+    };
+    auto reset = [&](CanvasWidget const& widget) {
+        if (canvas_widget_close_search(widget, cx.app()))
+            return;
+        if (auto const* pending = std::get_if<PendingWidget>(&widget))
+            reset_held(pending->search);
     };
     for (auto const& [kind, widget] : view.primaries)
         reset(widget);
@@ -166,6 +192,8 @@ void reset_all_widget_searches(MainView& view, gui::Context<MainView>& cx)
         reset(widget);
     for (auto const& [tab, widget] : view.dock_instances)
         reset(widget);
+    for (auto const& [id, held] : view.canvas_held_searches)
+        reset_held(held);
     cx.notify();
 }
 
@@ -176,7 +204,9 @@ bool widget_symbol_search_open(MainView const& view, WidgetRef const& ref, gui::
         return false;
     if (auto const* news = std::get_if<gui::Entity<news::NewsView>>(&*widget))
         return news->read(app).symbol_search_open;
-    auto const held = pending_search_of(view, ref);
+    if (auto const own = canvas_widget_own_search(*widget, app))
+        return own->open;
+    auto const held = held_search_of(view, ref);
     return held && held->open;
 }
 
@@ -184,17 +214,15 @@ std::optional<gui::AnyElement> widget_symbol_search_card(
     MainView const& view, WidgetRef const& ref, gui::Context<MainView>& cx)
 {
     auto const widget = widget_view_handle(view, ref);
-    auto const held = pending_search_of(view, ref);
+    auto const held = held_search_of(view, ref);
     if (!widget || !held || !held->open || !held->search)
         return std::nullopt;
     auto const owner = canvas_widget_view(*widget).entity_id();
     return widget_search_card(
         *held->search, owner,
-        [self = cx.weak_entity(), ref, owner](gui::Window&, gui::App& app) {
-            self.update(app, [&](MainView& v, gui::Context<MainView>& vcx) {
-                kit::record_menu_dismissal(card_dismissal_id(owner), vcx);
-                close_widget_symbol_search(v, ref, vcx);
-            });
+        [self = cx.weak_entity(), ref](gui::Window&, gui::App& app) {
+            self.update(
+                app, [&](MainView& v, gui::Context<MainView>& vcx) { close_widget_symbol_search(v, ref, vcx); });
         },
         cx.app());
 }

@@ -5,6 +5,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/input/input_actions.h>
+#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -16,6 +17,7 @@
 #include <gui/elements/div.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,8 @@ using kit::ThemePalette;
 constexpr float list_max_height = 300;
 constexpr float card_width = 360;
 constexpr float app_wide_list_max_height = 360;
+// The card's name in the kit's menu registry.
+constexpr std::string_view card_menu_id = "widget-search-card";
 
 // Keeps the highlighted row inside the list's visible part.
 void reveal_highlighted(WidgetSearch const& search)
@@ -205,14 +209,20 @@ gui::AnyElement widget_search_card(gui::Entity<WidgetSearch> const& search, gui:
         .bg(kit::theme_color(&kit::ThemePalette::popover, app))
         .shadow(kit::large_popover_shadow())
         .occlude()
-        .on_mouse_down_out(
-            [weak, on_outside = std::move(on_outside)](gui::MouseDownEvent const&, gui::Window& window, gui::App& app) {
-                weak.update(app, [](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { reset_widget_search(s, cx); });
-                if (on_outside)
-                    on_outside(window, app);
-            })
+        .on_mouse_down_out([weak, owner, on_outside = std::move(on_outside)](
+                               gui::MouseDownEvent const&, gui::Window& window, gui::App& app) {
+            weak.update(app, [](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { reset_widget_search(s, cx); });
+            kit::record_menu_dismissal(owner, card_menu_id, app);
+            if (on_outside)
+                on_outside(window, app);
+        })
         .child(gui::AnyView(search));
     return gui::AnyElement(std::move(card));
+}
+
+bool widget_search_card_just_dismissed(gui::EntityId owner, gui::App& app)
+{
+    return kit::menu_just_dismissed(owner, card_menu_id, app);
 }
 
 } // namespace kovex::features

@@ -89,6 +89,20 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
 // the answer to its own query.
 void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::string const& query,
     std::vector<net::SymbolSearchResult> const& results, gui::App& app);
+// The search of a view that carries one of its own (the time and sales, option chain, active
+// trader and level 2), and whether the view shows its card; none for the other views.
+struct OwnWidgetSearch {
+    gui::Entity<WidgetSearch> search;
+    bool open { false };
+};
+std::optional<OwnWidgetSearch> canvas_widget_own_search(CanvasWidget const& widget, gui::App& app);
+// Shows the view's own search card with its field focused, or hides it and resets the search;
+// whether the view carries a search of its own.
+bool canvas_widget_open_search(CanvasWidget const& widget, gui::Window& window, gui::App& app);
+bool canvas_widget_close_search(CanvasWidget const& widget, gui::App& app);
+// A canvas window's view drops the search field of its header: the window's title bar opens its
+// search as a card over the body.
+void canvas_widget_enter_canvas_mode(CanvasWidget const& widget, gui::App& app);
 // Tells the view whether it holds the keyboard lock (the order history and the time and sales
 // show their cursor only while they hold it).
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app);

@@ -239,6 +239,8 @@ struct MainView {
     // be placed, the hand tool, the routing of plain wheel events, the reveal's pan animation,
     // the pending write of canvas.json and the bounds the canvas recorded in the last frame.
     std::map<std::uint64_t, std::vector<gui::Subscription>> canvas_widget_observers;
+    // The title-bar search of each canvas window whose view has none of its own (the chart).
+    std::map<std::uint64_t, std::shared_ptr<PendingSearch>> canvas_held_searches;
     std::optional<CanvasGesture> canvas_drag;
     std::optional<core::CanvasRect> pending_geometry;
     std::optional<gui::Point<float>> canvas_pointer;

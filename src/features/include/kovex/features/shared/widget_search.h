@@ -145,9 +145,12 @@ bool widget_search_escape(WidgetSearch& search, gui::Context<WidgetSearch>& cx);
 void focus_widget_search_input(WidgetSearch const& search, gui::Window& window, gui::App& app);
 
 // The card a widget shows its search in over its own content: 360 px wide at most, 8 px from the
-// top; a press outside it resets the search and then runs `on_outside`, with which the owner
-// hides the card.
+// top; a press outside it resets the search, records the dismissal in the kit's menu registry
+// and then runs `on_outside`, with which the owner hides the card.
 gui::AnyElement widget_search_card(gui::Entity<WidgetSearch> const& search, gui::EntityId owner,
     std::function<void(gui::Window&, gui::App&)> on_outside, gui::App& app);
+// Asked first by the button that opens `owner`'s card, which then does nothing: the press that
+// just closed the card from outside was on that button.
+bool widget_search_card_just_dismissed(gui::EntityId owner, gui::App& app);
 
 } // namespace kovex::features

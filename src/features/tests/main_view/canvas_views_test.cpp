@@ -1,0 +1,163 @@
+// The time and sales, option chain, active trader, level 2 and chart as real views in canvas
+// windows: the title bar's search chooses each window's symbol, which the window shows and its
+// link group follows, and the card closes as the dock tabs' searches do.
+#include "canvas_harness.h"
+
+#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/main_view/widget_views.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace kovex::features {
+namespace {
+
+using namespace std::chrono_literals;
+using core::PanelKind;
+using testing::canvas_window;
+using testing::opened_on_canvas;
+using testing::Workspace;
+
+struct Case {
+    std::uint64_t id;
+    PanelKind kind;
+    std::string query;
+    std::string symbol;
+};
+
+std::vector<Case> const cases {
+    { 1, PanelKind::TimeSales, "aap", "AAPL" },
+    { 2, PanelKind::OptionChain, "nvd", "NVDA" },
+    { 3, PanelKind::ActiveTrader, "ms", "MSFT" },
+    { 4, PanelKind::Level2, "tsl", "TSLA" },
+    { 5, PanelKind::Chart, "amz", "AMZN" },
+};
+
+testing::WorkspaceOptions five_windows()
+{
+    std::vector<core::CanvasWindow> windows;
+    for (auto const& c : cases) {
+        auto const column = static_cast<float>((c.id - 1) % 3);
+        auto const row = static_cast<float>((c.id - 1) / 3);
+        windows.push_back(canvas_window(c.id, c.kind, 10 + column * 370, 10 + row * 310, 360, 300));
+    }
+    auto options = opened_on_canvas(std::move(windows));
+    options.size = { 1400, 900 };
+    return options;
+}
+
+std::string card_of(Workspace& w, WidgetRef const& ref)
+{
+    return "widget-search-card-"
+        + std::to_string(canvas_widget_view(*widget_view_handle(w.view(), ref)).entity_id().as_u64());
+}
+
+// Types `query` into the open search's field and answers it with `symbol` first.
+void search_and_pick(Workspace& w, std::string const& query, std::string const& symbol)
+{
+    ASSERT_TRUE(w.test().type(w.window(), query)) << "the field has the keyboard";
+    w.test().advance_clock(200ms);
+    w.harness->take_commands();
+    w.harness->deliver(net::event::SymbolSearchResults {
+        query, { { symbol, symbol + " Inc.", "stock", "" }, { "ZZZ", "Z", "stock", "" } } });
+    w.redraw();
+    ASSERT_TRUE(w.shows(gui::ElementId("widget-search-item-0")));
+    w.test().click(w.window(), gui::ElementId("widget-search-item-0"));
+    w.redraw();
+}
+
+TEST(CanvasViews, EachWindowIsItsRealViewAndShowsTheSymbolItsTitleBarSearchChose)
+{
+    Workspace w(five_windows());
+    w.sign_in();
+    w.harness->take_commands();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(panel_kind_name(c.kind));
+        WidgetRef const ref = widget_ref::Canvas { c.id };
+        auto const widget = widget_view_handle(w.view(), ref);
+        ASSERT_TRUE(widget);
+        EXPECT_FALSE(std::holds_alternative<PendingWidget>(*widget));
+        EXPECT_EQ(canvas_widget_kind(*widget), c.kind);
+
+        auto const button = gui::ElementId("canvas-search-" + std::to_string(c.id));
+        ASSERT_TRUE(w.shows(button));
+        w.test().click(w.window(), button);
+        w.redraw();
+        ASSERT_TRUE(widget_symbol_search_open(w.view(), ref, w.app()));
+        ASSERT_TRUE(w.shows(gui::ElementId(card_of(w, ref))));
+        search_and_pick(w, c.query, c.symbol);
+        EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "the choice hides the card";
+        EXPECT_FALSE(w.shows(gui::ElementId(card_of(w, ref))));
+        EXPECT_EQ(widget_current_symbol(w.view(), ref, w.app()), c.symbol);
+    }
+    // The title bars show the symbols of the views that show one (the chart's is in its own
+    // legend).
+    for (auto const& c : cases)
+        if (c.kind != PanelKind::Chart)
+            EXPECT_TRUE(w.drew_text(c.symbol)) << c.symbol << " is shown";
+    // Each window kept its own choice.
+    for (auto const& c : cases)
+        EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { c.id }, w.app()), c.symbol);
+}
+
+TEST(CanvasViews, AChoiceInOneWindowMovesEveryWindowOfItsLinkGroup)
+{
+    Workspace w(five_windows());
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        for (auto& window : v.canvas.windows)
+            window.group = window.id == 4 ? core::LinkColor::Red : core::LinkColor::Blue;
+    });
+    w.sign_in();
+    w.harness->take_commands();
+    w.test().click(w.window(), gui::ElementId("canvas-search-3"));
+    w.redraw();
+    search_and_pick(w, "ms", "MSFT");
+    for (auto const& c : cases)
+        EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { c.id }, w.app()) == "MSFT", c.id != 4)
+            << panel_kind_name(c.kind);
+
+    w.test().click(w.window(), gui::ElementId("canvas-search-5"));
+    w.redraw();
+    search_and_pick(w, "qq", "QQQ");
+    EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 1 }, w.app()), "QQQ") << "the chart leads too";
+    EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "QQQ");
+}
+
+TEST(CanvasViews, TheCardClosesOnASecondPressOnEscapeAndOnAPressOutside)
+{
+    Workspace w(five_windows());
+    w.sign_in();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(panel_kind_name(c.kind));
+        WidgetRef const ref = widget_ref::Canvas { c.id };
+        auto const button = gui::ElementId("canvas-search-" + std::to_string(c.id));
+        w.test().click(w.window(), button);
+        w.redraw();
+        ASSERT_TRUE(widget_symbol_search_open(w.view(), ref, w.app()));
+        w.test().click(w.window(), button);
+        w.redraw();
+        EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "a second press on the button";
+
+        w.test().click(w.window(), button);
+        w.redraw();
+        w.test().press(w.window(), "escape");
+        w.redraw();
+        EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "Escape on the closed list";
+
+        w.test().click(w.window(), button);
+        w.redraw();
+        auto const other = gui::ElementId("canvas-search-" + std::to_string(c.id == 1 ? 2 : 1));
+        w.test().click(w.window(), other);
+        w.redraw();
+        EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "a press outside";
+        w.in_window([](MainView& v, gui::Window&, gui::Context<MainView>& cx) { reset_all_widget_searches(v, cx); });
+        w.redraw();
+    }
+}
+
+} // namespace
+} // namespace kovex::features
