@@ -18,6 +18,7 @@
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
+#include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -38,7 +39,8 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-constexpr float row_height = 24;
+// The draft row is never lower than this, even at the compact density.
+constexpr float draft_min_height = 24;
 // Where the cells tell the debug log their place, for the end-to-end tests.
 constexpr std::string_view probe_target = "kovex::features::order_entry::grid";
 
@@ -368,7 +370,7 @@ gui::AnyElement render_entry_row(RowDraw const& d)
     auto line = kit::row_box();
     line.id(gui::ElementId("oe-row", row.id))
         .flex_none()
-        .h(design_px(row_height))
+        .h(design_px(kit::density_metrics(app).row_height_px))
         .min_w(design_px(grid_min_width(view.grouping)))
         .p_x(design_px(grid_side_padding))
         .border_b(design_px(1))
@@ -458,10 +460,11 @@ gui::AnyElement render_entry_row(RowDraw const& d)
 
 gui::AnyElement header_row(Grouping grouping, gui::App& app)
 {
+    auto const density = kit::density_metrics(app);
     auto header = kit::row_box();
     header.id("oe-header")
         .flex_none()
-        .h(design_px(26))
+        .h(design_px(density.header_height_px))
         .min_w(design_px(grid_min_width(grouping)))
         .p_x(design_px(grid_side_padding))
         .bg(role(&ThemePalette::hover_bg, app))
@@ -470,7 +473,7 @@ gui::AnyElement header_row(Grouping grouping, gui::App& app)
     for (auto const& spec : grid_columns(grouping)) {
         auto cell = muted_cell_box(spec.width, app);
         cell.justify_center()
-            .p_x(design_px(7))
+            .p_x(design_px(density.cell_padding_px))
             .text_size(design_px(11))
             .font_weight(500)
             .text_color(role(&ThemePalette::icon, app))
@@ -483,7 +486,9 @@ gui::AnyElement header_row(Grouping grouping, gui::App& app)
 gui::Div draft_cell(float width, std::string text, gui::App& app)
 {
     auto cell = muted_cell_box(width, app);
-    cell.p_x(design_px(7)).text_size(design_px(12)).child(cell_text_or_dash(text));
+    cell.p_x(design_px(kit::density_metrics(app).cell_padding_px))
+        .text_size(design_px(12))
+        .child(cell_text_or_dash(text));
     return cell;
 }
 
@@ -494,9 +499,10 @@ gui::AnyElement draft_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx
     core::set_row_symbol(row, view.widget_symbol);
     bool const role_column = grid_shows_role(view.grouping);
     auto line = kit::row_box();
+    auto const density = kit::density_metrics(app);
     line.id("oe-draft")
         .flex_none()
-        .h(design_px(row_height))
+        .h(design_px(std::max(density.row_height_px, draft_min_height)))
         .min_w(design_px(grid_min_width(view.grouping)))
         .p_x(design_px(grid_side_padding))
         .border_b(design_px(1))
@@ -514,7 +520,7 @@ gui::AnyElement draft_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx
     line.child(std::move(side));
     line.child(draft_cell(72, row.quantity, app));
     auto symbol = muted_cell_box(88, app);
-    symbol.p_x(design_px(7)).text_size(design_px(12));
+    symbol.p_x(design_px(density.cell_padding_px)).text_size(design_px(12));
     if (core::trim(row.symbol).empty())
         symbol.text_color(role(&ThemePalette::text_subtle, app)).child(std::string("Symbol"));
     else
@@ -636,10 +642,33 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
         content.child(std::move(block));
     }
 
+    // The header and rows are wider than a narrow widget: the grid scrolls both ways, with the
+    // kit's vertical bar and a horizontal bar over it that reach the right-hand columns.
     auto grid = kit::column_box();
-    grid.id("oe-grid").size_full().overflow_x_scroll().overflow_y_scroll().child(std::move(content));
+    grid.id("oe-grid")
+        .size_full()
+        .overflow_x_scroll()
+        .overflow_y_scroll()
+        .track_scroll(view.grid_scroll)
+        .child(std::move(content));
+    auto hbar = kit::scroll_binding_for_scroll_handle(view.grid_scroll);
+    hbar.id = gui::ElementId("oe-grid-hbar");
+    hbar.axes = kit::ScrollbarAxes::Horizontal;
+    auto overlay = gui::div();
+    overlay.absolute()
+        .top(gui::px(0))
+        .right(gui::px(0))
+        .bottom(gui::px(0))
+        .left(gui::px(0))
+        .child(std::move(hbar).into_element());
     auto wrap = gui::div();
-    wrap.id("oe-grid-wrap").relative().size_full().child(std::move(grid));
+    wrap.id("oe-grid-wrap")
+        .relative()
+        .size_full()
+        .child(std::move(grid))
+        .child(
+            kit::vertical_scroll_area(gui::ElementId("oe-grid-vbar"), view.grid_scroll, kit::ScrollbarAxes::Vertical))
+        .child(std::move(overlay));
     return gui::AnyElement(std::move(wrap));
 }
 

@@ -1,6 +1,7 @@
 // The order entry widget drawn in a headless window: the empty grid's draft row, the lock over
 // the grid while previews are out, the problems worked out once per change rather than per
-// frame, typing into a cell, and a menu opened and picked from.
+// frame, typing into a cell, a menu opened and picked from, the horizontal bar of a narrow widget
+// and the heights of each table density.
 #include "entry_harness.h"
 #include "entry_rows.h"
 
@@ -10,9 +11,12 @@
 #include <kovex/features/order_entry/entry_cell_editors.h>
 #include <kovex/features/order_entry/entry_render.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
+#include <kovex/kit/kit_stores.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,61 @@ TEST(EntryWidget, AMenuOpensUnderItsCellAndItsPickChangesTheRow)
     h.frame_now();
     EXPECT_EQ(h.read().rows.front().kind, core::EntryKind::Call);
     EXPECT_FALSE(h.shows("oe-menu"));
+}
+
+TEST(EntryWidget, InANarrowIslandTheHorizontalBarReachesTheRightHandColumnsAndBack)
+{
+    DrawnEntry h;
+    h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
+    h.window->resize({ 490, 400 });
+    h.frame_now();
+    h.frame_now();
+    ASSERT_TRUE(h.shows("oe-grid-hbar"));
+    auto const wrap = h.t.bounds(*h.window, "oe-grid-wrap");
+    auto const header = h.t.bounds(*h.window, "oe-header");
+    ASSERT_TRUE(wrap && header);
+    ASSERT_GE(header->size.width, 972.0F);
+    ASSERT_GT(header->right(), wrap->right() + 400) << "the right-hand columns start out of sight";
+
+    // A press on the bar's track near its right end: the thumb jumps there and the grid follows.
+    h.t.click(*h.window, { wrap->right() - 4, wrap->bottom() - 3 });
+    h.frame_now();
+    auto const scrolled = h.t.bounds(*h.window, "oe-header");
+    ASSERT_TRUE(scrolled);
+    EXPECT_LT(h.read().grid_scroll.offset().x, -400.0F);
+    EXPECT_LE(scrolled->right(), wrap->right() + 1) << "the TIF and row-menu columns are in sight";
+    EXPECT_GT(scrolled->right(), wrap->right() - 20);
+
+    h.t.click(*h.window, { wrap->left() + 4, wrap->bottom() - 3 });
+    h.frame_now();
+    EXPECT_EQ(h.read().grid_scroll.offset().x, 0.0F) << "and back to the first columns";
+}
+
+TEST(EntryWidget, TheHeaderAndRowsTakeTheTableDensitysHeights)
+{
+    struct Case {
+        storage::TableDensity density;
+        float header;
+        float row;
+        float draft;
+    };
+    for (auto const& [density, header, row, draft] : std::array<Case, 3> { {
+             { storage::TableDensity::Compact, 24, 22, 24 },
+             { storage::TableDensity::Standard, 26, 24, 24 },
+             { storage::TableDensity::Comfortable, 28, 28, 28 },
+         } }) {
+        SCOPED_TRACE(std::string(storage::table_density_text(density)));
+        DrawnEntry h;
+        h.window->set_rem_size(14);
+        kit::set_kit_stores(h.app(), { h.prefs.get(), nullptr, {} });
+        storage::set_table_density(density, *h.prefs);
+        h.act([](OrderEntryView&, gui::Context<OrderEntryView>& cx) { cx.notify(); });
+        h.frame_now();
+        EXPECT_FLOAT_EQ(h.t.bounds(*h.window, "oe-header")->size.height, header);
+        EXPECT_FLOAT_EQ(h.t.bounds(*h.window, "oe-draft")->size.height, draft);
+        h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
+        EXPECT_FLOAT_EQ(h.t.bounds(*h.window, gui::ElementId("oe-row", 1))->size.height, row);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <gui/app.h>
+#include <gui/elements/div.h>
 #include <gui/executor.h>
 #include <gui/window.h>
 
@@ -179,6 +180,7 @@ struct OrderEntryView {
     std::uint64_t option_data_revision { 0 }; // counts the option answers taken
     std::optional<ProblemsCache> problems_cache {};
     gui::FocusHandle focus_handle {};
+    gui::ScrollHandle grid_scroll {}; // both axes of the grid
 
     gui::AnyElement render(gui::Window& window, gui::Context<OrderEntryView>& cx);
 };
