@@ -239,8 +239,8 @@ void select_settings_section(SettingsView& view, SettingsSection section, gui::C
     cx.notify();
 }
 
-void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts, std::optional<std::string> selected,
-    gui::Context<SettingsView>& cx)
+void settings_set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts,
+    std::optional<std::string> selected, gui::Context<SettingsView>& cx)
 {
     if (accounts == view.accounts && selected == view.selected_account_id)
         return;
@@ -249,7 +249,7 @@ void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accoun
     cx.notify();
 }
 
-void set_signed_in_user(SettingsView& view, std::optional<std::string> email, std::optional<std::string> role,
+void settings_set_profile_texts(SettingsView& view, std::optional<std::string> email, std::optional<std::string> role,
     gui::Context<SettingsView>& cx)
 {
     if (email == view.email && role == view.role)

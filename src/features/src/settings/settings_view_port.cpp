@@ -7,7 +7,7 @@ void SettingsViewHolder::set_signed_in_user(
     gui::App& app, std::optional<std::string> const& role, std::optional<std::string> const& email)
 {
     m_view.update(app, [&](SettingsView& view, gui::Context<SettingsView>& cx) {
-        settings::set_signed_in_user(view, email, role, cx);
+        settings::settings_set_profile_texts(view, email, role, cx);
     });
 }
 
@@ -15,7 +15,7 @@ void SettingsViewHolder::set_accounts(
     gui::App& app, std::vector<core::AccountListEntry> accounts, std::optional<std::string> const& selected)
 {
     m_view.update(app, [&](SettingsView& view, gui::Context<SettingsView>& cx) {
-        settings::set_accounts(view, std::move(accounts), selected, cx);
+        settings::settings_set_accounts(view, std::move(accounts), selected, cx);
     });
 }
 

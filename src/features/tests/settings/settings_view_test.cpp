@@ -233,11 +233,11 @@ TEST(SettingsView, TheAccountSectionShowsTheUserTheAccountsAndTheBalances)
 {
     SettingsPage page;
     page.act([](SettingsView& v, gui::Context<SettingsView>& cx) {
-        set_signed_in_user(v,
+        settings_set_profile_texts(v,
             "\xC3\x9F"
             "eta@example.com",
             "trader", cx);
-        set_accounts(v, { { "A1", "A1", false }, { "S2", "S2 (SIM)", true } }, "A1", cx);
+        settings_set_accounts(v, { { "A1", "A1", false }, { "S2", "S2 (SIM)", true } }, "A1", cx);
     });
     page.section(SettingsSection::Account);
     EXPECT_TRUE(page.drew("SS"));

@@ -104,9 +104,9 @@ gui::Entity<SettingsView> new_settings_view(SettingsServices services, gui::Wind
 void select_settings_section(SettingsView& view, SettingsSection section, gui::Context<SettingsView>& cx);
 
 // Replace the account fields and re-render only when they changed.
-void set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts, std::optional<std::string> selected,
-    gui::Context<SettingsView>& cx);
-void set_signed_in_user(SettingsView& view, std::optional<std::string> email, std::optional<std::string> role,
+void settings_set_accounts(SettingsView& view, std::vector<core::AccountListEntry> accounts,
+    std::optional<std::string> selected, gui::Context<SettingsView>& cx);
+void settings_set_profile_texts(SettingsView& view, std::optional<std::string> email, std::optional<std::string> role,
     gui::Context<SettingsView>& cx);
 
 // The four order-default controls back in line with the stored preferences.
