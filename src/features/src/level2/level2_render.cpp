@@ -7,6 +7,7 @@
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/core/format.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -102,8 +103,8 @@ gui::Div summary(Level2View const& view, gui::App& app)
 
 gui::AnyElement book_rows(Level2View const& view, gui::WeakEntity<Level2View> const& self)
 {
-    auto list = gui::uniform_list(
-        "l2-rows", level2_list_rows(view), [self](std::size_t first, std::size_t last, gui::Window&, gui::App& app) {
+    auto list = gui::uniform_list("l2-rows", level2_list_rows(view),
+        [self](std::size_t first, std::size_t last, gui::Window& window, gui::App& app) {
             std::vector<gui::AnyElement> rows;
             auto const entity = self.upgrade();
             if (!entity)
@@ -113,8 +114,8 @@ gui::AnyElement book_rows(Level2View const& view, gui::WeakEntity<Level2View> co
                 auto line = kit::row_box();
                 line.w_full()
                     .items_start()
-                    .child(render_level2_side_row(v, BookSide::Bid, i, self, app))
-                    .child(render_level2_side_row(v, BookSide::Ask, i, self, app));
+                    .child(render_level2_side_row(v, BookSide::Bid, i, self, window, app))
+                    .child(render_level2_side_row(v, BookSide::Ask, i, self, window, app));
                 rows.push_back(gui::AnyElement(std::move(line)));
             }
             return rows;
@@ -175,8 +176,25 @@ gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& s
             app));
         section.child(std::move(empties));
     }
+    // The rows scroll under the kit's vertical bar.
+    auto bar = kit::scroll_binding_for_uniform_list(view.rows_scroll);
+    bar.id = gui::ElementId("l2-v-scrollbar");
+    bar.axes = kit::ScrollbarAxes::Vertical;
+    auto layer = gui::div();
+    layer.absolute()
+        .top(design_px(0))
+        .right(design_px(0))
+        .bottom(design_px(0))
+        .left(design_px(0))
+        .child(std::move(bar).into_element());
     auto rows = gui::div();
-    rows.id("l2-scroll").w_full().flex_1().min_h(design_px(0)).child(book_rows(view, self));
+    rows.id("l2-scroll")
+        .relative()
+        .w_full()
+        .flex_1()
+        .min_h(design_px(0))
+        .child(book_rows(view, self))
+        .child(std::move(layer));
     section.child(std::move(rows));
     return section;
 }

@@ -2,7 +2,9 @@
 // the text, the cursor's highlight and a click that stages an order at the row's price.
 #include <kovex/features/level2/level2_view.h>
 
+#include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
+#include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace kovex::features::level2 {
 
@@ -19,6 +23,8 @@ using kit::theme_color;
 using kit::ThemePalette;
 
 namespace {
+
+constexpr std::string_view stage_order_tooltip = "Stage Order";
 
 // The cells in the side's order: market maker, size, price on the bid side, mirrored on the ask
 // side; no market maker when compact.
@@ -67,8 +73,8 @@ gui::AnyElement render_level2_side_labels(Level2View const& view, BookSide side,
     return gui::AnyElement(std::move(row));
 }
 
-gui::AnyElement render_level2_side_row(
-    Level2View const& view, BookSide side, std::size_t index, gui::WeakEntity<Level2View> const& self, gui::App& app)
+gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, std::size_t index,
+    gui::WeakEntity<Level2View> const& self, gui::Window& window, gui::App& app)
 {
     auto const& rows = side == BookSide::Bid ? view.book.bids : view.book.asks;
     auto cell = gui::div();
@@ -83,8 +89,9 @@ gui::AnyElement render_level2_side_row(
     double const max = bid ? view.book.max_bid_size : view.book.max_ask_size;
     double const fraction = max > 0 ? std::clamp(row.size / max, 0.0, 1.0) : 0.0;
 
+    gui::ElementId const id(bid ? "l2-bid" : "l2-ask", index);
     auto line = gui::div();
-    line.id(gui::ElementId(bid ? "l2-bid" : "l2-ask", index))
+    line.id(id)
         .relative()
         .size_full()
         .text_size(design_px(12))
@@ -130,7 +137,10 @@ gui::AnyElement render_level2_side_row(
         self.update(
             a, [&](Level2View& v, gui::Context<Level2View>& cx) { stage_level2_row(v, price, side, count, cx); });
     });
-    cell.child(std::move(line));
+    auto tooltip = window.id() == view.home_window ? shortcut_tooltip(std::string(stage_order_tooltip),
+                       TabRef { static_cast<std::uint8_t>(app::ShortcutScope::Level2), "stage_order" })
+                                                   : kit::text_tooltip_builder(std::string(stage_order_tooltip));
+    cell.child(with_hover_tooltip(std::move(line), id, std::move(tooltip), window, app));
     return gui::AnyElement(std::move(cell));
 }
 

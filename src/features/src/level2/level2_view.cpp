@@ -58,6 +58,7 @@ gui::Entity<Level2View> new_level2_view(Level2Setup setup, gui::Window& window, 
         view.symbol = shown_root(setup.symbol);
         view.subscription = std::move(setup.subscriber);
         view.dom_store = setup.dom_store;
+        view.home_window = window.id();
         view.subscriptions.push_back(cx.observe(view.dom_store, [](Level2View& v, auto, gui::Context<Level2View>& vcx) {
             auto const revision = book_revision(v.dom_store.read(vcx.app()), v.symbol);
             if (v.symbol != v.shown_symbol || revision != v.shown_revision)

@@ -37,32 +37,6 @@ std::optional<gui::Keystroke> shortcut_default_binding(std::uint8_t kind, std::s
     return app::parse_single_keystroke(entry->default_key);
 }
 
-// Shows the tooltip that `build` makes while the element is hovered; a press hides it at once.
-gui::Div with_hover_tooltip(
-    gui::Div element, gui::ElementId const& id, kit::TooltipBuilder build, gui::Window& window, gui::App& app)
-{
-    auto trigger = kit::tooltip_trigger_new(window, id, std::move(build), app);
-    element
-        .on_hover(
-            [trigger](bool hovered, gui::Window& w, gui::App& a) { kit::on_trigger_hover(trigger, hovered, w, a); })
-        .on_mouse_down(gui::MouseButton::Left,
-            [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { kit::hide_tooltip_now(a); })
-        .child(kit::trigger_bounds_recorder(trigger));
-    if (auto overlay = kit::tooltip_overlay(trigger.state.id(), app))
-        element.child(std::move(*overlay));
-    return element;
-}
-
-kit::TooltipBuilder tab_tooltip(std::string label, TabRef const& ref)
-{
-    std::shared_ptr<kit::TooltipHint const> hint;
-    if (auto const keystroke = shortcut_default_binding(ref.kind, ref.action_id))
-        hint = std::make_shared<kit::TooltipHint const>([text = app::key_display_label(*keystroke)] {
-            return gui::AnyElement(gui::div().id("tab-shortcut").child(text));
-        });
-    return [label = std::move(label), hint](gui::Window&, gui::App& a) { return kit::new_tooltip(label, hint, a); };
-}
-
 gui::Div tab(std::size_t index, std::string const& label, bool selected,
     std::shared_ptr<TabSelect const> const& on_select, TabRef const& ref, gui::Window& window, gui::App& app)
 {
@@ -87,10 +61,35 @@ gui::Div tab(std::size_t index, std::string const& label, bool selected,
         if (*on_select)
             (*on_select)(index, w, a);
     });
-    return with_hover_tooltip(std::move(column), id, tab_tooltip(label, ref), window, app);
+    return with_hover_tooltip(std::move(column), id, shortcut_tooltip(label, ref), window, app);
 }
 
 } // namespace
+
+gui::Div with_hover_tooltip(
+    gui::Div element, gui::ElementId const& id, kit::TooltipBuilder build, gui::Window& window, gui::App& app)
+{
+    auto trigger = kit::tooltip_trigger_new(window, id, std::move(build), app);
+    element
+        .on_hover(
+            [trigger](bool hovered, gui::Window& w, gui::App& a) { kit::on_trigger_hover(trigger, hovered, w, a); })
+        .on_mouse_down(gui::MouseButton::Left,
+            [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { kit::hide_tooltip_now(a); })
+        .child(kit::trigger_bounds_recorder(trigger));
+    if (auto overlay = kit::tooltip_overlay(trigger.state.id(), app))
+        element.child(std::move(*overlay));
+    return element;
+}
+
+kit::TooltipBuilder shortcut_tooltip(std::string label, TabRef const& ref)
+{
+    std::shared_ptr<kit::TooltipHint const> hint;
+    if (auto const keystroke = shortcut_default_binding(ref.kind, ref.action_id))
+        hint = std::make_shared<kit::TooltipHint const>([text = app::key_display_label(*keystroke)] {
+            return gui::AnyElement(gui::div().id("tab-shortcut").child(text));
+        });
+    return [label = std::move(label), hint](gui::Window&, gui::App& a) { return kit::new_tooltip(label, hint, a); };
+}
 
 gui::Div tab_strip(gui::ElementId id, std::span<std::string const> labels, std::size_t selected, TabSelect on_select,
     std::span<TabRef const> refs, gui::Window& window, gui::App& app)

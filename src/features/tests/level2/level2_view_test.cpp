@@ -1,6 +1,6 @@
 // The level 2 widget over a depth store: rows by book revision, the share texts, the cursor
 // under the lock, staging from the keyboard and from a click, the compact layout, and the rows
-// of a deep book built only where they show.
+// of a deep book built only where they show, the rows' tooltip and their scroll bar.
 #include "kit_harness.h"
 
 #include "../shared/drawn_text.h"
@@ -14,6 +14,8 @@
 #include <gui/test.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace kovex::features::level2 {
 namespace {
@@ -143,6 +145,38 @@ TEST(Level2View, ADeepBookBuildsOnlyTheRowsInView)
     b.redraw();
     EXPECT_EQ(b.read().cursor, (BookCursor { BookSide::Bid, 300 }));
     EXPECT_TRUE(b.t.bounds(*b.window, gui::ElementId("l2-bid", 300))) << "the cursor row scrolls into view";
+}
+
+TEST(Level2View, ARowsTooltipSaysStageOrderWithItsKeyOnlyInTheWindowTheViewWasMadeIn)
+{
+    for (bool const home : { true, false }) {
+        SCOPED_TRACE(home ? "the main window" : "another window");
+        Book b;
+        if (!home)
+            b.view.update(b.t.app(), [](Level2View& v, auto&) { v.home_window = gui::WindowId {}; });
+        b.rows({ { "A", 25.00, 100, 25.10, 200 } });
+        b.t.mouse_move(*b.window, b.t.bounds(*b.window, gui::ElementId("l2-ask", 0))->center());
+        b.t.advance_clock(std::chrono::milliseconds(500));
+        b.redraw();
+        EXPECT_TRUE(b.drew("Stage Order"));
+        EXPECT_EQ(b.t.bounds(*b.window, "tab-shortcut").has_value(), home);
+    }
+}
+
+TEST(Level2View, TheRowsScrollUnderAVerticalBar)
+{
+    Book b({ 600, 400 });
+    std::vector<net::BookRow> entries;
+    for (int i = 0; i < 100; ++i)
+        entries.push_back({ "M" + std::to_string(i), 100 - i * 0.01, 100.0 + i, 100.01 + i * 0.01, 100.0 + i });
+    b.rows(std::move(entries));
+    auto const bar = b.t.bounds(*b.window, "l2-v-scrollbar");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(b.t.bounds(*b.window, gui::ElementId("l2-bid", 99)));
+    // A press near the foot of the bar's track brings the last rows into view.
+    b.t.click(*b.window, { bar->right() - 3, bar->bottom() - 3 });
+    b.redraw();
+    EXPECT_TRUE(b.t.bounds(*b.window, gui::ElementId("l2-bid", 99)));
 }
 
 } // namespace

@@ -48,6 +48,9 @@ struct Level2View {
     std::string shown_symbol;
     std::optional<std::uint64_t> shown_revision;
     std::vector<gui::Subscription> subscriptions;
+    // The window the view was made in (the main window): only there do the rows' tooltips show
+    // their shortcut key.
+    gui::WindowId home_window {};
     std::uint64_t refreshes { 0 };
     bool canvas_mode { false };
     bool search_open { false };
@@ -79,8 +82,9 @@ void stage_level2_row(Level2View& view, double price, BookSide side, int click_c
 
 // The side tables' rows in view: row i of the list holds bid row i and ask row i.
 std::size_t level2_list_rows(Level2View const& view);
-gui::AnyElement render_level2_side_row(
-    Level2View const& view, BookSide side, std::size_t index, gui::WeakEntity<Level2View> const& self, gui::App& app);
+// One row of a side table, with its "Stage Order" tooltip.
+gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, std::size_t index,
+    gui::WeakEntity<Level2View> const& self, gui::Window& window, gui::App& app);
 gui::AnyElement render_level2_side_labels(Level2View const& view, BookSide side, gui::App& app);
 
 } // namespace kovex::features::level2

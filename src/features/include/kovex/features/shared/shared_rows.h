@@ -4,6 +4,8 @@
 // active palette while the element is built, sizes are logical pixels.
 #pragma once
 
+#include <kovex/kit/prim/tooltip.h>
+
 #include <gui/app.h>
 #include <gui/element.h>
 #include <gui/elements/div.h>
@@ -25,6 +27,13 @@ struct TabRef {
 
     bool operator==(TabRef const&) const = default;
 };
+
+// Shows the tooltip that `build` makes while the element is hovered; a press hides it at once.
+gui::Div with_hover_tooltip(
+    gui::Div element, gui::ElementId const& id, kit::TooltipBuilder build, gui::Window& window, gui::App& app);
+// A tooltip of `label` with, as its key hint, the default key of the action `ref` names (none
+// when the action has no single default key).
+kit::TooltipBuilder shortcut_tooltip(std::string label, TabRef const& ref);
 
 // Called with the index of the clicked tab.
 using TabSelect = std::function<void(std::size_t index, gui::Window& window, gui::App& app)>;
