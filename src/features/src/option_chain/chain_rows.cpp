@@ -1,8 +1,10 @@
 // The option chain's strike rows, quote cells, strike cell, price line and column headers.
 #include <kovex/features/option_chain/chain_rows.h>
 
+#include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
 #include <kovex/features/main_view/drag_previews.h>
+#include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -68,8 +70,8 @@ std::optional<double> metric(std::optional<ContractMetrics> const& metrics, bool
     return iv ? metrics->metrics->iv * 100.0 : metrics->metrics->delta;
 }
 
-gui::Div column_cell(
-    ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
+gui::Div column_cell(ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context,
+    gui::Window& window, gui::App& app)
 {
     bool const put = side == cursor_puts_side;
     auto const& stored = put ? row.put_quote : row.call_quote;
@@ -94,13 +96,14 @@ gui::Div column_cell(
         auto const value = bid ? quote.bid : quote.ask;
         auto const color = quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, flash, app);
         std::string id = std::string(put ? "p" : "c") + (bid ? "bid" : "ask");
-        return render_quote_action_cell(id, value, color, row.strike, symbol, put, bid, context, app);
+        return render_quote_action_cell(id, value, color, row.strike, symbol, put, bid, context, window, app);
     }
     }
     return cell_box(column);
 }
 
-gui::Div side_cells(std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
+gui::Div side_cells(
+    std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
 {
     auto cells = kit::row_box();
     auto const& order = side == cursor_calls_side ? context.columns.calls : context.columns.puts;
@@ -112,14 +115,15 @@ gui::Div side_cells(std::uint8_t side, StrikeRowData const& row, StrikeRowContex
         if (hidden[slot])
             cells.child(cell_box(column));
         else
-            cells.child(column_cell(column, side, row, context, app));
+            cells.child(column_cell(column, side, row, context, window, app));
     }
     return cells;
 }
 
-gui::AnyElement render_half(std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
+gui::AnyElement render_half(
+    std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
 {
-    auto half = side_container(side_cells(side, row, context, app), side, context.side_offsets[side]);
+    auto half = side_container(side_cells(side, row, context, window, app), side, context.side_offsets[side]);
     bool const put = side == cursor_puts_side;
     if (context.underlying_price) {
         bool const itm = put ? row.strike > *context.underlying_price : *context.underlying_price > row.strike;
@@ -226,14 +230,15 @@ gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context,
 
 gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
     double strike, std::optional<std::string> const& contract, bool is_put, bool sell, StrikeRowContext const& context,
-    gui::App& app)
+    gui::Window& window, gui::App& app)
 {
     auto cell = cell_box(sell ? ChainColumn::Bid : ChainColumn::Ask);
     cell.text_color(color).child(core::format_opt_fixed(price, 2));
     if (!price || !contract)
         return cell;
     auto leg = build_leg_intent(context.underlying, context.expiry_label, strike, *contract, is_put, sell, price);
-    cell.id(gui::ElementId(fmt::format("oc-{}-{}", column_id, strike_id_text(strike))))
+    gui::ElementId const id(fmt::format("oc-{}-{}", column_id, strike_id_text(strike)));
+    cell.id(id)
         .cursor(gui::CursorStyle::PointingHand)
         .rounded(design_px(4))
         .hover(gui::styled().bg(role(sell ? &ThemePalette::down_bg : &ThemePalette::up_bg, app)))
@@ -243,11 +248,14 @@ gui::Div render_quote_action_cell(std::string_view column_id, std::optional<doub
             intent.repeat_click = !event.keyboard && event.click_count() >= 2;
             self.update(a, [&](OptionChainView& v, gui::Context<OptionChainView>& vcx) { emit_leg(v, intent, vcx); });
         });
-    return cell;
+    auto tooltip = shortcut_tooltip(sell ? "Sell at bid" : "Buy at ask",
+        TabRef { static_cast<std::uint8_t>(app::ShortcutScope::OptionChain), sell ? "sell_at_bid" : "buy_at_ask" });
+    return with_hover_tooltip(std::move(cell), id, std::move(tooltip), window, app);
 }
 
 // The row sets the numbers' font once for all its cells.
-gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
+gui::AnyElement render_strike_row(
+    StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
 {
     auto line = kit::row_box();
     line.w_full()
@@ -258,9 +266,9 @@ gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext con
         .text_size(design_px(12))
         .font_family(context.data_font)
         .font_features(kit::tabular_nums_features())
-        .child(render_half(cursor_calls_side, row, context, app))
+        .child(render_half(cursor_calls_side, row, context, window, app))
         .child(strike_cell(row.strike, context, app))
-        .child(render_half(cursor_puts_side, row, context, app));
+        .child(render_half(cursor_puts_side, row, context, window, app));
     return gui::AnyElement(std::move(line));
 }
 
@@ -292,13 +300,13 @@ gui::AnyElement render_price_line(double price, gui::App& app)
 }
 
 std::vector<gui::AnyElement> render_chain_items(std::size_t first, std::size_t last,
-    std::vector<ChainListItem> const& items, StrikeRowContext const& context, gui::App& app)
+    std::vector<ChainListItem> const& items, StrikeRowContext const& context, gui::Window& window, gui::App& app)
 {
     std::vector<gui::AnyElement> elements;
     last = std::min(last, items.size());
     for (auto i = first; i < last; ++i) {
         if (auto const* row = std::get_if<StrikeRowData>(&items[i]))
-            elements.push_back(render_strike_row(*row, context, app));
+            elements.push_back(render_strike_row(*row, context, window, app));
         else
             elements.push_back(render_price_line(std::get<double>(items[i]), app));
     }

@@ -278,8 +278,8 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
         root.child(column_header_row(*context, app));
         auto shared_items = std::make_shared<std::vector<ChainListItem> const>(std::move(items));
         auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), shared_items->size(),
-            [shared_items, context](std::size_t first, std::size_t last, gui::Window&, gui::App& a) {
-                return render_chain_items(first, last, *shared_items, *context, a);
+            [shared_items, context](std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
+                return render_chain_items(first, last, *shared_items, *context, w, a);
             });
         list.flex_1().w_full().track_scroll(scroll_handle);
         root.child(std::move(list));

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include <string>
@@ -257,6 +260,33 @@ TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
     EXPECT_EQ(leg->put_call, core::PutCall::Put);
     EXPECT_EQ(leg->price, 2.2);
     EXPECT_EQ(leg->label, "SPY 452.5P 2025-06-20");
+}
+
+TEST(OptionChainView, TheBidAndAskCellsTellTheirActionAndItsKeyOnHover)
+{
+    struct Case {
+        char const* cell;
+        char const* title;
+        char const* key;
+    };
+    for (auto const& [cell, title, key] : std::array<Case, 2> { {
+             { "oc-cask-450", "Buy at ask", "B" },
+             { "oc-pbid-452.5", "Sell at bid", "S" },
+         } }) {
+        SCOPED_TRACE(cell);
+        Chain c(1200);
+        c.load();
+        c.quote("SPY", 451.0);
+        c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+        c.quote("SPY250620P00452500", 2.1, 2.0, 2.2);
+        ASSERT_TRUE(c.has(cell));
+        EXPECT_FALSE(c.drew(title));
+        c.t.mouse_move(*c.window, c.t.bounds(*c.window, gui::ElementId(cell))->center());
+        c.t.advance_clock(std::chrono::milliseconds(500));
+        c.redraw();
+        EXPECT_TRUE(c.drew(title));
+        EXPECT_TRUE(c.has("tab-shortcut")) << "with the default key " << key;
+    }
 }
 
 TEST(OptionChainView, TheKeyboardCursorAndStaging)

@@ -7,6 +7,7 @@
 
 #include <gui/element.h>
 #include <gui/elements/div.h>
+#include <gui/window.h>
 
 #include <array>
 #include <optional>
@@ -41,16 +42,17 @@ gui::Div side_container(gui::Div cells, std::uint8_t side, float offset);
 gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context, gui::App& app);
 
 // A bid or ask cell: "cbid", "cask", "pbid" or "pask"; it stages a leg only with a price and a
-// contract.
+// contract, and then says so in a tooltip with the action's key.
 gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
     double strike, std::optional<std::string> const& contract, bool is_put, bool sell, StrikeRowContext const& context,
-    gui::App& app);
+    gui::Window& window, gui::App& app);
 
-gui::AnyElement render_strike_row(StrikeRowData const& row, StrikeRowContext const& context, gui::App& app);
+gui::AnyElement render_strike_row(
+    StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app);
 gui::AnyElement render_price_line(double price, gui::App& app);
 
 // The elements of the display list's items [first, last).
 std::vector<gui::AnyElement> render_chain_items(std::size_t first, std::size_t last,
-    std::vector<ChainListItem> const& items, StrikeRowContext const& context, gui::App& app);
+    std::vector<ChainListItem> const& items, StrikeRowContext const& context, gui::Window& window, gui::App& app);
 
 } // namespace kovex::features::option_chain
