@@ -181,12 +181,7 @@ gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& s
     bar.id = gui::ElementId("l2-v-scrollbar");
     bar.axes = kit::ScrollbarAxes::Vertical;
     auto layer = gui::div();
-    layer.absolute()
-        .top(design_px(0))
-        .right(design_px(0))
-        .bottom(design_px(0))
-        .left(design_px(0))
-        .child(std::move(bar).into_element());
+    layer.absolute().inset(design_px(0)).child(std::move(bar).into_element());
     auto rows = gui::div();
     rows.id("l2-scroll")
         .relative()

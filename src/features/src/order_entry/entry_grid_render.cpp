@@ -643,7 +643,8 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
     }
 
     // The header and rows are wider than a narrow widget: the grid scrolls both ways, with the
-    // kit's vertical bar and a horizontal bar over it that reach the right-hand columns.
+    // kit's vertical bar and, in a layer of its own over the wrap, the horizontal bar that reaches
+    // the right-hand columns.
     auto grid = kit::column_box();
     grid.id("oe-grid")
         .size_full()
@@ -651,16 +652,6 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
         .overflow_y_scroll()
         .track_scroll(view.grid_scroll)
         .child(std::move(content));
-    auto hbar = kit::scroll_binding_for_scroll_handle(view.grid_scroll);
-    hbar.id = gui::ElementId("oe-grid-hbar");
-    hbar.axes = kit::ScrollbarAxes::Horizontal;
-    auto overlay = gui::div();
-    overlay.absolute()
-        .top(gui::px(0))
-        .right(gui::px(0))
-        .bottom(gui::px(0))
-        .left(gui::px(0))
-        .child(std::move(hbar).into_element());
     auto wrap = gui::div();
     wrap.id("oe-grid-wrap")
         .relative()
@@ -668,7 +659,8 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
         .child(std::move(grid))
         .child(
             kit::vertical_scroll_area(gui::ElementId("oe-grid-vbar"), view.grid_scroll, kit::ScrollbarAxes::Vertical))
-        .child(std::move(overlay));
+        .child(kit::vertical_scroll_area(
+            gui::ElementId("oe-grid-hbar"), view.grid_scroll, kit::ScrollbarAxes::Horizontal));
     return gui::AnyElement(std::move(wrap));
 }
 
