@@ -96,9 +96,11 @@ TEST(CanvasViews, EachWindowIsItsRealViewAndShowsTheSymbolItsTitleBarSearchChose
     }
     // The title bars show the symbols of the views that show one (the chart's is in its own
     // legend).
-    for (auto const& c : cases)
-        if (c.kind != PanelKind::Chart)
+    for (auto const& c : cases) {
+        if (c.kind != PanelKind::Chart) {
             EXPECT_TRUE(w.drew_text(c.symbol)) << c.symbol << " is shown";
+        }
+    }
     // Each window kept its own choice.
     for (auto const& c : cases)
         EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { c.id }, w.app()), c.symbol);
@@ -141,21 +143,27 @@ TEST(CanvasViews, TheCardClosesOnASecondPressOnEscapeAndOnAPressOutside)
         w.test().click(w.window(), button);
         w.redraw();
         EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "a second press on the button";
+        // Past the time in which a click belongs to the press that closed the card.
+        w.test().advance_clock(1s);
 
         w.test().click(w.window(), button);
         w.redraw();
+        ASSERT_TRUE(widget_symbol_search_open(w.view(), ref, w.app()));
         w.test().press(w.window(), "escape");
         w.redraw();
         EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "Escape on the closed list";
+        w.test().advance_clock(1s);
 
         w.test().click(w.window(), button);
         w.redraw();
+        ASSERT_TRUE(widget_symbol_search_open(w.view(), ref, w.app()));
         auto const other = gui::ElementId("canvas-search-" + std::to_string(c.id == 1 ? 2 : 1));
         w.test().click(w.window(), other);
         w.redraw();
         EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "a press outside";
         w.in_window([](MainView& v, gui::Window&, gui::Context<MainView>& cx) { reset_all_widget_searches(v, cx); });
         w.redraw();
+        w.test().advance_clock(1s);
     }
 }
 
