@@ -233,6 +233,9 @@ void canvas_widget_enter_canvas_mode(CanvasWidget const& widget, gui::App& app)
         ladder->update(app, [](auto& view, auto& cx) { active_trader::enter_active_trader_canvas_mode(view, cx); });
     else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
         book->update(app, [](auto& view, auto& cx) { level2::enter_level2_canvas_mode(view, cx); });
+    // The card holds the results under its field, as a press outside the card closes it.
+    if (auto const own = canvas_widget_own_search(widget, app))
+        own->search.update(app, [](WidgetSearch& search, gui::Context<WidgetSearch>&) { search.inline_mode = true; });
 }
 
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app)
