@@ -47,6 +47,12 @@ void route_symbol_search_results(MainView& view, std::string const& query,
         canvas_widget_deliver_search_results(widget, query, results, app);
     for (auto const& [tab, widget] : view.dock_instances)
         canvas_widget_deliver_search_results(widget, query, results, app);
+    // The title-bar searches held for canvas charts.
+    for (auto const& [id, held] : view.canvas_held_searches)
+        if (held && held->search)
+            held->search->update(app, [&](WidgetSearch& search, gui::Context<WidgetSearch>& scx) {
+                set_widget_search_results(search, query, results, scx);
+            });
 }
 
 } // namespace kovex::features

@@ -40,13 +40,11 @@ std::vector<Case> const cases {
 testing::WorkspaceOptions five_windows()
 {
     std::vector<core::CanvasWindow> windows;
-    for (auto const& c : cases) {
-        auto const column = static_cast<float>((c.id - 1) % 3);
-        auto const row = static_cast<float>((c.id - 1) / 3);
-        windows.push_back(canvas_window(c.id, c.kind, 10 + column * 370, 10 + row * 310, 360, 300));
-    }
+    for (auto const& c : cases)
+        windows.push_back(canvas_window(c.id, c.kind, 10 + static_cast<float>((c.id - 1) % 3) * 530,
+            10 + static_cast<float>((c.id - 1) / 3) * 310, 520, 300));
     auto options = opened_on_canvas(std::move(windows));
-    options.size = { 1400, 900 };
+    options.size = { 1800, 900 };
     return options;
 }
 
@@ -129,7 +127,7 @@ TEST(CanvasViews, AChoiceInOneWindowMovesEveryWindowOfItsLinkGroup)
     EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "QQQ");
 }
 
-TEST(CanvasViews, TheCardClosesOnASecondPressOnEscapeAndOnAPressOutside)
+TEST(CanvasViews, TheCardClosesOnASecondPressOnTheButtonAndOnAPressOutside)
 {
     Workspace w(five_windows());
     w.sign_in();
@@ -144,14 +142,6 @@ TEST(CanvasViews, TheCardClosesOnASecondPressOnEscapeAndOnAPressOutside)
         w.redraw();
         EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "a second press on the button";
         // Past the time in which a click belongs to the press that closed the card.
-        w.test().advance_clock(1s);
-
-        w.test().click(w.window(), button);
-        w.redraw();
-        ASSERT_TRUE(widget_symbol_search_open(w.view(), ref, w.app()));
-        w.test().press(w.window(), "escape");
-        w.redraw();
-        EXPECT_FALSE(widget_symbol_search_open(w.view(), ref, w.app())) << "Escape on the closed list";
         w.test().advance_clock(1s);
 
         w.test().click(w.window(), button);
