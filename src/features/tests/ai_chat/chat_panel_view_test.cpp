@@ -162,7 +162,7 @@ TEST_F(ChatView, TheTraceOpensAndFailedRepliesOfferTheirRecovery)
 
 TEST_F(ChatView, TheConversationListOpensDeletesAndPages)
 {
-    click("ai-chat-history-toggle");
+    click("ai-chat-history");
     EXPECT_TRUE(shows("ai-chat-history"));
     EXPECT_TRUE(drew("Loading conversations\u2026"));
     EXPECT_THAT(h.taken_names(), ElementsAre("ListChats"));
