@@ -32,19 +32,21 @@ bool same_key(RowKey a, RowKey b)
     return a.first == b.first && (a.first != 0 || a.second == b.second);
 }
 
-gui::AnyElement transcript(ChatPanel const& panel, gui::Window& window, gui::Context<ChatPanel>& cx)
+// Only the rows in view are rendered, each when the list places it.
+gui::AnyElement transcript(ChatPanel const& panel, gui::Context<ChatPanel>& cx)
 {
-    auto content = kit::column_box();
-    content.w_full();
-    for (std::size_t i = 0; i < panel.list_keys.size(); ++i)
-        content.child(render_transcript_row(panel, i, window, cx));
-    content.child(transcript_end_probe(panel.list_state));
-    auto list = gui::div();
-    list.id(gui::ElementId("ai-chat-list", panel.list_state.generation))
-        .size_full()
-        .overflow_y_scroll()
-        .track_scroll(panel.list_state.scroll)
-        .child(std::move(content));
+    auto list = gui::variable_list(gui::ElementId("ai-chat-list", panel.list_state.generation), panel.list_state.rows,
+        [self = cx.weak_entity()](std::size_t index, gui::Window& window, gui::App& app) {
+            gui::AnyElement row;
+            self.update(app, [&](ChatPanel& state, gui::Context<ChatPanel>& row_cx) {
+                if (index < state.list_keys.size())
+                    row = render_transcript_row(state, index, window, row_cx);
+            });
+            if (!row)
+                row = gui::AnyElement(gui::div());
+            return row;
+        });
+    list.size_full();
     return gui::AnyElement(std::move(list));
 }
 
@@ -214,7 +216,7 @@ gui::AnyElement render_chat_body(ChatPanel const& panel, gui::Window& window, gu
     if (panel.opening_chat_id) {
         body.child(gui::div().p(gui::rems(1)).size_full().child(kit::loading_state("Loading conversation\u2026", app)));
     } else if (!panel.messages.empty()) {
-        body.child(transcript(panel, window, cx));
+        body.child(transcript(panel, cx));
         auto bar = gui::div();
         bar.id("ai-chat-v")
             .absolute()

@@ -95,19 +95,20 @@ bool scrolled_from_top(NewsListState const& state)
 }
 
 gui::AnyElement story_list(
-    NewsView& view, std::vector<std::string> const& effective, gui::Window& window, gui::Context<NewsView>& cx)
+    NewsView& view, std::vector<std::string> const& effective, gui::Window&, gui::Context<NewsView>& cx)
 {
     auto& app = cx.app();
     auto const now = view.clock->now();
     auto const self = cx.weak_entity();
-    auto content = kit::column_box();
-    content.relative().w_full();
-    content.child(news_list_content_probe(view.list_state).absolute().inset(gui::relative(0)).size_full());
-    for (std::size_t index = 0; index < view.rows.size(); ++index)
-        content.child(render_news_row(view, index, effective, now, self, window, app));
-
-    auto list = gui::div();
-    list.id("news-list").size_full().overflow_y_scroll().track_scroll(view.list_state.scroll).child(std::move(content));
+    // Only the rows in view are rendered, each when the list places it.
+    auto list = gui::variable_list("news-list", view.list_state.rows,
+        [self, effective, now](std::size_t index, gui::Window& window, gui::App& app) {
+            auto const entity = self.upgrade();
+            if (!entity)
+                return gui::AnyElement(gui::div());
+            return render_news_row(entity->read(app), index, effective, now, self, window, app);
+        });
+    list.size_full();
 
     auto pane = gui::div();
     pane.relative().size_full().child(std::move(list));

@@ -7,6 +7,8 @@
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/elements/clamped_text.h>
+
 #include <algorithm>
 #include <fmt/format.h>
 #include <utility>
@@ -24,7 +26,7 @@ gui::AnyElement empty_row()
     return gui::AnyElement(gui::div());
 }
 
-gui::AnyElement day_header(NewsHeaderRow const& header, std::size_t index, NewsListState const& list, gui::App& app)
+gui::AnyElement day_header(NewsHeaderRow const& header, std::size_t index, gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
     row.id(gui::ElementId("news-day", index))
@@ -38,23 +40,19 @@ gui::AnyElement day_header(NewsHeaderRow const& header, std::size_t index, NewsL
         .font_weight(600)
         .text_color(theme_color(&ThemePalette::text_subtle, app))
         .child(gui::div().child(header.label))
-        .child(gui::div().font_features(kit::tabular_nums_features()).child(std::to_string(header.count)))
-        .child(news_list_row_probe(list, index).absolute().inset(gui::relative(0)).size_full());
+        .child(gui::div().font_features(kit::tabular_nums_features()).child(std::to_string(header.count)));
     return gui::AnyElement(std::move(row));
 }
 
-// At most `lines` lines of `font_px` text at `line_height` times its size; the cut is an
-// ellipsis.
+// At most `lines` lines of `font_px` text at `line_height` times its size; the last kept line
+// ends in an ellipsis when text was cut.
 gui::Div clamped_text(std::string text, float font_px, float line_height, int lines)
 {
     auto block = gui::div();
     block.w_full()
         .text_size(design_px(font_px))
         .line_height(gui::relative(line_height))
-        .max_h(design_px(font_px * line_height * static_cast<float>(lines)))
-        .overflow_hidden()
-        .text_ellipsis()
-        .child(std::move(text));
+        .child(gui::clamped_text(std::move(text), static_cast<std::size_t>(lines)));
     return block;
 }
 
@@ -162,7 +160,6 @@ gui::AnyElement story_row(NewsView const& view, core::NewsKey key, std::size_t i
             clamped_text(std::move(*teaser), 11, 1.4f, 2).text_color(theme_color(&ThemePalette::text_subtle, app)));
     text.child(meta_line(item, index, effective, now, app));
     row.child(std::move(text));
-    row.child(news_list_row_probe(view.list_state, index).absolute().inset(gui::relative(0)).size_full());
     return gui::AnyElement(std::move(row));
 }
 
@@ -204,7 +201,7 @@ gui::AnyElement render_news_row(NewsView const& view, std::size_t index, std::sp
     if (index >= view.rows.size())
         return empty_row();
     if (auto const* header = std::get_if<NewsHeaderRow>(&view.rows[index]))
-        return day_header(*header, index, view.list_state, app);
+        return day_header(*header, index, app);
     return story_row(view, std::get<NewsStoryRow>(view.rows[index]).key, index, effective, now, self, app);
 }
 
