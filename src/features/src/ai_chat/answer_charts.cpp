@@ -8,12 +8,15 @@
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/animation.h>
+#include <gui/elements/anchored.h>
 #include <gui/elements/canvas.h>
+#include <gui/elements/deferred.h>
 
 #include <algorithm>
 #include <chrono>
@@ -399,8 +402,27 @@ gui::AnyElement preview_layer(std::string const& id, float width, bool fit, floa
             })
         .child(kit::menu_bounds_probe(kit::entity_menu_key(cx.entity_id())))
         .child(std::move(card));
-    return gui::AnyElement(gui::with_animation(std::move(scrim), gui::ElementId(id + "-scrim"), enter,
-        [](gui::Div element, float t) { return std::move(element).bg(gui::black().opacity(0.55f * t)); }));
+    // Over the whole window, above everything else, wherever the panel sits.
+    auto animated = gui::with_animation(std::move(scrim), gui::ElementId(id + "-scrim"), enter,
+        [](gui::Div element, float t) { return std::move(element).bg(gui::black().opacity(0.55f * t)); });
+    return gui::AnyElement(
+        gui::deferred(gui::AnyElement(gui::anchored().position({ 0, 0 }).child(std::move(animated)))));
+}
+
+float table_preview_card_height(std::size_t rows)
+{
+    return std::max((static_cast<float>(rows) + 1) * 30 + 88, 200.0f);
+}
+
+std::string table_preview_id(std::uint64_t a, std::uint64_t b, std::uint64_t c)
+{
+    return "ai-table-" + std::to_string(a) + "-" + std::to_string(b) + "-" + std::to_string(c);
+}
+
+void close_table_preview(ChatPanel& panel, gui::Context<ChatPanel>& cx)
+{
+    panel.table_preview.reset();
+    cx.notify();
 }
 
 std::optional<gui::AnyElement> render_open_preview(
@@ -410,31 +432,63 @@ std::optional<gui::AnyElement> render_open_preview(
     auto const size = window.viewport_size();
     if (panel.table_preview) {
         auto const& preview = *panel.table_preview;
-        auto content = kit::column_box();
-        content.size_full().bg(theme_color(&ThemePalette::surface, app)).p(gui::rems(0.5f)).gap(gui::rems(0.5f));
+        auto const rows = preview.rows->size();
+        auto card = kit::column_box();
+        card.size_full()
+            .rounded(gui::px(8))
+            .border(gui::px(1))
+            .border_color(theme_color(&ThemePalette::border, app))
+            .bg(theme_color(&ThemePalette::surface, app))
+            .overflow_hidden();
         auto header = kit::row_box();
         header.w_full()
-            .gap(gui::rems(0.25f))
+            .flex_none()
+            .p_x(gui::rems(0.75f))
+            .p_y(gui::rems(0.5f))
+            .gap(gui::rems(0.5f))
+            .items_center()
+            .border_b(gui::px(1))
+            .border_color(theme_color(&ThemePalette::border, app))
             .child(gui::div()
-                       .flex_grow(1)
+                       .flex_1()
                        .min_w(gui::px(0))
-                       .text_size(design_px(13))
+                       .whitespace_nowrap()
+                       .overflow_hidden()
+                       .text_ellipsis()
+                       .text_size(gui::px(14))
                        .font_weight(600)
                        .text_color(theme_color(&ThemePalette::text, app))
                        .child(preview.title))
-            .child(icon_button("ai-table-close", kit::IconName::Close, "Close",
-                panel_click(cx, [](ChatPanel& p, gui::Context<ChatPanel>& c) { close_previews(p, c); }), window,
-                cx.app()));
-        content.child(std::move(header));
-        content.child(gui::div()
-                          .flex_grow(1)
-                          .min_h(gui::px(0))
-                          .w_full()
-                          .child(kit::markdown_table("ai-table-preview-table", preview.alignments, preview.header,
-                              preview.rows, preview.list_state, window, cx.app())));
-        // The header row, the body rows at about 32 px and the card's frame.
-        float const wanted = 90 + 32 * static_cast<float>(preview.rows->size());
-        return preview_layer("ai-table-preview", 1200, true, wanted, gui::AnyElement(std::move(content)), size, cx);
+            .child(gui::div()
+                       .id("ai-table-rows")
+                       .text_size(gui::px(11))
+                       .text_color(theme_color(&ThemePalette::text_subtle, app))
+                       .child(std::to_string(rows) + (rows == 1 ? " row" : " rows")));
+        auto close = kit::new_button("ai-table-close")
+                         .with_variant(kit::ButtonVariant::Ghost)
+                         .with_icon(kit::new_icon(kit::IconName::Close).into_element())
+                         .with_tooltip("Close (Esc)")
+                         .with_on_click(panel_click(
+                             cx, [](ChatPanel& p, gui::Context<ChatPanel>& c) { close_table_preview(p, c); }));
+        close.w(design_px(32)).h(design_px(32));
+        header.child(std::move(close).into_element(window, app));
+        card.child(std::move(header));
+        auto const [a, b, c] = preview.source;
+        auto body = gui::div();
+        body.flex_1()
+            .min_h(gui::px(0))
+            .w_full()
+            .relative()
+            .child(kit::markdown_table(table_preview_id(a, b, c), preview.alignments, preview.header, preview.rows,
+                preview.list_state, window, app))
+            .child(gui::div()
+                       .id("ai-table-v")
+                       .absolute()
+                       .inset(gui::px(0))
+                       .child(kit::scroll_binding_for_uniform_list(preview.list_state).into_element()));
+        card.child(std::move(body));
+        return preview_layer("ai-table-preview", 1200, true, table_preview_card_height(rows),
+            gui::AnyElement(std::move(card)), size, cx);
     }
     if (panel.expanded_chart) {
         auto const [message_id, embed_index] = *panel.expanded_chart;

@@ -3,6 +3,9 @@
 #include <kovex/features/ai_chat/chat_chart.h>
 
 #include <kovex/core/assistant/chat_chart_axis.h>
+#include <kovex/features/ai_chat/chart_ops.h>
+#include <kovex/features/ai_chat/chart_painter.h>
+#include <kovex/features/ai_chat/surface_chart.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -43,9 +46,7 @@ struct Range {
 
 gui::Hsla series_color(std::size_t index, gui::App& app)
 {
-    static constexpr std::array roles { &ThemePalette::accent, &ThemePalette::up, &ThemePalette::warning,
-        &ThemePalette::down, &ThemePalette::text_muted };
-    return theme_color(roles[index % roles.size()], app);
+    return chat_series_color("", index, app);
 }
 
 void paint_label(std::string const& text, gui::Point<float> origin, gui::Hsla color, gui::Window& window)
@@ -130,7 +131,8 @@ void paint_series(
                 line.move_to(point);
             open = true;
         }
-        window.paint_path({ std::move(line), series_color(s, app), gui::StrokeStyle { 1.5f, {} } });
+        window.paint_path(
+            { std::move(line), chat_series_color(chart.series[s].name, s, app), gui::StrokeStyle { 1.6f, {} } });
     }
     if (auto const* labels = std::get_if<core::ChartXAxis::Labels>(&chart.x.points);
         labels && !labels->labels.empty()) {
@@ -138,9 +140,38 @@ void paint_series(
         paint_label(labels->labels.front(), { plot.left(), plot.bottom() + 2 }, muted, window);
         paint_label(labels->labels.back(), { plot.right() - 60, plot.bottom() + 2 }, muted, window);
     }
-    if (paint.hover && paint.hover->x >= plot.left() && paint.hover->x <= plot.right())
-        paint_rect({ { paint.hover->x, plot.top() }, { 1, plot.size.height } },
-            theme_color(&ThemePalette::text_muted, app).opacity(0.5f), window);
+    auto painter = chart_painter(bounds, window);
+    auto const hover = chart_hover_point(painter, paint.hover);
+    if (!hover || hover->x < plot.left() - 4 || hover->x > plot.right() + 4)
+        return;
+    // The position nearest the pointer (the lower on a tie), its crosshair, dots and values.
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < count; ++i)
+        if (std::fabs(x_at(i) - hover->x) < std::fabs(x_at(at) - hover->x))
+            at = i;
+    auto const muted = theme_color(&ThemePalette::text_muted, app);
+    paint_rect({ { x_at(at), plot.top() }, { 1, plot.size.height } }, muted.opacity(0.5f), window);
+    std::vector<std::pair<std::string, gui::Hsla>> lines;
+    if (auto const* labels = std::get_if<core::ChartXAxis::Labels>(&chart.x.points);
+        labels && at < labels->labels.size())
+        lines.emplace_back(labels->labels[at], muted);
+    else if (auto const* values = std::get_if<core::ChartXAxis::Values>(&chart.x.points);
+             values && at < values->values.size())
+        lines.emplace_back(chart.x_label == "Strike" ? "Strike " + core::format_chat_chart_value(values->values[at])
+                                                     : core::format_abbrev_amount(values->values[at]),
+            muted);
+    for (std::size_t s = 0; s < chart.series.size(); ++s) {
+        auto const& values = chart.series[s].values;
+        if (at >= values.size() || !values[at])
+            continue;
+        float const y = to_y(plot, range, *values[at]);
+        fill_chart_quad(
+            painter, { { x_at(at) - 3, y - 3 }, { 6, 6 } }, chat_series_color(chart.series[s].name, s, app), 3);
+        auto const amount = core::format_abbrev_amount(*values[at]);
+        lines.emplace_back(chart.series[s].name.empty() ? amount : chart.series[s].name + ": " + amount,
+            theme_color(&ThemePalette::text, app));
+    }
+    paint_chart_tooltip(painter, x_at(at), hover->y, lines);
 }
 
 void paint_candles(gui::Bounds bounds, core::ChatChart::Candles const& chart, gui::Window& window)
@@ -214,7 +245,7 @@ void paint_bars(gui::Bounds bounds, core::ChatChart::Category const& chart, gui:
                 = chart.stacked ? top + row_height * 0.15f : top + row_height * 0.1f + band * static_cast<float>(s);
             float const left = x_at(std::min(from, to));
             paint_rect({ { left, y }, { std::max(1.0f, x_at(std::max(from, to)) - left), std::max(1.0f, band - 1) } },
-                series_color(s, app), window);
+                chat_series_color(chart.series[s].name, s, app), window);
         }
     }
 }
@@ -247,6 +278,9 @@ void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Windo
         paint_rect({ { centre.x + radius + 16, legend_y + 2 }, { 8, 8 } }, series_color(i, app), window);
         paint_label(
             chart.slices[i].label, { centre.x + radius + 30, legend_y }, theme_color(&ThemePalette::text, app), window);
+        auto painter = chart_painter(bounds, window);
+        paint_chart_text(painter, pie_share_text(chart.slices[i].value, total), bounds.right() - 4, legend_y + 6,
+            ChartTextAlign::Right, theme_color(&ThemePalette::text, app));
     }
     if (chart.donut)
         window.paint_quad([&] {
@@ -257,53 +291,6 @@ void paint_pie(gui::Bounds bounds, core::ChatChart::Pie const& chart, gui::Windo
             hole.background = theme_color(&ThemePalette::surface, app);
             return hole;
         }());
-}
-
-void paint_surface(
-    gui::Bounds bounds, core::ChatChart::Surface const& chart, AnswerChartPaint const& paint, gui::Window& window)
-{
-    gui::App& app = window.app();
-    auto const muted = theme_color(&ThemePalette::text_muted, app);
-    if (chart.layers.empty() || chart.x.empty() || chart.y.empty()) {
-        paint_label("No data for this side", { bounds.left() + 8, bounds.top() + 8 }, muted, window);
-        return;
-    }
-    auto const& layer = chart.layers[std::min<std::size_t>(paint.layer, chart.layers.size() - 1)];
-    Range z;
-    for (auto const& row : layer.rows)
-        for (auto const& value : row)
-            if (value)
-                z.add(*value);
-    if (z.empty()) {
-        paint_label("No data for this side", { bounds.left() + 8, bounds.top() + 8 }, muted, window);
-        return;
-    }
-    auto const normalised = [](std::size_t i, std::size_t n) {
-        return n <= 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(n - 1) * 2 - 1;
-    };
-    auto const point = [&](std::size_t row, std::size_t column) -> std::optional<gui::Point<float>> {
-        if (row >= layer.rows.size() || column >= layer.rows[row].size() || !layer.rows[row][column])
-            return std::nullopt;
-        float const height = static_cast<float>((*layer.rows[row][column] - z.low) / z.span());
-        return project_surface_point(
-            bounds, paint.rotation, normalised(column, chart.x.size()), normalised(row, layer.rows.size()), height);
-    };
-    auto const line = theme_color(&ThemePalette::accent, app).opacity(0.8f);
-    for (std::size_t row = 0; row < layer.rows.size(); ++row)
-        for (std::size_t column = 0; column < layer.rows[row].size(); ++column) {
-            auto const here = point(row, column);
-            if (!here)
-                continue;
-            for (auto const next : { point(row, column + 1), point(row + 1, column) }) {
-                if (!next)
-                    continue;
-                gui::Path edge;
-                edge.move_to(*here).line_to(*next);
-                window.paint_path({ std::move(edge), line, gui::StrokeStyle { 1.0f, {} } });
-            }
-        }
-    if (!chart.z_label.empty())
-        paint_label(chart.z_label, { bounds.left() + 4, bounds.top() + 4 }, muted, window);
 }
 
 } // namespace
@@ -330,9 +317,10 @@ void paint_answer_chart(
     std::visit(
         [&](auto const& kind) {
             using Kind = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<Kind, core::ChatChart::Surface>)
-                paint_surface(bounds, kind, paint, window);
-            else if constexpr (std::is_same_v<Kind, core::ChatChart::Candles>)
+            if constexpr (std::is_same_v<Kind, core::ChatChart::Surface>) {
+                auto painter = chart_painter(bounds, window);
+                paint_surface_chart(painter, kind, paint);
+            } else if constexpr (std::is_same_v<Kind, core::ChatChart::Candles>)
                 paint_candles(bounds, kind, window);
             else if constexpr (std::is_same_v<Kind, core::ChatChart::Series>)
                 paint_series(bounds, kind, paint, window);

@@ -43,6 +43,12 @@ std::string table_preview_title(std::vector<kit::MarkdownBlock> const& run, std:
 void open_table_preview(ChatPanel& panel, std::uint64_t message_id, std::uint64_t segment, std::uint64_t block_index,
     gui::Context<ChatPanel>& cx);
 
+// The table preview card's height in px for `rows` body rows: max((rows + 1) x 30 + 88, 200).
+float table_preview_card_height(std::size_t rows);
+// The element id of a previewed table: "ai-table-{a}-{b}-{c}".
+std::string table_preview_id(std::uint64_t a, std::uint64_t b, std::uint64_t c);
+void close_table_preview(ChatPanel& panel, gui::Context<ChatPanel>& cx);
+
 // The modal layer: nothing when `width` is below 320 px.
 gui::AnyElement preview_layer(std::string const& id, float width, bool fit, float height, gui::AnyElement child,
     gui::Size<float> window_size, gui::Context<ChatPanel>& cx);
