@@ -477,5 +477,23 @@ TEST(TranscriptKeys, AppendingSplicesAndReplacingTheFirstRowResets)
     EXPECT_EQ(h.read().list_state.generation, generation + 1);
 }
 
+TEST(TranscriptList, AppendingKeepsTheFirstVisibleRowAndResettingForgetsIt)
+{
+    TranscriptListState state;
+    reset_transcript_list(state, 30);
+    auto const generation = state.generation;
+    state.rows.set_anchor({ 12, 7 });
+    splice_transcript_list(state, 30, 31);
+    EXPECT_EQ(state.row_count, 31u);
+    EXPECT_EQ(state.rows.item_count(), 31u);
+    EXPECT_EQ(state.rows.anchor(), (gui::VariableListState::Anchor { 12, 7 })) << "a row appended below";
+    EXPECT_EQ(state.generation, generation);
+    splice_transcript_list(state, 5, 32);
+    EXPECT_EQ(state.rows.anchor(), (gui::VariableListState::Anchor { 5, 0 })) << "the first visible row was replaced";
+    reset_transcript_list(state, 4);
+    EXPECT_EQ(state.generation, generation + 1);
+    EXPECT_EQ(state.rows.anchor(), (gui::VariableListState::Anchor {}));
+}
+
 } // namespace
 } // namespace kovex::features::ai_chat
