@@ -119,12 +119,13 @@ TEST(VariableList, TheWheelScrollsAndFollowingKeepsTheEndInView)
     t.scroll_wheel(window, { 50, 50 }, ScrollDelta::pixels({ 0, 40 }));
     t.run_until_parked();
     EXPECT_FALSE(rows.state.follows_end()) << "scrolled away from the end";
-    EXPECT_EQ(t.bounds(window, ElementId("row", 30))->bottom(), 140);
+    EXPECT_EQ(t.bounds(window, ElementId("row", 26))->origin.y, 40) << "the content moved down by the wheel's 40 px";
+    EXPECT_EQ(rows.state.visible_range(), (std::pair<std::size_t, std::size_t> { 23, 29 }));
     rows.keys.push_back(31);
     rows.state.splice(31, 0, 1);
     window.refresh();
     t.run_until_parked();
-    EXPECT_EQ(t.bounds(window, ElementId("row", 30))->bottom(), 140) << "the view stays where the user put it";
+    EXPECT_EQ(t.bounds(window, ElementId("row", 26))->origin.y, 40) << "the view stays where the user put it";
 
     t.scroll_wheel(window, { 50, 50 }, ScrollDelta::pixels({ 0, -1000 }));
     t.run_until_parked();

@@ -167,7 +167,7 @@ gui::AnyElement history(ChatPanel const& panel, gui::Window& window, gui::Contex
     auto fading = gui::div();
     fading.w_full().child(std::move(entering));
     auto overlay = gui::div();
-    overlay.id("ai-chat-history")
+    overlay.id("ai-chat-conversations")
         .absolute()
         .inset(gui::px(0))
         .bg(theme_color(&ThemePalette::surface, app))

@@ -19,10 +19,17 @@ using testing::ChatHarness;
 
 class ChatFrame {
 public:
+    // Wide enough that the consent label stays on one line.
     explicit ChatFrame(bool configured = true)
-        : h(configured)
+        : h(configured, { 900, 720 })
     {
         kit::testing::load_fonts_and_icons(h.test);
+        redraw();
+    }
+
+    void redraw()
+    {
+        h.window.refresh();
         h.test.run_until_parked();
     }
 
@@ -71,7 +78,7 @@ TEST(ChatPanelFrame, EachStateShowsItsOwnContentAndHeader)
          }) {
         ChatFrame f(c.configured);
         c.into(f.h);
-        f.h.test.run_until_parked();
+        f.redraw();
         for (auto text : c.texts)
             EXPECT_TRUE(f.drew(text)) << c.what << ": " << text;
         EXPECT_TRUE(f.shows("ai-chat-close")) << c.what;

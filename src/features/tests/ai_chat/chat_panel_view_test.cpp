@@ -163,7 +163,7 @@ TEST_F(ChatView, TheTraceOpensAndFailedRepliesOfferTheirRecovery)
 TEST_F(ChatView, TheConversationListOpensDeletesAndPages)
 {
     click("ai-chat-history");
-    EXPECT_TRUE(shows("ai-chat-history"));
+    EXPECT_TRUE(shows("ai-chat-conversations"));
     EXPECT_TRUE(drew("Loading conversations\u2026"));
     EXPECT_THAT(h.taken_names(), ElementsAre("ListChats"));
     core::ChatsPage page {
@@ -190,7 +190,7 @@ TEST_F(ChatView, TheConversationListOpensDeletesAndPages)
 
     click(gui::ElementId("ai-chat-row", 1));
     EXPECT_THAT(h.taken_names(), ElementsAre("LoadChatMessages"));
-    EXPECT_FALSE(shows("ai-chat-history"));
+    EXPECT_FALSE(shows("ai-chat-conversations"));
     EXPECT_TRUE(drew("Loading conversation\u2026"));
 }
 

@@ -112,11 +112,17 @@ TEST(NewsListPane, NewStoriesKeepTheFirstVisibleRowInPlace)
         items.push_back(story(i, "Story " + std::to_string(i), { "SPY" }, w.minutes_ago(i)));
     w.push(std::move(items));
     auto& list = w.view.read(w.t.app()).list_state;
-    auto const row5 = *w.t.bounds(*w.window, gui::ElementId("news-row", 5));
-    auto const header = *w.t.bounds(*w.window, gui::ElementId("news-day", 0));
-    auto scroll = list.scroll;
-    scroll.set_offset({ 0, -(row5.origin.y - header.origin.y + 12) });
+    // Rows out of view are not laid out: the reader scrolls down row by row, by the wheel, until
+    // row 5 tops the view, then 12 px into it.
+    while (news_list_first_visible(list).row < 5) {
+        w.t.scroll_wheel(*w.window, w.t.bounds(*w.window, "news-list")->center(), gui::ScrollDelta::pixels({ 0, -1 }));
+        w.redraw();
+    }
+    w.t.scroll_wheel(*w.window, w.t.bounds(*w.window, "news-list")->center(),
+        gui::ScrollDelta::pixels({ 0, -(12 - news_list_first_visible(list).offset) }));
     w.redraw();
+    EXPECT_EQ(w.t.bounds(*w.window, gui::ElementId("news-row", 5))->origin.y,
+        w.t.bounds(*w.window, "news-list")->origin.y - 12);
     auto const before = news_list_first_visible(list);
     ASSERT_EQ(before.row, 5u);
     EXPECT_FLOAT_EQ(before.offset, 12);
