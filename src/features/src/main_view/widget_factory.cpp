@@ -117,9 +117,10 @@ gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
     else if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
         slot = storage::canvas_chart_slot(canvas->window);
     auto* charts = view.files ? &view.files->chart_state_store() : nullptr;
+    auto* prefs = view.files ? &view.files->prefs_store() : nullptr;
     auto chart = native_chart::new_native_chart_view(
         native_chart::NativeChartSetup { view.net, std::move(subscriber), view.stores.market, charts,
-            native_chart::ChartCellRef { slot, 0 }, view.symbol },
+            native_chart::ChartCellRef { slot, 0 }, view.symbol, prefs },
         app);
     if (charts)
         chart.update(app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>&) {
