@@ -546,6 +546,47 @@ TEST(FrameUniformList, RendersOnlyTheVisibleRows)
         << "a partial row at each end";
 }
 
+TEST(FrameUniformList, BuildsEachRowOnceAFrameAndShowsTheMeasuredFirstRowAtTheListsWidth)
+{
+    TestApp t;
+    UniformListScrollHandle handle;
+    // The rows built in the last frame drawn.
+    std::vector<std::size_t> built;
+    std::uint64_t built_in = 0;
+    auto& window = t.draw({ 300, 200 }, [&] {
+        return div().size_full().flex().flex_col().child(uniform_list("rows", 1'000,
+            [&](std::size_t first, std::size_t last, Window& w, App&) {
+                if (w.frame_count() != built_in)
+                    built.clear();
+                built_in = w.frame_count();
+                std::vector<AnyElement> rows;
+                for (auto i = first; i < last; ++i) {
+                    built.push_back(i);
+                    rows.emplace_back(div().id(ElementId("row", i)).h(px(20)).w_full().bg(rgb(0x202020)));
+                }
+                return rows;
+            })
+                                                             .flex_1()
+                                                             .track_scroll(handle));
+    });
+    std::vector<std::size_t> const top { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    EXPECT_EQ(built, top) << "the first row, built to be measured, is the one shown";
+    EXPECT_EQ(t.bounds(window, ElementId("row", 0)), (Bounds { { 0, 0 }, { 300, 20 } }));
+    EXPECT_EQ(t.bounds(window, ElementId("row", 1)), (Bounds { { 0, 20 }, { 300, 20 } }));
+    EXPECT_EQ(quads_of(window).size(), 10u);
+
+    handle.scroll_to_item(500, ScrollStrategy::Top);
+    window.refresh();
+    t.run_until_parked();
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front(), 0u) << "still measured";
+    EXPECT_EQ(std::vector<std::size_t>(built.begin() + 1, built.end()),
+        (std::vector<std::size_t> { 500, 501, 502, 503, 504, 505, 506, 507, 508, 509 }));
+    EXPECT_FALSE(t.bounds(window, ElementId("row", 0))) << "measured but out of view: not shown";
+    EXPECT_EQ(t.bounds(window, ElementId("row", 500))->origin.y, 0);
+    EXPECT_EQ(quads_of(window).size(), 10u);
+}
+
 TEST(FrameUniformList, RowsSitInsideItsPaddingOverItsBackground)
 {
     TestApp t;

@@ -1,11 +1,12 @@
-// The uniform list: the first row is measured once per frame; the rows in view are rendered
-// and laid out on their own at that height.
+// The uniform list: the first row is measured once per frame (and kept, to be shown when in
+// view); the rows in view are rendered and laid out on their own at that height.
 #include <gui/elements/uniform_list.h>
 
 #include <gui/window.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace gui {
 
@@ -39,12 +40,15 @@ UniformList::UniformList(ElementId id, std::size_t item_count, RenderItems rende
 LayoutId UniformList::request_layout(Window& window, App& app)
 {
     m_item_size = {};
+    // The first row, measured here, is kept for the prepaint to lay out again and show when the
+    // list is scrolled to its top, rather than built a second time.
+    m_items.clear();
     if (m_count > 0 && m_render_items) {
         window.with_text_style(style().text, [&] {
-            auto first = m_render_items(0, 1, window, app);
-            if (!first.empty())
+            m_items = m_render_items(0, 1, window, app);
+            if (!m_items.empty())
                 m_item_size = window.layout_as_root(
-                    first.front(), { AvailableSpace::max_content(), AvailableSpace::max_content() });
+                    m_items.front(), { AvailableSpace::max_content(), AvailableSpace::max_content() });
         });
     }
     auto const item_size = m_item_size;
@@ -73,6 +77,7 @@ void UniformList::prepaint(Bounds outer, Window& window, App& app)
     record(outer, window, style().text);
     // Rows go inside the list's padding and border.
     Bounds const bounds = content_box(resolved_style(), outer, window.rem_size());
+    auto measured = std::move(m_items);
     m_items.clear();
     m_origins.clear();
     auto& shared = *m_handle.shared();
@@ -113,7 +118,16 @@ void UniformList::prepaint(Bounds outer, Window& window, App& app)
     if (first >= last)
         return;
     window.with_text_style(style().text, [&] {
-        m_items = m_render_items(first, last, window, app);
+        if (first == 0 && measured.size() == 1) {
+            m_items = std::move(measured);
+            if (last > 1) {
+                auto rest = m_render_items(1, last, window, app);
+                m_items.reserve(1 + rest.size());
+                std::move(rest.begin(), rest.end(), std::back_inserter(m_items));
+            }
+        } else {
+            m_items = m_render_items(first, last, window, app);
+        }
         prepaint_rows(bounds, window, app);
     });
 }
