@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <zip.h>
 
 namespace kovex::update {
@@ -59,6 +61,15 @@ protected:
         config.clock = &core::system_clock();
         fs::create_directories(config.paths.staging_dir);
         fs::create_directories(config.paths.downloads_dir);
+    }
+    std::string address(std::string const& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server.port()) + path;
+    }
+    void control(std::string const& route, sandbox::Json const& body)
+    {
+        auto const answer = server.call(sandbox::http::verb::post, route, body.dump());
+        ASSERT_EQ(answer.status, 200) << answer.body;
     }
     void serve(std::string const& path, std::string_view bytes)
     {
@@ -196,6 +207,122 @@ TEST_F(WorkerTest, AbandonsADownloadPastItsLimit)
     }
     EXPECT_EQ(failure, "the download took longer than 30 minutes");
     EXPECT_FALSE(fs::exists(partial_archive_path(config.paths.downloads_dir, *parse_semver("0.9.0"))));
+}
+
+// The sandbox answers the package with half of it and then breaks off: a closed connection, a
+// silence past the read limit, or one past the download limit. Each fails with its message,
+// leaves no partial file, and the next check downloads the whole package.
+TEST_F(WorkerTest, ABrokenOffDownloadFailsCleanlyAndTheNextCheckSucceeds)
+{
+    struct Case {
+        std::string shape;
+        std::chrono::seconds read_limit;
+        bool past_download_limit;
+        std::string failure_start;
+    };
+    std::vector<Case> const cases {
+        { "cut", std::chrono::seconds(60), false, "download interrupted: " },
+        { "stall", std::chrono::seconds(1), false, "download interrupted: " },
+        { "stall", std::chrono::seconds(60), true, "the download took longer than 30 minutes" },
+    };
+    auto const good = package();
+    auto const partial = partial_archive_path(config.paths.downloads_dir, *parse_semver("0.9.0"));
+    // Outlives every worker thread of the loop.
+    core::ManualClock clock;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.shape + (c.past_download_limit ? " past the download limit" : ""));
+        fs::remove_all(config.paths.downloads_dir);
+        fs::remove_all(config.paths.staging_dir);
+        fs::create_directories(config.paths.downloads_dir);
+        fs::create_directories(config.paths.staging_dir);
+        publish("0.9.0", good);
+        control("/__sandbox/updates/break", { { "path", "/updates/stable/Kovex.zip" }, { "shape", c.shape } });
+        auto broken = config;
+        broken.http.read_limit = c.read_limit;
+        broken.clock = &clock;
+        auto commands = core::make_channel<bool>();
+        auto events = core::make_channel<WorkerEvent>();
+        commands.sender.send(false);
+        ASSERT_TRUE(spawn_update_worker(broken, std::move(commands.receiver), std::move(events.sender)));
+        // From here on nothing returns before the worker's thread has ended.
+        if (c.past_download_limit) {
+            // Half of the package has arrived and nothing more comes: the limit strikes mid-body.
+            auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            auto const half_there = [&] {
+                std::error_code ignored;
+                return fs::exists(partial, ignored) && fs::file_size(partial, ignored) == good.size() / 2;
+            };
+            while (!half_there() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(half_there());
+            clock.advance(download_limit + std::chrono::seconds(1));
+        }
+        std::string failure;
+        while (failure.empty()) {
+            auto got = events.receiver.receive();
+            if (got.status != core::ReceiveStatus::Received) {
+                ADD_FAILURE() << "the worker ended without a failure";
+                break;
+            }
+            EXPECT_FALSE(std::holds_alternative<worker_event::Staged>(got.value->kind));
+            if (auto const* f = std::get_if<worker_event::Failed>(&got.value->kind))
+                failure = f->message;
+        }
+        // The worker's thread ends before this case's queues and clock go.
+        {
+            auto closing = std::move(commands.sender);
+        }
+        while (events.receiver.receive().status == core::ReceiveStatus::Received) { }
+        EXPECT_TRUE(failure.starts_with(c.failure_start)) << failure;
+        EXPECT_FALSE(fs::exists(partial));
+        EXPECT_FALSE(fs::exists(config.paths.downloads_dir / "Kovex-0.9.0.zip"));
+
+        auto const next = run({ false });
+        EXPECT_TRUE(std::holds_alternative<worker_event::Staged>(next.result().kind)) << next.failure();
+        EXPECT_FALSE(fs::exists(partial));
+    }
+}
+
+// A redirect of the manifest or of the package is followed to https or to http on this machine
+// only; a loop ends at the redirect limit.
+TEST_F(WorkerTest, FollowsRedirectsOnlyToAllowedAddresses)
+{
+    auto const good = package();
+    auto const package_address = address("/updates/stable/Kovex.zip");
+    auto const named = std::string("http://updates.example.invalid/elsewhere");
+    auto const redirect = [&](std::string const& path, std::string const& location) {
+        control("/__sandbox/updates/redirect", { { "path", path }, { "location", location } });
+    };
+
+    publish("0.9.0", good);
+    // The manifest moved to another path of this machine: followed.
+    serve("/updates/moved/manifest.json",
+        testing::signed_document(
+            testing::manifest_text("0.9.0", testing::sha256_hex(good), good.size(), package_address), key));
+    redirect(manifest_path, "/updates/moved/manifest.json");
+    // The package moved as well, twice.
+    serve("/updates/moved/Kovex.zip", good);
+    redirect("/updates/stable/Kovex.zip", address("/updates/hop/Kovex.zip"));
+    redirect("/updates/hop/Kovex.zip", "/updates/moved/Kovex.zip");
+    auto const followed = run({ false });
+    EXPECT_TRUE(std::holds_alternative<worker_event::Staged>(followed.result().kind)) << followed.failure();
+
+    fs::remove_all(config.paths.downloads_dir);
+    fs::remove_all(config.paths.staging_dir);
+    fs::create_directories(config.paths.downloads_dir);
+    fs::create_directories(config.paths.staging_dir);
+    redirect("/updates/hop/Kovex.zip", named + ".zip");
+    EXPECT_EQ(run({ false }).failure(),
+        "can't download " + package_address + ": redirected to " + named
+            + ".zip: refusing to fetch updates over http: " + named + ".zip");
+
+    redirect(manifest_path, named + ".json");
+    EXPECT_EQ(run({ false }).failure(),
+        "can't reach " + config.manifest_address.text + ": redirected to " + named
+            + ".json: refusing to fetch updates over http: " + named + ".json");
+
+    redirect(manifest_path, manifest_path);
+    EXPECT_EQ(run({ false }).failure(), "can't reach " + config.manifest_address.text + ": more than 5 redirects");
 }
 
 } // namespace

@@ -38,6 +38,13 @@ struct Response {
     int status { 200 };
     std::string content_type { "application/json" };
     std::string body;
+    // More header fields (a redirect's "Location").
+    std::map<std::string, std::string> headers {};
+    // An answer that breaks off: its head announces the whole body, but only this many bytes
+    // of it are sent; then the connection closes, or with `stall` stays open and silent until
+    // the client gives up.
+    std::optional<std::size_t> sent_bytes {};
+    bool stall { false };
 };
 
 // The text with ASCII letters in lower case (header names, searches).

@@ -6,6 +6,8 @@
 
 #include <boost/asio/steady_timer.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace kovex::sandbox {
@@ -187,10 +189,22 @@ Response Sandbox::update_file(Request& request)
     note_received(Json { { "method", request.method }, { "path", request.path }, { "body", "" }, { "bearer", false } });
     if (request.method != "GET")
         return error_string("method not allowed", 405);
+    if (auto const redirect = m_state.update_redirects.find(request.path); redirect != m_state.update_redirects.end()) {
+        auto answer = text_response("", 302);
+        answer.headers["Location"] = redirect->second;
+        return answer;
+    }
     auto const file = m_state.update_files.find(request.path);
     if (file == m_state.update_files.end())
         return error_string("not found", 404);
-    return text_response(file->second, 200, "application/octet-stream");
+    auto answer = text_response(file->second, 200, "application/octet-stream");
+    if (auto broken = m_state.broken_updates.find(request.path);
+        broken != m_state.broken_updates.end() && broken->second.count > 0) {
+        --broken->second.count;
+        answer.sent_bytes = file->second.size() / 2;
+        answer.stall = broken->second.shape == "stall";
+    }
+    return answer;
 }
 
 Response Sandbox::control(Request& request)
@@ -232,7 +246,8 @@ void Sandbox::add_control_routes()
         m_state.faults[(*body)["path"].get<std::string>()] = fault;
         return json_response(Json::object());
     });
-    // {"path": "/updates/...", "hex": "..."}: the update server serves those bytes at the path.
+    // {"path": "/updates/...", "hex": "..."} or {"path", "file": "<path on this machine>"}: the
+    // update server serves those bytes at the path.
     m_control.add("POST", "/__sandbox/updates", [this](Request& request) {
         Response error;
         auto const body = object_body(request, error);
@@ -241,13 +256,54 @@ void Sandbox::add_control_routes()
         if (!body->contains("path") || !(*body)["path"].is_string()
             || !(*body)["path"].get<std::string>().starts_with("/updates/"))
             return bad_request("an update file needs a path under /updates/");
-        auto const hex = body->value("hex", std::string());
-        if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
-            return bad_request("an update file's bytes are lowercase hex");
         std::string bytes;
-        for (std::size_t i = 0; i < hex.size(); i += 2)
-            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        if (body->contains("file")) {
+            // A package too large for a control body: read from this machine's disk.
+            std::ifstream in(body->value("file", std::string()), std::ios::binary);
+            if (!in)
+                return bad_request("the update file can't be read");
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else {
+            auto const hex = body->value("hex", std::string());
+            if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+                return bad_request("an update file's bytes are lowercase hex");
+            for (std::size_t i = 0; i < hex.size(); i += 2)
+                bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
         m_state.update_files[(*body)["path"].get<std::string>()] = std::move(bytes);
+        return json_response(Json::object());
+    });
+    // {"path": "/updates/...", "location": "..."}: that path answers 302 to the location;
+    // an empty location ends the redirect.
+    m_control.add("POST", "/__sandbox/updates/redirect", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const path = body->value("path", std::string());
+        if (!path.starts_with("/updates/"))
+            return bad_request("a redirect needs a path under /updates/");
+        auto const location = body->value("location", std::string());
+        if (location.empty())
+            m_state.update_redirects.erase(path);
+        else
+            m_state.update_redirects[path] = location;
+        return json_response(Json::object());
+    });
+    // {"path": "/updates/...", "shape": "cut"|"stall", "count": 1}: the next `count` answers
+    // of that path send half of the file and then break off.
+    m_control.add("POST", "/__sandbox/updates/break", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        auto const path = body->value("path", std::string());
+        auto const shape = body->value("shape", std::string());
+        if (!path.starts_with("/updates/"))
+            return bad_request("a broken answer needs a path under /updates/");
+        if (shape != "cut" && shape != "stall")
+            return bad_request("a broken answer's shape is cut or stall");
+        m_state.broken_updates[path] = State::BrokenAnswer { shape, body->value("count", 1) };
         return json_response(Json::object());
     });
     m_control.add("POST", "/__sandbox/delay", [this](Request& request) {

@@ -86,6 +86,8 @@ private:
 
     void write(Response response, int version)
     {
+        if (response.sent_bytes)
+            return write_broken(std::move(response));
         auto answer = std::make_shared<http::response<http::string_body>>();
         answer->version(version);
         // A status no HTTP answer may carry is the server's fault.
@@ -93,6 +95,8 @@ private:
             response.status >= 100 && response.status <= 999 ? static_cast<unsigned>(response.status) : 500U);
         answer->set(http::field::server, "kovex-sandbox");
         answer->set(http::field::content_type, response.content_type);
+        for (auto const& [name, value] : response.headers)
+            answer->set(name, value);
         answer->keep_alive(m_keep_alive);
         answer->body() = std::move(response.body);
         answer->prepare_payload();
@@ -103,6 +107,35 @@ private:
                 return self->close();
             self->read();
         });
+    }
+
+    // The head for the whole body, then only part of it; the connection ends there or falls silent.
+    void write_broken(Response response)
+    {
+        auto const status = static_cast<unsigned>(response.status);
+        auto text = std::make_shared<std::string>("HTTP/1.1 " + std::to_string(status) + " "
+            + std::string(http::obsolete_reason(http::int_to_status(status)))
+            + "\r\nServer: kovex-sandbox\r\nContent-Type: " + response.content_type
+            + "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n");
+        *text += response.body.substr(0, std::min(*response.sent_bytes, response.body.size()));
+        asio::async_write(m_stream, asio::buffer(*text),
+            [self = shared_from_this(), text, stall = response.stall](beast::error_code error, std::size_t) {
+                if (!error && stall)
+                    return self->hold_silent();
+                beast::error_code ignored;
+                self->m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+                self->m_stream.socket().close(ignored);
+            });
+    }
+
+    // Keeps the connection open, sending nothing, until the client closes it.
+    void hold_silent()
+    {
+        m_stream.async_read_some(
+            asio::buffer(m_scratch), [self = shared_from_this()](beast::error_code error, std::size_t) {
+                if (!error)
+                    self->hold_silent();
+            });
     }
 
     // Reads and drops what the client still sends, up to a limit and for at most a few seconds.

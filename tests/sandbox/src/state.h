@@ -88,6 +88,15 @@ struct State {
     int delay_ms { 0 };
     // The update server's files by path ("/updates/..."), as the control interface put them.
     std::map<std::string, std::string> update_files;
+    // Paths of the update server that answer with a redirect to the address instead.
+    std::map<std::string, std::string> update_redirects;
+    // Paths whose next `count` answers break off: "cut" closes the connection halfway through
+    // the body, "stall" sends half of it and then nothing more.
+    struct BrokenAnswer {
+        std::string shape;
+        int count { 0 };
+    };
+    std::map<std::string, BrokenAnswer> broken_updates;
     std::vector<Json> received;
 };
 
