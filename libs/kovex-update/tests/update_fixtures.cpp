@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <zip.h>
 
 #include <fstream>
@@ -45,6 +46,19 @@ std::string TestKey::sign(std::string_view message) const
             != 1)
         throw std::runtime_error("signing failed");
     return core::base64_encode(signature);
+}
+
+std::string TestKey::private_pem() const
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> const bio(BIO_new(BIO_s_mem()), BIO_free);
+    if (!bio
+        || PEM_write_bio_PrivateKey(
+               bio.get(), static_cast<EVP_PKEY*>(m_key.get()), nullptr, nullptr, 0, nullptr, nullptr)
+            != 1)
+        throw std::runtime_error("no PEM");
+    char* data = nullptr;
+    auto const length = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(length));
 }
 
 std::string manifest_text(std::string_view version, std::string_view sha256, std::uint64_t size, std::string_view url,

@@ -22,6 +22,9 @@ public:
     std::string public_text() const;
     // The 64-byte signature in base64.
     std::string sign(std::string_view message) const;
+    // The private key in PEM, for a signing tool the test runs; the caller keeps it in a
+    // folder of the test.
+    std::string private_pem() const;
 
 private:
     std::shared_ptr<void> m_key;
