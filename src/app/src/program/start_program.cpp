@@ -91,7 +91,8 @@ int run_program(ProgramOptions options)
     return code;
 }
 
-int start_program(AppViewFactories views, WidgetKeys keys)
+int start_program(
+    AppViewFactories views, WidgetKeys keys, std::function<void(storage::Config const&, gui::App&)> new_updater)
 {
     start_instant();
     tune_heap();
@@ -102,8 +103,11 @@ int start_program(AppViewFactories views, WidgetKeys keys)
     options.setup.hooks.order_ticket_bindings = order_ticket_focus_bindings;
     options.setup.hooks.register_widget_actions = std::move(keys.register_actions);
     options.setup.hooks.order_entry_bindings = std::move(keys.order_entry_bindings);
-    options.setup.hooks.new_updater
-        = [](storage::Config const& config, gui::App& app) { install_updater(config, app, program_updater_build()); };
+    if (!new_updater)
+        new_updater = [](storage::Config const& config, gui::App& app) {
+            install_updater(config, app, program_updater_build());
+        };
+    options.setup.hooks.new_updater = std::move(new_updater);
     options.setup.hooks.check_for_updates = on_check_for_updates;
     return run_program(std::move(options));
 }

@@ -39,6 +39,9 @@ bool is_status(Updater const& updater, auto... kinds)
 
 void set_status(Updater& updater, update::UpdateStatus status, gui::Context<Updater>& cx)
 {
+    // The line the settings page shows, each time it changes.
+    if (auto text = update::update_status_text(status); text != update::update_status_text(updater.status))
+        log()->debug("updates: status: {}", text);
     updater.status = std::move(status);
     cx.notify();
 }

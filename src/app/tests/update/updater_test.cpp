@@ -182,6 +182,22 @@ TEST_F(UpdaterTest, StartsTheWorkerAndChecksAfterTwentySecondsThenEveryFourHours
     EXPECT_EQ(worker->taken(), (std::vector<bool> { false }));
 }
 
+// A periodic check whose download broke off shows the failure, quietly, and the next periodic
+// check tries again.
+TEST_F(UpdaterTest, AFailedCheckIsShownAndTheNextCheckTriesAgain)
+{
+    start_on();
+    test.advance_clock(std::chrono::seconds(20));
+    EXPECT_EQ(worker->taken(), (std::vector<bool> { false }));
+    send({ we::Status { st::Downloading { 0, 10, *update::parse_semver("0.9.0") } }, false });
+    send({ we::Failed { "download interrupted: Transferred a partial file" }, false });
+    EXPECT_EQ(status_text(), "Update failed: download interrupted: Transferred a partial file");
+    EXPECT_TRUE(notices.empty());
+    test.advance_clock(std::chrono::seconds(14'400));
+    EXPECT_EQ(worker->taken(), (std::vector<bool> { false }));
+    EXPECT_EQ(status_text(), "Checking for updates\u2026");
+}
+
 TEST_F(UpdaterTest, AnnouncesWhatTheUserAskedForOrWhatIsNew)
 {
     start_on();

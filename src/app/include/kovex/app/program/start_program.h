@@ -47,6 +47,9 @@ struct WidgetKeys {
     std::function<std::vector<gui::KeyBinding>()> order_entry_bindings;
 };
 
-int start_program(AppViewFactories views = {}, WidgetKeys keys = {});
+// `new_updater`, when given, makes the updater in place of the program's own build of it (a
+// test's program brings its own release key and update server).
+int start_program(AppViewFactories views = {}, WidgetKeys keys = {},
+    std::function<void(storage::Config const&, gui::App&)> new_updater = {});
 
 } // namespace kovex::app
