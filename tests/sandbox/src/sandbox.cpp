@@ -207,6 +207,27 @@ Response Sandbox::update_file(Request& request)
     return answer;
 }
 
+namespace {
+
+// The body of a control of the update server and its "path", which lies under /updates/; none,
+// with the answer in `error`, otherwise.
+std::optional<std::pair<Json, std::string>> update_control(
+    Request const& request, std::string const& what, Response& error)
+{
+    auto body = object_body(request, error);
+    if (!body)
+        return std::nullopt;
+    if (!body->contains("path") || !(*body)["path"].is_string()
+        || !(*body)["path"].get<std::string>().starts_with("/updates/")) {
+        error = bad_request(what + " needs a path under /updates/");
+        return std::nullopt;
+    }
+    auto path = (*body)["path"].get<std::string>();
+    return std::pair { std::move(*body), std::move(path) };
+}
+
+} // namespace
+
 Response Sandbox::control(Request& request)
 {
     if (auto answer = m_control.route(request))
@@ -250,40 +271,36 @@ void Sandbox::add_control_routes()
     // update server serves those bytes at the path.
     m_control.add("POST", "/__sandbox/updates", [this](Request& request) {
         Response error;
-        auto const body = object_body(request, error);
-        if (!body)
+        auto const control = update_control(request, "an update file", error);
+        if (!control)
             return error;
-        if (!body->contains("path") || !(*body)["path"].is_string()
-            || !(*body)["path"].get<std::string>().starts_with("/updates/"))
-            return bad_request("an update file needs a path under /updates/");
+        auto const& [body, path] = *control;
         std::string bytes;
-        if (body->contains("file")) {
+        if (body.contains("file")) {
             // A package too large for a control body: read from this machine's disk.
-            std::ifstream in(body->value("file", std::string()), std::ios::binary);
+            std::ifstream in(body.value("file", std::string()), std::ios::binary);
             if (!in)
                 return bad_request("the update file can't be read");
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         } else {
-            auto const hex = body->value("hex", std::string());
+            auto const hex = body.value("hex", std::string());
             if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
                 return bad_request("an update file's bytes are lowercase hex");
             for (std::size_t i = 0; i < hex.size(); i += 2)
                 bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
         }
-        m_state.update_files[(*body)["path"].get<std::string>()] = std::move(bytes);
+        m_state.update_files[path] = std::move(bytes);
         return json_response(Json::object());
     });
     // {"path": "/updates/...", "location": "..."}: that path answers 302 to the location;
     // an empty location ends the redirect.
     m_control.add("POST", "/__sandbox/updates/redirect", [this](Request& request) {
         Response error;
-        auto const body = object_body(request, error);
-        if (!body)
+        auto const control = update_control(request, "a redirect", error);
+        if (!control)
             return error;
-        auto const path = body->value("path", std::string());
-        if (!path.starts_with("/updates/"))
-            return bad_request("a redirect needs a path under /updates/");
-        auto const location = body->value("location", std::string());
+        auto const& [body, path] = *control;
+        auto const location = body.value("location", std::string());
         if (location.empty())
             m_state.update_redirects.erase(path);
         else
@@ -294,16 +311,14 @@ void Sandbox::add_control_routes()
     // of that path send half of the file and then break off.
     m_control.add("POST", "/__sandbox/updates/break", [this](Request& request) {
         Response error;
-        auto const body = object_body(request, error);
-        if (!body)
+        auto const control = update_control(request, "a broken answer", error);
+        if (!control)
             return error;
-        auto const path = body->value("path", std::string());
-        auto const shape = body->value("shape", std::string());
-        if (!path.starts_with("/updates/"))
-            return bad_request("a broken answer needs a path under /updates/");
+        auto const& [body, path] = *control;
+        auto const shape = body.value("shape", std::string());
         if (shape != "cut" && shape != "stall")
             return bad_request("a broken answer's shape is cut or stall");
-        m_state.broken_updates[path] = State::BrokenAnswer { shape, body->value("count", 1) };
+        m_state.broken_updates[path] = State::BrokenAnswer { shape, body.value("count", 1) };
         return json_response(Json::object());
     });
     m_control.add("POST", "/__sandbox/delay", [this](Request& request) {
