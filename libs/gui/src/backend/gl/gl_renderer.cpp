@@ -635,6 +635,13 @@ void GlRenderer::drop_objects()
     for (auto& [id, page] : m_textures)
         gl.glDeleteTextures(1, &page.texture);
     m_textures.clear();
+    drop_target();
+    m_target_valid = false;
+}
+
+void GlRenderer::drop_target()
+{
+    auto& gl = m_device->functions();
     if (m_framebuffer)
         gl.glDeleteFramebuffers(1, &m_framebuffer);
     if (m_color)
@@ -644,28 +651,21 @@ void GlRenderer::drop_objects()
     m_framebuffer = 0;
     m_color = 0;
     m_backdrop = 0;
-    m_target_valid = false;
 }
 
 GlResult<void> GlRenderer::make_target()
 {
+    drop_target();
     auto& gl = m_device->functions();
-    if (m_framebuffer)
-        gl.glDeleteFramebuffers(1, &m_framebuffer);
-    if (m_color)
-        gl.glDeleteTextures(1, &m_color);
-    if (m_backdrop)
-        gl.glDeleteTextures(1, &m_backdrop);
-    gl.glGenTextures(1, &m_backdrop);
-    gl.glBindTexture(GL_TEXTURE_2D, m_backdrop);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.width, m_size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glGenTextures(1, &m_color);
-    gl.glBindTexture(GL_TEXTURE_2D, m_color);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.width, m_size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    auto const make_texture = [&](GLuint& texture) {
+        gl.glGenTextures(1, &texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.width, m_size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    };
+    make_texture(m_backdrop);
+    make_texture(m_color);
     gl.glGenFramebuffers(1, &m_framebuffer);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);

@@ -72,6 +72,8 @@ private:
     explicit GlRenderer(std::shared_ptr<GlDevice> device);
     GlResult<void> make_objects();
     void drop_objects();
+    // Deletes the frame buffer and its textures, leaving their names at 0.
+    void drop_target();
     GlResult<void> make_target();
     GlResult<void> recover();
     // The GL texture of the page, uploaded when its texels changed; 0 when the page is missing.
