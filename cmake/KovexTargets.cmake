@@ -26,6 +26,8 @@ function(kovex_add_tests target)
         set(ARG_TIMEOUT 60)
     endif()
     math(EXPR _kovex_timeout "${ARG_TIMEOUT} * ${KOVEX_TEST_TIMEOUT_SCALE}")
+    # A test's cost is its time limit, so that CTest starts the longest ones first (the real
+    # windows', some serialised on a shared port) rather than leaving them for the end of a run.
     gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}." DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_kovex_timeout} ${ARG_PROPERTIES})
+        DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_kovex_timeout} COST ${ARG_TIMEOUT} ${ARG_PROPERTIES})
 endfunction()
