@@ -1,0 +1,86 @@
+// Checking the page's REST requests.
+#include <kovex/features/web_chart/page_bridge.h>
+
+#include <kovex/core/text.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace kovex::features::web_chart {
+
+namespace {
+
+bool order_path(std::string_view path)
+{
+    return path == "/v1/orders" || path == "/v1/orders/replace" || path == "/v1/orders/cancel";
+}
+
+// A quantity or price the body gives must be a finite number above 0, as the ticket wants.
+std::optional<std::string> number_problem(Json const& body)
+{
+    struct Field {
+        std::string_view key;
+        std::string_view text;
+    };
+    static constexpr Field fields[] {
+        { "qty", "Quantity must be greater than 0" },
+        { "price", "Limit price must be greater than 0" },
+        { "stopPrice", "Stop price must be greater than 0" },
+    };
+    for (auto const& field : fields) {
+        auto const* value = core::json_find(body, field.key);
+        if (!value || value->is_null())
+            continue;
+        auto const number = core::json_number_value(*value);
+        if (!number || !std::isfinite(*number) || *number <= 0)
+            return std::string(field.text);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool page_request_allowed(std::string_view method, std::string_view path)
+{
+    if (path.size() > 4096)
+        return false;
+    for (unsigned char const c : path) {
+        if (c < 0x20 || c == 0x7F || c == '\\')
+            return false;
+    }
+    auto const lower = core::ascii_lower(path);
+    if (lower.find("..") != std::string::npos || lower.find("%2e") != std::string::npos
+        || lower.find("//") != std::string::npos)
+        return false;
+    auto const route = path.substr(0, path.find('?'));
+    if (method == "GET")
+        return route == "/v1/chart/history" || route == "/v1/chart/symbols" || route == "/v1/chart/search";
+    if (method == "POST")
+        return order_path(path);
+    return false;
+}
+
+std::variant<PageRequest, std::string> check_page_request(std::string_view method, std::string_view path,
+    std::optional<Json> body, std::optional<std::string> const& account_id)
+{
+    if (!page_request_allowed(method, path))
+        return "path not allowed: " + std::string(path);
+    if (method == "POST") {
+        if (!account_id)
+            return std::string("No active account");
+        if (!body || !body->is_object())
+            return std::string("The order request has no body");
+        if (auto problem = number_problem(*body))
+            return std::move(*problem);
+        (*body)["accountId"] = *account_id;
+    }
+    std::optional<std::string> text;
+    if (body) {
+        text = core::json_dump(*body);
+        if (text->size() > max_page_request_body)
+            return std::string("request body too large");
+    }
+    return PageRequest { std::string(method), std::string(path), std::move(text) };
+}
+
+} // namespace kovex::features::web_chart

@@ -1,0 +1,313 @@
+// One chart page's session: the init document, symbols, subscriptions, the bridge and the
+// pushes it schedules, against a host that records every effect.
+#include <kovex/features/web_chart/page_session.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kovex::features::web_chart {
+namespace {
+
+class RecordingHost final : public ChartPageHost {
+public:
+    bool has_web_view() const override { return web_view; }
+    void evaluate(std::string script) override { scripts.push_back(std::move(script)); }
+    void send_request(std::uint64_t id, PageRequest request) override { requests.emplace_back(id, std::move(request)); }
+    void want_market_data(std::vector<app::MarketDataWish> list) override { wishes = std::move(list); }
+    void run_app_key(std::string const& key) override { keys_run.push_back(key); }
+    void schedule_flush() override { ++flushes_scheduled; }
+    std::int64_t now_ms() const override { return 42; }
+    std::optional<core::Quote> quote(std::string const& symbol) const override
+    {
+        auto found = quotes.find(symbol);
+        if (found == quotes.end())
+            return std::nullopt;
+        return found->second;
+    }
+    app::DomStore const* dom() const override { return &dom_store; }
+    flow::FlowData const* flow(std::string const&) const override { return nullptr; }
+    void acquire_flow(std::string const& symbol) override { ++flow_refs[symbol]; }
+    void release_flow(std::string const& symbol) override { --flow_refs[symbol]; }
+    bool positions_loaded() const override { return true; }
+    void symbol_changed(std::string const& symbol) override { changed_symbols.push_back(symbol); }
+    void chart_settings_changed() override { ++saves; }
+    void gesture(PageGesture, float, float, float) override { }
+    void pressed() override { }
+    void exit_clicked(page::ExitClickKind, double) override { }
+    Json theme_document() const override { return Json::object(); }
+    std::vector<std::string> timeframes() const override { return { "1", "5" }; }
+    std::vector<std::string> app_keys() const override { return { "ctrl-t" }; }
+    bool exit_clicks_on() const override { return false; }
+    std::vector<Json> account_pushes() const override { return {}; }
+    std::optional<bool> save_watchlists(page::WatchlistSave const&) override { return watchlists_changed; }
+    Json watchlists_push(bool error) const override
+    {
+        Json push = Json::object();
+        push["t"] = "watchlists";
+        push["error"] = error;
+        return push;
+    }
+
+    bool web_view { true };
+    std::vector<std::string> scripts;
+    std::vector<std::pair<std::uint64_t, PageRequest>> requests;
+    std::vector<app::MarketDataWish> wishes;
+    std::vector<std::string> keys_run;
+    int flushes_scheduled { 0 };
+    std::map<std::string, core::Quote> quotes;
+    app::DomStore dom_store = app::new_dom_store();
+    std::map<std::string, int> flow_refs;
+    std::vector<std::string> changed_symbols;
+    int saves { 0 };
+    std::optional<bool> watchlists_changed { false };
+
+    std::size_t count_starting(std::string_view prefix) const
+    {
+        return static_cast<std::size_t>(
+            std::count_if(scripts.begin(), scripts.end(), [&](auto const& s) { return s.starts_with(prefix); }));
+    }
+};
+
+void send(ChartPageSession& session, std::string_view text)
+{
+    auto message = parse_chart_page_message(text);
+    ASSERT_TRUE(message.has_value()) << text;
+    session.handle(std::move(*message));
+}
+
+TEST(ChartPageSession, InitGoesOutOnceBothBootAndSetUpHappened)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"boot"})");
+    EXPECT_EQ(host.count_starting("window.__kovexInit("), 0u);
+    session.set_state_ready();
+    EXPECT_EQ(host.count_starting("window.__kovexInit("), 1u);
+    EXPECT_NE(host.scripts.back().find(R"("accountId":null,"accountSim":false)"), std::string::npos);
+    EXPECT_NE(host.scripts.back().find(R"("appearance":{})"), std::string::npos);
+    send(session, R"({"t":"boot"})"); // a reload
+    EXPECT_EQ(host.count_starting("window.__kovexInit("), 2u);
+}
+
+TEST(ChartPageSession, PendingSymbolsKeepTheLastEight)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "S0");
+    for (int i = 1; i <= 9; ++i)
+        session.set_symbol("S" + std::to_string(i));
+    ASSERT_EQ(session.pending_symbols().size(), 8u);
+    EXPECT_EQ(session.pending_symbols().front(), "S2");
+    session.set_symbol("S9");
+    EXPECT_EQ(host.count_starting("window.__kovexSetSymbol("), 9u);
+    EXPECT_EQ(host.scripts.back(), R"(window.__kovexSetSymbol("S9"))");
+
+    send(session, R"({"t":"symbol","symbol":"S4"})");
+    EXPECT_EQ(session.pending_symbols().front(), "S5");
+    EXPECT_TRUE(host.changed_symbols.empty());
+    send(session, R"({"t":"symbol","symbol":"MSFT"})");
+    EXPECT_TRUE(session.pending_symbols().empty());
+    EXPECT_EQ(host.changed_symbols, std::vector<std::string> { "MSFT" });
+}
+
+TEST(ChartPageSession, SymbolChangeWithoutWebViewSendsNothing)
+{
+    RecordingHost host;
+    host.web_view = false;
+    ChartPageSession session(host, "AAPL");
+    session.set_symbol("MSFT");
+    EXPECT_EQ(session.symbol(), "MSFT");
+    EXPECT_TRUE(session.pending_symbols().empty());
+    EXPECT_TRUE(host.scripts.empty());
+}
+
+TEST(ChartPageSession, PrintsStayWantedWhileAFlowSubscriptionHoldsThem)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"depthSub","symbol":"AAPL"})");
+    send(session, R"({"t":"flowSub","symbol":"AAPL"})");
+    send(session, R"({"t":"depthUnsub","symbol":"AAPL"})");
+    ASSERT_EQ(host.wishes.size(), 1u);
+    EXPECT_EQ(host.wishes[0].trades, 1);
+    EXPECT_EQ(host.wishes[0].book, 0);
+    EXPECT_EQ(host.flow_refs["AAPL"], 1);
+    send(session, R"({"t":"flowUnsub","symbol":"AAPL"})");
+    EXPECT_TRUE(host.wishes.empty());
+    EXPECT_EQ(host.flow_refs["AAPL"], 0);
+}
+
+TEST(ChartPageSession, ReloadReleasesThePreviousPagesSubscriptions)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"boot"})");
+    send(session, R"({"t":"sub","symbol":"AAPL","symbolType":"option"})");
+    send(session, R"({"t":"flowSub","symbol":"MSFT"})");
+    ASSERT_EQ(host.wishes.size(), 2u);
+    EXPECT_EQ(host.wishes[0].is_option, 1);
+    send(session, R"({"t":"boot"})");
+    EXPECT_TRUE(host.wishes.empty());
+    EXPECT_EQ(host.flow_refs["MSFT"], 0);
+}
+
+TEST(ChartPageSession, AppKeysOnlyForKeysThePageWasHanded)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"appKey","key":"ctrl-t"})");
+    EXPECT_TRUE(host.keys_run.empty());
+    send(session, R"({"t":"ready"})");
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"appKeys","keys":["ctrl-t"]}))"), 1u);
+    send(session, R"({"t":"appKey","key":"ctrl-q"})");
+    send(session, R"({"t":"appKey","key":"ctrl-t"})");
+    EXPECT_EQ(host.keys_run, std::vector<std::string> { "ctrl-t" });
+}
+
+TEST(ChartPageSession, AdvancedWithoutAccountIsRefusedAtOnce)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session,
+        R"({"t":"advanced","id":5,"kind":"OCO","legs":[{"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":11},{"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":9}]})");
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(host.scripts.back(),
+        R"(window.__kovexPush({"t":"http","id":5,"ok":false,"body":{"success":false,"text":"No active account","live":false}}))");
+
+    session.set_account("ACC1", false);
+    send(session,
+        R"({"t":"advanced","id":6,"kind":"OCO","legs":[{"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":11},{"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":9}]})");
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].second.path, "/v1/orders/advanced");
+    EXPECT_NE(host.requests[0].second.body->find("ACC1"), std::string::npos);
+}
+
+TEST(ChartPageSession, BridgeKeepsToTheAllowListAndForcesTheAccount)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    session.set_account("ACC1", false);
+    struct Case {
+        std::string_view message;
+        std::string_view refusal; // empty: sent
+    };
+    Case const cases[] {
+        { R"({"t":"http","id":1,"method":"GET","path":"/v1/chart/history?symbol=AAPL"})", "" },
+        { R"({"t":"http","id":2,"method":"GET","path":"/v1/users/me"})", "path not allowed: /v1/users/me" },
+        { R"({"t":"http","id":3,"method":"GET","path":"/v1/chart/../users"})", "path not allowed: /v1/chart/../users" },
+        { R"({"t":"http","id":4,"method":"GET","path":"/v1/chart/%2E%2E/x"})", "path not allowed: /v1/chart/%2E%2E/x" },
+        { R"({"t":"http","id":5,"method":"GET","path":"/v1/chart//history"})", "path not allowed: /v1/chart//history" },
+        { R"({"t":"http","id":6,"method":"GET","path":"/v1/chart\\history"})", "path not allowed: /v1/chart\\history" },
+        { R"({"t":"http","id":7,"method":"POST","path":"/v1/orders/advanced","body":{}})",
+            "path not allowed: /v1/orders/advanced" },
+        { R"({"t":"http","id":8,"method":"POST","path":"/v1/orders","body":{"qty":"0"}})",
+            "Quantity must be greater than 0" },
+        { R"({"t":"http","id":9,"method":"POST","path":"/v1/orders","body":{"accountId":"OTHER","qty":"5"}})", "" },
+    };
+    for (auto const& item : cases) {
+        auto const before = host.requests.size();
+        send(session, item.message);
+        if (item.refusal.empty()) {
+            EXPECT_EQ(host.requests.size(), before + 1) << item.message;
+        } else {
+            EXPECT_EQ(host.requests.size(), before) << item.message;
+            auto const body = Json::parse(host.scripts.back().substr(19, host.scripts.back().size() - 20));
+            EXPECT_EQ(body["body"]["text"], item.refusal) << item.message;
+        }
+    }
+    EXPECT_EQ(Json::parse(*host.requests.back().second.body)["accountId"], "ACC1");
+}
+
+TEST(ChartPageSession, GridKeepsASavedLayoutThePageShowsAsOneByThree)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    session.settings.layout = "3h";
+    send(session, R"({"t":"chartState","grid":{"layout":"g1x3","cells":[{"cell":2,"symbol":"MSFT"}]}})");
+    EXPECT_EQ(session.settings.layout, "3h");
+    ASSERT_EQ(session.settings.cells.size(), 2u);
+    EXPECT_EQ(session.settings.cells[1].symbol, "MSFT");
+    send(session, R"({"t":"chartState","grid":{"layout":"1"}})");
+    EXPECT_FALSE(session.settings.layout.has_value());
+}
+
+TEST(ChartPageSession, StoreNoticesWithinOneFlushGiveOneTicksPush)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"sub","symbol":"AAPL"})");
+    EXPECT_TRUE(host.scripts.empty()); // no quote yet
+    for (double price : { 10.0, 10.2, 10.1 }) {
+        core::Quote quote;
+        quote.last = price;
+        quote.last_trade = price;
+        host.quotes["AAPL"] = quote;
+        session.market_changed();
+    }
+    EXPECT_EQ(host.flushes_scheduled, 1);
+    session.flush();
+    ASSERT_EQ(host.scripts.size(), 1u);
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"ticks")"), 1u);
+    EXPECT_NE(host.scripts[0].find(R"("hi":10.2,"lo":10.0)"), std::string::npos);
+    session.flush();
+    EXPECT_EQ(host.scripts.size(), 1u);
+}
+
+TEST(ChartPageSession, BookNoticeWithoutDepthSymbolsSchedulesNothing)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    session.book_changed();
+    session.flow_changed();
+    EXPECT_EQ(host.flushes_scheduled, 0);
+}
+
+TEST(ChartPageSession, WatchlistSaveThatChangesNothingIsAnsweredWithoutError)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"watchlistSave","lists":[]})");
+    EXPECT_EQ(host.scripts.back(), R"(window.__kovexPush({"t":"watchlists","error":false}))");
+    host.watchlists_changed = std::nullopt; // still loading
+    send(session, R"({"t":"watchlistSave","lists":[]})");
+    EXPECT_EQ(host.scripts.size(), 1u);
+}
+
+TEST(ChartPageSession, OversizedKitStateAndAppearanceAreRefused)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    Json big = Json::object();
+    big["t"] = "zazoState";
+    big["state"] = std::string(max_page_state_bytes + 1, 'x');
+    send(session, core::json_dump(big));
+    EXPECT_FALSE(session.settings.zazo_state.has_value());
+    Json appearance = Json::object();
+    appearance["t"] = "appearance";
+    appearance["settings"] = Json::object();
+    appearance["settings"]["big"] = std::string(max_page_state_bytes, 'y');
+    send(session, core::json_dump(appearance));
+    EXPECT_TRUE(session.settings.appearance.empty());
+    EXPECT_EQ(host.saves, 0);
+    send(session, R"({"t":"zazoState","state":"{\"a\":1}"})");
+    EXPECT_EQ(host.saves, 1);
+}
+
+TEST(ChartPageSession, AdvancedAnswerIsReadOnceThenPlain)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    session.set_account("ACC1", false);
+    send(session,
+        R"({"t":"advanced","id":6,"kind":"OCO","legs":[{"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":11},{"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":9}]})");
+    session.deliver_http_response(6, false, "  ");
+    EXPECT_NE(host.scripts.back().find("OCO order: no response"), std::string::npos);
+    session.deliver_http_response(6, true, "not json");
+    EXPECT_EQ(host.scripts.back(), R"(window.__kovexPush({"t":"http","id":6,"ok":true,"body":"not json"}))");
+}
+
+} // namespace
+} // namespace kovex::features::web_chart
