@@ -37,7 +37,7 @@ std::optional<std::int64_t> signed_member(Json const& object, std::string_view k
     return std::nullopt;
 }
 
-template <typename Message>
+template<typename Message>
 std::optional<ChartPageMessage> symbol_message(Json const& object)
 {
     auto symbol = core::json_get_string(object, "symbol");
@@ -164,7 +164,7 @@ std::optional<ChartPageMessage> read_zoom(Json const& object)
     return page::Zoom { *dy, *x, *y };
 }
 
-template <typename Message>
+template<typename Message>
 std::optional<ChartPageMessage> point_message(Json const& object)
 {
     auto const x = json_get_f32(object, "x");
@@ -174,7 +174,7 @@ std::optional<ChartPageMessage> point_message(Json const& object)
     return Message { *x, *y };
 }
 
-template <typename Message>
+template<typename Message>
 std::optional<ChartPageMessage> empty_message(Json const&)
 {
     return Message {};

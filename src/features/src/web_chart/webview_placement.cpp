@@ -68,8 +68,8 @@ std::string float_text(float value)
 
 } // namespace
 
-Rect visible_slice(Rect body, std::optional<Rect> canvas_clip, std::optional<Rect> content_mask,
-    std::vector<Rect> const& occluders)
+Rect visible_slice(
+    Rect body, std::optional<Rect> canvas_clip, std::optional<Rect> content_mask, std::vector<Rect> const& occluders)
 {
     Edges e { body.x, body.y, body.x + non_negative(body.width), body.y + non_negative(body.height) };
     if (canvas_clip)

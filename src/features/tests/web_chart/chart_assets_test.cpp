@@ -17,9 +17,8 @@ std::shared_ptr<std::vector<std::uint8_t> const> bytes(std::string_view text)
 
 AssetServer chart_server()
 {
-    return make_asset_server(chart_asset_routes(), [](std::string_view source) {
-        return bytes(std::string("body of ") + std::string(source));
-    });
+    return make_asset_server(chart_asset_routes(),
+        [](std::string_view source) { return bytes(std::string("body of ") + std::string(source)); });
 }
 
 std::string body_text(AssetAnswer const& answer)
@@ -87,9 +86,8 @@ TEST(ChartAssetServer, LiveTvTableHoldsOnlyItsOwnFiles)
 
 TEST(ChartAssetServer, RouteWithoutBytesIsNotFound)
 {
-    auto const server = make_asset_server(chart_asset_routes(), [](std::string_view source) {
-        return source == "web/chart/index.html" ? bytes("page") : nullptr;
-    });
+    auto const server = make_asset_server(chart_asset_routes(),
+        [](std::string_view source) { return source == "web/chart/index.html" ? bytes("page") : nullptr; });
     EXPECT_EQ(server.serve("/").status, 200);
     EXPECT_EQ(server.serve("zazo_keys.js").status, 404);
 }

@@ -49,7 +49,8 @@ TEST(ChartPageMessages, DropsWhatDoesNotRead)
 TEST(ChartPageMessages, ReadsEachKindsMembers)
 {
     EXPECT_TRUE(std::holds_alternative<page::Boot>(*parse_chart_page_message(R"({"t":"boot","x":1})")));
-    auto const http = read_as<page::Http>(R"({"t":"http","id":7,"method":"GET","path":"/v1/chart/history","body":null})");
+    auto const http
+        = read_as<page::Http>(R"({"t":"http","id":7,"method":"GET","path":"/v1/chart/history","body":null})");
     EXPECT_EQ(http.id, 7u);
     EXPECT_FALSE(http.body.has_value());
     EXPECT_EQ(read_as<page::Http>(R"({"t":"http","id":7,"method":"POST","path":"/v1/orders","body":{"a":1}})").body,

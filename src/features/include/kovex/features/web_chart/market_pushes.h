@@ -71,8 +71,8 @@ struct DepthPushState {
 };
 
 // "book" and "tape" pushes of every depth symbol whose book revision or tape moved on.
-std::vector<Json> build_depth_pushes(std::map<std::string, DepthPushState>& states,
-    std::set<std::string> const& symbols, app::DomStore const& store);
+std::vector<Json> build_depth_pushes(
+    std::map<std::string, DepthPushState>& states, std::set<std::string> const& symbols, app::DomStore const& store);
 
 // What of a flow symbol's prints was looked at.
 struct FlowProgress {

@@ -4,11 +4,11 @@
 
 #include <kovex/core/json.h>
 
-#include <nlohmann/json.hpp>
 #include <kovex/core/market/watchlist.h>
 #include <kovex/features/widget_helpers/chart_page_orders.h>
 #include <kovex/storage/chart_state/chart_page_records.h>
 #include <kovex/storage/chart_state/chart_state_records.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>

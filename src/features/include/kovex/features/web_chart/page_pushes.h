@@ -7,8 +7,8 @@
 
 #include <kovex/core/json.h>
 
-#include <nlohmann/json.hpp>
 #include <kovex/storage/chart_state/chart_state_records.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>

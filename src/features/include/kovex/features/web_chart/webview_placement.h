@@ -32,8 +32,8 @@ struct PageLayout {
 
 // The slice of the body that shows: clipped by the canvas viewport and the window's content
 // mask, shrunk away from canvas windows that cover a whole edge.
-Rect visible_slice(Rect body, std::optional<Rect> canvas_clip, std::optional<Rect> content_mask,
-    std::vector<Rect> const& occluders);
+Rect visible_slice(
+    Rect body, std::optional<Rect> canvas_clip, std::optional<Rect> content_mask, std::vector<Rect> const& occluders);
 
 // The occluders' overlaps with the slice, relative to the slice's top-left, in occluder order.
 std::vector<Rect> slice_holes(Rect slice, std::vector<Rect> const& occluders);
@@ -58,8 +58,8 @@ struct AppliedPlacement {
     std::optional<PageLayout> layout;
 };
 
-NativeUpdate placement_update(AppliedPlacement& applied, Rect body, Rect slice, std::vector<Rect> const& occluders,
-    double canvas_zoom);
+NativeUpdate placement_update(
+    AppliedPlacement& applied, Rect body, Rect slice, std::vector<Rect> const& occluders, double canvas_zoom);
 
 // After how many frames a paint's native update is applied: a decimal number of at most 32 bits
 // (optionally with "+"), blanks around it allowed; anything else, and nothing, gives 1.
