@@ -10,6 +10,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/web_chart/webview_host.cpp
     src/web_chart/webview_placement.cpp
     src/web_chart/cover_snapshot.cpp
+    src/web_chart/chart_web_page.cpp
 )
 # A test program of their own, so that the page's side builds and runs without the other views.
 kovex_add_tests(kovex-web-chart-tests
@@ -21,6 +22,7 @@ kovex_add_tests(kovex-web-chart-tests
     tests/web_chart/account_records_test.cpp
     tests/web_chart/page_session_test.cpp
     tests/web_chart/webview_host_test.cpp
+    tests/web_chart/chart_web_page_test.cpp
     LIBS kovex-features gui::test_support
 )
 # Only a developer build lets the web engine be debugged remotely.

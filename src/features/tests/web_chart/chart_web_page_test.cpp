@@ -1,0 +1,149 @@
+// The chart page's web view through the framework's test platform: its files, where it may go,
+// its messages carried out after their callback, and the 16 ms flush of market data.
+#include <kovex/features/web_chart/chart_web_page.h>
+
+#include <gui/elements/div.h>
+#include <gui/test.h>
+#include <gui/test_platform.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kovex::features::web_chart {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::shared_ptr<AssetServer const> fixture_assets()
+{
+    return std::make_shared<AssetServer const>(make_asset_server(chart_asset_routes(), [](std::string_view source) {
+        std::string const text = "file " + std::string(source);
+        return std::make_shared<std::vector<std::uint8_t> const>(text.begin(), text.end());
+    }));
+}
+
+struct Page {
+    gui::TestApp t;
+    gui::Window& window { t.draw({ 400, 300 }, [] { return gui::AnyElement(gui::div()); }) };
+    std::map<std::string, core::Quote> quotes;
+    std::vector<std::vector<std::string>> opened;
+    std::vector<std::string> keys_run;
+    std::shared_ptr<ChartWebPage> page;
+    gui::TestWebView* fake { nullptr };
+
+    Page()
+    {
+        ChartPageSources sources;
+        sources.quote = [this](std::string const& symbol) -> std::optional<core::Quote> {
+            auto found = quotes.find(symbol);
+            if (found == quotes.end())
+                return std::nullopt;
+            return found->second;
+        };
+        sources.app_keys = [] { return std::vector<std::string> { "ctrl-k" }; };
+        sources.run_app_key = [this](std::string const& key) { keys_run.push_back(key); };
+        sources.launcher = [this](std::vector<std::string> const& argv, std::string&) {
+            opened.push_back(argv);
+            return true;
+        };
+        page = ChartWebPage::make(t.app(), std::move(sources), "AAPL");
+        EXPECT_TRUE(page->build(window, fixture_assets(), kit::ThemePreset::SolarizedDark));
+        fake = t.platform().web_views.back().get();
+    }
+
+    std::size_t scripts_starting(std::string_view prefix) const
+    {
+        return static_cast<std::size_t>(std::count_if(fake->scripts.begin(), fake->scripts.end(),
+            [&](auto const& script) { return script.starts_with(prefix); }));
+    }
+};
+
+TEST(ChartWebPage, LoadsItsPageFromTheProgramsFiles)
+{
+    Page p;
+    EXPECT_EQ(p.fake->urls, std::vector<std::string> { "kovex://chart/index.html" });
+    auto const page = p.fake->request("kovex://chart/index.html");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+    EXPECT_EQ(std::string(page.body.begin(), page.body.end()), "file web/chart/index.html");
+    auto const missing = p.fake->request("kovex://chart/Index.html");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(std::string(missing.body.begin(), missing.body.end()), "not found");
+    EXPECT_EQ(p.fake->request("kovex://tv/index.html").status, 404);
+    EXPECT_EQ(p.fake->options.background, gui::rgb(0x002B36));
+}
+
+TEST(ChartWebPage, ForeignAddressesStayOutAndOnlyNewWindowsOpenInTheBrowser)
+{
+    Page p;
+    EXPECT_TRUE(p.fake->navigate("kovex://chart/index.html"));
+    EXPECT_TRUE(p.fake->navigate("about:blank"));
+    EXPECT_FALSE(p.fake->navigate("https://example.com/"));
+    EXPECT_TRUE(p.opened.empty());
+    p.fake->options.new_window("https://example.com/news");
+    p.fake->options.new_window("mailto:someone@example.com");
+    EXPECT_EQ(p.opened, (std::vector<std::vector<std::string>> { { "xdg-open", "https://example.com/news" } }));
+}
+
+TEST(ChartWebPage, MessagesAreCarriedOutAfterTheirCallbackInOrder)
+{
+    Page p;
+    p.fake->post_from_page(R"({"t":"boot"})");
+    p.fake->post_from_page(R"({"t":"ready"})");
+    p.fake->post_from_page(R"({"t":"appKey","key":"ctrl-k"})");
+    p.fake->post_from_page("not json");
+    EXPECT_FALSE(p.page->session().booted()) << "nothing runs inside the page's callback";
+    p.t.run_until_parked();
+    EXPECT_TRUE(p.page->session().ready());
+    EXPECT_EQ(p.keys_run, std::vector<std::string> { "ctrl-k" });
+    EXPECT_EQ(p.scripts_starting("window.__kovexInit("), 0u) << "the view is not set up yet";
+    p.page->session().set_state_ready();
+    EXPECT_EQ(p.scripts_starting("window.__kovexInit("), 1u);
+}
+
+TEST(ChartWebPage, StoreNoticesWithinSixteenMillisecondsGiveOneTicksPush)
+{
+    Page p;
+    p.fake->post_from_page(R"({"t":"sub","symbol":"AAPL"})");
+    p.t.run_until_parked();
+    auto const before = p.fake->scripts.size();
+    for (double price : { 10.0, 10.5, 10.25 }) {
+        core::Quote quote;
+        quote.last = price;
+        quote.last_trade = price;
+        p.quotes["AAPL"] = quote;
+        p.page->session().market_changed();
+        p.t.advance_clock(4ms);
+    }
+    EXPECT_EQ(p.fake->scripts.size(), before);
+    p.t.advance_clock(4ms);
+    ASSERT_EQ(p.fake->scripts.size(), before + 1);
+    auto const& script = p.fake->scripts.back();
+    EXPECT_TRUE(script.starts_with(R"(window.__kovexPush({"t":"ticks","ticks":[{"s":"AAPL","lp":10.25,)")) << script;
+    EXPECT_NE(script.find(R"("hi":10.5,"lo":10.0)"), std::string::npos) << script;
+    EXPECT_TRUE(script.ends_with(");"));
+}
+
+TEST(ChartWebPage, ClosedPageEndsAPendingFlushQuietly)
+{
+    Page p;
+    p.fake->post_from_page(R"({"t":"sub","symbol":"AAPL"})");
+    p.t.run_until_parked();
+    p.quotes["AAPL"] = core::Quote {};
+    p.quotes["AAPL"].last_trade = 1.0;
+    p.page->session().market_changed();
+    auto* fake = p.fake;
+    auto const before = fake->scripts.size();
+    p.page.reset();
+    p.t.advance_clock(20ms);
+    EXPECT_EQ(fake->scripts.size(), before);
+}
+
+} // namespace
+} // namespace kovex::features::web_chart
