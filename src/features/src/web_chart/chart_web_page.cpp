@@ -53,6 +53,12 @@ ChartWebPage::ChartWebPage(gui::App& app, ChartPageSources sources, std::string 
 bool ChartWebPage::build(gui::Window& window, std::shared_ptr<AssetServer const> assets, kit::ThemePreset preset,
     std::optional<std::filesystem::path> profile_folder)
 {
+    // The engine reads its arguments when it starts, with the first web view.
+    static bool const environment_ready = [] {
+        prepare_web_engine_environment();
+        return true;
+    }();
+    (void)environment_ready;
     std::weak_ptr<ChartWebPage> weak = weak_from_this();
     gui::WebViewOptions options;
     options.scheme = "kovex";

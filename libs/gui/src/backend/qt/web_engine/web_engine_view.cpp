@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -218,6 +219,16 @@ WebEngineView::WebEngineView(
     page->scripts().insert(ipc);
     if (background)
         page->setBackgroundColor(*background);
+    // A page whose process ended other than normally is logged and loaded again; the page
+    // starts over as it does on any load.
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view.get(),
+        [view = m_view.get()](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+            if (status == QWebEnginePage::NormalTerminationStatus)
+                return;
+            qWarning(
+                "web page process ended (status %d, exit code %d): reloading the page", static_cast<int>(status), code);
+            QTimer::singleShot(0, view, [view] { view->reload(); });
+        });
 
     // A native window of its own, shown only once placed.
     m_view->setAttribute(Qt::WA_NativeWindow);
