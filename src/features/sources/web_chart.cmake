@@ -11,6 +11,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/web_chart/webview_placement.cpp
     src/web_chart/cover_snapshot.cpp
     src/web_chart/chart_web_page.cpp
+    src/web_chart/web_chart_view.cpp
 )
 # A test program of their own, so that the page's side builds and runs without the other views.
 kovex_add_tests(kovex-web-chart-tests
@@ -23,6 +24,7 @@ kovex_add_tests(kovex-web-chart-tests
     tests/web_chart/page_session_test.cpp
     tests/web_chart/webview_host_test.cpp
     tests/web_chart/chart_web_page_test.cpp
+    tests/web_chart/web_chart_view_test.cpp
     LIBS kovex-features gui::test_support
 )
 # Only a developer build lets the web engine be debugged remotely.

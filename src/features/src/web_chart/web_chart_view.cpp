@@ -1,0 +1,111 @@
+// The web chart's header and body.
+#include <kovex/features/web_chart/web_chart_view.h>
+
+#include <kovex/core/format.h>
+#include <kovex/core/option_symbol.h>
+#include <kovex/features/web_chart/webview_host.h>
+#include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/prim/value_colors.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/bounds_probe.h>
+#include <gui/elements/div.h>
+#include <gui/elements/web_view.h>
+
+#include <nlohmann/json.hpp>
+
+namespace kovex::features::web_chart {
+
+using kit::design_px;
+using kit::theme_color;
+using kit::ThemePalette;
+
+Json theme_push(Json document)
+{
+    Json push = Json::object();
+    push["t"] = "theme";
+    push["theme"] = std::move(document);
+    return push;
+}
+
+namespace {
+
+void follow_theme(WebChartView& view, gui::App& app)
+{
+    auto const preset = kit::active_theme_preset(app);
+    if (view.theme_sent == preset)
+        return;
+    view.theme_sent = preset;
+    if (auto const& web_view = view.page->web_view())
+        web_view->set_background(gui::rgb(webview_background_rgb(preset)));
+    view.page->evaluate(push_script(theme_push(view.page->theme_document())));
+}
+
+gui::AnyElement header(WebChartView const& view, gui::App& app)
+{
+    auto const& symbol = view.page->session().symbol();
+    auto const quote = view.page->quote(symbol);
+    auto const last = quote ? quote->last : std::nullopt;
+    auto const change = quote ? quote->net_change : std::nullopt;
+    auto row = kit::fixed(kit::row_box());
+    row.w_full()
+        .h(design_px(28))
+        .p_x(design_px(12))
+        .gap(design_px(8))
+        .items_center()
+        .border_b(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app))
+        .text_size(design_px(12))
+        .child(kit::fixed(gui::div())
+                   .id("chart-symbol")
+                   .font_weight(600)
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(core::display_symbol(symbol)))
+        .child(kit::fixed(gui::div())
+                   .id("chart-last")
+                   .text_color(theme_color(&ThemePalette::text, app))
+                   .child(core::format_opt_fixed(last, 2)));
+    if (change) {
+        row.child(kit::fixed(gui::div())
+                      .id("chart-change")
+                      .text_color(gui::rgb(kit::signed_change_color(change, app)))
+                      .child(core::format_opt_signed(change, 2)));
+    }
+    return row;
+}
+
+} // namespace
+
+gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartView>& cx)
+{
+    auto& app = cx.app();
+    if (!build_tried && page) {
+        build_tried = true;
+        page->build(window, assets, kit::active_theme_preset(app));
+    }
+    auto root = kit::column_box();
+    root.id("web-chart").relative().size_full().bg(theme_color(&ThemePalette::surface, app));
+    if (!page)
+        return root;
+    follow_theme(*this, app);
+    root.child(header(*this, app));
+    auto body = gui::div();
+    body.id("chart-body").relative().w_full().flex_1().min_h(design_px(0)).bg(theme_color(&ThemePalette::surface, app));
+    if (auto const& web_view = page->web_view()) {
+        // The framework places the native view over the element; the page learns its full
+        // size and the zoom split from the element's bounds when they change.
+        auto probe = gui::bounds_probe(gui::AnyElement(gui::web_view(web_view).size_full()),
+            [page = page, applied = applied, zoom = canvas_zoom](gui::Bounds bounds, gui::Window&, gui::App&) {
+                Rect const box { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
+                auto update = placement_update(*applied, box, box, {}, zoom);
+                if (update.script)
+                    page->evaluate(std::move(*update.script));
+            });
+        body.child(gui::AnyElement(std::move(probe)));
+    }
+    root.child(std::move(body));
+    return root;
+}
+
+} // namespace kovex::features::web_chart
