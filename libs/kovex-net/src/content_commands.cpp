@@ -5,6 +5,7 @@
 
 #include <kovex/core/log.h>
 #include <kovex/core/market/watchlist.h>
+#include <kovex/core/orders/chart_proxy_paths.h>
 #include <kovex/core/text.h>
 #include <kovex/net/rest_errors.h>
 
@@ -85,28 +86,6 @@ void answer_watchlists(NetContext const& context, Result<std::string> const& bod
     }
     context.send(event::WatchlistsLoaded { core::watchlists_from_json(*value) });
     context.send(event::WatchlistsSaved {});
-}
-
-// The (method, path) pairs the chart pages use; anything else is refused.
-bool chart_path_allowed(std::string_view method, std::string_view path)
-{
-    if (path.size() > 4096)
-        return false;
-    for (unsigned char const c : path) {
-        if (c < 0x20 || c == 0x7F || c == '\\')
-            return false;
-    }
-    auto const lower = core::ascii_lower(path);
-    if (lower.find("..") != std::string::npos || lower.find("%2e") != std::string::npos
-        || lower.find("//") != std::string::npos)
-        return false;
-    auto const route = path.substr(0, path.find('?'));
-    if (method == "GET")
-        return route == "/v1/chart/history" || route == "/v1/chart/symbols" || route == "/v1/chart/search";
-    if (method == "POST")
-        return path == "/v1/orders" || path == "/v1/orders/advanced" || path == "/v1/orders/replace"
-            || path == "/v1/orders/cancel";
-    return false;
 }
 
 constexpr std::size_t max_chart_body = std::size_t { 1 } << 20;
@@ -204,7 +183,7 @@ Task chart_http_request(Context context, command::ChartHttpRequest command)
         co_return;
     }
     bool const versioned = command.path.starts_with("/v1/") || command.path.starts_with("/v2/");
-    if (!versioned || !chart_path_allowed(command.method, command.path)) {
+    if (!versioned || !core::chart_proxy_path_allowed(command.method, command.path)) {
         answer(false, "path not allowed: " + command.path);
         co_return;
     }

@@ -1,7 +1,7 @@
 // Checking the page's REST requests.
 #include <kovex/features/web_chart/page_bridge.h>
 
-#include <kovex/core/text.h>
+#include <kovex/core/orders/chart_proxy_paths.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -42,22 +42,8 @@ std::optional<std::string> number_problem(Json const& body)
 
 bool page_request_allowed(std::string_view method, std::string_view path)
 {
-    if (path.size() > 4096)
-        return false;
-    for (unsigned char const c : path) {
-        if (c < 0x20 || c == 0x7F || c == '\\')
-            return false;
-    }
-    auto const lower = core::ascii_lower(path);
-    if (lower.find("..") != std::string::npos || lower.find("%2e") != std::string::npos
-        || lower.find("//") != std::string::npos)
-        return false;
-    auto const route = path.substr(0, path.find('?'));
-    if (method == "GET")
-        return route == "/v1/chart/history" || route == "/v1/chart/symbols" || route == "/v1/chart/search";
-    if (method == "POST")
-        return order_path(path);
-    return false;
+    // An advanced order goes out only from the page's own "advanced" message, after its check.
+    return core::chart_proxy_path_allowed(method, path) && !(method == "POST" && !order_path(path));
 }
 
 std::variant<PageRequest, std::string> check_page_request(std::string_view method, std::string_view path,

@@ -6,6 +6,8 @@
 #include <gui/test.h>
 #include <gui/test_platform.h>
 
+#include "quote_table.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -31,7 +33,7 @@ std::shared_ptr<AssetServer const> fixture_assets()
 struct Page {
     gui::TestApp t;
     gui::Window& window { t.draw({ 400, 300 }, [] { return gui::AnyElement(gui::div()); }) };
-    std::map<std::string, core::Quote> quotes;
+    testing::QuoteTable quotes;
     std::vector<std::vector<std::string>> opened;
     std::vector<std::string> keys_run;
     std::shared_ptr<ChartWebPage> page;
@@ -40,12 +42,7 @@ struct Page {
     Page()
     {
         ChartPageSources sources;
-        sources.quote = [this](std::string const& symbol) -> std::optional<core::Quote> {
-            auto found = quotes.find(symbol);
-            if (found == quotes.end())
-                return std::nullopt;
-            return found->second;
-        };
+        sources.quote = testing::quote_lookup(quotes);
         sources.app_keys = [] { return std::vector<std::string> { "ctrl-k" }; };
         sources.run_app_key = [this](std::string const& key) { keys_run.push_back(key); };
         sources.launcher = [this](std::vector<std::string> const& argv, std::string&) {

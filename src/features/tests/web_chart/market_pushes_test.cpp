@@ -1,6 +1,8 @@
 // The ticks, book, tape and flow pushes: what goes out, and what is skipped as unchanged.
 #include <kovex/features/web_chart/market_pushes.h>
 
+#include "quote_table.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,16 +13,8 @@ namespace kovex::features::web_chart {
 namespace {
 
 struct Quotes {
-    std::map<std::string, core::Quote> quotes;
-    QuoteLookup lookup()
-    {
-        return [this](std::string const& symbol) -> std::optional<core::Quote> {
-            auto found = quotes.find(symbol);
-            if (found == quotes.end())
-                return std::nullopt;
-            return found->second;
-        };
-    }
+    testing::QuoteTable quotes;
+    QuoteLookup lookup() { return testing::quote_lookup(quotes); }
 };
 
 core::Quote quote_at(double price, double volume = 1000)

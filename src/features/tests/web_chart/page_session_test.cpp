@@ -2,6 +2,8 @@
 // pushes it schedules, against a host that records every effect.
 #include <kovex/features/web_chart/page_session.h>
 
+#include "quote_table.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,10 +25,7 @@ public:
     std::int64_t now_ms() const override { return 42; }
     std::optional<core::Quote> quote(std::string const& symbol) const override
     {
-        auto found = quotes.find(symbol);
-        if (found == quotes.end())
-            return std::nullopt;
-        return found->second;
+        return testing::quote_lookup(quotes)(symbol);
     }
     app::DomStore const* dom() const override { return &dom_store; }
     flow::FlowData const* flow(std::string const&) const override { return nullptr; }
@@ -58,7 +57,7 @@ public:
     std::vector<app::MarketDataWish> wishes;
     std::vector<std::string> keys_run;
     int flushes_scheduled { 0 };
-    std::map<std::string, core::Quote> quotes;
+    testing::QuoteTable quotes;
     app::DomStore dom_store = app::new_dom_store();
     std::map<std::string, int> flow_refs;
     std::vector<std::string> changed_symbols;

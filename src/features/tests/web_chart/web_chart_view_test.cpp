@@ -5,6 +5,8 @@
 #include <gui/test.h>
 #include <gui/test_platform.h>
 
+#include "quote_table.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,19 +19,14 @@ namespace {
 
 struct Chart {
     gui::TestApp t;
-    std::map<std::string, core::Quote> quotes;
+    testing::QuoteTable quotes;
     gui::Entity<WebChartView> view;
     gui::Window* window { nullptr };
 
     explicit Chart(double zoom)
     {
         ChartPageSources sources;
-        sources.quote = [this](std::string const& symbol) -> std::optional<core::Quote> {
-            auto found = quotes.find(symbol);
-            if (found == quotes.end())
-                return std::nullopt;
-            return found->second;
-        };
+        sources.quote = testing::quote_lookup(quotes);
         WebChartView state;
         state.page = ChartWebPage::make(t.app(), std::move(sources), "AAPL");
         state.canvas_zoom = zoom;
