@@ -179,6 +179,16 @@ bool ChartWebPage::positions_loaded() const
     return call_or(m_sources.positions_loaded, false);
 }
 
+double ChartWebPage::position_quantity(std::string const& symbol) const
+{
+    return call_or(m_sources.position_quantity, 0.0, symbol);
+}
+
+std::optional<Json> ChartWebPage::market_status() const
+{
+    return call_or(m_sources.market_status, std::optional<Json> {});
+}
+
 void ChartWebPage::symbol_changed(std::string const& symbol)
 {
     call_if(m_sources.symbol_changed, symbol);

@@ -1,6 +1,7 @@
 // Carrying out the chart page's messages and sending it what it subscribed to.
 #include <kovex/features/web_chart/page_session.h>
 
+#include <kovex/core/linked_orders/advanced_checks.h>
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
@@ -74,6 +75,27 @@ std::optional<Json> advanced_order_body(chart_page::ChartAdvancedOrder const& or
     if (!group)
         return std::nullopt;
     return core::to_json_value(core::build_advanced_order_wire(*group, account_id, std::nullopt));
+}
+
+std::vector<std::string> check_page_advanced_order(
+    chart_page::ChartAdvancedOrder const& order, ChartPageHost const& host)
+{
+    auto const group = linked_group(order);
+    if (!group)
+        return { std::string(chart_page::advanced_kind_name(order.kind)) + " order is missing an order" };
+    core::PositionContext context;
+    if (!order.legs.empty()) {
+        auto const& symbol = order.legs.front().symbol;
+        context.symbol = symbol;
+        context.quantity = host.position_quantity(symbol);
+        // The store's quotes carry no mark: the last price is the reference.
+        if (auto const quote = host.quote(symbol))
+            context.mark = quote->last ? quote->last : quote->last_trade;
+    }
+    std::vector<std::string> problems;
+    for (auto const& issue : core::validate_advanced_order_with_position(*group, context))
+        problems.push_back(core::fmt_advanced_order_issue(issue));
+    return problems;
 }
 
 ChartPageSession::ChartPageSession(ChartPageHost& host, std::string symbol)
@@ -205,6 +227,8 @@ void ChartPageSession::on(page::Boot const&)
         reset_subscriptions();
     m_booted = true;
     m_pending_symbols.clear();
+    m_sent_market_status.reset();
+    push_market_status();
     push_init();
 }
 
@@ -250,6 +274,10 @@ void ChartPageSession::on(page::Advanced const& request)
         return;
     }
     auto const& order = std::get<chart_page::ChartAdvancedOrder>(request.order);
+    if (auto const problems = check_page_advanced_order(order, m_host); !problems.empty()) {
+        refuse(request.id, problems.front());
+        return;
+    }
     if (request.dry_run) {
         Json body = Json::object();
         body["success"] = true;
@@ -506,10 +534,24 @@ void ChartPageSession::mark(bool& dirty)
 
 void ChartPageSession::market_changed()
 {
-    if (m_quote_symbols.empty())
+    if (!m_quote_symbols.empty()) {
+        track_traded_ranges(
+            m_ticks, m_quote_symbols, [this](std::string const& symbol) { return m_host.quote(symbol); });
+        mark(m_ticks_dirty);
+    }
+    push_market_status();
+}
+
+void ChartPageSession::push_market_status()
+{
+    auto status = m_host.market_status();
+    if (!status || !m_host.has_web_view() || status == m_sent_market_status)
         return;
-    track_traded_ranges(m_ticks, m_quote_symbols, [this](std::string const& symbol) { return m_host.quote(symbol); });
-    mark(m_ticks_dirty);
+    m_sent_market_status = status;
+    Json message = Json::object();
+    message["t"] = "marketStatus";
+    message["status"] = std::move(*status);
+    push(std::move(message));
 }
 
 void ChartPageSession::book_changed()

@@ -32,6 +32,8 @@ public:
     void acquire_flow(std::string const& symbol) override { ++flow_refs[symbol]; }
     void release_flow(std::string const& symbol) override { --flow_refs[symbol]; }
     bool positions_loaded() const override { return true; }
+    double position_quantity(std::string const&) const override { return held; }
+    std::optional<Json> market_status() const override { return status; }
     void symbol_changed(std::string const& symbol) override { changed_symbols.push_back(symbol); }
     void chart_settings_changed() override { ++saves; }
     void gesture(PageGesture, float, float, float) override { }
@@ -63,6 +65,8 @@ public:
     std::vector<std::string> changed_symbols;
     int saves { 0 };
     std::optional<bool> watchlists_changed { false };
+    double held { 0 };
+    std::optional<Json> status;
 
     std::size_t count_starting(std::string_view prefix) const
     {
@@ -177,6 +181,7 @@ TEST(ChartPageSession, AdvancedWithoutAccountIsRefusedAtOnce)
         R"(window.__kovexPush({"t":"http","id":5,"ok":false,"body":{"success":false,"text":"No active account","live":false}}))");
 
     session.set_account("ACC1", false);
+    host.held = 1; // the OCO's two sells protect a long share
     send(session,
         R"({"t":"advanced","id":6,"kind":"OCO","legs":[{"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":11},{"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":9}]})");
     ASSERT_EQ(host.requests.size(), 1u);
@@ -300,12 +305,55 @@ TEST(ChartPageSession, AdvancedAnswerIsReadOnceThenPlain)
     RecordingHost host;
     ChartPageSession session(host, "AAPL");
     session.set_account("ACC1", false);
+    host.held = 1; // the OCO's two sells protect a long share
     send(session,
         R"({"t":"advanced","id":6,"kind":"OCO","legs":[{"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":11},{"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":9}]})");
     session.deliver_http_response(6, false, "  ");
     EXPECT_NE(host.scripts.back().find("OCO order: no response"), std::string::npos);
     session.deliver_http_response(6, true, "not json");
     EXPECT_EQ(host.scripts.back(), R"(window.__kovexPush({"t":"http","id":6,"ok":true,"body":"not json"}))");
+}
+
+TEST(ChartPageSession, AdvancedOrderGoesThroughTheTicketsGroupChecks)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    session.set_account("ACC1", false);
+    core::Quote quote;
+    quote.last = 100;
+    host.quotes["AAPL"] = quote;
+    // A bracket to buy whose stop lies above the price: refused before anything is sent.
+    send(session,
+        R"({"t":"advanced","id":8,"dryRun":true,"kind":"BRACKET","legs":[)"
+        R"({"symbol":"AAPL","side":"BUY","qty":1,"type":"LIMIT","price":100},)"
+        R"({"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":110},)"
+        R"({"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":105}]})");
+    auto const refused = Json::parse(host.scripts.back().substr(19, host.scripts.back().size() - 20));
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_FALSE(refused["body"]["text"].get<std::string>().empty());
+    send(session,
+        R"({"t":"advanced","id":9,"dryRun":true,"kind":"BRACKET","legs":[)"
+        R"({"symbol":"AAPL","side":"BUY","qty":1,"type":"LIMIT","price":100},)"
+        R"({"symbol":"AAPL","side":"SELL","qty":1,"type":"LIMIT","price":110},)"
+        R"({"symbol":"AAPL","side":"SELL","qty":1,"type":"STOP","stopPrice":90}]})");
+    EXPECT_EQ(host.scripts.back(), R"(window.__kovexPush({"t":"http","id":9,"ok":true,"body":{"success":true}}))");
+    EXPECT_TRUE(host.requests.empty()) << "a dry run sends nothing";
+}
+
+TEST(ChartPageSession, MarketStatusGoesOutOnBootAndWhenItChanges)
+{
+    RecordingHost host;
+    host.status = Json::parse(R"({"market":"open"})");
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"boot"})");
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"marketStatus")"), 1u);
+    session.market_changed();
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"marketStatus")"), 1u);
+    host.status = Json::parse(R"({"market":"closed"})");
+    session.market_changed();
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"marketStatus")"), 2u);
+    send(session, R"({"t":"boot"})");
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"marketStatus")"), 3u);
 }
 
 } // namespace

@@ -36,6 +36,8 @@ struct ChartPageSources {
     std::function<void(std::string const&)> acquire_flow;
     std::function<void(std::string const&)> release_flow;
     std::function<bool()> positions_loaded;
+    std::function<double(std::string const&)> position_quantity;
+    std::function<std::optional<Json>()> market_status;
     std::function<void(std::uint64_t, PageRequest)> send_request;
     std::function<void(std::vector<app::MarketDataWish>)> want_market_data;
     std::function<void(std::string const&)> run_app_key;
@@ -80,6 +82,8 @@ public:
     void acquire_flow(std::string const& symbol) override;
     void release_flow(std::string const& symbol) override;
     bool positions_loaded() const override;
+    double position_quantity(std::string const& symbol) const override;
+    std::optional<Json> market_status() const override;
     void symbol_changed(std::string const& symbol) override;
     void chart_settings_changed() override;
     void gesture(PageGesture kind, float a, float b, float c) override;

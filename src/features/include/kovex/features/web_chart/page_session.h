@@ -53,6 +53,10 @@ public:
     virtual void acquire_flow(std::string const& symbol) = 0;
     virtual void release_flow(std::string const& symbol) = 0;
     virtual bool positions_loaded() const = 0;
+    // The signed quantity held of the symbol (positive long, negative short), 0 for none.
+    virtual double position_quantity(std::string const& symbol) const = 0;
+    // The market status as the page reads it, none before the first one arrives.
+    virtual std::optional<Json> market_status() const = 0;
 
     // The symbol the page moved to (saved with the interval and style, and told to the link
     // group); the chart settings the page changed, to be saved.
@@ -95,6 +99,8 @@ public:
     void book_changed();
     void flow_changed();
     void flush();
+    // Sends the market status when it differs from the one last sent.
+    void push_market_status();
 
     // The chart settings the session keeps (restored by the view before set_state_ready), and
     // the account the chart trades for.
@@ -162,7 +168,13 @@ private:
     bool m_flush_scheduled { false };
 
     std::map<std::uint64_t, chart_page::AdvancedOrderKind> m_pending_advanced;
+    std::optional<Json> m_sent_market_status;
 };
+
+// The problems the ticket's group checks find in the order, against the position held of its
+// first order's symbol and that symbol's price; empty when it may be sent.
+std::vector<std::string> check_page_advanced_order(
+    chart_page::ChartAdvancedOrder const& order, ChartPageHost const& host);
 
 // The advanced order's body for the account: the group's wire form as JSON.
 std::optional<Json> advanced_order_body(chart_page::ChartAdvancedOrder const& order, std::string const& account_id);
