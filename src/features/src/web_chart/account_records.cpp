@@ -2,10 +2,12 @@
 #include <kovex/features/web_chart/account_records.h>
 
 #include <kovex/core/enum_names.h>
+#include <kovex/core/option_symbol.h>
 #include <kovex/core/orders/order_label.h>
 #include <kovex/core/orders/order_vocabulary.h>
 #include <kovex/features/web_chart/page_pushes.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -168,6 +170,64 @@ Json draft_lines_push(std::span<core::DraftLine const> lines, DraftLineColors co
     Json push = Json::object();
     push["t"] = "draftLines";
     push["lines"] = std::move(array);
+    return push;
+}
+
+Json positions_push(std::vector<core::PositionRecord> positions)
+{
+    std::stable_sort(positions.begin(), positions.end(),
+        [](core::PositionRecord const& a, core::PositionRecord const& b) { return a.symbol < b.symbol; });
+    auto array = Json::array();
+    for (auto const& position : positions) {
+        // A NaN quantity is not flat: it stays, written as null.
+        if (position.quantity == 0 || position.is_option || core::parse_occ_symbol(position.symbol))
+            continue;
+        Json record = Json::object();
+        record["symbol"] = position.symbol;
+        record["qty"] = number_or_null(position.quantity);
+        record["avgPrice"] = number_or_null(position.average_price);
+        record["unrealizedPnl"] = number_or_null(position.unrealized_pl);
+        record["realizedPnl"] = number_or_null(position.today_realized_pnl);
+        array.push_back(std::move(record));
+    }
+    Json push = Json::object();
+    push["t"] = "positions";
+    push["positions"] = std::move(array);
+    return push;
+}
+
+Json account_summary_push(std::optional<core::AccountBalance> const& balance)
+{
+    Json account = nullptr;
+    if (balance) {
+        account = Json::object();
+        account["equity"] = number_or_null(balance->total_equity);
+        account["cash"] = number_or_null(balance->settled_funds);
+        account["buyingPower"] = number_or_null(balance->stock_buying_power);
+    }
+    Json push = Json::object();
+    push["t"] = "accountSummary";
+    push["account"] = std::move(account);
+    return push;
+}
+
+Json watchlists_push(
+    std::span<core::Watchlist const> lists, std::optional<std::int64_t> selected, bool busy, bool error)
+{
+    auto array = Json::array();
+    for (auto const& list : lists) {
+        Json record = Json::object();
+        record["id"] = list.id ? Json(*list.id) : Json(nullptr);
+        record["name"] = list.name;
+        record["symbols"] = list.symbols;
+        array.push_back(std::move(record));
+    }
+    Json push = Json::object();
+    push["t"] = "watchlists";
+    push["lists"] = std::move(array);
+    push["selected"] = selected ? Json(*selected) : Json(nullptr);
+    push["busy"] = busy;
+    push["error"] = error;
     return push;
 }
 

@@ -45,6 +45,7 @@ std::shared_ptr<ChartWebPage> ChartWebPage::make(gui::App& app, ChartPageSources
 
 ChartWebPage::ChartWebPage(gui::App& app, ChartPageSources sources, std::string symbol)
     : m_app(app)
+    , m_view_id(app::next_request_id())
     , m_sources(std::move(sources))
     , m_session(*this, std::move(symbol))
 {
@@ -82,6 +83,13 @@ bool ChartWebPage::build(gui::Window& window, std::shared_ptr<AssetServer const>
     options.profile_folder = std::move(profile_folder);
     m_view = m_app.create_web_view(window, std::move(options));
     return m_view != nullptr;
+}
+
+void ChartWebPage::deliver_http_response(
+    std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body)
+{
+    if (view_id == m_view_id)
+        m_session.deliver_http_response(request_id, ok, body);
 }
 
 void ChartWebPage::receive(std::string const& text)

@@ -99,5 +99,37 @@ TEST(ChartDraftLines, EmptyStoreClearsThePagesLines)
     EXPECT_EQ(core::json_dump(draft_lines_push({}, {})), R"({"t":"draftLines","lines":[]})");
 }
 
+TEST(ChartAccountPushes, PositionsLeaveOutFlatAndOptionPositions)
+{
+    auto position = [](std::string symbol, double quantity, bool option = false) {
+        core::PositionRecord record;
+        record.symbol = std::move(symbol);
+        record.quantity = quantity;
+        record.is_option = option;
+        return record;
+    };
+    auto const push = positions_push({ position("MSFT", 5), position("AAPL", -2), position("FLAT", 0),
+        position("SPY", 1, true), position("AAPL250117C00150000", 1), position("NAN", std::nan("")) });
+    EXPECT_EQ(core::json_dump(push),
+        R"({"t":"positions","positions":[)"
+        R"({"symbol":"AAPL","qty":-2.0,"avgPrice":null,"unrealizedPnl":null,"realizedPnl":null},)"
+        R"({"symbol":"MSFT","qty":5.0,"avgPrice":null,"unrealizedPnl":null,"realizedPnl":null},)"
+        R"({"symbol":"NAN","qty":null,"avgPrice":null,"unrealizedPnl":null,"realizedPnl":null}]})");
+}
+
+TEST(ChartAccountPushes, SummaryAndWatchlists)
+{
+    EXPECT_EQ(core::json_dump(account_summary_push(std::nullopt)), R"({"t":"accountSummary","account":null})");
+    core::AccountBalance balance;
+    balance.total_equity = 1000;
+    balance.stock_buying_power = 2000.5;
+    EXPECT_EQ(core::json_dump(account_summary_push(balance)),
+        R"({"t":"accountSummary","account":{"equity":1000.0,"cash":null,"buyingPower":2000.5}})");
+    std::vector<core::Watchlist> const lists { { 3, "Tech", { "AAPL", "MSFT" } }, { std::nullopt, "New", {} } };
+    EXPECT_EQ(core::json_dump(watchlists_push(lists, 3, false, false)),
+        R"({"t":"watchlists","lists":[{"id":3,"name":"Tech","symbols":["AAPL","MSFT"]},)"
+        R"({"id":null,"name":"New","symbols":[]}],"selected":3,"busy":false,"error":false})");
+}
+
 } // namespace
 } // namespace kovex::features::web_chart

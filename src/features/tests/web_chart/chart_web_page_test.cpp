@@ -142,5 +142,18 @@ TEST(ChartWebPage, ClosedPageEndsAPendingFlushQuietly)
     EXPECT_EQ(fake->scripts.size(), before);
 }
 
+TEST(ChartWebPage, TakesOnlyAnswersThatNameIt)
+{
+    Page p;
+    auto const other = ChartWebPage::make(p.t.app(), {}, "MSFT");
+    EXPECT_NE(p.page->view_id(), other->view_id());
+    auto const before = p.fake->scripts.size();
+    p.page->deliver_http_response(other->view_id(), 4, true, "{}");
+    EXPECT_EQ(p.fake->scripts.size(), before);
+    p.page->deliver_http_response(p.page->view_id(), 4, true, R"({"bars":[]})");
+    ASSERT_EQ(p.fake->scripts.size(), before + 1);
+    EXPECT_EQ(p.fake->scripts.back(), R"(window.__kovexPush({"t":"http","id":4,"ok":true,"body":{"bars":[]}}))");
+}
+
 } // namespace
 } // namespace kovex::features::web_chart

@@ -3,7 +3,10 @@
 // label and its colour under the active theme.
 #pragma once
 
+#include <kovex/core/accounts/balances.h>
+#include <kovex/core/accounts/positions.h>
 #include <kovex/core/json.h>
+#include <kovex/core/market/watchlist.h>
 #include <kovex/core/order_entry/draft_lines.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -41,5 +44,13 @@ std::string css_hex_color(std::uint32_t rgb);
 Json chart_draft_line_json(core::DraftLine const& line, DraftLineColors colors);
 // {"t":"draftLines","lines":[...]}, every line whatever its symbol.
 Json draft_lines_push(std::span<core::DraftLine const> lines, DraftLineColors colors);
+
+// {"t":"positions","positions":[...]} by symbol, leaving out flat positions and options.
+Json positions_push(std::vector<core::PositionRecord> positions);
+// {"t":"accountSummary","account":{"equity","cash","buyingPower"} or null}.
+Json account_summary_push(std::optional<core::AccountBalance> const& balance);
+// {"t":"watchlists","lists":[...],"selected":id or null,"busy":B,"error":E}.
+Json watchlists_push(
+    std::span<core::Watchlist const> lists, std::optional<std::int64_t> selected, bool busy, bool error);
 
 } // namespace kovex::features::web_chart

@@ -67,6 +67,11 @@ public:
         std::optional<std::filesystem::path> profile_folder = std::nullopt);
 
     ChartPageSession& session() { return m_session; }
+    // Names the page in its proxied requests; unique in the process (drawn from the request
+    // ids), so no other chart's answer can reach it.
+    std::uint64_t view_id() const { return m_view_id; }
+    // An answer to a proxied request: taken only when it names this page.
+    void deliver_http_response(std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body);
     std::shared_ptr<gui::PlatformWebView> const& web_view() const { return m_view; }
 
     bool has_web_view() const override { return m_view != nullptr; }
@@ -102,6 +107,7 @@ private:
     void take_messages();
 
     gui::App& m_app;
+    std::uint64_t m_view_id { 0 };
     ChartPageSources m_sources;
     ChartPageSession m_session;
     std::shared_ptr<gui::PlatformWebView> m_view;
