@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace kovex::features::web_chart {
 
 using kit::design_px;
@@ -40,6 +42,19 @@ void follow_theme(WebChartView& view, gui::App& app)
     if (auto const& web_view = view.page->web_view())
         web_view->set_background(gui::rgb(webview_background_rgb(preset)));
     view.page->evaluate(push_script(theme_push(view.page->theme_document())));
+}
+
+// Runs `apply` the given number of frames after this one (0: at once): a native web view moves
+// a frame after the picture drawn around it.
+void after_frames(gui::Window& window, std::uint32_t frames, std::function<void()> apply)
+{
+    if (frames == 0) {
+        apply();
+        return;
+    }
+    window.on_next_frame([frames, apply = std::move(apply)](gui::Window& next, gui::App&) mutable {
+        after_frames(next, frames - 1, std::move(apply));
+    });
 }
 
 gui::AnyElement header(WebChartView const& view, gui::App& app)
@@ -96,11 +111,16 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
         // The framework places the native view over the element; the page learns its full
         // size and the zoom split from the element's bounds when they change.
         auto probe = gui::bounds_probe(gui::AnyElement(gui::web_view(web_view).size_full()),
-            [page = page, applied = applied, zoom = canvas_zoom](gui::Bounds bounds, gui::Window&, gui::App&) {
+            [page = page, applied = applied, zoom = canvas_zoom](gui::Bounds bounds, gui::Window& at, gui::App&) {
                 Rect const box { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
                 auto update = placement_update(*applied, box, box, {}, zoom);
-                if (update.script)
-                    page->evaluate(std::move(*update.script));
+                if (update.script) {
+                    after_frames(
+                        at, move_delay(), [weak = std::weak_ptr(page), script = std::move(*update.script)]() mutable {
+                            if (auto live = weak.lock())
+                                live->evaluate(std::move(script));
+                        });
+                }
             });
         body.child(gui::AnyElement(std::move(probe)));
     }
