@@ -20,6 +20,9 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/native_chart/indicator_menu.cpp
     src/native_chart/indicator_editor.cpp
     src/native_chart/chart_buttons.cpp
+    src/native_chart/chart_settings_panel.cpp
+    src/native_chart/chart_shortcuts.cpp
+    src/native_chart/chart_widget_search.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/native_chart/interval_text_test.cpp
@@ -36,6 +39,8 @@ set(KOVEX_NATIVE_CHART_VIEW_TESTS
     tests/native_chart/native_chart_sandbox_test.cpp
     tests/native_chart/chart_body_test.cpp
     tests/native_chart/chart_cells_test.cpp
+    tests/native_chart/chart_settings_panel_test.cpp
+    tests/native_chart/chart_shortcuts_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_NATIVE_CHART_VIEW_TESTS})
 kovex_features_view_tests(SNAPSHOTS tests/native_chart

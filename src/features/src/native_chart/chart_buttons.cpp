@@ -16,9 +16,10 @@ gui::AnyElement chart_icon_button(gui::ElementId id, kit::IconName icon, std::st
     auto button = kit::Button(std::move(id))
                       .with_variant(kit::ButtonVariant::Ghost)
                       .with_icon(kit::new_icon(icon).w(kit::design_px(12)).h(kit::design_px(12)).into_element())
-                      .with_tooltip(std::move(tooltip))
                       .with_selected(selected)
                       .with_on_click(std::move(click));
+    if (!tooltip.empty())
+        button.with_tooltip(std::move(tooltip));
     button.w(kit::design_px(side)).h(kit::design_px(side));
     return std::move(button).into_element(window, app);
 }

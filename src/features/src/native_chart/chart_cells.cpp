@@ -4,15 +4,20 @@
 #include <kovex/features/native_chart/chart_body.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_quote_line.h>
+#include <kovex/features/native_chart/chart_settings_panel.h>
+#include <kovex/features/native_chart/chart_widget_search.h>
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/native_chart/interval_list.h>
 #include <kovex/features/native_chart/timeframe_strip.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
+
+#include <utility>
 
 namespace kovex::features::native_chart {
 
@@ -86,13 +91,18 @@ gui::AnyElement chart_pane(NativeChartView& view, bool single, gui::Window& wind
     row.id("native-chart-toolbar");
     if (single || !view.linked)
         row.child(chart_cell_quote_line(view, app));
-    row.child(render_timeframe_strip(view, window, cx)).child(spacer()).child(indicators_button(view, window, cx));
+    row.child(render_timeframe_strip(view, window, cx))
+        .child(spacer())
+        .child(indicators_button(view, window, cx))
+        .child(render_chart_settings_button(view, window, cx));
     if (single)
         row.child(chart_layout_button(view, window, cx));
     auto pane = kit::column_box();
     pane.relative().size_full().min_h(gui::px(0)).child(std::move(row)).child(render_chart_body(view, window, cx));
     if (auto popover = indicator_popover(view, window, cx))
         pane.child(std::move(*popover));
+    if (auto panel = render_chart_settings_panel(view, window, cx))
+        pane.child(std::move(*panel));
     return gui::AnyElement(std::move(pane));
 }
 
@@ -116,6 +126,14 @@ gui::AnyElement cell_frame(
 }
 
 } // namespace
+
+void show_pending_notices(NativeChartView& view, gui::Window& window, gui::App& app)
+{
+    for (auto& text : std::exchange(view.pending_notices, {})) {
+        auto notice = kit::warning_notification(std::move(text));
+        kit::push_notification(window, std::move(notice), app);
+    }
+}
 
 std::span<ChartCellLayout const> chart_cell_layouts()
 {
@@ -215,6 +233,8 @@ void broadcast_crosshair_time(
 gui::AnyElement render_native_chart(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     auto& app = cx.app();
+    follow_active_theme(view, cx);
+    show_pending_notices(view, window, app);
     if (view.is_cell())
         return chart_pane(view, false, window, cx);
     sync_chart_cells(view, cx);
@@ -241,6 +261,8 @@ gui::AnyElement render_native_chart(NativeChartView& view, gui::Window& window, 
     }
     if (auto menu = render_chart_layout_menu(view, window, cx))
         column.child(std::move(*menu));
+    if (auto search = render_native_chart_search(view, cx))
+        column.child(std::move(*search));
     return gui::AnyElement(std::move(column));
 }
 

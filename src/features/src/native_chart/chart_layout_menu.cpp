@@ -7,11 +7,13 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/switch.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/animation.h>
 #include <gui/elements/div.h>
 
 namespace kovex::features::native_chart {
@@ -22,23 +24,18 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-// A 22 × 16 miniature of the layout's columns and cells.
+// A 22 × 16 miniature of the layout: its columns side by side, each column's cells stacked,
+// 1.5 px apart.
 gui::AnyElement layout_thumbnail(ChartCellLayout const& layout, bool current, gui::App& app)
 {
     auto const color = theme_color(current ? &ThemePalette::accent : &ThemePalette::text_muted, app);
     auto thumbnail = kit::row_box();
-    thumbnail.w(design_px(22)).h(design_px(16)).gap(gui::px(1)).flex_shrink(0);
+    thumbnail.w(design_px(22)).h(design_px(16)).gap(gui::px(1.5f)).flex_shrink(0);
     for (auto const& column : layout.columns) {
         auto stack = kit::column_box();
-        stack.flex_grow(1).flex_basis(gui::px(0)).h_full().gap(gui::px(1));
+        stack.flex_grow(1).flex_basis(gui::px(0)).h_full().gap(gui::px(1.5f));
         for (std::size_t i = 0; i < column.size(); ++i)
-            stack.child(gui::div()
-                            .flex_grow(1)
-                            .flex_basis(gui::px(0))
-                            .w_full()
-                            .rounded(gui::px(1))
-                            .border(gui::px(1))
-                            .border_color(color));
+            stack.child(gui::div().flex_grow(1).flex_basis(gui::px(0)).w_full().rounded(gui::px(1)).bg(color));
         thumbnail.child(std::move(stack));
     }
     return gui::AnyElement(std::move(thumbnail));
@@ -60,6 +57,7 @@ gui::AnyElement chart_layout_button(NativeChartView& view, gui::Window& window, 
 void toggle_chart_layout_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     view.layout_menu_open = !view.layout_menu_open;
+    view.settings_open = false;
     view.indicator_menu_open = false;
     view.indicator_editor.reset();
     view.focus.focus(window);
@@ -142,11 +140,18 @@ std::optional<gui::AnyElement> render_chart_layout_menu(
                 }))
             .child(layout_thumbnail(layouts[i], i == view.layout, app))
             .child(std::string(layouts[i].label));
+        if (i == view.layout)
+            row.bg(theme_color(&ThemePalette::hover_bg, app));
         menu.child(std::move(row));
     }
 
     auto link = kit::column_box();
-    link.id("native-chart-layout-link-box").gap(design_px(2)).p_x(design_px(6)).p_y(design_px(6));
+    link.id("native-chart-layout-link-box")
+        .gap(design_px(2))
+        .p_x(design_px(6))
+        .p_y(design_px(6))
+        .border_t(gui::px(1))
+        .border_color(theme_color(&ThemePalette::border, app));
     link.child(kit::new_switch(gui::ElementId("native-chart-layout-link"))
                    .with_label("Same symbol in every chart")
                    .with_checked(view.linked)
@@ -162,7 +167,11 @@ std::optional<gui::AnyElement> render_chart_layout_menu(
                    .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child("Off: the search changes the selected chart only"));
     menu.child(std::move(link));
-    return gui::AnyElement(std::move(menu));
+    // Fades in while it slides down 4 px into place.
+    return gui::AnyElement(gui::with_animation(std::move(menu), gui::ElementId("native-chart-layout-enter"),
+        kit::fast_animation(), [](gui::Div element, float progress) {
+            return std::move(element).mt(gui::px(-4 * (1 - progress))).opacity(progress);
+        }));
 }
 
 } // namespace kovex::features::native_chart

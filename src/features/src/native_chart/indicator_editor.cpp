@@ -3,10 +3,12 @@
 
 #include <kovex/chart/number_format.h>
 #include <kovex/features/native_chart/chart_buttons.h>
+#include <kovex/features/native_chart/chart_settings_panel.h>
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/color_picker/color_picker_panel.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -158,6 +160,7 @@ void open_indicator_editor(
     if (!def)
         return;
     view.indicator_menu_open = false;
+    view.settings_open = false;
     auto editor = std::make_shared<IndicatorEditor>();
     editor->index = index;
     for (std::size_t i = 0; i < def->params.size(); ++i) {
@@ -173,7 +176,36 @@ void open_indicator_editor(
             }));
         editor->number_fields.push_back(std::move(field));
     }
+    auto start = chart::rgb_hex(0x2962ff);
+    if (auto const& color = indicators[index].color)
+        start = chart::parse_css_color(*color).value_or(start);
+    auto picker = cx.app().new_entity<kit::ColorPickerState>(
+        [](gui::Context<kit::ColorPickerState>& pcx) { return kit::new_color_picker_state(pcx); });
+    picker.update(cx.app(), [&](kit::ColorPickerState& state, gui::Context<kit::ColorPickerState>& pcx) {
+        kit::color_picker_set_color(state, picker_hsla(start), kit::Emit::No, pcx);
+    });
+    editor->color_subscription = cx.subscribe(picker,
+        [](NativeChartView& v, gui::Entity<kit::ColorPickerState>, kit::ColorPickerChange const& change,
+            gui::Context<NativeChartView>& vcx) { set_edited_indicator_color(v, change.color, vcx); });
+    editor->color_picker = std::move(picker);
+    editor->window = window.id();
     view.indicator_editor = std::move(editor);
+    cx.notify();
+}
+
+void set_edited_indicator_color(
+    NativeChartView& view, std::optional<gui::Hsla> color, gui::Context<NativeChartView>& cx)
+{
+    if (!edited_def(view))
+        return;
+    auto list = view.chart->indicators();
+    auto& indicator = list[view.indicator_editor->index];
+    indicator.color.reset();
+    if (color)
+        indicator.color = picker_color_text(picker_rgba(*color));
+    view.chart->apply_indicators(std::move(list));
+    if (auto* window = cx.app().window(view.indicator_editor->window))
+        view.focus.focus(*window);
     cx.notify();
 }
 
@@ -250,6 +282,18 @@ std::optional<gui::AnyElement> indicator_editor_popover(
     if (def->has_source) {
         body.child(popover_heading("Source", app));
         body.child(source_chips(indicator, self, app));
+    }
+    if (auto const& picker = view.indicator_editor->color_picker) {
+        body.child(popover_heading("Style", app));
+        auto row = kit::row_box();
+        row.items_center().p_x(design_px(10)).p_y(design_px(2));
+        row.child(gui::div()
+                      .flex_grow(1)
+                      .text_size(design_px(12))
+                      .text_color(theme_color(&ThemePalette::text, app))
+                      .child("Colour"));
+        row.child(kit::new_color_picker(*picker).with_size(kit::ControlSize::Xs).into_element(window, app));
+        body.child(std::move(row));
     }
     auto buttons = kit::row_box();
     buttons.gap(design_px(8)).p_x(design_px(10)).pt(design_px(10));

@@ -65,6 +65,7 @@ gui::AnyElement indicators_button(NativeChartView& view, gui::Window& window, gu
 void toggle_indicator_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     view.indicator_editor.reset();
+    view.settings_open = false;
     view.indicator_menu_open = !view.indicator_menu_open;
     view.layout_menu_open = false;
     view.focus.focus(window);
@@ -147,7 +148,9 @@ std::optional<gui::AnyElement> indicator_popover(
 
 bool close_chart_popover_on_escape(NativeChartView& view, gui::Context<NativeChartView>& cx)
 {
-    if (view.layout_menu_open) {
+    if (view.settings_open) {
+        view.settings_open = false;
+    } else if (view.layout_menu_open) {
         view.layout_menu_open = false;
     } else if (view.indicator_menu_open || view.indicator_editor) {
         view.indicator_menu_open = false;

@@ -521,6 +521,12 @@ bool NativeChart::reset_appearance()
     return true;
 }
 
+void NativeChart::set_theme_preset(std::uint8_t preset)
+{
+    m_theme_preset = preset;
+    apply_theme();
+}
+
 void NativeChart::apply_theme()
 {
     auto chrome = preset_chrome(m_theme_preset);

@@ -23,7 +23,8 @@ gui::ClickListener view_click(gui::WeakEntity<NativeChartView> self, F fn)
     };
 }
 
-// A ghost kit button of `side` px with a 12 px icon and a tooltip, drawn selected on request.
+// A ghost kit button of `side` px with a 12 px icon and a tooltip (none when empty), drawn
+// selected on request.
 gui::AnyElement chart_icon_button(gui::ElementId id, kit::IconName icon, std::string tooltip, bool selected,
     gui::ClickListener click, float side, gui::Window& window, gui::App& app);
 

@@ -36,6 +36,9 @@ void share_crosshair_time(NativeChartView& view, gui::Context<NativeChartView>& 
 void broadcast_crosshair_time(
     NativeChartView& primary, std::size_t source, std::optional<std::int64_t> time, gui::Context<NativeChartView>& cx);
 
+// Each queued notice becomes a warning notification of the window, in order; the queue empties.
+void show_pending_notices(NativeChartView& view, gui::Window& window, gui::App& app);
+
 gui::AnyElement render_native_chart(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
 
 } // namespace kovex::features::native_chart

@@ -4,6 +4,7 @@
 
 #include <kovex/features/native_chart/indicator_catalogue.h>
 
+#include <kovex/kit/prim/color_picker/color_picker_state.h>
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <gui/app.h>
@@ -24,6 +25,10 @@ struct IndicatorEditor {
     std::size_t index { 0 }; // the edited indicator's position
     std::vector<gui::Entity<kit::InputState>> number_fields; // one per parameter, in order
     std::vector<gui::Subscription> field_subscriptions;
+    // Starts at the colour the chart draws the indicator in.
+    std::optional<gui::Entity<kit::ColorPickerState>> color_picker;
+    gui::Subscription color_subscription;
+    gui::WindowId window {}; // where a pick gives the keyboard back to the chart
 };
 
 // The text a parameter's field starts with: the stored number, else the default; whole
@@ -40,6 +45,9 @@ void close_indicator_editor(NativeChartView& view, gui::Context<NativeChartView>
 // Removes the indicator; the editor closes with its own indicator and follows a later one down.
 void remove_chart_indicator(NativeChartView& view, std::size_t index, gui::Context<NativeChartView>& cx);
 void reset_indicator_inputs(NativeChartView& view, gui::Context<NativeChartView>& cx);
+// The edited indicator takes the picked colour's text; none clears it back to the default.
+void set_edited_indicator_color(
+    NativeChartView& view, std::optional<gui::Hsla> color, gui::Context<NativeChartView>& cx);
 
 // The editor's popover while it edits an indicator still in the list; none otherwise.
 std::optional<gui::AnyElement> indicator_editor_popover(

@@ -27,7 +27,8 @@ gui::AnyElement popover_header(
 std::optional<gui::AnyElement> indicator_popover(
     NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
 
-// Escape closes one of the chart's floating panels: the layout menu, else the indicator menu.
+// Escape closes one of the chart's floating panels: the settings panel, else the layout menu,
+// else the indicator menu or editor.
 bool close_chart_popover_on_escape(NativeChartView& view, gui::Context<NativeChartView>& cx);
 
 } // namespace kovex::features::native_chart

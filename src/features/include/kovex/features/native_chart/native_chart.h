@@ -127,6 +127,9 @@ public:
     bool set_appearance_option(std::string_view key, std::optional<storage::Value> value);
     bool reset_appearance();
     void apply_theme();
+    std::uint8_t theme_preset() const { return m_theme_preset; }
+    // Lays the appearance over the preset's colours again.
+    void set_theme_preset(std::uint8_t preset);
 
 private:
     void send_request(ChartDataRequest request, std::string path);

@@ -8,6 +8,8 @@
 #include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/native_chart/timeframe_entry.h>
+#include <kovex/features/shared/widget_search.h>
+#include <kovex/kit/prim/color_picker/color_picker_state.h>
 #include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/app.h>
@@ -17,13 +19,29 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kovex::features::native_chart {
 
 struct IndicatorEditor;
 
+// The primary chart's symbol, chosen in the widget's search: the widget's link group follows it.
+struct NativeChartSymbolChosen {
+    std::string symbol;
+    bool operator==(NativeChartSymbolChosen const&) const = default;
+};
+using NativeChartEvent = std::variant<NativeChartSymbolChosen>;
+
+// One colour picker of the settings panel and the appearance key it writes.
+struct ChartColorPicker {
+    gui::Entity<kit::ColorPickerState> picker;
+    std::string_view key;
+};
+
 struct NativeChartView {
+    using Event = NativeChartEvent;
+
     // Shared with the canvas's paint closure, which draws it.
     std::shared_ptr<NativeChart> chart;
     std::shared_ptr<ChartCanvasState> canvas { std::make_shared<ChartCanvasState>() };
@@ -49,6 +67,18 @@ struct NativeChartView {
     bool indicator_menu_open { false };
     // The indicator being edited from its legend row; none while the editor is closed.
     std::shared_ptr<IndicatorEditor> indicator_editor;
+    // Short notes for the user (chart trading's outcomes), shown as warnings at the next render.
+    std::vector<std::string> pending_notices;
+    bool settings_open { false };
+    // The settings panel's pickers, made at its first opening and kept for the view's life, with
+    // the subscriptions to their changes.
+    std::vector<ChartColorPicker> color_pickers;
+    std::vector<gui::Subscription> color_picker_subscriptions;
+    // The window the panel was last opened in: a pick gives the keyboard back to the chart there.
+    gui::WindowId settings_window {};
+    // The widget's symbol search (the primary chart's only), made when first drawn.
+    std::optional<gui::Entity<WidgetSearch>> search;
+    bool search_open { false };
     // The crosshair this chart last handed its siblings: none while hidden, else its bar time.
     std::optional<std::int64_t> last_shared_crosshair;
     // What new cells are made with.
