@@ -4,6 +4,7 @@
 #include <kovex/core/overloaded.h>
 #include <kovex/core/text.h>
 #include <kovex/features/account_details/account_details_shortcuts.h>
+#include <kovex/features/native_chart/chart_shortcuts.h>
 #include <kovex/features/news/news_shortcuts.h>
 #include <kovex/features/order_entry/entry_keys.h>
 #include <kovex/features/positions/positions_actions.h>
@@ -330,7 +331,11 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
                     });
             },
             [](PendingWidget const&) { return false; },
-            [](gui::Entity<native_chart::NativeChartView> const&) { return false; },
+            [&](gui::Entity<native_chart::NativeChartView> const& view) {
+                return view.update(app, [&](auto& v, auto& cx) {
+                    return native_chart::handle_native_chart_shortcut(v, action, window, cx);
+                });
+            },
         },
         widget);
 }

@@ -1,6 +1,8 @@
 // The chart body: its canvas with the input listeners, the status text and the legend.
 #include <kovex/features/native_chart/chart_body.h>
 
+#include <kovex/features/native_chart/chart_widget_search.h>
+
 #include <kovex/chart/price_axis.h>
 #include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/chart_canvas.h>
@@ -186,6 +188,24 @@ std::vector<LegendRow> chart_legend_rows(
     return rows;
 }
 
+namespace {
+
+// Any other character typed on the chart starts the widget's symbol search with it.
+bool forward_typed_character(
+    NativeChartView& view, gui::Keystroke const& keystroke, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    auto const& modifiers = keystroke.modifiers;
+    if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)
+        return false;
+    auto const& typed = keystroke.key_char;
+    if (!typed || typed->empty() || static_cast<unsigned char>(typed->front()) < 0x21 || typed->front() == 0x7f)
+        return false;
+    forward_key_to_widget_search(view, *typed, window, cx);
+    return true;
+}
+
+} // namespace
+
 std::string chart_body_key_context(NativeChartView const& view)
 {
     return view.entry.text.empty() ? "NativeChart" : "NativeChart TimeframeEntry";
@@ -228,7 +248,7 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
             [](NativeChartView& v, gui::KeyDownEvent const& e, gui::Window& w, gui::Context<NativeChartView>& c) {
                 bool const escape = e.keystroke.key == "escape" && e.keystroke.modifiers.none();
                 if ((escape && close_chart_popover_on_escape(v, c)) || timeframe_entry_key_down(v, e.keystroke, c)
-                    || handle_chart_key(v, e.keystroke, c))
+                    || handle_chart_key(v, e.keystroke, c) || forward_typed_character(v, e.keystroke, w, c))
                     w.stop_propagation();
             }))
         .on_hover([self](bool hovered, gui::Window&, gui::App& a) {
