@@ -66,6 +66,17 @@ void ensure_native_chart_search(NativeChartView& view, gui::Window& window, gui:
     view.search = std::move(search);
 }
 
+bool show_native_chart_search(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
+{
+    ensure_native_chart_search(view, window, cx);
+    if (!view.search)
+        return false;
+    view.search_open = true;
+    focus_widget_search_input(view.search->read(cx.app()), window, cx.app());
+    cx.notify();
+    return true;
+}
+
 void toggle_native_chart_widget_search(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     if (on_primary(view, window, cx.app(), toggle_native_chart_widget_search))
@@ -81,12 +92,7 @@ void open_native_chart_widget_search(NativeChartView& view, gui::Window& window,
 {
     if (on_primary(view, window, cx.app(), open_native_chart_widget_search))
         return;
-    ensure_native_chart_search(view, window, cx);
-    if (!view.search)
-        return;
-    view.search_open = true;
-    focus_widget_search_input(view.search->read(cx.app()), window, cx.app());
-    cx.notify();
+    show_native_chart_search(view, window, cx);
 }
 
 void forward_key_to_widget_search(
@@ -96,18 +102,14 @@ void forward_key_to_widget_search(
             forward_key_to_widget_search(p, character, w, pcx);
         }))
         return;
-    ensure_native_chart_search(view, window, cx);
-    if (!view.search)
+    if (!show_native_chart_search(view, window, cx))
         return;
-    view.search_open = true;
-    focus_widget_search_input(view.search->read(cx.app()), window, cx.app());
     later_on_search(view, cx.app(), [character](WidgetSearch& s, gui::Context<WidgetSearch>& scx) {
         s.input.update(scx.app(), [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
             kit::set_input_text_if_changed(input, character, icx);
         });
         start_widget_search_query(s, scx);
     });
-    cx.notify();
 }
 
 void apply_widget_search_pick(NativeChartView& view, std::string symbol, gui::Context<NativeChartView>& cx)

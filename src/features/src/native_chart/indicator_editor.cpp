@@ -55,6 +55,20 @@ std::optional<double> parse_decimal(std::string_view text)
     return value;
 }
 
+// A row of the editor: the label on the left, the control on the right.
+gui::AnyElement labelled_row(std::string label, gui::AnyElement control, gui::App& app)
+{
+    auto row = kit::row_box();
+    row.items_center().p_x(design_px(10)).p_y(design_px(2));
+    row.child(gui::div()
+                  .flex_grow(1)
+                  .text_size(design_px(12))
+                  .text_color(theme_color(&ThemePalette::text, app))
+                  .child(std::move(label)));
+    row.child(std::move(control));
+    return gui::AnyElement(std::move(row));
+}
+
 IndicatorDef const* edited_def(NativeChartView const& view)
 {
     if (!view.indicator_editor || view.indicator_editor->index >= view.chart->indicators().size())
@@ -266,17 +280,10 @@ std::optional<gui::AnyElement> indicator_editor_popover(
     if (!def->params.empty()) {
         body.child(popover_heading("Inputs", app));
         for (std::size_t i = 0; i < def->params.size() && i < fields.size(); ++i) {
-            auto row = kit::row_box();
-            row.items_center().p_x(design_px(10)).p_y(design_px(2));
-            row.child(gui::div()
-                          .flex_grow(1)
-                          .text_size(design_px(12))
-                          .text_color(theme_color(&ThemePalette::text, app))
-                          .child(std::string(def->params[i].label)));
             auto field = kit::input_size(kit::new_input(fields[i]), kit::ControlSize::Sm);
             field.w(design_px(96));
-            row.child(std::move(field).into_element(window, app));
-            body.child(std::move(row));
+            body.child(
+                labelled_row(std::string(def->params[i].label), std::move(field).into_element(window, app), app));
         }
     }
     if (def->has_source) {
@@ -285,15 +292,8 @@ std::optional<gui::AnyElement> indicator_editor_popover(
     }
     if (auto const& picker = view.indicator_editor->color_picker) {
         body.child(popover_heading("Style", app));
-        auto row = kit::row_box();
-        row.items_center().p_x(design_px(10)).p_y(design_px(2));
-        row.child(gui::div()
-                      .flex_grow(1)
-                      .text_size(design_px(12))
-                      .text_color(theme_color(&ThemePalette::text, app))
-                      .child("Colour"));
-        row.child(kit::new_color_picker(*picker).with_size(kit::ControlSize::Xs).into_element(window, app));
-        body.child(std::move(row));
+        body.child(labelled_row(
+            "Colour", kit::new_color_picker(*picker).with_size(kit::ControlSize::Xs).into_element(window, app), app));
     }
     auto buttons = kit::row_box();
     buttons.gap(design_px(8)).p_x(design_px(10)).pt(design_px(10));

@@ -17,6 +17,8 @@ namespace kovex::features::native_chart {
 
 // The primary chart's search, made on first need in the window the chart is drawn in.
 void ensure_native_chart_search(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
+// Shows the search with its field focused; whether there is one to show.
+bool show_native_chart_search(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
 
 // Opens or closes the widget's search; a cell asks its primary chart.
 void toggle_native_chart_widget_search(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
