@@ -136,6 +136,42 @@ TEST(PaintQuad, DrawsBackgroundBorderAndRoundedCornersInsideTheBounds)
         });
 }
 
+TEST(PaintQuad, TallTranslucentBoxCoversEachRowAlikeAsOneFillWould)
+{
+    // A narrow box this tall is filled in bands of rows: no seam may show where they meet, and
+    // its end rows match those of a box short enough to be filled at once. Fractional edges,
+    // at two scales and under a gradient.
+    struct Case {
+        float scale;
+        Fill fill;
+    };
+    Hsla const half_red = hsla(0, 1, 0.5f, 0.5f);
+    for (auto const& [scale, fill] : { Case { 1, half_red }, Case { 1.5f, half_red },
+             Case { 1, LinearGradient { 90, { hsla(0, 1, 0.5f, 0.4f), 0 }, { hsla(0.6f, 1, 0.5f, 0.7f), 1 } } } }) {
+        SCOPED_TRACE(scale);
+        Bounds const tall { { 10.3f, 3.4f }, { 5.3f, 150.2f } };
+        Bounds const short_top { { 30.3f, 3.4f }, { 5.3f, 9.6f } };
+        Bounds const short_bottom { { 30.3f, 143.0f }, { 5.3f, 10.6f } };
+        auto const image = render({ { box(tall, fill), std::nullopt }, { box(short_top, fill), std::nullopt },
+                                      { box(short_bottom, fill), std::nullopt } },
+            { 60, 160 }, scale);
+        auto const device = [&](float v) { return static_cast<int>(std::floor(v * scale)); };
+        int const first = device(tall.top()), last = device(tall.bottom());
+        for (int x = device(tall.left()) - 1; x <= device(tall.right()) + 1; ++x) {
+            int const beside = x + device(20);
+            EXPECT_EQ(pixel_at(image, x, first), pixel_at(image, beside, first)) << "top row, x " << x;
+            EXPECT_EQ(pixel_at(image, x, last), pixel_at(image, beside, last)) << "bottom row, x " << x;
+            for (int y = first + 1; y < last; ++y) {
+                // A gradient across the box changes along x only.
+                if (pixel_at(image, x, y) != pixel_at(image, x, first + 1)) {
+                    ADD_FAILURE() << "row " << y << " differs from the second row at x " << x;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(PaintQuad, ShrinksRadiiThatOverrunTheirSides)
 {
     // Radii of 100 on a 20 × 20 box shrink to 10: a circle.

@@ -197,6 +197,34 @@ Pixels finite_width(Pixels width)
     return std::isfinite(width) ? std::max(0.0f, width) : 0.0f;
 }
 
+// Qt hands a blended fill (anything but one opaque colour) that makes more than 95 spans at once
+// (rows, or up to three per row when antialiased) to its thread pool in pieces and waits for
+// them: for a box a few device pixels wide that costs many times the fill itself. Such a narrow
+// box is filled in bands of whole device rows, each too short to be handed out. The bands meet
+// on pixel edges, so each pixel gets the coverage one fill would give it. A wide box keeps the
+// pool's help; an opaque colour is written in place and never goes to the pool.
+constexpr double band_rows = 24;
+constexpr double narrow_width = 256;
+
+void fill_square_box(QPainter& painter, QRectF const& rect, QPainterPath const& outer, QBrush const& brush)
+{
+    QTransform const to_device = painter.deviceTransform();
+    QRectF const device = to_device.mapRect(rect);
+    bool const opaque = brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+    if (opaque || to_device.type() > QTransform::TxScale || !(to_device.m22() > 0) || device.width() >= narrow_width
+        || device.height() <= band_rows) {
+        painter.fillPath(outer, brush);
+        return;
+    }
+    auto const to_logical = [&](double device_y) { return (device_y - to_device.dy()) / to_device.m22(); };
+    double top = rect.top();
+    for (double edge = std::floor(device.top()) + band_rows; top < rect.bottom(); edge += band_rows) {
+        double const bottom = edge >= device.bottom() ? rect.bottom() : to_logical(edge);
+        painter.fillPath(rounded_rect(QRectF(rect.left(), top, rect.width(), bottom - top), Radii {}), brush);
+        top = bottom;
+    }
+}
+
 void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
 {
     QRectF const rect = to_qrect(quad.bounds);
@@ -207,8 +235,12 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
     painter.setPen(Qt::NoPen);
 
     auto const background = fill_brush(quad.background, rect);
-    if (background.color().alpha() > 0 || background.gradient())
-        painter.fillPath(outer, background);
+    if (background.color().alpha() > 0 || background.gradient()) {
+        if (radii == Corners<Pixels> {})
+            fill_square_box(painter, rect, outer, background);
+        else
+            painter.fillPath(outer, background);
+    }
 
     Edges<Pixels> const widths { finite_width(quad.border_widths.top), finite_width(quad.border_widths.right),
         finite_width(quad.border_widths.bottom), finite_width(quad.border_widths.left) };
