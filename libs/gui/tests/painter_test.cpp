@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,6 +25,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -109,6 +115,49 @@ Quad box(Bounds bounds, Fill background)
     quad.bounds = bounds;
     quad.background = background;
     return quad;
+}
+
+QColor qt_colour(Hsla colour)
+{
+    auto const c = colour.to_rgba();
+    return QColor::fromRgbF(c.r, c.g, c.b, c.a);
+}
+
+// What `draw` paints with QPainter set up as the scene painter sets itself up, one primitive at a
+// time: the reference a faster way of drawing the same thing must match pixel for pixel.
+template<typename Draw>
+Image qt_reference(Size<int> size, float scale, Draw draw)
+{
+    QImage target(static_cast<int>(std::lround(size.width * scale)), static_cast<int>(std::lround(size.height * scale)),
+        QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    {
+        QPainter painter(&target);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        qreal const reach = 1 << 20;
+        painter.setClipRect(QRectF(-reach, -reach, 2 * reach, 2 * reach), Qt::IntersectClip);
+        painter.setPen(Qt::NoPen);
+        draw(painter);
+    }
+    QImage const straight = target.convertToFormat(QImage::Format_RGBA8888);
+    Image image;
+    image.size = { straight.width(), straight.height() };
+    for (int y = 0; y < straight.height(); ++y)
+        image.rgba.insert(
+            image.rgba.end(), straight.constScanLine(y), straight.constScanLine(y) + straight.width() * 4);
+    return image;
+}
+
+// The number of pixels that differ.
+std::size_t differing_pixels(Image const& a, Image const& b)
+{
+    if (a.size != b.size || a.rgba.size() != b.rgba.size())
+        return std::max(a.rgba.size(), b.rgba.size()) / 4;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+        count += !std::equal(a.rgba.begin() + i, a.rgba.begin() + i + 4, b.rgba.begin() + i);
+    return count;
 }
 
 } // namespace
@@ -335,6 +384,77 @@ TEST(PaintClip, PrimitivesDrawOnlyInsideTheirClip)
             { "unclipped primitive", 45, 45, blue_px },
             { "empty clip draws nothing", 55, 5, clear },
         });
+}
+
+TEST(PaintQuad, BoxOnWholePixelsPaintsWhatAnAntialiasedFillOfItsOutlineWould)
+{
+    // Boxes on pixel edges (at 1.5 too: 2/3 of a logical pixel is one device pixel), opaque and
+    // translucent, tall enough to be filled in bands, beside one just off the pixel grid.
+    Hsla const translucent = hsla(0.3f, 0.8f, 0.4f, 0.45f);
+    Hsla const opaque = rgb(0x2050C0);
+    std::vector<std::pair<Bounds, Hsla>> const boxes {
+        { { { 2, 2 }, { 6, 100 } }, opaque },
+        { { { 10, 4 }, { 4, 90 } }, translucent },
+        { { { 16, 2 }, { 300, 2 } }, translucent },
+        { { { 20, 10 }, { 1, 80 } }, opaque },
+        { { { 24.0f + 2.0f / 3.0f, 10 }, { 4.0f + 2.0f / 3.0f, 60.0f + 4.0f / 3.0f } }, translucent },
+        { { { 32.3f, 10.2f }, { 5, 70 } }, translucent },
+    };
+    for (float const scale : { 1.0f, 1.5f }) {
+        SCOPED_TRACE(scale);
+        std::vector<Primitive> primitives;
+        for (auto const& [bounds, colour] : boxes)
+            primitives.push_back({ box(bounds, colour), std::nullopt });
+        auto const drawn = render(primitives, { 320, 110 }, scale);
+        auto const reference = qt_reference({ 320, 110 }, scale, [&](QPainter& painter) {
+            for (auto const& [bounds, colour] : boxes) {
+                QPainterPath outline;
+                outline.moveTo(bounds.left(), bounds.top());
+                outline.lineTo(bounds.right(), bounds.top());
+                outline.lineTo(bounds.right(), bounds.bottom());
+                outline.lineTo(bounds.left(), bounds.bottom());
+                outline.closeSubpath();
+                painter.fillPath(outline, qt_colour(colour));
+            }
+        });
+        EXPECT_EQ(differing_pixels(drawn, reference), 0u);
+    }
+}
+
+TEST(PaintPath, LongPolylinePaintsWhatOneStrokeOfItWould)
+{
+    // Wide enough to be stroked in strips: sharp mitred turns, a stretch that runs back, a
+    // segment shorter than a pixel, points outside the surface; opaque and translucent.
+    std::vector<Point<Pixels>> points;
+    for (int i = 0; i < 90; ++i) {
+        float x = -10 + i * 7.3f;
+        if (i >= 40 && i < 44)
+            x -= 9.0f * static_cast<float>(i - 39);
+        float const y = 60 + 40 * std::sin(i * 1.3f) + (i % 7 == 0 ? 35.0f : 0.0f);
+        points.push_back({ x, y });
+        if (i == 60)
+            points.push_back({ x + 0.2f, y + 0.1f });
+    }
+    for (auto const& [scale, colour, width] : { std::tuple { 1.0f, rgb(0x1060E0), 1.5f },
+             std::tuple { 1.5f, hsla(0.05f, 0.9f, 0.5f, 0.6f), 1.5f }, std::tuple { 1.0f, rgb(0x10A040), 3.0f } }) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << ", width " << width);
+        Path path;
+        path.move_to(points.front());
+        QPainterPath outline;
+        outline.moveTo(points.front().x, points.front().y);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            path.line_to(points[i]);
+            outline.lineTo(points[i].x, points[i].y);
+        }
+        auto const drawn = render(
+            { { PathPrimitive { path, colour, StrokeStyle { width, {} } }, std::nullopt } }, { 640, 140 }, scale);
+        auto const reference = qt_reference({ 640, 140 }, scale, [&](QPainter& painter) {
+            painter.setBrush(Qt::NoBrush);
+            painter.strokePath(
+                outline, QPen(QBrush(qt_colour(colour)), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        });
+        EXPECT_EQ(differing_pixels(drawn, reference), 0u);
+    }
 }
 
 TEST(PaintPath, FillsOrStrokesWithFlatCapsAndDashesInPixels)

@@ -26,6 +26,9 @@ namespace gui {
 
 namespace {
 
+// Farther than any window reaches, in logical pixels.
+constexpr qreal kSceneReach = 1 << 20;
+
 QRectF to_qrect(Bounds const& bounds)
 {
     return { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
@@ -334,6 +337,93 @@ void paint_shadow(QPainter& painter, Shadow const& shadow, ShadowCache& cache, f
     }
 }
 
+// Qt fills a stroke's outline in bands of rows, going over the whole outline for each band, and
+// halves a band again whenever the cells it meets overflow a small pool: a line across a wide
+// chart costs about its length times its height. A long open run of straight lines is stroked
+// instead in strips of whole device columns, each under a clip of its strip, from the stretch of
+// the run that can reach into the strip (a segment's miter and antialiasing included) and one
+// more segment at each end of it. Inside the strip that stretch has the whole run's outline, its
+// joins included, and the rest of the run lies beside the strip, so every pixel gets the
+// coverage one stroke would give it.
+constexpr double stroke_strip_columns = 128;
+
+// The points of a path that is one open run of straight lines, or none.
+std::vector<QPointF> open_polyline(Path const& path)
+{
+    auto const& commands = path.commands();
+    std::vector<QPointF> points;
+    if (commands.empty() || !std::holds_alternative<PathMoveTo>(commands.front()))
+        return points;
+    points.reserve(commands.size());
+    points.push_back(to_qpoint(std::get<PathMoveTo>(commands.front()).to));
+    for (std::size_t i = 1; i < commands.size(); ++i) {
+        auto const* line = std::get_if<PathLineTo>(&commands[i]);
+        if (!line)
+            return {};
+        points.push_back(to_qpoint(line->to));
+    }
+    bool const finite = std::all_of(
+        points.begin(), points.end(), [](QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+    return finite ? points : std::vector<QPointF> {};
+}
+
+// Strokes the run in strips when it is long enough to gain by it; false when it is not.
+bool stroke_in_strips(QPainter& painter, std::vector<QPointF> const& points, QPen const& pen)
+{
+    QTransform const to_device = painter.deviceTransform();
+    if (points.size() < 8 || to_device.type() > QTransform::TxScale || !(to_device.m11() > 0))
+        return false;
+    auto const device_x = [&](QPointF p) { return p.x() * to_device.m11() + to_device.dx(); };
+    // How far past its end points a segment's outline may reach, in device pixels.
+    double const reach = (std::max(1.0, pen.miterLimit()) * pen.widthF() + 2) * to_device.m11() + 2;
+    std::vector<std::pair<double, double>> spans;
+    spans.reserve(points.size() - 1);
+    double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        double const start = device_x(points[i]), end = device_x(points[i + 1]);
+        double const a = std::min(start, end), b = std::max(start, end);
+        spans.emplace_back(a - reach, b + reach);
+        lowest = std::min(lowest, a - reach);
+        highest = std::max(highest, b + reach);
+    }
+    if (highest - lowest <= 2 * stroke_strip_columns)
+        return false;
+    auto const to_logical = [&](double x) { return (x - to_device.dx()) / to_device.m11(); };
+    // A segment too short to have a direction of its own leaves the join to its neighbours.
+    auto const degenerate = [&](std::size_t i) {
+        return std::abs(device_x(points[i + 1]) - device_x(points[i])) < 1
+            && std::abs((points[i + 1].y() - points[i].y()) * to_device.m22()) < 1;
+    };
+    std::size_t const segments = spans.size();
+    for (double left = std::floor(lowest); left < highest; left += stroke_strip_columns) {
+        double const right = left + stroke_strip_columns;
+        std::size_t first = segments, last = 0;
+        for (std::size_t i = 0; i < segments; ++i) {
+            if (spans[i].second > left && spans[i].first < right) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        if (first == segments)
+            continue;
+        // One segment more at each end, past any too short to give a join its direction.
+        std::size_t from = first;
+        while (from > 0 && (--from, degenerate(from))) { }
+        std::size_t to = last + 1;
+        while (to + 1 < points.size() && (++to, degenerate(to - 1))) { }
+        QPainterPath stretch;
+        stretch.moveTo(points[from]);
+        for (std::size_t i = from + 1; i <= to; ++i)
+            stretch.lineTo(points[i]);
+        painter.save();
+        painter.setClipRect(QRectF(QPointF(to_logical(left), -kSceneReach), QPointF(to_logical(right), kSceneReach)),
+            Qt::IntersectClip);
+        painter.strokePath(stretch, pen);
+        painter.restore();
+    }
+    return true;
+}
+
 QPainterPath to_qpath(Path const& path)
 {
     QPainterPath result;
@@ -379,6 +469,11 @@ void paint_path(QPainter& painter, PathPrimitive const& primitive)
         pen.setDashPattern(dashes);
     }
     painter.setBrush(Qt::NoBrush);
+    if (!has_dash) {
+        if (auto const points = open_polyline(primitive.path);
+            !points.empty() && stroke_in_strips(painter, points, pen))
+            return;
+    }
     painter.strokePath(path, pen);
 }
 
@@ -566,9 +661,6 @@ void PainterCaches::finish_frame()
 }
 
 namespace {
-
-// Farther than any window reaches, in logical pixels.
-constexpr qreal kSceneReach = 1 << 20;
 
 // Sets up the painter for the scene's logical pixels, runs `draw`, and ends a frame of the caches.
 template<typename Draw>
