@@ -200,6 +200,10 @@ Pixels finite_width(Pixels width)
     return std::isfinite(width) ? std::max(0.0f, width) : 0.0f;
 }
 
+// A box with square corners. Where its edges fall on whole device pixels it is filled as a
+// rectangle of pixels with antialiasing off, which writes the pixels an antialiased fill of its
+// outline would cover fully, without rasterising an outline.
+//
 // Qt hands a blended fill (anything but one opaque colour) that makes more than 95 spans at once
 // (rows, or up to three per row when antialiased) to its thread pool in pieces and waits for
 // them: for a box a few device pixels wide that costs many times the fill itself. Such a narrow
@@ -209,23 +213,55 @@ Pixels finite_width(Pixels width)
 constexpr double band_rows = 24;
 constexpr double narrow_width = 256;
 
+// Whether a device coordinate lies on a pixel edge as Qt's antialiased rasteriser sees it: it
+// rounds to 1/64 of a pixel.
+bool on_pixel_edge(double v)
+{
+    return std::abs(v - std::round(v)) < 1.0 / 256;
+}
+
 void fill_square_box(QPainter& painter, QRectF const& rect, QPainterPath const& outer, QBrush const& brush)
 {
     QTransform const to_device = painter.deviceTransform();
-    QRectF const device = to_device.mapRect(rect);
-    bool const opaque = brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
-    if (opaque || to_device.type() > QTransform::TxScale || !(to_device.m22() > 0) || device.width() >= narrow_width
-        || device.height() <= band_rows) {
+    if (to_device.type() > QTransform::TxScale || !(to_device.m11() > 0) || !(to_device.m22() > 0)) {
         painter.fillPath(outer, brush);
         return;
     }
-    auto const to_logical = [&](double device_y) { return (device_y - to_device.dy()) / to_device.m22(); };
-    double top = rect.top();
-    for (double edge = std::floor(device.top()) + band_rows; top < rect.bottom(); edge += band_rows) {
-        double const bottom = edge >= device.bottom() ? rect.bottom() : to_logical(edge);
-        painter.fillPath(rounded_rect(QRectF(rect.left(), top, rect.width(), bottom - top), Radii {}), brush);
-        top = bottom;
+    QRectF const device = to_device.mapRect(rect);
+    bool const solid = brush.style() == Qt::SolidPattern;
+    bool const opaque = solid && brush.color().alpha() == 255;
+    bool const aligned = solid && on_pixel_edge(device.left()) && on_pixel_edge(device.top())
+        && on_pixel_edge(device.right()) && on_pixel_edge(device.bottom());
+    bool const banded = !opaque && device.width() < narrow_width && device.height() > band_rows;
+    auto const logical_x = [&](double x) { return (x - to_device.dx()) / to_device.m11(); };
+    auto const logical_y = [&](double y) { return (y - to_device.dy()) / to_device.m22(); };
+    double const left = aligned ? logical_x(std::round(device.left())) : rect.left();
+    double const right = aligned ? logical_x(std::round(device.right())) : rect.right();
+    double const first = aligned ? logical_y(std::round(device.top())) : rect.top();
+    double const last = aligned ? logical_y(std::round(device.bottom())) : rect.bottom();
+    auto const fill = [&](double top, double bottom) {
+        if (aligned)
+            painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush.color());
+        else if (top == first && bottom == last)
+            painter.fillPath(outer, brush);
+        else
+            painter.fillPath(rounded_rect(QRectF(QPointF(left, top), QPointF(right, bottom)), Radii {}), brush);
+    };
+    bool const antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    if (aligned)
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!banded) {
+        fill(first, last);
+    } else {
+        double top = first;
+        for (double edge = std::floor(device.top()) + band_rows; top < last; edge += band_rows) {
+            double const bottom = edge >= device.bottom() ? last : logical_y(edge);
+            fill(top, bottom);
+            top = bottom;
+        }
     }
+    if (aligned)
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
