@@ -136,8 +136,11 @@ bool near(Bounds const& a, Bounds const& b, Pixels gap)
         && b.top() <= a.bottom() + gap;
 }
 
-// Rectangles that merge as they are added: one that comes near another takes it in, and past the
-// cap a new one joins the rectangle it enlarges least.
+// Rectangles that merge as they are added: one that comes near another takes it in when the
+// box around both adds little to their own areas. One that overlaps another it would not merge
+// with keeps only its parts outside it, so the rectangles stay apart: a thin line and a wide
+// label across it stay a strip and a label, not the box around both. Past the cap, near
+// rectangles merge whatever it costs and a new one joins the rectangle it enlarges least.
 class RectangleSet {
 public:
     RectangleSet(DamageOptions const& options)
@@ -146,6 +149,43 @@ public:
     }
 
     void add(Bounds box)
+    {
+        if (!has_area(box))
+            return;
+        for (;;) {
+            auto const close = std::find_if(m_rectangles.begin(), m_rectangles.end(),
+                [&](Bounds const& r) { return near(r, box, m_options.merge_gap) && worth_merging(r, box); });
+            if (close == m_rectangles.end())
+                break;
+            box = united(box, *close);
+            m_rectangles.erase(close);
+        }
+        std::vector<Bounds> pieces { box };
+        for (auto const& r : m_rectangles) {
+            std::vector<Bounds> apart;
+            for (auto const& piece : pieces) {
+                if (!overlap(piece, r)) {
+                    apart.push_back(piece);
+                    continue;
+                }
+                auto const parts = outside(piece, r);
+                apart.insert(apart.end(), parts.begin(), parts.end());
+            }
+            pieces = std::move(apart);
+        }
+        if (m_rectangles.size() + pieces.size() <= std::max<std::size_t>(1, m_options.max_rectangles)) {
+            m_rectangles.insert(m_rectangles.end(), pieces.begin(), pieces.end());
+            return;
+        }
+        add_capped(box);
+    }
+
+    std::vector<Bounds> take() { return std::move(m_rectangles); }
+
+private:
+    // Near rectangles merge whatever the box around them costs; past the cap the box joins the
+    // rectangle it enlarges least.
+    void add_capped(Bounds box)
     {
         for (;;) {
             auto const close = std::find_if(m_rectangles.begin(), m_rectangles.end(),
@@ -166,10 +206,40 @@ public:
         }
     }
 
-    std::vector<Bounds> take() { return std::move(m_rectangles); }
-
-private:
     static double growth(Bounds const& a, Bounds const& b) { return area_of(united(a, b)) - area_of(a); }
+
+    // The box around both repaints at most half as much again as the two and a band of the
+    // merge gap along the longer side of the smaller.
+    bool worth_merging(Bounds const& a, Bounds const& b) const
+    {
+        Bounds const& smaller = area_of(a) < area_of(b) ? a : b;
+        double const band
+            = static_cast<double>(m_options.merge_gap) * std::max(smaller.size.width, smaller.size.height);
+        return area_of(united(a, b)) <= 1.5 * (area_of(a) + area_of(b)) + band;
+    }
+
+    // More than a rounding error in common (a piece cut off one may touch it by a float's last bit).
+    static bool overlap(Bounds const& a, Bounds const& b)
+    {
+        auto const common = intersect(a, b);
+        return common.size.width > 0.01f && common.size.height > 0.01f;
+    }
+
+    // The parts of `box` outside `cut`: bands above and below it, and beside it between them.
+    static std::vector<Bounds> outside(Bounds const& box, Bounds const& cut)
+    {
+        std::vector<Bounds> pieces;
+        Pixels const top = std::max(box.top(), cut.top()), bottom = std::min(box.bottom(), cut.bottom());
+        auto keep = [&](Pixels left, Pixels upper, Pixels right, Pixels lower) {
+            if (right > left && lower > upper)
+                pieces.push_back(from_edges(left, upper, right, lower));
+        };
+        keep(box.left(), box.top(), box.right(), top);
+        keep(box.left(), bottom, box.right(), box.bottom());
+        keep(box.left(), top, std::min(box.right(), cut.left()), bottom);
+        keep(std::max(box.left(), cut.right()), top, box.right(), bottom);
+        return pieces;
+    }
 
     DamageOptions const& m_options;
     std::vector<Bounds> m_rectangles;

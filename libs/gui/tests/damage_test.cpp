@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -231,6 +233,39 @@ TEST(SceneDamage, MergesNearbyRectanglesCapsTheirCountAndTakesTheWholeWindowWhen
     EXPECT_TRUE(big.whole_window);
     ASSERT_EQ(big.rectangles.size(), 1u);
     EXPECT_EQ(big.rectangles[0], window_bounds);
+}
+
+TEST(SceneDamage, AThinLineAndAWideLabelAcrossItStayApartNotTheBoxAroundBoth)
+{
+    // A crosshair's line and its axis label move together: the damage is a strip and the
+    // label's parts beside it, apart from each other, not the box around line and label.
+    auto const frame = [](Pixels x) {
+        return scene_of({ quad({ { x, 0 }, { 1, 280 } }, white()), quad({ { x - 50, 280 }, { 100, 16 } }, white()) });
+    };
+    auto const before = frame(150), after = frame(157);
+    auto const damage = damage_between(before, after);
+    ASSERT_FALSE(damage.whole_window);
+    for (auto const* scene : { &before, &after }) {
+        for (auto const& primitive : scene->primitives) {
+            auto const extent = extent_of(primitive);
+            for (auto y = std::floor(extent.top()); y < extent.bottom(); ++y) {
+                for (auto x = std::floor(extent.left()); x < extent.right(); ++x) {
+                    Point<Pixels> const centre { x + 0.5f, y + 0.5f };
+                    EXPECT_TRUE(std::any_of(damage.rectangles.begin(), damage.rectangles.end(),
+                        [&](Bounds const& r) { return r.contains(centre); }))
+                        << "pixel " << x << ", " << y << " is not repainted";
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < damage.rectangles.size(); ++i) {
+        for (std::size_t j = i + 1; j < damage.rectangles.size(); ++j) {
+            auto const common = intersect(damage.rectangles[i], damage.rectangles[j]);
+            EXPECT_FALSE(common.size.width > 0 && common.size.height > 0) << i << " and " << j;
+        }
+    }
+    // The line's strip and the label's row: far less than the box around both (110 x 300).
+    EXPECT_LT(damage.area(), 12.0 * 300 + 110.0 * 18);
 }
 
 TEST(RepaintTracker, RepaintsEverythingFirstNothingForAnUnchangedFrameAndOnlyWhatChangedAfter)
