@@ -430,6 +430,12 @@ bool stroke_in_strips(QPainter& painter, std::vector<QPointF> const& points, QPe
         return std::abs(device_x(points[i + 1]) - device_x(points[i])) < 1
             && std::abs((points[i + 1].y() - points[i].y()) * to_device.m22()) < 1;
     };
+    // Strips outside the painter's clip (a repaint of a few damaged pixels) draw nothing.
+    if (painter.hasClipping()) {
+        QRectF const clip = to_device.mapRect(painter.clipBoundingRect());
+        lowest = std::max(lowest, std::floor(clip.left()) - 1);
+        highest = std::min(highest, std::ceil(clip.right()) + 1);
+    }
     std::size_t const segments = spans.size();
     for (double left = std::floor(lowest); left < highest; left += stroke_strip_columns) {
         double const right = left + stroke_strip_columns;
