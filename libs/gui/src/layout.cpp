@@ -559,6 +559,18 @@ Bounds LayoutEngine::layout_bounds(LayoutId id) const
     return { result.origin, result.size };
 }
 
+Bounds LayoutEngine::content_bounds(LayoutId id) const
+{
+    if (id.index >= m_impl->results.size())
+        return {};
+    auto const& result = m_impl->settled(id.index, false);
+    auto const& box = m_impl->resolved_node(id.index).style_box;
+    Point<float> const location { box.border.left + box.padding.left, box.border.top + box.padding.top };
+    return { result.origin + location,
+        { std::max(0.0f, result.size.width - box.padding_border.width),
+            std::max(0.0f, result.size.height - box.padding_border.height) } };
+}
+
 Size<float> LayoutEngine::content_size(LayoutId id) const
 {
     if (id.index >= m_impl->results.size())

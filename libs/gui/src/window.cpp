@@ -219,6 +219,13 @@ Bounds Window::layout_bounds(LayoutId id) const
     return bounds;
 }
 
+Bounds Window::layout_content_bounds(LayoutId id) const
+{
+    auto bounds = m_layout.content_bounds(id);
+    bounds.origin = bounds.origin + element_offset();
+    return bounds;
+}
+
 Size<Pixels> Window::layout_content_size(LayoutId id) const
 {
     return m_layout.content_size(id);

@@ -2,6 +2,7 @@
 // caret positions, wrapping, truncation and the line cache; and the text element in headless frames.
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
+#include <gui/elements/uniform_list.h>
 #include <gui/test.h>
 #include <gui/text.h>
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -850,4 +852,65 @@ TEST(TextElement, CachedTreeLaysOutAgainAtANewWidth)
     auto const wide = glyph_runs(window);
     ASSERT_EQ(wide.size(), 2u);
     EXPECT_EQ(wide[1].glyphs.size(), shape(text_system, paragraph).layout().runs[0].glyphs.size());
+}
+
+// A box of a fixed width whose one child is a text lays the text out in its own layout node. The
+// text must come out as it does in the same box beside another child (an absolute one, which
+// moves nothing): the same box, glyphs and places, in rows a list offsets.
+TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
+{
+    struct Case {
+        char const* name;
+        std::function<Div(Div)> style;
+        std::string text;
+    };
+    std::vector<Case> const cases {
+        { "padded, bordered and cut with an ellipsis",
+            [](Div box) { return std::move(box).w(px(90)).p(px(6)).border(px(2)).whitespace_nowrap().text_ellipsis(); },
+            "Consolidated account summary" },
+        { "wrapped", [](Div box) { return std::move(box).w(px(120)).p_x(px(5)).pt(px(3)); },
+            "Order filled at the limit price of the day" },
+        { "aligned right", [](Div box) { return std::move(box).w(px(200)).pr(px(7.3f)).text_right(); }, "12,345.67" },
+        { "centred at the row's height",
+            [](Div box) { return std::move(box).w(px(80)).h_full().line_height(px(23)).p_x(px(4)).text_center(); },
+            "Bid" },
+    };
+    for (auto const& one : cases) {
+        SCOPED_TRACE(one.name);
+        struct Drawn {
+            std::vector<GlyphRun> runs;
+            std::vector<Bounds> boxes;
+        };
+        auto const draw = [&](bool lone) {
+            TestApp t;
+            load_inter(t.app().text_system());
+            auto& window = t.draw({ 400, 300 }, [&] {
+                return div().size_full().flex().flex_col().child(
+                    uniform_list("rows", 3, [&](std::size_t first, std::size_t last, Window&, App&) {
+                        std::vector<AnyElement> rows;
+                        for (auto i = first; i < last; ++i) {
+                            auto box = one.style(div());
+                            box.id(ElementId("cell", i)).child(one.text);
+                            if (!lone)
+                                box.child(div().absolute());
+                            rows.emplace_back(div().flex().h(px(37.3f)).pl(px(3.7f)).child(std::move(box)));
+                        }
+                        return rows;
+                    }).flex_1());
+            });
+            Drawn drawn { glyph_runs(window), {} };
+            for (std::size_t i = 0; i < 3; ++i)
+                drawn.boxes.push_back(t.bounds(window, ElementId("cell", i)).value_or(Bounds {}));
+            return drawn;
+        };
+        Drawn const lone = draw(true);
+        Drawn const beside = draw(false);
+        EXPECT_EQ(lone.boxes, beside.boxes);
+        ASSERT_EQ(lone.runs.size(), beside.runs.size());
+        ASSERT_GE(lone.runs.size(), 3u);
+        for (std::size_t i = 0; i < lone.runs.size(); ++i) {
+            EXPECT_EQ(lone.runs[i].glyphs, beside.runs[i].glyphs) << i;
+            EXPECT_EQ(lone.runs[i].positions, beside.runs[i].positions) << i;
+        }
+    }
 }

@@ -115,6 +115,9 @@ public:
 
     // The node's border box relative to the root's origin, relative offsets included.
     Bounds layout_bounds(LayoutId id) const;
+    // The node's content box (inside its padding and border) relative to the root's origin,
+    // placed as a child at its top left would be.
+    Bounds content_bounds(LayoutId id) const;
     // The size of everything inside the node's padding box, for scrolling.
     Size<float> content_size(LayoutId id) const;
     std::optional<float> first_baseline(LayoutId id) const;

@@ -175,6 +175,8 @@ public:
     LayoutId request_measured_layout(MeasureFn measure, std::shared_ptr<void const> owner = nullptr);
     // Window coordinates of a node of this frame, the element offset in scope included.
     Bounds layout_bounds(LayoutId id) const;
+    // The same for the node's content box (inside its padding and border).
+    Bounds layout_content_bounds(LayoutId id) const;
     Size<Pixels> layout_content_size(LayoutId id) const;
     // What a node's element paints above its top, and how far its children's painting may
     // reach above it before they are laid out (see LayoutEngine).

@@ -1,6 +1,7 @@
 // The div container: layout from its style, children in order, text style passed down.
 #include <gui/elements/div.h>
 
+#include <gui/elements/text.h>
 #include <gui/window.h>
 
 #include "element_memory.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <memory_resource>
 #include <type_traits>
+#include <typeinfo>
 
 namespace gui {
 
@@ -32,6 +34,31 @@ std::shared_ptr<MouseListener const> frame_listener(F&& listener)
         (*call)(event, phase, window, app);
     };
     return { held, &held->listener };
+}
+
+// Whether a block of this style lays out a text it holds alone as a node of its own would: its
+// width is fixed and its padding is not a fraction (which the layout takes of the parent and the
+// content box of the box itself). Such a block and its text are then one layout node.
+bool holds_text_as_leaf(Style const& style)
+{
+    auto const fixed
+        = [](Length length) { return !length.is_auto() && length.definite().kind() != DefiniteLength::Kind::Fraction; };
+    auto const absolute = [](DefiniteLength length) { return length.kind() != DefiniteLength::Kind::Fraction; };
+    return style.display == Display::Block && !style.aspect_ratio && fixed(style.size.width)
+        && absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
+        && absolute(style.padding.left);
+}
+
+// Each child in its own place, or the lone text that shares the div's node in the content box.
+template<typename Each, typename Lone>
+void for_children(std::vector<AnyElement>& children, bool text_leaf, Each&& each, Lone&& lone)
+{
+    if (text_leaf) {
+        lone(*children.front().get());
+        return;
+    }
+    for (auto& child : children)
+        each(child);
 }
 
 } // namespace
@@ -92,9 +119,29 @@ LayoutId Div::request_layout(Window& window, App& app)
         auto const& resolved = resolve_style(window, std::span(states, count));
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
+        auto const unclipped = window.unclipped_content_count();
+        m_text_leaf = !m_scroll && m_children.size() == 1 && m_children.front()
+            && typeid(*m_children.front().get()) == typeid(Text) && holds_text_as_leaf(resolved);
+        if (m_text_leaf) {
+            // A box of a text alone, as a table's cell is: one node, measured by the text.
+            Pixels text_rise = 0;
+            window.with_text_style(text_refinement(), [&] {
+                in_group(window, [&] {
+                    m_layout = static_cast<Text*>(m_children.front().get())->request_layout_in(resolved, window);
+                    text_rise = window.font_size();
+                });
+            });
+            m_unclipped_below = window.unclipped_content_count() != unclipped;
+            // The text paints up to a font size above the content's top, as a text of its own
+            // node describes.
+            Pixels const rem = window.rem_size();
+            m_text_rise = text_rise - resolved.border_widths.top.to_pixels(rem)
+                - resolved.padding.top.absolute().to_pixels(rem);
+            describe_paint(resolved, window);
+            return m_layout;
+        }
         thread_local std::vector<LayoutId> ids;
         std::size_t const start = ids.size();
-        auto const unclipped = window.unclipped_content_count();
         window.with_text_style(text_refinement(), [&] {
             in_group(window, [&] {
                 for (auto& child : m_children) {
@@ -178,7 +225,34 @@ void Div::describe_paint(Style const& resolved, Window& window) const
     Pixels rise = 0;
     for (auto const& shadow : resolved.box_shadow)
         rise = std::max(rise, shadow.spread_radius + std::max(0.0f, shadow.blur_radius) - shadow.offset.y);
+    // A text in the div's own node paints with it.
+    if (m_text_leaf && !clips)
+        rise = std::max(rise, m_text_rise);
     window.describe_paint(m_layout, rise, clips);
+}
+
+void Div::prepaint_children(Window& window, App& app)
+{
+    for_children(
+        m_children, m_text_leaf, [&](AnyElement& child) { child.prepaint(window, app); },
+        [&](Element& text) { text.prepaint(text_bounds(window), window, app); });
+}
+
+void Div::paint_children(Window& window, App& app)
+{
+    for_children(
+        m_children, m_text_leaf, [&](AnyElement& child) { child.paint(window, app); },
+        [&](Element& text) { text.paint(text_bounds(window), window, app); });
+}
+
+// Where a text that shares the box's node lies: at the top left of the content box, as wide as
+// it. Its height is its lines' own, which the text works out itself (the content box's may be
+// more), so none is given.
+Bounds Div::text_bounds(Window& window) const
+{
+    Bounds bounds = window.layout_content_bounds(m_layout);
+    bounds.size.height = 0;
+    return bounds;
 }
 
 std::optional<Bounds> Div::clip_for(Bounds bounds) const
@@ -233,7 +307,8 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         auto const clip = clip_for(bounds);
         bool const shows_nothing = (clip && !window.is_visible(*clip))
             || (!m_scroll && window.is_below_visible(bounds.top())
-                && window.is_below_visible(bounds.top() - window.layout_content_rise(m_layout)));
+                && window.is_below_visible(
+                    bounds.top() - (m_text_leaf ? m_text_rise : window.layout_content_rise(m_layout))));
         m_content_hidden = shows_nothing && !m_unclipped_below && !window.focus_below_current_id();
         if (m_content_hidden) {
             window.keep_hidden_element_states();
@@ -242,12 +317,8 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         window.with_opacity(resolved_style().opacity, [&] {
             window.with_text_style(text_refinement(), [&] {
                 window.with_content_mask(clip, [&] {
-                    window.with_element_offset(offset, [&] {
-                        in_group(window, [&] {
-                            for (auto& child : m_children)
-                                child.prepaint(window, app);
-                        });
-                    });
+                    window.with_element_offset(
+                        offset, [&] { in_group(window, [&] { prepaint_children(window, app); }); });
                 });
             });
         });
@@ -418,12 +489,8 @@ void Div::paint_content(Bounds bounds, Window& window, App& app)
                 return;
             Point<Pixels> offset = m_scroll ? m_scroll->offset() : Point<Pixels> {};
             window.with_text_style(text_refinement(), [&] {
-                window.with_content_mask(clip_for(bounds), [&] {
-                    window.with_element_offset(offset, [&] {
-                        for (auto& child : m_children)
-                            child.paint(window, app);
-                    });
-                });
+                window.with_content_mask(clip_for(bounds),
+                    [&] { window.with_element_offset(offset, [&] { paint_children(window, app); }); });
             });
         });
     });

@@ -156,7 +156,7 @@ std::string const& Text::text() const
     return m_state->text;
 }
 
-LayoutId Text::request_layout(Window& window, App&)
+void Text::capture(Window& window)
 {
     m_state->capture = Capture {
         &window.text_system(),
@@ -167,6 +167,11 @@ LayoutId Text::request_layout(Window& window, App&)
     };
     m_state->lines = {};
     m_state->unwrapped.reset();
+}
+
+LayoutId Text::request_layout(Window& window, App&)
+{
+    capture(window);
     // The layout keeps the state alive: a cached view's tree may be replaced within the frame
     // before the layout measures it.
     auto const id = window.request_measured_layout(
@@ -177,6 +182,17 @@ LayoutId Text::request_layout(Window& window, App&)
     // Painting tests its lines a font size above the box (see paint), and paints nothing higher.
     window.describe_paint(id, m_state->capture.font_size, false);
     return id;
+}
+
+LayoutId Text::request_layout_in(Style const& box, Window& window)
+{
+    capture(window);
+    return window.request_measured_layout(
+        box,
+        [state = m_state.get()](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+            return state->measure(known, available);
+        },
+        m_state);
 }
 
 void Text::prepaint(Bounds bounds, Window&, App&)

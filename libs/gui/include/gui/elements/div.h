@@ -343,6 +343,9 @@ private:
     }
     void paint_content(Bounds bounds, Window& window, App& app);
     void describe_paint(Style const& resolved, Window& window) const;
+    void prepaint_children(Window& window, App& app);
+    void paint_children(Window& window, App& app);
+    Bounds text_bounds(Window& window) const;
     Interactivity& interactivity()
     {
         if (!m_interactivity)
@@ -385,6 +388,10 @@ private:
     bool m_invisible { false };
     bool m_occludes_web_views { false };
     bool m_wheel_by_listeners { false };
+    // The div's one child is a text laid out in the div's own node.
+    bool m_text_leaf { false };
+    // How far above the div's top that text may paint.
+    Pixels m_text_rise { 0 };
 };
 
 Div div();

@@ -9,6 +9,8 @@
 
 namespace gui {
 
+struct Style;
+
 // A leaf that measures its text: wrapped at the width it gets (or one line per paragraph
 // under `whitespace_nowrap`, cut with an ellipsis under `text_ellipsis`), `line_height` per
 // visual line.
@@ -19,11 +21,18 @@ public:
     std::string const& text() const;
 
     LayoutId request_layout(Window& window, App& app) override;
+    // Lays the text out in a node of the given box style instead of a node of its own, so that a
+    // box holding nothing but the text is a single node. The text is then prepainted and painted
+    // in the node's content box. Describes no painting: the box does.
+    LayoutId request_layout_in(Style const& box, Window& window);
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
 
 private:
     struct State;
+    // Takes the window's text style and sizes for this frame's measures.
+    void capture(Window& window);
+
     // Kept alive by the frame's layout node, whose measure callback reads it.
     std::shared_ptr<State> m_state;
 };
