@@ -1,0 +1,55 @@
+// Where a price lies on a chart's main pane and back, which trading line lies under the
+// pointer, and the drag of a line: it moves only after 3 units of vertical travel.
+#pragma once
+
+#include <kovex/features/chart_trading/line_texts.h>
+#include <kovex/features/chart_trading/order_lines.h>
+
+#include <optional>
+#include <span>
+
+namespace kovex::features::chart_trading {
+
+struct PaneGeometry {
+    double left { 0 };
+    double top { 0 };
+    double width { 0 };
+    double height { 0 };
+    double min { 0 };
+    double max { 1 };
+    bool logarithmic { false };
+    bool inverted { false };
+};
+
+// A pixel-centred y; none off the pane or not finite.
+std::optional<double> price_to_y(PaneGeometry const& pane, double price);
+
+// Not rounded; a pane of no height gives its minimum.
+double overlay_price_at_y(PaneGeometry const& pane, double y);
+
+inline constexpr double line_hit_distance = 5;
+
+// The nearest trading line within 5 units of y; the earlier line on equal distances.
+std::optional<ChartLineRef> hit_test_order_lines(
+    PaneGeometry const& pane, std::span<ChartOrderLine const> lines, double x, double y);
+
+// The price of the first line the reference names.
+std::optional<double> find_line_price(std::span<ChartOrderLine const> lines, ChartLineRef const& line);
+
+inline constexpr double drag_start_travel = 3;
+
+struct LineDrag {
+    ChartLineRef target;
+    double press_y { 0 };
+    double price { 0 };
+    bool moving { false };
+};
+
+// Follows the pointer once it has travelled far enough; whether the drag price changed.
+bool drag_to(LineDrag& drag, PaneGeometry const& pane, double y);
+
+// The price to commit on release, rounded to the tick: none for a drag that never moved, for
+// the position line and for a price that rounds to 0 or below.
+std::optional<double> drag_commit_price(LineDrag const& drag);
+
+} // namespace kovex::features::chart_trading

@@ -1,0 +1,150 @@
+// The chart's order lines from orders, positions and drafts.
+#include <kovex/features/chart_trading/order_lines.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features::chart_trading {
+namespace {
+
+using core::OrderSide;
+using core::OrderStatus;
+
+constexpr chart::Rgba up { 0, 1, 0, 1 };
+constexpr chart::Rgba down { 1, 0, 0, 1 };
+
+core::OrderRecord order(std::string id, OrderSide side, std::string type, double qty, std::optional<double> limit,
+    std::optional<double> stop = std::nullopt, OrderStatus status = OrderStatus::New)
+{
+    core::OrderRecord record;
+    record.id = std::move(id);
+    record.symbol = "XYZ";
+    record.side = side;
+    record.order_type = std::move(type);
+    record.quantity = qty;
+    record.limit_price = limit;
+    record.stop_price = stop;
+    record.status = status;
+    return record;
+}
+
+core::PositionRecord position_of(double qty, std::optional<double> average, std::optional<double> pl = {})
+{
+    core::PositionRecord position;
+    position.symbol = "XYZ";
+    position.quantity = qty;
+    position.average_price = average;
+    position.unrealized_pl = pl;
+    return position;
+}
+
+ChartDraft draft_of(std::string symbol, double entry, std::optional<double> tp = {}, std::optional<double> sl = {})
+{
+    ChartDraft draft;
+    draft.symbol = std::move(symbol);
+    draft.quantity = 100;
+    draft.entry_price = entry;
+    draft.take_profit = tp;
+    draft.stop_loss = sl;
+    return draft;
+}
+
+std::vector<ChartOrderLine> lines_of(std::vector<core::OrderRecord> const& orders,
+    std::vector<core::PositionRecord> const& positions = {}, std::vector<core::DraftLine> const& drafts = {},
+    ChartDraft const* draft = nullptr)
+{
+    return build_order_lines({ "XYZ", orders, positions, drafts, draft, { up, down } });
+}
+
+TEST(OrderLines, AStopLimitGivesTwoLinesOfItsRemainingQuantity)
+{
+    auto stop_limit = order("abc", OrderSide::Buy, "STOP_LIMIT", 100, 11.0, 10.5);
+    stop_limit.filled_quantity = 40;
+    auto const lines = lines_of({ stop_limit });
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].id, "order:abc:stop");
+    EXPECT_EQ(lines[0].line.label, "BUY 60 STP");
+    EXPECT_DOUBLE_EQ(lines[0].line.price, 10.5);
+    EXPECT_EQ(lines[1].id, "order:abc:limit");
+    EXPECT_EQ(lines[1].line.label, "BUY 60 LMT");
+    for (auto const& line : lines) {
+        EXPECT_EQ(line.line.color, up);
+        EXPECT_EQ(line.line.line_style, static_cast<std::uint8_t>(OrderLineStyle::Dashed));
+        EXPECT_TRUE(line.line.include_in_auto_scale);
+        EXPECT_TRUE(line.line.show_axis_label);
+    }
+}
+
+TEST(OrderLines, OnlyWorkingStockOrdersWithAPriceShow)
+{
+    auto held = order("h", OrderSide::Sell, "LIMIT", 10, 12.0, std::nullopt, OrderStatus::Held);
+    auto overfilled = order("o", OrderSide::Buy, " limit ", 10, 9.0);
+    overfilled.filled_quantity = 12;
+    auto option = order("opt", OrderSide::Buy, "LIMIT", 1, 2.0);
+    option.security_type = "OPT";
+    auto legs = order("legs", OrderSide::Buy, "LIMIT", 1, 2.0);
+    legs.legs.push_back({});
+    auto other_symbol = order("other", OrderSide::Buy, "LIMIT", 1, 2.0);
+    other_symbol.symbol = "XYZW";
+    auto lower_case = order("lc", OrderSide::Buy, "odd", 5, 7.0);
+    lower_case.symbol = "xyz";
+    auto const lines = lines_of({ held, overfilled, option, legs, other_symbol,
+        order("f", OrderSide::Buy, "LIMIT", 1, 2.0, std::nullopt, OrderStatus::Filled),
+        order("r", OrderSide::Buy, "LIMIT", 1, 2.0, std::nullopt, OrderStatus::Replaced),
+        order("m", OrderSide::Buy, "MARKET", 1, std::nullopt), order("z", OrderSide::Buy, "LIMIT", 1, 0.0),
+        lower_case });
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].line.label, "SELL 10 LMT \u00b7 Held");
+    EXPECT_EQ(lines[0].line.line_style, static_cast<std::uint8_t>(OrderLineStyle::Dotted));
+    EXPECT_EQ(lines[0].line.color, down);
+    EXPECT_EQ(lines[1].line.label, "BUY 0 LMT");
+    EXPECT_EQ(lines[2].line.label, "BUY 5"); // an unknown type leaves the type out
+}
+
+TEST(OrderLines, ExitTagsFollowThePosition)
+{
+    auto target = order("tp", OrderSide::Sell, "LIMIT", 50, 60.0);
+    target.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
+    auto const position = position_of(100, 50, 12.5);
+    auto const with_position = lines_of({ target }, { position });
+    ASSERT_EQ(with_position.size(), 2u);
+    EXPECT_EQ(with_position[0].line.label, "TP SELL 50 LMT");
+    EXPECT_EQ(with_position[1].id, "pos:XYZ");
+    EXPECT_EQ(with_position[1].line.label, "LONG 100  +12.50");
+    EXPECT_EQ(with_position[1].line.line_style, static_cast<std::uint8_t>(OrderLineStyle::Solid));
+    EXPECT_EQ(lines_of({ target })[0].line.label, "SELL 50 LMT");
+
+    auto const short_one = position_of(-20, 40);
+    EXPECT_EQ(lines_of({}, { short_one })[0].line.label, "SHORT 20");
+    auto const no_price = position_of(5, std::nullopt);
+    EXPECT_TRUE(lines_of({}, { no_price }).empty());
+}
+
+TEST(OrderLines, DraftsComeLastAtHalfOpacity)
+{
+    core::DraftLine ticket;
+    ticket.quantity = 100;
+    ticket.id = "entry";
+    ticket.symbol = " xyz ";
+    ticket.order_type = "LMT";
+    ticket.price = 9;
+    auto const draft = draft_of("XYZ", 10, 11, 9.5);
+    auto const elsewhere = draft_of("ABC", 10);
+    auto const lines = lines_of({ order("a", OrderSide::Buy, "LIMIT", 1, 8.0) }, {}, { ticket }, &draft);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].id, "draft:entry");
+    EXPECT_FALSE(lines[1].line.include_in_auto_scale);
+    EXPECT_EQ(lines[1].line.line_style, static_cast<std::uint8_t>(OrderLineStyle::LongDash));
+    EXPECT_FLOAT_EQ(lines[1].line.color->a, 0.5f);
+    EXPECT_EQ(lines[2].line.label, "Chart draft BUY 100 Lmt");
+    EXPECT_EQ(lines[3].id, "cdraft:tp");
+    EXPECT_EQ(lines[3].line.label, "Chart draft TP SELL 100 LMT");
+    EXPECT_EQ(lines[4].line.label, "Chart draft SL SELL 100 STP");
+    EXPECT_FLOAT_EQ(lines[4].line.color->r, down.r);
+    EXPECT_EQ(lines_of({}, {}, {}, &elsewhere).size(), 0u);
+}
+
+} // namespace
+} // namespace kovex::features::chart_trading
