@@ -8,6 +8,8 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/chart_trading/chart_ops.cpp
     src/chart_trading/trade_plan.cpp
     src/chart_trading/line_hit.cpp
+    src/chart_trading/line_keys.cpp
+    src/chart_trading/chart_trading_view.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/chart_trading/line_texts_test.cpp
@@ -15,4 +17,11 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/chart_trading/position_exits_test.cpp
     tests/chart_trading/chart_ops_test.cpp
     tests/chart_trading/line_hit_test.cpp
+    tests/chart_trading/line_keys_test.cpp
 )
+# Runs the application state against the sandbox back end and draws through the kit's harness.
+set(KOVEX_CHART_TRADING_VIEW_TESTS tests/chart_trading/chart_trading_sandbox_test.cpp)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_CHART_TRADING_VIEW_TESTS})
+kovex_features_view_tests(SNAPSHOTS tests/chart_trading
+    SOURCES ${KOVEX_CHART_TRADING_VIEW_TESTS}
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

@@ -63,6 +63,45 @@ std::optional<double> find_line_price(std::span<ChartOrderLine const> lines, Cha
     return std::nullopt;
 }
 
+std::vector<ExitChip> build_exit_chips(ChipSources const& sources)
+{
+    std::vector<ExitChip> chips;
+    auto const add = [&](double price, ChartExitKind kind) {
+        auto colour = kind == ChartExitKind::TakeProfit ? sources.colours.up : sources.colours.down;
+        colour.a = 1;
+        chips.push_back({ price, kind, colour });
+    };
+    if (sources.position_average) {
+        if (!sources.position_has_take_profit)
+            add(*sources.position_average, ChartExitKind::TakeProfit);
+        if (!sources.position_has_stop_loss)
+            add(*sources.position_average, ChartExitKind::StopLoss);
+    }
+    if (auto const* draft = sources.draft) {
+        if (!draft->take_profit)
+            add(draft->entry_price, ChartExitKind::TakeProfit);
+        if (!draft->stop_loss)
+            add(draft->entry_price, ChartExitKind::StopLoss);
+    }
+    return chips;
+}
+
+std::optional<ChipHit> hit_test_chips(
+    PaneGeometry const& pane, std::span<ExitChip const> chips, ChartDraft const* draft, double x, double y)
+{
+    auto const right = pane.left + pane.width;
+    for (auto const& chip : chips) {
+        auto const chip_y = price_to_y(pane, chip.price);
+        if (!chip_y)
+            continue;
+        auto const shift = chip.kind == ChartExitKind::TakeProfit ? 30.0 : 0.0;
+        if (x < right - 34 - shift || x >= right - 8 - shift || y < *chip_y - 8 || y >= *chip_y + 8)
+            continue;
+        return ChipHit { draft && std::abs(draft->entry_price - chip.price) < 1e-9, chip.kind };
+    }
+    return std::nullopt;
+}
+
 bool drag_to(LineDrag& drag, PaneGeometry const& pane, double y)
 {
     if (!drag.moving && std::abs(y - drag.press_y) < drag_start_travel)

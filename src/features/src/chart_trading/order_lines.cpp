@@ -1,6 +1,7 @@
 // Building the chart's order lines from the orders, positions and drafts of its symbol.
 #include <kovex/features/chart_trading/line_texts.h>
 #include <kovex/features/chart_trading/order_lines.h>
+#include <kovex/features/chart_trading/position_exits.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
@@ -14,18 +15,6 @@ namespace kovex::features::chart_trading {
 namespace {
 
 using core::OrderStatus;
-
-bool shows_as_working(OrderStatus status)
-{
-    switch (status) {
-    case OrderStatus::Filled:
-    case OrderStatus::Canceled:
-    case OrderStatus::Rejected:
-    case OrderStatus::Expired:
-    case OrderStatus::Replaced: return false;
-    default: return true;
-    }
-}
 
 std::string line_type_text(std::string_view type)
 {
@@ -166,7 +155,7 @@ std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources)
     std::vector<ChartOrderLine> lines;
     auto const entries = core::entry_order_map(sources.orders);
     for (auto const& order : sources.orders) {
-        if (!same_chart_symbol(order.symbol, sources.symbol) || !shows_as_working(order.status)
+        if (!same_chart_symbol(order.symbol, sources.symbol) || !is_chart_working_status(order.status)
             || core::is_option_security_type(order) || !order.legs.empty())
             continue;
         append_order_lines(lines, order, position_quantity, entries, colours);

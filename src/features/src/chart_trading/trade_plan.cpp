@@ -101,6 +101,30 @@ std::variant<PlannedClose, std::string> plan_close_or_reverse(
     return planned;
 }
 
+std::variant<BreakEvenPlan, std::string> plan_break_even(
+    PositionExitContext const& context, std::optional<double> market_price)
+{
+    if (!context.qty || !context.avg_price)
+        return std::string("The position has no average price to break even at.");
+    auto const price = round_to_tick(*context.avg_price);
+    for (auto const* exit : collect_top_level_exits(context)) {
+        auto const status = exit->order.status;
+        if (exit->exit_kind != ChartExitKind::StopLoss
+            || (status != core::OrderStatus::New && status != core::OrderStatus::PartiallyFilled))
+            continue;
+        auto move = build_line_move_request(context, exit->order.id, false, price, market_price);
+        if (auto* failed = std::get_if<MoveFailed>(&move))
+            return failed->text.empty() ? std::string("The stop loss is already at break-even.") : failed->text;
+        auto& planned = std::get<OrderMove>(move);
+        planned.description = "Break-even: move the stop loss to " + format_line_price(price);
+        return BreakEvenPlan { BreakEvenMove { std::move(planned) } };
+    }
+    auto request = build_exit_order_request(context, ChartExitKind::StopLoss, price, market_price);
+    if (auto const* failed = std::get_if<ExitFailed>(&request))
+        return failed->text;
+    return BreakEvenPlan { std::move(request) };
+}
+
 bool review_needed(ReviewSettings const& settings, std::optional<double> value)
 {
     if (!settings.skip_preview)

@@ -2,6 +2,8 @@
 // chart) get a pending widget.
 #include <kovex/features/main_view/widget_factory.h>
 
+#include <kovex/features/chart_trading/chart_trading_view.h>
+
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
@@ -126,6 +128,7 @@ gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
         chart.update(app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>&) {
             v.chart->apply_cell_state(charts->chart_prefs(slot));
         });
+    chart_trading::attach_chart_trading(chart, { view.stores.orders, view.stores.positions, view.net, prefs }, app);
     return chart;
 }
 

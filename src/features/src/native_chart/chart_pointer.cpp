@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/chart_pointer.h>
 
 #include <kovex/chart/input.h>
+#include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_cells.h>
 
 #include <cmath>
@@ -174,11 +175,15 @@ void handle_chart_mouse_down(
         cx.notify();
     }
     focus_pressed_cell(view, cx);
+    if (chart_trading::trading_mouse_down(view, *at, event, cx))
+        return;
     chart_changed(view, engine_press(view_input(view, cx.app()), *at, event), cx);
 }
 
 void handle_chart_mouse_move(NativeChartView& view, gui::MouseMoveEvent const& event, gui::Context<NativeChartView>& cx)
 {
+    if (chart_trading::trading_mouse_move(view, event.position, cx))
+        return;
     chart_changed(view, engine_move(view_input(view, cx.app()), event.position), cx);
     share_crosshair_time(view, cx);
 }
@@ -186,6 +191,8 @@ void handle_chart_mouse_move(NativeChartView& view, gui::MouseMoveEvent const& e
 void handle_chart_mouse_up(
     NativeChartView& view, gui::MouseUpEvent const& event, gui::Window&, gui::Context<NativeChartView>& cx)
 {
+    if (chart_trading::trading_mouse_up(view, cx))
+        return;
     chart_changed(view, engine_release(view_input(view, cx.app()), event), cx);
 }
 
@@ -206,6 +213,8 @@ bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& eve
 
 bool handle_chart_key(NativeChartView& view, gui::Keystroke const& keystroke, gui::Context<NativeChartView>& cx)
 {
+    if (chart_trading::trading_key(view, keystroke, false, cx))
+        return true;
     auto const& modifiers = keystroke.modifiers;
     if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)
         return false;

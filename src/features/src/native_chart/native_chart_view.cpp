@@ -1,6 +1,7 @@
 // The native chart widget's view and its wiring to the program's stores and network.
 #include <kovex/features/native_chart/native_chart_view.h>
 
+#include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_cells.h>
 #include <kovex/kit/theme/theme_palette.h>
 
@@ -139,6 +140,7 @@ void set_native_chart_view_symbol(NativeChartView& view, std::string symbol, gui
     if (symbol == view.chart->symbol())
         return;
     view.chart->set_symbol(std::move(symbol));
+    chart_trading::sync_order_lines(view, cx.app());
     renew_market_data(view, cx);
     cx.notify();
 }
@@ -158,6 +160,7 @@ std::string native_chart_summary(NativeChart const& chart)
 gui::AnyElement NativeChartView::render(gui::Window& window, gui::Context<NativeChartView>& cx)
 {
     activate_native_chart_view(*this, cx);
+    chart_trading::chart_trading_on_render(*this, window, cx.app());
     return render_native_chart(*this, window, cx);
 }
 

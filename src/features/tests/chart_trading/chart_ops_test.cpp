@@ -2,6 +2,8 @@
 #include <kovex/features/chart_trading/chart_ops.h>
 #include <kovex/features/chart_trading/trade_plan.h>
 
+#include "chart_orders.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,25 +13,11 @@
 namespace kovex::features::chart_trading {
 namespace {
 
+using testing::order;
+
 using namespace std::chrono_literals;
 using core::OrderSide;
 using core::OrderStatus;
-
-core::OrderRecord order(std::string id, OrderSide side, std::string type, double qty, std::optional<double> limit,
-    std::optional<double> stop = std::nullopt, OrderStatus status = OrderStatus::New)
-{
-    core::OrderRecord record;
-    record.id = std::move(id);
-    record.symbol = "XYZ";
-    record.side = side;
-    record.order_type = std::move(type);
-    record.time_in_force = "GTC";
-    record.quantity = qty;
-    record.limit_price = limit;
-    record.stop_price = stop;
-    record.status = status;
-    return record;
-}
 
 // The orders store as the operations read it, and the request ids they take.
 struct Orders {
@@ -72,6 +60,7 @@ Pairing begin_pairing()
 {
     Pairing pairing;
     pairing.take_profit = order("tp1", OrderSide::Sell, "LIMIT", 100, 60.0);
+    pairing.take_profit.time_in_force = "GTC";
     pairing.orders.by_id["tp1"] = pairing.take_profit;
     auto const context = collect_position_exits("XYZ", std::vector { pairing.take_profit }, { 100.0, 50.0 });
     auto const request = build_exit_order_request(context, ChartExitKind::StopLoss, 45, std::nullopt);
@@ -248,10 +237,34 @@ TEST(PositionClose, FullAndPartialCloses)
     EXPECT_DOUBLE_EQ(std::get<SendPlaceOrder>(closed.commands[0]).order.quantity, 100);
 }
 
+TEST(BreakEven, MovesTheStopOrPlacesOne)
+{
+    auto const none = collect_position_exits("XYZ", std::vector<core::OrderRecord> {}, { 100.0, std::nullopt });
+    EXPECT_EQ(std::get<std::string>(plan_break_even(none, std::nullopt)),
+        "The position has no average price to break even at.");
+
+    auto stop = order("sl", OrderSide::Sell, "STOP", 100, std::nullopt, 45.0);
+    auto const with_stop = collect_position_exits("XYZ", std::vector { stop }, { 100.0, 50.004 });
+    auto const moved = std::get<BreakEvenMove>(std::get<BreakEvenPlan>(plan_break_even(with_stop, 52.0)));
+    EXPECT_EQ(moved.move.replace.stop_price, 50.0);
+    EXPECT_EQ(moved.move.description, "Break-even: move the stop loss to 50.00");
+
+    stop.stop_price = 50.0;
+    auto const there = collect_position_exits("XYZ", std::vector { stop }, { 100.0, 50.0 });
+    EXPECT_EQ(std::get<std::string>(plan_break_even(there, 52.0)), "The stop loss is already at break-even.");
+
+    auto const bare = collect_position_exits("XYZ", std::vector<core::OrderRecord> {}, { 100.0, 50.0 });
+    auto const placed = std::get<ExitRequest>(std::get<BreakEvenPlan>(plan_break_even(bare, 52.0)));
+    EXPECT_EQ(std::get<SingleExit>(placed).request.stop_price, 50.0);
+}
+
 TEST(TradeReview, ValueAndTiming)
 {
     ReviewSettings const skip { true, std::nullopt };
-    EXPECT_TRUE(review_needed(skip, 1000 * 30.0));
+    auto const thousand = collect_position_exits("XYZ", std::vector<core::OrderRecord> {}, { 1000.0, 25.0 });
+    auto const close = std::get<PlannedClose>(plan_close_or_reverse(thousand, {}, 30.0));
+    EXPECT_EQ(close.value, 30000.0);
+    EXPECT_TRUE(review_needed(skip, close.value));
     EXPECT_FALSE(review_needed(skip, 24999.0));
     EXPECT_FALSE(review_needed(skip, std::nullopt)); // an exit plan
     EXPECT_TRUE(review_needed({}, std::nullopt));

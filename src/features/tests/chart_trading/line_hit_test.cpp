@@ -40,6 +40,27 @@ TEST(LineHit, TheNearestLineWithinFiveUnits)
     EXPECT_EQ(hit_test_order_lines(pane, twins, 900, 500.5), std::nullopt);
 }
 
+TEST(ExitChips, OfferTheExitsNotYetThere)
+{
+    ChipSources position { 50.0, true, false, nullptr, { { 0, 1, 0, 1 }, { 1, 0, 0, 1 } } };
+    auto const chips = build_exit_chips(position);
+    ASSERT_EQ(chips.size(), 1u);
+    EXPECT_EQ(chips[0].kind, ChartExitKind::StopLoss);
+    EXPECT_EQ(chips[0].price, 50.0);
+
+    ChartDraft draft;
+    draft.entry_price = 95;
+    draft.stop_loss = 94;
+    ChipSources drafted { std::nullopt, false, false, &draft, {} };
+    auto const draft_chips = build_exit_chips(drafted);
+    ASSERT_EQ(draft_chips.size(), 1u);
+    // The take-profit chip lies 30 px left of where the stop-loss chip would be.
+    EXPECT_EQ(hit_test_chips(pane, draft_chips, &draft, 800 - 34 - 30, 500.5),
+        std::optional(ChipHit { true, ChartExitKind::TakeProfit }));
+    EXPECT_EQ(hit_test_chips(pane, draft_chips, &draft, 800 - 8 - 30, 500.5), std::nullopt);
+    EXPECT_EQ(hit_test_chips(pane, draft_chips, &draft, 800 - 40, 509), std::nullopt);
+}
+
 TEST(LineDrag, MovesAfterThreeUnitsAndCommitsOnTheTick)
 {
     LineDrag drag { OrderLineRef { "a", true }, 500, 95 };

@@ -1,6 +1,8 @@
 // The chart's order lines from orders, positions and drafts.
 #include <kovex/features/chart_trading/order_lines.h>
 
+#include "chart_orders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,26 +11,13 @@
 namespace kovex::features::chart_trading {
 namespace {
 
+using testing::order;
+
 using core::OrderSide;
 using core::OrderStatus;
 
 constexpr chart::Rgba up { 0, 1, 0, 1 };
 constexpr chart::Rgba down { 1, 0, 0, 1 };
-
-core::OrderRecord order(std::string id, OrderSide side, std::string type, double qty, std::optional<double> limit,
-    std::optional<double> stop = std::nullopt, OrderStatus status = OrderStatus::New)
-{
-    core::OrderRecord record;
-    record.id = std::move(id);
-    record.symbol = "XYZ";
-    record.side = side;
-    record.order_type = std::move(type);
-    record.quantity = qty;
-    record.limit_price = limit;
-    record.stop_price = stop;
-    record.status = status;
-    return record;
-}
 
 core::PositionRecord position_of(double qty, std::optional<double> average, std::optional<double> pl = {})
 {

@@ -2,6 +2,8 @@
 #include <kovex/features/chart_trading/line_move.h>
 #include <kovex/features/chart_trading/position_exits.h>
 
+#include "chart_orders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,25 +12,11 @@
 namespace kovex::features::chart_trading {
 namespace {
 
+using testing::order;
+
 using core::OrderSide;
 using core::OrderStatus;
 using core::OrderType;
-
-core::OrderRecord order(std::string id, OrderSide side, std::string type, double qty, std::optional<double> limit,
-    std::optional<double> stop = std::nullopt, OrderStatus status = OrderStatus::New)
-{
-    core::OrderRecord record;
-    record.id = std::move(id);
-    record.symbol = "XYZ";
-    record.side = side;
-    record.order_type = std::move(type);
-    record.time_in_force = "DAY";
-    record.quantity = qty;
-    record.limit_price = limit;
-    record.stop_price = stop;
-    record.status = status;
-    return record;
-}
 
 PositionExitContext context_of(std::vector<core::OrderRecord> const& orders, std::optional<double> qty)
 {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kovex::features::chart_trading {
 
@@ -35,6 +36,40 @@ std::optional<ChartLineRef> hit_test_order_lines(
 
 // The price of the first line the reference names.
 std::optional<double> find_line_price(std::span<ChartOrderLine const> lines, ChartLineRef const& line);
+
+// A button at the pane's right edge from which a take profit or stop loss is dragged off the
+// position's or the chart draft's entry line.
+struct ExitChip {
+    double price { 0 };
+    ChartExitKind kind { ChartExitKind::TakeProfit };
+    chart::Rgba colour {};
+
+    bool operator==(ExitChip const&) const = default;
+};
+
+// What the chips are offered for: each kind the position (or the draft) has no exit of yet.
+struct ChipSources {
+    std::optional<double> position_average; // a stock position with an average price
+    bool position_has_take_profit { false };
+    bool position_has_stop_loss { false };
+    ChartDraft const* draft { nullptr };
+    OrderLineColours colours; // take profit in the up colour, stop loss in the down colour
+};
+
+// The position's chips, then the draft's, each take profit before stop loss.
+std::vector<ExitChip> build_exit_chips(ChipSources const& sources);
+
+struct ChipHit {
+    bool at_draft_entry { false };
+    ChartExitKind kind { ChartExitKind::TakeProfit };
+
+    bool operator==(ChipHit const&) const = default;
+};
+
+// The first chip under (x, y): each is 26 × 16 at the pane's right edge less 8 (a take profit
+// 30 further left), centred on its price's y.
+std::optional<ChipHit> hit_test_chips(
+    PaneGeometry const& pane, std::span<ExitChip const> chips, ChartDraft const* draft, double x, double y);
 
 inline constexpr double drag_start_travel = 3;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/features/chart_trading/chart_ops.h>
+#include <kovex/features/chart_trading/line_move.h>
 #include <kovex/features/chart_trading/position_exits.h>
 
 #include <kovex/core/orders/order_request.h>
@@ -33,6 +34,15 @@ struct PlannedClose {
 
 std::variant<PlannedClose, std::string> plan_close_or_reverse(
     PositionExitContext const& context, CloseRequest const& request, std::optional<double> current_price);
+
+// The position's stop loss moved to its average price (on the tick), or a new one placed there.
+struct BreakEvenMove {
+    OrderMove move;
+};
+using BreakEvenPlan = std::variant<BreakEvenMove, ExitRequest>;
+
+std::variant<BreakEvenPlan, std::string> plan_break_even(
+    PositionExitContext const& context, std::optional<double> market_price);
 
 struct ReviewSettings {
     bool skip_preview { false };

@@ -22,6 +22,10 @@
 #include <variant>
 #include <vector>
 
+namespace kovex::features::chart_trading {
+struct ChartTradingState;
+}
+
 namespace kovex::features::native_chart {
 
 struct IndicatorEditor;
@@ -90,6 +94,8 @@ struct NativeChartView {
     std::vector<gui::Subscription> observers;
     // The market data the chart last asked for; nothing goes out while it is the same.
     std::vector<net::SubscriptionEntry> wanted;
+    // Order lines and trading on the chart; none until the widget attaches the stores.
+    std::shared_ptr<chart_trading::ChartTradingState> trading;
 
     bool is_cell() const { return cell_number != 0; }
 

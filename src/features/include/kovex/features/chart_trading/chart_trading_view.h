@@ -1,0 +1,85 @@
+// Chart trading on a native chart view: the order lines kept in step with the orders and
+// positions of the chart's symbol, and the drag of a working order's line that replaces the
+// order at the new price (after a review unless preview is skipped and the value is small).
+#pragma once
+
+#include <kovex/features/chart_trading/chart_ops.h>
+#include <kovex/features/chart_trading/line_hit.h>
+#include <kovex/features/chart_trading/order_lines.h>
+#include <kovex/features/native_chart/native_chart_view.h>
+
+#include <kovex/app/ports/network_port.h>
+#include <kovex/app/stores/orders_store.h>
+#include <kovex/app/stores/positions_store.h>
+#include <kovex/core/orders/order_request.h>
+
+#include <gui/app.h>
+#include <gui/input.h>
+#include <gui/window.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovex::features::chart_trading {
+
+// A replace waiting for the user's confirmation.
+struct ChartTradeReview {
+    std::string order_id;
+    bool limit { true };
+    double price { 0 };
+    Instant opened {};
+    std::string title;
+    std::string detail;
+    std::string confirm_label;
+};
+
+struct ChartTradingState {
+    gui::Entity<app::OrdersStore> orders;
+    gui::Entity<app::PositionsStore> positions;
+    std::optional<app::NetworkPort> net;
+    storage::PrefsStore* prefs { nullptr };
+
+    std::vector<ChartOrderLine> lines; // as handed to the engine, with their ids
+    // What the lines were last built from: a notice that leaves these alone rebuilds nothing.
+    bool built { false };
+    std::string built_symbol;
+    std::uint8_t built_preset { 0 };
+    std::vector<core::OrderRecord> built_orders;
+    std::optional<core::PositionRecord> built_position;
+
+    std::optional<LineDrag> drag;
+    std::optional<ChartTradeReview> review;
+    std::vector<std::string> notes; // shown as notifications on the next render
+};
+
+struct ChartTradingSetup {
+    gui::Entity<app::OrdersStore> orders;
+    gui::Entity<app::PositionsStore> positions;
+    app::NetworkPort net;
+    storage::PrefsStore* prefs { nullptr };
+};
+
+// Gives the chart its trading state and observes the stores; the lines are built at once.
+void attach_chart_trading(
+    gui::Entity<native_chart::NativeChartView> const& view, ChartTradingSetup setup, gui::App& app);
+
+// Rebuilds the lines when the chart symbol's orders, position or theme changed since the last
+// build (or `force`); whether the engine's lines changed.
+bool sync_order_lines(native_chart::NativeChartView& view, gui::App& app, bool force = false);
+
+// The pointer hooks: each returns whether chart trading took the event.
+bool trading_mouse_down(native_chart::NativeChartView& view, chart::Point at, gui::MouseDownEvent const& event,
+    gui::Context<native_chart::NativeChartView>& cx);
+bool trading_mouse_move(
+    native_chart::NativeChartView& view, gui::Point<float> position, gui::Context<native_chart::NativeChartView>& cx);
+bool trading_mouse_up(native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx);
+// Enter confirms an open review (not within 300 ms of its opening, not on a key repeat), Escape
+// drops it; while a review is open every key is taken.
+bool trading_key(native_chart::NativeChartView& view, gui::Keystroke const& keystroke, bool repeat,
+    gui::Context<native_chart::NativeChartView>& cx);
+// Before the chart draws: the lines take a new theme's colours, and the queued notes go to the
+// window as notifications.
+void chart_trading_on_render(native_chart::NativeChartView& view, gui::Window& window, gui::App& app);
+
+} // namespace kovex::features::chart_trading

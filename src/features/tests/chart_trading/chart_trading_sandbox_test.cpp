@@ -1,0 +1,173 @@
+// Chart trading against the sandbox back end over real sockets: a working limit order's line is
+// drawn on the native chart, and dragging it replaces the order once at the new price, after the
+// review is confirmed; the line then follows the order the sandbox reports.
+#include <kovex/features/chart_trading/chart_trading_view.h>
+#include <kovex/features/chart_trading/trade_plan.h>
+#include <kovex/features/native_chart/chart_pointer.h>
+
+#include "kit_harness.h"
+#include "sandbox_app.h"
+
+#include <kovex/app/stores/market_store.h>
+#include <kovex/core/format.h>
+#include <kovex/net/subscriptions.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kovex::features::chart_trading {
+namespace {
+
+using app::testing::live_account;
+using app::testing::SandboxApp;
+using native_chart::NativeChartView;
+
+constexpr char const* symbol = "QQQN";
+
+// A main view that hands the chart proxy's answers to the chart.
+class ChartAnswersMainView final : public app::MainViewPort {
+public:
+    std::optional<gui::Entity<NativeChartView>> chart;
+    void route_chart_http_response(gui::App& app, net::event::ChartHttpResponse const& answer) override
+    {
+        if (chart)
+            chart->update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+                native_chart::route_native_chart_response(v, answer, cx);
+            });
+    }
+};
+
+std::vector<core::OrderRecord> working_orders(app::OrdersStore const& store)
+{
+    std::vector<core::OrderRecord> working;
+    for (auto const& order : store.orders)
+        if (order.symbol == symbol && is_chart_working_status(order.status))
+            working.push_back(order);
+    return working;
+}
+
+TEST(ChartTradingSandbox, DraggingAWorkingLimitsLineReplacesItOnceAndTheLineFollows)
+{
+    auto main_view = std::make_shared<ChartAnswersMainView>();
+    SandboxApp run([&](SandboxApp&, app::AppStateOptions& options) {
+        options.views.main_view = [view = main_view](app::AppState const&, gui::App&) { return view; };
+    });
+    kit::testing::ThemeGuard theme;
+    kit::testing::load_fonts_and_icons(run.test);
+    ASSERT_TRUE(run.sign_in());
+    run.choose_account(live_account);
+    auto const& state = run.read();
+    auto& app = run.test.app();
+    ASSERT_TRUE(run.run_until([&] {
+        return run.read(state.orders_store).snapshot_received && run.read(state.positions_store).snapshot_received;
+    }));
+
+    auto const view = native_chart::new_native_chart_view(
+        native_chart::NativeChartSetup { app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions),
+            state.market_store, nullptr, std::nullopt, symbol },
+        app);
+    attach_chart_trading(
+        view, { state.orders_store, state.positions_store, app::NetworkPort(state.net), nullptr }, app);
+    main_view->chart = view;
+    auto& window = run.test.open_window({ 900, 500 }, gui::AnyView(view));
+    auto const draw = [&] {
+        window.refresh();
+        run.test.run_until_parked();
+    };
+    auto const& chart = [&]() -> native_chart::NativeChart const& { return *view.read(app).chart; };
+    ASSERT_TRUE(run.run_until([&] {
+        draw();
+        return !chart().status_text() && !chart().engine().bars.empty();
+    }));
+
+    // A limit to buy 5 at 3 % below the last close, which the sandbox leaves working.
+    auto const last = chart().engine().bars.back().close;
+    auto const from = round_to_tick(last * 0.97);
+    core::PlaceOrdRequest order;
+    order.account_id = live_account;
+    order.symbol = symbol;
+    order.side = "BUY";
+    order.type = "LIMIT";
+    order.price = core::format_opt_fixed(from, 2);
+    order.qty = "5";
+    order.time_in_force = "DAY";
+    run.send(net::command::PlaceOrder { order, net::next_request_id() });
+    auto const line_at = [&](double price) {
+        for (auto const& line : view.read(app).trading->lines)
+            if (line.id.starts_with("order:") && std::abs(line.line.price - price) < 1e-9)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(run.run_until([&] {
+        draw();
+        auto const working = working_orders(run.read(state.orders_store));
+        return working.size() == 1 && working[0].status == core::OrderStatus::New && line_at(from)
+            && chart().engine().displayed_range == chart().engine().target_range;
+    })) << "the working order's line, and the price range settled around it";
+    ASSERT_EQ(chart().engine().order_lines.size(), view.read(app).trading->lines.size());
+    EXPECT_EQ(view.read(app).trading->lines[0].line.label, "BUY 5 LMT");
+
+    // Drag the line a third of the way towards the last price, in the body's coordinates.
+    auto const body = *run.test.bounds(window, gui::ElementId("native-chart-body"));
+    auto const rect = chart::main_pane_rect(chart().engine());
+    auto const& range = chart().engine().displayed_range;
+    PaneGeometry const pane { rect.x, rect.y, rect.w, rect.h, range.min, range.max, false, false };
+    auto const line_y = price_to_y(pane, from);
+    ASSERT_TRUE(line_y);
+    gui::Point<gui::Pixels> const start { body.origin.x + static_cast<float>(rect.x + rect.w / 2),
+        body.origin.y + static_cast<float>(*line_y) };
+    auto const target_y = price_to_y(pane, from + (last - from) / 3);
+    ASSERT_TRUE(target_y && *target_y < *line_y - 6);
+    gui::Point<gui::Pixels> const end { start.x, body.origin.y + static_cast<float>(*target_y) };
+    auto const to = round_to_tick(overlay_price_at_y(pane, *target_y));
+    ASSERT_GT(to, from);
+    ASSERT_LT(to, last);
+    run.test.mouse_down(window, start);
+    run.test.mouse_move(window, { start.x, start.y - 6 }, gui::MouseButton::Left);
+    run.test.mouse_move(window, end, gui::MouseButton::Left);
+    run.test.mouse_up(window, end);
+    draw();
+
+    // Preview is not skipped: the move waits for its review, which ignores an early Enter.
+    ASSERT_TRUE(view.read(app).trading->review.has_value());
+    EXPECT_EQ(view.read(app).trading->review->detail, "Move BUY 5 QQQN Lmt to " + format_line_price(to));
+    gui::Keystroke const enter { {}, "enter", std::nullopt };
+    auto const press_enter = [&] {
+        view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            native_chart::handle_chart_key(v, enter, cx);
+        });
+    };
+    auto const opened = view.read(app).trading->review->opened;
+    press_enter();
+    auto const now = [&] { return std::chrono::time_point_cast<Instant::duration>(app.clock().now()); };
+    ASSERT_FALSE(review_confirmable(opened, now()));
+    EXPECT_TRUE(view.read(app).trading->review.has_value()) << "an Enter within 300 ms does nothing";
+    run.test.advance_clock(std::chrono::duration_cast<gui::Duration>(std::chrono::milliseconds(350)));
+    ASSERT_TRUE(review_confirmable(opened, now()));
+    press_enter();
+    EXPECT_FALSE(view.read(app).trading->review.has_value());
+
+    ASSERT_TRUE(run.run_until([&] {
+        draw();
+        auto const working = working_orders(run.read(state.orders_store));
+        return working.size() == 1 && working[0].limit_price == to && line_at(to) && !line_at(from);
+    })) << "the order rests at the dragged price and its line with it";
+    for (int i = 0; i < 20; ++i) {
+        run.test.run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    draw();
+    auto const working = working_orders(run.read(state.orders_store));
+    ASSERT_EQ(working.size(), 1u) << "replaced once, not doubled";
+    EXPECT_DOUBLE_EQ(working[0].quantity, 5);
+    app.close_window(window);
+    run.test.run_until_parked();
+}
+
+} // namespace
+} // namespace kovex::features::chart_trading
