@@ -155,7 +155,7 @@ std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources)
     std::vector<ChartOrderLine> lines;
     auto const entries = core::entry_order_map(sources.orders);
     for (auto const& order : sources.orders) {
-        if (!same_chart_symbol(order.symbol, sources.symbol) || !is_chart_working_status(order.status)
+        if (!same_chart_symbol(order.symbol, sources.symbol) || !is_live_chart_order(order, sources.orders)
             || core::is_option_security_type(order) || !order.legs.empty())
             continue;
         append_order_lines(lines, order, position_quantity, entries, colours);

@@ -4,6 +4,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/linked_orders/advanced_checks.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/orders/order_successor.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
@@ -72,6 +73,13 @@ bool is_chart_working_status(OrderStatus status)
     }
 }
 
+bool is_live_chart_order(core::OrderRecord const& order, std::span<core::OrderRecord const> orders)
+{
+    if (is_chart_working_status(order.status))
+        return true;
+    return order.status == OrderStatus::Replaced && !core::replacing_order(orders, order);
+}
+
 double remaining_of(core::OrderRecord const& order)
 {
     auto const remaining = order.quantity - order.filled_quantity;
@@ -90,7 +98,7 @@ PositionExitContext collect_position_exits(
 
     for (auto const& order : orders) {
         if (!core::equals_ignore_ascii_case(order.symbol, symbol) || core::is_option_security_type(order)
-            || !order.legs.empty() || !is_chart_working_status(order.status))
+            || !order.legs.empty() || !is_live_chart_order(order, orders))
             continue;
         ChartOrder entry;
         entry.order = order;

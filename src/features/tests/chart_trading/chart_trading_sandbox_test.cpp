@@ -46,7 +46,7 @@ std::vector<core::OrderRecord> working_orders(app::OrdersStore const& store)
 {
     std::vector<core::OrderRecord> working;
     for (auto const& order : store.orders)
-        if (order.symbol == symbol && is_chart_working_status(order.status))
+        if (order.symbol == symbol && is_live_chart_order(order, store.orders))
             working.push_back(order);
     return working;
 }
@@ -156,7 +156,18 @@ TEST(ChartTradingSandbox, DraggingAWorkingLimitsLineReplacesItOnceAndTheLineFoll
         draw();
         auto const working = working_orders(run.read(state.orders_store));
         return working.size() == 1 && working[0].limit_price == to && line_at(to) && !line_at(from);
-    })) << "the order rests at the dragged price and its line with it";
+    })) << "the order rests at the dragged price and its line with it: "
+        << [&] {
+               std::string seen = "to " + std::to_string(to) + " from " + std::to_string(from) + "; ";
+               for (auto const& o : run.read(state.orders_store).orders)
+                   seen += o.id + ":" + std::to_string(static_cast<int>(o.status)) + "@"
+                       + std::to_string(o.limit_price.value_or(0)) + " ";
+               for (auto const& note : view.read(app).trading->notes)
+                   seen += "note " + note + "; ";
+               for (auto const& line : view.read(app).trading->lines)
+                   seen += line.id + "@" + std::to_string(line.line.price) + " ";
+               return seen;
+           }();
     for (int i = 0; i < 20; ++i) {
         run.test.run_until_parked();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

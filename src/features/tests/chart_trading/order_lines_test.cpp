@@ -77,11 +77,20 @@ TEST(OrderLines, OnlyWorkingStockOrdersWithAPriceShow)
     legs.legs.push_back({});
     auto other_symbol = order("other", OrderSide::Buy, "LIMIT", 1, 2.0);
     other_symbol.symbol = "XYZW";
+    // A replaced order with a successor gives no line (its successor does); one replaced in place
+    // works on at its new price.
+    auto replaced = order("r", OrderSide::Buy, "LIMIT", 1, 2.0, std::nullopt, OrderStatus::Replaced);
+    replaced.cl_ord_id = "c-r";
+    auto successor = order("r2", OrderSide::Buy, "LIMIT", 1, 2.5, std::nullopt, OrderStatus::PendingNew);
+    successor.orig_cl_ord_id = "c-r";
+    EXPECT_EQ(lines_of({ replaced, successor }).size(), 1u);
+    EXPECT_EQ(lines_of({ replaced, successor })[0].id, "order:r2:limit");
+    EXPECT_EQ(lines_of({ replaced }).size(), 1u);
     auto lower_case = order("lc", OrderSide::Buy, "odd", 5, 7.0);
     lower_case.symbol = "xyz";
     auto const lines = lines_of({ held, overfilled, option, legs, other_symbol,
         order("f", OrderSide::Buy, "LIMIT", 1, 2.0, std::nullopt, OrderStatus::Filled),
-        order("r", OrderSide::Buy, "LIMIT", 1, 2.0, std::nullopt, OrderStatus::Replaced),
+
         order("m", OrderSide::Buy, "MARKET", 1, std::nullopt), order("z", OrderSide::Buy, "LIMIT", 1, 0.0),
         lower_case });
     ASSERT_EQ(lines.size(), 3u);

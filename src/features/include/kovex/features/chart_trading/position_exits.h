@@ -44,6 +44,10 @@ struct PositionSummary {
 // Sent, pending new, held, pending, new, partly filled, pending cancel, pending replace, unknown.
 bool is_chart_working_status(core::OrderStatus status);
 
+// A working status, or REPLACED with the replacement folded into the record itself (no other
+// record took its place): such an order works on at its new terms.
+bool is_live_chart_order(core::OrderRecord const& order, std::span<core::OrderRecord const> orders);
+
 // Quantity minus filled, at least 0.
 double remaining_of(core::OrderRecord const& order);
 
