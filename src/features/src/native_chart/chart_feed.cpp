@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/chart_feed.h>
 
 #include <kovex/core/json.h>
+#include <kovex/core/percent_encode.h>
 #include <kovex/core/text.h>
 #include <kovex/features/widget_helpers/chart_bar_resample.h>
 
@@ -86,26 +87,6 @@ std::optional<std::uint16_t> hhmm(std::string_view text)
 
 } // namespace
 
-std::string percent_encode(std::string_view text)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char const c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        bool const plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-            || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        }
-    }
-    return out;
-}
-
 std::string build_chart_history_query(std::string_view symbol, ChartInterval interval, std::uint64_t bars,
     std::optional<std::int64_t> end, std::int64_t now)
 {
@@ -137,14 +118,15 @@ std::string build_chart_history_query(std::string_view symbol, ChartInterval int
     std::int64_t const start = span > 0 && end_ms < std::numeric_limits<std::int64_t>::min() + span
         ? std::numeric_limits<std::int64_t>::min()
         : end_ms - span;
-    return "/v1/chart/history?symbol=" + percent_encode(symbol) + "&resolution=" + percent_encode(resolution)
-        + "&from=" + std::to_string(floor_div(start, 1000)) + "&to=" + std::to_string(ceil_div(end_ms, 1000))
-        + "&countback=" + std::to_string(countback) + "&includeExtended=true&firstDataRequest=" + (end ? "0" : "1");
+    return "/v1/chart/history?symbol=" + core::percent_encode(symbol)
+        + "&resolution=" + core::percent_encode(resolution) + "&from=" + std::to_string(floor_div(start, 1000))
+        + "&to=" + std::to_string(ceil_div(end_ms, 1000)) + "&countback=" + std::to_string(countback)
+        + "&includeExtended=true&firstDataRequest=" + (end ? "0" : "1");
 }
 
 std::string chart_symbols_path(std::string_view symbol)
 {
-    return "/v1/chart/symbols?symbol=" + percent_encode(symbol);
+    return "/v1/chart/symbols?symbol=" + core::percent_encode(symbol);
 }
 
 ChartHistoryReply parse_chart_history_reply(std::string_view body)

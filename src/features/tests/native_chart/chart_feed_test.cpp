@@ -2,9 +2,13 @@
 // a time falls in.
 #include <kovex/features/native_chart/chart_feed.h>
 
+#include <kovex/core/percent_encode.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::native_chart {
@@ -31,7 +35,29 @@ TEST(ChartFeed, HistoryQueryOfDaysWithAnEndAndAnEncodedSymbol)
         "/v1/chart/history?symbol=BRK%20B%2FX&resolution=1D&from=" + std::to_string((end - span) / 1000)
             + "&to=" + std::to_string(now / 1000 + 1) + "&countback=300&includeExtended=true&firstDataRequest=0");
     EXPECT_EQ(chart_symbols_path("AAPL"), "/v1/chart/symbols?symbol=AAPL");
-    EXPECT_EQ(percent_encode("a-b._~%"), "a-b._~%25");
+    EXPECT_EQ(core::percent_encode("a-b._~%"), "a-b._~%25");
+}
+
+TEST(ChartFeed, ASymbolHoldingQuerySeparatorsAddsNoParameter)
+{
+    struct Case {
+        std::string_view symbol;
+        std::string_view encoded;
+    };
+    Case const cases[] = {
+        { "A&resolution=1", "A%26resolution%3D1" },
+        { "A#countback=1", "A%23countback%3D1" },
+        { "A B", "A%20B" },
+        { "A?to=0", "A%3Fto%3D0" },
+    };
+    for (auto const& c : cases) {
+        std::string const path = build_chart_history_query(c.symbol, { 1, IntervalUnit::Days }, 300, std::nullopt, now);
+        std::string const head = "/v1/chart/history?symbol=" + std::string(c.encoded) + "&resolution=1D&from=";
+        EXPECT_EQ(path.substr(0, head.size()), head) << c.symbol;
+        EXPECT_EQ(std::count(path.begin(), path.end(), '&'), 6) << c.symbol;
+        EXPECT_EQ(path.find_first_of("# "), std::string::npos) << c.symbol;
+        EXPECT_EQ(chart_symbols_path(c.symbol), "/v1/chart/symbols?symbol=" + std::string(c.encoded)) << c.symbol;
+    }
 }
 
 TEST(ChartFeed, HistoryReplies)

@@ -5,6 +5,7 @@
 
 #include <kovex/core/clock.h>
 #include <kovex/core/json.h>
+#include <kovex/core/percent_encode.h>
 #include <kovex/core/result.h>
 #include <kovex/net/api_records.h>
 #include <kovex/net/http_client.h>
@@ -146,9 +147,8 @@ boost::asio::awaitable<RestResult<std::string>> fetch_json(RestContext& context,
 // answer's error text.
 RestResult<std::string> answer_body(HttpResponse response);
 
-// Percent-encodes all but letters, digits, "-", ".", "_" and "~": one path segment, or one
-// query value.
-std::string percent_encode(std::string_view text);
+// One path segment, or one query value: the core's single encoder.
+using core::percent_encode;
 
 } // namespace kovex::net
 

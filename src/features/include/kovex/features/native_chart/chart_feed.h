@@ -15,9 +15,6 @@
 
 namespace kovex::features::native_chart {
 
-// Every byte but ASCII letters, digits and "-._~" as "%" and two upper-case hex digits.
-std::string percent_encode(std::string_view text);
-
 // "/v1/chart/history?" with symbol, resolution, from, to, countback, includeExtended and
 // firstDataRequest; a derived minute interval asks for its source step and more bars.
 std::string build_chart_history_query(std::string_view symbol, ChartInterval interval, std::uint64_t bars,
