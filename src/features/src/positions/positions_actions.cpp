@@ -231,6 +231,9 @@ void set_positions_focus(PositionsView& view, bool focused, gui::Context<Positio
 
 void set_positions_zoom(PositionsView& view, float zoom, gui::Context<PositionsView>& cx)
 {
+    // A NaN never equals the stored scale: taking it would notify on every frame that sets it.
+    if (std::isnan(zoom))
+        return;
     view.table_state.update(cx.app(), [zoom](kit::TableState& state, gui::Context<kit::TableState>& scx) {
         if (state.width_scale == zoom)
             return;

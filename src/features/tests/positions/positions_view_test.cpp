@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -403,6 +404,32 @@ TEST(PositionsView, ColumnEditsAreSavedAndShownWithoutARebuild)
     w.t.click(*w.window, gui::ElementId("table-columns-menu"));
     w.redraw();
     EXPECT_TRUE(w.state().columns_menu_open);
+}
+
+TEST(PositionsView, AColumnWidthScaleChangesOnlyWhenItDiffersAndNeverToNaN)
+{
+    struct Case {
+        float zoom;
+        float stored;
+        int notices;
+    };
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    PositionsWidget w;
+    int notices = 0;
+    auto const counting
+        = w.t.app().observe(w.state().table_state, [&](gui::Entity<kit::TableState>, gui::App&) { ++notices; });
+    for (auto const& c : std::array<Case, 5> { {
+             { 0.8f, 0.8f, 1 },
+             { 0.8f, 0.8f, 0 },
+             { nan, 0.8f, 0 },
+             { nan, 0.8f, 0 },
+             { 1.0f, 1.0f, 1 },
+         } }) {
+        notices = 0;
+        w.act([&](PositionsView& v, auto& cx) { set_positions_zoom(v, c.zoom, cx); });
+        EXPECT_EQ(w.state().table_state.read(w.t.app()).width_scale, c.stored) << c.zoom;
+        EXPECT_EQ(notices, c.notices) << c.zoom;
+    }
 }
 
 } // namespace

@@ -49,6 +49,7 @@ void clear_ticked_contracts(PositionsView& view, gui::Context<PositionsView>& cx
 // Saves the edited list in the preferences and shows its visible columns; no rebuild.
 void apply_positions_column_edit(PositionsView& view, PositionColumnEdit const& edit, gui::Context<PositionsView>& cx);
 void set_positions_focus(PositionsView& view, bool focused, gui::Context<PositionsView>& cx);
+// The column-width scale; an equal scale or a NaN changes nothing and notifies no one.
 void set_positions_zoom(PositionsView& view, float zoom, gui::Context<PositionsView>& cx);
 void handle_positions_table_event(PositionsView& view, kit::TableEvent const& event, gui::Context<PositionsView>& cx);
 
