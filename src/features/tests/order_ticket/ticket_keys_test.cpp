@@ -1,5 +1,5 @@
 // The ticket from the keyboard: the Tab order and its cycle, the arrow steps, and the Review /
-// Place press armed by Enter.
+// Place press armed by Enter, and Enter in the review.
 #include <kovex/features/order_ticket/ticket_keys.h>
 
 #include "ticket_harness.h"
@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
+#include <variant>
 
 namespace kovex::features::order_ticket {
 namespace {
@@ -117,6 +119,37 @@ TEST(HandleTicketKeyDown, EnterOnTheSubmitArmsOnlyWhenItMayAct)
     auto const armed = press(key("enter"));
     EXPECT_TRUE(armed.armed);
     EXPECT_EQ(armed.stage_index, h.read().stage.index());
+}
+
+TEST(HandleTicketKeyDown, AHeldEnterInTheReviewPlacesNothingAndAPlainOnePlacesOnce)
+{
+    TicketHarness h;
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { stage_order(t, { .symbol = "XYZ" }, w, cx); });
+    h.type_into(h.read().quantity_input, "10");
+    h.type_into(h.read().price_input, "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    h.answer(net::event::OrderPreviewResult { *h.read().pending_request_id, {} });
+    ASSERT_TRUE(std::holds_alternative<stage::Preview>(h.read().stage));
+    h.t.advance_clock(300ms);
+    h.take_sent();
+    auto const press = [&](bool held) {
+        h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
+            t.focus_handle.focus(w);
+            handle_ticket_key_down(t, key("enter", {}, held), false, w, cx);
+        });
+        return h.take_sent();
+    };
+    struct Case {
+        bool held;
+        std::size_t placed;
+    };
+    for (auto const& [held, placed] : std::array<Case, 4> { { { true, 0 }, { true, 0 }, { false, 1 }, { true, 0 } } }) {
+        auto const sent = press(held);
+        ASSERT_EQ(sent.size(), placed) << held;
+        if (placed) {
+            EXPECT_TRUE(std::holds_alternative<net::command::PlaceOrder>(sent.front()));
+        }
+    }
 }
 
 } // namespace
