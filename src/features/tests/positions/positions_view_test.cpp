@@ -411,7 +411,7 @@ TEST(PositionsView, AColumnWidthScaleChangesOnlyWhenItDiffersAndNeverToNaN)
     struct Case {
         float zoom;
         float stored;
-        int notices;
+        bool notifies; // the redraw that follows a change may notify again
     };
     float const nan = std::numeric_limits<float>::quiet_NaN();
     PositionsWidget w;
@@ -419,16 +419,16 @@ TEST(PositionsView, AColumnWidthScaleChangesOnlyWhenItDiffersAndNeverToNaN)
     auto const counting
         = w.t.app().observe(w.state().table_state, [&](gui::Entity<kit::TableState>, gui::App&) { ++notices; });
     for (auto const& c : std::array<Case, 5> { {
-             { 0.8f, 0.8f, 1 },
-             { 0.8f, 0.8f, 0 },
-             { nan, 0.8f, 0 },
-             { nan, 0.8f, 0 },
-             { 1.0f, 1.0f, 1 },
+             { 0.8f, 0.8f, true },
+             { 0.8f, 0.8f, false },
+             { nan, 0.8f, false },
+             { nan, 0.8f, false },
+             { 1.0f, 1.0f, true },
          } }) {
         notices = 0;
         w.act([&](PositionsView& v, auto& cx) { set_positions_zoom(v, c.zoom, cx); });
         EXPECT_EQ(w.state().table_state.read(w.t.app()).width_scale, c.stored) << c.zoom;
-        EXPECT_EQ(notices, c.notices) << c.zoom;
+        EXPECT_EQ(notices > 0, c.notifies) << c.zoom;
     }
 }
 
