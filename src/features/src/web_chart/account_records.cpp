@@ -5,6 +5,7 @@
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/orders/order_label.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/features/chart_trading/position_exits.h>
 #include <kovex/features/web_chart/page_pushes.h>
 
 #include <algorithm>
@@ -42,19 +43,6 @@ std::string_view draft_role(core::DraftExitKind kind)
 }
 
 } // namespace
-
-bool chart_working_status(core::OrderStatus status)
-{
-    using core::OrderStatus;
-    switch (status) {
-    case OrderStatus::Filled:
-    case OrderStatus::Canceled:
-    case OrderStatus::Rejected:
-    case OrderStatus::Expired:
-    case OrderStatus::Replaced: return false;
-    default: return true;
-    }
-}
 
 Json chart_order_legs_json(std::vector<core::OrderLeg> const& legs)
 {
@@ -113,7 +101,7 @@ Json orders_push(std::span<core::OrderRecord const* const> sorted)
     auto orders = Json::array();
     std::size_t closed = 0;
     for (auto const* order : sorted) {
-        if (chart_working_status(order->status)) {
+        if (chart_trading::is_chart_working_status(order->status)) {
             if (core::is_option_security_type(*order) || !order->legs.empty())
                 continue;
         } else if (++closed > max_closed_chart_orders) {

@@ -21,9 +21,6 @@ namespace kovex::features::web_chart {
 // At most this many orders that are no longer working go out in one "orders" push.
 inline constexpr std::size_t max_closed_chart_orders = 100;
 
-// Whether the broker may still work an order in this status, as the page sees it.
-bool chart_working_status(core::OrderStatus status);
-
 Json chart_order_legs_json(std::vector<core::OrderLeg> const& legs);
 Json chart_order_json(core::OrderRecord const& order, std::optional<core::OrderSide> list_parent_side);
 
