@@ -4,15 +4,14 @@
 #include <kovex/core/format.h>
 #include <kovex/core/price_grid.h>
 
-#include <cmath>
-
 namespace kovex::features::chart_trading {
 
 namespace {
 
+// The chart trades stocks: 4 decimals below 1, otherwise 2.
 unsigned tick_decimals(double price)
 {
-    return std::abs(price) >= 1 ? 2 : 4;
+    return core::price_decimals(price, core::SecurityKind::Stock);
 }
 
 } // namespace
@@ -88,12 +87,12 @@ core::StagedOrder stock_order(std::string_view symbol, core::OrderSide side, dou
 
 double round_to_tick(double price)
 {
-    return core::round_half_away(price, tick_decimals(price));
+    return core::round_to_price_grid(price, core::SecurityKind::Stock);
 }
 
 double tick_size(double price)
 {
-    return std::abs(price) >= 1 ? 0.01 : 0.0001;
+    return tick_decimals(price) == 2 ? 0.01 : 0.0001;
 }
 
 std::string format_line_quantity(double x)
