@@ -874,6 +874,70 @@ TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
         { "centred at the row's height",
             [](Div box) { return std::move(box).w(px(80)).h_full().line_height(px(23)).p_x(px(4)).text_center(); },
             "Bid" },
+        // Rows of one text that does not wrap: the text is the row's one item.
+        { "a row's cell, its text centred across and at the end",
+            [](Div box) {
+                return std::move(box)
+                    .flex()
+                    .w(px(90))
+                    .h(px(23.4f))
+                    .p_x(px(5.5f))
+                    .border_r(px(1))
+                    .items_center()
+                    .justify_end()
+                    .overflow_hidden()
+                    .whitespace_nowrap();
+            },
+            "12,345.67" },
+        { "a row's cell too narrow, its text cut with an ellipsis",
+            [](Div box) {
+                return std::move(box)
+                    .flex()
+                    .w(px(61))
+                    .h_full()
+                    .p_x(px(4))
+                    .items_center()
+                    .justify_end()
+                    .whitespace_nowrap()
+                    .text_ellipsis();
+            },
+            "Consolidated account summary" },
+        { "a row's cell too narrow, its text centred and clipped",
+            [](Div box) {
+                return std::move(box)
+                    .flex()
+                    .w(px(47))
+                    .h(px(30))
+                    .items_center()
+                    .justify_center()
+                    .overflow_hidden()
+                    .whitespace_nowrap();
+            },
+            "Consolidated account summary" },
+        { "a row that grows, its text at the end, the row aligned right",
+            [](Div box) {
+                return std::move(box)
+                    .flex()
+                    .flex_1()
+                    .min_w(px(52))
+                    .h_full()
+                    .justify_end()
+                    .pr(px(7))
+                    .whitespace_nowrap()
+                    .text_right();
+            },
+            "452.50" },
+        { "a row as wide as its text, padded and bordered, stretched",
+            [](Div box) { return std::move(box).flex().p(px(3.3f)).border(px(2)).whitespace_nowrap(); }, "Bid x Ask" },
+        { "a row as wide as its room, its text cut",
+            [](Div box) { return std::move(box).flex().p_x(px(2)).whitespace_nowrap().text_ellipsis().items_end(); },
+            "A line of text much longer than the window is wide, so that the row holding it has to shrink to the "
+            "room" },
+        { "a row taller than its text, the text at the end across",
+            [](Div box) {
+                return std::move(box).flex().w(px(100)).h(px(31)).items_end().justify_center().whitespace_nowrap();
+            },
+            "Last" },
     };
     for (auto const& one : cases) {
         SCOPED_TRACE(one.name);

@@ -49,6 +49,22 @@ bool holds_text_as_leaf(Style const& style)
         && absolute(style.padding.left);
 }
 
+// Whether a flex row of this style lays out a text it holds alone as the text's own node would
+// as its one item, the two being one node: the row does not wrap, its padding is no fraction,
+// no limit of its height or ratio makes its lines taller than the text, and the text is
+// justified and aligned by the free space alone (not by baselines or spacing).
+bool holds_text_as_item(Style const& style)
+{
+    auto const absolute = [](DefiniteLength length) { return length.kind() != DefiniteLength::Kind::Fraction; };
+    auto const justify = style.justify_content.value_or(JustifyContent::Start);
+    return style.display == Display::Flex && style.flex_direction == FlexDirection::Row
+        && style.flex_wrap == FlexWrap::NoWrap && !style.aspect_ratio && style.min_size.height.is_auto()
+        && style.max_size.height.is_auto() && style.align_items.value_or(AlignItems::Stretch) != AlignItems::Baseline
+        && (justify == JustifyContent::Start || justify == JustifyContent::End || justify == JustifyContent::Center)
+        && absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
+        && absolute(style.padding.left);
+}
+
 // Each child in its own place, or the lone text that shares the div's node in the content box.
 template<typename Each, typename Lone>
 void for_children(std::vector<AnyElement>& children, bool text_leaf, Each&& each, Lone&& lone)
@@ -120,23 +136,44 @@ LayoutId Div::request_layout(Window& window, App& app)
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         auto const unclipped = window.unclipped_content_count();
-        m_text_leaf = !m_scroll && m_children.size() == 1 && m_children.front()
-            && typeid(*m_children.front().get()) == typeid(Text) && holds_text_as_leaf(resolved);
+        bool const lone_text = !m_scroll && m_children.size() == 1 && m_children.front()
+            && typeid(*m_children.front().get()) == typeid(Text);
+        m_text_leaf = lone_text && holds_text_as_leaf(resolved);
+        bool text_item = false;
+        if (lone_text && !m_text_leaf && holds_text_as_item(resolved)) {
+            // A row of a text alone that does not wrap, as a cell of a flex table is: one node.
+            window.with_text_style(text_refinement(), [&] {
+                if (window.text_style().white_space != WhiteSpace::Nowrap)
+                    return;
+                in_group(window, [&] {
+                    m_layout = static_cast<Text*>(m_children.front().get())->request_layout_as_item(resolved, window);
+                    m_text_rise = window.font_size();
+                });
+                text_item = true;
+            });
+        }
         if (m_text_leaf) {
             // A box of a text alone, as a table's cell is: one node, measured by the text.
-            Pixels text_rise = 0;
             window.with_text_style(text_refinement(), [&] {
                 in_group(window, [&] {
                     m_layout = static_cast<Text*>(m_children.front().get())->request_layout_in(resolved, window);
-                    text_rise = window.font_size();
+                    m_text_rise = window.font_size();
                 });
             });
+        }
+        if (m_text_leaf || text_item) {
             m_unclipped_below = window.unclipped_content_count() != unclipped;
             // The text paints up to a font size above the content's top, as a text of its own
-            // node describes.
+            // node describes; one the row aligns to the centre or the end of its line may be
+            // placed higher by an amount only the layout knows.
             Pixels const rem = window.rem_size();
-            m_text_rise = text_rise - resolved.border_widths.top.to_pixels(rem)
-                - resolved.padding.top.absolute().to_pixels(rem);
+            auto const align = resolved.align_items.value_or(AlignItems::Stretch);
+            if (text_item && (align == AlignItems::Center || align == AlignItems::End))
+                m_text_rise = std::numeric_limits<Pixels>::infinity();
+            else
+                m_text_rise = m_text_rise - resolved.border_widths.top.to_pixels(rem)
+                    - resolved.padding.top.absolute().to_pixels(rem);
+            m_text_leaf = true;
             describe_paint(resolved, window);
             return m_layout;
         }
@@ -245,14 +282,12 @@ void Div::paint_children(Window& window, App& app)
         [&](Element& text) { text.paint(text_bounds(window), window, app); });
 }
 
-// Where a text that shares the box's node lies: at the top left of the content box, as wide as
-// it. Its height is its lines' own, which the text works out itself (the content box's may be
-// more), so none is given.
+// Where a text that shares the box's node lies: in a block, at the top left of the content box,
+// as wide as it, its height its lines' own, which the text works out itself (the content box's
+// may be more); in a row, where the row places its one item.
 Bounds Div::text_bounds(Window& window) const
 {
-    Bounds bounds = window.layout_content_bounds(m_layout);
-    bounds.size.height = 0;
-    return bounds;
+    return static_cast<Text const&>(*m_children.front().get()).bounds_in(window.layout_content_bounds(m_layout));
 }
 
 std::optional<Bounds> Div::clip_for(Bounds bounds) const

@@ -115,6 +115,17 @@ struct Text::State {
         return result;
     }
 
+    // Laid out as the one item of a flex row, how the row places it, and where it went.
+    bool as_item { false };
+    JustifyContent justify { JustifyContent::Start };
+    AlignItems align { AlignItems::Stretch };
+    std::optional<Bounds> place;
+
+    // As a flex item of a row measures the text on its unwrapped lines: as wide as its longest
+    // line, or (cut with an ellipsis) shrinking to nothing.
+    MeasuredSize natural() const { return size_of(paragraphs()); }
+    Pixels narrowest(MeasuredSize const& natural) const { return ellipsis() ? 0 : natural.size.width; }
+
     // Measured often, at several widths: the common cases read the shaped paragraphs without
     // copying them.
     MeasuredSize measure(Size<std::optional<float>> known, Size<AvailableSpace> available) const
@@ -167,6 +178,8 @@ void Text::capture(Window& window)
     };
     m_state->lines = {};
     m_state->unwrapped.reset();
+    m_state->as_item = false;
+    m_state->place.reset();
 }
 
 LayoutId Text::request_layout(Window& window, App&)
@@ -193,6 +206,80 @@ LayoutId Text::request_layout_in(Style const& box, Window& window)
             return state->measure(known, available);
         },
         m_state);
+}
+
+namespace {
+
+// The width a row's one item flexes to from its max-content width in a content box `room` wide:
+// it does not grow, and shrinks (by the whole overflow, as its only shrinking item) no lower than
+// its min-content width. The sums are the flex algorithm's own, so that the width is the same.
+Pixels flexed_width(Pixels natural, Pixels narrowest, Pixels room)
+{
+    if (natural < room)
+        return natural;
+    return std::max(narrowest, natural + (room - natural));
+}
+
+// Where the free space puts an item: at the start, the end or halfway.
+Pixels aligned_offset(Pixels free, bool at_end, bool centred)
+{
+    return at_end ? free : (centred ? free / 2 : 0);
+}
+
+} // namespace
+
+LayoutId Text::request_layout_as_item(Style const& row, Window& window)
+{
+    capture(window);
+    AlignItems const align = row.align_items.value_or(AlignItems::Stretch);
+    m_state->as_item = true;
+    m_state->justify = row.justify_content.value_or(JustifyContent::Start);
+    m_state->align = align;
+    return window.request_measured_layout(
+        row,
+        [state = m_state.get(), align](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+            // The row around the text: as wide as the text fitted into the room (never below its
+            // min-content width), as tall as its lines, its baseline the text's where it stands.
+            MeasuredSize const natural = state->natural();
+            MeasuredSize result = natural;
+            if (known.width)
+                result.size.width = *known.width;
+            else if (available.width.kind == AvailableSpace::Kind::MinContent)
+                result.size.width = state->narrowest(natural);
+            else if (available.width.kind == AvailableSpace::Kind::Definite
+                && natural.size.width > available.width.value)
+                result.size.width = std::max(state->narrowest(natural), available.width.value);
+            if (known.height) {
+                result.size.height = *known.height;
+                if (result.first_baseline && align != AlignItems::Stretch)
+                    *result.first_baseline += aligned_offset(
+                        *known.height - natural.size.height, align == AlignItems::End, align == AlignItems::Center);
+            }
+            return result;
+        },
+        m_state);
+}
+
+Bounds Text::bounds_in(Bounds content) const
+{
+    State& state = *m_state;
+    if (!state.as_item)
+        return { content.origin, { content.size.width, 0 } };
+    if (!state.place) {
+        // Relative to the content box: the flexed width, justified along the row and aligned
+        // across it.
+        MeasuredSize const natural = state.natural();
+        Size<Pixels> const room = content.size;
+        Pixels const width = flexed_width(natural.size.width, state.narrowest(natural), room.width);
+        bool const stretched = state.align == AlignItems::Stretch;
+        Pixels const height = stretched ? room.height : natural.size.height;
+        state.place = Bounds { { aligned_offset(room.width - width, state.justify == JustifyContent::End,
+                                     state.justify == JustifyContent::Center),
+                                   aligned_offset(room.height - height, state.align == AlignItems::End,
+                                       state.align == AlignItems::Center) },
+            { width, height } };
+    }
+    return { content.origin + state.place->origin, state.place->size };
 }
 
 void Text::prepaint(Bounds bounds, Window&, App&)

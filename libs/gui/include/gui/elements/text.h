@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gui/element.h>
+#include <gui/layout.h>
 #include <gui/text.h>
 
 #include <memory>
@@ -25,6 +26,15 @@ public:
     // box holding nothing but the text is a single node. The text is then prepainted and painted
     // in the node's content box. Describes no painting: the box does.
     LayoutId request_layout_in(Style const& box, Window& window);
+    // The same for a flex row of the given box style that holds the text as its one item: the
+    // node is sized as the row would be around the text, which must not wrap. `placed_in` then
+    // tells where the row puts it.
+    LayoutId request_layout_as_item(Style const& row, Window& window);
+    // Where the text laid out in a box's node lies, given the box's content box: at its top left,
+    // as wide as it (its height left to the lines), or, as the one item of a row, where the row
+    // places it (worked out when first asked in the frame, so that painting finds it where
+    // prepainting did).
+    Bounds bounds_in(Bounds content) const;
     void prepaint(Bounds bounds, Window& window, App& app) override;
     void paint(Bounds bounds, Window& window, App& app) override;
 
