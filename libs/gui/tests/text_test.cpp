@@ -1,5 +1,6 @@
 // The text system with the Inter faces: face matching, fallback faces, shaping with features,
 // caret positions, wrapping, truncation and the line cache; and the text element in headless frames.
+#include <gui/elements/bounds_probe.h>
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
 #include <gui/elements/uniform_list.h>
@@ -859,10 +860,18 @@ TEST(TextElement, CachedTreeLaysOutAgainAtANewWidth)
 // moves nothing): the same box, glyphs and places, in rows a list offsets.
 TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
 {
+    // What a probe records of the bounds it is given.
+    using Recorded = std::vector<Bounds>;
     struct Case {
         char const* name;
         std::function<Div(Div)> style;
         std::string text;
+        // The box's child made of the text, else the text itself.
+        std::function<AnyElement(std::string, Recorded&)> content {};
+    };
+    auto const probed = [](AnyElement child, Recorded& recorded) {
+        return AnyElement(
+            bounds_probe(std::move(child), [&recorded](Bounds bounds, Window&, App&) { recorded.push_back(bounds); }));
     };
     std::vector<Case> const cases {
         { "padded, bordered and cut with an ellipsis",
@@ -938,14 +947,66 @@ TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
                 return std::move(box).flex().w(px(100)).h(px(31)).items_end().justify_center().whitespace_nowrap();
             },
             "Last" },
+        // Through what stands between a table's cell and its text: a probe, a div styling the text.
+        { "a probe around a div that styles the text, in a cell at the end",
+            [](Div box) {
+                return std::move(box)
+                    .flex()
+                    .w(px(84))
+                    .h(px(23.4f))
+                    .p_x(px(5.5f))
+                    .border_r(px(1))
+                    .items_center()
+                    .justify_end()
+                    .overflow_hidden();
+            },
+            "101.25",
+            [&](std::string text, Recorded& recorded) {
+                return probed(AnyElement(div()
+                                             .flex_grow(0)
+                                             .flex_shrink(0)
+                                             .flex_basis(auto_length())
+                                             .whitespace_nowrap()
+                                             .font_weight(600)
+                                             .text_color(rgba(0xcc2200ff))
+                                             .child(std::move(text))),
+                    recorded);
+            } },
+        { "a probe around a text cut with an ellipsis",
+            [](Div box) {
+                return std::move(box)
+                    .flex()
+                    .w(px(50))
+                    .h(px(20))
+                    .items_center()
+                    .justify_end()
+                    .whitespace_nowrap()
+                    .text_ellipsis();
+            },
+            "Consolidated account summary",
+            [&](std::string text, Recorded& recorded) { return probed(AnyElement(std::move(text)), recorded); } },
+        { "a div that styles the text and keeps it from shrinking, overflowing the cell",
+            [](Div box) { return std::move(box).flex().w(px(40)).h(px(22)).items_center().overflow_hidden(); },
+            "Consolidated account summary",
+            [](std::string text, Recorded&) {
+                return AnyElement(
+                    div().flex_shrink(0).whitespace_nowrap().text_ellipsis().text_size(px(11)).child(std::move(text)));
+            } },
+        { "a div that styles the text at the start across",
+            [](Div box) { return std::move(box).flex().w(px(120)).h(px(26)).items_start().justify_center(); }, "Ask",
+            [](std::string text, Recorded&) {
+                return AnyElement(div().whitespace_nowrap().line_height(px(17)).child(std::move(text)));
+            } },
     };
     for (auto const& one : cases) {
         SCOPED_TRACE(one.name);
         struct Drawn {
             std::vector<GlyphRun> runs;
             std::vector<Bounds> boxes;
+            Recorded recorded;
         };
         auto const draw = [&](bool lone) {
+            Recorded recorded;
             TestApp t;
             load_inter(t.app().text_system());
             auto& window = t.draw({ 400, 300 }, [&] {
@@ -954,7 +1015,8 @@ TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
                         std::vector<AnyElement> rows;
                         for (auto i = first; i < last; ++i) {
                             auto box = one.style(div());
-                            box.id(ElementId("cell", i)).child(one.text);
+                            box.id(ElementId("cell", i))
+                                .child(one.content ? one.content(one.text, recorded) : AnyElement(one.text));
                             if (!lone)
                                 box.child(div().absolute());
                             rows.emplace_back(div().flex().h(px(37.3f)).pl(px(3.7f)).child(std::move(box)));
@@ -962,7 +1024,7 @@ TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
                         return rows;
                     }).flex_1());
             });
-            Drawn drawn { glyph_runs(window), {} };
+            Drawn drawn { glyph_runs(window), {}, recorded };
             for (std::size_t i = 0; i < 3; ++i)
                 drawn.boxes.push_back(t.bounds(window, ElementId("cell", i)).value_or(Bounds {}));
             return drawn;
@@ -970,6 +1032,7 @@ TEST(TextElement, ABoxOfALoneTextPaintsItAsTheBoxWithAnotherChildDoes)
         Drawn const lone = draw(true);
         Drawn const beside = draw(false);
         EXPECT_EQ(lone.boxes, beside.boxes);
+        EXPECT_EQ(lone.recorded, beside.recorded);
         ASSERT_EQ(lone.runs.size(), beside.runs.size());
         ASSERT_GE(lone.runs.size(), 3u);
         for (std::size_t i = 0; i < lone.runs.size(); ++i) {

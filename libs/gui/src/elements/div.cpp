@@ -1,6 +1,7 @@
 // The div container: layout from its style, children in order, text style passed down.
 #include <gui/elements/div.h>
 
+#include <gui/elements/bounds_probe.h>
 #include <gui/elements/text.h>
 #include <gui/window.h>
 
@@ -39,10 +40,14 @@ std::shared_ptr<MouseListener const> frame_listener(F&& listener)
 // Whether a block of this style lays out a text it holds alone as a node of its own would: its
 // width is fixed and its padding is not a fraction (which the layout takes of the parent and the
 // content box of the box itself). Such a block and its text are then one layout node.
+bool is_fixed(Length length)
+{
+    return !length.is_auto() && length.definite().kind() != DefiniteLength::Kind::Fraction;
+}
+
 bool holds_text_as_leaf(Style const& style)
 {
-    auto const fixed
-        = [](Length length) { return !length.is_auto() && length.definite().kind() != DefiniteLength::Kind::Fraction; };
+    auto const fixed = is_fixed;
     auto const absolute = [](DefiniteLength length) { return length.kind() != DefiniteLength::Kind::Fraction; };
     return style.display == Display::Block && !style.aspect_ratio && fixed(style.size.width)
         && absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
@@ -63,6 +68,57 @@ bool holds_text_as_item(Style const& style)
         && (justify == JustifyContent::Start || justify == JustifyContent::End || justify == JustifyContent::Center)
         && absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
         && absolute(style.padding.left);
+}
+
+// The children of another div than the one at hand: the member is protected in each.
+struct ChildrenOf : ParentElement<Div> {
+    static std::vector<AnyElement> const& of(Div const& div) { return div.*(&ChildrenOf::m_children); }
+};
+
+// A div's one child when it comes down to a text: the text itself, or a probe recording its
+// bounds, a div that only styles it, or both in that order.
+struct LoneText {
+    Text* text { nullptr };
+    ChildProbe* probe { nullptr };
+    Div* styler { nullptr };
+};
+
+LoneText lone_text_of(std::vector<AnyElement> const& children)
+{
+    if (children.size() != 1 || !children.front())
+        return {};
+    LoneText lone;
+    Element* element = const_cast<Element*>(children.front().get());
+    if (auto* probe = dynamic_cast<ChildProbe*>(element)) {
+        lone.probe = probe;
+        element = probe->probed().get();
+    }
+    if (element && typeid(*element) == typeid(Div)) {
+        auto& styler = static_cast<Div&>(*element);
+        auto const& inner = ChildrenOf::of(styler);
+        if (inner.size() != 1 || !inner.front())
+            return {};
+        lone.styler = &styler;
+        element = const_cast<Element*>(inner.front().get());
+    }
+    if (!element || typeid(*element) != typeid(Text))
+        return {};
+    lone.text = static_cast<Text*>(element);
+    return lone;
+}
+
+// Whether a style refinement sets nothing but text properties and an item's flexing from its
+// content's width (no growing, an auto basis, shrinking or not).
+bool styles_only_text(StyleRefinement box)
+{
+    box.text = {};
+    if (box.flex_grow == 0.0f)
+        box.flex_grow.reset();
+    if (box.flex_basis && box.flex_basis->is_auto())
+        box.flex_basis.reset();
+    if (box.flex_shrink == 0.0f || box.flex_shrink == 1.0f)
+        box.flex_shrink.reset();
+    return box == StyleRefinement {};
 }
 
 // Each child in its own place, or the lone text that shares the div's node in the content box.
@@ -136,20 +192,36 @@ LayoutId Div::request_layout(Window& window, App& app)
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         auto const unclipped = window.unclipped_content_count();
-        bool const lone_text = !m_scroll && m_children.size() == 1 && m_children.front()
-            && typeid(*m_children.front().get()) == typeid(Text);
-        m_text_leaf = lone_text && holds_text_as_leaf(resolved);
+        LoneText const lone = m_scroll ? LoneText {} : lone_text_of(m_children);
+        bool const direct = lone.text && !lone.probe && !lone.styler;
+        m_text_leaf = direct && holds_text_as_leaf(resolved);
         bool text_item = false;
-        if (lone_text && !m_text_leaf && holds_text_as_item(resolved)) {
+        // Through a probe or a styling div, only a row of a fixed width that does not stretch its
+        // item: the text then goes where the div around it would have gone, as wide and as tall.
+        Div const* styler = lone.styler;
+        bool const through = lone.text && !direct && is_fixed(resolved.size.width)
+            && resolved.align_items.value_or(AlignItems::Stretch) != AlignItems::Stretch
+            && (!styler
+                || (!styler->m_interactivity && !styler->m_scroll && !styler->m_rem_size && !styler->element_id()
+                    && !styler->m_occludes_web_views && !styler->m_wheel_by_listeners
+                    && styles_only_text(styler->style())));
+        if ((direct || through) && !m_text_leaf && holds_text_as_item(resolved)) {
             // A row of a text alone that does not wrap, as a cell of a flex table is: one node.
+            bool const shrinks = !styler || styler->style().flex_shrink.value_or(1) != 0;
             window.with_text_style(text_refinement(), [&] {
-                if (window.text_style().white_space != WhiteSpace::Nowrap)
-                    return;
-                in_group(window, [&] {
-                    m_layout = static_cast<Text*>(m_children.front().get())->request_layout_as_item(resolved, window);
-                    m_text_rise = window.font_size();
-                });
-                text_item = true;
+                auto const as_item = [&] {
+                    if (window.text_style().white_space != WhiteSpace::Nowrap)
+                        return;
+                    in_group(window, [&] {
+                        m_layout = lone.text->request_layout_as_item(resolved, window, shrinks);
+                        m_text_rise = window.font_size();
+                    });
+                    text_item = true;
+                };
+                if (styler)
+                    window.with_text_style(styler->style().text, as_item);
+                else
+                    as_item();
             });
         }
         if (m_text_leaf) {
@@ -272,14 +344,20 @@ void Div::prepaint_children(Window& window, App& app)
 {
     for_children(
         m_children, m_text_leaf, [&](AnyElement& child) { child.prepaint(window, app); },
-        [&](Element& text) { text.prepaint(text_bounds(window), window, app); });
+        [&](Element&) {
+            auto const lone = lone_text_of(m_children);
+            Bounds const bounds = text_bounds(window);
+            lone.text->prepaint(bounds, window, app);
+            if (lone.probe)
+                lone.probe->record(bounds, window, app);
+        });
 }
 
 void Div::paint_children(Window& window, App& app)
 {
     for_children(
         m_children, m_text_leaf, [&](AnyElement& child) { child.paint(window, app); },
-        [&](Element& text) { text.paint(text_bounds(window), window, app); });
+        [&](Element&) { lone_text_of(m_children).text->paint(text_bounds(window), window, app); });
 }
 
 // Where a text that shares the box's node lies: in a block, at the top left of the content box,
@@ -287,7 +365,7 @@ void Div::paint_children(Window& window, App& app)
 // may be more); in a row, where the row places its one item.
 Bounds Div::text_bounds(Window& window) const
 {
-    return static_cast<Text const&>(*m_children.front().get()).bounds_in(window.layout_content_bounds(m_layout));
+    return lone_text_of(m_children).text->bounds_in(window.layout_content_bounds(m_layout));
 }
 
 std::optional<Bounds> Div::clip_for(Bounds bounds) const

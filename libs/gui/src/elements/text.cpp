@@ -117,6 +117,7 @@ struct Text::State {
 
     // Laid out as the one item of a flex row, how the row places it, and where it went.
     bool as_item { false };
+    bool shrinks { true };
     JustifyContent justify { JustifyContent::Start };
     AlignItems align { AlignItems::Stretch };
     std::optional<Bounds> place;
@@ -228,27 +229,29 @@ Pixels aligned_offset(Pixels free, bool at_end, bool centred)
 
 } // namespace
 
-LayoutId Text::request_layout_as_item(Style const& row, Window& window)
+LayoutId Text::request_layout_as_item(Style const& row, Window& window, bool shrinks)
 {
     capture(window);
     AlignItems const align = row.align_items.value_or(AlignItems::Stretch);
     m_state->as_item = true;
+    m_state->shrinks = shrinks;
     m_state->justify = row.justify_content.value_or(JustifyContent::Start);
     m_state->align = align;
     return window.request_measured_layout(
         row,
-        [state = m_state.get(), align](Size<std::optional<float>> known, Size<AvailableSpace> available) {
+        [state = m_state.get(), align, shrinks](Size<std::optional<float>> known, Size<AvailableSpace> available) {
             // The row around the text: as wide as the text fitted into the room (never below its
             // min-content width), as tall as its lines, its baseline the text's where it stands.
             MeasuredSize const natural = state->natural();
+            Pixels const narrowest = shrinks ? state->narrowest(natural) : natural.size.width;
             MeasuredSize result = natural;
             if (known.width)
                 result.size.width = *known.width;
             else if (available.width.kind == AvailableSpace::Kind::MinContent)
-                result.size.width = state->narrowest(natural);
+                result.size.width = narrowest;
             else if (available.width.kind == AvailableSpace::Kind::Definite
                 && natural.size.width > available.width.value)
-                result.size.width = std::max(state->narrowest(natural), available.width.value);
+                result.size.width = std::max(narrowest, available.width.value);
             if (known.height) {
                 result.size.height = *known.height;
                 if (result.first_baseline && align != AlignItems::Stretch)
@@ -270,7 +273,8 @@ Bounds Text::bounds_in(Bounds content) const
         // across it.
         MeasuredSize const natural = state.natural();
         Size<Pixels> const room = content.size;
-        Pixels const width = flexed_width(natural.size.width, state.narrowest(natural), room.width);
+        Pixels const width = state.shrinks ? flexed_width(natural.size.width, state.narrowest(natural), room.width)
+                                           : natural.size.width;
         bool const stretched = state.align == AlignItems::Stretch;
         Pixels const height = stretched ? room.height : natural.size.height;
         state.place = Bounds { { aligned_offset(room.width - width, state.justify == JustifyContent::End,

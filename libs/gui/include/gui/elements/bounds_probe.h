@@ -9,11 +9,19 @@
 
 namespace gui {
 
+// What a container sees of a probe: the child, and the record of the child's bounds. A div
+// that lays a probed text out in its own node records the text's bounds itself.
+class ChildProbe : public Element {
+public:
+    virtual AnyElement& probed() = 0;
+    virtual void record(Bounds bounds, Window& window, App& app) = 0;
+};
+
 // Lays out, prepaints and paints the child as if it stood in the probe's place; once the child
 // is prepainted, `record(bounds, window, app)` gets the child's bounds. The callback is held by
 // value (no std::function), as a frame may make one for every cell of a table.
 template<typename Record>
-class BoundsProbe : public Element {
+class BoundsProbe : public ChildProbe {
 public:
     BoundsProbe(AnyElement child, Record record)
         : m_child(std::move(child))
@@ -28,6 +36,8 @@ public:
         m_record(bounds, window, app);
     }
     void paint(Bounds, Window& window, App& app) override { m_child.paint(window, app); }
+    AnyElement& probed() override { return m_child; }
+    void record(Bounds bounds, Window& window, App& app) override { m_record(bounds, window, app); }
 
 private:
     AnyElement m_child;

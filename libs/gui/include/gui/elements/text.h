@@ -27,9 +27,9 @@ public:
     // in the node's content box. Describes no painting: the box does.
     LayoutId request_layout_in(Style const& box, Window& window);
     // The same for a flex row of the given box style that holds the text as its one item: the
-    // node is sized as the row would be around the text, which must not wrap. `placed_in` then
-    // tells where the row puts it.
-    LayoutId request_layout_as_item(Style const& row, Window& window);
+    // node is sized as the row would be around the text, which must not wrap (nor, unless it
+    // `shrinks`, be narrower than its lines). `bounds_in` then tells where the row puts it.
+    LayoutId request_layout_as_item(Style const& row, Window& window, bool shrinks = true);
     // Where the text laid out in a box's node lies, given the box's content box: at its top left,
     // as wide as it (its height left to the lines), or, as the one item of a row, where the row
     // places it (worked out when first asked in the frame, so that painting finds it where
