@@ -37,37 +37,41 @@ std::shared_ptr<MouseListener const> frame_listener(F&& listener)
     return { held, &held->listener };
 }
 
-// Whether a block of this style lays out a text it holds alone as a node of its own would: its
-// width is fixed and its padding is not a fraction (which the layout takes of the parent and the
-// content box of the box itself). Such a block and its text are then one layout node.
+// A length the layout takes as given, not as a fraction of the parent's.
 bool is_fixed(Length length)
 {
     return !length.is_auto() && length.definite().kind() != DefiniteLength::Kind::Fraction;
 }
 
-bool holds_text_as_leaf(Style const& style)
+// Padding that is no fraction (which the layout takes of the parent, and the content box of the
+// box itself).
+bool has_absolute_padding(Style const& style)
 {
-    auto const fixed = is_fixed;
     auto const absolute = [](DefiniteLength length) { return length.kind() != DefiniteLength::Kind::Fraction; };
-    return style.display == Display::Block && !style.aspect_ratio && fixed(style.size.width)
-        && absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
+    return absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
         && absolute(style.padding.left);
 }
 
+// Whether a block of this style lays out a text it holds alone as a node of its own would: its
+// width is fixed and its padding absolute. Such a block and its text are then one layout node.
+bool holds_text_as_leaf(Style const& style)
+{
+    return style.display == Display::Block && !style.aspect_ratio && is_fixed(style.size.width)
+        && has_absolute_padding(style);
+}
+
 // Whether a flex row of this style lays out a text it holds alone as the text's own node would
-// as its one item, the two being one node: the row does not wrap, its padding is no fraction,
-// no limit of its height or ratio makes its lines taller than the text, and the text is
-// justified and aligned by the free space alone (not by baselines or spacing).
+// as its one item, the two being one node: the row does not wrap, its padding is absolute, no
+// limit of its height or ratio makes its line taller than the text, and the text is justified
+// and aligned by the free space alone (not by baselines or spacing).
 bool holds_text_as_item(Style const& style)
 {
-    auto const absolute = [](DefiniteLength length) { return length.kind() != DefiniteLength::Kind::Fraction; };
     auto const justify = style.justify_content.value_or(JustifyContent::Start);
     return style.display == Display::Flex && style.flex_direction == FlexDirection::Row
         && style.flex_wrap == FlexWrap::NoWrap && !style.aspect_ratio && style.min_size.height.is_auto()
         && style.max_size.height.is_auto() && style.align_items.value_or(AlignItems::Stretch) != AlignItems::Baseline
         && (justify == JustifyContent::Start || justify == JustifyContent::End || justify == JustifyContent::Center)
-        && absolute(style.padding.top) && absolute(style.padding.right) && absolute(style.padding.bottom)
-        && absolute(style.padding.left);
+        && has_absolute_padding(style);
 }
 
 // The children of another div than the one at hand: the member is protected in each.
@@ -83,12 +87,19 @@ struct LoneText {
     Div* styler { nullptr };
 };
 
-LoneText lone_text_of(std::vector<AnyElement> const& children)
+LoneText lone_text_of(std::vector<AnyElement> const& children, bool look_through = true)
 {
     if (children.size() != 1 || !children.front())
         return {};
     LoneText lone;
     Element* element = const_cast<Element*>(children.front().get());
+    // Most often the text itself; only a row that can hold it so looks through the others.
+    if (typeid(*element) == typeid(Text)) {
+        lone.text = static_cast<Text*>(element);
+        return lone;
+    }
+    if (!look_through)
+        return {};
     if (auto* probe = dynamic_cast<ChildProbe*>(element)) {
         lone.probe = probe;
         element = probe->probed().get();
@@ -192,15 +203,17 @@ LayoutId Div::request_layout(Window& window, App& app)
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         auto const unclipped = window.unclipped_content_count();
-        LoneText const lone = m_scroll ? LoneText {} : lone_text_of(m_children);
+        // Through a probe or a styling div, only a row of a fixed width that does not stretch its
+        // item: the text then goes where the div around it would have gone, as wide and as tall.
+        bool const cell_row = m_children.size() == 1 && is_fixed(resolved.size.width)
+            && resolved.align_items.value_or(AlignItems::Stretch) != AlignItems::Stretch
+            && holds_text_as_item(resolved);
+        LoneText const lone = m_scroll ? LoneText {} : lone_text_of(m_children, cell_row);
         bool const direct = lone.text && !lone.probe && !lone.styler;
         m_text_leaf = direct && holds_text_as_leaf(resolved);
         bool text_item = false;
-        // Through a probe or a styling div, only a row of a fixed width that does not stretch its
-        // item: the text then goes where the div around it would have gone, as wide and as tall.
         Div const* styler = lone.styler;
-        bool const through = lone.text && !direct && is_fixed(resolved.size.width)
-            && resolved.align_items.value_or(AlignItems::Stretch) != AlignItems::Stretch
+        bool const through = lone.text && !direct
             && (!styler
                 || (!styler->m_interactivity && !styler->m_scroll && !styler->m_rem_size && !styler->element_id()
                     && !styler->m_occludes_web_views && !styler->m_wheel_by_listeners
