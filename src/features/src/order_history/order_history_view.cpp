@@ -73,6 +73,20 @@ std::optional<order_ticket::UpdatableOrder> updatable_order(core::OrderRecord co
     updatable.side = draft->side;
     updatable.order_type = draft->order_type;
     updatable.time_in_force = draft->time_in_force;
+    // A multi-leg order opens with its legs, each closing as it did.
+    for (auto const& leg : draft->legs)
+        updatable.legs.push_back(order_ticket::TicketLeg {
+            .strike = leg.strike,
+            .price = std::nullopt,
+            .symbol = leg.contract_symbol,
+            .label = leg.display_text,
+            .expiry = leg.expiry,
+            .ratio = leg.ratio,
+            .side = leg.side,
+            .security_type = leg.is_option ? core::SecurityKind::Option : core::SecurityKind::Stock,
+            .closing = leg.position_effect == core::PositionEffect::Close,
+            .put_call = leg.put_call,
+        });
     return updatable;
 }
 

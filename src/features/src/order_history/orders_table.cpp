@@ -2,9 +2,11 @@
 // an empty table.
 #include <kovex/features/order_history/orders_table.h>
 
+#include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
 #include <kovex/features/shared/empty_state.h>
 #include <kovex/features/shared/order_status_colors.h>
+#include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/spinner.h>
@@ -48,7 +50,7 @@ std::vector<OrderRowMenuItem> order_row_menu_items(std::vector<OrderRow> const& 
                             : std::vector<OrderRowMenuItem> {};
     std::vector<OrderRowMenuItem> items;
     if (r.can_edit)
-        items.push_back({ "edit", "Edit", false });
+        items.push_back({ "edit", "Edit", false, "edit_selected_order" });
     if (r.can_cancel)
         items.push_back({ "cancel", "Cancel", true });
     return items;
@@ -107,8 +109,8 @@ gui::AnyElement empty_cell()
     return gui::AnyElement(gui::div());
 }
 
-gui::AnyElement status_cell(
-    std::size_t row, core::OrderStatus status, std::optional<std::string> const& note, gui::App& app)
+gui::AnyElement status_cell(std::size_t row, core::OrderStatus status, std::optional<std::string> const& note,
+    gui::Window& window, gui::App& app)
 {
     using S = core::OrderStatus;
     bool const tinted = status == S::PartiallyFilled || status == S::Filled || status == S::Canceled
@@ -143,7 +145,11 @@ gui::AnyElement status_cell(
                    .text_size(design_px(11))
                    .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child(*note));
-    return gui::AnyElement(std::move(line));
+    // The note may be clipped: hovering shows the status and the whole note.
+    auto const id = gui::ElementId("order-status", row);
+    auto tip = std::string(core::order_status_label(status)) + " \u2014 " + *note;
+    return gui::AnyElement(
+        with_hover_tooltip(std::move(line), id, kit::text_tooltip_builder(std::move(tip)), window, app));
 }
 
 gui::AnyElement symbol_cell(OrderRow const& row, gui::App& app)
@@ -209,7 +215,7 @@ kit::ColumnDef OrdersTable::column_def(std::size_t index) const
     return { column_keys[c], column_titles[c], column_widths[c], false, end ? kit::column_align_end : std::uint8_t(0) };
 }
 
-gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t column, gui::Window&, gui::App& app)
+gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t column, gui::Window& window, gui::App& app)
 {
     if (row_index >= rows.size())
         return empty_cell();
@@ -222,7 +228,7 @@ gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t colu
     bool const leg = row.kind == OrderRowKind::Leg;
     switch (columns[column - 1]) {
     case OrderColumn::Status:
-        return row.status ? status_cell(row_index, *row.status, row.status_note, app) : empty_cell();
+        return row.status ? status_cell(row_index, *row.status, row.status_note, window, app) : empty_cell();
     case OrderColumn::Side:
         if (!row.side)
             return empty_cell();
@@ -294,9 +300,15 @@ bool OrdersTable::row_selected(std::size_t row) const
 std::vector<kit::RowAction> OrdersTable::row_actions(std::size_t row) const
 {
     std::vector<kit::RowAction> actions;
-    for (auto const& item : order_row_menu_items(rows, row))
+    auto const kind = static_cast<std::uint8_t>(app::ShortcutScope::OrderHistory);
+    for (auto const& item : order_row_menu_items(rows, row)) {
+        std::shared_ptr<kit::TooltipBuilder const> hint;
+        if (!item.hint_action.empty())
+            hint
+                = std::make_shared<kit::TooltipBuilder const>(shortcut_tooltip(item.label, { kind, item.hint_action }));
         actions.push_back({ std::make_shared<std::string const>(item.id),
-            std::make_shared<std::string const>(item.label), nullptr, nullptr, item.destructive });
+            std::make_shared<std::string const>(item.label), std::move(hint), nullptr, item.destructive });
+    }
     return actions;
 }
 

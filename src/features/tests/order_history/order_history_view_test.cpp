@@ -235,6 +235,63 @@ TEST(OrderHistoryView, EditOpensTheTicketOnALiveOrderAndWarnsOtherwise)
         std::vector<std::string> { "This order can't be updated now. It may have filled or been cancelled." });
 }
 
+TEST(OrderHistoryView, EditCarriesAMultiLegOrdersLegsToTheTicket)
+{
+    Blotter b;
+    auto spread = order("S", OrderStatus::New);
+    spread.security_type = "MLEG";
+    core::OrderLeg bought { 500, std::nullopt, std::nullopt, "2025-03-21", "CALL", 1, core::OrderSide::Buy,
+        core::PositionEffect::Open };
+    core::OrderLeg sold { 505, std::nullopt, std::nullopt, "2025-03-21T00:00:00", "CALL", 2, core::OrderSide::Sell,
+        core::PositionEffect::Close };
+    spread.legs = { bought, sold };
+    b.live_orders({ spread });
+    ASSERT_TRUE(b.table().rows.at(0).can_edit);
+    b.act([&](auto& v, auto& cx) { edit_order_row(v, 0, *b.window, cx); });
+    ASSERT_EQ(b.intents.size(), 1U);
+    auto const* update = std::get_if<order_ticket::intent::UpdateOrder>(&b.intents[0]);
+    ASSERT_NE(update, nullptr);
+    auto const& legs = update->order.legs;
+    ASSERT_EQ(legs.size(), 2U);
+    EXPECT_EQ(legs[0].symbol, "SPY250321C00500000");
+    EXPECT_EQ(legs[0].side, core::OrderSide::Buy);
+    EXPECT_FALSE(legs[0].closing);
+    EXPECT_EQ(legs[1].symbol, "SPY250321C00505000");
+    EXPECT_EQ(legs[1].expiry, "2025-03-21");
+    EXPECT_EQ(legs[1].ratio, 2U);
+    EXPECT_EQ(legs[1].side, core::OrderSide::Sell);
+    EXPECT_TRUE(legs[1].closing);
+    EXPECT_EQ(legs[1].put_call, core::PutCall::Call);
+    EXPECT_EQ(legs[1].security_type, core::SecurityKind::Option);
+}
+
+TEST(OrderHistoryView, AStatusNoteShowsWholeInATooltipAndEditShowsItsKey)
+{
+    Blotter b;
+    auto rejected = order("R", OrderStatus::Rejected);
+    rejected.reject_reason = "Not enough buying power";
+    b.live_orders(
+        { rejected, order("P", OrderStatus::New, std::nullopt, AdvancedOrderRole::None, "2024-05-01T09:00:00Z") });
+    auto hover = [&](gui::ElementId const& id) {
+        auto const bounds = b.h.test.bounds(*b.window, id);
+        ASSERT_TRUE(bounds) << "nothing drawn to hover";
+        b.h.test.mouse_move(*b.window, bounds->center());
+        b.redraw();
+        b.h.test.advance_clock(std::chrono::milliseconds(500));
+        b.redraw();
+    };
+    EXPECT_FALSE(b.drew("Rejected \u2014 Not enough buying power"));
+    hover(gui::ElementId("order-status", 0));
+    EXPECT_TRUE(b.drew("Rejected \u2014 Not enough buying power"));
+
+    // The working order's row shows Edit then Cancel; Edit's tooltip names its key.
+    EXPECT_FALSE(b.h.test.bounds(*b.window, gui::ElementId("order-status", 1))) << "no note, no tooltip trigger";
+    hover(gui::ElementId("table-row", 1));
+    hover(gui::ElementId("row-action-1-0"));
+    EXPECT_TRUE(b.drew("Edit"));
+    EXPECT_TRUE(b.h.test.bounds(*b.window, "tab-shortcut")) << "the key of edit_selected_order";
+}
+
 TEST(OrderHistoryView, RowMovesAndFolding)
 {
     Blotter b;

@@ -181,7 +181,9 @@ TEST(OrderRowMenu, OffersCancelGroupOnAGroupLineAndEditBeforeCancelElsewhere)
     auto const items = order_row_menu_items(plain_rows, 0);
     ASSERT_EQ(items.size(), 2U);
     EXPECT_EQ(items[0].id, "edit");
+    EXPECT_EQ(items[0].hint_action, "edit_selected_order") << "Edit shows the key of the keyboard action";
     EXPECT_EQ(items[1].id, "cancel");
+    EXPECT_TRUE(items[1].hint_action.empty());
     EXPECT_TRUE(order_row_menu_items(plain_rows, 5).empty());
 }
 

@@ -39,6 +39,8 @@ struct OrderRowMenuItem {
     std::string id; // "edit", "cancel" or "cancel_group"
     std::string label;
     bool destructive { false };
+    // The order history action whose key the item shows beside its label; empty for none.
+    std::string hint_action {};
     bool operator==(OrderRowMenuItem const&) const = default;
 };
 
