@@ -9,6 +9,7 @@
 #include <kovex/features/order_entry/entry_keys.h>
 #include <kovex/features/positions/positions_actions.h>
 #include <kovex/features/positions/positions_shortcuts.h>
+#include <kovex/features/shared/table_zoom.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
 
 #include <gui/elements/div.h>
@@ -256,14 +257,18 @@ void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App&
         entry->update(app, [&](auto& view, auto& cx) { order_entry::set_entry_widget_active(view, locked, cx); });
 }
 
-// Only the positions table sizes its columns in pixels of its own; the other views follow the
-// window's rem size.
+// The data tables (positions, order history, time and sales) size their columns in pixels of
+// their own; the other views follow the window's rem size.
 void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app)
 {
     if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
         positions->update(app, [zoom](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
             positions::set_positions_zoom(view, zoom, cx);
         });
+    else if (auto const* history = std::get_if<gui::Entity<order_history::OrderHistoryView>>(&widget))
+        set_table_width_scale(history->read(app).table_state, zoom, app);
+    else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
+        set_table_width_scale(tape->read(app).table_state, zoom, app);
 }
 
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)

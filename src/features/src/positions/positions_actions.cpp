@@ -4,6 +4,7 @@
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/overloaded.h>
 #include <kovex/features/positions/positions_closing.h>
+#include <kovex/features/shared/table_zoom.h>
 #include <kovex/kit/column_picker/column_picker_event.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -231,15 +232,7 @@ void set_positions_focus(PositionsView& view, bool focused, gui::Context<Positio
 
 void set_positions_zoom(PositionsView& view, float zoom, gui::Context<PositionsView>& cx)
 {
-    // A NaN never equals the stored scale: taking it would notify on every frame that sets it.
-    if (std::isnan(zoom))
-        return;
-    view.table_state.update(cx.app(), [zoom](kit::TableState& state, gui::Context<kit::TableState>& scx) {
-        if (state.width_scale == zoom)
-            return;
-        state.width_scale = zoom;
-        scx.notify();
-    });
+    set_table_width_scale(view.table_state, zoom, cx.app());
 }
 
 void handle_positions_table_event(PositionsView& view, kit::TableEvent const& event, gui::Context<PositionsView>& cx)

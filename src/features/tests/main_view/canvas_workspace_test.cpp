@@ -10,7 +10,9 @@
 #include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/positions/positions_view.h>
+#include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/net/subscriptions.h>
 
@@ -400,19 +402,28 @@ TEST(CanvasWorkspace, TheCloseButtonRemovesItsWindowWithItsFocusAndViewAndTheRes
     EXPECT_EQ(stored_canvas(w).windows.size(), 2u);
 }
 
-TEST(CanvasWorkspace, APositionsWindowSizesItsColumnsByTheCanvasZoom)
+TEST(CanvasWorkspace, TheTableWindowsSizeTheirColumnsByTheCanvasZoom)
 {
-    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::Positions, 0, 0, 600, 300) }, { 0.5f }));
-    w.sign_in();
-    auto width_scale = [&] {
-        auto const& widget = w.view().canvas_widgets.at(1);
-        auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget);
-        return positions ? positions->read(w.app()).table_state.read(w.app()).width_scale : -1.0f;
-    };
-    EXPECT_FLOAT_EQ(width_scale(), 0.5f);
-    w.update([](MainView& v, gui::Context<MainView>& cx) { zoom_canvas_in(v, cx); });
-    w.redraw();
-    EXPECT_FLOAT_EQ(width_scale(), 0.6f);
+    for (auto const kind : { PanelKind::Positions, PanelKind::OrderHistory, PanelKind::TimeSales }) {
+        SCOPED_TRACE(std::string(core::panel_kind_name(kind)));
+        Workspace w(opened_on_canvas({ testing::canvas_window(1, kind, 0, 0, 600, 300) }, { 0.5f }));
+        w.sign_in();
+        auto width_scale = [&] {
+            auto const& widget = w.view().canvas_widgets.at(1);
+            auto scale_of = [&](auto const* view) {
+                return view ? view->read(w.app()).table_state.read(w.app()).width_scale : -1.0f;
+            };
+            if (kind == PanelKind::Positions)
+                return scale_of(std::get_if<gui::Entity<positions::PositionsView>>(&widget));
+            if (kind == PanelKind::OrderHistory)
+                return scale_of(std::get_if<gui::Entity<order_history::OrderHistoryView>>(&widget));
+            return scale_of(std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget));
+        };
+        EXPECT_FLOAT_EQ(width_scale(), 0.5f);
+        w.update([](MainView& v, gui::Context<MainView>& cx) { zoom_canvas_in(v, cx); });
+        w.redraw();
+        EXPECT_FLOAT_EQ(width_scale(), 0.6f);
+    }
 }
 
 TEST(CanvasWorkspace, ANewLinkableViewStartsOnItsOwnSymbolOrItsGroupsAndAnOptionKeepsItsContract)
