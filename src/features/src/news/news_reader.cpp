@@ -3,6 +3,7 @@
 
 #include <kovex/features/news/news_layout.h>
 #include <kovex/features/news/news_rows.h>
+#include <kovex/features/widget_helpers/view_list_builders.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/prim/icon.h>
@@ -188,11 +189,11 @@ gui::AnyElement article_skeleton(gui::App& app)
 {
     auto column = kit::column_box();
     column.w_full().gap(design_px(9));
-    for (float const width : { 0.98f, 0.94f, 0.97f, 0.60f })
-        column.child(news_skeleton_bar(width, 11, app));
+    for (float const width : view_lists::skeleton_first_group)
+        column.child(view_lists::skeleton_line(width, app));
     column.child(gui::div().h(design_px(6)));
-    for (float const width : { 0.96f, 0.92f, 0.85f })
-        column.child(news_skeleton_bar(width, 11, app));
+    for (float const width : view_lists::skeleton_second_group)
+        column.child(view_lists::skeleton_line(width, app));
     return pulsing(std::move(column), "news-article-skeleton");
 }
 

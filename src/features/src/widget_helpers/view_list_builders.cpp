@@ -2,11 +2,7 @@
 #include <kovex/features/widget_helpers/view_list_builders.h>
 
 #include <kovex/core/option_symbol.h>
-#include <kovex/kit/prim/styled_rows.h>
-#include <kovex/kit/theme/theme_palette.h>
-#include <kovex/kit/tokens/tokens.h>
-
-#include <gui/elements/div.h>
+#include <kovex/features/news/news_layout.h>
 
 #include <algorithm>
 
@@ -48,11 +44,7 @@ std::vector<std::string> news_root_symbols(std::span<std::string const> symbols)
 
 gui::AnyElement skeleton_line(float fraction, gui::App& app)
 {
-    return gui::AnyElement(gui::div()
-                               .w(gui::relative(fraction))
-                               .h(kit::design_px(11))
-                               .rounded(kit::design_px(3))
-                               .bg(kit::theme_color(&kit::ThemePalette::hover_bg, app)));
+    return gui::AnyElement(news::news_skeleton_bar(fraction, 11, app));
 }
 
 } // namespace kovex::features::view_lists

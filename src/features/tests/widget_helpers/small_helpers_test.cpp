@@ -4,7 +4,15 @@
 #include <kovex/features/widget_helpers/link_group_members.h>
 #include <kovex/features/widget_helpers/view_list_builders.h>
 
+#include <kovex/kit/flex.h>
+#include <kovex/kit/theme/theme_palette.h>
+
+#include <gui/elements/div.h>
+#include <gui/test.h>
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace kovex::features {
 namespace {
@@ -51,6 +59,43 @@ TEST(ViewLists, FindPositionSymbolsAndRoots)
     std::set<view_lists::ItemKey> const set { { 1, 0 }, { 2, 1 } };
     std::vector<view_lists::ItemKey> const keys { { 1, 0 }, { 2, 0 }, { 2, 1 } };
     EXPECT_EQ(view_lists::count_keys_in_set(keys, 3, set), 5U);
+}
+
+// Each bar in a 200 px row, followed by an empty marker: the marker's left edge is the bar's width.
+struct SkeletonPage {
+    std::array<float, 3> fractions { 1.0F, 0.6F, 0.0F };
+
+    gui::AnyElement render(gui::Window&, gui::Context<SkeletonPage>& cx)
+    {
+        auto column = kit::column_box();
+        column.w(gui::px(200));
+        for (std::size_t i = 0; i < fractions.size(); ++i) {
+            auto row = kit::row_box();
+            row.id(gui::ElementId("slot", i)).w(gui::px(200)).items_start();
+            row.child(view_lists::skeleton_line(fractions[i], cx.app()))
+                .child(gui::div().id(gui::ElementId("after", i)).flex_none().w(gui::px(0)).h(gui::px(1)));
+            column.child(std::move(row));
+        }
+        return gui::AnyElement(std::move(column));
+    }
+};
+
+TEST(ViewLists, ASkeletonLineTakesItsShareOfTheWidthAndElevenPixels)
+{
+    gui::TestApp t;
+    kit::apply_theme_palette(kit::ThemePreset::Dark, kit::preset_palette(kit::ThemePreset::Dark), t.app());
+    auto& window = t.open_window({ 300, 200 }, gui::AnyView(t.app().new_entity(SkeletonPage {})));
+    t.run_until_parked();
+    constexpr std::array<float, 3> widths { 200.0F, 120.0F, 0.0F };
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto const slot = t.bounds(window, gui::ElementId("slot", i));
+        auto const after = t.bounds(window, gui::ElementId("after", i));
+        ASSERT_TRUE(slot && after);
+        // 11 px of the 14 px rem the sizes are written in.
+        EXPECT_NEAR(slot->size.height, 11.0F * window.rem_size() / 14.0F, 0.01F)
+            << "a bar of no width still takes its height";
+        EXPECT_NEAR(after->origin.x - slot->origin.x, widths[i], 0.5F);
+    }
 }
 
 TEST(ComputeChainMetrics, ReadsLargeIvAsPercentAndKeepsRowOrder)
