@@ -11,6 +11,7 @@
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
+#include <kovex/features/widget_helpers/flow_store.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
@@ -161,6 +162,8 @@ gui::Entity<MainView> new_main_view(MainViewSetup setup, gui::Window& window, gu
 
         view.chat = ai_chat::new_chat_panel(setup.net, setup.assistant_configured, window, app);
         ai_chat::register_chat_panel(app, view.chat);
+        // The dispatcher hands trade prints to the program's order-flow store from the start.
+        flow::program_flow_store(app);
 
         auto const chat = view.files ? storage::prefs_ai_chat(view.files->prefs_store()) : storage::AiChatPrefs {};
         view.chat_width = chat_width_from_prefs(chat.width);

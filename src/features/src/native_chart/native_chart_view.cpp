@@ -43,19 +43,9 @@ void renew_market_data(NativeChartView& view, gui::Context<NativeChartView>& cx)
     app::want_market_data(view.subscription, std::move(wanted));
 }
 
-std::shared_ptr<flow::FlowStore> flow_store_global(gui::App& app)
-{
-    if (auto* global = app.try_global<app::FlowStoreGlobal>(); global && global->store)
-        if (auto store = std::dynamic_pointer_cast<flow::FlowStore>(global->store))
-            return store;
-    auto store = std::make_shared<flow::FlowStore>();
-    app.set_global(app::FlowStoreGlobal { store });
-    return store;
-}
-
 gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::App& app)
 {
-    auto flows = flow_store_global(app);
+    auto flows = flow::program_flow_store(app);
     auto entity = app.new_entity<NativeChartView>([&](gui::Context<NativeChartView>& cx) {
         NativeChartView view;
         auto net = setup.net;

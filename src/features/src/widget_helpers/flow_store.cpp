@@ -170,4 +170,14 @@ FlowData const* FlowStore::flow(std::string const& symbol) const
     return found == m_flows.end() ? nullptr : &found->second;
 }
 
+std::shared_ptr<FlowStore> program_flow_store(gui::App& app)
+{
+    if (auto* global = app.try_global<app::FlowStoreGlobal>(); global && global->store)
+        if (auto store = std::dynamic_pointer_cast<FlowStore>(global->store))
+            return store;
+    auto store = std::make_shared<FlowStore>();
+    app.set_global(app::FlowStoreGlobal { store });
+    return store;
+}
+
 } // namespace kovex::features::flow

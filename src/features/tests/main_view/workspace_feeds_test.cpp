@@ -12,7 +12,9 @@
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/widget_helpers/flow_store.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/net/subscriptions.h>
 
 #include <gui/elements/div.h>
 
@@ -343,6 +345,29 @@ TEST(WorkspaceFeeds, AnImportIsRefusedAtFiveTabsAndForABoardWithoutDesktopWidget
     EXPECT_EQ(
         notices(w).back(), "Couldn't import the layout: You have 5 canvas tabs open. Close one to import a layout.");
     EXPECT_EQ(w.view().canvas.tabs.size(), 5u);
+}
+
+TEST(WorkspaceFeeds, TradePrintsReachTheProgramsOrderFlowStoreFromTheStart)
+{
+    Workspace w;
+    w.sign_in();
+    auto const* global = w.app().try_global<app::FlowStoreGlobal>();
+    ASSERT_TRUE(global && global->store) << "the main view registers the store";
+    auto const store = std::dynamic_pointer_cast<flow::FlowStore>(global->store);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(flow::program_flow_store(w.app()), store) << "one store for the program";
+
+    store->acquire_flow_symbol("SPY");
+    auto const handle = net::subscription_handle_new(w.harness->read().subscriptions);
+    net::subscription_add(handle, { { "SPY", 0, 0, 0, 1 } });
+    net::TradePrint print;
+    print.seq = 7;
+    print.price = 10;
+    print.size = 100;
+    w.harness->deliver(net::event::TradePrints { "SPY", { print }, false });
+    auto const* flow = store->flow("SPY");
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->size(), 1u);
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST(NativeChartSandbox, TheChartLoadsItsHistoryAndItsLastBarFollowsTheFeed)
     EXPECT_GE(chart().engine().bars.size(), newest_page_bars);
     EXPECT_EQ(chart().flow_symbol(), symbol);
     EXPECT_TRUE(view.read(app).wanted.size() == 1 && view.read(app).wanted[0].trades == 1);
-    auto const* flow = flow_store_global(app)->flow(symbol);
+    auto const* flow = flow::program_flow_store(app)->flow(symbol);
     EXPECT_TRUE(flow && flow->size() > 0) << "the store kept prints";
     EXPECT_GT(chart().prints_fed(), 0u) << "the prints reached the chart through the order-flow store";
 

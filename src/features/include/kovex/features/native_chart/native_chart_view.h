@@ -112,9 +112,6 @@ struct NativeChartSetup {
     storage::PrefsStore* prefs { nullptr };
 };
 
-// The application's order-flow store, made and registered on first use.
-std::shared_ptr<flow::FlowStore> flow_store_global(gui::App& app);
-
 gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::App& app);
 
 // The first showing: loads the history and asks for the symbol's quotes (every cell's too).

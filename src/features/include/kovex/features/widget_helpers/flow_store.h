@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -86,5 +87,9 @@ private:
     std::unordered_map<std::string, FlowData> m_flows;
     std::vector<std::function<void()>> m_observers;
 };
+
+// The program's order-flow store, which the event dispatcher feeds and the charts read: made and
+// registered on first use (the main view makes it when it starts), the same one after that.
+std::shared_ptr<FlowStore> program_flow_store(gui::App& app);
 
 } // namespace kovex::features::flow
