@@ -26,52 +26,11 @@ std::string normalize_chart_symbol(std::string_view symbol)
     return core::ascii_upper(symbol);
 }
 
-core::StagedOrder staged(chart_page::ChartOrderLeg const& leg)
-{
-    core::StagedOrder order;
-    order.limit_price = leg.limit_price;
-    order.stop_price = leg.stop_price;
-    order.symbol = leg.symbol;
-    order.quantity = leg.quantity;
-    order.side = leg.side;
-    order.order_type = leg.order_type;
-    order.time_in_force = leg.time_in_force;
-    return order;
-}
-
-std::optional<core::LinkedGroup> linked_group(chart_page::ChartAdvancedOrder const& order)
-{
-    auto const& legs = order.legs;
-    switch (order.kind) {
-    case chart_page::AdvancedOrderKind::Bracket:
-        if (legs.size() == 3)
-            return core::Bracket { staged(legs[0]), staged(legs[1]), staged(legs[2]) };
-        break;
-    case chart_page::AdvancedOrderKind::Oto:
-        if (legs.size() == 2)
-            return core::Oto { staged(legs[0]), staged(legs[1]) };
-        break;
-    case chart_page::AdvancedOrderKind::Oco:
-        if (legs.size() == 2)
-            return core::Oco { staged(legs[0]), staged(legs[1]) };
-        break;
-    case chart_page::AdvancedOrderKind::Otoco:
-        if (legs.size() >= 3 && legs.size() <= 4) {
-            core::Otoco group { staged(legs[0]), {} };
-            for (std::size_t i = 1; i < legs.size(); ++i)
-                group.children.push_back(staged(legs[i]));
-            return group;
-        }
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<Json> advanced_order_body(chart_page::ChartAdvancedOrder const& order, std::string const& account_id)
 {
-    auto const group = linked_group(order);
+    auto const group = chart_page::chart_linked_group(order);
     if (!group)
         return std::nullopt;
     return core::to_json_value(core::build_advanced_order_wire(*group, account_id, std::nullopt));
@@ -80,7 +39,7 @@ std::optional<Json> advanced_order_body(chart_page::ChartAdvancedOrder const& or
 std::vector<std::string> check_page_advanced_order(
     chart_page::ChartAdvancedOrder const& order, ChartPageHost const& host)
 {
-    auto const group = linked_group(order);
+    auto const group = chart_page::chart_linked_group(order);
     if (!group)
         return { std::string(chart_page::advanced_kind_name(order.kind)) + " order is missing an order" };
     core::PositionContext context;

@@ -187,4 +187,49 @@ kovex::Json chart_advanced_order_reply(AdvancedOrderKind kind, bool ok, std::str
         { "placed", placed } };
 }
 
+namespace {
+
+core::StagedOrder staged_leg(ChartOrderLeg const& leg)
+{
+    core::StagedOrder order;
+    order.limit_price = leg.limit_price;
+    order.stop_price = leg.stop_price;
+    order.symbol = leg.symbol;
+    order.quantity = leg.quantity;
+    order.side = leg.side;
+    order.order_type = leg.order_type;
+    order.time_in_force = leg.time_in_force;
+    return order;
+}
+
+} // namespace
+
+std::optional<core::LinkedGroup> chart_linked_group(ChartAdvancedOrder const& order)
+{
+    auto const& legs = order.legs;
+    switch (order.kind) {
+    case AdvancedOrderKind::Bracket:
+        if (legs.size() == 3)
+            return core::Bracket { staged_leg(legs[0]), staged_leg(legs[1]), staged_leg(legs[2]) };
+        break;
+    case AdvancedOrderKind::Oto:
+        if (legs.size() == 2)
+            return core::Oto { staged_leg(legs[0]), staged_leg(legs[1]) };
+        break;
+    case AdvancedOrderKind::Oco:
+        if (legs.size() == 2)
+            return core::Oco { staged_leg(legs[0]), staged_leg(legs[1]) };
+        break;
+    case AdvancedOrderKind::Otoco:
+        if (legs.size() >= 3 && legs.size() <= 4) {
+            core::Otoco group { staged_leg(legs[0]), {} };
+            for (std::size_t i = 1; i < legs.size(); ++i)
+                group.children.push_back(staged_leg(legs[i]));
+            return group;
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace kovex::features::chart_page

@@ -74,6 +74,36 @@ TEST(ChartAdvancedOrder, ReadsABracketInRoleOrder)
     EXPECT_EQ(order->legs[2].limit_price, std::nullopt);
 }
 
+TEST(ChartAdvancedOrder, BecomesTheCoresLinkedGroupInItsRoles)
+{
+    kovex::Json const bracket { { "kind", "BRACKET" },
+        { "legs", { leg(), leg("SELL", 10, "LIMIT"), leg("SELL", 10, "STOP") } } };
+    auto read = read_chart_advanced_order(bracket);
+    auto const group = chart_linked_group(std::get<ChartAdvancedOrder>(read));
+    ASSERT_TRUE(group);
+    auto const* roles = std::get_if<core::Bracket>(&*group);
+    ASSERT_NE(roles, nullptr);
+    EXPECT_EQ(roles->entry.side, core::OrderSide::Buy);
+    EXPECT_EQ(roles->entry.limit_price, 500.0);
+    EXPECT_EQ(roles->take_profit.order_type, core::OrderType::Limit);
+    EXPECT_EQ(roles->stop_loss.order_type, core::OrderType::Stop);
+    EXPECT_EQ(roles->stop_loss.stop_price, 490.0);
+    EXPECT_EQ(roles->stop_loss.symbol, "SPY");
+    EXPECT_EQ(roles->stop_loss.quantity, 10.0);
+
+    kovex::Json const oto { { "kind", "OTO" }, { "legs", { leg(), leg("SELL", 5, "MARKET") } } };
+    read = read_chart_advanced_order(oto);
+    auto const parent_child = chart_linked_group(std::get<ChartAdvancedOrder>(read));
+    ASSERT_TRUE(parent_child);
+    auto const* oto_roles = std::get_if<core::Oto>(&*parent_child);
+    ASSERT_NE(oto_roles, nullptr);
+    EXPECT_EQ(oto_roles->child.quantity, 5.0);
+    EXPECT_EQ(oto_roles->child.order_type, core::OrderType::Market);
+
+    auto const two = ChartAdvancedOrder { AdvancedOrderKind::Bracket, std::get<ChartAdvancedOrder>(read).legs };
+    EXPECT_FALSE(chart_linked_group(two)) << "a bracket needs three orders";
+}
+
 TEST(ChartAdvancedOrderReply, CoversEmptyFailedAndRejectedAnswers)
 {
     EXPECT_EQ(chart_advanced_order_reply(AdvancedOrderKind::Oto, true, ""),

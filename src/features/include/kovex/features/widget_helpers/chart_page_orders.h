@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/core/json.h>
+#include <kovex/core/linked_orders/linked_group.h>
 #include <kovex/core/orders/order_vocabulary.h>
 
 #include <optional>
@@ -47,6 +48,10 @@ std::variant<ChartOrderLeg, std::string> read_chart_order_leg(kovex::Json const&
 // The group of an `advanced` message, or the sentence that refuses it. A quantity or price that
 // is not a finite number above 0 is refused as the ticket refuses it.
 std::variant<ChartAdvancedOrder, std::string> read_chart_advanced_order(kovex::Json const& message);
+
+// The group as the core's linked-order record, whose wire form is the body posted for it; none
+// when the kind's number of orders is not met.
+std::optional<core::LinkedGroup> chart_linked_group(ChartAdvancedOrder const& order);
 
 // The reply body for the page once the server answered (`ok` false: the request failed).
 kovex::Json chart_advanced_order_reply(AdvancedOrderKind kind, bool ok, std::string_view answer);
