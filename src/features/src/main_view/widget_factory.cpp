@@ -106,7 +106,7 @@ gui::Subscription follow_time_sales_symbol(
             if (auto const* chosen = std::get_if<time_and_sales::TimeSalesSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
-                route_ticket_intent(view, *order, vcx);
+                route_widget_ticket_intent(view, ref, *order, vcx);
         });
 }
 
@@ -170,7 +170,7 @@ gui::Subscription follow_active_trader_symbol(
             if (auto const* chosen = std::get_if<active_trader::ActiveTraderSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
-                route_ticket_intent(view, *order, vcx);
+                route_widget_ticket_intent(view, ref, *order, vcx);
         });
 }
 
@@ -191,7 +191,7 @@ gui::Subscription follow_level2_symbol(
             if (auto const* chosen = std::get_if<level2::Level2SymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
-                route_ticket_intent(view, *order, vcx);
+                route_widget_ticket_intent(view, ref, *order, vcx);
         });
 }
 

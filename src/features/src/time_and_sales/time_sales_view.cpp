@@ -113,6 +113,7 @@ bool stage(TimeSalesView& view, core::OrderSide side, gui::Context<TimeSalesView
     order.price = row->price;
     order.quantity = 0;
     order.order_type = core::OrderType::Limit;
+    order.may_route_to_entry = true;
     cx.emit(TimeSalesEvent { order_ticket::TicketIntent { std::move(order) } });
     return true;
 }

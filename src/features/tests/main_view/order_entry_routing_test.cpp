@@ -3,6 +3,7 @@
 // the sign-out's reset starts it over.
 #include "workspace_harness.h"
 
+#include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/order_entry/entry_view.h>
 
@@ -52,6 +53,41 @@ TEST(OrderEntryRouting, ThePrimaryPanelTakesTheAccountTheOptionAnswersAndTheSign
     EXPECT_TRUE(entry.read(w.app()).rows.empty());
     EXPECT_TRUE(entry.read(w.app()).option_data.roots.empty());
     EXPECT_EQ(entry.read(w.app()).account_id, std::nullopt);
+}
+
+TEST(OrderEntryRouting, AStagedOrderThatMayGoToAnEntryBecomesARowOfTheLinkedOrderEntry)
+{
+    struct Case {
+        char const* name;
+        bool linked;
+        bool may_route;
+        bool to_entry;
+    };
+    for (auto const& c : { Case { "linked and allowed", true, true, true }, Case { "not allowed", true, false, false },
+             Case { "no link group", false, true, false } }) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        w.sign_in();
+        widget_ref::Primary const tape { core::PanelKind::TimeSales };
+        if (c.linked)
+            w.update([&](MainView& v, gui::Context<MainView>& cx) {
+                set_widget_link_color(v, tape, core::LinkColor::Blue, cx);
+                set_widget_link_color(
+                    v, widget_ref::Primary { core::PanelKind::OrderEntry }, core::LinkColor::Blue, cx);
+            });
+        order_ticket::intent::StageOrder order { "SPY", core::OrderSide::Sell, 12.5, 0, core::OrderType::Limit,
+            std::nullopt, c.may_route };
+        w.update([&](MainView& v, gui::Context<MainView>& cx) { route_widget_ticket_intent(v, tape, order, cx); });
+        auto const& rows = primary_entry(w).read(w.app()).rows;
+        if (c.to_entry) {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].symbol, "SPY");
+            EXPECT_FALSE(w.view().ticket_open) << "the order entry took it instead of the ticket";
+        } else {
+            EXPECT_TRUE(rows.empty());
+            EXPECT_TRUE(w.view().ticket_open);
+        }
+    }
 }
 
 } // namespace

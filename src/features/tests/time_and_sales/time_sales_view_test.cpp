@@ -117,6 +117,7 @@ TEST(TimeSalesView, TheCursorFollowsItsPrintUnderTheLock)
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->price, tape.table().rows[2].price);
     EXPECT_EQ(stage->symbol, "SPY");
+    EXPECT_TRUE(stage->may_route_to_entry) << "a linked order entry may take it";
     EXPECT_TRUE(tape.run("copy_print"));
     EXPECT_EQ(tape.t.app().read_from_clipboard(), "2024-03-05 09:30:01\t11.00\t100");
     tape.act([](TimeSalesView& v, auto& cx) { set_time_sales_keyboard_lock(v, false, cx); });

@@ -37,6 +37,9 @@ struct StageOrder {
     double quantity { 0 }; // not above 0: the default quantity
     std::optional<core::OrderType> order_type {};
     std::optional<core::TimeInForce> time_in_force {};
+    // Set: an order entry of the emitting widget's link group takes the order as a row, when
+    // the group has one, instead of the ticket.
+    bool may_route_to_entry { false };
 
     bool operator==(StageOrder const&) const = default;
 };
