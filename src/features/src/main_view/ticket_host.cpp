@@ -90,10 +90,7 @@ void open_floating_ticket(MainView& view, std::optional<ot::PlacementAnchor> anc
 void raise_or_open_ticket_window(MainView& view, std::optional<ot::PlacementAnchor> anchor, gui::Context<MainView>& cx)
 {
     if (view.ticket_window) {
-        if (auto* window = cx.app().window(*view.ticket_window)) {
-            window->set_visible(true);
-            window->activate();
-        }
+        ot::raise_ticket_window(*view.ticket_window, cx.app());
         return;
     }
     if (!view.workspace_active || view.ticket_window_opening)
@@ -118,9 +115,12 @@ void close_after_placing(MainView& view, gui::Context<MainView>& cx)
         hide_order_ticket(view, cx);
 }
 
+// In the ticket's own window while it has one, else in the main window.
 void show_ticket_notification(MainView& view, std::string text, gui::App& app)
 {
-    auto* window = main_window(view, app);
+    auto* window = view.ticket_window ? app.window(*view.ticket_window) : nullptr;
+    if (!window)
+        window = main_window(view, app);
     if (!window)
         return;
     auto notification = kit::new_notification();

@@ -27,25 +27,14 @@ namespace {
 using kit::ThemePalette;
 using namespace view_style;
 
-// Keeps a press on a title-bar button from reaching the drag region.
-gui::AnyElement isolate_mouse_down(gui::AnyElement element)
-{
-    return gui::AnyElement(
-        gui::div()
-            .flex_none()
-            .child(std::move(element))
-            .on_mouse_down(gui::MouseButton::Left,
-                [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); }));
-}
-
 gui::AnyElement title_button(
     kit::Button button, std::string tooltip, gui::ClickListener click, gui::Window& window, gui::App& app)
 {
-    return isolate_mouse_down(kit::button_size(std::move(button), kit::ControlSize::Sm)
-                                  .with_variant(kit::ButtonVariant::Ghost)
-                                  .with_tooltip(std::move(tooltip))
-                                  .with_on_click(std::move(click))
-                                  .into_element(window, app));
+    return stop_left_press_wrapper(kit::button_size(std::move(button), kit::ControlSize::Sm)
+                                       .with_variant(kit::ButtonVariant::Ghost)
+                                       .with_tooltip(std::move(tooltip))
+                                       .with_on_click(std::move(click))
+                                       .into_element(window, app));
 }
 
 // Removes the window once the event that asked for it is over (never inside its dispatch).
@@ -54,7 +43,38 @@ void close_later(gui::Window& window)
     window.request_close();
 }
 
+constexpr char const* log_target = "kovex::features::order_ticket::ticket_window";
+
+// The new window's own set-up: brought forward with the keyboard, where the platform gave it a
+// native window.
+void prepare_ticket_native_window(gui::Window& window)
+{
+    if (!window.native())
+        gui::log(gui::LogLevel::Warn, log_target, "order ticket window: no native window to style");
+    window.activate();
+}
+
 } // namespace
+
+gui::AnyElement stop_left_press_wrapper(gui::AnyElement content)
+{
+    return gui::AnyElement(
+        gui::div()
+            .flex_none()
+            .child(std::move(content))
+            .on_mouse_down(gui::MouseButton::Left,
+                [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); }));
+}
+
+void raise_ticket_window(gui::WindowId id, gui::App& app)
+{
+    auto* window = app.window(id);
+    if (!window)
+        return;
+    if (!window->is_visible())
+        window->set_visible(true);
+    window->activate();
+}
 
 std::vector<DisplayArea> platform_display_areas(gui::App& app)
 {
@@ -178,13 +198,19 @@ std::optional<gui::WindowId> open_ticket_window(
     options.frameless = true;
     auto* window = app.open_window(options, [&](gui::Window& opened, gui::App& a) {
         auto view = a.new_entity(TicketWindow { gui::FocusHandle(), ticket, cell });
+        record_ticket_placement(cell, opened);
+        // A move that draws no frame is still remembered when the window closes.
+        opened.on_should_close([cell](gui::Window& closing, gui::App&) {
+            record_ticket_placement(cell, closing);
+            return true;
+        });
         return gui::AnyView(kit::window_root(gui::AnyView(view), opened, a));
     });
     if (!window) {
-        gui::log(gui::LogLevel::Error, "kovex::features::order_ticket::ticket_window",
-            "failed to open the order ticket window: the platform refused it");
+        gui::log(gui::LogLevel::Error, log_target, "failed to open the order ticket window: the platform refused it");
         return std::nullopt;
     }
+    prepare_ticket_native_window(*window);
     return window->id();
 }
 

@@ -4,6 +4,8 @@
 // positions', blotter's and tape's requests reach it too.
 #include "workspace_harness.h"
 
+#include "../shared/drawn_text.h"
+
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
@@ -135,6 +137,52 @@ TEST(TicketHost, TheFloatingToggleOnlyFlipsThePreferenceWhereThereIsNoTicketWind
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_ticket_floating(v, cx); });
     EXPECT_EQ(storage::prefs_ticket_floating(w.files->prefs_store()), before) << "no floating host on this platform";
     EXPECT_TRUE(order_ticket::ticket_docked_and_shown(w.app()));
+}
+
+TEST(TicketHost, WhereThePlatformGivesItAWindowTheTicketFloatsWarnsThereAndDocksBack)
+{
+    Workspace w;
+    w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>&) { v.floating_ticket_windows = true; });
+    storage::set_ticket_floating(true, w.files->prefs_store());
+    w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_order_ticket(v, cx); });
+    w.redraw();
+    ASSERT_TRUE(w.view().ticket_window);
+    auto* floating = w.app().window(*w.view().ticket_window);
+    ASSERT_TRUE(floating);
+    EXPECT_TRUE(w.view().ticket->read(w.app()).ticket_shown);
+    EXPECT_FALSE(order_ticket::ticket_docked_and_shown(w.app())) << "floating";
+    EXPECT_FALSE(w.shows("oet")) << "the sidebar no longer draws it";
+
+    w.view().ticket->update(w.app(), [](order_ticket::OrderTicket&, gui::Context<order_ticket::OrderTicket>& cx) {
+        cx.emit(order_ticket::TicketEvent { order_ticket::ticket_event::Notification { "Quote feed paused" } });
+    });
+    w.test().run_until_parked();
+    floating->refresh();
+    w.redraw();
+    EXPECT_TRUE(testing::drew_text(*floating, w.app(), "Quote feed paused")) << "warned in the ticket's own window";
+
+    w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_ticket_floating(v, cx); });
+    w.redraw();
+    w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+    w.redraw();
+    EXPECT_FALSE(w.view().ticket_window);
+    EXPECT_TRUE(w.view().ticket_open) << "docking keeps the ticket shown";
+    EXPECT_TRUE(order_ticket::ticket_docked_and_shown(w.app()));
+    EXPECT_TRUE(w.shows("oet"));
+
+    w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_ticket_floating(v, cx); });
+    w.redraw();
+    ASSERT_TRUE(w.view().ticket_window);
+    auto* again = w.app().window(*w.view().ticket_window);
+    ASSERT_TRUE(again);
+    again->refresh();
+    w.test().run_until_parked();
+    w.test().click(*again, gui::ElementId("oet-close"));
+    w.redraw();
+    EXPECT_FALSE(w.view().ticket_window);
+    EXPECT_FALSE(w.view().ticket_open) << "closing the window hides the ticket";
+    EXPECT_FALSE(w.view().ticket->read(w.app()).ticket_shown);
 }
 
 template<typename View, typename Event>

@@ -115,6 +115,32 @@ TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
     EXPECT_FALSE(h.app().window(*opened)) << "the close button removes the window";
 }
 
+TEST(TicketWindow, TheContentWrapperKeepsLeftPressesInsideAndLetsOthersGo)
+{
+    gui::TestApp t;
+    int left = 0;
+    int right = 0;
+    auto& window = t.draw({ 200, 200 }, [&] {
+        return gui::AnyElement(gui::div()
+                                   .size_full()
+                                   .on_mouse_down(gui::MouseButton::Left,
+                                       [&](gui::MouseDownEvent const&, gui::Window&, gui::App&) { ++left; })
+                                   .on_mouse_down(gui::MouseButton::Right,
+                                       [&](gui::MouseDownEvent const&, gui::Window&, gui::App&) { ++right; })
+                                   .child(stop_left_press_wrapper(
+                                       gui::AnyElement(gui::div().id("content").w(gui::px(50)).h(gui::px(50))))));
+    });
+    t.run_until_parked();
+    t.mouse_down(window, { 10, 10 }, gui::MouseButton::Left);
+    t.mouse_up(window, { 10, 10 }, gui::MouseButton::Left);
+    t.mouse_down(window, { 10, 10 }, gui::MouseButton::Right);
+    t.mouse_up(window, { 10, 10 }, gui::MouseButton::Right);
+    EXPECT_EQ(left, 0) << "a left press inside stays there";
+    EXPECT_EQ(right, 1) << "a right press goes on";
+    t.mouse_down(window, { 150, 150 }, gui::MouseButton::Left);
+    EXPECT_EQ(left, 1) << "outside the content it reaches the window";
+}
+
 TEST(TicketVisibilityFlags, DockedAndShownFollowsTheHost)
 {
     testing::TicketHarness h;

@@ -38,7 +38,16 @@ void record_ticket_placement(PlacementCell const& cell, gui::Window& window);
 // The pin: `ticket.pinned` flipped and saved.
 void toggle_ticket_pinned(storage::PrefsStore* prefs);
 
-// Opens the window at `placed` with the ticket in it; none when the platform could not open it.
+// Keeps left-button presses inside `content` from reaching the window's handlers around it (the
+// title bar's drag region); other buttons go on.
+gui::AnyElement stop_left_press_wrapper(gui::AnyElement content);
+
+// Shows a hidden ticket window without taking the keyboard first, then activates it; nothing
+// for a window that has gone.
+void raise_ticket_window(gui::WindowId id, gui::App& app);
+
+// Opens the window at `placed` with the ticket in it, remembers its place from then on and
+// activates it; none when the platform could not open it.
 std::optional<gui::WindowId> open_ticket_window(
     gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell, PlacedTicketWindow const& placed, gui::App& app);
 
