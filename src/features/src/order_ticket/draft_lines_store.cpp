@@ -26,23 +26,6 @@ struct ExitFigures {
     std::optional<double> base;
 };
 
-ExitFigures plan_figures(ExitPlan const& plan)
-{
-    ExitFigures figures;
-    if (auto const* one = std::get_if<core::ProtectingOrder>(&plan)) {
-        figures.quantity = one->order.quantity;
-        if (one->kind == core::ExitTest::Limit)
-            figures.take_profit = one->order.limit_price;
-        else
-            figures.stop_loss = one->order.stop_price;
-    } else if (auto const* pair = std::get_if<core::Oco>(&std::get<core::LinkedGroup>(plan))) {
-        figures.quantity = pair->first.quantity;
-        figures.take_profit = pair->first.limit_price;
-        figures.stop_loss = pair->second.stop_price;
-    }
-    return figures;
-}
-
 ExitFigures exit_figures(OrderTicket const& ticket, gui::App& app)
 {
     bool const editable = stage_is_editable(ticket.stage);
@@ -52,9 +35,8 @@ ExitFigures exit_figures(OrderTicket const& ticket, gui::App& app)
     if (protect_target(ticket.target)) {
         if (!ticket.pending_exit_plan)
             return {};
-        auto figures = plan_figures(*ticket.pending_exit_plan);
-        figures.base = exit_cost_basis_price(ticket, app);
-        return figures;
+        auto const planned = planned_exits(*ticket.pending_exit_plan);
+        return { planned.take_profit, planned.stop_loss, planned.quantity, exit_cost_basis_price(ticket, app) };
     }
     if (ticket.review_submission) {
         auto const& submission = *ticket.review_submission;

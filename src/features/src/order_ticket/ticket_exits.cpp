@@ -342,6 +342,41 @@ core::AdvancedOrderIssues plan_exits(OrderTicket const& ticket, gui::App& app)
     return core::validate_ticket_order(*plan, context);
 }
 
+std::optional<std::string> first_exit_problem(core::AdvancedOrderIssues const& issues, ExitKind kind)
+{
+    auto const wanted = kind == ExitKind::TakeProfit ? core::GroupRoleTag::TakeProfit : core::GroupRoleTag::StopLoss;
+    for (auto const& issue : issues) {
+        bool const concerns = std::visit(
+            [&](auto const& value) {
+                if constexpr (requires { value.role; })
+                    return value.role.tag == wanted;
+                else
+                    return false;
+            },
+            issue.value);
+        if (concerns)
+            return core::fmt_advanced_order_issue(issue);
+    }
+    return std::nullopt;
+}
+
+PlannedExits planned_exits(ExitPlan const& plan)
+{
+    PlannedExits planned;
+    if (auto const* one = std::get_if<core::ProtectingOrder>(&plan)) {
+        planned.quantity = one->order.quantity;
+        if (one->kind == core::ExitTest::Limit)
+            planned.take_profit = one->order.limit_price;
+        else
+            planned.stop_loss = one->order.stop_price;
+    } else if (auto const* pair = std::get_if<core::Oco>(&std::get<core::LinkedGroup>(plan))) {
+        planned.quantity = pair->first.quantity;
+        planned.take_profit = pair->first.limit_price;
+        planned.stop_loss = pair->second.stop_price;
+    }
+    return planned;
+}
+
 WorkingExits working_exits(OrderTicket const& ticket, gui::App& app)
 {
     WorkingExits exits;

@@ -47,23 +47,6 @@ std::optional<std::string> first_issue_text(core::AdvancedOrderIssues const& iss
     return core::fmt_advanced_order_issue(issues.front());
 }
 
-std::optional<std::string> protect_checks(OrderTicket const& ticket, gui::App& app)
-{
-    auto const& protect = *protect_target(ticket.target);
-    if (auto const gate = positions_gate(ticket.stores.positions.read(app)))
-        return gate;
-    if (!ticket.stores.orders.read(app).snapshot_received)
-        return "Orders are still loading";
-    auto const position = protected_position(ticket, app);
-    if (!position || position->quantity == 0)
-        return "You no longer hold this position";
-    if (!any_exit_on(ticket))
-        return "Turn on a take profit or a stop loss";
-    if (!ticket_quote_price(ticket, app))
-        return "No last trade for " + protect.position.symbol + " yet";
-    return std::nullopt;
-}
-
 std::optional<std::string> exit_checks(OrderTicket const& ticket, gui::App& app)
 {
     if (any_exit_on(ticket)) {
@@ -71,7 +54,7 @@ std::optional<std::string> exit_checks(OrderTicket const& ticket, gui::App& app)
             return gate;
     }
     if (protect_target(ticket.target)) {
-        if (auto const message = protect_checks(ticket, app))
+        if (auto const message = protect_problem(ticket, app))
             return message;
     }
     for (auto const kind : { ExitKind::TakeProfit, ExitKind::StopLoss }) {
@@ -119,6 +102,23 @@ std::optional<std::string> positions_gate(app::PositionsStore const& positions)
         return "Positions are still loading";
     if (positions.load_failed)
         return "Positions couldn't be loaded";
+    return std::nullopt;
+}
+
+std::optional<std::string> protect_problem(OrderTicket const& ticket, gui::App& app)
+{
+    auto const& protect = *protect_target(ticket.target);
+    if (auto const gate = positions_gate(ticket.stores.positions.read(app)))
+        return gate;
+    if (!ticket.stores.orders.read(app).snapshot_received)
+        return "Orders are still loading";
+    auto const position = protected_position(ticket, app);
+    if (!position || position->quantity == 0)
+        return "You no longer hold this position";
+    if (!any_exit_on(ticket))
+        return "Turn on a take profit or a stop loss";
+    if (!ticket_quote_price(ticket, app))
+        return "No last trade for " + protect.position.symbol + " yet";
     return std::nullopt;
 }
 

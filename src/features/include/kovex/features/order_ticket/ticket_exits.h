@@ -73,6 +73,20 @@ std::optional<ExitPlan> protect_exit_orders(OrderTicket const& ticket, gui::App&
 // The problems of the ticket's exit plan; empty without one.
 core::AdvancedOrderIssues plan_exits(OrderTicket const& ticket, gui::App& app);
 
+// The first of the plan's problems that concerns that exit's own field.
+std::optional<std::string> first_exit_problem(core::AdvancedOrderIssues const& issues, ExitKind kind);
+
+// What a held position's exit plan places: its exits' prices and its quantity.
+struct PlannedExits {
+    std::optional<double> take_profit;
+    std::optional<double> stop_loss;
+    double quantity { 0 };
+
+    bool operator==(PlannedExits const&) const = default;
+};
+
+PlannedExits planned_exits(ExitPlan const& plan);
+
 struct WorkingExits {
     std::vector<core::OrderRecord> take_profits;
     std::vector<core::OrderRecord> stop_losses;

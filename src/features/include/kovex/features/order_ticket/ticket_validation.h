@@ -22,6 +22,10 @@ std::optional<std::string> positions_gate(app::PositionsStore const& positions);
 // one whole contract, above 0.
 std::optional<std::string> quantity_text_error(std::string_view text, bool contracts);
 
+// What keeps a held position's exits from being saved before their own fields are read: the
+// stores still loading, the position gone, no exit on, no last trade to check them against.
+std::optional<std::string> protect_problem(OrderTicket const& ticket, gui::App& app);
+
 std::optional<std::string> validate_ticket(OrderTicket const& ticket, gui::App& app);
 std::optional<std::string> validate_ticket_price(OrderTicket const& ticket, gui::App& app);
 std::optional<std::string> validate_ticket_quantity(OrderTicket const& ticket, gui::App& app);
