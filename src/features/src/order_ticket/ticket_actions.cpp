@@ -210,6 +210,17 @@ void set_linked_child_type(OrderTicket& ticket, std::uint64_t id, core::OrderTyp
     cx.notify();
 }
 
+void set_linked_child_side(OrderTicket& ticket, std::uint64_t id, core::OrderSide side, gui::Context<OrderTicket>& cx)
+{
+    if (!stage_is_editable(ticket.stage))
+        return;
+    auto* child = child_by_id(ticket, id);
+    if (!child || child->side == side)
+        return;
+    child->side = side;
+    cx.notify();
+}
+
 void toggle_child_search(OrderTicket& ticket, std::uint64_t id, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     if (!stage_is_editable(ticket.stage))

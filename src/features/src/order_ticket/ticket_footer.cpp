@@ -4,6 +4,7 @@
 
 #include <kovex/features/order_ticket/ticket_view_style.h>
 
+#include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_keys.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
@@ -63,11 +64,22 @@ std::optional<gui::AnyElement> key_hints(TicketDraw const& d)
         first = false;
         strip.child(kit::muted_chip(std::move(key), d.app)).child(std::move(text));
     };
-    bool const skip_now = review_may_be_skipped(ticket, d.app);
-    hint("\u21b5", skip_now ? "Place" : "Review");
+    bool const child = field && field->kind == TicketFieldKind::Child;
+    if (child && field->child_field == ChildField::Search) {
+        hint("\u21b5", "Choose");
+        hint("Esc", "Cancel");
+        return gui::AnyElement(std::move(strip));
+    }
+    hint("\u21b5", d.frame.skip_now ? "Place" : "Review");
     bool const priced = ticket.order_type == core::OrderType::Limit || ticket.order_type == core::OrderType::StopLimit;
-    if (field && field->kind != TicketFieldKind::Child && !protect_target(ticket.target) && ticket.legs.size() <= 1
-        && priced)
+    bool bid_ask = false;
+    if (child) {
+        auto const* linked = find_linked_child(ticket, field->child_id);
+        bid_ask = field->child_field == ChildField::Price && linked && linked->order_type != core::OrderType::Market;
+    } else if (field) {
+        bid_ask = !protect_target(ticket.target) && ticket.legs.size() <= 1 && priced;
+    }
+    if (bid_ask)
         hint("Alt \u2191\u2193", "Ask/Bid");
     if (d.frame.in_own_window)
         hint("Esc", "Close");

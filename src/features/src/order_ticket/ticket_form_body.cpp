@@ -265,36 +265,6 @@ gui::AnyElement price_column(TicketDraw const& d)
             .child(reference_chips(d)));
 }
 
-gui::Div side_toggle_segment(TicketDraw const& d, std::size_t index, core::OrderSide segment, core::OrderSide current)
-{
-    auto const position = 2 * index + (segment == core::OrderSide::Sell ? 1 : 0);
-    auto box = gui::div();
-    box.id(gui::ElementId("oet-leg-side", position))
-        .flex()
-        .items_center()
-        .justify_center()
-        .h(gui::px(20))
-        .p_x(gui::px(8))
-        .rounded(gui::px(3))
-        .text_size(gui::px(11))
-        .font_weight(500)
-        .child(segment == core::OrderSide::Buy ? "Buy" : "Sell");
-    if (segment == current) {
-        box.bg(color(segment == core::OrderSide::Buy ? &ThemePalette::up_bg : &ThemePalette::down_bg, d.app))
-            .text_color(side_color(segment, d.app))
-            .font_weight(600);
-    } else {
-        box.text_color(color(&ThemePalette::text_muted, d.app))
-            .cursor(gui::CursorStyle::PointingHand)
-            .hover(kit::state_style::hover_text(d.app))
-            .on_click(
-                ticket_click(d.self, [index, segment](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) {
-                    set_ticket_leg_side(t, index, segment, cx);
-                }));
-    }
-    return box;
-}
-
 gui::Div ratio_button(TicketDraw const& d, std::size_t index, bool up, bool enabled)
 {
     auto button = gui::div();
@@ -319,6 +289,49 @@ gui::Div ratio_button(TicketDraw const& d, std::size_t index, bool up, bool enab
 }
 
 } // namespace
+
+gui::Div side_toggle_segment(
+    TicketDraw const& d, gui::ElementId id, core::OrderSide segment, core::OrderSide current, gui::ClickListener click)
+{
+    auto box = gui::div();
+    box.id(std::move(id))
+        .flex()
+        .items_center()
+        .justify_center()
+        .h(gui::px(20))
+        .p_x(gui::px(8))
+        .rounded(gui::px(3))
+        .text_size(gui::px(11))
+        .font_weight(500)
+        .child(segment == core::OrderSide::Buy ? "Buy" : "Sell");
+    if (segment == current) {
+        box.bg(color(segment == core::OrderSide::Buy ? &ThemePalette::up_bg : &ThemePalette::down_bg, d.app))
+            .text_color(side_color(segment, d.app))
+            .font_weight(600);
+    } else {
+        box.text_color(color(&ThemePalette::text_muted, d.app))
+            .cursor(gui::CursorStyle::PointingHand)
+            .hover(kit::state_style::hover_text(d.app))
+            .on_click(std::move(click));
+    }
+    return box;
+}
+
+gui::Div side_switch(TicketDraw const& d, gui::Div buy, gui::Div sell)
+{
+    auto box = kit::row_box();
+    box.flex_shrink_0()
+        .h(gui::px(24))
+        .p(gui::px(2))
+        .gap(gui::px(2))
+        .rounded(gui::px(4))
+        .bg(color(&ThemePalette::elevated, d.app))
+        .border(gui::px(1))
+        .border_color(color(&ThemePalette::border, d.app))
+        .child(std::move(buy))
+        .child(std::move(sell));
+    return box;
+}
 
 gui::AnyElement render_ticket_form_body(TicketDraw const& d)
 {
@@ -407,17 +420,14 @@ gui::AnyElement render_ticket_leg_row(
                       .text_color(side_color(leg.side, d.app))
                       .child(leg.side == core::OrderSide::Buy ? "Buy" : "Sell"));
     } else {
-        row.child(kit::row_box()
-                      .flex_shrink_0()
-                      .h(gui::px(24))
-                      .p(gui::px(2))
-                      .gap(gui::px(2))
-                      .rounded(gui::px(4))
-                      .bg(color(&ThemePalette::elevated, d.app))
-                      .border(gui::px(1))
-                      .border_color(color(&ThemePalette::border, d.app))
-                      .child(side_toggle_segment(d, index, core::OrderSide::Buy, leg.side))
-                      .child(side_toggle_segment(d, index, core::OrderSide::Sell, leg.side)));
+        auto const segment = [&](core::OrderSide side) {
+            return side_toggle_segment(d, gui::ElementId("oet-leg-side", 2 * index + (side == core::OrderSide::Sell)),
+                side, leg.side,
+                ticket_click(d.self, [index, side](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) {
+                    set_ticket_leg_side(t, index, side, cx);
+                }));
+        };
+        row.child(side_switch(d, segment(core::OrderSide::Buy), segment(core::OrderSide::Sell)));
     }
     if (removable)
         row.child(gui::div()

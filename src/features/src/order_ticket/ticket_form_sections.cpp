@@ -7,9 +7,15 @@
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
 #include <kovex/features/order_ticket/ticket_view_handlers.h>
 #include <kovex/features/order_ticket/ticket_widgets.h>
 
+#include <kovex/features/shared/order_labels.h>
+
+#include <kovex/core/format.h>
+#include <kovex/core/linked_orders/advanced_order.h>
+#include <kovex/core/option_symbol.h>
 #include <kovex/core/orders/order_vocabulary.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -123,7 +129,9 @@ gui::AnyElement render_exit_row(TicketDraw const& d, ExitKind kind)
     row.w_full().gap(gui::px(6)).child(std::move(header));
     if (!field.enabled)
         return gui::AnyElement(std::move(row));
-    auto const message = exit_input_error(ticket, kind, d.app);
+    auto message = exit_input_error(ticket, kind, d.app);
+    if (!message)
+        message = first_exit_problem(d.frame.exit_plan_issues, kind);
     bool const focus = kit::input_focus_handle(field.input.read(d.app)).is_focused(d.window);
     auto const frame = message ? color(&ThemePalette::down, d.app)
                                : color(focus ? &ThemePalette::text_muted : &ThemePalette::border, d.app);
@@ -176,21 +184,114 @@ gui::AnyElement exits_good_for(TicketDraw const& d)
                                .child(std::move(box)));
 }
 
+// What a link class means for its child orders, under each child's header.
+std::optional<std::string_view> child_link_note(core::LinkKind kind)
+{
+    switch (kind) {
+    case core::LinkKind::Oto: return "Starts when the parent fills completely";
+    case core::LinkKind::Oco: return "Whichever fills first cancels the other";
+    case core::LinkKind::Otoco: return "Start when the parent fills completely; the first to fill cancels the others";
+    case core::LinkKind::Single:
+    case core::LinkKind::Bracket: break;
+    }
+    return std::nullopt;
+}
+
+// The child's contract spelled out, for the chip's tooltip.
+std::string child_contract_description(TicketInstrument const& instrument)
+{
+    auto const occ = core::parse_occ_symbol(instrument.symbol);
+    if (!occ)
+        return instrument.symbol;
+    return order_symbol_text({ occ->root, occ->expiry_iso, occ->strike, !occ->is_call });
+}
+
+gui::Div child_contract_chip(TicketDraw const& d, LinkedChild const& child)
+{
+    auto const id = child.id;
+    bool const open = child.leg_search != nullptr;
+    auto chip = kit::row_box();
+    chip.flex_grow(1)
+        .flex_shrink(1)
+        .flex_basis(gui::px(0))
+        .min_w(gui::px(0))
+        .h(gui::px(24))
+        .p_x(gui::px(8))
+        .gap(gui::px(4))
+        .rounded(gui::px(4))
+        .border(gui::px(1))
+        .border_color(color(open ? &ThemePalette::text_muted : &ThemePalette::border, d.app))
+        .bg(color(&ThemePalette::elevated, d.app))
+        .text_size(gui::px(12))
+        .font_weight(500)
+        .text_color(color(&ThemePalette::text, d.app))
+        .cursor(gui::CursorStyle::PointingHand)
+        .hover(gui::styled().border_color(color(&ThemePalette::text_muted, d.app)))
+        .child(gui::div()
+                   .flex_grow(1)
+                   .min_w(gui::px(0))
+                   .overflow_hidden()
+                   .whitespace_nowrap()
+                   .text_ellipsis()
+                   .child(option_contract_label(child.instrument.symbol)))
+        .child(
+            gui::AnyElement(kit::render_icon(kit::new_icon(open ? kit::IconName::ChevronUp : kit::IconName::ChevronDown)
+                                                 .with_size(kit::IconSize::Xs)
+                                                 .with_color(color(&ThemePalette::text_muted, d.app)))))
+        .on_click(ticket_click(d.self, [id](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) {
+            toggle_child_search(t, id, w, cx);
+        }));
+    return with_ticket_tooltip(std::move(chip), "oet-leg-chip-" + std::to_string(id),
+        child_contract_description(child.instrument), d.window, d.app);
+}
+
+// "Bid 1.25" or "Ask —"; a priced chip of a child that is not a market order takes its price.
+gui::Div child_quote_chip(TicketDraw const& d, LinkedChild const& child, bool ask, std::optional<double> price)
+{
+    auto const id = child.id;
+    auto const kind = is_option_child(child) ? core::SecurityKind::Option : core::SecurityKind::Stock;
+    auto chip = gui::div();
+    chip.id(gui::ElementId("oet-leg-quote", id * 2 + (ask ? 1 : 0)))
+        .font_family(kit::data_font_family(d.app))
+        .font_features(kit::tabular_nums_features())
+        .child(std::string(ask ? "Ask " : "Bid ") + (price ? core::format_price(*price, kind) : "\u2014"));
+    if (price && child.order_type != core::OrderType::Market)
+        chip.cursor(gui::CursorStyle::PointingHand)
+            .hover(gui::styled().text_color(color(&ThemePalette::text, d.app)))
+            .on_click(
+                ticket_click(d.self, [id, value = *price](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) {
+                    set_child_price(t, id, value, cx);
+                }));
+    return chip;
+}
+
 gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std::size_t index, bool removable)
 {
     auto const& ticket = d.ticket;
     auto const id = child.id;
+    auto const side = [&](core::OrderSide segment) {
+        return side_toggle_segment(d, gui::ElementId("oet-linked-side", id * 2 + (segment == core::OrderSide::Sell)),
+            segment, child.side,
+            ticket_click(d.self, [id, segment](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) {
+                set_linked_child_side(t, id, segment, cx);
+            }));
+    };
     auto header = kit::row_box();
-    header.w_full().justify_between().child(
-        gui::div()
-            .text_size(gui::px(12))
-            .font_weight(500)
-            .text_color(color(&ThemePalette::text, d.app))
-            .child(child_order_label(ticket.order_class, index, ticket.linked_children.size())));
+    header.w_full()
+        .gap(gui::rems(0.5f))
+        .child(gui::div()
+                   .flex_shrink_0()
+                   .text_size(gui::px(12))
+                   .font_weight(600)
+                   .text_color(color(&ThemePalette::text, d.app))
+                   .child(child_order_label(ticket.order_class, index, ticket.linked_children.size())))
+        .child(child_contract_chip(d, child))
+        .child(side_switch(d, side(core::OrderSide::Buy), side(core::OrderSide::Sell)));
     if (removable)
         header.child(kit::button_size(kit::new_button_indexed_id("oet-linked-off", id), kit::ControlSize::Xs)
                          .with_icon(kit::new_button_icon(kit::IconName::Close))
                          .with_variant(kit::ButtonVariant::Ghost)
+                         .with_tooltip("Remove this child order")
                          .with_tab_stop(false)
                          .with_on_click(ticket_click(d.self,
                              [id](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) {
@@ -198,6 +299,7 @@ gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std
                              }))
                          .into_element(d.window, d.app));
     auto kinds = ticket_choice_box_style(d.app);
+    kinds.flex_grow(1);
     constexpr std::array<std::pair<core::OrderType, char const*>, 3> types { { { core::OrderType::Limit, "Lmt" },
         { core::OrderType::Market, "Mkt" }, { core::OrderType::Stop, "Stp" } } };
     for (std::size_t i = 0; i < types.size(); ++i) {
@@ -211,7 +313,12 @@ gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std
             }));
         kinds.child(std::move(chip));
     }
-    auto const stepper = [&](char const* name, gui::Entity<kit::InputState> const& state, bool price) {
+    auto const field = [&](char const* name, gui::Entity<kit::InputState> const& state, bool price,
+                           std::optional<std::string> error, std::string label) {
+        auto const message = caption_if_input_filled(ticket.show_field_errors, state, std::move(error), d.app);
+        bool const focused = kit::input_focus_handle(state.read(d.app)).is_focused(d.window);
+        auto const frame = message ? color(&ThemePalette::down, d.app)
+                                   : color(focused ? &ThemePalette::text_muted : &ThemePalette::border, d.app);
         auto const step = [&](int direction) {
             return ticket_click(
                 d.self, [id, price, direction](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) {
@@ -221,37 +328,51 @@ gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std
                         step_child_quantity(t, id, direction, cx);
                 });
         };
-        return ticket_stepper_row(gui::ElementId(name, id * 2), gui::ElementId(name, id * 2 + 1),
-            ticket_number_input(state, std::nullopt, inputs_locked(ticket.stage), d.window, d.app),
-            color(&ThemePalette::border, d.app), step(-1), step(1), d.app);
+        std::optional<FieldNote> note;
+        if (message)
+            note = FieldNote { *message, rgb(&ThemePalette::down, d.app) };
+        auto row = ticket_field_row(std::move(label), std::nullopt,
+            gui::AnyElement(ticket_stepper_row(gui::ElementId(name, id * 2), gui::ElementId(name, id * 2 + 1),
+                ticket_number_input(state, price ? std::optional<std::string>("$") : std::nullopt,
+                    inputs_locked(ticket.stage), d.window, d.app),
+                frame, step(-1), step(1), d.app)),
+            std::move(note), d.app);
+        row.flex_grow(1).flex_shrink(1).flex_basis(gui::px(0));
+        return row;
     };
-    auto const note = [&](std::optional<std::string> message) -> std::optional<FieldNote> {
-        if (!message)
-            return std::nullopt;
-        return FieldNote { *message, rgb(&ThemePalette::down, d.app) };
-    };
-    auto section = kit::column_box();
-    section.w_full()
+    auto fields = kit::row_box();
+    fields.w_full()
         .gap(gui::px(8))
-        .p(gui::px(10))
+        .items_start()
+        .child(field("oet-leg-qty", child.quantity_input, false, child_quantity_error(child, d.app),
+            is_option_child(child) ? "Contracts" : "Quantity"));
+    if (child.order_type != core::OrderType::Market)
+        fields.child(field("oet-leg-price", child.price_input, true, child_price_error(child, d.app),
+            child.order_type == core::OrderType::Stop ? "Stop price" : "Limit price"));
+    auto const quote = child_quote(ticket, child, d.app);
+    auto section = kit::column_box();
+    section.id(gui::ElementId("oet-linked", id))
+        .w_full()
+        .gap(gui::px(10))
+        .p(gui::px(12))
         .rounded(gui::px(6))
         .border(gui::px(1))
         .border_color(color(&ThemePalette::border, d.app))
-        .child(std::move(header))
-        .child(gui::div()
-                   .text_size(gui::px(12))
-                   .text_color(color(&ThemePalette::text_muted, d.app))
-                   .child((child.side == core::OrderSide::Buy ? "Buy " : "Sell ") + child.instrument.symbol))
-        .child(std::move(kinds))
-        .child(ticket_field_row("Quantity", std::nullopt,
-            gui::AnyElement(stepper("oet-leg-qty", child.quantity_input, false)),
-            note(child_quantity_error(child, d.app)), d.app));
-    if (child.order_type != core::OrderType::Market)
-        section.child(ticket_field_row(child.order_type == core::OrderType::Stop ? "Stop price" : "Limit price",
-            std::nullopt, gui::AnyElement(stepper("oet-leg-price", child.price_input, true)),
-            note(child_price_error(child, d.app)), d.app));
+        .child(std::move(header));
+    if (auto const note = child_link_note(ticket.order_class))
+        section.child(order_note_text(std::string(*note), rgb(&ThemePalette::text_muted, d.app), d.app));
     if (child.message)
-        section.child(order_note_text(*child.message, rgb(&ThemePalette::down, d.app), d.app));
+        section.child(order_note_text(*child.message, rgb(&ThemePalette::warning, d.app), d.app));
+    section.child(kit::row_box().w_full().gap(gui::px(8)).child(std::move(kinds)))
+        .child(std::move(fields))
+        .child(kit::row_box()
+                   .w_full()
+                   .gap(gui::px(6))
+                   .text_size(gui::px(11))
+                   .text_color(color(&ThemePalette::text_muted, d.app))
+                   .child(child_quote_chip(d, child, false, quote.bid))
+                   .child("\u00b7")
+                   .child(child_quote_chip(d, child, true, quote.ask)));
     return gui::AnyElement(std::move(section));
 }
 
@@ -309,6 +430,63 @@ gui::AnyElement render_ticket_exits(TicketDraw const& d)
             rgb(&ThemePalette::text_muted, d.app), d.app));
     }
     return gui::AnyElement(std::move(card));
+}
+
+std::optional<gui::AnyElement> render_linked_orders_help(TicketDraw const& d)
+{
+    auto const& submission = d.ticket.review_submission;
+    if (!submission || !submission->advanced_group || !is_linked_class(submission->order_class))
+        return std::nullopt;
+    auto const kind = submission->order_class;
+    auto box = kit::column_box();
+    box.id("oet-linked-help")
+        .w_full()
+        .gap(gui::px(8))
+        .p(gui::px(12))
+        .rounded(gui::px(6))
+        .border(gui::px(1))
+        .border_color(color(&ThemePalette::border, d.app))
+        .child(gui::div()
+                   .text_size(gui::px(12))
+                   .font_weight(500)
+                   .text_color(color(&ThemePalette::text, d.app))
+                   .child("Linked orders"));
+    for (auto const& [role, order] : core::group_orders_with_roles(*submission->advanced_group))
+        box.child(kit::row_box()
+                      .w_full()
+                      .items_start()
+                      .gap(gui::rems(0.5f))
+                      .child(gui::div()
+                                 .w(gui::px(64))
+                                 .flex_shrink_0()
+                                 .text_size(gui::px(12))
+                                 .text_color(color(&ThemePalette::text_muted, d.app))
+                                 .child(order_role_label(kind, role.tag, role.index)))
+                      .child(gui::div()
+                                 .flex_grow(1)
+                                 .min_w(gui::px(0))
+                                 .text_size(gui::px(12))
+                                 .font_weight(500)
+                                 .text_color(color(&ThemePalette::text, d.app))
+                                 .font_family(kit::data_font_family(d.app))
+                                 .font_features(kit::tabular_nums_features())
+                                 .child(order_summary_line(core::request_draft_for(order.get())))));
+    std::string_view meaning;
+    switch (kind) {
+    case core::LinkKind::Oto:
+        meaning = "The child order starts working once the parent order has filled completely.";
+        break;
+    case core::LinkKind::Oco: meaning = "Both orders work at once; whichever fills first cancels the other."; break;
+    default:
+        meaning = "The child orders start working together once the parent order has filled completely; the first of "
+                  "them to fill cancels the others.";
+        break;
+    }
+    auto const muted = rgb(&ThemePalette::text_muted, d.app);
+    box.child(order_control_surface(d.app))
+        .child(order_note_text(std::string(meaning), muted, d.app))
+        .child(order_note_text("The broker checks the linked orders when they're placed.", muted, d.app));
+    return gui::AnyElement(std::move(box));
 }
 
 gui::AnyElement render_linked_orders(TicketDraw const& d)

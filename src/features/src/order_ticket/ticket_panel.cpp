@@ -9,6 +9,7 @@
 #include <kovex/features/order_ticket/ticket_keys.h>
 #include <kovex/features/order_ticket/ticket_labels.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/app/actions/app_actions.h>
@@ -129,12 +130,14 @@ TicketFrame ticket_frame(OrderTicket const& ticket, bool in_own_window, gui::App
     frame.mid_nat = ticket_mid_nat(ticket, app);
     frame.estimate = estimated_cost(ticket, app);
     frame.cost = ticket_cost_line(ticket, app);
-    frame.footer = footer_face(ticket, app);
+    frame.skip_now = review_may_be_skipped(ticket, frame.estimate);
+    frame.footer = footer_face(ticket, frame.skip_now, app);
     frame.exits_summary = ticket_exits_summary(ticket, app);
     frame.title_line = ticket_order_summary_line(ticket, app);
+    frame.exit_plan_issues = plan_exits(ticket, app);
     if (ticket.show_field_errors) {
         frame.ticket_problem = first_ticket_problem(ticket);
-        for (auto const& issue : plan_exits(ticket, app))
+        for (auto const& issue : frame.exit_plan_issues)
             frame.exit_problems.push_back(core::fmt_advanced_order_issue(issue));
         frame.linked_problems = linked_group_errors(ticket, app);
     }
@@ -147,6 +150,8 @@ gui::AnyElement render_order_ticket_panel(OrderTicket& ticket, gui::Window& wind
     auto& app = cx.app();
     bool const own_window = ticket.floating_window && *ticket.floating_window == window.id();
     auto const frame = ticket_frame(ticket, own_window, app);
+    // The submit press reads the decision the footer shows.
+    ticket.skips_review = frame.skip_now;
     TicketDraw const draw { ticket, frame, cx.weak_entity(), window, app };
     auto const self = cx.weak_entity();
     auto root = gui::div();

@@ -165,6 +165,8 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
         screen.child(
             order_control_field("Margin requirement", "$" + core::format_grouped(*costs.margin, 2), true, d.app));
     screen.child(order_control_surface(d.app)).child(account_line(d));
+    if (auto help = render_linked_orders_help(d))
+        screen.child(std::move(*help));
     if (auto summary = render_exits_summary(d))
         screen.child(std::move(*summary));
     for (std::size_t i = 0; i < costs.warnings.size(); ++i)
@@ -187,6 +189,8 @@ gui::AnyElement render_review_screen(TicketDraw const& d)
         .child(order_note_text("Advanced orders can't be previewed yet: the broker checks cost and buying power when "
                                "it's placed.",
             rgb(&ThemePalette::text_muted, d.app), d.app));
+    if (auto help = render_linked_orders_help(d))
+        screen.child(std::move(*help));
     if (auto summary = render_exits_summary(d))
         screen.child(std::move(*summary));
     screen.child(account_line(d));
@@ -297,10 +301,8 @@ gui::AnyElement render_protect_form(TicketDraw const& d)
             *replacement, rgb(&ThemePalette::warning, d.app), rgb(&ThemePalette::warning_bg, d.app), d.app));
     if (ticket.show_field_errors) {
         std::vector<std::string> problems;
-        if (held == 0)
-            problems.emplace_back("You no longer hold this position");
-        else if (!ticket.take_profit_input.enabled && !ticket.stop_loss_input.enabled)
-            problems.emplace_back("Turn on a take profit or a stop loss");
+        if (auto const first = protect_problem(ticket, d.app))
+            problems.push_back(*first);
         for (auto const& text : d.frame.exit_problems)
             if (problems.empty() || problems.back() != text)
                 problems.push_back(text);

@@ -187,14 +187,20 @@ void apply_failed(OrderTicket& ticket, net::event::OrderRequestFailed const& fai
 
 } // namespace
 
-bool review_may_be_skipped(OrderTicket const& ticket, gui::App& app)
+bool review_may_be_skipped(OrderTicket const& ticket, std::optional<double> estimate)
 {
     if (!ticket.skip_preview)
         return false;
     if (protect_target(ticket.target))
         return true;
-    auto const cost = estimated_cost(ticket, app);
-    return cost && std::isfinite(*cost) && *cost < ticket.review_above;
+    return estimate && std::isfinite(*estimate) && *estimate < ticket.review_above;
+}
+
+bool review_may_be_skipped(OrderTicket const& ticket, gui::App& app)
+{
+    if (!ticket.skip_preview)
+        return false;
+    return review_may_be_skipped(ticket, protect_target(ticket.target) ? std::nullopt : estimated_cost(ticket, app));
 }
 
 bool submit_skips_review(OrderTicket const& ticket, gui::App& app)

@@ -99,6 +99,11 @@ std::string mask_account_number(std::optional<std::string> const& number)
 
 FooterFace footer_face(OrderTicket const& ticket, gui::App& app)
 {
+    return footer_face(ticket, review_may_be_skipped(ticket, app), app);
+}
+
+FooterFace footer_face(OrderTicket const& ticket, bool skip_now, gui::App& app)
+{
     bool const update = update_target(ticket.target) != nullptr;
     bool const protect = protects(ticket);
     return std::visit(
@@ -126,7 +131,6 @@ FooterFace footer_face(OrderTicket const& ticket, gui::App& app)
                     return { "oet-submit", ticket.skip_preview ? "Save exits" : "Review exits", true, true };
                 if (blank(ticket.symbol))
                     return { "oet-submit", "Review " + std::string(side_text(ticket.side)) + " order", true, false };
-                bool const skip_now = review_may_be_skipped(ticket, app);
                 if (update)
                     return { "oet-submit", ticket_footer_text(skip_now ? "Update" : "Review update", ticket, app), true,
                         false };
@@ -217,7 +221,15 @@ std::optional<ExitsSummary> ticket_exits_summary(OrderTicket const& ticket, gui:
     figures.exit_side = exit_side(ticket);
     figures.multiplier = exit_multiplier(ticket);
     bool const editable = stage_is_editable(ticket.stage);
-    if (!protect && !editable && ticket.review_submission) {
+    if (protect && !editable && ticket.pending_exit_plan) {
+        // The review shows what the save will place, not what the fields say now.
+        auto const planned = planned_exits(*ticket.pending_exit_plan);
+        figures.take_profit = planned.take_profit;
+        figures.stop_loss = planned.stop_loss;
+        figures.quantity = planned.quantity;
+        figures.base = exit_base_price(ticket, app);
+        figures.basis = exit_cost_basis_price(ticket, app);
+    } else if (!protect && !editable && ticket.review_submission) {
         auto const& submission = *ticket.review_submission;
         if (!submission.advanced_group || is_linked_class(submission.order_class))
             return std::nullopt;

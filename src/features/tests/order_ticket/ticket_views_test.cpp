@@ -8,10 +8,13 @@
 
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_actions.h>
+#include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_labels.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
 #include <kovex/features/order_ticket/ticket_view_texts.h>
 #include <kovex/features/order_ticket/ticket_views.h>
+#include <kovex/features/shared/order_labels.h>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +24,13 @@
 namespace kovex::features::order_ticket {
 namespace {
 
+using testing::position;
 using testing::TicketHarness;
 
 // A ticket drawn as its own panel, AAPL staged as a limit buy of 100 at 12.50.
 struct PanelHarness : TicketHarness {
-    PanelHarness()
+    explicit PanelHarness(std::function<void(core::OrderDefaults&)> adjust_defaults = {})
+        : TicketHarness(std::move(adjust_defaults))
     {
         kit::testing::load_fonts_and_icons(t);
         window->resize({ 340, 1400 });
@@ -271,6 +276,184 @@ TEST(TicketTitle, FollowsTheTarget)
     EXPECT_EQ(ticket_title(target::New {}), "Order Ticket");
     EXPECT_EQ(ticket_title(target::Protect {}), "Protect position");
     EXPECT_EQ(ticket_title(target::Update {}), "Update order");
+}
+
+// A long 100 XYZ loaded to protect with both exits on, its stores loaded and its last trade at 50.
+void protect_xyz(PanelHarness& h)
+{
+    h.hold({ position("XYZ", 100, 48) });
+    h.quote("XYZ", 49.90, 50.10, 50.00);
+    h.set_orders({});
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { load_position_for_protect(t, { "XYZ" }, w, cx); });
+    h.type_into(h.read().quantity_input, "100");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
+        set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
+    });
+}
+
+TEST(TicketExitsSummary, AProtectReviewShowsThePlanItWillPlaceNotTheFieldsNow)
+{
+    PanelHarness h;
+    protect_xyz(h);
+    auto const planned = ticket_exits_summary(h.read(), h.app());
+    ASSERT_TRUE(planned);
+    ASSERT_EQ(planned->exits.size(), 2u);
+
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    ASSERT_TRUE(std::holds_alternative<stage::Review>(h.read().stage));
+    h.type_into(h.read().take_profit_input.input, "10");
+    auto const reviewed = ticket_exits_summary(h.read(), h.app());
+    ASSERT_TRUE(reviewed);
+    EXPECT_EQ(reviewed->exits, planned->exits) << "the review keeps what the save will place";
+    h.redraw();
+    EXPECT_TRUE(h.drew(planned->exits.front().value));
+
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { back_to_form(t, cx); });
+    auto const edited = ticket_exits_summary(h.read(), h.app());
+    ASSERT_TRUE(edited);
+    EXPECT_NE(edited->exits.front(), planned->exits.front()) << "back in the form it follows the fields";
+}
+
+TEST(TicketProtectForm, ListsWhatKeepsTheExitsFromBeingSaved)
+{
+    struct Case {
+        bool orders_loaded;
+        std::optional<double> last;
+        char const* problem;
+    };
+    for (auto const& [orders_loaded, last, problem] : std::array<Case, 2> { {
+             { false, 50.0, "Orders are still loading" },
+             { true, std::nullopt, "No last trade for XYZ yet" },
+         } }) {
+        PanelHarness h;
+        h.hold({ position("XYZ", 100, 48) });
+        h.quote("XYZ", 49.90, 50.10, last);
+        if (orders_loaded)
+            h.set_orders({});
+        h.act([](OrderTicket& t, gui::Window& w, auto& cx) { load_position_for_protect(t, { "XYZ" }, w, cx); });
+        h.type_into(h.read().quantity_input, "100");
+        h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+            set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
+            submit_ticket(t, false, w, cx);
+        });
+        h.redraw();
+        EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage)) << problem;
+        EXPECT_TRUE(h.drew(problem)) << problem;
+    }
+}
+
+TEST(TicketExitsSection, AnExitRowShowsTheFirstProblemOfItsOwnOrder)
+{
+    PanelHarness h;
+    protect_xyz(h);
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { set_exit_mode(t, ExitKind::TakeProfit, ExitMode::Price, cx); });
+    h.type_into(h.read().take_profit_input.input, "45");
+    h.redraw();
+    ASSERT_FALSE(h.read().show_field_errors);
+    auto const issues = plan_exits(h.read(), h.app());
+    auto const message = first_exit_problem(issues, ExitKind::TakeProfit);
+    ASSERT_TRUE(message) << "a take profit under the market of a long";
+    EXPECT_FALSE(first_exit_problem(issues, ExitKind::StopLoss));
+    EXPECT_TRUE(h.drew(*message)) << "shown under the take profit before any save";
+}
+
+TEST(TicketFooter, APressPlacesDirectlyExactlyWhenTheFooterSaysPlace)
+{
+    PanelHarness h([](core::OrderDefaults& defaults) { defaults.skip_preview = true; });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        stage_order(t, { .symbol = "AAPL", .price = 12.5, .quantity = 3000 }, w, cx);
+    });
+    h.redraw();
+    EXPECT_TRUE(h.drew("Review \u00b7 Buy 3000 AAPL @ 12.50 Lmt Day")) << "37,500 is above the review amount";
+    EXPECT_FALSE(h.read().skips_review);
+
+    h.type_into(h.read().quantity_input, "100");
+    h.redraw();
+    EXPECT_TRUE(h.drew("Place \u00b7 Buy 100 AAPL @ 12.50 Lmt Day"));
+    EXPECT_TRUE(h.read().skips_review) << "the drawing keeps its decision for the press";
+    h.take_sent();
+    h.t.click(*h.window, gui::ElementId("oet-submit"));
+    auto const sent = h.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(net::command_name(sent.front()), "PlaceOrder");
+}
+
+TEST(TicketLinkedOrders, DrawsAChildWithItsContractSideTypeAndQuotes)
+{
+    PanelHarness h;
+    h.quote("AAPL", 12.40, 12.60);
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Oto, w, cx); });
+    h.redraw();
+    ASSERT_EQ(h.read().linked_children.size(), 1u);
+    auto const id = h.read().linked_children.front().id;
+    for (auto const* text : { "Child", "Starts when the parent fills completely", "Bid 12.40", "Ask 12.60" })
+        EXPECT_TRUE(h.drew(text)) << text;
+    EXPECT_TRUE(h.shows(gui::ElementId("oet-linked", id)));
+    EXPECT_FALSE(h.shows(gui::ElementId("oet-linked-off", id))) << "an OTO's one child cannot go";
+
+    h.t.click(*h.window, gui::ElementId("oet-leg-quote", id * 2 + 1));
+    EXPECT_EQ(h.text(h.read().linked_children.front().price_input), "12.60");
+
+    auto const side = h.read().linked_children.front().side;
+    auto const other = side == core::OrderSide::Buy ? core::OrderSide::Sell : core::OrderSide::Buy;
+    h.t.click(*h.window, gui::ElementId("oet-linked-side", id * 2 + (other == core::OrderSide::Sell ? 1 : 0)));
+    EXPECT_EQ(h.read().linked_children.front().side, other);
+
+    h.t.click(*h.window, gui::ElementId("oet-leg-kind", id * 4 + 1));
+    h.redraw();
+    EXPECT_EQ(h.read().linked_children.front().order_type, core::OrderType::Market);
+    EXPECT_FALSE(h.shows(gui::ElementId("oet-leg-price", id * 2))) << "a market child has no price";
+    h.t.click(*h.window, gui::ElementId("oet-leg-quote", id * 2));
+    EXPECT_EQ(h.text(h.read().linked_children.front().price_input), "12.60") << "a market child takes no quote";
+
+    h.act([](OrderTicket& t, gui::Window&, auto&) { t.stage = stage::Sending {}; });
+    h.redraw();
+    h.t.click(*h.window, gui::ElementId("oet-leg-kind", id * 4));
+    EXPECT_EQ(h.read().linked_children.front().order_type, core::OrderType::Market) << "nothing changes while sending";
+}
+
+TEST(TicketLinkedOrders, TheReviewOfAGroupListsItsOrdersAndWhatTheClassMeans)
+{
+    PanelHarness h;
+    h.quote("AAPL", 12.40, 12.60);
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Oto, w, cx); });
+    auto const child = h.read().linked_children.front();
+    h.type_into(child.quantity_input, "100");
+    h.type_into(child.price_input, "13.00");
+    h.hold({});
+    h.set_orders({});
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    ASSERT_TRUE(std::holds_alternative<stage::Review>(h.read().stage))
+        << validate_ticket(h.read(), h.app()).value_or("not reviewed");
+    h.window->resize({ 1400, 1400 }); // each sentence on one line
+    h.redraw();
+    for (auto const* text : { "Linked orders", "Parent", "Child", "Buy 100 AAPL @ 12.50 Lmt Day",
+             "The child order starts working once the parent order has filled completely.",
+             "The broker checks the linked orders when they're placed." })
+        EXPECT_TRUE(h.drew(text)) << text;
+
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { back_to_form(t, cx); });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Single, w, cx); });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    h.redraw();
+    EXPECT_FALSE(h.drew("Linked orders")) << "a single order has no group to explain";
+}
+
+TEST(TicketKeyHints, AChildsPriceOffersTheBidAndAsk)
+{
+    PanelHarness h;
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Oto, w, cx); });
+    h.redraw();
+    auto const child = h.read().linked_children.front();
+    kit::input_focus_handle(child.quantity_input.read(h.app())).focus(*h.window);
+    h.redraw();
+    EXPECT_TRUE(h.shows("oet-key-hints"));
+    EXPECT_FALSE(h.drew("Ask/Bid")) << "not on a child's quantity";
+    kit::input_focus_handle(child.price_input.read(h.app())).focus(*h.window);
+    h.redraw();
+    EXPECT_TRUE(h.drew("Ask/Bid"));
+    EXPECT_TRUE(h.drew("Review"));
 }
 
 } // namespace

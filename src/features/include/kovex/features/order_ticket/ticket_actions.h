@@ -25,6 +25,7 @@ void step_leg_ratio(OrderTicket& ticket, std::size_t index, bool up, gui::Contex
 void add_linked_child(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
 void remove_linked_child(OrderTicket& ticket, std::uint64_t id, gui::Window& window, gui::Context<OrderTicket>& cx);
 void set_linked_child_type(OrderTicket& ticket, std::uint64_t id, core::OrderType type, gui::Context<OrderTicket>& cx);
+void set_linked_child_side(OrderTicket& ticket, std::uint64_t id, core::OrderSide side, gui::Context<OrderTicket>& cx);
 // Opens the child's contract search (closing any other) or closes it when it is open.
 void toggle_child_search(OrderTicket& ticket, std::uint64_t id, gui::Window& window, gui::Context<OrderTicket>& cx);
 

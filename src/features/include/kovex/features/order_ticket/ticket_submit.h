@@ -21,6 +21,8 @@ inline constexpr std::string_view no_answer_text = "No answer from the server. C
 // The order may go without a review: skip preview on, and a protect or an estimated cost below the
 // review amount. An order whose cost cannot be estimated is reviewed.
 bool review_may_be_skipped(OrderTicket const& ticket, gui::App& app);
+// The same with the estimate already worked out.
+bool review_may_be_skipped(OrderTicket const& ticket, std::optional<double> estimate);
 
 // The skip flag a submit takes: the drawing's place-directly decision and the rule again now.
 bool submit_skips_review(OrderTicket const& ticket, gui::App& app);

@@ -39,6 +39,8 @@ struct FooterFace {
 };
 
 FooterFace footer_face(OrderTicket const& ticket, gui::App& app);
+// With the frame's decision whether a press places without a review.
+FooterFace footer_face(OrderTicket const& ticket, bool skip_now, gui::App& app);
 
 enum class CostTone : std::uint8_t { Plain, Muted, Warning, Credit };
 

@@ -8,8 +8,12 @@
 #include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_view_texts.h>
 
+#include <kovex/core/linked_orders/advanced_checks.h>
+
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/elements/div.h>
+#include <gui/input.h>
 #include <gui/window.h>
 
 #include <optional>
@@ -23,9 +27,11 @@ struct TicketFrame {
     MidNat mid_nat;
     std::optional<double> estimate;
     CostLine cost;
+    bool skip_now { false }; // a press of the main button places without a review
     FooterFace footer;
     std::optional<ExitsSummary> exits_summary;
-    std::vector<std::string> exit_problems;
+    core::AdvancedOrderIssues exit_plan_issues; // always worked out: an exit row shows its own
+    std::vector<std::string> exit_problems; // the texts of those, once every problem is to show
     std::vector<std::string> linked_problems;
     std::optional<std::string> ticket_problem;
     std::string title_line;
@@ -51,6 +57,14 @@ gui::AnyElement render_ticket_exits(TicketDraw const& draw);
 gui::AnyElement render_ticket_cost_section(TicketDraw const& draw);
 std::vector<gui::AnyElement> render_ticket_problem_chips(TicketDraw const& draw);
 gui::AnyElement render_linked_orders(TicketDraw const& draw);
+// The read-only box of a reviewed linked group: each order with its role, then what the class means.
+std::optional<gui::AnyElement> render_linked_orders_help(TicketDraw const& draw);
+
+// One half of a Buy / Sell switch: the side's colours when it is the current side, else a
+// muted segment that takes `click`; and the framed row that holds the two.
+gui::Div side_toggle_segment(TicketDraw const& draw, gui::ElementId id, core::OrderSide segment,
+    core::OrderSide current, gui::ClickListener click);
+gui::Div side_switch(TicketDraw const& draw, gui::Div buy, gui::Div sell);
 std::optional<gui::AnyElement> render_exits_summary(TicketDraw const& draw);
 gui::AnyElement render_ticket_footer(TicketDraw const& draw);
 gui::AnyElement render_preview_screen(TicketDraw const& draw, core::PreviewCosts const& costs);
