@@ -29,8 +29,7 @@ using testing::TicketHarness;
 
 // A ticket drawn as its own panel, AAPL staged as a limit buy of 100 at 12.50.
 struct PanelHarness : TicketHarness {
-    explicit PanelHarness(std::function<void(core::OrderDefaults&)> adjust_defaults = {})
-        : TicketHarness(std::move(adjust_defaults))
+    PanelHarness()
     {
         kit::testing::load_fonts_and_icons(t);
         window->resize({ 340, 1400 });
@@ -360,7 +359,11 @@ TEST(TicketExitsSection, AnExitRowShowsTheFirstProblemOfItsOwnOrder)
 
 TEST(TicketFooter, APressPlacesDirectlyExactlyWhenTheFooterSaysPlace)
 {
-    PanelHarness h([](core::OrderDefaults& defaults) { defaults.skip_preview = true; });
+    PanelHarness h;
+    ASSERT_FALSE(h.read().skip_preview);
+    h.t.click(*h.window, gui::ElementId("oet-skip-preview"));
+    EXPECT_TRUE(h.read().skip_preview);
+    EXPECT_TRUE(storage::prefs_order_defaults(*h.prefs).skip_preview) << "the setting is stored";
     h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
         stage_order(t, { .symbol = "AAPL", .price = 12.5, .quantity = 3000 }, w, cx);
     });
