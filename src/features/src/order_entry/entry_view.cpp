@@ -10,6 +10,8 @@
 #include <kovex/core/text.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
+#include <kovex/kit/prim/calendar/calendar.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -192,6 +194,9 @@ void request_missing_option_data(OrderEntryView& view, gui::App& app)
     auto const* clock = view.stores.positions.read(app).clock;
     if (!clock)
         return;
+    // Expiry labels count days from the cache's date, so a new local day asks for everything again.
+    if (core::reset_option_cache_epoch(view.option_data, kit::local_today(*clock)))
+        ++view.option_data_revision;
     for (auto const& row : view.rows) {
         if (!core::is_option_kind(row.kind) || !plain_root(row.symbol))
             continue;

@@ -232,6 +232,26 @@ TEST(EntryGrid, OptionAnswersFillThePickers)
     EXPECT_EQ(picker_target_index(h.read(), 1, EntryMenuKind::StrikePicker, h.app()), 1u);
 }
 
+TEST(EntryGrid, ANewLocalDayAsksForEveryRootAgain)
+{
+    EntryHarness h;
+    stage_rows(h, { testing::option_row(1, "AAA", "150"), testing::option_row(2, "BBB", "40") }, Grouping::BlastAll);
+    auto const asked_roots = [&] {
+        h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { request_missing_option_data(v, cx.app()); });
+        std::vector<std::string> roots;
+        for (auto const& command : h.take_sent())
+            if (auto const* asked = std::get_if<net::command::RequestOptionExpiries>(&command))
+                roots.push_back(asked->root);
+        return roots;
+    };
+    EXPECT_EQ(asked_roots(), (std::vector<std::string> { "AAA", "BBB" }));
+    EXPECT_TRUE(asked_roots().empty());
+    auto const revision = h.read().option_data_revision;
+    h.clock.advance(std::chrono::hours(24));
+    EXPECT_EQ(asked_roots(), (std::vector<std::string> { "AAA", "BBB" }));
+    EXPECT_GT(h.read().option_data_revision, revision);
+}
+
 TEST(EntryGrid, TheMainButtonNamesWhatItWillDo)
 {
     EntryHarness h;
