@@ -3,6 +3,7 @@
 
 #include <kovex/features/order_entry/entry_sending.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/order_ticket/ticket_widgets.h>
 #include <kovex/features/shared/order_labels.h>
 
 #include <kovex/core/format.h>
@@ -70,6 +71,11 @@ gui::AnyElement divider(gui::App& app)
 bool is_option_order(core::OrderDraft const& order)
 {
     return order.legs.size() == 1 && order.legs.front().is_option;
+}
+
+bool order_closes_position(core::OrderDraft const& order)
+{
+    return !order.legs.empty() && order.legs.front().position_effect == core::PositionEffect::Close;
 }
 
 std::string price_input_text(core::PricedInput const& cell, bool option)
@@ -158,10 +164,15 @@ gui::AnyElement order_card(
     auto card = card_frame(sell, role.role == PlanRole::Child, app);
     auto column = kit::column_box();
     column.flex_grow().gap(design_px(4));
-    column.child(gui::div()
-                     .text_size(design_px(11))
-                     .text_color(theme_color(&ThemePalette::text_muted, app))
-                     .child(review_card_title(index, plan.staged.grouping, role)));
+    auto title = kit::row_box();
+    title.gap(design_px(8)).items_center();
+    title.child(gui::div()
+                    .text_size(design_px(11))
+                    .text_color(theme_color(&ThemePalette::text_muted, app))
+                    .child(review_card_title(index, plan.staged.grouping, role)));
+    if (option)
+        title.child(order_ticket::position_effect_badge(order_closes_position(sent.order), app));
+    column.child(std::move(title));
     column.child(gui::div().text_size(design_px(13)).font_weight(600).child(single_order_line(sent.order)));
     if (sent.limit || (sent.stop && sent.order.order_type == core::OrderType::Stop)) {
         auto const& cell = sent.order.order_type == core::OrderType::Stop ? *sent.stop : *sent.limit;
@@ -212,7 +223,13 @@ gui::AnyElement multi_leg_card(SendPlan const& plan, std::vector<PreviewEntry> c
             bool const leg_sell = leg.side == core::OrderSide::Sell;
             auto line = kit::row_box();
             line.w_full().gap(design_px(8)).items_center();
-            line.child(gui::div().text_size(design_px(11)).child("Leg " + std::to_string(i + 1)));
+            line.child(gui::div()
+                           .flex_shrink_0()
+                           .text_size(design_px(11))
+                           .text_color(theme_color(&ThemePalette::text_muted, app))
+                           .child("Leg " + std::to_string(i + 1)));
+            if (i < plan.staged.rows.size() && is_option_order(plan.staged.rows[i].order))
+                line.child(order_ticket::position_effect_badge(order_closes_position(plan.staged.rows[i].order), app));
             line.child(gui::div()
                            .flex_grow()
                            .text_size(design_px(12))

@@ -262,6 +262,25 @@ gui::Div order_control_surface(gui::App& app)
     return rule;
 }
 
+gui::Div position_effect_badge(bool closing, gui::App& app)
+{
+    auto badge = gui::div();
+    badge.flex()
+        .w(gui::px(16))
+        .h(gui::px(16))
+        .flex_shrink_0()
+        .items_center()
+        .justify_center()
+        .border(gui::px(1))
+        .border_color(role(&ThemePalette::border, app))
+        .rounded(gui::px(4))
+        .text_size(gui::px(10))
+        .font_weight(600)
+        .text_color(role(closing ? &ThemePalette::warning : &ThemePalette::text_muted, app))
+        .child(std::string(closing ? "C" : "O"));
+    return badge;
+}
+
 gui::Div with_ticket_tooltip(gui::Div element, std::string id, std::string text, gui::Window& window, gui::App& app)
 {
     auto const trigger

@@ -240,6 +240,53 @@ TEST(EntrySending, PricesThatMovedSinceTheReviewAreReviewedAgain)
     EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "If it fills: cost + commission"));
 }
 
+TEST(EntrySending, ReviewCardsMarkWhetherAnOptionOrderOpensOrCloses)
+{
+    auto const option_order = [](core::OrderSide side, core::PositionEffect effect) {
+        core::SentRow sent;
+        sent.order.symbol = "AAA";
+        sent.order.quantity = 1;
+        sent.order.side = side;
+        sent.order.limit_price = 1.0;
+        core::LegDraft leg;
+        leg.contract_symbol = "AAA300118C00150000";
+        leg.side = side;
+        leg.position_effect = effect;
+        sent.order.legs.push_back(leg);
+        return sent;
+    };
+    auto stock = core::SentRow {};
+    stock.order.symbol = "BBB";
+    stock.order.quantity = 100;
+    stock.order.limit_price = 10.0;
+    struct Case {
+        std::vector<core::SentRow> orders;
+        bool opens;
+        bool closes;
+    };
+    std::vector<Case> const cases {
+        { { option_order(core::OrderSide::Sell, core::PositionEffect::Close) }, false, true },
+        { { option_order(core::OrderSide::Buy, core::PositionEffect::Open) }, true, false },
+        { { stock }, false, false },
+    };
+    for (auto const& c : cases) {
+        EntryHarness h;
+        kit::testing::load_fonts_and_icons(h.t);
+        SendPlan plan;
+        plan.staged.grouping = Grouping::Single;
+        plan.staged.rows = c.orders;
+        plan.roles.resize(c.orders.size());
+        h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>&) {
+            v.stage = stage::Review { plan, {}, {}, false };
+        });
+        h.draw_review = true;
+        h.frame_now();
+        EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "Row 1"));
+        EXPECT_EQ(features::testing::drew_text(*h.window, h.app(), "O"), c.opens);
+        EXPECT_EQ(features::testing::drew_text(*h.window, h.app(), "C"), c.closes);
+    }
+}
+
 TEST(EntrySending, AFailedSingleSendMayHaveGoneInAndIsReviewedNextTime)
 {
     EntryHarness h([](core::OrderDefaults& defaults) { defaults.skip_preview = true; });

@@ -62,6 +62,9 @@ gui::Div order_control_chip(std::string text, std::uint32_t color, std::uint32_t
 gui::Div order_control_field(std::string label, std::string value, bool compact, gui::App& app);
 // The full-width rule between blocks of a review.
 gui::Div order_control_surface(gui::App& app);
+// 16 by 16 px, never shrunk: "C" in the warning colour for a line that closes a position, "O"
+// in the muted colour for one that opens it.
+gui::Div position_effect_badge(bool closing, gui::App& app);
 
 // A hover tooltip on an element, keyed by `id`.
 gui::Div with_ticket_tooltip(gui::Div element, std::string id, std::string text, gui::Window& window, gui::App& app);
