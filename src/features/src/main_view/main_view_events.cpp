@@ -5,6 +5,7 @@
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/main_view/ticket_host.h>
@@ -56,6 +57,10 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
             follow_active_trader_symbol(*ladder, widget_ref::Primary { core::PanelKind::ActiveTrader }, cx));
     if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&view.primaries.at(core::PanelKind::Level2)))
         view.subscriptions.push_back(follow_level2_symbol(*book, widget_ref::Primary { core::PanelKind::Level2 }, cx));
+    if (auto const* entry
+        = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&view.primaries.at(core::PanelKind::OrderEntry)))
+        view.subscriptions.push_back(
+            follow_order_entry_symbol(*entry, widget_ref::Primary { core::PanelKind::OrderEntry }, cx));
 }
 
 void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Context<MainView>& cx)

@@ -45,6 +45,14 @@ gui::Entity<order_entry::OrderEntryView> new_order_entry_widget(MainView const& 
     return entry;
 }
 
+gui::Subscription follow_order_entry_symbol(
+    gui::Entity<order_entry::OrderEntryView> const& entry, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(entry,
+        [ref](MainView& view, gui::Entity<order_entry::OrderEntryView>, order_entry::EntrySymbolChosen const& chosen,
+            gui::Context<MainView>& vcx) { propagate_widget_symbol(view, ref, chosen.symbol, vcx); });
+}
+
 std::vector<gui::Entity<order_entry::OrderEntryView>> order_entry_views(MainView const& view)
 {
     std::vector<gui::Entity<order_entry::OrderEntryView>> entries;

@@ -243,7 +243,9 @@ CreatedWidget new_canvas_widget(
         created.observers.push_back(follow_level2_symbol(book, ref, cx));
         created.widget = std::move(book);
     } else if (kind == core::PanelKind::OrderEntry) {
-        created.widget = new_order_entry_widget(view, created.subscriber, ref, window, app);
+        auto entry = new_order_entry_widget(view, created.subscriber, ref, window, app);
+        created.observers.push_back(follow_order_entry_symbol(entry, ref, cx));
+        created.widget = std::move(entry);
     }
     // A canvas window's title bar carries the search of the views that have one, whose card
     // Escape on a closed list hides.

@@ -176,4 +176,33 @@ void commit_focused_editor(OrderEntryView& view, gui::Context<OrderEntryView>& c
         commit_cell_text(view, row_id, cell, editor_text(*editor, cx.app()), cx);
 }
 
+std::vector<std::pair<CellKey, std::string>> entry_cell_texts(
+    std::map<CellKey, CellEditor> const& editors, gui::App& app)
+{
+    std::vector<std::pair<CellKey, std::string>> texts;
+    texts.reserve(editors.size());
+    for (auto const& [key, editor] : editors)
+        texts.emplace_back(key, editor_text(editor.input, app));
+    return texts;
+}
+
+void rebuild_entry_editors(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
+{
+    for (auto& [key, text] : entry_cell_texts(view.cell_editors, cx.app())) {
+        auto const target = event_key(view, key);
+        if (!target || !rows_editable(view.stage) || text == cell_text(view, key))
+            continue;
+        if (target->second == EntryCell::Symbol)
+            commit_cell_text(view, target->first, target->second, text, cx);
+        else
+            edit_cell_text(view, target->first, target->second, std::move(text), cx);
+    }
+    view.cell_editors.clear();
+    view.focus_applied.reset();
+    view.editor_window = window.id();
+    view.rebuild_window.reset();
+    sync_row_editors(view, window, cx);
+    cx.notify();
+}
+
 } // namespace kovex::features::order_entry

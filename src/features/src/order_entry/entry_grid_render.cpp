@@ -492,7 +492,7 @@ gui::Div draft_cell(float width, std::string text, gui::App& app)
     return cell;
 }
 
-gui::AnyElement draft_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
+gui::AnyElement draft_row(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto& app = cx.app();
     auto row = core::new_row_from_defaults(0, entry_order_defaults(view));
@@ -543,6 +543,8 @@ gui::AnyElement draft_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx
             .on_click([self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
                 self.update(a, [](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { try_add_entry_row(v, vcx); });
             });
+        return gui::AnyElement(with_entry_tooltip(
+            std::move(line), gui::ElementId("oe-draft-tip"), "Click to stage this order", window, app));
     }
     return gui::AnyElement(std::move(line));
 }
@@ -623,7 +625,7 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
             RowDraw { view, view.rows[i], i, row_problems, prices, multi_leg ? &*multi_leg : nullptr, window, cx }));
     }
     if (view.rows.empty())
-        content.child(draft_row(view, cx));
+        content.child(draft_row(view, window, cx));
 
     std::vector<std::string> notes;
     for (std::size_t i = 0; i < view.rows.size(); ++i) {

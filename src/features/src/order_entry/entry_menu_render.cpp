@@ -21,6 +21,8 @@
 #include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 
+#include <utility>
+
 namespace kovex::features::order_entry {
 
 namespace {
@@ -114,6 +116,20 @@ gui::AnyElement menu_item_element(
     return gui::AnyElement(std::move(row));
 }
 
+// Scrolls a laid-out list of `count` rows of one height so that row `index` sits in the middle;
+// whether the offset changed.
+bool center_list_item(gui::ScrollHandle handle, std::size_t index, std::size_t count)
+{
+    auto const content = handle.content_size().height;
+    auto const viewport = handle.viewport_size().height;
+    if (count == 0 || index >= count || content <= viewport || viewport <= 0)
+        return false;
+    auto const row = content / static_cast<float>(count);
+    auto const before = handle.offset();
+    handle.set_offset({ before.x, -(row * static_cast<float>(index) - (viewport - row) / 2) });
+    return handle.offset() != before;
+}
+
 } // namespace
 
 gui::Div muted_cell_box(float width, gui::App& app)
@@ -147,6 +163,8 @@ void click_entry_menu_cell(OrderEntryView& view, RowId row_id, EntryMenuKind kin
         && cx.app().clock().now() - closed->second < std::chrono::milliseconds(700))
         return;
     view.picker_highlight = picker_target_index(view, row_id, kind, cx.app());
+    view.picker_scroll = gui::ScrollHandle {};
+    view.picker_scroll_pending = view.picker_highlight.has_value();
     open_entry_picker(view, row_id, kind, cx);
 }
 
@@ -211,19 +229,26 @@ gui::AnyElement render_entry_row_menu(OrderEntryView& view, RowId row_id, EntryM
 {
     auto& app = cx.app();
     auto list = kit::column_box();
-    list.id("oe-menu-list").w_full().max_h(design_px(280)).overflow_y_scroll();
-    std::visit(core::Overloaded {
-                   [&](std::vector<EntryMenuItem> const& items) {
-                       std::size_t position = 0;
-                       for (auto const& item : items) {
-                           bool const marked = view.picker_highlight == position
-                               && (kind == EntryMenuKind::ExpiryPicker || kind == EntryMenuKind::StrikePicker);
-                           list.child(menu_item_element(item, row_id, marked, window, cx));
-                           ++position;
-                       }
-                   },
-                   [&](std::string const& message) { list.child(menu_note_row(message, app)); },
-               },
+    list.id("oe-menu-list").w_full().max_h(design_px(280)).overflow_y_scroll().track_scroll(view.picker_scroll);
+    std::visit(
+        core::Overloaded {
+            [&](std::vector<EntryMenuItem> const& items) {
+                if (std::exchange(view.picker_scroll_pending, false) && view.picker_highlight)
+                    cx.defer_in(window,
+                        [count = items.size()](OrderEntryView& v, gui::Window&, gui::Context<OrderEntryView>& vcx) {
+                            if (v.picker_highlight && center_list_item(v.picker_scroll, *v.picker_highlight, count))
+                                vcx.notify();
+                        });
+                std::size_t position = 0;
+                for (auto const& item : items) {
+                    bool const marked = view.picker_highlight == position
+                        && (kind == EntryMenuKind::ExpiryPicker || kind == EntryMenuKind::StrikePicker);
+                    list.child(menu_item_element(item, row_id, marked, window, cx));
+                    ++position;
+                }
+            },
+            [&](std::string const& message) { list.child(menu_note_row(message, app)); },
+        },
         entry_menu_content(view, row_id, kind, app));
 
     auto panel = kit::popover_surface(app);

@@ -20,6 +20,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -33,6 +34,9 @@ namespace {
 using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
+
+// The open drop-down's name in the kit's menu registry.
+constexpr std::string_view entry_menu_id = "oe-menu";
 
 template<typename F>
 gui::ClickListener on_entry_click(gui::WeakEntity<OrderEntryView> self, F fn)
@@ -176,9 +180,23 @@ gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<O
 
 void before_frame(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
+    // An open drop-down closes with Escape and with the window's other menus.
+    if (view.open_picker)
+        kit::register_menu(
+            entry_menu_id, window, cx, [](OrderEntryView const& v) { return v.open_picker.has_value(); },
+            [](OrderEntryView& v, gui::Context<OrderEntryView>&) { v.open_picker.reset(); });
     if (!view.focused_cell)
         view.focus_applied.reset();
-    if (!view.editor_sync_scheduled && editors_out_of_step(view)) {
+    // Drawn in a window its editors were not made for: they are made again once, after the frame.
+    if (window.id() != view.editor_window) {
+        if (view.rebuild_window != window.id()) {
+            view.rebuild_window = window.id();
+            cx.defer_in(window, [](OrderEntryView& v, gui::Window& w, gui::Context<OrderEntryView>& vcx) {
+                if (v.rebuild_window == w.id())
+                    rebuild_entry_editors(v, w, vcx);
+            });
+        }
+    } else if (!view.editor_sync_scheduled && editors_out_of_step(view)) {
         view.editor_sync_scheduled = true;
         cx.defer_in(window, [](OrderEntryView& v, gui::Window& w, gui::Context<OrderEntryView>& vcx) {
             v.editor_sync_scheduled = false;

@@ -337,17 +337,17 @@ void apply_entry_symbol_choice(OrderEntryView& view, std::string_view text, gui:
 {
     view.search_open = false;
     auto const trimmed = core::trim(text);
-    if (!core::is_option_symbol(trimmed)) {
-        if (!trimmed.empty())
-            set_entry_symbol(view, trimmed, cx);
-        cx.notify();
-        return;
+    if (core::is_option_symbol(trimmed)) {
+        EntryHandover handover;
+        handover.symbol = std::string(trimmed);
+        if (auto refusal = add_entry_order(view, handover, cx))
+            view.notice = std::move(*refusal);
+        set_entry_symbol(view, core::underlying_symbol(trimmed), cx);
+    } else if (!trimmed.empty()) {
+        set_entry_symbol(view, trimmed, cx);
     }
-    EntryHandover handover;
-    handover.symbol = std::string(trimmed);
-    if (auto refusal = add_entry_order(view, handover, cx))
-        view.notice = std::move(*refusal);
-    set_entry_symbol(view, core::underlying_symbol(trimmed), cx);
+    if (!view.widget_symbol.empty() && !trimmed.empty())
+        cx.emit(EntrySymbolChosen { view.widget_symbol });
     cx.notify();
 }
 

@@ -60,6 +60,7 @@ gui::Entity<OrderEntryView> new_order_entry_view(EntryServices services, gui::Wi
             .prefs = services.prefs,
             .panel_key = services.panel_key,
             .window = window.id(),
+            .editor_window = window.id(),
         };
         RowId stored_next = 0;
         if (stored) {

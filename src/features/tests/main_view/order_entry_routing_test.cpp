@@ -1,10 +1,14 @@
 // The main view's order entry in the signed-in window: the primary panel is an order entry
 // view, the active account and the option answers from the event dispatcher reach it, and
-// the sign-out's reset starts it over.
+// the sign-out's reset starts it over; a symbol chosen in a canvas window's order entry reaches
+// its link group.
+#include "canvas_harness.h"
 #include "workspace_harness.h"
 
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/order_entry_routing.h>
+#include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_view.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +92,39 @@ TEST(OrderEntryRouting, AStagedOrderThatMayGoToAnEntryBecomesARowOfTheLinkedOrde
             EXPECT_TRUE(w.view().ticket_open);
         }
     }
+}
+
+TEST(OrderEntryRouting, ASymbolChosenInACanvasOrderEntryReachesItsLinkGroup)
+{
+    using core::PanelKind;
+    Workspace w(testing::opened_on_canvas({ testing::canvas_window(1, PanelKind::OrderEntry, 60, 60, 600, 300),
+        testing::canvas_window(2, PanelKind::TimeSales, 700, 60, 420, 500) }));
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        v.canvas.windows[0].group = core::LinkColor::Blue;
+        v.canvas.windows[1].group = core::LinkColor::Blue;
+    });
+    w.sign_in();
+    auto const handle = widget_view_handle(w.view(), widget_ref::Canvas { 1 });
+    ASSERT_TRUE(handle);
+    auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&*handle);
+    ASSERT_TRUE(entry);
+    auto const choose = [&](std::string text) {
+        entry->update(w.app(), [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+            order_entry::apply_entry_symbol_choice(v, text, cx);
+        });
+        w.redraw();
+    };
+    choose(" msft ");
+    EXPECT_EQ(entry->read(w.app()).widget_symbol, "MSFT");
+    EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "MSFT");
+    EXPECT_EQ(w.view().link_symbols[core::link_color_index(core::LinkColor::Blue)], "MSFT");
+
+    choose("AAPL300118C00150000");
+    EXPECT_EQ(entry->read(w.app()).rows.size(), 1u) << "a contract is staged as a row";
+    EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "AAPL") << "and its underlying shown";
+
+    choose("   ");
+    EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "AAPL");
 }
 
 } // namespace

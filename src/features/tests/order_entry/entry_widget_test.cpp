@@ -9,14 +9,18 @@
 #include "kit_harness.h"
 
 #include <kovex/features/order_entry/entry_cell_editors.h>
+#include <kovex/features/order_entry/entry_option_answers.h>
 #include <kovex/features/order_entry/entry_render.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/kit/kit_stores.h>
+#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,16 @@ TEST(EntryWidget, AnEmptyGridShowsTheDraftRow)
     EXPECT_EQ(h.read().rows.size(), 1u);
     EXPECT_TRUE(h.shows(gui::ElementId("oe-row", h.read().rows.front().id)));
     EXPECT_TRUE(h.shows("oe-delete"));
+}
+
+TEST(EntryWidget, TheDraftRowSaysAClickStagesIt)
+{
+    DrawnEntry h;
+    EXPECT_FALSE(h.drew("Click to stage this order"));
+    h.t.mouse_move(*h.window, h.t.bounds(*h.window, gui::ElementId("oe-draft"))->center());
+    h.t.advance_clock(std::chrono::milliseconds(500));
+    h.frame_now();
+    EXPECT_TRUE(h.drew("Click to stage this order"));
 }
 
 TEST(EntryWidget, PreviewsLockTheGrid)
@@ -129,6 +143,43 @@ TEST(EntryWidget, TypedQuantitiesReachTheRow)
     EXPECT_EQ(h.read().rows.front().quantity, "1005");
 }
 
+TEST(EntryWidget, DrawnInAnotherWindowItsEditorsAreMadeAgainKeepingWhatWasTyped)
+{
+    DrawnEntry h;
+    h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
+    h.frame_now();
+    auto const before = entry_cell_editor(h.read(), 1, core::EntryCell::Quantity);
+    auto const symbol = entry_cell_editor(h.read(), 1, core::EntryCell::Symbol);
+    ASSERT_TRUE(before && symbol);
+    // Texts the rows have not taken yet: a symbol is taken only when its cell is left.
+    before->update(h.app(), [](kit::InputState& input, auto&) { kit::set_input_text(input, "7"); });
+    symbol->update(h.app(), [](kit::InputState& input, auto&) { kit::set_input_text(input, "BBB"); });
+    auto const texts = entry_cell_texts(h.read().cell_editors, h.app());
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_TRUE(
+        std::find(texts.begin(), texts.end(), std::pair { CellKey { 1, core::EntryCell::Symbol }, std::string("BBB") })
+        != texts.end());
+
+    h.draw_widget = false; // the view moves to a window of its own
+    h.frame_now();
+    auto& other
+        = h.t.draw({ 1100, 500 }, [&] { return gui::AnyElement(gui::div().size_full().child(gui::AnyView(h.view))); });
+    h.t.run_until_parked();
+    other.refresh();
+    h.t.run_until_parked();
+    EXPECT_EQ(h.read().editor_window, other.id());
+    EXPECT_EQ(h.read().rows.front().quantity, "7");
+    EXPECT_EQ(h.read().rows.front().symbol, "BBB");
+    auto const after = entry_cell_editor(h.read(), 1, core::EntryCell::Quantity);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->id(), before->id());
+    EXPECT_EQ(*kit::input_text(after->read(h.app())), "7");
+    other.refresh();
+    h.t.run_until_parked();
+    EXPECT_EQ(entry_cell_editor(h.read(), 1, core::EntryCell::Quantity)->id(), after->id())
+        << "a steady window keeps its editors";
+}
+
 TEST(EntryWidget, AMenuOpensUnderItsCellAndItsPickChangesTheRow)
 {
     DrawnEntry h;
@@ -142,6 +193,52 @@ TEST(EntryWidget, AMenuOpensUnderItsCellAndItsPickChangesTheRow)
     h.frame_now();
     EXPECT_EQ(h.read().rows.front().kind, core::EntryKind::Call);
     EXPECT_FALSE(h.shows("oe-menu"));
+}
+
+TEST(EntryWidget, AnOpenMenuClosesThroughTheWindowsMenuRegistry)
+{
+    DrawnEntry h;
+    kit::install_menus(h.app());
+    h.stage({ testing::stock_row(1, "AAA") }, Grouping::Single);
+    h.t.click(*h.window, gui::ElementId("oe-m-kind", 1));
+    h.frame_now();
+    ASSERT_TRUE(h.read().open_picker.has_value());
+    EXPECT_TRUE(kit::dismiss_top_menu(h.window->id(), h.app()));
+    h.frame_now();
+    EXPECT_FALSE(h.read().open_picker.has_value());
+    EXPECT_FALSE(h.shows("oe-menu"));
+    EXPECT_FALSE(kit::dismiss_top_menu(h.window->id(), h.app())) << "nothing is left to close";
+}
+
+TEST(EntryWidget, AStrikePickerOpensScrolledToTheRowsStrike)
+{
+    DrawnEntry h;
+    h.stage({ testing::option_row(1, "AAA", "150") }, Grouping::Single);
+    net::event::OptionExpiries expiries;
+    expiries.answer.root = "AAA";
+    expiries.answer.expiries = { core::OptionExpiry { "2030-01-18", "", "2030-01-18", std::nullopt } };
+    net::event::OptionContracts contracts;
+    contracts.answer.root = "AAA";
+    contracts.answer.expiry_key = "2030-01-18";
+    for (int strike = 130; strike <= 170; ++strike)
+        contracts.answer.calls.push_back(
+            { static_cast<double>(strike), "AAA300118C00" + std::to_string(strike) + "000" });
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        request_missing_option_data(v, cx.app());
+        receive_entry_option_expiries(v, expiries, cx);
+        receive_entry_option_contracts(v, contracts, cx);
+    });
+    h.frame_now();
+    h.t.click(*h.window, gui::ElementId("oe-m-strike", 1));
+    h.frame_now();
+    h.frame_now();
+    ASSERT_TRUE(h.shows("oe-menu"));
+    EXPECT_EQ(h.read().picker_highlight, std::optional<std::size_t>(20));
+    auto const handle = h.read().picker_scroll;
+    auto const row = handle.content_size().height / 41.0f;
+    auto const middle = -handle.offset().y + handle.viewport_size().height / 2;
+    EXPECT_GT(middle, row * 20);
+    EXPECT_LT(middle, row * 21) << "the row's strike sits in the middle of the list";
 }
 
 TEST(EntryWidget, InANarrowIslandTheHorizontalBarReachesTheRightHandColumnsAndBack)

@@ -25,6 +25,10 @@ app::EntryPanelKey entry_panel_key(WidgetRef const& ref);
 gui::Entity<order_entry::OrderEntryView> new_order_entry_widget(MainView const& view,
     app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::Window& window, gui::App& app);
 
+// A symbol chosen in the view's own search goes to the widget's link group.
+gui::Subscription follow_order_entry_symbol(
+    gui::Entity<order_entry::OrderEntryView> const& entry, WidgetRef const& ref, gui::Context<MainView>& cx);
+
 // Every order entry view the main view holds: the primary, the dock instances, the canvas windows.
 std::vector<gui::Entity<order_entry::OrderEntryView>> order_entry_views(MainView const& view);
 

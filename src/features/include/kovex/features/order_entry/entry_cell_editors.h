@@ -7,7 +7,11 @@
 
 #include <gui/window.h>
 
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kovex::features::order_entry {
 
@@ -26,5 +30,14 @@ void sync_row_editors(OrderEntryView& view, gui::Window& window, gui::Context<Or
 
 // The focused editor's text written into its row (before a review or a send).
 void commit_focused_editor(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
+
+// Every editor's cell and its current text, in the map's order.
+std::vector<std::pair<CellKey, std::string>> entry_cell_texts(
+    std::map<CellKey, CellEditor> const& editors, gui::App& app);
+
+// For a view drawn in another window than its editors were made for (a pop-out): the editors'
+// texts that differ from their rows are written into them (in Editing and Notice), then every
+// editor is made again for `window`.
+void rebuild_entry_editors(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx);
 
 } // namespace kovex::features::order_entry

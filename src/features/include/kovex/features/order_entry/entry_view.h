@@ -129,13 +129,23 @@ struct ProblemsCache {
     std::uint64_t builds { 0 }; // how many times the plan was built for the grid
 };
 
+// A symbol the user chose in the widget's own search, for the widget's link group.
+struct EntrySymbolChosen {
+    std::string symbol;
+    bool operator==(EntrySymbolChosen const&) const = default;
+};
+
 struct OrderEntryView {
+    using Event = EntrySymbolChosen;
+
     app::NetworkPort net;
     app::MarketDataSubscription subscription;
     EntryStores stores;
     storage::PrefsStore* prefs { nullptr };
     app::EntryPanelKey panel_key {};
-    gui::WindowId window {};
+    gui::WindowId window {}; // the window the view was made in
+    gui::WindowId editor_window {}; // the window the cell editors belong to
+    std::optional<gui::WindowId> rebuild_window {}; // the window a rebuild of the editors waits for
 
     std::vector<core::EntryRow> rows {}; // in grid order, at most 12
     core::Grouping grouping { core::Grouping::Single };
@@ -176,6 +186,8 @@ struct OrderEntryView {
     std::map<CellKey, CellEditor> cell_editors {};
     bool editor_sync_scheduled { false };
     std::optional<std::size_t> picker_highlight {}; // the item an opening picker marks
+    gui::ScrollHandle picker_scroll {}; // the open menu's list
+    bool picker_scroll_pending { false }; // the list scrolls to `picker_highlight` once laid out
     std::optional<CellKey> focus_applied {}; // the cell whose editor was last given the focus
     std::uint64_t option_data_revision { 0 }; // counts the option answers taken
     std::optional<ProblemsCache> problems_cache {};
