@@ -5,6 +5,7 @@
 #include "canvas_harness.h"
 #include "workspace_harness.h"
 
+#include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -125,6 +126,33 @@ TEST(OrderEntryRouting, ASymbolChosenInACanvasOrderEntryReachesItsLinkGroup)
 
     choose("   ");
     EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "AAPL");
+}
+
+TEST(OrderEntryRouting, AClosedCanvasOrderEntryHandsItsRowsToTheNextOne)
+{
+    using core::PanelKind;
+    Workspace w(testing::opened_on_canvas({ testing::canvas_window(1, PanelKind::OrderEntry, 60, 60, 600, 300) }));
+    w.sign_in();
+    auto const entry_of = [&](std::uint64_t id) {
+        auto const handle = widget_view_handle(w.view(), widget_ref::Canvas { id });
+        auto const* entry = handle ? std::get_if<gui::Entity<order_entry::OrderEntryView>>(&*handle) : nullptr;
+        return entry ? std::optional(*entry) : std::nullopt;
+    };
+    auto const first = entry_of(1);
+    ASSERT_TRUE(first);
+    first->update(w.app(), [](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+        order_entry::try_add_entry_row(v, cx);
+    });
+    w.update([](MainView& v, gui::Context<MainView>& cx) { close_canvas_window(v, 1, cx); });
+    w.redraw();
+    EXPECT_FALSE(entry_of(1));
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        v.canvas.windows.push_back(testing::canvas_window(2, PanelKind::OrderEntry, 60, 60, 600, 300));
+    });
+    w.redraw();
+    auto const next = entry_of(2);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->read(w.app()).rows.size(), 1u) << "the closed window's row comes back";
 }
 
 } // namespace
