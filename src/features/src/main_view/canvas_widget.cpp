@@ -179,6 +179,8 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
     std::optional<gui::Entity<WidgetSearch>> own;
     if (auto const held = canvas_widget_own_search(widget, app))
         own = held->search;
+    else if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
+        own = chart->read(app).search;
     else if (auto const* pending = std::get_if<PendingWidget>(&widget); pending && pending->search)
         own = pending->search->search;
     if (own)

@@ -55,6 +55,10 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
         = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&view.primaries.at(core::PanelKind::ActiveTrader)))
         view.subscriptions.push_back(
             follow_active_trader_symbol(*ladder, widget_ref::Primary { core::PanelKind::ActiveTrader }, cx));
+    if (auto const* chart
+        = std::get_if<gui::Entity<native_chart::NativeChartView>>(&view.primaries.at(core::PanelKind::Chart)))
+        view.subscriptions.push_back(
+            follow_native_chart_symbol(*chart, widget_ref::Primary { core::PanelKind::Chart }, cx));
     if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&view.primaries.at(core::PanelKind::Level2)))
         view.subscriptions.push_back(follow_level2_symbol(*book, widget_ref::Primary { core::PanelKind::Level2 }, cx));
     if (auto const* entry

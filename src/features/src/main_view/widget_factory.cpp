@@ -132,6 +132,17 @@ gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
     return chart;
 }
 
+gui::Subscription follow_native_chart_symbol(
+    gui::Entity<native_chart::NativeChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(chart,
+        [ref](MainView& view, gui::Entity<native_chart::NativeChartView>, native_chart::NativeChartEvent const& event,
+            gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<native_chart::NativeChartSymbolChosen>(&event))
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+        });
+}
+
 void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app)
 {
     auto const route = [&](CanvasWidget const& widget) {
@@ -229,7 +240,9 @@ CreatedWidget new_canvas_widget(
         created.observers.push_back(follow_time_sales_symbol(tape, ref, cx));
         created.widget = std::move(tape);
     } else if (kind == core::PanelKind::Chart && !view.web_chart_at_start) {
-        created.widget = new_native_chart_widget(view, created.subscriber, ref, app);
+        auto chart = new_native_chart_widget(view, created.subscriber, ref, app);
+        created.observers.push_back(follow_native_chart_symbol(chart, ref, cx));
+        created.widget = std::move(chart);
     } else if (kind == core::PanelKind::OptionChain) {
         auto chain = new_option_chain_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_option_chain(chain, ref, cx));

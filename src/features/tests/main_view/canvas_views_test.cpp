@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/native_chart/chart_widget_search.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,28 @@ TEST(CanvasViews, AChoiceInOneWindowMovesEveryWindowOfItsLinkGroup)
     search_and_pick(w, "qq", "QQQ");
     EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 1 }, w.app()), "QQQ") << "the chart leads too";
     EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "QQQ");
+}
+
+TEST(CanvasViews, TheChartsOwnSearchListsTheServersAnswerAndItsChoiceMovesItsLinkGroup)
+{
+    Workspace w(five_windows());
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        for (auto& window : v.canvas.windows)
+            window.group = window.id == 4 ? core::LinkColor::Red : core::LinkColor::Blue;
+    });
+    w.sign_in();
+    w.harness->take_commands();
+    auto const chart
+        = std::get<gui::Entity<native_chart::NativeChartView>>(*widget_view_handle(w.view(), widget_ref::Canvas { 5 }));
+    chart.update(w.app(), [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
+        native_chart::open_native_chart_widget_search(v, w.window(), cx);
+    });
+    w.redraw();
+    search_and_pick(w, "qq", "QQQ");
+    EXPECT_FALSE(chart.read(w.app()).search_open) << "the choice closes the chart's card";
+    for (auto const& c : cases)
+        EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { c.id }, w.app()) == "QQQ", c.id != 4)
+            << panel_kind_name(c.kind);
 }
 
 TEST(CanvasViews, TheCardClosesOnASecondPressOnTheButtonAndOnAPressOutside)

@@ -53,6 +53,9 @@ gui::Subscription follow_time_sales_symbol(
 // the chart state.
 gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
     MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app);
+// A symbol chosen in the chart's own search becomes the widget's symbol for its link group.
+gui::Subscription follow_native_chart_symbol(
+    gui::Entity<native_chart::NativeChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
 // Hands a chart proxy answer to the native chart that asked for it.
 void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app);
 // An active trader widget on the main view's symbol over its stores, drawn in `window`, with a
