@@ -1,5 +1,6 @@
 # Files of the main view's order ticket host, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/main_view/linked_entry_routing.cpp
     src/main_view/ticket_host.cpp
     src/main_view/widget_ticket_intents.cpp
 )

@@ -110,12 +110,12 @@ bool has_attached_exits(core::OrderRecord const& order, std::vector<core::OrderR
 } // namespace
 
 void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::OrderType type,
-    std::optional<double> price, double quantity, bool force_stage, gui::Context<ActiveTraderView>& cx)
+    std::optional<double> price, double quantity, LadderRoute route, gui::Context<ActiveTraderView>& cx)
 {
     if (!(quantity > 0) || view.symbol.empty()
         || (type != core::OrderType::Limit && view.tif == core::TimeInForce::Ext))
         return;
-    if (force_stage || !view.auto_send) {
+    if (route.force_stage || !view.auto_send) {
         order_ticket::intent::StageOrder order;
         order.symbol = view.symbol;
         order.side = side;
@@ -123,6 +123,7 @@ void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::Ord
         order.quantity = quantity;
         order.order_type = type;
         order.time_in_force = view.tif;
+        order.may_route_to_entry = route.may_route_to_entry;
         cx.emit(ActiveTraderEvent { order_ticket::TicketIntent { std::move(order) } });
         return;
     }
@@ -132,7 +133,7 @@ void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::Ord
 
 void submit_market_order(ActiveTraderView& view, core::OrderSide side, gui::Context<ActiveTraderView>& cx)
 {
-    submit_ladder_order(view, side, core::OrderType::Market, std::nullopt, ladder_quantity(view, cx.app()), false, cx);
+    submit_ladder_order(view, side, core::OrderType::Market, std::nullopt, ladder_quantity(view, cx.app()), {}, cx);
 }
 
 void submit_quote_order(
@@ -144,7 +145,7 @@ void submit_quote_order(
     auto const price = which == QuoteSide::Bid ? quote->quote.bid : quote->quote.ask;
     if (!positive_finite(price))
         return;
-    submit_ladder_order(view, side, core::OrderType::Limit, price, ladder_quantity(view, cx.app()), false, cx);
+    submit_ladder_order(view, side, core::OrderType::Limit, price, ladder_quantity(view, cx.app()), {}, cx);
 }
 
 void click_price_cell(
@@ -153,7 +154,7 @@ void click_price_cell(
     if (cents <= 0)
         return;
     submit_ladder_order(
-        view, side, core::OrderType::Limit, cents_price(cents), ladder_quantity(view, cx.app()), false, cx);
+        view, side, core::OrderType::Limit, cents_price(cents), ladder_quantity(view, cx.app()), {}, cx);
 }
 
 void cancel_all_ladder_orders(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx)
@@ -176,7 +177,8 @@ void close_position(ActiveTraderView& view, double factor, gui::Context<ActiveTr
         return;
     double const q = position->quantity;
     auto const side = q > 0 ? core::OrderSide::Sell : core::OrderSide::Buy;
-    submit_ladder_order(view, side, core::OrderType::Market, std::nullopt, factor * std::abs(q), false, cx);
+    submit_ladder_order(
+        view, side, core::OrderType::Market, std::nullopt, factor * std::abs(q), { .may_route_to_entry = false }, cx);
 }
 
 } // namespace
@@ -215,7 +217,7 @@ bool handle_ladder_shortcut(ActiveTraderView& view, std::string_view id, gui::Co
         if (!(quantity > 0) || view.symbol.empty() || view.tif == core::TimeInForce::Ext)
             return false;
         auto const side = id == "buy_market" ? core::OrderSide::Buy : core::OrderSide::Sell;
-        submit_ladder_order(view, side, core::OrderType::Market, std::nullopt, quantity, true, cx);
+        submit_ladder_order(view, side, core::OrderType::Market, std::nullopt, quantity, { .force_stage = true }, cx);
         return true;
     }
     if (id == "buy_limit_at_cursor" || id == "sell_limit_at_cursor") {
@@ -232,6 +234,7 @@ bool handle_ladder_shortcut(ActiveTraderView& view, std::string_view id, gui::Co
         order.quantity = quantity;
         order.order_type = core::OrderType::Limit;
         order.time_in_force = view.tif;
+        order.may_route_to_entry = true;
         cx.emit(ActiveTraderEvent { order_ticket::TicketIntent { std::move(order) } });
         return true;
     }

@@ -83,6 +83,7 @@ std::optional<order_ticket::TicketIntent> chart_price_stage_intent(
     order.side = reference > price ? core::OrderSide::Buy : core::OrderSide::Sell;
     order.quantity = 0;
     order.order_type = core::OrderType::Limit;
+    order.may_route_to_entry = true;
     return order_ticket::TicketIntent { std::move(order) };
 }
 

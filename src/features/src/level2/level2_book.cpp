@@ -129,6 +129,7 @@ std::optional<order_ticket::TicketIntent> level2_stage_intent(std::string_view s
     order.price = price;
     order.quantity = 0;
     order.order_type = core::OrderType::Limit;
+    order.may_route_to_entry = true;
     return order_ticket::TicketIntent { std::move(order) };
 }
 

@@ -48,7 +48,11 @@ void activate_workspace(MainView& view, gui::Context<MainView>& cx)
 
 void show_dock_tab(MainView& view, core::PanelKind kind, gui::Context<MainView>& cx)
 {
-    core::TabId const tab { kind, 0 };
+    show_dock_tab(view, core::TabId { kind, 0 }, cx);
+}
+
+void show_dock_tab(MainView& view, core::TabId tab, gui::Context<MainView>& cx)
+{
     if (!core::dock_show_hidden(view.dock, tab, std::nullopt, main_view_font_scale(view))) {
         auto const island_id = core::dock_find_island_of_tab(view.dock, tab);
         auto* node = island_id ? core::dock_find_node(view.dock, *island_id) : nullptr;

@@ -3,6 +3,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/storage/stores.h>
@@ -48,7 +49,7 @@ gui::Subscription follow_option_chain(
             if (auto const* chosen = std::get_if<option_chain::ChainSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* intent = std::get_if<order_ticket::TicketIntent>(&event))
-                route_ticket_intent(view, *intent, vcx);
+                route_ticket_intent(view, ref, *intent, vcx);
         });
 }
 

@@ -4,16 +4,11 @@
 
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/main_view_port.h>
-#include <kovex/features/main_view/ticket_host.h>
-#include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_sending.h>
 
 #include <kovex/core/overloaded.h>
-#include <kovex/core/workspace/linked_order_entry.h>
 #include <kovex/storage/stores.h>
-
-#include <algorithm>
 
 namespace kovex::features {
 
@@ -106,64 +101,6 @@ std::optional<std::string> drop_contract_on_entry(
     return entry.update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
         return order_entry::add_entry_order(v, order, cx);
     });
-}
-
-namespace {
-
-using EntryEntity = gui::Entity<order_entry::OrderEntryView>;
-
-// The order entry linked in `color` that ranks first.
-std::optional<EntryEntity> linked_order_entry(MainView const& view, core::LinkColor color)
-{
-    std::vector<core::OrderEntryCandidate> candidates;
-    std::vector<EntryEntity> entities;
-    auto const add = [&](CanvasWidget const& widget, WidgetRef const& ref, core::OrderEntryTarget target) {
-        if (auto const* entry = std::get_if<EntryEntity>(&widget)) {
-            candidates.push_back({ target, widget_link_color(view, ref) });
-            entities.push_back(*entry);
-        }
-    };
-    if (auto const primary = view.primaries.find(core::PanelKind::OrderEntry); primary != view.primaries.end())
-        add(primary->second, widget_ref::Primary { core::PanelKind::OrderEntry }, core::PrimaryOrderEntry {});
-    for (auto const& [tab, widget] : view.dock_instances)
-        add(widget, widget_ref::Dock { tab }, core::DockOrderEntry { tab.instance });
-    for (auto const& [id, widget] : view.canvas_widgets)
-        add(widget, widget_ref::Canvas { id }, core::CanvasOrderEntry { id });
-    auto const chosen = core::choose_linked_order_entry(candidates, color);
-    if (!chosen)
-        return std::nullopt;
-    auto const at = std::find(candidates.begin(), candidates.end(), *chosen);
-    return entities[static_cast<std::size_t>(at - candidates.begin())];
-}
-
-} // namespace
-
-void route_widget_ticket_intent(
-    MainView& view, WidgetRef const& from, order_ticket::TicketIntent intent, gui::Context<MainView>& cx)
-{
-    auto const* order = std::get_if<order_ticket::intent::StageOrder>(&intent);
-    auto const color = order && order->may_route_to_entry ? widget_link_color(view, from) : std::nullopt;
-    auto const entry = color ? linked_order_entry(view, *color) : std::nullopt;
-    if (!entry || !view.workspace_active) {
-        route_ticket_intent(view, std::move(intent), cx);
-        return;
-    }
-    order_entry::EntryHandover handover;
-    handover.symbol = order->symbol;
-    handover.side = order->side;
-    if (order->quantity > 0)
-        handover.quantity = order->quantity;
-    handover.price = order->price;
-    handover.order_type = order->order_type;
-    handover.time_in_force = order->time_in_force;
-    auto& app = cx.app();
-    auto const refusal
-        = entry->update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
-              return order_entry::add_entry_order(v, handover, ecx);
-          });
-    if (refusal)
-        if (auto* window = app.window(view.window))
-            push_warning_in_window(*window, *refusal, app);
 }
 
 void stash_closed_order_entry(CanvasWidget const& widget, WidgetRef const& ref, gui::App& app)

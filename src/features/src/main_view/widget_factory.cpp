@@ -6,6 +6,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
@@ -106,7 +107,7 @@ gui::Subscription follow_time_sales_symbol(
             if (auto const* chosen = std::get_if<time_and_sales::TimeSalesSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
-                route_widget_ticket_intent(view, ref, *order, vcx);
+                route_ticket_intent(view, ref, *order, vcx);
         });
 }
 
@@ -168,7 +169,8 @@ gui::Entity<active_trader::ActiveTraderView> new_active_trader_widget(
     MainView const& view, app::MarketDataSubscription subscriber, gui::Window& window, gui::App& app)
 {
     active_trader::ActiveTraderSetup setup { view.symbol, view.net, std::move(subscriber),
-        { view.stores.market, view.stores.dom, view.stores.orders, view.stores.positions }, true };
+        { view.stores.market, view.stores.dom, view.stores.orders, view.stores.positions }, true,
+        view.files ? &view.files->prefs_store() : nullptr };
     return active_trader::new_active_trader_view(std::move(setup), window, app);
 }
 
@@ -181,7 +183,7 @@ gui::Subscription follow_active_trader_symbol(
             if (auto const* chosen = std::get_if<active_trader::ActiveTraderSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
-                route_widget_ticket_intent(view, ref, *order, vcx);
+                route_ticket_intent(view, ref, *order, vcx);
         });
 }
 
@@ -202,7 +204,7 @@ gui::Subscription follow_level2_symbol(
             if (auto const* chosen = std::get_if<level2::Level2SymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
-                route_widget_ticket_intent(view, ref, *order, vcx);
+                route_ticket_intent(view, ref, *order, vcx);
         });
 }
 

@@ -32,6 +32,7 @@ order_ticket::intent::AddLeg add_leg_of(LegIntent const& leg)
     add.price = leg.price;
     add.side = leg.sell ? core::OrderSide::Sell : core::OrderSide::Buy;
     add.put_call = leg.is_put ? core::PutCall::Put : core::PutCall::Call;
+    add.repeat_click = leg.repeat_click;
     return add;
 }
 

@@ -1,10 +1,14 @@
 // The active trader and the level 2 in the signed-in main view: the primaries are their views,
-// a symbol given to the widget reaches the view, and their staged orders load the ticket.
+// a symbol given to the widget reaches the view, their staged orders load the ticket, and an
+// order allowed to goes to an order entry of the widget's link colour instead.
 #include "workspace_harness.h"
 
 #include <kovex/features/active_trader/active_trader_view.h>
+#include <kovex/features/level2/level2_book.h>
 #include <kovex/features/level2/level2_view.h>
+#include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/order_entry/entry_view.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,78 @@ TEST(LadderInMainView, TheWidgetsTakeTheirSymbolAndStageTheTicket)
         level2::Level2Event {
             order_ticket::TicketIntent { order_ticket::intent::StageOrder { "AAPL", core::OrderSide::Buy, 10.0 } } });
     EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "AAPL");
+}
+
+std::vector<core::EntryRow> const& primary_entry_rows(Workspace& w)
+{
+    auto const* entry
+        = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&w.view().primaries.at(core::PanelKind::OrderEntry));
+    EXPECT_TRUE(entry);
+    return entry->read(w.app()).rows;
+}
+
+void link(Workspace& w, core::PanelKind kind, std::optional<core::LinkColor> color)
+{
+    w.update([&](MainView& v, gui::Context<MainView>& cx) {
+        set_widget_link_color(v, widget_ref::Primary { kind }, color, cx);
+    });
+}
+
+order_ticket::TicketIntent ladder_order(std::string symbol, double quantity, bool may_route_to_entry)
+{
+    order_ticket::intent::StageOrder order;
+    order.symbol = std::move(symbol);
+    order.side = core::OrderSide::Sell;
+    order.price = 401.25;
+    order.quantity = quantity;
+    order.order_type = core::OrderType::Limit;
+    order.may_route_to_entry = may_route_to_entry;
+    return order;
+}
+
+TEST(LadderInMainView, AnOrderAllowedToBecomesARowOfTheOrderEntryOfTheLaddersColour)
+{
+    Workspace w;
+    w.sign_in();
+    auto const stage = [&](order_ticket::TicketIntent intent) {
+        emit_from_primary<active_trader::ActiveTraderView>(
+            w, core::PanelKind::ActiveTrader, active_trader::ActiveTraderEvent { std::move(intent) });
+    };
+    link(w, core::PanelKind::ActiveTrader, core::LinkColor::Red);
+    link(w, core::PanelKind::OrderEntry, core::LinkColor::Red);
+    ASSERT_TRUE(primary_entry_rows(w).empty());
+
+    stage(ladder_order("MSFT", 30, true));
+    ASSERT_EQ(primary_entry_rows(w).size(), 1U);
+    auto const& row = primary_entry_rows(w).front();
+    EXPECT_EQ(row.symbol, "MSFT");
+    EXPECT_TRUE(row.sell);
+    EXPECT_EQ(row.quantity, "30");
+    EXPECT_FALSE(w.view().ticket_open) << "the order entry took it";
+
+    // A flatten is not allowed to: the ticket takes it, the order entry stays as it was.
+    stage(ladder_order("MSFT", 30, false));
+    EXPECT_EQ(primary_entry_rows(w).size(), 1U);
+    ASSERT_TRUE(w.view().ticket_open);
+    EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "MSFT");
+
+    // An order entry of another colour, or none, takes nothing.
+    for (auto const color : { std::optional(core::LinkColor::Blue), std::optional<core::LinkColor>() }) {
+        link(w, core::PanelKind::OrderEntry, color);
+        stage(ladder_order("AAPL", 0, true));
+        EXPECT_EQ(primary_entry_rows(w).size(), 1U);
+        EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "AAPL");
+        stage(ladder_order("MSFT", 0, true));
+    }
+
+    // The level 2 of the colour is heard too; a quantity of 0 leaves the row the defaults' one.
+    link(w, core::PanelKind::OrderEntry, core::LinkColor::Red);
+    link(w, core::PanelKind::Level2, core::LinkColor::Red);
+    emit_from_primary<level2::Level2View>(w, core::PanelKind::Level2,
+        level2::Level2Event { *level2::level2_stage_intent("AAPL", level2::BookSide::Ask, 25.1) });
+    ASSERT_EQ(primary_entry_rows(w).size(), 2U);
+    EXPECT_FALSE(primary_entry_rows(w).back().sell);
+    EXPECT_NE(primary_entry_rows(w).back().quantity, "0");
 }
 
 } // namespace

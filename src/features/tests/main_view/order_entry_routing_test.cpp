@@ -7,6 +7,7 @@
 
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/link_groups.h>
+#include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
@@ -82,7 +83,7 @@ TEST(OrderEntryRouting, AStagedOrderThatMayGoToAnEntryBecomesARowOfTheLinkedOrde
             });
         order_ticket::intent::StageOrder order { "SPY", core::OrderSide::Sell, 12.5, 0, core::OrderType::Limit,
             std::nullopt, c.may_route };
-        w.update([&](MainView& v, gui::Context<MainView>& cx) { route_widget_ticket_intent(v, tape, order, cx); });
+        w.update([&](MainView& v, gui::Context<MainView>& cx) { route_ticket_intent(v, tape, order, cx); });
         auto const& rows = primary_entry(w).read(w.app()).rows;
         if (c.to_entry) {
             ASSERT_EQ(rows.size(), 1u);

@@ -13,6 +13,7 @@
 #include <kovex/features/order_ticket/ticket_window_placement.h>
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/kit/prim/input/input_state.h>
+#include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -60,6 +61,8 @@ struct ActiveTraderView {
     app::NetworkPort net;
     app::MarketDataSubscription subscription {};
     ActiveTraderStores stores;
+    // The user's key bindings; none: the shortcut table's defaults.
+    storage::PrefsStore* prefs { nullptr };
     gui::Entity<kit::InputState> qty_input {};
     std::optional<gui::Entity<WidgetSearch>> search {};
     gui::UniformListScrollHandle ladder_scroll {};
@@ -84,9 +87,13 @@ struct ActiveTraderSetup {
     app::MarketDataSubscription subscriber;
     ActiveTraderStores stores;
     bool symbol_search { true };
+    storage::PrefsStore* prefs { nullptr };
 };
 
 gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gui::Window& window, gui::App& app);
+
+// The key bound now to the ladder's shortcut `id`; none when it has none.
+std::optional<gui::Keystroke> ladder_binding(ActiveTraderView const& view, std::string_view id, gui::App& app);
 
 void set_active_trader_symbol(ActiveTraderView& view, std::string_view symbol, gui::Context<ActiveTraderView>& cx);
 void apply_active_trader_symbol_choice(ActiveTraderView& view, std::string symbol, gui::Context<ActiveTraderView>& cx);
@@ -110,8 +117,14 @@ std::optional<core::PositionRecord> ladder_position(ActiveTraderView const& view
 void anchor_ladder(ActiveTraderView& view, gui::App& app);
 
 // Order actions.
+// How a ladder order travels: `force_stage` stages it in the ticket even with auto send on;
+// `may_route_to_entry` lets a staged order become a row of a linked order entry.
+struct LadderRoute {
+    bool may_route_to_entry { true };
+    bool force_stage { false };
+};
 void submit_ladder_order(ActiveTraderView& view, core::OrderSide side, core::OrderType type,
-    std::optional<double> price, double quantity, bool force_stage, gui::Context<ActiveTraderView>& cx);
+    std::optional<double> price, double quantity, LadderRoute route, gui::Context<ActiveTraderView>& cx);
 enum class QuoteSide : std::uint8_t { Bid = 0, Ask = 1 };
 void submit_quote_order(
     ActiveTraderView& view, core::OrderSide side, QuoteSide which, gui::Context<ActiveTraderView>& cx);

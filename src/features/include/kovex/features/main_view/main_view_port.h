@@ -73,5 +73,7 @@ void activate_workspace(MainView& view, gui::Context<MainView>& cx);
 // The kind's primary widget is shown: out of the hidden list when it is there, the shown tab of
 // its island; saves and redraws.
 void show_dock_tab(MainView& view, core::PanelKind kind, gui::Context<MainView>& cx);
+// The same for any dock tab.
+void show_dock_tab(MainView& view, core::TabId tab, gui::Context<MainView>& cx);
 
 } // namespace kovex::features

@@ -6,7 +6,6 @@
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/features/order_entry/entry_view.h>
-#include <kovex/features/order_ticket/ticket_intent.h>
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stash/entry_stash.h>
@@ -44,13 +43,6 @@ void reset_order_entries(MainView const& view, gui::App& app);
 // A contract dropped on an order entry: a buy row of it, or the refusal the view gives.
 std::optional<std::string> drop_contract_on_entry(
     gui::Entity<order_entry::OrderEntryView> const& entry, std::string_view contract, gui::App& app);
-
-// A widget's request to trade: a staged order that may go to an order entry becomes a row of
-// the order entry its link group ranks first (the primary, then dock tabs by instance, then
-// canvas windows by id); every other request, and one whose group holds no order entry, goes
-// to the order ticket. A refusal of the order entry is shown in the main window.
-void route_widget_ticket_intent(
-    MainView& view, WidgetRef const& from, order_ticket::TicketIntent intent, gui::Context<MainView>& cx);
 
 // Before a dock instance or a canvas window that shows an order entry goes: its rows are kept
 // aside so that an order entry made again for the panel gets them back.

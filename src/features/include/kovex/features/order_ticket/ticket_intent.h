@@ -53,6 +53,8 @@ struct AddLeg {
     std::optional<double> price {}; // the chain's bid or ask
     core::OrderSide side { core::OrderSide::Buy };
     core::PutCall put_call { core::PutCall::None };
+    // The second click of a double click: an order entry takes no second row from it.
+    bool repeat_click { false };
 
     bool operator==(AddLeg const&) const = default;
 };
