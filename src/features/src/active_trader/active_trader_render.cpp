@@ -6,10 +6,11 @@
 
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_scope.h>
-#include <kovex/app/shortcuts/shortcut_catalog.h>
+#include <kovex/app/shortcuts/shortcut_keys.h>
 #include <kovex/core/format.h>
 #include <kovex/core/market/quote.h>
 #include <kovex/features/shared/position_log_probe.h>
+#include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/checkbox.h>
@@ -17,6 +18,7 @@
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/prim/value_colors.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -36,12 +38,11 @@ namespace {
 
 using Self = gui::WeakEntity<ActiveTraderView>;
 
-std::string bound_key(std::string_view id)
+// " (key)" for the key bound now to the shortcut, empty when none is.
+std::string bound_key(ActiveTraderView const& view, std::string_view id, gui::App& app)
 {
-    auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::ActiveTrader, id);
-    if (!entry || entry->default_key.empty())
-        return {};
-    return " (" + std::string(entry->default_key) + ")";
+    auto const binding = ladder_binding(view, id, app);
+    return binding ? " (" + app::key_display_label(*binding) + ")" : std::string();
 }
 
 bool positive_finite(std::optional<double> value)
@@ -68,10 +69,11 @@ gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVaria
     return std::move(button).into_element(window, app);
 }
 
-gui::Div segment(gui::ElementId id, std::string label, bool selected, std::string tooltip, gui::App& app)
+gui::Div segment(
+    gui::ElementId id, std::string label, bool selected, std::string tooltip, gui::Window& window, gui::App& app)
 {
     auto seg = gui::div();
-    seg.id(std::move(id))
+    seg.id(id)
         .h_full()
         .flex()
         .items_center()
@@ -91,8 +93,9 @@ gui::Div segment(gui::ElementId id, std::string label, bool selected, std::strin
             .cursor(gui::CursorStyle::PointingHand)
             .hover(kit::state_style::hover_text(app));
     }
-    (void)tooltip;
-    return seg;
+    if (tooltip.empty())
+        return seg;
+    return with_hover_tooltip(std::move(seg), id, kit::text_tooltip_builder(std::move(tooltip)), window, app);
 }
 
 gui::Div segmented(gui::App& app)
@@ -169,14 +172,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
             if (!v.armed_cancel)
                 return;
-            auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::ActiveTrader, "confirm_cancel");
-            bool confirm = false;
-            if (entry && !entry->default_key.empty()) {
-                auto const parsed = gui::Keystroke::parse(entry->default_key);
-                if (auto const* bound = std::get_if<gui::Keystroke>(&parsed))
-                    confirm = event.keystroke.matches(*bound);
-            }
-            if (!confirm)
+            auto const bound = ladder_binding(v, "confirm_cancel", a);
+            if (!bound || !app::binding_matches_keystroke(event.keystroke, *bound))
                 disarm_ladder_cancel(v, vcx);
         });
     });
@@ -237,11 +234,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         toolbar.child(std::move(collapse).into_element(window, app));
     }
     toolbar.child(order_button(
-        "at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext, "Buy market" + bound_key("buy_market"), self,
-        [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
+        "at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext, "Buy market" + bound_key(*this, "buy_market", app),
+        self, [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
     toolbar.child(order_button(
         "at-sell-mkt", sell_word + " Mkt", kit::ButtonVariant::Danger, ext,
-        (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key("sell_market"), self,
+        (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key(*this, "sell_market", app), self,
         [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app));
     toolbar.child(order_button(
         "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
@@ -268,7 +265,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         for (auto const& preset : qty_presets) {
             bool const selected = shown_qty == preset.value;
             auto seg = segment(gui::ElementId("at-qty", static_cast<std::uint64_t>(preset.value)),
-                std::string(preset.label), selected, {}, app);
+                std::string(preset.label), selected, {}, window, app);
             if (!selected)
                 seg.on_click([self, value = preset.value](gui::ClickEvent const&, gui::Window&, gui::App& a) {
                     self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
@@ -300,7 +297,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         for (std::size_t i = 0; i < durations.size(); ++i) {
             bool const selected = tif == durations[i];
             auto seg = segment(gui::ElementId("at-tif", i), std::string(labels[i]), selected,
-                "Toggle DAY/GTC" + bound_key("toggle_tif"), app);
+                "Toggle DAY/GTC" + bound_key(*this, "toggle_tif", app), window, app);
             if (!selected)
                 seg.on_click([self, value = durations[i]](gui::ClickEvent const&, gui::Window&, gui::App& a) {
                     self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
@@ -426,7 +423,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     auto follow = kit::button_size(kit::new_button("at-follow"), kit::ControlSize::Sm);
     follow.label = std::make_shared<std::string const>(following ? "\u25cf Following last" : "Go to last");
     follow.variant = following ? kit::ButtonVariant::Ghost : kit::ButtonVariant::Default;
-    follow.tooltip = std::make_shared<std::string const>("Recenter on last" + bound_key("recenter"));
+    follow.tooltip = std::make_shared<std::string const>("Recenter on last" + bound_key(*this, "recenter", app));
     follow = kit::on_click(std::move(follow), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
         self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) { recenter_ladder(v, vcx); });
     });

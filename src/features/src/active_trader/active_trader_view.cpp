@@ -3,6 +3,9 @@
 // recentering, the keyboard lock and the symbol search.
 #include <kovex/features/active_trader/active_trader_view.h>
 
+#include <kovex/app/shortcuts/shortcut_bindings.h>
+#include <kovex/app/shortcuts/shortcut_catalog.h>
+#include <kovex/app/shortcuts/shortcut_keys.h>
 #include <kovex/core/format.h>
 #include <kovex/core/log.h>
 #include <kovex/core/market/quote.h>
@@ -42,6 +45,15 @@ std::vector<std::optional<std::uint64_t>> own_stamps(ActiveTraderView const& vie
 
 } // namespace
 
+std::optional<gui::Keystroke> ladder_binding(ActiveTraderView const& view, std::string_view id, gui::App& app)
+{
+    if (view.prefs)
+        return app::shortcut_current_binding(
+            app::ShortcutScope::ActiveTrader, id, app::shortcut_cache(app), *view.prefs);
+    auto const entry = app::shortcut_catalog_entry(app::ShortcutScope::ActiveTrader, id);
+    return entry ? app::parse_single_keystroke(entry->default_key) : std::nullopt;
+}
+
 gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gui::Window& window, gui::App& app)
 {
     return app.new_entity<ActiveTraderView>([&](gui::Context<ActiveTraderView>& cx) {
@@ -49,6 +61,7 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
         view.symbol = shown_root(setup.symbol);
         view.subscription = std::move(setup.subscriber);
         view.stores = setup.stores;
+        view.prefs = setup.prefs;
         if (setup.symbol_search)
             view.search
                 = new_own_widget_search(setup.net, window, cx, view.subscriptions, apply_active_trader_symbol_choice);

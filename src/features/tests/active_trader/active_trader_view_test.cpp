@@ -6,6 +6,11 @@
 
 #include "../shared/drawn_text.h"
 
+#include <kovex/app/shortcuts/shortcut_bindings.h>
+#include <kovex/app/shortcuts/shortcut_keys.h>
+#include <kovex/storage/prefs/prefs_store.h>
+#include <kovex/testing/temp_folder.h>
+
 #include <gtest/gtest.h>
 
 namespace kovex::features::active_trader {
@@ -116,7 +121,9 @@ TEST(ActiveTraderView, FlattenAndReverseCloseThePositionAtMarket)
     EXPECT_EQ(staged[0].side, OrderSide::Sell);
     EXPECT_EQ(staged[0].quantity, 150);
     EXPECT_EQ(staged[0].order_type, core::OrderType::Market);
+    EXPECT_FALSE(staged[0].may_route_to_entry) << "a closing order is for the ticket only";
     EXPECT_EQ(staged[1].quantity, 300);
+    EXPECT_FALSE(staged[1].may_route_to_entry);
     EXPECT_TRUE(drew(h, "Sell Mkt"));
     h.act([](ActiveTraderView& v, auto& cx) {
         v.auto_send = true;
@@ -164,6 +171,7 @@ TEST(ActiveTraderView, ExtAllowsLimitOrdersOnly)
     ASSERT_EQ(h.staged().size(), 1U);
     EXPECT_EQ(h.staged()[0].price, 100.01);
     EXPECT_EQ(h.staged()[0].time_in_force, core::TimeInForce::Ext);
+    EXPECT_TRUE(h.staged()[0].may_route_to_entry) << "a linked order entry may take it";
 }
 
 TEST(ActiveTraderView, AnArmedCancelPromptsConfirmsBuyFirstAndLapses)
@@ -236,6 +244,58 @@ TEST(ActiveTraderView, ADraggedLevelMovesByTheTicketOrByReplace)
     EXPECT_EQ(h.notices().back(),
         "2 orders rest at $99.50. Turn on Auto send to move them together, or change them one at a time in Order "
         "History.");
+}
+
+TEST(ActiveTraderView, TheTooltipsAndTheArmedPromptFollowTheKeysTheUserBound)
+{
+    kovex::testing::TempFolder folder { "ladder-keys" };
+    storage::PrefsStoreOptions options;
+    options.file_path = [path = folder.path() / "prefs.json"]() { return std::optional(path); };
+    options.clock = &core::system_clock();
+    storage::PrefsStore prefs(options);
+    LadderHarness h;
+    h.act([&](ActiveTraderView& v, auto& cx) {
+        v.prefs = &prefs;
+        cx.notify();
+    });
+    auto const rebind = [&](std::string_view id, std::string_view key) {
+        app::update_shortcut_binding(app::ShortcutScope::ActiveTrader, id, app::parse_single_keystroke(key),
+            app::shortcut_cache(h.app()), prefs);
+    };
+    auto const label = [](std::string_view key) { return app::key_display_label(*app::parse_single_keystroke(key)); };
+    auto const hover = [&](gui::ElementId const& id) {
+        h.t.mouse_move(*h.window, h.t.bounds(*h.window, id)->center());
+        h.t.advance_clock(std::chrono::milliseconds(800));
+        h.redraw();
+    };
+    hover(gui::ElementId("at-buy-mkt"));
+    EXPECT_TRUE(drew(h, "Buy market (" + label("shift-b") + ")")) << "the default while nothing is rebound";
+
+    rebind("buy_market", "shift-m");
+    rebind("toggle_tif", "alt-t");
+    h.act([](ActiveTraderView&, auto& cx) { cx.notify(); });
+    h.t.mouse_move(*h.window, { 1, 1 });
+    h.t.advance_clock(std::chrono::seconds(1));
+    hover(gui::ElementId("at-buy-mkt"));
+    EXPECT_TRUE(drew(h, "Buy market (" + label("shift-m") + ")"));
+    EXPECT_FALSE(drew(h, "Buy market (" + label("shift-b") + ")"));
+    h.t.mouse_move(*h.window, { 1, 1 });
+    h.t.advance_clock(std::chrono::seconds(1));
+    hover(gui::ElementId("at-tif", 0));
+    EXPECT_TRUE(drew(h, "Toggle DAY/GTC (" + label("alt-t") + ")")) << "the duration segments carry the tooltip";
+
+    // With confirm_cancel on "y", Enter is any other key: it dismisses, "y" does not.
+    rebind("confirm_cancel", "y");
+    h.quote(100);
+    h.orders({ working_order("b1", OrderSide::Buy, 100, 10) });
+    h.act([](ActiveTraderView& v, auto& cx) { set_ladder_keyboard_lock(v, true, cx); });
+    ASSERT_TRUE(h.key("cancel_at_cursor"));
+    kit::focus_input(h.read().qty_input.read(h.app()), *h.window);
+    h.redraw();
+    h.t.press(*h.window, "y");
+    EXPECT_TRUE(h.read().armed_cancel) << "the bound key is left to the shortcut";
+    h.t.press(*h.window, "enter");
+    EXPECT_FALSE(h.read().armed_cancel);
 }
 
 } // namespace
