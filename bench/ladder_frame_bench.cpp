@@ -188,7 +188,7 @@ void BM_Level2FrameThousandLevelsASide(benchmark::State& state)
     state.counters["frame_ms"] = frame / n;
     state.counters["book_refresh_ms"] = refresh / n;
     auto const& v = bench.view->read(bench.t.app());
-    auto const range = v.rows_scroll.visible_range();
+    auto const range = v.body_list.visible_range();
     state.counters["rows_built"] = static_cast<double>(range.second - range.first);
     state.counters["bids"] = static_cast<double>(v.book.bids.size());
 }

@@ -1,6 +1,7 @@
-// The level 2 widget's frame: the symbol header with its search, the best bid and ask with the
-// share of displayed size, the order book's two side tables as one virtual list of rows, the
-// waiting state, the width probe of the compact layout and the canvas search card.
+// The level 2 widget's frame: the symbol header with its search, then one virtual list under one
+// scrollbar holding the best bid and ask with the share of displayed size and the order book's
+// two side tables row by row; the waiting state, the width probe of the compact layout and the
+// canvas search card.
 #include <kovex/features/level2/level2_view.h>
 
 #include <kovex/app/perf/perf_names.h>
@@ -13,7 +14,7 @@
 
 #include <gui/elements/bounds_probe.h>
 #include <gui/elements/div.h>
-#include <gui/elements/uniform_list.h>
+#include <gui/elements/variable_list.h>
 
 #include <cmath>
 #include <cstdio>
@@ -101,29 +102,6 @@ gui::Div summary(Level2View const& view, gui::App& app)
     return column;
 }
 
-gui::AnyElement book_rows(Level2View const& view, gui::WeakEntity<Level2View> const& self)
-{
-    auto list = gui::uniform_list("l2-rows", level2_list_rows(view),
-        [self](std::size_t first, std::size_t last, gui::Window& window, gui::App& app) {
-            std::vector<gui::AnyElement> rows;
-            auto const entity = self.upgrade();
-            if (!entity)
-                return rows;
-            auto const& v = entity->read(app);
-            for (std::size_t i = first; i < last; ++i) {
-                auto line = kit::row_box();
-                line.w_full()
-                    .items_start()
-                    .child(render_level2_side_row(v, BookSide::Bid, i, self, window, app))
-                    .child(render_level2_side_row(v, BookSide::Ask, i, self, window, app));
-                rows.push_back(gui::AnyElement(std::move(line)));
-            }
-            return rows;
-        });
-    list.track_scroll(view.rows_scroll).size_full();
-    return gui::AnyElement(std::move(list));
-}
-
 gui::Div side_cell(gui::AnyElement content, bool bid, gui::App& app)
 {
     auto cell = gui::div();
@@ -145,7 +123,9 @@ gui::Div empty_side(std::string text, gui::App& app)
     return line;
 }
 
-gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& self, gui::App& app)
+// The order book's head: its caption, the two tables' column labels, and the line of a side
+// without rows.
+gui::Div book_head(Level2View const& view, gui::App& app)
 {
     auto const pad = design_px(view.compact ? 8 : 12);
     auto caption = gui::div();
@@ -163,8 +143,8 @@ gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& s
         .border_color(theme_color(&ThemePalette::border, app))
         .child(side_cell(render_level2_side_labels(view, BookSide::Bid, app), true, app))
         .child(side_cell(render_level2_side_labels(view, BookSide::Ask, app), false, app));
-    auto section = kit::column_box();
-    section.w_full().flex_1().min_h(design_px(0)).gap(design_px(6)).child(std::move(caption)).child(std::move(labels));
+    auto head = kit::column_box();
+    head.w_full().gap(design_px(6)).pb(design_px(6)).child(std::move(caption)).child(std::move(labels));
     if (view.book.bids.empty() || view.book.asks.empty()) {
         auto empties = kit::row_box();
         empties.w_full().items_start();
@@ -174,24 +154,65 @@ gui::Div order_book(Level2View const& view, gui::WeakEntity<Level2View> const& s
         empties.child(side_cell(
             view.book.asks.empty() ? gui::AnyElement(empty_side("No asks", app)) : gui::AnyElement(gui::div()), false,
             app));
-        section.child(std::move(empties));
+        head.child(std::move(empties));
     }
-    // The rows scroll under the kit's vertical bar.
-    auto bar = kit::scroll_binding_for_uniform_list(view.rows_scroll);
+    return head;
+}
+
+gui::AnyElement book_row(Level2View const& view, std::size_t row, gui::WeakEntity<Level2View> const& self,
+    gui::Window& window, gui::App& app)
+{
+    auto line = kit::row_box();
+    line.w_full()
+        .items_start()
+        .child(render_level2_side_row(view, BookSide::Bid, row, self, window, app))
+        .child(render_level2_side_row(view, BookSide::Ask, row, self, window, app));
+    return gui::AnyElement(std::move(line));
+}
+
+// The list holds the summary, the head and one item per row of the longer side; the summary and
+// the head are measured again every frame, as their texts and the compact layout change.
+void sync_body_items(Level2View& view)
+{
+    auto& list = view.body_list;
+    auto const wanted = level2_first_row_item + level2_list_rows(view);
+    auto const count = list.item_count();
+    if (wanted > count)
+        list.splice(count, 0, wanted - count);
+    else if (wanted < count)
+        list.splice(wanted, count - wanted, 0);
+    for (std::size_t item = 0; item < level2_first_row_item; ++item)
+        list.remeasure(item);
+}
+
+// "l2-scroll" scrolls the summary and the book together under the kit's vertical bar.
+gui::Div book_body(Level2View& view, gui::WeakEntity<Level2View> const& self)
+{
+    sync_body_items(view);
+    auto list = gui::variable_list("l2-scroll", view.body_list,
+        [self](std::size_t item, gui::Window& window, gui::App& app) {
+            auto const entity = self.upgrade();
+            if (!entity)
+                return gui::AnyElement(gui::div());
+            auto const& v = entity->read(app);
+            if (item == 0) {
+                auto top = summary(v, app);
+                top.pb(design_px(12));
+                return gui::AnyElement(std::move(top));
+            }
+            if (item == 1)
+                return gui::AnyElement(book_head(v, app));
+            return book_row(v, item - level2_first_row_item, self, window, app);
+        });
+    list.size_full();
+    auto bar = kit::scroll_binding_for_scroll_handle(view.body_list.scroll());
     bar.id = gui::ElementId("l2-v-scrollbar");
     bar.axes = kit::ScrollbarAxes::Vertical;
     auto layer = gui::div();
     layer.absolute().inset(design_px(0)).child(std::move(bar).into_element());
-    auto rows = gui::div();
-    rows.id("l2-scroll")
-        .relative()
-        .w_full()
-        .flex_1()
-        .min_h(design_px(0))
-        .child(book_rows(view, self))
-        .child(std::move(layer));
-    section.child(std::move(rows));
-    return section;
+    auto body = gui::div();
+    body.id("l2-body").relative().size_full().child(std::move(list)).child(std::move(layer));
+    return body;
 }
 
 gui::Div waiting(std::string const& symbol, gui::App& app)
@@ -263,14 +284,7 @@ gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
     if (book.bids.empty() && book.asks.empty()) {
         area.child(waiting(symbol, app));
     } else {
-        auto body = kit::column_box();
-        body.id("l2-body")
-            .relative()
-            .size_full()
-            .gap(design_px(12))
-            .child(summary(*this, app))
-            .child(order_book(*this, self, app));
-        area.child(std::move(body));
+        area.child(book_body(*this, self));
     }
     root.child(std::move(area));
     if (canvas_mode && search_open && search) {

@@ -32,7 +32,7 @@ std::string shown_root(std::string_view symbol)
 void scroll_to_cursor(Level2View& view)
 {
     if (view.cursor)
-        view.rows_scroll.scroll_to_item(view.cursor->row, gui::ScrollStrategy::Nearest);
+        view.body_list.reveal_item(level2_first_row_item + view.cursor->row);
 }
 
 std::vector<BookRow> const& rows_of(Level2View const& view, BookSide side)

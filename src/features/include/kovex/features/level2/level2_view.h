@@ -11,7 +11,7 @@
 
 #include <gui/app.h>
 #include <gui/element.h>
-#include <gui/elements/uniform_list.h>
+#include <gui/elements/variable_list.h>
 #include <gui/window.h>
 
 #include <cstdint>
@@ -31,6 +31,9 @@ struct Level2SymbolChosen {
 
 using Level2Event = std::variant<Level2SymbolChosen, order_ticket::TicketIntent>;
 
+// The items of the body's list before the first row of the book: the summary and the book's head.
+inline constexpr std::size_t level2_first_row_item = 2;
+
 // The body is compact below this many rems (380 px at 14 px).
 inline constexpr float level2_compact_rems = 27.142857F;
 
@@ -42,8 +45,10 @@ struct Level2View {
     std::optional<BookCursor> cursor;
     BookSides book;
     app::MarketDataSubscription subscription;
-    // The rows of the book are a virtual list: only the rows in view are built.
-    gui::UniformListScrollHandle rows_scroll;
+    // The body is one virtual list, the summary and the book's head first, then the book's rows
+    // (item `level2_first_row_item` + n is row n): only the items in view are built, and the
+    // summary scrolls away with the rows under one bar.
+    gui::VariableListState body_list { level2_first_row_item, 22 };
     std::string symbol;
     std::string shown_symbol;
     std::optional<std::uint64_t> shown_revision;
