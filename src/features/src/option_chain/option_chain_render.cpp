@@ -7,6 +7,7 @@
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/core/format.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/select/select_dropdown.h>
@@ -86,8 +87,13 @@ gui::Div header_line(OptionChainView const& view, app::StoredQuote const* under,
         .border_color(theme_color(&ThemePalette::border, app))
         .child(std::move(group))
         .child(gui::div().flex_1());
-    if (view.symbol_search)
-        header.child(gui::AnyView(*view.symbol_search));
+    if (view.symbol_search) {
+        auto field = gui::div();
+        field.relative()
+            .child(gui::AnyView(*view.symbol_search))
+            .child(position_log_probe("kovex::features::option_chain", "option chain search"));
+        header.child(std::move(field));
+    }
     return header;
 }
 

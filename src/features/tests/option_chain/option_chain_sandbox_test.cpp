@@ -1,11 +1,25 @@
 // The option chain over the application state, fed by the sandbox back end over real sockets:
 // a sandbox underlying's expiries fill the expiry select, its strikes show around the live price
-// with the price line, and the contracts near the price are subscribed.
+// with the price line, and the contracts near the price are subscribed; in the real main view,
+// one of its contracts dragged onto the order entry's dock island becomes a row there.
 #include <kovex/features/option_chain/option_chain_view.h>
 
+#include "kit_harness.h"
 #include "sandbox_app.h"
 
+#include <kovex/app/assets/app_asset_source.h>
+#include <kovex/app/program/program_clock.h>
+#include <kovex/core/option_symbol.h>
+#include <kovex/features/feature_views.h>
+#include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/option_chain/strike_window.h>
+#include <kovex/features/order_entry/entry_view.h>
+#include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/root.h>
 #include <kovex/net/subscriptions.h>
+
+#include <gui/test.h>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +91,79 @@ TEST(OptionChainSandbox, ASandboxUnderlyingShowsItsExpiriesAndStrikesAroundTheLi
     EXPECT_NE(run.test.element(window, gui::ElementId("option-chain-rows")), nullptr);
     app.close_window(window);
     run.test.run_until_parked();
+}
+
+TEST(OptionChainSandbox, AContractDraggedOntoTheOrderEntryBecomesItsRow)
+{
+    // The workspace reads the program's clock, which the real program sets before its views.
+    SandboxApp run([](SandboxApp&, app::AppStateOptions& options) {
+        options.views.main_view
+            = [make = feature_view_factories().main_view](app::AppState const& state, gui::App& app) {
+                  app::set_program_clock(app, core::system_clock());
+                  return make(state, app);
+              };
+    });
+    auto& app = run.test.app();
+    kit::testing::load_fonts_and_icons(run.test);
+    app.set_asset_source(std::make_shared<app::AppAssetSource>());
+    kit::install_menus(app);
+    run.state.update(app, [](app::AppState& s, auto&) { s.intro_phase = app::IntroPhase::Gone; });
+    run.window.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(run.state), run.window, app)));
+    auto const draw = [&] {
+        run.window.refresh();
+        run.test.run_until_parked();
+    };
+    ASSERT_TRUE(run.sign_in());
+    auto holder = std::dynamic_pointer_cast<MainViewHolder>(run.read().views.main_view);
+    ASSERT_TRUE(holder);
+    auto const main_view = holder->main_view();
+    auto const& primaries = main_view.read(app).primaries;
+    auto const* chain = std::get_if<gui::Entity<OptionChainView>>(&primaries.at(core::PanelKind::OptionChain));
+    auto const* entry
+        = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&primaries.at(core::PanelKind::OrderEntry));
+    ASSERT_TRUE(chain && entry);
+    main_view.update(app, [](MainView& v, gui::Context<MainView>& cx) {
+        set_widget_symbol(v, widget_ref::Primary { core::PanelKind::OptionChain }, "KVXA", cx.app());
+        show_dock_tab(v, core::PanelKind::OrderEntry, cx);
+    });
+    ASSERT_TRUE(run.run_until([&] {
+        draw();
+        auto const& v = chain->read(app);
+        return chain_body_state(v) == ChainBodyState::Grid && v.window_end > v.window_start;
+    })) << "the sandbox's expiries and strikes of KVXA";
+
+    // The first drawn strike with a put: its half is the drag handle.
+    auto const& view = chain->read(app);
+    std::optional<std::pair<std::string, gui::Bounds>> handle;
+    for (auto i = view.window_start; i < view.window_end && !handle; ++i) {
+        auto const& row = view.chain->rows[i];
+        auto const bounds = run.test.bounds(run.window, gui::ElementId("oc-drag-p-" + strike_id_text(row.strike)));
+        if (row.put && bounds)
+            handle.emplace(*row.put, *bounds);
+    }
+    ASSERT_TRUE(handle) << "a drawn put";
+    auto const island = run.test.bounds(run.window, "island-4");
+    ASSERT_TRUE(island) << "the order entry's island";
+    ASSERT_TRUE(entry->read(app).rows.empty());
+
+    auto const from = handle->second.center();
+    auto const to = island->center();
+    run.test.mouse_down(run.window, from);
+    for (int step = 1; step <= 4; ++step) {
+        float const t = static_cast<float>(step) / 4;
+        run.test.mouse_move(
+            run.window, { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t }, gui::MouseButton::Left);
+    }
+    run.test.mouse_up(run.window, to);
+    draw();
+
+    auto const& rows = entry->read(app).rows;
+    ASSERT_EQ(rows.size(), 1U) << "one leg for one drop";
+    auto const parts = core::parse_occ_symbol(handle->first);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(rows[0].symbol, "KVXA");
+    EXPECT_EQ(rows[0].kind, core::EntryKind::Put);
+    EXPECT_EQ(rows[0].expiry, parts->expiry_iso);
 }
 
 } // namespace

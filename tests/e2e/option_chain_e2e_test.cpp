@@ -1,0 +1,62 @@
+// The option chain in the signed-in window: the default layout shows the chain in its dock tab;
+// a sandbox underlying typed into its own search becomes its underlying, and the sandbox's
+// expiries and the first expiry's strikes come in and show.
+#include "child_process.h"
+#include "demo_sign_in.h"
+#include "terminal_desktop.h"
+
+#include <kovex/testing/virtual_display.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace kovex::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether the log holds a line "{prefix}{count}{suffix}" with a count above 0.
+bool logged_some(std::string const& log, std::string const& prefix, std::string const& suffix)
+{
+    std::regex const line(prefix + "([0-9]+)" + suffix);
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        if (std::stoul((*it)[1].str()) > 0)
+            return true;
+    return false;
+}
+
+TEST_F(TerminalOnScreen, TheOptionChainShowsTheExpiriesAndStrikesOfASandboxUnderlying)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
+    ASSERT_TRUE(wait_until(30s, [&] {
+        return last_logged_position(launcher.err(), "option chain search").has_value();
+    })) << launcher.err();
+    std::this_thread::sleep_for(2s); // the intro is gone
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    auto const field = last_logged_position(launcher.err(), "option chain search");
+    desktop.xdotool("mousemove " + std::to_string(frame->x + field->first) + " "
+        + std::to_string(frame->y + field->second) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    desktop.xdotool("type --delay 60 'KVXA'");
+    desktop.xdotool("key Return");
+    ASSERT_TRUE(wait_until(30s, [&] {
+        return logged_some(launcher.err(), "option chain lists ", R"( expiry\(ies\) of KVXA)");
+    })) << launcher.err();
+    ASSERT_TRUE(wait_until(30s, [&] {
+        return logged_some(launcher.err(), "option chain shows ", " strike\\(s\\) of KVXA ");
+    })) << launcher.err();
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain.png")));
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+} // namespace
+} // namespace kovex::e2e
