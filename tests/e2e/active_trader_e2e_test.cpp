@@ -24,18 +24,7 @@ TEST_F(TerminalOnScreen, TheActiveTraderLadderAnchorsOnTheSandboxsLastTrade)
     ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
     auto& launcher = *terminal.launcher;
     ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(wait_until(30s, [&] {
-        return last_logged_position(launcher.err(), "active trader search").has_value();
-    })) << launcher.err();
-    std::this_thread::sleep_for(2s); // the intro is gone
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
-    auto const field = last_logged_position(launcher.err(), "active trader search");
-    desktop.xdotool("mousemove " + std::to_string(frame->x + field->first) + " "
-        + std::to_string(frame->y + field->second) + " click 1");
-    std::this_thread::sleep_for(500ms);
-    desktop.xdotool("type --delay 60 'KVXA'");
-    desktop.xdotool("key Return");
+    ASSERT_TRUE(type_symbol_into_logged_field(desktop, terminal, "active trader search", "KVXA"));
     ASSERT_TRUE(wait_until(30s, [&] {
         return launcher.err().find("active trader anchored KVXA at") != std::string::npos;
     })) << launcher.err();

@@ -121,4 +121,24 @@ std::optional<std::pair<int, int>> last_logged_position(std::string const& log, 
     return found;
 }
 
+::testing::AssertionResult type_symbol_into_logged_field(
+    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& label, std::string const& symbol)
+{
+    using namespace std::chrono_literals;
+    auto& launcher = *terminal.launcher;
+    if (!wait_until(30s, [&] { return last_logged_position(launcher.err(), label).has_value(); }))
+        return ::testing::AssertionFailure() << "no " << label << " logged\n" << launcher.err();
+    std::this_thread::sleep_for(2s); // the intro is gone
+    auto const frame = desktop.geometry(terminal.window);
+    if (!frame)
+        return ::testing::AssertionFailure() << "no window geometry";
+    auto const field = last_logged_position(launcher.err(), label);
+    desktop.xdotool("mousemove " + std::to_string(frame->x + field->first) + " "
+        + std::to_string(frame->y + field->second) + " click 1");
+    std::this_thread::sleep_for(500ms);
+    desktop.xdotool("type --delay 60 '" + symbol + "'");
+    desktop.xdotool("key Return");
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace kovex::e2e

@@ -54,6 +54,11 @@ void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, 
 // The last window point the terminal logged as "{label} at x,y" (a position probe's line).
 std::optional<std::pair<int, int>> last_logged_position(std::string const& log, std::string const& label);
 
+// Waits for the symbol search field the terminal logs as `label` (a position probe's line),
+// clicks it once the intro is gone, and types `symbol` and Return into it.
+::testing::AssertionResult type_symbol_into_logged_field(
+    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& label, std::string const& symbol);
+
 // Ends the launcher (and the terminal with it) and the window manager; fails when the launcher
 // did not exit cleanly.
 ::testing::AssertionResult quit_launched(LaunchedTerminal& terminal);

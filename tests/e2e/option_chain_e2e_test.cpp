@@ -35,18 +35,7 @@ TEST_F(TerminalOnScreen, TheOptionChainShowsTheExpiriesAndStrikesOfASandboxUnder
     ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
     auto& launcher = *terminal.launcher;
     ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(wait_until(30s, [&] {
-        return last_logged_position(launcher.err(), "option chain search").has_value();
-    })) << launcher.err();
-    std::this_thread::sleep_for(2s); // the intro is gone
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
-    auto const field = last_logged_position(launcher.err(), "option chain search");
-    desktop.xdotool("mousemove " + std::to_string(frame->x + field->first) + " "
-        + std::to_string(frame->y + field->second) + " click 1");
-    std::this_thread::sleep_for(500ms);
-    desktop.xdotool("type --delay 60 'KVXA'");
-    desktop.xdotool("key Return");
+    ASSERT_TRUE(type_symbol_into_logged_field(desktop, terminal, "option chain search", "KVXA"));
     ASSERT_TRUE(wait_until(30s, [&] {
         return logged_some(launcher.err(), "option chain lists ", R"( expiry\(ies\) of KVXA)");
     })) << launcher.err();

@@ -189,21 +189,21 @@ void sync_body_items(Level2View& view)
 gui::Div book_body(Level2View& view, gui::WeakEntity<Level2View> const& self)
 {
     sync_body_items(view);
-    auto list = gui::variable_list("l2-scroll", view.body_list,
-        [self](std::size_t item, gui::Window& window, gui::App& app) {
-            auto const entity = self.upgrade();
-            if (!entity)
-                return gui::AnyElement(gui::div());
-            auto const& v = entity->read(app);
-            if (item == 0) {
-                auto top = summary(v, app);
-                top.pb(design_px(12));
-                return gui::AnyElement(std::move(top));
-            }
-            if (item == 1)
-                return gui::AnyElement(book_head(v, app));
-            return book_row(v, item - level2_first_row_item, self, window, app);
-        });
+    auto list
+        = gui::variable_list("l2-scroll", view.body_list, [self](std::size_t item, gui::Window& window, gui::App& app) {
+              auto const entity = self.upgrade();
+              if (!entity)
+                  return gui::AnyElement(gui::div());
+              auto const& v = entity->read(app);
+              if (item == 0) {
+                  auto top = summary(v, app);
+                  top.pb(design_px(12));
+                  return gui::AnyElement(std::move(top));
+              }
+              if (item == 1)
+                  return gui::AnyElement(book_head(v, app));
+              return book_row(v, item - level2_first_row_item, self, window, app);
+          });
     list.size_full();
     auto bar = kit::scroll_binding_for_scroll_handle(view.body_list.scroll());
     bar.id = gui::ElementId("l2-v-scrollbar");
