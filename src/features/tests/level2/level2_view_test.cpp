@@ -163,7 +163,7 @@ TEST(Level2View, ARowsTooltipSaysStageOrderWithItsKeyOnlyInTheWindowTheViewWasMa
     }
 }
 
-TEST(Level2View, TheRowsScrollUnderAVerticalBar)
+TEST(Level2View, TheSummaryAndTheRowsScrollUnderOneVerticalBar)
 {
     Book b({ 600, 400 });
     std::vector<net::BookRow> entries;
@@ -173,10 +173,13 @@ TEST(Level2View, TheRowsScrollUnderAVerticalBar)
     auto const bar = b.t.bounds(*b.window, "l2-v-scrollbar");
     ASSERT_TRUE(bar);
     EXPECT_FALSE(b.t.bounds(*b.window, gui::ElementId("l2-bid", 99)));
-    // A press near the foot of the bar's track brings the last rows into view.
+    EXPECT_TRUE(b.drew("Best bid"));
+    // A press near the foot of the bar's track brings the last rows into view; the summary
+    // scrolls away with the first ones.
     b.t.click(*b.window, { bar->right() - 3, bar->bottom() - 3 });
     b.redraw();
     EXPECT_TRUE(b.t.bounds(*b.window, gui::ElementId("l2-bid", 99)));
+    EXPECT_FALSE(b.drew("Best bid")) << "one bar scrolls the summary and the book";
 }
 
 } // namespace
