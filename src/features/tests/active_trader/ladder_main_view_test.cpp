@@ -3,14 +3,18 @@
 // order allowed to goes to an order entry of the widget's link colour instead.
 #include "workspace_harness.h"
 
+#include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/active_trader/active_trader_view.h>
 #include <kovex/features/level2/level2_book.h>
 #include <kovex/features/level2/level2_view.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/order_entry/entry_texts.h>
 #include <kovex/features/order_entry/entry_view.h>
 #include <kovex/features/order_ticket/order_ticket.h>
+#include <kovex/kit/prim/notification.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kovex::features {
@@ -90,9 +94,12 @@ TEST(LadderInMainView, AnOrderAllowedToBecomesARowOfTheOrderEntryOfTheLaddersCol
     link(w, core::PanelKind::ActiveTrader, core::LinkColor::Red);
     link(w, core::PanelKind::OrderEntry, core::LinkColor::Red);
     ASSERT_TRUE(primary_entry_rows(w).empty());
+    core::TabId const entry_tab { core::PanelKind::OrderEntry, 0 };
+    ASSERT_FALSE(core::dock_tab_is_shown(w.view().dock, entry_tab)) << "the positions tab is in front of it";
 
     stage(ladder_order("MSFT", 30, true));
     ASSERT_EQ(primary_entry_rows(w).size(), 1U);
+    EXPECT_TRUE(core::dock_tab_is_shown(w.view().dock, entry_tab)) << "the order entry came to the front";
     auto const& row = primary_entry_rows(w).front();
     EXPECT_EQ(row.symbol, "MSFT");
     EXPECT_TRUE(row.sell);
@@ -122,6 +129,18 @@ TEST(LadderInMainView, AnOrderAllowedToBecomesARowOfTheOrderEntryOfTheLaddersCol
     ASSERT_EQ(primary_entry_rows(w).size(), 2U);
     EXPECT_FALSE(primary_entry_rows(w).back().sell);
     EXPECT_NE(primary_entry_rows(w).back().quantity, "0");
+
+    // A full order entry refuses the order in a notice, and the ticket does not take it either.
+    while (primary_entry_rows(w).size() < order_entry::max_entry_rows)
+        stage(ladder_order("MSFT", 1, true));
+    stage(ladder_order("NVDA", 1, true));
+    EXPECT_EQ(primary_entry_rows(w).size(), order_entry::max_entry_rows);
+    std::vector<std::string> notices;
+    auto const root = kit::expect_root(w.window(), w.app());
+    for (auto const& card : root.read(w.app()).notification_list.read(w.app()).notifications)
+        notices.push_back(card.read(w.app()).message.value_or(""));
+    EXPECT_THAT(notices, ::testing::Contains(order_entry::full_entry_refusal()));
+    EXPECT_NE(w.view().ticket->read(w.app()).symbol, "NVDA");
 }
 
 } // namespace
