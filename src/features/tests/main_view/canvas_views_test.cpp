@@ -69,6 +69,17 @@ void search_and_pick(Workspace& w, std::string const& query, std::string const& 
     w.redraw();
 }
 
+// Every window Blue but window 4 (Red), then signed in with the sign-in's commands taken.
+void link_all_but_window_4_and_sign_in(Workspace& w)
+{
+    w.update([](MainView& v, gui::Context<MainView>&) {
+        for (auto& window : v.canvas.windows)
+            window.group = window.id == 4 ? core::LinkColor::Red : core::LinkColor::Blue;
+    });
+    w.sign_in();
+    w.harness->take_commands();
+}
+
 TEST(CanvasViews, EachWindowIsItsRealViewAndShowsTheSymbolItsTitleBarSearchChose)
 {
     Workspace w(five_windows());
@@ -108,12 +119,7 @@ TEST(CanvasViews, EachWindowIsItsRealViewAndShowsTheSymbolItsTitleBarSearchChose
 TEST(CanvasViews, AChoiceInOneWindowMovesEveryWindowOfItsLinkGroup)
 {
     Workspace w(five_windows());
-    w.update([](MainView& v, gui::Context<MainView>&) {
-        for (auto& window : v.canvas.windows)
-            window.group = window.id == 4 ? core::LinkColor::Red : core::LinkColor::Blue;
-    });
-    w.sign_in();
-    w.harness->take_commands();
+    link_all_but_window_4_and_sign_in(w);
     w.test().click(w.window(), gui::ElementId("canvas-search-3"));
     w.redraw();
     search_and_pick(w, "ms", "MSFT");
@@ -131,12 +137,7 @@ TEST(CanvasViews, AChoiceInOneWindowMovesEveryWindowOfItsLinkGroup)
 TEST(CanvasViews, TheChartsOwnSearchListsTheServersAnswerAndItsChoiceMovesItsLinkGroup)
 {
     Workspace w(five_windows());
-    w.update([](MainView& v, gui::Context<MainView>&) {
-        for (auto& window : v.canvas.windows)
-            window.group = window.id == 4 ? core::LinkColor::Red : core::LinkColor::Blue;
-    });
-    w.sign_in();
-    w.harness->take_commands();
+    link_all_but_window_4_and_sign_in(w);
     auto const chart
         = std::get<gui::Entity<native_chart::NativeChartView>>(*widget_view_handle(w.view(), widget_ref::Canvas { 5 }));
     chart.update(w.app(), [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
