@@ -1,6 +1,8 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/ai_chat/answer_charts.cpp
+    src/ai_chat/bar_chart.cpp
+    src/ai_chat/series_chart.cpp
     src/ai_chat/chat_body.cpp
     src/ai_chat/chart_ops.cpp
     src/ai_chat/chart_painter.cpp
@@ -13,10 +15,12 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/ai_chat/chat_panel_view.cpp
     src/ai_chat/chat_prompts.cpp
     src/ai_chat/message_bubbles.cpp
+    src/ai_chat/snapshot_cache.cpp
     src/ai_chat/terms_document.cpp
     src/ai_chat/transcript_list.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
+    tests/ai_chat/answer_chart_paint_test.cpp
     tests/ai_chat/chart_ops_test.cpp
     tests/ai_chat/chat_message_test.cpp
     tests/ai_chat/chat_panel_frame_test.cpp
@@ -27,6 +31,7 @@ list(APPEND KOVEX_FEATURES_TESTS
 
 # The view tests load the interface's faces and icons through the kit's test harness.
 set(KOVEX_AI_CHAT_VIEW_TESTS
+    tests/ai_chat/answer_chart_paint_test.cpp
     tests/ai_chat/chat_panel_frame_test.cpp
     tests/ai_chat/chat_panel_view_test.cpp
     tests/ai_chat/chat_panel_sandbox_test.cpp

@@ -2,6 +2,8 @@
 // state, the preview layer and the table preview.
 #include <kovex/features/ai_chat/answer_charts.h>
 
+#include <kovex/features/ai_chat/snapshot_cache.h>
+
 #include <kovex/kit/flex.h>
 #include <kovex/kit/markdown/markdown_document.h>
 #include <kovex/kit/markdown/markdown_table.h>
@@ -116,6 +118,17 @@ gui::AnyElement chart_header(ChatPanel const& panel, ChartKey chart, core::ChatC
 gui::AnyElement chart_body(
     ChatPanel const& panel, ChartKey chart, ChatPayload const& payload, bool enlarged, gui::Context<ChatPanel>& cx)
 {
+    if (std::holds_alternative<core::ChatChart::Candles>(payload->kind)) {
+        // Candles with a native snapshot view are drawn by the chart engine, with its own input.
+        if (auto view = snapshot_view(panel, { chart.first, chart.second, enlarged })) {
+            auto body = gui::div();
+            body.id(gui::ElementId("ai-chart", chart_key(chart.first, chart.second, enlarged)))
+                .w_full()
+                .h(design_px(chart_body_height(*payload, enlarged)))
+                .child(gui::AnyView(*view));
+            return gui::AnyElement(std::move(body));
+        }
+    }
     AnswerChartState const state = [&] {
         auto const found = panel.chart_states.find(chart);
         return found == panel.chart_states.end() ? AnswerChartState {} : found->second;

@@ -22,6 +22,19 @@ gui::Hsla chat_series_color(std::string_view name, std::size_t index, gui::App& 
     return gui::rgb(series_palette[index % std::size(series_palette)]);
 }
 
+gui::Hsla bar_series_color(std::span<core::ChartSeries const> series, std::size_t index, double value, gui::App& app)
+{
+    if (series.size() == 1) {
+        auto const& values = series.front().values;
+        bool const signed_bars
+            = std::any_of(values.begin(), values.end(), [](std::optional<double> const& v) { return v && *v < 0; });
+        if (signed_bars)
+            return kit::theme_color(value < 0 ? &kit::ThemePalette::down : &kit::ThemePalette::up, app);
+    }
+    return chat_series_color(
+        index < series.size() ? std::string_view(series[index].name) : std::string_view(), index, app);
+}
+
 std::vector<std::size_t> chosen_x_labels(std::size_t count, float label_width, float left, float right)
 {
     std::vector<std::size_t> chosen;

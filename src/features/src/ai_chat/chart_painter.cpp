@@ -1,6 +1,7 @@
 // The answer charts' shared painting operations.
 #include <kovex/features/ai_chat/chart_painter.h>
 
+#include <kovex/core/assistant/chat_chart_axis.h>
 #include <kovex/features/ai_chat/chart_ops.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -123,6 +124,72 @@ void paint_chart_tooltip(
     for (std::size_t i = 0; i < lines.size(); ++i)
         paint_chart_text_at(painter, lines[i].first, at.x + 8,
             at.y + 4 + (static_cast<float>(i) + 0.5f) * chart_line_height - chart_line_height / 2, lines[i].second);
+}
+
+std::string truncate_chart_text(ChartPainter& painter, std::string const& text, float max_width)
+{
+    return truncate_to_width(
+        text, max_width, [&](std::string const& candidate) { return chart_text_width(painter, candidate); });
+}
+
+float y_label_column_width(ChartPainter& painter, double min, double max)
+{
+    float widest = 0;
+    for (double tick : core::nice_axis_ticks(min, max, 5)) {
+        float const width = chart_text_width(painter, core::format_abbrev_amount(tick));
+        if (!std::isnan(width))
+            widest = std::max(widest, width);
+    }
+    return 8 + widest;
+}
+
+void paint_y_grid(ChartPainter& painter, double min, double max, float top, float bottom, float left, float right,
+    std::string (*format)(double))
+{
+    auto const line = kit::theme_color(&kit::ThemePalette::border, painter.app).opacity(0.6f);
+    auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, painter.app);
+    for (double tick : core::nice_axis_ticks(min, max, 5)) {
+        float const y = bottom - static_cast<float>((tick - min) / (max - min)) * (bottom - top);
+        fill_chart_quad(painter, { { left, y }, { std::max(right - left, 0.0f), 1 } }, line);
+        paint_chart_text(painter, format(tick), left - 4, y, ChartTextAlign::Right, muted);
+    }
+}
+
+void paint_chart_legend(
+    ChartPainter& painter, std::vector<std::pair<std::string, gui::Hsla>> const& entries, float x, float y)
+{
+    auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, painter.app);
+    float at = x;
+    for (auto const& [name, color] : entries) {
+        fill_chart_quad(painter, { { at + 0.5f, y + 3.5f }, { 7, 7 } }, color, 3.5f);
+        auto const label = shape_chart_text(painter, name, muted);
+        label.paint({ at + 11, y }, chart_line_height, painter.window);
+        at += label.width() + 23;
+    }
+}
+
+void paint_x_labels(ChartPainter& painter, std::vector<std::string> const& labels,
+    std::function<float(std::size_t)> const& position, float y, float left, float right)
+{
+    if (labels.empty())
+        return;
+    float widest = 0;
+    for (auto const& label : labels) {
+        float const width = chart_text_width(painter, label);
+        if (!std::isnan(width))
+            widest = std::max(widest, width);
+    }
+    auto const chosen = chosen_x_labels(labels.size(), widest, left, right);
+    auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, painter.app);
+    for (std::size_t j = 0; j < chosen.size(); ++j) {
+        auto const i = chosen[j];
+        if (chosen.size() >= 2 && j == 0)
+            paint_chart_text(painter, labels[i], std::max(position(i), left), y, ChartTextAlign::Left, muted);
+        else if (chosen.size() >= 2 && j + 1 == chosen.size())
+            paint_chart_text(painter, labels[i], std::min(position(i), right), y, ChartTextAlign::Right, muted);
+        else
+            paint_chart_text(painter, labels[i], position(i), y, ChartTextAlign::Center, muted);
+    }
 }
 
 } // namespace kovex::features::ai_chat

@@ -292,6 +292,7 @@ gui::Hsla composer_surface_color(gui::App& app)
 gui::AnyElement ChatPanel::render(gui::Window& window, gui::Context<ChatPanel>& cx)
 {
     gui::App& app = cx.app();
+    reconcile_snapshot_charts(*this, app);
     sync_transcript_keys(*this);
     auto root = kit::column_box();
     root.id("ai-chat")

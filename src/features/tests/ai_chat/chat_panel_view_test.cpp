@@ -8,6 +8,7 @@
 #include <kovex/features/ai_chat/answer_charts.h>
 #include <kovex/features/ai_chat/chat_prompts.h>
 #include <kovex/features/ai_chat/message_bubbles.h>
+#include <kovex/features/ai_chat/snapshot_cache.h>
 
 #include <gui/scene.h>
 #include <gui/text.h>
@@ -244,6 +245,69 @@ TEST_F(ChatView, ASurfaceRotatesResetsAndOpensEnlarged)
     h.test.click(h.window, gui::Point<float> { 5, 5 });
     h.test.run_until_parked();
     EXPECT_FALSE(shows("ai-chart-preview"));
+}
+
+core::ChatChart candle_chart(std::size_t timed, double last_close = 101)
+{
+    core::ChatChart::Candles candles;
+    candles.candles.push_back({ std::nullopt, std::nullopt, "no time", 1, 2, 0.5, 1.5 });
+    for (std::size_t i = 0; i < timed; ++i) {
+        auto const close = i + 1 == timed ? last_close : 100.0 + static_cast<double>(i);
+        candles.candles.push_back(
+            { 1'700'000'000'000 + static_cast<std::int64_t>(i) * 86'400'000, 1000.0, "", 100, 103, 99, close });
+    }
+    return { "KVXA daily", candles };
+}
+
+// The panel keeps a native snapshot chart per candle chart of two or more timed candles, one more
+// while it is shown enlarged, and hands changed candles to the same view.
+TEST_F(ChatView, CandleChartsGetOneNativeSnapshotViewEachThatFollowsTheirCandles)
+{
+    h.send("candles");
+    h.stream(h.turn_id(), turn::ToolEnd { "a", std::nullopt, std::nullopt, candle_chart(1) });
+    h.stream(h.turn_id(), turn::ToolEnd { "b", std::nullopt, std::nullopt, candle_chart(3) });
+    h.stream(h.turn_id(), turn::Done { std::nullopt, std::nullopt, "Two charts.", {}, {} });
+    auto const id = last_id();
+    auto keys = [&] {
+        std::vector<SnapshotKey> out;
+        for (auto const& [key, entry] : h.read().snapshot_charts)
+            out.push_back(key);
+        return out;
+    };
+    EXPECT_THAT(keys(), ElementsAre(SnapshotKey { id, 1, false })) << "one timed candle gets no view";
+    auto const view = h.read().snapshot_charts.at({ id, 1, false }).view;
+    EXPECT_EQ(view.read(h.test.app()).engine->bars.size(), 3u) << "the candle without a time is left out";
+    EXPECT_TRUE(shows("snapshot-chart"));
+    EXPECT_FLOAT_EQ(
+        h.test.bounds(h.window, gui::ElementId("ai-chart", chart_key(id, 1, false)))->size.height, design(220));
+
+    click(gui::ElementId("ai-chart-expand", chart_key(id, 1, false)));
+    EXPECT_THAT(keys(), ElementsAre(SnapshotKey { id, 1, false }, SnapshotKey { id, 1, true }));
+
+    // An equal chart keeps the view; a changed price goes to the same view's bars.
+    h.update([&](ChatPanel& panel, auto& cx) {
+        panel.messages.back().embeds[1] = std::make_shared<core::ChatChart const>(candle_chart(3));
+        cx.notify();
+    });
+    h.window.refresh();
+    h.test.run_until_parked();
+    EXPECT_EQ(h.read().snapshot_charts.at({ id, 1, false }).view, view);
+    h.update([&](ChatPanel& panel, auto& cx) {
+        panel.messages.back().embeds[1] = std::make_shared<core::ChatChart const>(candle_chart(3, 107.5));
+        cx.notify();
+    });
+    h.window.refresh();
+    h.test.run_until_parked();
+    EXPECT_EQ(h.read().snapshot_charts.at({ id, 1, false }).view, view);
+    EXPECT_EQ(view.read(h.test.app()).engine->bars.back().close, 107.5);
+
+    h.test.click(h.window, gui::Point<float> { 5, 5 });
+    h.test.run_until_parked();
+    EXPECT_THAT(keys(), ElementsAre(SnapshotKey { id, 1, false })) << "the enlarged copy goes with its preview";
+    h.update([&](ChatPanel& panel, auto& cx) { new_chat(panel, cx); });
+    h.window.refresh();
+    h.test.run_until_parked();
+    EXPECT_TRUE(keys().empty());
 }
 
 TEST_F(ChatView, TheTranscriptFollowsItsEndUntilTheUserScrollsAway)

@@ -3,6 +3,8 @@
 // and the placing of the tooltip panel.
 #pragma once
 
+#include <kovex/core/assistant/chat_chart.h>
+
 #include <gui/app.h>
 #include <gui/color.h>
 #include <gui/geometry.h>
@@ -27,6 +29,9 @@ inline constexpr std::uint32_t marker_rgb = 0xF59E0B;
 // "Calls" and "Puts" (exactly) take the theme's up and down colours, "Combined" a fixed violet,
 // any other name the palette entry `index` modulo 8.
 gui::Hsla chat_series_color(std::string_view name, std::size_t index, gui::App& app);
+// One bar's colour: up or down by its sign when the chart's only series holds a value below 0,
+// else its series' colour.
+gui::Hsla bar_series_color(std::span<core::ChartSeries const> series, std::size_t index, double value, gui::App& app);
 
 // The labels of a row of `count` category labels at most `label_width` wide that fit between
 // `left` and `right`, 12 px apart: all of them, or an even spread that keeps the first and last.

@@ -8,6 +8,7 @@
 #include <gui/text.h>
 #include <gui/window.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,5 +49,20 @@ void fill_chart_quad(ChartPainter& painter, gui::Bounds bounds, gui::Hsla color,
 // The tooltip panel near the anchor with the lines top to bottom; nothing for no lines.
 void paint_chart_tooltip(
     ChartPainter& painter, float ax, float ay, std::vector<std::pair<std::string, gui::Hsla>> const& lines);
+
+// `text` as it fits into `max_width` in chart text, cut with "…" when it does not.
+std::string truncate_chart_text(ChartPainter& painter, std::string const& text, float max_width);
+// The width of the y labels' column: 8 and the widest tick label of the range.
+float y_label_column_width(ChartPainter& painter, double min, double max);
+// Grid lines and right-aligned tick labels of the range between `top` and `bottom`, lowest first.
+void paint_y_grid(ChartPainter& painter, double min, double max, float top, float bottom, float left, float right,
+    std::string (*format)(double));
+// A row of dots and names from (x, y).
+void paint_chart_legend(
+    ChartPainter& painter, std::vector<std::pair<std::string, gui::Hsla>> const& entries, float x, float y);
+// Category labels centred on `y` at `position(i)`, thinned to what fits between `left` and
+// `right`; the first and last of several are kept inside those edges.
+void paint_x_labels(ChartPainter& painter, std::vector<std::string> const& labels,
+    std::function<float(std::size_t)> const& position, float y, float left, float right);
 
 } // namespace kovex::features::ai_chat

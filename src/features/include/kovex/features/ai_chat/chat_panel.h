@@ -6,6 +6,7 @@
 #include <kovex/app/ports/network_port.h>
 #include <kovex/features/ai_chat/chat_chart.h>
 #include <kovex/features/ai_chat/chat_message.h>
+#include <kovex/features/ai_chat/snapshot_cache.h>
 #include <kovex/features/ai_chat/transcript_list.h>
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -113,6 +114,7 @@ struct ChatPanel {
     gui::Entity<kit::InputState> input;
     TranscriptListState list_state;
     std::map<ChartKey, AnswerChartState> chart_states;
+    SnapshotCharts snapshot_charts; // native views of the candle charts
     std::uint64_t next_message_id { 1 };
     bool service_configured { false };
 
