@@ -18,6 +18,17 @@ std::shared_ptr<spdlog::logger> chat_log()
     return core::logger("kovex::features::ai_chat");
 }
 
+// The tables an answer draws, in its text and its tool sections.
+std::size_t answer_tables(ChatMessage const& message)
+{
+    std::size_t tables = 0;
+    for (auto const& segment : message.segments)
+        if (auto const* run = std::get_if<segment::Markdown>(&segment))
+            tables += static_cast<std::size_t>(std::ranges::count_if(run->blocks,
+                [](kit::MarkdownBlock const& block) { return std::holds_alternative<kit::markdown::Table>(block); }));
+    return tables;
+}
+
 constexpr char const* unavailable_sentence
     = "Kovex AI is temporarily unavailable. Please try again later or contact support.";
 
@@ -132,6 +143,8 @@ struct StreamStep {
             for (auto& step : reply->steps)
                 step.done = true;
             rebuild_message_view(*reply);
+            chat_log()->debug(
+                "ai chat answer shows {} table(s) and {} chart(s)", answer_tables(*reply), reply->embeds.size());
         }
         panel.suggestions = done.suggestions;
         if (panel.history_open || !panel.chats.empty())

@@ -9,6 +9,7 @@
 #include <kovex/features/ai_chat/chat_panel_texts.h>
 #include <kovex/features/ai_chat/message_bubbles.h>
 #include <kovex/features/ai_chat/terms_document.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/markdown/markdown_document.h>
 #include <kovex/kit/markdown/markdown_parse.h>
@@ -100,6 +101,15 @@ gui::AnyElement header(ChatPanel const& panel, gui::Window& window, gui::Context
 }
 
 // The empty-panel placeholder: the text at 12 px, centred in the whole room.
+// The element with a probe that logs where it lies, for the end-to-end tests.
+gui::AnyElement probed(std::string label, gui::AnyElement element)
+{
+    return gui::AnyElement(gui::div()
+                               .relative()
+                               .child(std::move(element))
+                               .child(position_log_probe("kovex::features::ai_chat", std::move(label))));
+}
+
 gui::Div empty_state(std::string_view text)
 {
     auto row = kit::row_box();
@@ -159,23 +169,24 @@ gui::AnyElement terms_gate(terms::NeedsAcceptance const& gate, gui::Window& wind
                      .child(kit::markdown_view("ai-terms", blocks, window, app)));
     auto footer = kit::column_box();
     footer.p(gui::rems(0.75f)).gap(gui::rems(0.5f));
-    footer.child(kit::new_checkbox("ai-terms-agree")
-                     .with_checked(gate.agreed)
-                     .with_label(std::string(texts::terms_agree))
-                     .with_on_click([self = cx.weak_entity()](bool checked, gui::Window&, gui::App& app) {
-                         self.update(
-                             app, [&](ChatPanel& p, gui::Context<ChatPanel>& c) { set_terms_agreed(p, checked, c); });
-                     })
-                     .into_element(window, app));
+    footer.child(probed("ai terms agree",
+        kit::new_checkbox("ai-terms-agree")
+            .with_checked(gate.agreed)
+            .with_label(std::string(texts::terms_agree))
+            .with_on_click([self = cx.weak_entity()](bool checked, gui::Window&, gui::App& app) {
+                self.update(app, [&](ChatPanel& p, gui::Context<ChatPanel>& c) { set_terms_agreed(p, checked, c); });
+            })
+            .into_element(window, app)));
     if (gate.error)
         footer.child(chat_muted_text(*gate.error, app).text_color(theme_color(&ThemePalette::down, app)));
-    footer.child(kit::button_size(kit::new_button("ai-terms-accept"), kit::ControlSize::Md)
-                     .with_variant(kit::ButtonVariant::Primary)
-                     .with_label(std::string(texts::terms_accept))
-                     .with_disabled(!gate.agreed || gate.accepting)
-                     .with_on_click(panel_click(
-                         cx, [](ChatPanel& p, gui::Window&, gui::Context<ChatPanel>& c) { accept_terms(p, c); }))
-                     .into_element(window, app));
+    footer.child(probed("ai terms accept",
+        kit::button_size(kit::new_button("ai-terms-accept"), kit::ControlSize::Md)
+            .with_variant(kit::ButtonVariant::Primary)
+            .with_label(std::string(texts::terms_accept))
+            .with_disabled(!gate.agreed || gate.accepting)
+            .with_on_click(
+                panel_click(cx, [](ChatPanel& p, gui::Window&, gui::Context<ChatPanel>& c) { accept_terms(p, c); }))
+            .into_element(window, app)));
     column.child(std::move(footer));
     return gui::AnyElement(std::move(column));
 }
@@ -229,6 +240,7 @@ gui::AnyElement composer(ChatPanel const& panel, gui::Window& window, gui::Conte
     bool const focused = kit::input_focus_handle(panel.input.read(app)).is_focused(window);
     auto box = kit::column_box();
     box.id("ai-composer-box")
+        .relative()
         .w_full()
         .rounded(gui::px(8))
         .border(gui::px(1))
@@ -239,6 +251,7 @@ gui::AnyElement composer(ChatPanel const& panel, gui::Window& window, gui::Conte
     actions.w_full().justify_end().p_x(gui::rems(0.375f)).pb(gui::rems(0.375f));
     actions.child(send_or_stop_button(panel, window, cx));
     box.child(std::move(actions));
+    box.child(position_log_probe("kovex::features::ai_chat", "ai composer"));
     column.child(std::move(box));
     column.child(gui::div()
                      .id("ai-disclaimer")

@@ -2,6 +2,7 @@
 // is kept, the rows listed from the store, the selection and the new-story markers.
 #include <kovex/features/news/news_view.h>
 
+#include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -106,6 +107,9 @@ void relist(NewsView& view, std::vector<NewsRow> rows)
             position = NewsListPosition { static_cast<std::size_t>(found - rows.begin()), first.offset };
     }
     scroll_news_list_to(view.list_state, position.value_or(NewsListPosition {}));
+    auto const stories
+        = std::ranges::count_if(rows, [](NewsRow const& row) { return std::holds_alternative<NewsStoryRow>(row); });
+    core::logger("kovex::features::news")->debug("news lists {} story(ies)", stories);
     view.rows = std::move(rows);
 }
 
