@@ -39,8 +39,9 @@ gui::Entity<NativeChartView> new_chart_cell(NativeChartView& primary, std::size_
     std::optional<ChartCellRef> target;
     if (primary.save_target)
         target = ChartCellRef { primary.save_target->slot, k };
-    auto cell = new_native_chart_view(NativeChartSetup { *primary.net, primary.subscription, primary.market,
-                                          primary.chart_state, std::nullopt, primary.chart->symbol(), primary.prefs },
+    auto cell = new_native_chart_view(
+        NativeChartSetup { *primary.net, primary.subscription, primary.market, primary.chart_state, std::nullopt,
+            primary.chart->symbol(), primary.prefs, primary.now_ms },
         app);
     cell.update(app, [&](NativeChartView& view, gui::Context<NativeChartView>&) {
         view.cell_number = k;

@@ -12,6 +12,35 @@
 
 namespace kovex::features::native_chart {
 
+namespace {
+
+// A chart's delayed task (the gap fill): it waits on the UI thread's clock and runs inside an
+// update of the view, which is redrawn; nothing runs once the view is gone.
+gui::Task<> run_chart_task_after(
+    gui::WeakEntity<NativeChartView> view, gui::App& app, std::int64_t delay_ms, std::function<void()> task)
+{
+    co_await gui::timer(std::chrono::milliseconds(delay_ms));
+    view.update(app, [&](NativeChartView&, gui::Context<NativeChartView>& cx) {
+        task();
+        cx.notify();
+    });
+}
+
+gui::Task<> redraw_every_second(gui::WeakEntity<NativeChartView> view, gui::App& app)
+{
+    for (;;) {
+        co_await gui::timer(std::chrono::seconds(1));
+        bool const alive = view.update(app, [](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            if (v.chart->active())
+                cx.notify();
+        });
+        if (!alive)
+            co_return;
+    }
+}
+
+} // namespace
+
 std::optional<net::SubscriptionEntry> chart_subscription_entry(NativeChart const& chart)
 {
     if (!chart.active() || chart.symbol().empty())
@@ -53,8 +82,12 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
         view.chart = std::make_shared<NativeChart>(std::move(setup.symbol),
             NativeChartHost {
                 .send = [net](net::command::ChartHttpRequest request) { net.send(std::move(request)); },
-                .now_ms = wall_clock_unix_ms,
-                .after = {},
+                .now_ms = setup.now_ms ? setup.now_ms : std::function<std::int64_t()>(wall_clock_unix_ms),
+                .after =
+                    [weak = cx.weak_entity(), &app = cx.app()](std::int64_t delay_ms, std::function<void()> task) {
+                        app.spawn([&](gui::App& a) { return run_chart_task_after(weak, a, delay_ms, std::move(task)); })
+                            .detach();
+                    },
                 .flow_store = flows,
                 .chart_state = setup.chart_state,
             },
@@ -64,12 +97,15 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
         view.net = setup.net;
         view.chart_state = setup.chart_state;
         view.save_target = setup.save_target;
+        view.now_ms = setup.now_ms;
         // A restored widget brings back its cell layout and linking.
         if (setup.chart_state && setup.save_target && setup.save_target->cell == 0) {
             auto const saved = setup.chart_state->chart_prefs(setup.save_target->slot);
             view.layout = static_cast<std::uint8_t>(parse_chart_cell_layout(saved.layout));
             view.linked = !saved.unlinked;
         }
+        view.tick = cx.spawn(
+            [](gui::WeakEntity<NativeChartView> self, gui::App& a) { return redraw_every_second(std::move(self), a); });
         view.market = setup.market;
         view.subscription = std::move(setup.subscription);
         view.observers.push_back(

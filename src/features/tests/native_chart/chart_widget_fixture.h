@@ -21,6 +21,7 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,10 @@ public:
 
     void open()
     {
-        view
-            = new_native_chart_view(NativeChartSetup { app::NetworkPort(handle), net::subscription_handle_new(registry),
-                                        market, &charts, ChartCellRef { storage::dock_chart_slot(), 0 }, "AAPL" },
-                t.app());
+        view = new_native_chart_view(
+            NativeChartSetup { app::NetworkPort(handle), net::subscription_handle_new(registry), market, &charts,
+                ChartCellRef { storage::dock_chart_slot(), 0 }, "AAPL", nullptr, now_ms },
+            t.app());
         view.update(t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) {
             v.chart->apply_cell_state(charts.chart_prefs(storage::dock_chart_slot()));
         });
@@ -74,13 +75,15 @@ public:
     {
         t.run_until_parked();
         while (auto command = m_commands.receiver.try_receive())
-            if (auto const* request = std::get_if<net::command::ChartHttpRequest>(&*command))
+            if (auto const* request = std::get_if<net::command::ChartHttpRequest>(&*command)) {
+                requests.push_back(*request);
                 view.update(t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
                     route_native_chart_response(v,
                         { request->view_id, request->request_id, true,
-                            request->path.starts_with("/v1/chart/history?") ? history_answer() : "{}" },
+                            request->path.starts_with("/v1/chart/history?") ? history(*request) : "{}" },
                         cx);
                 });
+            }
         t.run_until_parked();
     }
 
@@ -112,6 +115,12 @@ private:
 public:
     net::NetHandle handle;
     core::SystemClock clock;
+    // Set before open: the charts' wall clock and their history answers.
+    std::function<std::int64_t()> now_ms;
+    std::function<std::string(net::command::ChartHttpRequest const&)> history
+        = [](net::command::ChartHttpRequest const&) { return history_answer(); };
+    // Every chart request answered so far.
+    std::vector<net::command::ChartHttpRequest> requests;
     int saves { 0 };
     storage::ChartStateStore charts { storage::ChartStateStoreOptions {
         [] { return std::optional<std::filesystem::path>(); }, [this] { ++saves; }, {}, &clock } };

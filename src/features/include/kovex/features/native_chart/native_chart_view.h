@@ -17,6 +17,7 @@
 #include <gui/focus.h>
 #include <gui/window.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -89,11 +90,14 @@ struct NativeChartView {
     std::optional<app::NetworkPort> net;
     storage::ChartStateStore* chart_state { nullptr };
     std::optional<ChartCellRef> save_target;
+    std::function<std::int64_t()> now_ms;
     gui::Entity<app::MarketStore> market;
     app::MarketDataSubscription subscription;
     std::vector<gui::Subscription> observers;
     // The market data the chart last asked for; nothing goes out while it is the same.
     std::vector<net::SubscriptionEntry> wanted;
+    // Redraws an active chart once a second (its countdown and live bar); dropped with the view.
+    gui::Task<> tick;
     // Order lines and trading on the chart; none until the widget attaches the stores.
     std::shared_ptr<chart_trading::ChartTradingState> trading;
 
@@ -110,6 +114,8 @@ struct NativeChartSetup {
     std::optional<ChartCellRef> save_target;
     std::string symbol;
     storage::PrefsStore* prefs { nullptr };
+    // The wall clock, Unix ms; unset is the system's.
+    std::function<std::int64_t()> now_ms {};
 };
 
 gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::App& app);
