@@ -24,24 +24,25 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-// A 22 × 16 miniature of the layout: its columns side by side, each column's cells stacked,
-// 1.5 px apart.
-gui::AnyElement layout_thumbnail(ChartCellLayout const& layout, bool current, gui::App& app)
-{
-    auto const color = theme_color(current ? &ThemePalette::accent : &ThemePalette::text_muted, app);
-    auto thumbnail = kit::row_box();
-    thumbnail.w(design_px(22)).h(design_px(16)).gap(gui::px(1.5f)).flex_shrink(0);
-    for (auto const& column : layout.columns) {
-        auto stack = kit::column_box();
-        stack.flex_grow(1).flex_basis(gui::px(0)).h_full().gap(gui::px(1.5f));
-        for (std::size_t i = 0; i < column.size(); ++i)
-            stack.child(gui::div().flex_grow(1).flex_basis(gui::px(0)).w_full().rounded(gui::px(1)).bg(color));
-        thumbnail.child(std::move(stack));
-    }
-    return gui::AnyElement(std::move(thumbnail));
-}
-
 } // namespace
+
+gui::AnyElement layout_preview_icon(std::size_t layout, bool selected, gui::App& app)
+{
+    auto const color = theme_color(selected ? &ThemePalette::accent : &ThemePalette::text_muted, app);
+    auto const layouts = chart_cell_layouts();
+    auto const gap = design_px(1.5f);
+    auto icon = kit::row_box();
+    icon.w(design_px(22)).h(design_px(16)).gap(gap).flex_shrink(0);
+    if (layout < layouts.size())
+        for (auto const& column : layouts[layout].columns) {
+            auto stack = kit::column_box();
+            stack.flex_grow(1).flex_basis(gui::px(0)).h_full().gap(gap);
+            for (std::size_t i = 0; i < column.size(); ++i)
+                stack.child(gui::div().flex_grow(1).flex_basis(gui::px(0)).w_full().rounded(gap).bg(color));
+            icon.child(std::move(stack));
+        }
+    return gui::AnyElement(std::move(icon));
+}
 
 gui::AnyElement chart_layout_button(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
@@ -138,7 +139,7 @@ std::optional<gui::AnyElement> render_chart_layout_menu(
                 [i](NativeChartView& v, gui::Window&, gui::Context<NativeChartView>& c) {
                     select_cell_layout(v, i, c);
                 }))
-            .child(layout_thumbnail(layouts[i], i == view.layout, app))
+            .child(layout_preview_icon(i, i == view.layout, app))
             .child(std::string(layouts[i].label));
         if (i == view.layout)
             row.bg(theme_color(&ThemePalette::hover_bg, app));

@@ -12,6 +12,10 @@
 
 namespace kovex::features::native_chart {
 
+// A 22 × 16 picture of a cell layout: its columns side by side, each column's cells stacked,
+// 1.5 px apart, in the accent colour when selected and the muted text colour otherwise.
+gui::AnyElement layout_preview_icon(std::size_t layout, bool selected, gui::App& app);
+
 gui::AnyElement chart_layout_button(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
 void toggle_chart_layout_menu(NativeChartView& view, gui::Window& window, gui::Context<NativeChartView>& cx);
 // Closes the menu; a new layout is stored and saved, and the next render fits the cells to it.
