@@ -5,6 +5,7 @@
 #include <kovex/core/log.h>
 #include <kovex/features/native_chart/chart_feed.h>
 #include <kovex/features/widget_helpers/chart_bar_resample.h>
+#include <kovex/kit/theme/theme_palette.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,9 +25,10 @@ constexpr chart::Rgba hex(std::uint32_t rgb)
     return chart::rgb_hex(rgb);
 }
 
-bool light_preset(std::uint8_t preset)
+// An unknown index takes the light preset's.
+kit::ThemePalette const& palette_of(std::uint8_t preset)
 {
-    return preset == 0 || preset == 6 || preset == 11 || preset == 14 || preset > 14;
+    return kit::preset_palette(static_cast<kit::ThemePreset>(preset < kit::theme_preset_count ? preset : 0));
 }
 
 // The first characters of a text, cut at a character boundary.
@@ -50,13 +52,24 @@ chart::FlowSide side_of(std::int8_t side)
 
 } // namespace
 
+chart::ChartChromeStyle chart_chrome_style(std::uint8_t preset, kit::ThemePalette const& palette)
+{
+    bool const light = preset >= kit::theme_preset_count || kit::is_light_preset(static_cast<kit::ThemePreset>(preset));
+    auto chrome = light ? chart::light_chrome_style() : chart::dark_chrome_style();
+    chrome.font_family = "Inter";
+    chrome.background = hex(palette.surface);
+    chrome.text = hex(palette.text_muted);
+    chrome.grid = hex(palette.text);
+    chrome.grid.a = 0.05f;
+    chrome.border = hex(palette.border);
+    chrome.up = hex(palette.up);
+    chrome.down = hex(palette.down);
+    return chrome;
+}
+
 chart::ChartChromeStyle preset_chrome(std::uint8_t preset)
 {
-    auto chrome = light_preset(preset) ? chart::light_chrome_style() : chart::dark_chrome_style();
-    auto const [up, down] = preset_candle_colors(preset);
-    chrome.up = up;
-    chrome.down = down;
-    return chrome;
+    return chart_chrome_style(preset, palette_of(preset));
 }
 
 chart::ChartOptions preset_options(std::uint8_t preset)
@@ -70,23 +83,8 @@ chart::ChartOptions preset_options(std::uint8_t preset)
 
 std::pair<chart::Rgba, chart::Rgba> preset_candle_colors(std::uint8_t preset)
 {
-    switch (preset) {
-    case 1:
-    case 2: return { hex(0x0baa5e), hex(0xff524d) };
-    case 3: return { hex(0x50fa7b), hex(0xff5555) };
-    case 4: return { hex(0xaad94c), hex(0xf07178) };
-    case 5: return { hex(0xbae67e), hex(0xf28779) };
-    case 6: return { hex(0x6c8f00), hex(0xe04f4f) };
-    case 7: return { hex(0xa3be8c), hex(0xd07078) };
-    case 8: return { hex(0x9ece6a), hex(0xf7768e) };
-    case 9: return { hex(0x98c379), hex(0xe06c75) };
-    case 10: return { hex(0xa6e3a1), hex(0xf38ba8) };
-    case 11: return { hex(0x388c25), hex(0xd20f39) };
-    case 12: return { hex(0xb8bb26), hex(0xfb4934) };
-    case 13: return { hex(0x859900), hex(0xdc322f) };
-    case 14: return { hex(0x6f8000), hex(0xdc322f) };
-    default: return { hex(0x0baa5e), hex(0xd20b3b) };
-    }
+    auto const& palette = palette_of(preset);
+    return { hex(palette.up), hex(palette.down) };
 }
 
 std::uint64_t next_native_chart_view_id()
@@ -211,17 +209,20 @@ bool NativeChart::handle_response(net::event::ChartHttpResponse const& answer)
             auto const reply = parse_chart_history_reply(answer.body);
             if (auto const* bars = std::get_if<HistoryBars>(&reply)) {
                 auto added = to_chart_bars(bars->bars);
-                std::vector<chart::Bar> merged = m_engine.bars;
-                bool appended = false;
+                auto const& loaded = m_engine.bars; // oldest first
+                std::vector<chart::Bar> merged = loaded;
                 for (auto const& bar : added) {
                     if (bar.time <= request.gap_from || bar.time >= request.gap_to)
                         continue;
-                    if (std::any_of(merged.begin(), merged.end(), [&](auto const& b) { return b.time == bar.time; }))
+                    auto const known = std::ranges::lower_bound(loaded, bar.time, {}, &chart::Bar::time);
+                    if (known != loaded.end() && known->time == bar.time)
+                        continue;
+                    if (std::any_of(merged.begin() + static_cast<std::ptrdiff_t>(loaded.size()), merged.end(),
+                            [&](auto const& b) { return b.time == bar.time; }))
                         continue;
                     merged.push_back(bar);
-                    appended = true;
                 }
-                if (appended) {
+                if (merged.size() > loaded.size()) {
                     std::stable_sort(
                         merged.begin(), merged.end(), [](auto const& a, auto const& b) { return a.time < b.time; });
                     chart::set_chart_bars(m_engine, std::move(merged), chart::KeepAnchor::Yes);

@@ -2,6 +2,8 @@
 // saves of a chart cell.
 #include <kovex/features/native_chart/chart_appearance.h>
 #include <kovex/features/native_chart/chart_state_saving.h>
+#include <kovex/features/native_chart/native_chart.h>
+#include <kovex/kit/theme/theme_palette.h>
 
 #include <kovex/core/clock.h>
 
@@ -29,6 +31,40 @@ TEST(ChartAppearance, SettingAKeyReportsOnlyRealChanges)
     EXPECT_EQ(map.size(), 1u);
     EXPECT_FALSE(clear_known_chart_options(map)) << "only unknown keys left";
     EXPECT_EQ(known_chart_option_keys().size(), 31u);
+}
+
+TEST(ChartAppearance, EveryPresetsChromeComesFromItsOwnPalette)
+{
+    using kit::ThemePreset;
+    struct Case {
+        std::uint8_t preset;
+        ThemePreset palette; // whose colours it takes
+    };
+    std::vector<Case> const cases {
+        { 0, ThemePreset::Light },
+        { 1, ThemePreset::Dark },
+        { 3, ThemePreset::Dracula },
+        { 11, ThemePreset::CatppuccinLatte },
+        { 14, ThemePreset::SolarizedLight },
+        { 40, ThemePreset::Light },
+    };
+    for (auto const& c : cases) {
+        auto const& palette = kit::preset_palette(c.palette);
+        auto const chrome = preset_chrome(c.preset);
+        EXPECT_EQ(chrome.font_family, "Inter");
+        EXPECT_EQ(chrome.background, chart::rgb_hex(palette.surface)) << int(c.preset);
+        EXPECT_EQ(chrome.text, chart::rgb_hex(palette.text_muted)) << int(c.preset);
+        auto grid = chart::rgb_hex(palette.text);
+        grid.a = 0.05f;
+        EXPECT_EQ(chrome.grid, grid) << int(c.preset);
+        EXPECT_EQ(chrome.border, chart::rgb_hex(palette.border)) << int(c.preset);
+        EXPECT_EQ(chrome.up, chart::rgb_hex(palette.up)) << int(c.preset);
+        EXPECT_EQ(chrome.down, chart::rgb_hex(palette.down)) << int(c.preset);
+        auto const options = preset_options(c.preset);
+        EXPECT_EQ(options.up_color, chrome.up) << "the volume bars follow the candles";
+        EXPECT_EQ(options.down_color, chrome.down);
+    }
+    EXPECT_NE(preset_chrome(1).background, preset_chrome(3).background) << "two dark presets differ";
 }
 
 TEST(ChartAppearance, LaidOverTheTheme)

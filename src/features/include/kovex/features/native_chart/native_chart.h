@@ -23,6 +23,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kovex::kit {
+struct ThemePalette;
+}
+
 namespace kovex::features::native_chart {
 
 inline constexpr std::uint64_t newest_page_bars = 500;
@@ -55,9 +59,12 @@ struct NativeChartHost {
     storage::ChartStateStore* chart_state { nullptr };
 };
 
+// The engine's light or dark chrome style, as the preset is, in the palette's colours: its
+// surface behind, muted text, grid lines of its text colour at 5 %, its border, up and down.
+chart::ChartChromeStyle chart_chrome_style(std::uint8_t preset, kit::ThemePalette const& palette);
 // The up and down candle colours of a theme preset (an unknown index takes the light one's).
 std::pair<chart::Rgba, chart::Rgba> preset_candle_colors(std::uint8_t preset);
-// The engine's chrome style and default options in a preset's colours.
+// The engine's chrome style and default options in a preset's own palette.
 chart::ChartChromeStyle preset_chrome(std::uint8_t preset);
 chart::ChartOptions preset_options(std::uint8_t preset);
 
