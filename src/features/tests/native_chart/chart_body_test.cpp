@@ -376,6 +376,56 @@ TEST(NativeChartIndicatorEditor, TypedNumbersApplyAtOnceOnlyWhenValid)
     EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-indicator-editor")));
 }
 
+TEST(NativeChartIndicatorEditor, TheEditorFollowsItsIndicatorWhenAnEarlierOneIsRemoved)
+{
+    ChartBody body({ indicator("sma"), indicator("ema"), indicator("rsi"), indicator("macd") });
+    body.load();
+    auto const edit = [&](auto fn) {
+        body.view.update(body.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { fn(v, cx); });
+        body.t.run_until_parked();
+    };
+    edit([&](NativeChartView& v, gui::Context<NativeChartView>& cx) { open_indicator_editor(v, 2, *body.window, cx); });
+    edit([](NativeChartView& v, gui::Context<NativeChartView>& cx) { remove_chart_indicator(v, 0, cx); });
+    ASSERT_TRUE(body.view.read(body.t.app()).indicator_editor);
+    EXPECT_EQ(body.view.read(body.t.app()).indicator_editor->index, 1u);
+    EXPECT_EQ(body.chart().indicators()[1].kind, "rsi") << "still the same indicator";
+    edit([](NativeChartView& v, gui::Context<NativeChartView>& cx) { remove_chart_indicator(v, 2, cx); });
+    EXPECT_EQ(body.view.read(body.t.app()).indicator_editor->index, 1u) << "a later removal leaves it";
+    edit([](NativeChartView& v, gui::Context<NativeChartView>& cx) { remove_chart_indicator(v, 7, cx); });
+    EXPECT_EQ(body.chart().indicators().size(), 2u) << "past the end: nothing";
+    edit([](NativeChartView& v, gui::Context<NativeChartView>& cx) { remove_chart_indicator(v, 1, cx); });
+    EXPECT_FALSE(body.view.read(body.t.app()).indicator_editor) << "its own removal closes it";
+    ASSERT_EQ(body.chart().indicators().size(), 1u);
+    EXPECT_EQ(body.engine().studies.size(), 1u);
+}
+
+TEST(NativeChartIndicatorEditor, ResetKeepsTheColourAndAClearedColourIsNotStored)
+{
+    auto sma = indicator("sma");
+    set_indicator_number(sma, find_indicator_def("sma")->params[0], 50);
+    set_indicator_source(sma, "hl2");
+    sma.color = "#f23645";
+    ChartBody body({ sma });
+    body.load();
+    body.view.update(body.t.app(),
+        [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { open_indicator_editor(v, 0, *body.window, cx); });
+    body.t.run_until_parked();
+    auto const field = body.view.read(body.t.app()).indicator_editor->number_fields.at(0);
+    EXPECT_EQ(*kit::input_text(field.read(body.t.app())), "50");
+    body.view.update(
+        body.t.app(), [](NativeChartView& v, gui::Context<NativeChartView>& cx) { reset_indicator_inputs(v, cx); });
+    body.t.run_until_parked();
+    EXPECT_TRUE(body.chart().indicators()[0].inputs.empty());
+    EXPECT_EQ(body.chart().indicators()[0].color, "#f23645");
+    EXPECT_EQ(*kit::input_text(field.read(body.t.app())), "20");
+    EXPECT_EQ(body.engine().studies.at(0).param1, 20);
+
+    body.view.update(body.t.app(),
+        [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_edited_indicator_color(v, std::nullopt, cx); });
+    EXPECT_FALSE(body.chart().indicators()[0].color);
+    EXPECT_EQ(picker_color_text(body.engine().studies.at(0).color), "#2962ff") << "drawn in the default blue";
+}
+
 std::vector<std::string> strip_labels(ChartInterval current, std::vector<std::string> saved)
 {
     std::vector<std::string> labels;
