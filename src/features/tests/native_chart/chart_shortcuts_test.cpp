@@ -6,6 +6,7 @@
 #include "chart_widget_fixture.h"
 
 #include <kovex/chart/chart.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 namespace kovex::features::native_chart {
 namespace {
@@ -90,6 +91,21 @@ TEST(NativeChartShortcuts, IntervalStepsWalkTheTimeframeList)
     Widget w;
     w.open();
     for (auto const& c : cases) {
+        w.view.update(
+            w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) { v.chart->set_interval(c.from); });
+        EXPECT_EQ(shortcut(w, c.id), c.to.has_value()) << format_chart_interval(c.from) << " " << c.id;
+        EXPECT_EQ(w.primary().chart->interval(), c.to.value_or(c.from));
+    }
+
+    // Saved timeframes join the list; days and weeks only with the count 1.
+    storage::add_chart_timeframe("2D", w.prefs);
+    storage::add_chart_timeframe("90", w.prefs);
+    std::vector<Case> const saved {
+        { { 60, IntervalUnit::Minutes }, "next_timeframe", ChartInterval { 90, IntervalUnit::Minutes } },
+        { { 240, IntervalUnit::Minutes }, "prev_timeframe", ChartInterval { 90, IntervalUnit::Minutes } },
+        { { 1, IntervalUnit::Days }, "next_timeframe", std::nullopt },
+    };
+    for (auto const& c : saved) {
         w.view.update(
             w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) { v.chart->set_interval(c.from); });
         EXPECT_EQ(shortcut(w, c.id), c.to.has_value()) << format_chart_interval(c.from) << " " << c.id;

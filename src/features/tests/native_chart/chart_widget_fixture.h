@@ -14,6 +14,7 @@
 #include <kovex/net/net_service.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
+#include <kovex/storage/prefs/prefs_store.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
@@ -59,7 +60,7 @@ public:
     {
         view = new_native_chart_view(
             NativeChartSetup { app::NetworkPort(handle), net::subscription_handle_new(registry), market, &charts,
-                ChartCellRef { storage::dock_chart_slot(), 0 }, "AAPL", nullptr, now_ms },
+                ChartCellRef { storage::dock_chart_slot(), 0 }, "AAPL", &prefs, now_ms },
             t.app());
         view.update(t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) {
             v.chart->apply_cell_state(charts.chart_prefs(storage::dock_chart_slot()));
@@ -124,6 +125,9 @@ public:
     int saves { 0 };
     storage::ChartStateStore charts { storage::ChartStateStoreOptions {
         [] { return std::optional<std::filesystem::path>(); }, [this] { ++saves; }, {}, &clock } };
+    // The saved custom timeframes.
+    storage::PrefsStore prefs { storage::PrefsStoreOptions {
+        [] { return std::optional<std::filesystem::path>(); }, {}, &clock } };
     std::shared_ptr<net::SubscriptionRegistry> registry = net::subscription_registry_new([](net::NetCommand) {});
     kit::testing::ThemeGuard theme;
     gui::TestApp t;
