@@ -119,14 +119,8 @@ gui::AnyElement source_chips(ChartIndicator const& indicator, gui::WeakEntity<Na
             .text_color(theme_color(selected ? &ThemePalette::text : &ThemePalette::text_muted, app))
             .hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)))
             .on_click(editor_click(self,
-                [id = std::string(source.id)](NativeChartView& v, gui::Context<NativeChartView>& c) {
-                    if (!v.indicator_editor || v.indicator_editor->index >= v.chart->indicators().size())
-                        return;
-                    auto list = v.chart->indicators();
-                    set_indicator_source(list[v.indicator_editor->index], id);
-                    v.chart->apply_indicators(std::move(list));
-                    c.notify();
-                }))
+                [id = std::string(source.id)](
+                    NativeChartView& v, gui::Context<NativeChartView>& c) { set_edited_indicator_source(v, id, c); }))
             .child(std::string(source.label));
         if (selected)
             chip.bg(theme_color(&ThemePalette::hover_bg, app));
@@ -220,6 +214,16 @@ void set_edited_indicator_color(
     view.chart->apply_indicators(std::move(list));
     if (auto* window = cx.app().window(view.indicator_editor->window))
         view.focus.focus(*window);
+    cx.notify();
+}
+
+void set_edited_indicator_source(NativeChartView& view, std::string_view source, gui::Context<NativeChartView>& cx)
+{
+    if (!view.indicator_editor || view.indicator_editor->index >= view.chart->indicators().size())
+        return;
+    auto list = view.chart->indicators();
+    set_indicator_source(list[view.indicator_editor->index], source);
+    view.chart->apply_indicators(std::move(list));
     cx.notify();
 }
 

@@ -399,7 +399,7 @@ TEST(NativeChartIndicatorEditor, TheEditorFollowsItsIndicatorWhenAnEarlierOneIsR
     EXPECT_EQ(body.engine().studies.size(), 1u);
 }
 
-TEST(NativeChartIndicatorEditor, ResetKeepsTheColourAndAClearedColourIsNotStored)
+TEST(NativeChartIndicatorEditor, SourceResetAndColourOfTheEditedIndicator)
 {
     auto sma = indicator("sma");
     set_indicator_number(sma, find_indicator_def("sma")->params[0], 50);
@@ -412,6 +412,9 @@ TEST(NativeChartIndicatorEditor, ResetKeepsTheColourAndAClearedColourIsNotStored
     body.t.run_until_parked();
     auto const field = body.view.read(body.t.app()).indicator_editor->number_fields.at(0);
     EXPECT_EQ(*kit::input_text(field.read(body.t.app())), "50");
+    body.view.update(body.t.app(),
+        [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_edited_indicator_source(v, "hlc3", cx); });
+    EXPECT_EQ(body.chart().indicators()[0].inputs.at("source").get<std::string>(), "hlc3");
     body.view.update(
         body.t.app(), [](NativeChartView& v, gui::Context<NativeChartView>& cx) { reset_indicator_inputs(v, cx); });
     body.t.run_until_parked();
