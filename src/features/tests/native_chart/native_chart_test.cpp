@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ChartFixture {
     std::vector<net::command::ChartHttpRequest> sent;
     std::int64_t now { now_ms };
     std::shared_ptr<flow::FlowStore> flows = std::make_shared<flow::FlowStore>();
+    // The delayed tasks the chart started, with their delays.
+    std::vector<std::pair<std::int64_t, std::function<void()>>> delayed;
     NativeChart chart;
 
     explicit ChartFixture(std::string symbol = "AAPL")
@@ -28,7 +31,8 @@ struct ChartFixture {
             NativeChartHost {
                 .send = [this](net::command::ChartHttpRequest r) { sent.push_back(std::move(r)); },
                 .now_ms = [this] { return now; },
-                .after = {},
+                .after = [this](std::int64_t delay,
+                             std::function<void()> task) { delayed.emplace_back(delay, std::move(task)); },
                 .flow_store = flows,
                 .chart_state = nullptr,
             })
@@ -224,6 +228,51 @@ TEST(NativeChart, TheLastBarFollowsLiveQuotes)
     EXPECT_EQ(bar.time, bar_time + 5 * 60'000);
     EXPECT_EQ(bar.open, 11);
     EXPECT_EQ(bar.volume, 0);
+}
+
+TEST(NativeChart, AGapIsAskedForOnlyWhileTheLoadItWasSeenInLasts)
+{
+    // Five-minute bars up to 9:30 New York, then a tick at 10:00 on the same day.
+    constexpr std::int64_t half_hour = 1'800'000;
+    std::string const body = R"({"s":"ok","t":[)" + std::to_string((now_ms - half_hour - 300'000) / 1000) + ","
+        + std::to_string((now_ms - half_hour) / 1000) + R"(],"c":[10,11]})";
+    core::Quote quote;
+    quote.symbol = "AAPL";
+    quote.last = 12;
+    for (bool const reload_first : { false, true }) {
+        ChartFixture f;
+        f.chart.set_interval({ 5, IntervalUnit::Minutes });
+        f.chart.activate();
+        f.answer(f.last_history(), true, body);
+        f.now = now_ms + 1000;
+        EXPECT_TRUE(f.chart.apply_quote(quote));
+        ASSERT_EQ(f.delayed.size(), 1u);
+        EXPECT_EQ(f.delayed[0].first, gap_fill_delay_ms);
+        if (reload_first)
+            f.chart.reload();
+        auto const sent = f.sent.size();
+        f.delayed[0].second();
+        if (reload_first) {
+            EXPECT_EQ(f.sent.size(), sent) << "the load it was seen in is gone";
+            continue;
+        }
+        ASSERT_EQ(f.sent.size(), sent + 1);
+        EXPECT_EQ(query_value(f.sent.back().path, "countback"), "500");
+        // Bars on both sides of the gap come back; only those strictly inside it are taken.
+        std::string filled = R"({"s":"ok","t":[)";
+        std::string closes = "[";
+        for (int i = 0; i <= 6; ++i) {
+            filled += (i ? "," : "") + std::to_string((now_ms - half_hour + i * 300'000) / 1000);
+            closes += (i ? "," : "") + std::to_string(20 + i);
+        }
+        f.answer(f.sent.back(), true, filled + "],\"c\":" + closes + "]}");
+        auto const& bars = f.chart.engine().bars;
+        ASSERT_EQ(bars.size(), 8u);
+        EXPECT_EQ(bars[1].close, 11) << "the loaded bar stays";
+        EXPECT_EQ(bars[2].close, 21);
+        EXPECT_EQ(bars.back().time, now_ms);
+        EXPECT_EQ(bars.back().close, 12) << "the live bar keeps its price";
+    }
 }
 
 TEST(NativeChart, TheFlowFeedGivesOnlyNewPrintsAcrossAnEviction)
