@@ -76,20 +76,15 @@ IndicatorDef const* edited_def(NativeChartView const& view)
     return find_indicator_def(view.chart->indicators()[view.indicator_editor->index].kind);
 }
 
-void set_edited_indicator_number(NativeChartView& view, std::size_t param, gui::Context<NativeChartView>& cx)
+// A field's text, applied when it is a value the parameter accepts.
+void apply_number_field(NativeChartView& view, std::size_t param, gui::Context<NativeChartView>& cx)
 {
     auto const* def = edited_def(view);
     if (!def || param >= def->params.size() || param >= view.indicator_editor->number_fields.size())
         return;
     auto const text = kit::input_text(view.indicator_editor->number_fields[param].read(cx.app()));
-    auto const value = accepted_indicator_number(text ? *text : std::string(), def->params[param]);
-    if (!value)
-        return;
-    auto list = view.chart->indicators();
-    set_indicator_number(list[view.indicator_editor->index], def->params[param], *value);
-    view.chart->apply_indicators(std::move(list));
-    renew_market_data(view, cx);
-    cx.notify();
+    if (auto const value = accepted_indicator_number(text ? *text : std::string(), def->params[param]))
+        set_edited_indicator_number(view, param, *value, cx);
 }
 
 // A click whose action needs only the view and its context.
@@ -180,7 +175,7 @@ void open_indicator_editor(
             [i](NativeChartView& v, gui::Entity<kit::InputState>, kit::InputEvent const& event,
                 gui::Context<NativeChartView>& vcx) {
                 if (std::holds_alternative<kit::input_event::Change>(event))
-                    set_edited_indicator_number(v, i, vcx);
+                    apply_number_field(v, i, vcx);
             }));
         editor->number_fields.push_back(std::move(field));
     }
@@ -214,6 +209,19 @@ void set_edited_indicator_color(
     view.chart->apply_indicators(std::move(list));
     if (auto* window = cx.app().window(view.indicator_editor->window))
         view.focus.focus(*window);
+    cx.notify();
+}
+
+void set_edited_indicator_number(
+    NativeChartView& view, std::size_t param, double value, gui::Context<NativeChartView>& cx)
+{
+    auto const* def = edited_def(view);
+    if (!def || param >= def->params.size())
+        return;
+    auto list = view.chart->indicators();
+    set_indicator_number(list[view.indicator_editor->index], def->params[param], value);
+    view.chart->apply_indicators(std::move(list));
+    renew_market_data(view, cx);
     cx.notify();
 }
 

@@ -415,6 +415,9 @@ TEST(NativeChartIndicatorEditor, SourceResetAndColourOfTheEditedIndicator)
     body.view.update(body.t.app(),
         [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_edited_indicator_source(v, "hlc3", cx); });
     EXPECT_EQ(body.chart().indicators()[0].inputs.at("source").get<std::string>(), "hlc3");
+    body.view.update(body.t.app(),
+        [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_edited_indicator_number(v, 9, 30, cx); });
+    EXPECT_EQ(body.chart().indicators()[0].inputs.at("len").get<double>(), 50) << "no such parameter";
     body.view.update(
         body.t.app(), [](NativeChartView& v, gui::Context<NativeChartView>& cx) { reset_indicator_inputs(v, cx); });
     body.t.run_until_parked();

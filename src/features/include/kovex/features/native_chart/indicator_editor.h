@@ -45,6 +45,9 @@ void close_indicator_editor(NativeChartView& view, gui::Context<NativeChartView>
 // Removes the indicator; the editor closes with its own indicator and follows a later one down.
 void remove_chart_indicator(NativeChartView& view, std::size_t index, gui::Context<NativeChartView>& cx);
 void reset_indicator_inputs(NativeChartView& view, gui::Context<NativeChartView>& cx);
+// The edited indicator's parameter (by number) takes a value its field accepted.
+void set_edited_indicator_number(
+    NativeChartView& view, std::size_t param, double value, gui::Context<NativeChartView>& cx);
 // The edited indicator takes the price source (an id of the catalogue's sources).
 void set_edited_indicator_source(NativeChartView& view, std::string_view source, gui::Context<NativeChartView>& cx);
 // The edited indicator takes the picked colour's text; none clears it back to the default.
