@@ -56,6 +56,8 @@ void Frame::clear()
     scene.clear();
     hitboxes.clear();
     next_hitbox = 1;
+    under_mouse.clear();
+    under_mouse_at.reset();
     rendered.clear();
     element_states.clear();
     hidden_below.clear();

@@ -125,6 +125,10 @@ struct Frame {
     // In paint order; ids count from 1 in every frame.
     std::vector<Hitbox> hitboxes;
     std::uint64_t next_hitbox { 1 };
+    // The hitboxes under the pointer, front first, found once for the pointer's position: every
+    // element with a hover style asks while the next frame is built.
+    std::vector<HitboxId> under_mouse;
+    std::optional<Point<Pixels>> under_mouse_at;
     // The dispatch tree (mouse, key and action listeners and key contexts, mirroring the
     // element tree) joins here with input handling.
     std::vector<RenderedElement> rendered;

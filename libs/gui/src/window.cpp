@@ -519,8 +519,12 @@ std::vector<HitboxId> Window::hitboxes_at(Point<Pixels> point) const
 
 bool Window::is_hovered(HitboxId id) const
 {
-    auto const under = hitboxes_at(m_mouse_position);
-    return std::find(under.begin(), under.end(), id) != under.end();
+    auto& frame = *m_rendered_frame;
+    if (frame.under_mouse_at != m_mouse_position) {
+        frame.under_mouse = hitboxes_at(m_mouse_position);
+        frame.under_mouse_at = m_mouse_position;
+    }
+    return std::find(frame.under_mouse.begin(), frame.under_mouse.end(), id) != frame.under_mouse.end();
 }
 
 void Window::set_mouse_position(Point<Pixels> position)
