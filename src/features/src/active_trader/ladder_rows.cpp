@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace kovex::features::active_trader {
 
@@ -34,7 +35,9 @@ struct LadderSnapshot {
     WorkingLevels levels;
     gui::WeakEntity<ActiveTraderView> view;
     std::uint64_t ladder_id { 0 };
-    std::unordered_map<std::int64_t, app::BookSizes> depth;
+    // The book's sizes of the ladder's rows, the top row first: one block, not a copy of the
+    // book's map, as only the rows' prices are ever looked up.
+    std::vector<app::BookSizes> depth;
     double depth_scale { 0 };
     std::int64_t top { 0 };
     bool armed_at_cursor { false };
@@ -71,7 +74,12 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
     snapshot->view = cx.weak_entity();
     snapshot->ladder_id = cx.entity_id().as_u64();
     if (auto const* ladder = app::find_symbol(view.stores.dom.read(app).ladders, view.symbol)) {
-        snapshot->depth = ladder->levels;
+        snapshot->depth.resize(static_cast<std::size_t>(ladder_row_count));
+        for (auto const& [price, sizes] : ladder->levels) {
+            auto const row = snapshot->top - price;
+            if (row >= 0 && row < ladder_row_count)
+                snapshot->depth[static_cast<std::size_t>(row)] = sizes;
+        }
         snapshot->depth_scale = ladder->max_size;
     }
     snapshot->auto_send = view.auto_send;
@@ -236,8 +244,8 @@ gui::AnyElement ladder_row(
 {
     auto const& s = *snapshot;
     app::BookSizes sizes;
-    if (auto const found = s.depth.find(price); found != s.depth.end())
-        sizes = found->second;
+    if (auto const row = s.top - price; row >= 0 && static_cast<std::size_t>(row) < s.depth.size())
+        sizes = s.depth[static_cast<std::size_t>(row)];
     bool const is_last = s.last && *s.last == price;
     auto row = gui::div();
     row.id(gui::ElementId("at-row-" + std::to_string(price)))
