@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -68,8 +69,10 @@ struct PaintContext {
     ViewStack views;
     // The dispatch nodes of the elements being painted, innermost last (0 is the window's).
     std::vector<std::size_t> dispatch_nodes { 0 };
-    // Elements with state styles asking for their key, counted per global id in the frame.
-    std::unordered_map<std::size_t, std::uint32_t> state_ordinals;
+    // Elements with state styles asking for their key, counted per global id in the frame. Its
+    // nodes come from a pool of its own, so that a frame takes back those of the last one.
+    std::pmr::unsynchronized_pool_resource state_ordinal_memory;
+    std::pmr::unordered_map<std::size_t, std::uint32_t> state_ordinals { &state_ordinal_memory };
     // The named groups enclosing the element being built, innermost last, with their keys.
     std::vector<std::pair<std::string_view, std::uint64_t>> groups;
 
@@ -154,7 +157,9 @@ struct Frame {
     std::vector<DropTarget> drop_targets;
     // The hitboxes of elements with state styles (hover, pressed, group) by their keys, and
     // whether each was drawn hovered, to draw again when that was wrong for this frame.
-    std::unordered_map<std::uint64_t, HitboxId> state_hitboxes;
+    // Its nodes come from a pool of its own, reused when the frame is built again.
+    std::pmr::unsynchronized_pool_resource state_hitbox_memory;
+    std::pmr::unordered_map<std::uint64_t, HitboxId> state_hitboxes { &state_hitbox_memory };
     std::vector<std::pair<std::uint64_t, bool>> state_drawn;
     // Whether an element has a style while it shows keyboard focus.
     bool focus_visible_styles { false };
