@@ -61,6 +61,17 @@ void Frame::clear()
     rendered.clear();
     element_states.clear();
     hidden_below.clear();
+    for (auto& node : dispatch) {
+        node.context.reset();
+        node.focus.reset();
+        node.tab_index.reset();
+        node.key_listeners.clear();
+        node.key_up_listeners.clear();
+        node.action_listeners.clear();
+        node.click_listeners.clear();
+        node.bounds = {};
+        spare_dispatch.push_back(std::move(node));
+    }
     dispatch.clear();
     mouse_listeners.clear();
     focus_on_press.clear();
@@ -89,6 +100,19 @@ bool ends_with(RenderedElement const& element, ElementId const& id)
 }
 
 } // namespace
+
+DispatchNode& Frame::add_dispatch_node(std::size_t parent)
+{
+    if (spare_dispatch.empty()) {
+        dispatch.emplace_back();
+    } else {
+        dispatch.push_back(std::move(spare_dispatch.back()));
+        spare_dispatch.pop_back();
+    }
+    auto& node = dispatch.back();
+    node.parent = parent;
+    return node;
+}
 
 RenderedElement const* Frame::find_rendered(ElementId const& id) const
 {

@@ -143,6 +143,10 @@ struct Frame {
     std::vector<std::size_t> hidden_below;
     // The dispatch tree painted, the window's own node first.
     std::vector<DispatchNode> dispatch;
+    // Nodes of the frame before, emptied, whose lists keep their storage for the next nodes.
+    std::vector<DispatchNode> spare_dispatch;
+    // A node with the parent given, made of a spare one when there is one.
+    DispatchNode& add_dispatch_node(std::size_t parent);
     // Mouse listeners in paint order, and the hitboxes whose press focuses a handle.
     std::vector<std::shared_ptr<MouseListener const>> mouse_listeners;
     std::vector<std::pair<HitboxId, FocusId>> focus_on_press;

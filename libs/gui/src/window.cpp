@@ -722,7 +722,7 @@ void Window::draw()
     recycle_glyph_runs(frame.scene);
     frame.clear();
     // The window's own node, the root of the dispatch tree.
-    frame.dispatch.emplace_back();
+    frame.add_dispatch_node(detail::kNoDispatchParent);
     m_context->dispatch_nodes.assign(1, 0);
     m_context->reset_styles();
     m_layout.clear();

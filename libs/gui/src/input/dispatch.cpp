@@ -54,9 +54,7 @@ void Window::push_dispatch_node()
 {
     auto& nodes = m_next_frame->dispatch;
     auto& stack = m_context->dispatch_nodes;
-    detail::DispatchNode node;
-    node.parent = stack.back();
-    nodes.push_back(std::move(node));
+    m_next_frame->add_dispatch_node(stack.back());
     stack.push_back(nodes.size() - 1);
 }
 
