@@ -59,7 +59,18 @@ gui::Hsla rgb_to_hsla(std::uint32_t word)
 
 gui::Hsla theme_color(std::uint32_t ThemePalette::*role, gui::App& app)
 {
-    return rgb_to_hsla(palette_role(role, app));
+    // A view asks for the same few roles for every cell it draws: the last colours converted
+    // are kept, by their RGB word, so that most asks skip the conversion.
+    struct Converted {
+        std::uint32_t word { 0 };
+        gui::Hsla hsla { rgb_to_hsla(0) };
+    };
+    thread_local std::array<Converted, 64> converted {};
+    auto const word = palette_role(role, app);
+    auto& slot = converted[(word ^ (word >> 7) ^ (word >> 15)) % converted.size()];
+    if (slot.word != word)
+        slot = { word, rgb_to_hsla(word) };
+    return slot.hsla;
 }
 
 std::uint32_t palette_surface_muted(gui::App& app)
