@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kovex::features::active_trader {
@@ -102,10 +103,19 @@ gui::Div header_cell(std::string text, gui::App& app)
     return cell;
 }
 
+// The orders column's width, which a row without orders on a side leaves as a margin.
+constexpr float orders_column_width = 84;
+
 // The five columns shared by the header, the rows and the footer.
 gui::Div orders_column(gui::Div cell)
 {
-    cell.w(design_px(84)).flex_none().flex().flex_row().items_center().justify_center().gap(design_px(4));
+    cell.w(design_px(orders_column_width))
+        .flex_none()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .gap(design_px(4));
     return cell;
 }
 gui::Div bid_column(gui::Div cell)
@@ -193,16 +203,13 @@ gui::Div click_cell(
     return cell;
 }
 
-gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
+// None for the most rows, those without orders on the side.
+std::optional<gui::Div> orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
 {
     auto const& levels = buy ? snapshot.levels.buy : snapshot.levels.sell;
     auto const found = levels.find(price);
-    if (found == levels.end() || !(found->second > 0)) {
-        // Most rows have no orders: an empty cell of the column's width.
-        auto empty = gui::div();
-        empty.w(design_px(84)).flex_none();
-        return empty;
-    }
+    if (found == levels.end() || !(found->second > 0))
+        return std::nullopt;
     auto cell = orders_column(gui::div());
     std::uint8_t const side = buy ? 0 : 1;
     auto const colors = order_side_colors(side, app);
@@ -291,11 +298,21 @@ gui::AnyElement ladder_row(
     }
     price_cell.child(core::format_opt_fixed(cents_price(price), 2));
 
-    row.child(orders_cell(s, price, true, app))
-        .child(click_cell(snapshot, bid_column(gui::div()), sizes.bid_size, true, price))
-        .child(std::move(price_cell))
-        .child(click_cell(snapshot, ask_column(gui::div()), sizes.ask_size, false, price))
-        .child(orders_cell(s, price, false, app));
+    // A side without orders has no cell of its own: its size cell keeps the column's room as a
+    // margin, which places everything as the empty cell did, with one element less.
+    auto buy_orders = orders_cell(s, price, true, app);
+    auto sell_orders = orders_cell(s, price, false, app);
+    auto bid_cell = click_cell(snapshot, bid_column(gui::div()), sizes.bid_size, true, price);
+    auto ask_cell = click_cell(snapshot, ask_column(gui::div()), sizes.ask_size, false, price);
+    if (buy_orders)
+        row.child(std::move(*buy_orders));
+    else
+        bid_cell.ml(design_px(orders_column_width));
+    if (!sell_orders)
+        ask_cell.mr(design_px(orders_column_width));
+    row.child(std::move(bid_cell)).child(std::move(price_cell)).child(std::move(ask_cell));
+    if (sell_orders)
+        row.child(std::move(*sell_orders));
     return gui::AnyElement(std::move(row));
 }
 
