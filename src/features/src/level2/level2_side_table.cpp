@@ -28,9 +28,8 @@ constexpr std::string_view stage_order_tooltip = "Stage Order";
 
 // The cells in the side's order: market maker, size, price on the bid side, mirrored on the ask
 // side; no market maker when compact.
-gui::Div row_layout(BookSide side, bool compact, gui::Div mmid, gui::Div size, gui::Div price)
+void lay_out_cells(gui::Div& row, BookSide side, bool compact, gui::Div mmid, gui::Div size, gui::Div price)
 {
-    auto row = gui::div();
     row.flex().flex_row().w_full().items_center().gap(design_px(8)).p_x(design_px(compact ? 8 : 12));
     mmid.flex_1().min_w(design_px(0)).overflow_hidden();
     if (compact)
@@ -50,6 +49,12 @@ gui::Div row_layout(BookSide side, bool compact, gui::Div mmid, gui::Div size, g
         if (!compact)
             row.child(std::move(mmid));
     }
+}
+
+gui::Div row_layout(BookSide side, bool compact, gui::Div mmid, gui::Div size, gui::Div price)
+{
+    auto row = gui::div();
+    lay_out_cells(row, side, compact, std::move(mmid), std::move(size), std::move(price));
     return row;
 }
 
@@ -123,9 +128,9 @@ gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, st
     price.text_color(side_color)
         .font_weight(row.price == rows.front().price ? 600 : 400)
         .child(core::format_opt_fixed(row.price, 2));
-    auto cells = row_layout(side, view.compact, std::move(mmid), std::move(size), std::move(price));
-    cells.relative().size_full();
-    line.child(std::move(cells));
+    // The line is the row of cells itself: the bar and the overlays it holds are positioned
+    // out of the row's flow.
+    lay_out_cells(line, side, view.compact, std::move(mmid), std::move(size), std::move(price));
     if (at_cursor)
         line.child(gui::div()
                        .absolute()
