@@ -142,8 +142,10 @@ gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, st
         self.update(
             a, [&](Level2View& v, gui::Context<Level2View>& cx) { stage_level2_row(v, price, side, count, cx); });
     });
-    auto tooltip = window.id() == view.home_window ? shortcut_tooltip(std::string(stage_order_tooltip),
-                       TabRef { static_cast<std::uint8_t>(app::ShortcutScope::Level2), "stage_order" })
+    // The shortcut comes from the fixed catalog: its tooltip is made once, not once per row.
+    static kit::TooltipBuilder const stage_order_with_shortcut = shortcut_tooltip(std::string(stage_order_tooltip),
+        TabRef { static_cast<std::uint8_t>(app::ShortcutScope::Level2), "stage_order" });
+    auto tooltip = window.id() == view.home_window ? stage_order_with_shortcut
                                                    : kit::text_tooltip_builder(std::string(stage_order_tooltip));
     cell.child(with_hover_tooltip(std::move(line), id, std::move(tooltip), window, app));
     return gui::AnyElement(std::move(cell));
