@@ -1,4 +1,5 @@
-// News and the assistant in the signed-in window: the News tab lists the sandbox's stories, and
+// News and the assistant in the signed-in window: the News tab lists the sandbox's stories of a
+// watchlist's symbols, and
 // the assistant panel, opened with its shortcut, takes the terms and answers a prompt from the
 // sandbox's stream with a table and a chart.
 #include "child_process.h"
@@ -47,9 +48,17 @@ TEST_F(TerminalOnScreen, TheNewsTabListsStoriesAndTheAssistantAnswersWithATableA
         return at.has_value();
     };
 
+    // The default news symbol is not one the sandbox knows: the news shows the first
+    // watchlist's symbols, chosen from its Sources menu.
     ASSERT_TRUE(wait_for("dock tab News")) << terminal.err();
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(click_label("dock tab News"));
+    ASSERT_TRUE(wait_for("news sources")) << terminal.err();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click_label("news sources"));
+    ASSERT_TRUE(wait_for("news source watchlist 0")) << terminal.err();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click_label("news source watchlist 0"));
     ASSERT_TRUE(wait_until(30s, [&] { return largest_logged(terminal.err(), "news lists ", R"( story\(ies\))") > 0; }))
         << terminal.err();
     std::this_thread::sleep_for(1s);

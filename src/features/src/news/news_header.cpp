@@ -5,6 +5,7 @@
 #include <kovex/core/text.h>
 #include <kovex/features/news/news_layout.h>
 #include <kovex/features/shared/data_text_measure.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/check_menu_item.h>
@@ -248,9 +249,12 @@ gui::AnyElement sources_menu(NewsView const& view, gui::WeakEntity<NewsView> sel
         panel.child(kit::surface_muted_block(app));
         panel.child(menu_section_label("Watchlists", app));
         for (std::size_t i = 0; i < watchlists.size(); ++i)
-            panel.child(kit::check_menu_item(gui::ElementId("news-src-wl", i),
-                fmt::format("{} ({})", watchlists[i].name, watchlists[i].symbols.size()), false, app)
-                            .on_click(replace_with(self, watchlists[i].symbols)));
+            panel.child(
+                kit::check_menu_item(gui::ElementId("news-src-wl", i),
+                    fmt::format("{} ({})", watchlists[i].name, watchlists[i].symbols.size()), false, app)
+                    .relative()
+                    .child(position_log_probe("kovex::features::news", fmt::format("news source watchlist {}", i)))
+                    .on_click(replace_with(self, watchlists[i].symbols)));
     }
     panel.child(kit::surface_muted_block(app));
     panel.child(kit::check_menu_item(
@@ -286,6 +290,8 @@ gui::AnyElement sources_control(NewsView const& view, gui::WeakEntity<NewsView> 
         app);
     button.child(kit::new_icon(kit::IconName::ChevronDown).size(design_px(12)))
         .child(std::string("Sources"))
+        .relative()
+        .child(position_log_probe("kovex::features::news", "news sources"))
         .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { toggle_sources_menu(v, cx); }));
     auto wrapper = kit::fixed(gui::div());
     wrapper.relative().child(std::move(button));
