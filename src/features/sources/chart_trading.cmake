@@ -9,7 +9,12 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/chart_trading/trade_plan.cpp
     src/chart_trading/line_hit.cpp
     src/chart_trading/line_keys.cpp
+    src/chart_trading/trade_request.cpp
+    src/chart_trading/trade_menu.cpp
+    src/chart_trading/busy_labels.cpp
     src/chart_trading/chart_trading_view.cpp
+    src/chart_trading/chart_trade_actions.cpp
+    src/chart_trading/trade_ui.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/chart_trading/line_texts_test.cpp
@@ -18,9 +23,11 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/chart_trading/chart_ops_test.cpp
     tests/chart_trading/line_hit_test.cpp
     tests/chart_trading/line_keys_test.cpp
+    tests/chart_trading/trade_request_test.cpp
 )
 # Runs the application state against the sandbox back end and draws through the kit's harness.
-set(KOVEX_CHART_TRADING_VIEW_TESTS tests/chart_trading/chart_trading_sandbox_test.cpp)
+set(KOVEX_CHART_TRADING_VIEW_TESTS tests/chart_trading/chart_trading_sandbox_test.cpp
+    tests/chart_trading/chart_trading_view_test.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_CHART_TRADING_VIEW_TESTS})
 kovex_features_view_tests(SNAPSHOTS tests/chart_trading
     SOURCES ${KOVEX_CHART_TRADING_VIEW_TESTS}

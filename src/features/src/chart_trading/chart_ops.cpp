@@ -236,4 +236,68 @@ OpStep advance_close_wait(CloseWaitOp& op, OrderLookup const& lookup, std::optio
     return step;
 }
 
+FollowUp answer_order_move(OrderMoveOp const& op, ReplaceAnswer const& answer, RequestIds const& ids)
+{
+    FollowUp follow;
+    follow.step.ended = true;
+    if (!answer.accepted) {
+        follow.step.notes.push_back("The order didn't move, so its exits stayed where they were.");
+        return follow;
+    }
+    for (auto const& replace : op.exit_replaces)
+        follow.replaces.push_back({ replace, ids() });
+    return follow;
+}
+
+FollowUp answer_close_shrink(
+    CloseShrinkOp& op, ReplaceAnswer const& answer, std::optional<HeldPosition> const& held, RequestIds const& ids)
+{
+    FollowUp follow;
+    if (!answer.accepted) {
+        auto const detail = answer.reason && !answer.reason->empty() ? " (" + *answer.reason + ")" : std::string();
+        follow.step = ended_with(
+            "Couldn't shrink the position's exits" + detail + ", so the close wasn't sent. Check your orders.");
+        return follow;
+    }
+    std::erase(op.waiting, answer.request_id);
+    if (!op.waiting.empty())
+        return follow;
+    follow.step.ended = true;
+    auto close = position_close_order(op.symbol, op.plan, held, ids());
+    if (auto* order = std::get_if<SendPlaceOrder>(&close))
+        follow.places.push_back(std::move(*order));
+    else
+        follow.step.notes.push_back(std::get<std::string>(close));
+    return follow;
+}
+
+OpStep advance_cancel_watch(CancelWatchOp const& op, OrderLookup const& lookup, bool& done)
+{
+    OpStep step;
+    done = false;
+    auto const* order = lookup(op.order_id);
+    if (order && not_final(order->status))
+        return step;
+    done = true;
+    // An order that traded keeps its exits: they protect what it bought or sold.
+    if (order && (order->status == OrderStatus::Filled || order->filled_quantity > tolerance))
+        return step;
+    for (auto const& child_id : op.children) {
+        auto const* child = lookup(child_id);
+        if (!child)
+            continue;
+        switch (child->status) {
+        case OrderStatus::Sent:
+        case OrderStatus::PendingNew:
+        case OrderStatus::Held:
+        case OrderStatus::Pending:
+        case OrderStatus::New:
+        case OrderStatus::PartiallyFilled:
+        case OrderStatus::Replaced: step.commands.emplace_back(std::in_place_type<SendCancelOrder>, *child); break;
+        default: break;
+        }
+    }
+    return step;
+}
+
 } // namespace kovex::features::chart_trading

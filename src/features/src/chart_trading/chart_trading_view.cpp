@@ -1,7 +1,8 @@
 // The native chart's order lines and line drags against the stores and the order commands.
+#include <kovex/features/chart_trading/busy_labels.h>
+#include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
-#include <kovex/features/chart_trading/line_move.h>
-#include <kovex/features/chart_trading/trade_plan.h>
+#include <kovex/features/chart_trading/line_keys.h>
 
 #include <kovex/features/native_chart/chart_pointer.h>
 #include <kovex/features/native_chart/native_chart.h>
@@ -37,13 +38,6 @@ std::optional<core::PositionRecord> position_of_symbol(app::PositionsStore const
     return app::position_for_symbol(store, core::ascii_upper(symbol));
 }
 
-PaneGeometry pane_of(chart::ChartEngineState const& engine)
-{
-    auto const rect = chart::main_pane_rect(engine);
-    return PaneGeometry { rect.x, rect.y, rect.w, rect.h, engine.displayed_range.min, engine.displayed_range.max, false,
-        false };
-}
-
 void hand_lines_to_engine(NativeChartView& view, std::vector<ChartOrderLine> const& lines)
 {
     std::vector<chart::OrderLine> engine_lines;
@@ -53,7 +47,45 @@ void hand_lines_to_engine(NativeChartView& view, std::vector<ChartOrderLine> con
     chart::set_chart_order_lines(view.chart->engine(), std::move(engine_lines));
 }
 
-std::optional<double> current_price(NativeChartView const& view, gui::App& app)
+// What a line being moved says while it moves.
+std::string moving_label(PositionExitContext const& context, ChartLineRef const& line)
+{
+    if (std::holds_alternative<PositionLineRef>(line))
+        return {};
+    if (std::holds_alternative<DraftEntryRef>(line))
+        return "Draft entry";
+    if (auto const* exit = std::get_if<DraftExitRef>(&line))
+        return exit->kind == ChartExitKind::StopLoss ? "Draft SL" : "Draft TP";
+    auto const& id = std::get<OrderLineRef>(line).order_id;
+    std::string prefix;
+    for (auto const& order : context.orders)
+        if (order.order.id == id)
+            prefix = order.exit_kind == ChartExitKind::TakeProfit ? "TP "
+                : order.exit_kind == ChartExitKind::StopLoss      ? "SL "
+                                                                  : "";
+    return "Move " + prefix + "order";
+}
+
+} // namespace
+
+ChartTradingState::ChartTradingState()
+    : owner(next_chart_owner_id())
+{
+}
+
+ChartTradingState::~ChartTradingState()
+{
+    drop_busy_labels_of(owner);
+}
+
+PaneGeometry chart_pane(chart::ChartEngineState const& engine)
+{
+    auto const rect = chart::main_pane_rect(engine);
+    return PaneGeometry { rect.x, rect.y, rect.w, rect.h, engine.displayed_range.min, engine.displayed_range.max, false,
+        false };
+}
+
+std::optional<double> chart_current_price(NativeChartView const& view, gui::App& app)
 {
     if (view.market) {
         auto const quote = app::market_store_quote(view.market.read(app), view.chart->symbol());
@@ -66,18 +98,21 @@ std::optional<double> current_price(NativeChartView const& view, gui::App& app)
     return std::nullopt;
 }
 
-PositionExitContext trade_context(ChartTradingState const& trading, std::string_view symbol)
+PositionExitContext chart_trade_context(NativeChartView const& view)
 {
+    auto const& trading = *view.trading;
     PositionSummary summary;
-    if (trading.built_position && !trading.built_position->is_option && trading.built_position->quantity != 0) {
+    if (trading.built_position && !trading.built_position->is_option && trading.built_position->quantity != 0
+        && !core::parse_occ_symbol(trading.built_position->symbol)) {
         summary.quantity = trading.built_position->quantity;
         summary.average_price = trading.built_position->average_price;
     }
-    return collect_position_exits(symbol, trading.built_orders, summary);
+    return collect_position_exits(view.chart->symbol(), trading.built_orders, summary);
 }
 
-std::optional<std::string> trading_blocker(NativeChartView const& view, ChartTradingState const& trading, gui::App& app)
+std::optional<std::string> chart_trading_blocker(NativeChartView const& view, gui::App& app)
 {
+    auto const& trading = *view.trading;
     if (view.chart->engine().bars.empty())
         return "Wait for the chart to load.";
     if (core::parse_occ_symbol(view.chart->symbol()))
@@ -88,81 +123,77 @@ std::optional<std::string> trading_blocker(NativeChartView const& view, ChartTra
     return std::nullopt;
 }
 
-Instant app_now(gui::App& app)
+Instant chart_now(gui::App& app)
 {
     return std::chrono::time_point_cast<Instant::duration>(app.clock().now());
 }
 
-void push_note(ChartTradingState& trading, std::string text)
+void push_chart_order_note(ChartTradingState& trading, std::string text)
 {
     if (!text.empty())
         trading.notes.push_back(std::move(text));
 }
 
-// Plans the move again from the current state and sends it, or tells why not.
-void send_order_move(NativeChartView& view, ChartTradingState& trading, std::string const& order_id, bool limit,
-    double price, gui::App& app)
+void refresh_trade_overlay(NativeChartView& view, gui::App& app)
 {
-    if (auto blocker = trading_blocker(view, trading, app)) {
-        push_note(trading, *blocker);
+    if (!view.trading)
+        return;
+    auto& trading = *view.trading;
+    if (trading.selected && !find_line_price(trading.lines, *trading.selected))
+        trading.selected.reset();
+    if (trading.keyboard_move)
+        if (auto const* line = std::get_if<ChartLineRef>(&trading.keyboard_move->target);
+            line && !find_line_price(trading.lines, *line))
+            trading.keyboard_move.reset();
+
+    // The line being moved shows where it goes and what it does; the selected line is drawn wider.
+    std::optional<MoveTarget> moving;
+    double moving_price = 0;
+    if (trading.drag && trading.drag->moving) {
+        moving = MoveTarget { trading.drag->target };
+        moving_price = trading.drag->price;
+    } else if (trading.keyboard_move) {
+        moving = trading.keyboard_move->target;
+        moving_price = trading.keyboard_move->price;
+    }
+    if (!moving && !trading.selected) {
+        hand_lines_to_engine(view, trading.lines);
         return;
     }
-    auto const context = trade_context(trading, view.chart->symbol());
-    auto move = build_line_move_request(context, order_id, limit, price, current_price(view, app));
-    if (auto const* failed = std::get_if<MoveFailed>(&move)) {
-        push_note(trading, failed->text);
-        return;
+    auto lines = trading.lines;
+    auto const context = chart_trade_context(view);
+    for (auto& line : lines) {
+        auto const ref = parse_order_line_id(line.id);
+        if (!ref)
+            continue;
+        if (trading.selected && *ref == *trading.selected)
+            line.line.width = 2.0;
+        if (auto const* target = moving ? std::get_if<ChartLineRef>(&*moving) : nullptr; target && *target == *ref) {
+            line.line.price = round_to_tick(moving_price);
+            line.line.label = moving_label(context, *ref);
+        }
     }
-    auto& planned = std::get<OrderMove>(move);
-    if (!planned.child_replaces.empty()) {
-        // Held exits may follow only once the order's own replace is confirmed, which this chart
-        // does not track yet: nothing is sent rather than moving the order without its exits.
-        push_note(trading, "The order didn't move, so its exits stayed where they were.");
-        return;
+    if (auto const* exit = moving ? std::get_if<NewExitTarget>(&*moving) : nullptr) {
+        auto const [up, down] = native_chart::preset_candle_colors(trading.built_preset);
+        bool const stop = exit->kind == ChartExitKind::StopLoss;
+        lines.push_back(ChartOrderLine { "move:new-exit",
+            chart::OrderLine { .price = round_to_tick(moving_price),
+                .width = 1.0,
+                .color = stop ? down : up,
+                .line_style = static_cast<std::uint8_t>(OrderLineStyle::Dashed),
+                .label = stop ? "Add SL" : "Add TP",
+                .include_in_auto_scale = true,
+                .show_axis_label = true } });
     }
-    if (trading.net)
-        trading.net->send(
-            net::command::ReplaceOrder { core::to_replace_request(planned.replace, {}), app::next_request_id() });
+    (void)app;
+    hand_lines_to_engine(view, lines);
 }
 
-void commit_drag(NativeChartView& view, ChartTradingState& trading, LineDrag const& drag, gui::App& app)
+void restore_engine_lines(NativeChartView& view)
 {
-    auto const price = drag_commit_price(drag);
-    auto const* order = std::get_if<OrderLineRef>(&drag.target);
-    if (!price || !order)
-        return;
-    if (auto blocker = trading_blocker(view, trading, app)) {
-        push_note(trading, *blocker);
-        return;
-    }
-    auto const context = trade_context(trading, view.chart->symbol());
-    auto const move = build_line_move_request(context, order->order_id, order->limit, *price, current_price(view, app));
-    if (auto const* failed = std::get_if<MoveFailed>(&move)) {
-        push_note(trading, failed->text);
-        return;
-    }
-    auto const& planned = std::get<OrderMove>(move);
-    if (!planned.child_replaces.empty()) {
-        push_note(trading, "The order didn't move, so its exits stayed where they were.");
-        return;
-    }
-    bool is_exit = false;
-    for (auto const& candidate : context.orders)
-        if (candidate.order.id == order->order_id)
-            is_exit = candidate.is_exit;
-    auto defaults = trading.prefs ? storage::prefs_order_defaults(*trading.prefs) : core::default_order_defaults();
-    ReviewSettings const settings { defaults.skip_preview, defaults.review_above };
-    auto const value = is_exit ? std::nullopt : std::optional(planned.notional);
-    if (!review_needed(settings, value)) {
-        send_order_move(view, trading, order->order_id, order->limit, *price, app);
-        return;
-    }
-    trading.review = ChartTradeReview { order->order_id, order->limit, *price, app_now(app), "Move order",
-        planned.description, "Move" };
-    push_note(trading, "Move order: " + planned.description + ". Enter confirms, Esc cancels.");
+    if (view.trading)
+        hand_lines_to_engine(view, view.trading->lines);
 }
-
-} // namespace
 
 void attach_chart_trading(gui::Entity<NativeChartView> const& view, ChartTradingSetup setup, gui::App& app)
 {
@@ -173,9 +204,12 @@ void attach_chart_trading(gui::Entity<NativeChartView> const& view, ChartTrading
         trading->net = setup.net;
         trading->prefs = setup.prefs;
         v.trading = trading;
+        // The lines first, then the operations that wait for the store.
         auto const rebuild = [](NativeChartView& chart, auto, gui::Context<NativeChartView>& ccx) {
             if (sync_order_lines(chart, ccx.app()))
                 ccx.notify();
+            if (chart.trading && !chart.trading->ops.empty())
+                run_exit_replace(chart, false, std::nullopt, ccx);
         };
         if (setup.orders)
             v.observers.push_back(cx.observe(setup.orders, rebuild));
@@ -199,6 +233,13 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     if (!force && trading.built && trading.built_symbol == symbol && trading.built_preset == preset
         && trading.built_orders == orders && trading.built_position == position)
         return false;
+    if (trading.built && trading.built_symbol != symbol) {
+        // A new symbol closes the menu and the review of the old one.
+        trading.menu.reset();
+        trading.review.reset();
+        trading.selected.reset();
+        trading.keyboard_move.reset();
+    }
     trading.built = true;
     trading.built_symbol = symbol;
     trading.built_preset = preset;
@@ -215,24 +256,48 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     if (lines == trading.lines)
         return false;
     trading.lines = std::move(lines);
-    hand_lines_to_engine(view, trading.lines);
+    refresh_trade_overlay(view, app);
     return true;
 }
 
 bool trading_mouse_down(
     NativeChartView& view, chart::Point at, gui::MouseDownEvent const& event, gui::Context<NativeChartView>& cx)
 {
-    if (!view.trading || event.button != gui::MouseButton::Left || event.modifiers.control || event.modifiers.alt
-        || event.modifiers.platform)
+    if (!view.trading)
         return false;
     auto& trading = *view.trading;
-    auto const pane = pane_of(view.chart->engine());
-    auto hit = hit_test_order_lines(pane, trading.lines, at.x, at.y);
-    // The position line is never dragged; the engine handles the press as usual.
-    if (!hit || !std::holds_alternative<OrderLineRef>(*hit))
+    // The open menu takes the pointer: only its rows answer.
+    if (trading.menu)
+        return true;
+    auto const& modifiers = event.modifiers;
+    if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.shift || modifiers.function)
         return false;
-    auto const price = find_line_price(trading.lines, *hit);
-    trading.drag = LineDrag { std::move(*hit), at.y, price.value_or(0), false };
+    auto const pane = chart_pane(view.chart->engine());
+    auto hit = hit_test_order_lines(pane, trading.lines, at.x, at.y);
+    if (event.button == gui::MouseButton::Right) {
+        if (!hit)
+            return false;
+        open_chart_trade_menu(view, *hit, at.x, at.y, cx);
+        return true;
+    }
+    if (event.button != gui::MouseButton::Left)
+        return false;
+    if (!hit) {
+        if (trading.keyboard_move) {
+            trading.keyboard_move.reset();
+            refresh_trade_overlay(view, cx.app());
+            cx.notify();
+        }
+        return false;
+    }
+    trading.selected = *hit;
+    trading.keyboard_move.reset();
+    // The position line is selected but never dragged.
+    if (std::holds_alternative<OrderLineRef>(*hit)) {
+        auto const price = find_line_price(trading.lines, *hit);
+        trading.drag = LineDrag { *hit, at.y, price.value_or(overlay_price_at_y(pane, at.y)), false };
+    }
+    refresh_trade_overlay(view, cx.app());
     cx.notify();
     return true;
 }
@@ -245,13 +310,9 @@ bool trading_mouse_move(NativeChartView& view, gui::Point<float> position, gui::
     auto const at = native_chart::chart_position(*view.canvas, position);
     if (!at)
         return true;
-    if (drag_to(*trading.drag, pane_of(view.chart->engine()), at->y)) {
+    if (drag_to(*trading.drag, chart_pane(view.chart->engine()), at->y)) {
         // The dragged line follows the pointer at the price under it, on the tick.
-        auto lines = trading.lines;
-        for (auto& line : lines)
-            if (parse_order_line_id(line.id) == std::optional(trading.drag->target))
-                line.line.price = round_to_tick(trading.drag->price);
-        hand_lines_to_engine(view, lines);
+        refresh_trade_overlay(view, cx.app());
         cx.notify();
     }
     return true;
@@ -265,27 +326,87 @@ bool trading_mouse_up(NativeChartView& view, gui::Context<NativeChartView>& cx)
     auto const drag = std::move(*trading.drag);
     trading.drag.reset();
     // Back to the lines of the stores; the answer's update moves the line for good.
-    hand_lines_to_engine(view, trading.lines);
-    commit_drag(view, trading, drag, cx.app());
+    refresh_trade_overlay(view, cx.app());
+    if (auto const price = drag_commit_price(drag))
+        commit_order_line_price(view, MoveTarget { drag.target }, *price, cx);
     cx.notify();
     return true;
 }
 
 bool trading_key(NativeChartView& view, gui::Keystroke const& keystroke, bool repeat, gui::Context<NativeChartView>& cx)
 {
-    if (!view.trading || !view.trading->review)
+    if (!view.trading)
         return false;
     auto& trading = *view.trading;
-    if (keystroke.key == "escape") {
-        trading.review.reset();
-        cx.notify();
-    } else if (keystroke.key == "enter" && !repeat && review_confirmable(trading.review->opened, app_now(cx.app()))) {
-        auto const review = std::move(*trading.review);
-        trading.review.reset();
-        send_order_move(view, trading, review.order_id, review.limit, review.price, cx.app());
-        cx.notify();
+    auto const& key = keystroke.key;
+    auto const& modifiers = keystroke.modifiers;
+    // An open review takes every key, then an open menu.
+    if (trading.review) {
+        if (key == "enter" && !repeat)
+            commit_pending_line_drag(view, cx);
+        else if (key == "escape")
+            cancel_chart_trade_review(view, cx);
+        return true;
     }
-    return true;
+    if (trading.menu) {
+        auto& menu = *trading.menu;
+        if (key == "up" || key == "down") {
+            menu.selected = step_menu_selection(menu.selected, menu.items.size(), key == "down");
+        } else if (key == "enter") {
+            if (menu.selected < menu.items.size()) {
+                auto const action = menu.items[menu.selected].action;
+                handle_chart_trade_action(view, action, cx);
+            }
+        } else {
+            trading.menu.reset();
+        }
+        cx.notify();
+        return true;
+    }
+    bool const plain = !modifiers.control && !modifiers.alt && !modifiers.platform && !modifiers.function;
+    if (trading.keyboard_move) {
+        auto& move = *trading.keyboard_move;
+        if ((key == "up" || key == "down") && plain) {
+            if (auto const next = keyed_price_step(move.price, key == "up", modifiers.shift))
+                move.price = *next;
+            refresh_trade_overlay(view, cx.app());
+            cx.notify();
+            return true;
+        }
+        if (key == "enter" && !repeat) {
+            auto const ended = std::move(move);
+            trading.keyboard_move.reset();
+            refresh_trade_overlay(view, cx.app());
+            commit_order_line_price(view, ended.target, ended.price, cx);
+            cx.notify();
+            return true;
+        }
+        if (key == "escape") {
+            trading.keyboard_move.reset();
+            refresh_trade_overlay(view, cx.app());
+            cx.notify();
+            return true;
+        }
+    }
+    if (!view.entry.text.empty() || !trading.selected)
+        return false;
+    if (key == "enter" && plain && !repeat) {
+        auto const line = *trading.selected;
+        if (std::holds_alternative<PositionLineRef>(line)) {
+            auto const anchor = trade_menu_anchor(view.chart->engine(), find_line_price(trading.lines, line));
+            open_chart_trade_menu(view, line, anchor.x, anchor.y, cx);
+        } else {
+            start_keyboard_line_move(view, line, cx);
+        }
+        return true;
+    }
+    if (key == "escape") {
+        trading.selected.reset();
+        refresh_trade_overlay(view, cx.app());
+        cx.notify();
+        return true;
+    }
+    return false;
 }
 
 void chart_trading_on_render(NativeChartView& view, gui::Window& window, gui::App& app)

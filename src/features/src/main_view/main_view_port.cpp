@@ -97,6 +97,7 @@ void MainViewHolder::route_order_result(gui::App& app, net::NetEvent const& answ
     m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
         route_entry_order_result(view, answer, cx.app());
         route_ticket_order_result(view, answer, cx);
+        route_native_chart_order_result(view, answer, cx.app());
     });
 }
 

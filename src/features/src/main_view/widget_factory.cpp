@@ -2,6 +2,7 @@
 // chart) get a pending widget.
 #include <kovex/features/main_view/widget_factory.h>
 
+#include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
 
 #include <kovex/app/program/program_clock.h>
@@ -163,6 +164,22 @@ void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse con
     for (auto const& [tab, widget] : view.dock_instances)
         if (route(widget))
             return;
+}
+
+void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app)
+{
+    auto const route = [&](CanvasWidget const& widget) {
+        if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
+            chart->update(app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
+                chart_trading::apply_chart_order_outcome(v, answer, cx);
+            });
+    };
+    for (auto const& [kind, widget] : view.primaries)
+        route(widget);
+    for (auto const& [id, widget] : view.canvas_widgets)
+        route(widget);
+    for (auto const& [tab, widget] : view.dock_instances)
+        route(widget);
 }
 
 gui::Entity<active_trader::ActiveTraderView> new_active_trader_widget(

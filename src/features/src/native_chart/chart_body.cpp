@@ -4,6 +4,8 @@
 #include <kovex/features/native_chart/chart_widget_search.h>
 
 #include <kovex/chart/price_axis.h>
+#include <kovex/features/chart_trading/chart_trading_view.h>
+#include <kovex/features/chart_trading/trade_ui.h>
 #include <kovex/features/native_chart/chart_buttons.h>
 #include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/chart_pointer.h>
@@ -247,8 +249,10 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
         .on_key_down(view_listener(self,
             [](NativeChartView& v, gui::KeyDownEvent const& e, gui::Window& w, gui::Context<NativeChartView>& c) {
                 bool const escape = e.keystroke.key == "escape" && e.keystroke.modifiers.none();
-                if ((escape && close_chart_popover_on_escape(v, c)) || timeframe_entry_key_down(v, e.keystroke, c)
-                    || handle_chart_key(v, e.keystroke, c) || forward_typed_character(v, e.keystroke, w, c))
+                if ((escape && close_chart_popover_on_escape(v, c))
+                    || chart_trading::trading_key(v, e.keystroke, e.is_held, c)
+                    || timeframe_entry_key_down(v, e.keystroke, c) || handle_chart_key(v, e.keystroke, c)
+                    || forward_typed_character(v, e.keystroke, w, c))
                     w.stop_propagation();
             }))
         .on_hover([self](bool hovered, gui::Window&, gui::App& a) {
@@ -283,6 +287,10 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
             legend.child(legend_row(row, window, cx));
         body.child(std::move(legend));
     }
+    if (auto menu = chart_trading::render_chart_trade_menu(view, window, cx))
+        body.child(std::move(*menu));
+    if (auto review = chart_trading::render_chart_trade_review(view, window, cx))
+        body.child(std::move(*review));
     return gui::AnyElement(std::move(body));
 }
 

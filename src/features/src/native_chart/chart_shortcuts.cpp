@@ -2,6 +2,7 @@
 #include <kovex/features/native_chart/chart_shortcuts.h>
 
 #include <kovex/chart/input.h>
+#include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/native_chart/chart_settings_panel.h>
 #include <kovex/features/native_chart/chart_widget_search.h>
 #include <kovex/features/native_chart/interval_list.h>
@@ -95,9 +96,8 @@ bool handle_native_chart_shortcut(
         toggle_chart_settings(view, window, cx);
         return true;
     }
-    // The trading keys (line selection, line actions, exits) belong to chart trading, which
-    // has no keyboard handler here yet.
-    return false;
+    // The trading keys: line selection, line actions and exits.
+    return chart_trading::run_chart_trade_shortcut(view, id, cx);
 }
 
 } // namespace kovex::features::native_chart

@@ -75,16 +75,20 @@ public:
     void answer()
     {
         t.run_until_parked();
-        while (auto command = m_commands.receiver.try_receive())
-            if (auto const* request = std::get_if<net::command::ChartHttpRequest>(&*command)) {
-                requests.push_back(*request);
-                view.update(t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
-                    route_native_chart_response(v,
-                        { request->view_id, request->request_id, true,
-                            request->path.starts_with("/v1/chart/history?") ? history(*request) : "{}" },
-                        cx);
-                });
+        while (auto command = m_commands.receiver.try_receive()) {
+            auto const* request = std::get_if<net::command::ChartHttpRequest>(&*command);
+            if (!request) {
+                sent.push_back(std::move(*command));
+                continue;
             }
+            requests.push_back(*request);
+            view.update(t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+                route_native_chart_response(v,
+                    { request->view_id, request->request_id, true,
+                        request->path.starts_with("/v1/chart/history?") ? history(*request) : "{}" },
+                    cx);
+            });
+        }
         t.run_until_parked();
     }
 
@@ -115,6 +119,8 @@ private:
 
 public:
     net::NetHandle handle;
+    // Every other command the widget sent, in order.
+    std::vector<net::NetCommand> sent;
     core::SystemClock clock;
     // Set before open: the charts' wall clock and their history answers.
     std::function<std::int64_t()> now_ms;

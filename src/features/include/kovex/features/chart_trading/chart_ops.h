@@ -8,6 +8,7 @@
 
 #include <kovex/core/linked_orders/linked_group.h>
 #include <kovex/core/orders/order_record.h>
+#include <kovex/core/orders/order_request.h>
 
 #include <chrono>
 #include <cstdint>
@@ -99,7 +100,29 @@ struct CloseWaitOp {
     Instant deadline {};
 };
 
-using PendingChartOp = std::variant<ExitPairOp, CloseWaitOp>;
+// An order moved together with its held exits: they follow once its replace is accepted.
+struct OrderMoveOp {
+    std::string symbol;
+    std::vector<core::ReplaceDraft> exit_replaces;
+    std::uint64_t request_id { 0 };
+};
+
+// A partial close waiting for the exits it shrinks; the close goes out once every one is accepted.
+struct CloseShrinkOp {
+    std::string symbol;
+    std::vector<std::uint64_t> waiting;
+    ClosePlan plan;
+    std::uint64_t sequence { 0 };
+};
+
+// An order cancelled from the chart with its exits: they are cancelled once it is final.
+struct CancelWatchOp {
+    std::string symbol;
+    std::string order_id;
+    std::vector<std::string> children;
+};
+
+using PendingChartOp = std::variant<ExitPairOp, CloseWaitOp, OrderMoveOp, CloseShrinkOp, CancelWatchOp>;
 
 // Everything a step gives back: the commands to send in order, the notes for the user, and
 // whether the operation ended (its busy label is then removed).
@@ -146,5 +169,34 @@ std::variant<SendPlaceOrder, std::string> position_close_order(
 // A look at the store while a close waits for its exits to be cancelled.
 OpStep advance_close_wait(CloseWaitOp& op, OrderLookup const& lookup, std::optional<HeldPosition> const& held,
     RequestIds const& ids, Instant now);
+
+// A replace the chart sends: a move, an exit's shrink, or an exit following its order.
+struct SendReplaceOrder {
+    core::ReplaceDraft replace;
+    std::uint64_t request_id { 0 };
+};
+
+// The answer to a replace: accepted, or refused or failed with its reason.
+struct ReplaceAnswer {
+    std::uint64_t request_id { 0 };
+    bool accepted { false };
+    std::optional<std::string> reason;
+};
+
+// The order's replace answered: its exits follow, or the user is told they stayed.
+struct FollowUp {
+    std::vector<SendReplaceOrder> replaces;
+    std::vector<SendPlaceOrder> places;
+    OpStep step;
+};
+FollowUp answer_order_move(OrderMoveOp const& op, ReplaceAnswer const& answer, RequestIds const& ids);
+
+// One shrink answered: with every shrink accepted the close goes out; the first failure ends it.
+FollowUp answer_close_shrink(
+    CloseShrinkOp& op, ReplaceAnswer const& answer, std::optional<HeldPosition> const& held, RequestIds const& ids);
+
+// A look at the store for an order cancelled with its exits: once it is final without having
+// traded, the exits still working are cancelled too.
+OpStep advance_cancel_watch(CancelWatchOp const& op, OrderLookup const& lookup, bool& done);
 
 } // namespace kovex::features::chart_trading

@@ -6,6 +6,8 @@
 #include <kovex/features/chart_trading/chart_ops.h>
 #include <kovex/features/chart_trading/line_hit.h>
 #include <kovex/features/chart_trading/order_lines.h>
+#include <kovex/features/chart_trading/trade_menu.h>
+#include <kovex/features/chart_trading/trade_request.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 
 #include <kovex/app/ports/network_port.h>
@@ -23,18 +25,37 @@
 
 namespace kovex::features::chart_trading {
 
-// A replace waiting for the user's confirmation.
+// A trade request waiting for the user's confirmation; confirming plans it again from the
+// stores as they are then.
 struct ChartTradeReview {
-    std::string order_id;
-    bool limit { true };
-    double price { 0 };
+    ChartTradeRequest request;
     Instant opened {};
     std::string title;
     std::string detail;
     std::string confirm_label;
 };
 
+// A take profit or stop loss not placed yet, proposed for the position.
+struct NewExitTarget {
+    ChartExitKind kind { ChartExitKind::TakeProfit };
+    bool operator==(NewExitTarget const&) const = default;
+};
+
+using MoveTarget = std::variant<ChartLineRef, NewExitTarget>;
+
+// A line (or a proposed exit) being moved with the arrow keys; the price is kept on the tick.
+struct KeyboardMove {
+    MoveTarget target;
+    double price { 0 };
+};
+
 struct ChartTradingState {
+    ChartTradingState();
+    ~ChartTradingState(); // a closed chart leaves no symbol busy
+    ChartTradingState(ChartTradingState const&) = delete;
+    ChartTradingState& operator=(ChartTradingState const&) = delete;
+
+    std::uint64_t owner { 0 };
     gui::Entity<app::OrdersStore> orders;
     gui::Entity<app::PositionsStore> positions;
     std::optional<app::NetworkPort> net;
@@ -50,6 +71,12 @@ struct ChartTradingState {
 
     std::optional<LineDrag> drag;
     std::optional<ChartTradeReview> review;
+    std::optional<ChartTradeMenu> menu;
+    std::optional<ChartLineRef> selected;
+    std::optional<KeyboardMove> keyboard_move;
+    // The operations that wait for the server, in the order they began.
+    std::vector<PendingChartOp> ops;
+    std::uint64_t sequence { 0 };
     std::vector<std::string> notes; // shown as notifications on the next render
 };
 
@@ -78,6 +105,20 @@ bool trading_mouse_up(native_chart::NativeChartView& view, gui::Context<native_c
 // drops it; while a review is open every key is taken.
 bool trading_key(native_chart::NativeChartView& view, gui::Keystroke const& keystroke, bool repeat,
     gui::Context<native_chart::NativeChartView>& cx);
+
+// What every trading decision reads: the chart symbol's position and orders, the price now, and
+// why the chart cannot trade at the moment.
+PositionExitContext chart_trade_context(native_chart::NativeChartView const& view);
+std::optional<double> chart_current_price(native_chart::NativeChartView const& view, gui::App& app);
+std::optional<std::string> chart_trading_blocker(native_chart::NativeChartView const& view, gui::App& app);
+PaneGeometry chart_pane(chart::ChartEngineState const& engine);
+void push_chart_order_note(ChartTradingState& trading, std::string text);
+Instant chart_now(gui::App& app);
+// The engine's lines as the stores give them (after a drag showed one elsewhere).
+void restore_engine_lines(native_chart::NativeChartView& view);
+// Hands the engine the lines with the one being moved where it goes, labelled with what it does,
+// and the selected line wider; drops a selection or keyboard move whose line is gone.
+void refresh_trade_overlay(native_chart::NativeChartView& view, gui::App& app);
 // Before the chart draws: the lines take a new theme's colours, and the queued notes go to the
 // window as notifications.
 void chart_trading_on_render(native_chart::NativeChartView& view, gui::Window& window, gui::App& app);

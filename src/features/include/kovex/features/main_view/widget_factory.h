@@ -58,6 +58,8 @@ gui::Subscription follow_native_chart_symbol(
     gui::Entity<native_chart::NativeChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
 // Hands a chart proxy answer to the native chart that asked for it.
 void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app);
+// An order request's answer goes to every native chart, each acting only on its own requests.
+void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app);
 // An active trader widget on the main view's symbol over its stores, drawn in `window`, with a
 // symbol search in its title row; its own symbol choice goes to its link group and its orders to
 // the ticket.

@@ -1,0 +1,313 @@
+// Chart trading on a native chart widget drawn through the kit's harness: the trade menu and the
+// review card, the keys and shortcuts that reach them, keyboard moves, and a close that waits for
+// its exits before it sends the market order.
+#include <kovex/features/chart_trading/busy_labels.h>
+#include <kovex/features/chart_trading/chart_trade_actions.h>
+#include <kovex/features/chart_trading/chart_trading_view.h>
+#include <kovex/features/native_chart/chart_shortcuts.h>
+
+#include "../native_chart/chart_widget_fixture.h"
+
+#include <kovex/app/stores/orders_store.h>
+#include <kovex/app/stores/positions_store.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace kovex::features::chart_trading {
+namespace {
+
+using native_chart::NativeChartView;
+using native_chart::chart_testing::Widget;
+using namespace std::chrono_literals;
+
+core::OrderRecord aapl_order(std::string id, core::OrderSide side, std::string type, double qty,
+    std::optional<double> limit, std::optional<double> stop = std::nullopt)
+{
+    core::OrderRecord record;
+    record.id = std::move(id);
+    record.symbol = "AAPL";
+    record.side = side;
+    record.order_type = std::move(type);
+    record.time_in_force = "GTC";
+    record.quantity = qty;
+    record.limit_price = limit;
+    record.stop_price = stop;
+    record.status = core::OrderStatus::New;
+    return record;
+}
+
+// The widget with its stores: the bars close from 100 to 139, so the current price is 139.
+struct Trading {
+    Widget w;
+    gui::Entity<app::OrdersStore> orders;
+    gui::Entity<app::PositionsStore> positions;
+
+    explicit Trading(std::optional<double> position_quantity, std::vector<core::OrderRecord> working = {})
+    {
+        w.open();
+        auto& app = w.t.app();
+        orders = app.new_entity<app::OrdersStore>([&](auto&) {
+            auto store = app::new_orders_store();
+            store.orders = std::move(working);
+            store.snapshot_received = true;
+            return store;
+        });
+        positions = app.new_entity<app::PositionsStore>([&](auto&) {
+            auto store = app::new_positions_store(w.clock);
+            if (position_quantity) {
+                core::PositionRecord position;
+                position.symbol = "AAPL";
+                position.quantity = *position_quantity;
+                position.average_price = 120.0;
+                store.positions["AAPL"] = position;
+            }
+            store.snapshot_received = true;
+            return store;
+        });
+        attach_chart_trading(w.view, { orders, positions, app::NetworkPort(w.handle), nullptr }, app);
+        w.view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>&) { v.focus.focus(*w.window); });
+        draw();
+    }
+
+    ChartTradingState const& state() { return *w.primary().trading; }
+    void draw()
+    {
+        w.window->refresh();
+        w.answer();
+    }
+    void press(std::string_view keys)
+    {
+        w.t.press(*w.window, keys);
+        draw();
+    }
+    bool shortcut(std::string_view id)
+    {
+        bool const handled = w.view.update(w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            return native_chart::handle_native_chart_shortcut(v, id, *w.window, cx);
+        });
+        draw();
+        return handled;
+    }
+    std::vector<std::string> menu_labels()
+    {
+        std::vector<std::string> labels;
+        if (state().menu)
+            for (auto const& item : state().menu->items)
+                labels.push_back(item.label);
+        return labels;
+    }
+    void set_order_status(std::string_view id, core::OrderStatus status)
+    {
+        orders.update(w.t.app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+            for (auto& order : store.orders)
+                if (order.id == id)
+                    order.status = status;
+            cx.notify();
+        });
+        draw();
+    }
+    std::vector<core::PlaceOrdRequest> placed()
+    {
+        std::vector<core::PlaceOrdRequest> out;
+        for (auto const& command : w.sent)
+            if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
+                out.push_back(place->order);
+        return out;
+    }
+    std::vector<std::string> cancelled()
+    {
+        std::vector<std::string> out;
+        for (auto const& command : w.sent)
+            if (auto const* cancel = std::get_if<net::command::CancelOrder>(&command))
+                out.push_back(cancel->order.id);
+        return out;
+    }
+    std::vector<core::ReplaceOrdRequest> replaced()
+    {
+        std::vector<core::ReplaceOrdRequest> out;
+        for (auto const& command : w.sent)
+            if (auto const* replace = std::get_if<net::command::ReplaceOrder>(&command))
+                out.push_back(replace->request);
+        return out;
+    }
+};
+
+TEST(ChartTradingView, ThePositionsMenuOpensFromTheKeyboardAndItsCloseIsReviewed)
+{
+    Trading t(100.0);
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_TRUE(t.state().selected);
+    EXPECT_TRUE(std::holds_alternative<PositionLineRef>(*t.state().selected));
+
+    t.press("enter");
+    EXPECT_EQ(t.menu_labels(),
+        (std::vector<std::string> { "Add take profit", "Add stop loss", "Close position", "Close half",
+            "Reverse position", "Move stop to break-even" }));
+    ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-menu")));
+    ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-item", 5)));
+
+    // Up from the first wraps to the last; Down from the last to the first; then down to "Close position".
+    t.press("up");
+    EXPECT_EQ(t.state().menu->selected, 5u);
+    t.press("down");
+    t.press("down");
+    t.press("down");
+    EXPECT_EQ(t.state().menu->selected, 2u);
+    t.press("enter");
+    EXPECT_FALSE(t.state().menu);
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->title, "Close position");
+    EXPECT_EQ(t.state().review->detail, "Close: SELL 100 AAPL at market.");
+    EXPECT_EQ(t.state().review->confirm_label, "Close");
+    ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-review")));
+    ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-review-cancel")));
+
+    // The shortcuts wait while the review shows; an Enter at 0.2 s does nothing.
+    EXPECT_TRUE(t.shortcut("add_take_profit"));
+    EXPECT_FALSE(t.state().keyboard_move);
+    t.w.t.advance_clock(200ms);
+    t.press("enter");
+    EXPECT_TRUE(t.state().review);
+    EXPECT_TRUE(t.placed().empty());
+
+    // At 0.35 s the confirm button sends the market order.
+    t.w.t.advance_clock(150ms);
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-confirm"));
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].side, "SELL");
+    EXPECT_EQ(t.placed()[0].type, "MARKET");
+    EXPECT_EQ(t.placed()[0].qty, "100");
+    EXPECT_EQ(t.placed()[0].time_in_force, "DAY");
+    EXPECT_FALSE(symbol_busy_label("AAPL")) << "a close without exits frees the symbol at once";
+}
+
+TEST(ChartTradingView, AReverseCancelsTheExitsFirstAndHoldsTheSymbolMeanwhile)
+{
+    Trading t(100.0, { aapl_order("tp", core::OrderSide::Sell, "LIMIT", 100, 150.0) });
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        handle_chart_trade_action(v, trade_action::ReversePosition {}, cx);
+    });
+    t.draw();
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail,
+        "Reverse: SELL 200 AAPL at market, closing the long and opening a short of 100. The position's 1 exit is "
+        "cancelled first.");
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    EXPECT_EQ(t.cancelled(), std::vector<std::string> { "tp" });
+    EXPECT_TRUE(t.placed().empty());
+    EXPECT_EQ(symbol_busy_label("aapl"), "the position to close");
+
+    // Another request on the symbol waits for it.
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        run_chart_trade_request(v, BreakEvenRequest {}, cx);
+    });
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "Wait for the position to close to finish.");
+
+    t.set_order_status("tp", core::OrderStatus::Canceled);
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].side, "SELL");
+    EXPECT_EQ(t.placed()[0].type, "MARKET");
+    EXPECT_EQ(t.placed()[0].qty, "200");
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    EXPECT_TRUE(t.state().ops.empty());
+}
+
+TEST(ChartTradingView, AnOrderLineMovesWithTheArrowKeysAndItsMoveIsReviewed)
+{
+    Trading t(100.0, { aapl_order("buy", core::OrderSide::Buy, "LIMIT", 100, 110.0) });
+    // By price, highest first: the position at 120, then the order at 110.
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_EQ(t.state().selected, (ChartLineRef { OrderLineRef { "buy", true } }));
+    t.press("enter");
+    ASSERT_TRUE(t.state().keyboard_move);
+    t.press("shift-up");
+    t.press("down");
+    EXPECT_DOUBLE_EQ(t.state().keyboard_move->price, 110.09);
+    auto const& engine_lines = t.w.primary().chart->engine().order_lines;
+    EXPECT_TRUE(std::ranges::any_of(engine_lines, [](chart::OrderLine const& line) {
+        return line.label == "Move order" && std::abs(line.price - 110.09) < 1e-9;
+    })) << "the moved line shows where it goes";
+
+    t.press("enter");
+    EXPECT_FALSE(t.state().keyboard_move);
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->title, "Move order");
+    EXPECT_EQ(t.state().review->detail, "Move BUY 100 AAPL Lmt to 110.09");
+    t.press("escape");
+    EXPECT_FALSE(t.state().review);
+    EXPECT_TRUE(t.replaced().empty());
+
+    // Escape with the line still selected clears the selection.
+    t.press("escape");
+    EXPECT_FALSE(t.state().selected);
+}
+
+TEST(ChartTradingView, TheOrdersMenuCancelsItAndALetterClosesTheMenu)
+{
+    Trading t(std::nullopt, { aapl_order("buy", core::OrderSide::Buy, "LIMIT", 100, 110.0) });
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, OrderLineRef { "buy", true }, 400, 200, cx);
+    });
+    t.draw();
+    EXPECT_EQ(t.menu_labels(), (std::vector<std::string> { "Move with arrow keys", "Cancel order" }));
+    t.press("x");
+    EXPECT_FALSE(t.state().menu);
+    EXPECT_TRUE(t.w.primary().entry.text.empty()) << "the letter went to the menu, not to the timeframe entry";
+
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, OrderLineRef { "buy", true }, 400, 200, cx);
+    });
+    t.draw();
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-trade-item", 1));
+    t.draw();
+    EXPECT_FALSE(t.state().menu);
+    EXPECT_EQ(t.cancelled(), std::vector<std::string> { "buy" });
+}
+
+TEST(ChartTradingView, TheMenuIsPlacedAtItsAnchorTimesTheZoom)
+{
+    Trading t(100.0);
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        v.canvas->zoom = 0.5f;
+        open_chart_trade_menu(v, PositionLineRef {}, 400, 200, cx);
+    });
+    t.draw();
+    auto const body = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-body"));
+    auto const menu = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-menu"));
+    ASSERT_TRUE(body && menu);
+    EXPECT_FLOAT_EQ(static_cast<float>(menu->origin.x - body->origin.x), 200);
+    EXPECT_FLOAT_EQ(static_cast<float>(menu->origin.y - body->origin.y), 100);
+}
+
+TEST(ChartTradingView, AddingAnExitProposesItAndNeedsAPosition)
+{
+    Trading none(std::nullopt);
+    // The note is read before the next render shows it.
+    EXPECT_TRUE(none.w.view.update(none.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        return native_chart::handle_native_chart_shortcut(v, "add_stop_loss", *none.w.window, cx);
+    }));
+    ASSERT_FALSE(none.state().notes.empty());
+    EXPECT_EQ(none.state().notes.back(), "No position in AAPL or chart draft to add a stop loss to.");
+    EXPECT_FALSE(none.shortcut("select_next_line")) << "no trading line: the key goes on";
+
+    Trading t(100.0);
+    EXPECT_TRUE(t.shortcut("add_stop_loss"));
+    ASSERT_TRUE(t.state().keyboard_move);
+    EXPECT_DOUBLE_EQ(t.state().keyboard_move->price, 137.61) << "1 % under the last close of 139";
+    t.press("enter");
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->title, "Add stop loss");
+    EXPECT_EQ(t.state().review->confirm_label, "Place");
+}
+
+} // namespace
+} // namespace kovex::features::chart_trading
