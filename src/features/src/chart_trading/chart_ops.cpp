@@ -1,6 +1,7 @@
 // Exit pairing and position closes that wait for the server.
 #include <kovex/features/chart_trading/chart_ops.h>
 
+#include <kovex/core/orders/working_orders.h>
 #include <kovex/core/price_grid.h>
 
 #include <algorithm>
@@ -286,16 +287,8 @@ OpStep advance_cancel_watch(CancelWatchOp const& op, OrderLookup const& lookup, 
         auto const* child = lookup(child_id);
         if (!child)
             continue;
-        switch (child->status) {
-        case OrderStatus::Sent:
-        case OrderStatus::PendingNew:
-        case OrderStatus::Held:
-        case OrderStatus::Pending:
-        case OrderStatus::New:
-        case OrderStatus::PartiallyFilled:
-        case OrderStatus::Replaced: step.commands.emplace_back(std::in_place_type<SendCancelOrder>, *child); break;
-        default: break;
-        }
+        if (core::is_working_status(child->status))
+            step.commands.emplace_back(std::in_place_type<SendCancelOrder>, *child);
     }
     return step;
 }

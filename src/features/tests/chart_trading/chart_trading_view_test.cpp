@@ -7,6 +7,7 @@
 #include <kovex/features/native_chart/chart_shortcuts.h>
 
 #include "../native_chart/chart_widget_fixture.h"
+#include "chart_orders.h"
 
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -24,19 +25,11 @@ using native_chart::NativeChartView;
 using native_chart::chart_testing::Widget;
 using namespace std::chrono_literals;
 
-core::OrderRecord aapl_order(std::string id, core::OrderSide side, std::string type, double qty,
-    std::optional<double> limit, std::optional<double> stop = std::nullopt)
+core::OrderRecord aapl_order(
+    std::string id, core::OrderSide side, std::string type, double qty, std::optional<double> limit)
 {
-    core::OrderRecord record;
-    record.id = std::move(id);
+    auto record = testing::order(std::move(id), side, std::move(type), qty, limit);
     record.symbol = "AAPL";
-    record.side = side;
-    record.order_type = std::move(type);
-    record.time_in_force = "GTC";
-    record.quantity = qty;
-    record.limit_price = limit;
-    record.stop_price = stop;
-    record.status = core::OrderStatus::New;
     return record;
 }
 
@@ -307,6 +300,66 @@ TEST(ChartTradingView, AddingAnExitProposesItAndNeedsAPosition)
     ASSERT_TRUE(t.state().review);
     EXPECT_EQ(t.state().review->title, "Add stop loss");
     EXPECT_EQ(t.state().review->confirm_label, "Place");
+}
+
+TEST(ChartTradingView, APairedExitWhoseOcoFailsPutsTheOldExitBackAndTheTimeLimitEndsAnUnconfirmedCancel)
+{
+    Trading t(100.0, { aapl_order("tp", core::OrderSide::Sell, "LIMIT", 100, 150.0) });
+    auto const add_stop = [&] {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            run_chart_trade_request(v, NewExitRequest { 110.0, ChartExitKind::StopLoss }, cx);
+        });
+        t.w.t.advance_clock(350ms);
+        t.press("enter");
+    };
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+    };
+    add_stop();
+    EXPECT_EQ(t.cancelled(), std::vector<std::string> { "tp" });
+    EXPECT_EQ(symbol_busy_label("AAPL"), "the exits being paired");
+
+    // Cancelled 9.9 s after the start: the OCO goes in.
+    t.w.t.advance_clock(9900ms);
+    t.set_order_status("tp", core::OrderStatus::Canceled);
+    std::optional<std::uint64_t> oco_id;
+    for (auto const& command : t.w.sent)
+        if (auto const* oco = std::get_if<net::command::PlaceAdvancedOrder>(&command))
+            oco_id = oco->request_id;
+    ASSERT_TRUE(oco_id);
+
+    // Refused with nothing live: the take profit goes back as it was, and its answer ends the pairing.
+    answer(net::event::OrderPlaced { *oco_id, false, std::nullopt, "Rejected.", {} });
+    t.w.answer();
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].side, "SELL");
+    EXPECT_EQ(t.placed()[0].type, "LIMIT");
+    EXPECT_EQ(t.placed()[0].qty, "100");
+    EXPECT_EQ(t.placed()[0].price, "150.00");
+    EXPECT_EQ(symbol_busy_label("AAPL"), "the exits being paired");
+    std::uint64_t restore_id = 0;
+    for (auto const& command : t.w.sent)
+        if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
+            restore_id = place->request_id;
+    answer(net::event::OrderPlaced { restore_id, true, "tp2", std::nullopt, {} });
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "Rejected. Your take profit was placed again as it was.");
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    EXPECT_TRUE(t.state().ops.empty());
+
+    // A second pairing whose cancel is confirmed only at 10.1 s places nothing.
+    t.set_order_status("tp", core::OrderStatus::New);
+    auto const sent_before = t.w.sent.size();
+    add_stop();
+    ASSERT_EQ(t.w.sent.size(), sent_before + 1) << "the cancel only";
+    t.w.t.advance_clock(10100ms);
+    // The time limit ended it (its note, shown at once, is the unconfirmed cancel's).
+    EXPECT_TRUE(t.state().ops.empty());
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    t.set_order_status("tp", core::OrderStatus::Canceled);
+    EXPECT_EQ(t.w.sent.size(), sent_before + 1) << "no OCO after the time limit";
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
 }
 
 } // namespace
