@@ -1,6 +1,7 @@
 // Chart trading against the sandbox back end over real sockets: a working limit order's line is
 // drawn on the native chart, and dragging it replaces the order once at the new price, after the
 // review is confirmed; the line then follows the order the sandbox reports.
+#include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/chart_trading/trade_plan.h>
 #include <kovex/features/native_chart/chart_pointer.h>
@@ -51,39 +52,69 @@ std::vector<core::OrderRecord> working_orders(app::OrdersStore const& store)
     return working;
 }
 
+// A signed-in sandbox app with the chart of the symbol open, its bars loaded and its trading
+// attached to the application's stores.
+struct SandboxChart {
+    std::shared_ptr<ChartAnswersMainView> main_view = std::make_shared<ChartAnswersMainView>();
+    SandboxApp run { [view = main_view](SandboxApp&, app::AppStateOptions& options) {
+        options.views.main_view = [view](app::AppState const&, gui::App&) { return view; };
+    } };
+    kit::testing::ThemeGuard theme;
+    gui::Entity<NativeChartView> view;
+    gui::Window* window { nullptr };
+
+    ::testing::AssertionResult open()
+    {
+        kit::testing::load_fonts_and_icons(run.test);
+        if (!run.sign_in())
+            return ::testing::AssertionFailure() << "not signed in";
+        run.choose_account(live_account);
+        auto const& state = run.read();
+        auto& app = run.test.app();
+        if (!run.run_until([&] {
+                return run.read(state.orders_store).snapshot_received
+                    && run.read(state.positions_store).snapshot_received;
+            }))
+            return ::testing::AssertionFailure() << "no orders or positions";
+        view = native_chart::new_native_chart_view(
+            native_chart::NativeChartSetup { app::NetworkPort(state.net),
+                net::subscription_handle_new(state.subscriptions), state.market_store, nullptr, std::nullopt, symbol },
+            app);
+        attach_chart_trading(
+            view, { state.orders_store, state.positions_store, app::NetworkPort(state.net), nullptr }, app);
+        main_view->chart = view;
+        window = &run.test.open_window({ 900, 500 }, gui::AnyView(view));
+        if (!run.run_until([&] {
+                draw();
+                return !chart().status_text() && !chart().engine().bars.empty();
+            }))
+            return ::testing::AssertionFailure() << "no bars";
+        return ::testing::AssertionSuccess();
+    }
+    void draw()
+    {
+        window->refresh();
+        run.test.run_until_parked();
+    }
+    native_chart::NativeChart const& chart() { return *view.read(run.test.app()).chart; }
+    void close()
+    {
+        run.test.app().close_window(*window);
+        run.test.run_until_parked();
+    }
+};
+
 TEST(ChartTradingSandbox, DraggingAWorkingLimitsLineReplacesItOnceAndTheLineFollows)
 {
-    auto main_view = std::make_shared<ChartAnswersMainView>();
-    SandboxApp run([&](SandboxApp&, app::AppStateOptions& options) {
-        options.views.main_view = [view = main_view](app::AppState const&, gui::App&) { return view; };
-    });
-    kit::testing::ThemeGuard theme;
-    kit::testing::load_fonts_and_icons(run.test);
-    ASSERT_TRUE(run.sign_in());
-    run.choose_account(live_account);
+    SandboxChart sandbox;
+    ASSERT_TRUE(sandbox.open());
+    auto& run = sandbox.run;
     auto const& state = run.read();
     auto& app = run.test.app();
-    ASSERT_TRUE(run.run_until([&] {
-        return run.read(state.orders_store).snapshot_received && run.read(state.positions_store).snapshot_received;
-    }));
-
-    auto const view = native_chart::new_native_chart_view(
-        native_chart::NativeChartSetup { app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions),
-            state.market_store, nullptr, std::nullopt, symbol },
-        app);
-    attach_chart_trading(
-        view, { state.orders_store, state.positions_store, app::NetworkPort(state.net), nullptr }, app);
-    main_view->chart = view;
-    auto& window = run.test.open_window({ 900, 500 }, gui::AnyView(view));
-    auto const draw = [&] {
-        window.refresh();
-        run.test.run_until_parked();
-    };
-    auto const& chart = [&]() -> native_chart::NativeChart const& { return *view.read(app).chart; };
-    ASSERT_TRUE(run.run_until([&] {
-        draw();
-        return !chart().status_text() && !chart().engine().bars.empty();
-    }));
+    auto const& view = sandbox.view;
+    auto& window = *sandbox.window;
+    auto const draw = [&] { sandbox.draw(); };
+    auto const chart = [&]() -> native_chart::NativeChart const& { return sandbox.chart(); };
 
     // A limit to buy 5 at 3 % below the last close, which the sandbox leaves working.
     auto const last = chart().engine().bars.back().close;
@@ -176,8 +207,52 @@ TEST(ChartTradingSandbox, DraggingAWorkingLimitsLineReplacesItOnceAndTheLineFoll
     auto const working = working_orders(run.read(state.orders_store));
     ASSERT_EQ(working.size(), 1u) << "replaced once, not doubled";
     EXPECT_DOUBLE_EQ(working[0].quantity, 5);
-    app.close_window(window);
-    run.test.run_until_parked();
+    sandbox.close();
+}
+
+TEST(ChartTradingSandbox, ReversingALongFromThePositionsMenuSellsTwiceItsSize)
+{
+    SandboxChart sandbox;
+    ASSERT_TRUE(sandbox.open());
+    auto& run = sandbox.run;
+    auto const& state = run.read();
+    auto& app = run.test.app();
+    auto const held = [&] {
+        auto const position = app::position_for_symbol(run.read(state.positions_store), symbol);
+        return position ? position->quantity : 0.0;
+    };
+    auto const start = held();
+    core::PlaceOrdRequest order;
+    order.account_id = live_account;
+    order.symbol = symbol;
+    order.side = "BUY";
+    order.type = "MARKET";
+    order.qty = std::to_string(static_cast<int>(100 - start));
+    order.time_in_force = "DAY";
+    run.send(net::command::PlaceOrder { order, net::next_request_id() });
+    ASSERT_TRUE(run.run_until([&] {
+        sandbox.draw();
+        return held() == 100 && sandbox.view.read(app).trading->built_position;
+    })) << "a long of 100, held "
+        << held();
+
+    sandbox.view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, PositionLineRef {}, 300, 200, cx);
+    });
+    sandbox.draw();
+    ASSERT_TRUE(run.test.bounds(*sandbox.window, gui::ElementId("native-chart-trade-item", 4)));
+    run.test.click(*sandbox.window, gui::ElementId("native-chart-trade-item", 4)); // "Reverse position"
+    sandbox.draw();
+    ASSERT_TRUE(sandbox.view.read(app).trading->review);
+    EXPECT_EQ(sandbox.view.read(app).trading->review->title, "Reverse position");
+    run.test.advance_clock(std::chrono::duration_cast<gui::Duration>(std::chrono::milliseconds(350)));
+    run.test.click(*sandbox.window, gui::ElementId("native-chart-review-confirm"));
+    ASSERT_TRUE(run.run_until([&] {
+        sandbox.draw();
+        return held() == -100;
+    })) << "short 100 after one sell of 200, held "
+        << held();
+    sandbox.close();
 }
 
 } // namespace
