@@ -362,5 +362,32 @@ TEST(ChartTradingView, APairedExitWhoseOcoFailsPutsTheOldExitBackAndTheTimeLimit
     EXPECT_FALSE(symbol_busy_label("AAPL"));
 }
 
+TEST(ChartTradingView, ARightClickOnALineOpensItsMenuAndALeftPressSelectsIt)
+{
+    Trading t(100.0);
+    auto const& engine = t.w.primary().chart->engine();
+    auto const pane = chart_pane(engine);
+    auto const y = price_to_y(pane, 120.0);
+    ASSERT_TRUE(y) << "the position's line is on the chart";
+    auto const body = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-body"));
+    ASSERT_TRUE(body);
+    float const zoom = native_chart::effective_canvas_zoom(t.w.primary().canvas->zoom);
+    gui::Point<gui::Pixels> const at { body->origin.x + static_cast<float>(pane.left + pane.width / 3) * zoom,
+        body->origin.y + static_cast<float>(*y + 2) * zoom };
+    t.w.t.mouse_down(*t.w.window, at, gui::MouseButton::Right);
+    t.w.t.mouse_up(*t.w.window, at, gui::MouseButton::Right);
+    t.draw();
+    ASSERT_TRUE(t.state().menu);
+    EXPECT_EQ(t.menu_labels().front(), "Add take profit");
+    t.press("escape");
+    EXPECT_FALSE(t.state().menu);
+
+    t.w.t.mouse_down(*t.w.window, at);
+    t.w.t.mouse_up(*t.w.window, at);
+    t.draw();
+    EXPECT_EQ(t.state().selected, ChartLineRef { PositionLineRef {} });
+    EXPECT_FALSE(t.state().drag) << "the position line is never dragged";
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
