@@ -389,5 +389,23 @@ TEST(ChartTradingView, ARightClickOnALineOpensItsMenuAndALeftPressSelectsIt)
     EXPECT_FALSE(t.state().drag) << "the position line is never dragged";
 }
 
+TEST(ChartTradingView, CancellingOneOfAnOcoPairSaysItsPartnerGoesWithIt)
+{
+    auto take_profit = aapl_order("tp", core::OrderSide::Sell, "LIMIT", 100, 150.0);
+    auto stop = aapl_order("sl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop.stop_price = 110.0;
+    take_profit.list_id = stop.list_id = "oco";
+    take_profit.advanced_order_role = stop.advanced_order_role = core::AdvancedOrderRole::Sibling;
+    Trading t(100.0, { take_profit, stop });
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        handle_chart_trade_action(v, trade_action::CancelWorkingOrder { "sl" }, cx);
+    });
+    EXPECT_EQ(t.state().notes,
+        std::vector<std::string> { "Your take profit goes with it: the two are paired. Add a new "
+                                   "one from the position line if you still want it." });
+    t.w.answer();
+    EXPECT_EQ(t.cancelled(), std::vector<std::string> { "sl" });
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
