@@ -11,9 +11,11 @@
 
 #include <kovex/app/stores/market_store.h>
 #include <kovex/chart/chart.h>
+#include <kovex/core/orders/order_instant.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kovex::features::chart_trading {
@@ -24,10 +26,12 @@ using native_chart::NativeChartView;
 
 std::vector<core::OrderRecord> orders_of_symbol(app::OrdersStore const& store, std::string_view symbol)
 {
+    // Only the chart symbol's orders are copied and sorted (newest first, as the store sorts).
     std::vector<core::OrderRecord> orders;
-    for (auto const* order : app::orders_sorted(store))
-        if (same_chart_symbol(order->symbol, symbol))
-            orders.push_back(*order);
+    for (auto const& order : store.orders)
+        if (same_chart_symbol(order.symbol, symbol))
+            orders.push_back(order);
+    std::ranges::stable_sort(orders, [](auto const& a, auto const& b) { return core::order_newer(a, b); });
     return orders;
 }
 
