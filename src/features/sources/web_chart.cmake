@@ -12,6 +12,9 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/web_chart/cover_snapshot.cpp
     src/web_chart/chart_web_page.cpp
     src/web_chart/web_chart_view.cpp
+    src/web_chart/theme_document.cpp
+    src/web_chart/watchlist_sync.cpp
+    src/web_chart/web_chart_widget.cpp
 )
 # A test program of their own, so that the page's side builds and runs without the other views.
 kovex_add_tests(kovex-web-chart-tests
@@ -25,6 +28,9 @@ kovex_add_tests(kovex-web-chart-tests
     tests/web_chart/webview_host_test.cpp
     tests/web_chart/chart_web_page_test.cpp
     tests/web_chart/web_chart_view_test.cpp
+    tests/web_chart/watchlist_sync_test.cpp
+    tests/web_chart/theme_document_test.cpp
+    tests/web_chart/web_chart_widget_test.cpp
     LIBS kovex-features gui::test_support
 )
 # Only a developer build lets the web engine be debugged remotely.

@@ -6,15 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace kovex::features::web_chart {
 
@@ -126,32 +119,12 @@ AssetServer make_asset_server(std::span<AssetRoute const> routes, AssetLoader co
     return AssetServer(std::move(entries));
 }
 
-ProgramLauncher default_program_launcher()
-{
-    return [](std::vector<std::string> const& argv, std::string& error) {
-        std::vector<char*> args;
-        for (auto const& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        pid_t pid = 0;
-        int const failed = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-        if (failed != 0) {
-            error = std::strerror(failed);
-            return false;
-        }
-        // Reaped beside the UI so that the opener leaves no zombie; nothing waits for it.
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-        return true;
-    };
-}
-
-void open_external_url(std::string_view url, ProgramLauncher const& launch)
+void open_external_url(std::string_view url, UrlOpener const& open)
 {
     if (!url.starts_with("https://") && !url.starts_with("http://"))
         return;
-    std::string error;
-    if (!launch({ "xdg-open", std::string(url) }, error))
-        assets_log()->warn("open {} failed: {}", url, error);
+    if (!open || !open(std::string(url)))
+        assets_log()->warn("opening a web address failed: the desktop's opener refused it");
 }
 
 namespace {

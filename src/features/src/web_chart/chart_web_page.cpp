@@ -71,9 +71,12 @@ bool ChartWebPage::build(gui::Window& window, std::shared_ptr<AssetServer const>
     options.allow_navigation = [](std::string const& url) {
         return navigation_decision(url, chart_page_origin, false) == NavigationDecision::Allow;
     };
-    options.new_window = [launcher = m_sources.launcher](std::string const& url) {
+    UrlOpener opener = m_sources.open_url;
+    if (!opener)
+        opener = [&app = m_app](std::string const& url) { return app.open_url(url); };
+    options.new_window = [opener = std::move(opener)](std::string const& url) {
         if (navigation_decision(url, chart_page_origin, true) == NavigationDecision::OpenExternally)
-            open_external_url(url, launcher);
+            open_external_url(url, opener);
     };
     options.on_message = [weak](std::string const& text) {
         if (auto self = weak.lock())
@@ -90,6 +93,12 @@ void ChartWebPage::deliver_http_response(
 {
     if (view_id == m_view_id)
         m_session.deliver_http_response(request_id, ok, body);
+}
+
+void ChartWebPage::push_draft_lines()
+{
+    if (m_view && m_sources.draft_lines_push)
+        evaluate(push_script(m_sources.draft_lines_push()));
 }
 
 void ChartWebPage::receive(std::string const& text)

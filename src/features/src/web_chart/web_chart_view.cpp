@@ -42,6 +42,8 @@ void follow_theme(WebChartView& view, gui::App& app)
     if (auto const& web_view = view.page->web_view())
         web_view->set_background(gui::rgb(webview_background_rgb(preset)));
     view.page->evaluate(push_script(theme_push(view.page->theme_document())));
+    // Draft lines are coloured by the theme.
+    view.page->push_draft_lines();
 }
 
 // Runs `apply` the given number of frames after this one (0: at once): a native web view moves

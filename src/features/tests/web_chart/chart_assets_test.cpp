@@ -94,9 +94,9 @@ TEST(ChartAssetServer, RouteWithoutBytesIsNotFound)
 
 TEST(OpenExternalUrl, StartsTheOpenerOnlyForWebAddresses)
 {
-    std::vector<std::vector<std::string>> started;
-    ProgramLauncher const launch = [&](std::vector<std::string> const& argv, std::string&) {
-        started.push_back(argv);
+    std::vector<std::string> started;
+    UrlOpener const launch = [&](std::string const& url) {
+        started.push_back(url);
         return true;
     };
     for (auto const* url : { "mailto:a@b.example", "www.example.com", "HTTPS://example.com", "", "file:///etc/passwd",
@@ -106,7 +106,7 @@ TEST(OpenExternalUrl, StartsTheOpenerOnlyForWebAddresses)
     open_external_url("https://example.com/a b", launch);
     open_external_url("http://example.com", launch);
     ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[0], (std::vector<std::string> { "xdg-open", "https://example.com/a b" }));
+    EXPECT_EQ(started[0], "https://example.com/a b");
 }
 
 TEST(TvStreamUrl, KeepsTheFirstTrimmedValue)

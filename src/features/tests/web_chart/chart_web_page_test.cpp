@@ -34,7 +34,6 @@ struct Page {
     gui::TestApp t;
     gui::Window& window { t.draw({ 400, 300 }, [] { return gui::AnyElement(gui::div()); }) };
     testing::QuoteTable quotes;
-    std::vector<std::vector<std::string>> opened;
     std::vector<std::string> keys_run;
     std::shared_ptr<ChartWebPage> page;
     gui::TestWebView* fake { nullptr };
@@ -45,10 +44,6 @@ struct Page {
         sources.quote = testing::quote_lookup(quotes);
         sources.app_keys = [] { return std::vector<std::string> { "ctrl-k" }; };
         sources.run_app_key = [this](std::string const& key) { keys_run.push_back(key); };
-        sources.launcher = [this](std::vector<std::string> const& argv, std::string&) {
-            opened.push_back(argv);
-            return true;
-        };
         page = ChartWebPage::make(t.app(), std::move(sources), "AAPL");
         EXPECT_TRUE(page->build(window, fixture_assets(), kit::ThemePreset::SolarizedDark));
         fake = t.platform().web_views.back().get();
@@ -82,10 +77,10 @@ TEST(ChartWebPage, ForeignAddressesStayOutAndOnlyNewWindowsOpenInTheBrowser)
     EXPECT_TRUE(p.fake->navigate("kovex://chart/index.html"));
     EXPECT_TRUE(p.fake->navigate("about:blank"));
     EXPECT_FALSE(p.fake->navigate("https://example.com/"));
-    EXPECT_TRUE(p.opened.empty());
+    EXPECT_TRUE(p.t.platform().opened_urls.empty());
     p.fake->options.new_window("https://example.com/news");
     p.fake->options.new_window("mailto:someone@example.com");
-    EXPECT_EQ(p.opened, (std::vector<std::vector<std::string>> { { "xdg-open", "https://example.com/news" } }));
+    EXPECT_EQ(p.t.platform().opened_urls, std::vector<std::string> { "https://example.com/news" });
 }
 
 TEST(ChartWebPage, MessagesAreCarriedOutAfterTheirCallbackInOrder)

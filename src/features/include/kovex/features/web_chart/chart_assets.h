@@ -64,14 +64,12 @@ AssetAnswer not_found_response();
 using AssetLoader = std::function<std::shared_ptr<std::vector<std::uint8_t> const>(std::string_view source)>;
 AssetServer make_asset_server(std::span<AssetRoute const> routes, AssetLoader const& load);
 
-// Starts a program with the arguments, without a shell and without waiting; false when it
-// could not be started, with the reason.
-using ProgramLauncher = std::function<bool(std::vector<std::string> const& argv, std::string& error)>;
-ProgramLauncher default_program_launcher();
+// Hands a web address to the desktop's opener; whether the opener took it.
+using UrlOpener = std::function<bool(std::string const& url)>;
 
-// Opens `url` in the user's browser ("xdg-open URL") when it starts with "https://" or
-// "http://" exactly; anything else is ignored. A failed start is logged.
-void open_external_url(std::string_view url, ProgramLauncher const& launch = default_program_launcher());
+// Opens `url` in the user's browser when it starts with "https://" or "http://" exactly;
+// anything else (mail, files, scripts) is ignored. A refused address is logged.
+void open_external_url(std::string_view url, UrlOpener const& open);
 
 // The live-TV stream address: set once at start-up (trimmed); later calls are ignored.
 void set_tv_stream_url(std::string_view url);

@@ -51,9 +51,12 @@ struct ChartPageSources {
     std::function<std::vector<std::string>()> app_keys;
     std::function<bool()> exit_clicks_on;
     std::function<std::vector<Json>()> account_pushes;
+    // {"t":"draftLines",…} under the active theme.
+    std::function<Json()> draft_lines_push;
     std::function<std::optional<bool>(page::WatchlistSave const&)> save_watchlists;
     std::function<Json(bool)> watchlists_push;
-    ProgramLauncher launcher = default_program_launcher();
+    // Where web addresses the page opens in a new window go; none: the desktop's opener.
+    UrlOpener open_url;
 };
 
 class ChartWebPage final : public ChartPageHost, public std::enable_shared_from_this<ChartWebPage> {
@@ -73,6 +76,8 @@ public:
     // An answer to a proxied request: taken only when it names this page.
     void deliver_http_response(std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body);
     std::shared_ptr<gui::PlatformWebView> const& web_view() const { return m_view; }
+    // The draft lines again, in the colours of the theme now active; nothing without a source.
+    void push_draft_lines();
 
     bool has_web_view() const override { return m_view != nullptr; }
     void evaluate(std::string script) override;

@@ -6,14 +6,28 @@
 #include <kovex/features/web_chart/chart_web_page.h>
 #include <kovex/features/web_chart/webview_placement.h>
 
+#include <kovex/app/ports/network_port.h>
+#include <kovex/storage/chart_state/chart_state_store.h>
+
 #include <gui/app.h>
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace kovex::features::web_chart {
 
+// The page moved to another symbol (its own picker or a message): the widget's link group follows.
+struct WebChartSymbolChosen {
+    std::string symbol;
+};
+using WebChartEvent = std::variant<WebChartSymbolChosen>;
+
 struct WebChartView {
+    using Event = WebChartEvent;
+
     std::shared_ptr<ChartWebPage> page;
     std::shared_ptr<AssetServer const> assets;
     // The canvas zoom the workspace gives the widget (1 outside the free canvas).
@@ -22,6 +36,15 @@ struct WebChartView {
     bool build_tried { false };
     // What the page was last told of its layout; shared with the body's paint-time probe.
     std::shared_ptr<AppliedPlacement> applied = std::make_shared<AppliedPlacement>();
+
+    // Set by the workspace's factory (web_chart_widget.h): the store observers, the page's
+    // market-data subscriber, and where its settings are saved (none: not saved).
+    std::vector<gui::Subscription> observers;
+    std::optional<app::MarketDataSubscription> subscription;
+    storage::ChartStateStore* chart_state { nullptr };
+    std::optional<storage::ChartSlot> slot;
+    // Holds the page's references on order-flow symbols and gives them back when dropped.
+    std::shared_ptr<void> flow_hold;
 
     gui::AnyElement render(gui::Window& window, gui::Context<WebChartView>& cx);
 };

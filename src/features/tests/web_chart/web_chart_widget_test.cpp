@@ -1,0 +1,226 @@
+// The web chart as a workspace widget over real stores, a chart state kept in memory and the
+// network service's command queue, through the framework's test platform.
+#include <kovex/features/web_chart/web_chart_widget.h>
+
+#include <kovex/core/clock.h>
+#include <kovex/kit/theme/theme_presets.h>
+#include <kovex/net/async_queue.h>
+#include <kovex/net/event_queue.h>
+#include <kovex/net/net_service.h>
+#include <kovex/net/subscriptions.h>
+
+#include <gui/test.h>
+#include <gui/test_platform.h>
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kovex::features::web_chart {
+namespace {
+
+class Widget {
+public:
+    Widget()
+        : m_commands(net::make_async_queue<net::NetCommand>(m_io.get_executor()))
+        , m_events(net::make_event_queue())
+        , handle(m_commands.sender, std::make_shared<net::EventReceiver>(std::move(m_events.receiver)),
+              std::make_shared<net::SocketHealthRecord>(), nullptr)
+    {
+        auto& a = t.app();
+        stores.market = a.new_entity<app::MarketStore>([](auto&) { return app::new_market_store(); });
+        stores.dom = a.new_entity<app::DomStore>([](auto&) { return app::new_dom_store(); });
+        stores.positions = a.new_entity<app::PositionsStore>([this](auto&) { return app::new_positions_store(clock); });
+        stores.orders = a.new_entity<app::OrdersStore>([](auto&) { return app::new_orders_store(); });
+        stores.balance = a.new_entity<app::AccountBalanceStore>([](auto&) { return app::new_balance_store(); });
+        stores.watchlists = a.new_entity<app::WatchlistStore>([](auto&) { return app::new_watchlist_store(nullptr); });
+    }
+
+    void open(std::string symbol = "AAPL")
+    {
+        view = new_web_chart_view(
+            WebChartSetup { app::NetworkPort(handle), net::subscription_handle_new(registry), stores, std::move(symbol),
+                &charts, storage::dock_chart_slot(), core::AccountSelection { "A1", true }, {}, nullptr },
+            t.app());
+        events = std::make_shared<std::vector<WebChartEvent>>();
+        heard = t.app().subscribe<WebChartEvent>(
+            view, [events = events](auto, WebChartEvent const& event, gui::App&) { events->push_back(event); });
+        window = &t.open_window({ 800, 600 }, gui::AnyView(view));
+        t.run_until_parked();
+        ASSERT_FALSE(t.platform().web_views.empty());
+        page = t.platform().web_views.back().get();
+    }
+
+    void post(std::string const& message)
+    {
+        page->post_from_page(message);
+        t.run_until_parked();
+    }
+
+    std::vector<net::NetCommand> commands()
+    {
+        std::vector<net::NetCommand> out;
+        while (auto command = m_commands.receiver.try_receive())
+            out.push_back(std::move(*command));
+        return out;
+    }
+
+    std::size_t scripts_containing(std::string_view part) const
+    {
+        return static_cast<std::size_t>(std::count_if(page->scripts.begin(), page->scripts.end(),
+            [&](auto const& script) { return script.find(part) != std::string::npos; }));
+    }
+
+    storage::ChartPrefs saved() { return charts.chart_prefs(storage::dock_chart_slot()); }
+
+    WebChartView const& state() { return view.read(t.app()); }
+
+private:
+    boost::asio::io_context m_io;
+    net::AsyncQueue<net::NetCommand> m_commands;
+    net::EventQueue m_events;
+
+public:
+    net::NetHandle handle;
+    core::SystemClock clock;
+    int saves { 0 };
+    storage::ChartStateStore charts { storage::ChartStateStoreOptions {
+        [] { return std::optional<std::filesystem::path>(); }, [this] { ++saves; }, {}, &clock } };
+    std::shared_ptr<net::SubscriptionRegistry> registry = net::subscription_registry_new([](net::NetCommand) {});
+    gui::TestApp t;
+    WebChartStores stores;
+    gui::Entity<WebChartView> view;
+    gui::TestWebView* page { nullptr };
+    gui::Window* window { nullptr };
+    std::shared_ptr<std::vector<WebChartEvent>> events;
+    gui::Subscription heard;
+};
+
+TEST(WebChartWidget, StartsFromItsSlotAndSavesWhatThePageChanges)
+{
+    Widget w;
+    w.charts.update_chart_prefs(storage::dock_chart_slot(), [](storage::ChartPrefs& prefs) {
+        prefs.symbol = "MSFT";
+        prefs.interval = "5";
+        prefs.indicators.push_back({});
+    });
+    w.open("AAPL");
+    w.post(R"({"t":"boot"})");
+    ASSERT_EQ(w.scripts_containing("window.__kovexInit("), 1u);
+    EXPECT_EQ(w.scripts_containing(R"("symbol":"MSFT")"), 1u);
+    EXPECT_EQ(w.scripts_containing(R"("accountId":"A1","accountSim":true)"), 1u);
+
+    w.post(R"({"t":"appearance","settings":{"candleUp":"#00ff00"}})");
+    EXPECT_EQ(w.saved().appearance.size(), 1u);
+    w.post(R"({"t":"zazoState","state":"{\"k\":1}"})");
+    EXPECT_EQ(w.saved().zazo, std::optional<std::string>(R"({"k":1})"));
+    w.post(R"({"t":"symbol","symbol":"TSLA"})");
+    auto const saved = w.saved();
+    EXPECT_EQ(saved.symbol, std::optional<std::string>("TSLA"));
+    EXPECT_EQ(saved.interval, std::optional<std::string>("5"));
+    EXPECT_EQ(saved.indicators.size(), 1u) << "the native chart's fields are kept";
+    ASSERT_EQ(w.events->size(), 1u);
+    EXPECT_EQ(std::get<WebChartSymbolChosen>(w.events->front()).symbol, "TSLA");
+}
+
+TEST(WebChartWidget, ProgramSymbolIsSavedAndSentOnce)
+{
+    Widget w;
+    w.open("AAPL");
+    for (int i = 0; i < 2; ++i)
+        w.view.update(
+            w.t.app(), [](WebChartView& v, gui::Context<WebChartView>& cx) { set_web_chart_symbol(v, "NVDA", cx); });
+    EXPECT_EQ(w.scripts_containing(R"(window.__kovexSetSymbol("NVDA"))"), 1u);
+    EXPECT_EQ(w.saved().symbol, std::optional<std::string>("NVDA"));
+    EXPECT_TRUE(w.events->empty()) << "a symbol from the program is not echoed to the link group";
+}
+
+TEST(WebChartWidget, ProxiedRequestsCarryTheViewIdAndOnlyItsAnswerComesBack)
+{
+    Widget w;
+    w.open();
+    w.commands();
+    w.post(R"({"t":"http","id":7,"method":"GET","path":"/v1/chart/history?symbol=AAPL"})");
+    auto const sent = w.commands();
+    ASSERT_EQ(sent.size(), 1u);
+    auto const* request = std::get_if<net::command::ChartHttpRequest>(&sent.front());
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->path, "/v1/chart/history?symbol=AAPL");
+    EXPECT_EQ(request->request_id, 7u);
+    auto const answer = [&](std::uint64_t view_id) {
+        return w.view.update(w.t.app(), [&](WebChartView& v, gui::Context<WebChartView>&) {
+            return route_web_chart_response(v, { view_id, 7, true, R"({"s":"ok"})" });
+        });
+    };
+    EXPECT_FALSE(answer(request->view_id + 1));
+    EXPECT_EQ(w.scripts_containing(R"({"t":"http","id":7)"), 0u);
+    EXPECT_TRUE(answer(request->view_id));
+    EXPECT_EQ(w.scripts_containing(R"({"t":"http","id":7,"ok":true)"), 1u);
+}
+
+TEST(WebChartWidget, StoreChangesReachThePageAsWholeStatePushes)
+{
+    Widget w;
+    w.open();
+    w.stores.balance.update(w.t.app(), [](app::AccountBalanceStore& s, gui::Context<app::AccountBalanceStore>& cx) {
+        core::AccountBalance balance;
+        balance.total_equity = 1000;
+        app::set_balances(s, balance, cx);
+    });
+    w.stores.watchlists.update(w.t.app(), [](app::WatchlistStore& s, gui::Context<app::WatchlistStore>& cx) {
+        app::set_watchlists(s, { core::Watchlist { 1, "Default", { "AAPL" } } }, cx);
+    });
+    w.t.run_until_parked();
+    EXPECT_EQ(w.scripts_containing(R"({"t":"accountSummary","account":{"equity":1000.0)"), 1u);
+    EXPECT_EQ(w.scripts_containing(R"({"t":"watchlists","lists":[{"id":1,"name":"Default")"), 1u);
+}
+
+TEST(WebChartWidget, ThemeChangeRecoloursTheDraftLines)
+{
+    Widget w;
+    w.open();
+    auto const before = w.scripts_containing(R"({"t":"draftLines")");
+    auto const started = kit::active_theme_preset(w.t.app());
+    kit::set_theme_preset(
+        started == kit::ThemePreset::Light ? kit::ThemePreset::Dark : kit::ThemePreset::Light, w.t.app());
+    w.window->refresh();
+    w.t.run_until_parked();
+    EXPECT_EQ(w.scripts_containing(R"({"t":"draftLines")"), before + 1);
+    kit::set_theme_preset(started, w.t.app());
+}
+
+TEST(WebChartWidget, PageWatchlistSaveKeepsAListAnotherViewJustMade)
+{
+    Widget w;
+    w.open();
+    auto const lists = [&](std::vector<core::Watchlist> value) {
+        w.stores.watchlists.update(w.t.app(),
+            [&](app::WatchlistStore& s, gui::Context<app::WatchlistStore>& cx) { app::set_watchlists(s, value, cx); });
+        w.t.run_until_parked();
+    };
+    lists({ core::Watchlist { 1, "Default", { "AAPL" } } });
+    lists({ core::Watchlist { 1, "Default", { "AAPL" } }, core::Watchlist { 2, "Made elsewhere", {} } });
+    w.commands();
+    // The page answers from the set it had before the second push.
+    w.post(R"({"t":"watchlistSave","lists":[{"id":1,"name":"Default","symbols":["AAPL","MSFT"]}],"active":1})");
+    auto const sent = w.commands();
+    ASSERT_EQ(sent.size(), 1u);
+    auto const* save = std::get_if<net::command::SaveWatchlists>(&sent.front());
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(save->watchlists.size(), 2u);
+    EXPECT_EQ(save->watchlists[0].symbols, (std::vector<std::string> { "AAPL", "MSFT" }));
+    EXPECT_EQ(save->watchlists[1].name, "Made elsewhere");
+
+    auto const answers = w.scripts_containing(R"("error":false)");
+    w.post(R"({"t":"watchlistSave","lists":[{"id":1,"name":"Default","symbols":["AAPL"]},)"
+           R"({"id":2,"name":"Made elsewhere","symbols":[]}],"active":1})");
+    EXPECT_TRUE(w.commands().empty()) << "nothing changed";
+    EXPECT_EQ(w.scripts_containing(R"("error":false)"), answers + 1);
+}
+
+} // namespace
+} // namespace kovex::features::web_chart
