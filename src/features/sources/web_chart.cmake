@@ -48,3 +48,7 @@ kovex_add_tests(kovex-web-chart-e2e-tests
 )
 target_compile_definitions(kovex-web-chart-e2e-tests
     PRIVATE KOVEX_WEB_CHART_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/web_chart/fixture")
+# The web chart in the signed-in workspace, over the application core's harness.
+list(APPEND KOVEX_FEATURES_TESTS tests/web_chart/web_chart_workspace_test.cpp)
+kovex_features_view_tests(SOURCES tests/web_chart/web_chart_workspace_test.cpp
+    INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")

@@ -52,11 +52,16 @@ void reconcile_canvas_widgets(MainView& view, gui::Window& window, gui::Context<
     for (auto const& canvas_window : view.canvas.windows) {
         auto const id = canvas_window.id;
         auto const held = view.canvas_widgets.find(id);
-        if (held != view.canvas_widgets.end() && canvas_widget_kind(held->second) == canvas_window.kind)
-            continue;
         WidgetRef const ref = widget_ref::Canvas { id };
+        // A chart of the renderer no longer chosen is made again, once it is back from a pop-out.
+        bool const renderer_swap = held != view.canvas_widgets.end()
+            && canvas_widget_kind(held->second) == canvas_window.kind
+            && chart_renderer_stale(held->second, view.web_chart_at_start) && !popped_out(view, ref);
+        if (held != view.canvas_widgets.end() && canvas_widget_kind(held->second) == canvas_window.kind
+            && !renderer_swap)
+            continue;
         auto created = new_canvas_widget(canvas_window.kind, ref, view, window, cx);
-        if (core::panel_kind_linkable(canvas_window.kind)) {
+        if (core::panel_kind_linkable(canvas_window.kind) && !renderer_swap) {
             std::optional<std::string> group;
             if (auto const color = widget_link_color(view, ref))
                 group = view.link_symbols[core::link_color_index(*color)];
@@ -77,8 +82,8 @@ void reconcile_canvas_widgets(MainView& view, gui::Window& window, gui::Context<
     // A title-bar search held for a chart goes with the chart.
     std::erase_if(view.canvas_held_searches, [&](auto const& entry) {
         auto const widget = view.canvas_widgets.find(entry.first);
-        return widget == view.canvas_widgets.end()
-            || !std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(widget->second);
+        return widget == view.canvas_widgets.end() || canvas_widget_kind(widget->second) != core::PanelKind::Chart
+            || std::holds_alternative<PendingWidget>(widget->second);
     });
 
     set_canvas_market_data_activity(view);

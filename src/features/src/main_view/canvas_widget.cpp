@@ -11,6 +11,7 @@
 #include <kovex/features/positions/positions_shortcuts.h>
 #include <kovex/features/shared/table_zoom.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
+#include <kovex/features/web_chart/web_chart_widget.h>
 
 #include <gui/elements/div.h>
 
@@ -84,6 +85,7 @@ core::PanelKind canvas_widget_kind(CanvasWidget const& widget)
             [](gui::Entity<order_entry::OrderEntryView> const&) { return core::PanelKind::OrderEntry; },
             [](PendingWidget const& pending) { return pending.kind; },
             [](gui::Entity<native_chart::NativeChartView> const&) { return core::PanelKind::Chart; },
+            [](gui::Entity<web_chart::WebChartView> const&) { return core::PanelKind::Chart; },
         },
         widget);
 }
@@ -111,6 +113,8 @@ std::optional<std::string> canvas_widget_symbol(CanvasWidget const& widget, gui:
         return trimmed_symbol(tape->read(app).symbol);
     if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
         return trimmed_symbol(chart->read(app).chart->symbol());
+    if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+        return web->read(app).page ? trimmed_symbol(web->read(app).page->session().symbol()) : std::nullopt;
     if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
         return trimmed_symbol(chain->read(app).underlying);
     if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
@@ -154,6 +158,10 @@ void canvas_widget_set_symbol(CanvasWidget const& widget, std::string_view symbo
     else if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
         chart->update(app, [&](native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx) {
             native_chart::set_native_chart_view_symbol(view, std::string(symbol), cx);
+        });
+    else if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+        web->update(app, [&](web_chart::WebChartView& view, gui::Context<web_chart::WebChartView>& cx) {
+            web_chart::set_web_chart_symbol(view, std::string(symbol), cx);
         });
     else if (auto const* chain = std::get_if<gui::Entity<option_chain::OptionChainView>>(&widget))
         chain->update(app, [&](option_chain::OptionChainView& view, gui::Context<option_chain::OptionChainView>& cx) {
@@ -343,6 +351,7 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
                     return native_chart::handle_native_chart_shortcut(v, action, window, cx);
                 });
             },
+            [](gui::Entity<web_chart::WebChartView> const&) { return false; },
         },
         widget);
 }

@@ -26,11 +26,15 @@ void reconcile_dock_widgets(MainView& view, gui::Window& window, gui::Context<Ma
     std::erase_if(view.dock_instance_subscribers, [&](auto const& entry) { return !is_wanted(entry.first); });
     if (view.activated)
         for (auto const tab : wanted) {
-            if (view.dock_instances.contains(tab))
-                continue;
             WidgetRef const ref = widget_ref::Dock { tab };
+            auto const held = view.dock_instances.find(tab);
+            // A chart of the renderer no longer chosen is made again, once it is back from a pop-out.
+            bool const renderer_swap = held != view.dock_instances.end()
+                && chart_renderer_stale(held->second, view.web_chart_at_start) && !view.popouts.contains(ref);
+            if (held != view.dock_instances.end() && !renderer_swap)
+                continue;
             auto created = new_canvas_widget(tab.kind, ref, view, window, cx);
-            if (auto const color = widget_link_color(view, ref))
+            if (auto const color = widget_link_color(view, ref); color && !renderer_swap)
                 if (auto const& symbol = view.link_symbols[core::link_color_index(*color)])
                     canvas_widget_set_symbol(created.widget, *symbol, cx.app());
             view.dock_instances.insert_or_assign(tab, std::move(created.widget));

@@ -91,7 +91,9 @@ void make_primary_widgets(MainView& view, gui::Window& window, gui::App& app)
     primary_subscriber(view, PanelKind::Chart);
     view.web_chart_at_start = view.files && storage::prefs_web_chart_selected(view.files->prefs_store());
     if (view.web_chart_at_start)
-        view.primaries.emplace(PanelKind::Chart, new_pending_widget(PanelKind::Chart, app));
+        view.primaries.emplace(PanelKind::Chart,
+            new_web_chart_widget(
+                view, view.primary_subscribers[PanelKind::Chart], widget_ref::Primary { PanelKind::Chart }, app));
     else
         view.primaries.emplace(PanelKind::Chart,
             new_native_chart_widget(

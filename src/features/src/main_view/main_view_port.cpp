@@ -188,8 +188,12 @@ void MainViewHolder::feed_primary_symbol(gui::App& app, std::string const& symbo
 
 void MainViewHolder::route_chart_http_response(gui::App& app, net::event::ChartHttpResponse const& answer)
 {
-    m_view.update(
-        app, [&](MainView& view, gui::Context<MainView>& cx) { route_native_chart_answer(view, answer, cx.app()); });
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) { route_chart_answer(view, answer, cx.app()); });
+}
+
+void MainViewHolder::recreate_chart_widgets(gui::App& app)
+{
+    m_view.update(app, [](MainView& view, gui::Context<MainView>& cx) { apply_chart_renderer(view, cx); });
 }
 
 void MainViewHolder::dismiss_widget_searches(gui::App& app)

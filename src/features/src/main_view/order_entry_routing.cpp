@@ -2,6 +2,8 @@
 // reset, given dropped contracts, and their rows kept aside when their panel closes.
 #include <kovex/features/main_view/order_entry_routing.h>
 
+#include <kovex/features/main_view/widget_factory.h>
+
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/main_view_port.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
@@ -113,6 +115,8 @@ void MainViewHolder::set_active_account(gui::App& app, std::optional<core::Accou
 {
     main_view().update(app, [&](MainView& view, gui::Context<MainView>& cx) {
         set_order_entries_account(view, account ? std::optional<std::string>(account->id) : std::nullopt, cx.app());
+        view.active_account_sim = account && account->is_sim;
+        set_web_charts_account(view, account, cx.app());
     });
 }
 

@@ -1,5 +1,5 @@
-// The extra widgets' views by kind; the kinds whose views are not built yet (the live TV, a web
-// chart) get a pending widget.
+// The extra widgets' views by kind; the kinds whose views are not built yet (the live TV) get a
+// pending widget.
 #include <kovex/features/main_view/widget_factory.h>
 
 #include <kovex/features/chart_trading/chart_trade_actions.h>
@@ -13,6 +13,8 @@
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/web_chart/web_chart_widget.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
 
 namespace kovex::features {
@@ -28,6 +30,31 @@ std::string news_prefs_key(WidgetRef const& ref)
     if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
         return "canvas:" + std::to_string(canvas->window);
     return "dock";
+}
+
+// Where a chart widget keeps its settings in the chart state.
+storage::ChartSlot chart_slot_of(WidgetRef const& ref)
+{
+    if (auto const* dock = std::get_if<widget_ref::Dock>(&ref))
+        return storage::dock_extra_chart_slot(dock->tab.instance);
+    if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
+        return storage::canvas_chart_slot(canvas->window);
+    return storage::dock_chart_slot();
+}
+
+// Runs `route` on the primaries, the canvas windows and the dock instances until one takes it.
+template<typename Route>
+void route_to_first_widget(MainView const& view, Route const& route)
+{
+    for (auto const& [kind, widget] : view.primaries)
+        if (route(widget))
+            return;
+    for (auto const& [id, widget] : view.canvas_widgets)
+        if (route(widget))
+            return;
+    for (auto const& [tab, widget] : view.dock_instances)
+        if (route(widget))
+            return;
 }
 
 } // namespace
@@ -115,11 +142,7 @@ gui::Subscription follow_time_sales_symbol(
 gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
     MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app)
 {
-    storage::ChartSlot slot = storage::dock_chart_slot();
-    if (auto const* dock = std::get_if<widget_ref::Dock>(&ref))
-        slot = storage::dock_extra_chart_slot(dock->tab.instance);
-    else if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
-        slot = storage::canvas_chart_slot(canvas->window);
+    auto const slot = chart_slot_of(ref);
     auto* charts = view.files ? &view.files->chart_state_store() : nullptr;
     auto* prefs = view.files ? &view.files->prefs_store() : nullptr;
     auto chart = native_chart::new_native_chart_view(
@@ -145,25 +168,84 @@ gui::Subscription follow_native_chart_symbol(
         });
 }
 
-void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app)
+gui::Entity<web_chart::WebChartView> new_web_chart_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app)
 {
-    auto const route = [&](CanvasWidget const& widget) {
+    web_chart::WebChartSetup setup { view.net, std::move(subscriber),
+        { view.stores.market, view.stores.dom, view.stores.positions, view.stores.orders, view.stores.balance,
+            view.stores.watchlists },
+        view.symbol, view.files ? &view.files->chart_state_store() : nullptr, chart_slot_of(ref), {}, nullptr,
+        view.files ? &view.files->prefs_store() : nullptr };
+    if (view.active_account)
+        setup.account = core::AccountSelection { *view.active_account, view.active_account_sim };
+    return web_chart::new_web_chart_view(std::move(setup), app);
+}
+
+gui::Subscription follow_web_chart_symbol(
+    gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(chart,
+        [ref](MainView& view, gui::Entity<web_chart::WebChartView>, web_chart::WebChartEvent const& event,
+            gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<web_chart::WebChartSymbolChosen>(&event))
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+        });
+}
+
+void route_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app)
+{
+    route_to_first_widget(view, [&](CanvasWidget const& widget) {
+        if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+            return web->update(app, [&](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>&) {
+                return web_chart::route_web_chart_response(v, answer);
+            });
         auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget);
         return chart
             && chart->update(
                 app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
                     return native_chart::route_native_chart_response(v, answer, cx);
                 });
-    };
-    for (auto const& [kind, widget] : view.primaries)
-        if (route(widget))
-            return;
-    for (auto const& [id, widget] : view.canvas_widgets)
-        if (route(widget))
-            return;
-    for (auto const& [tab, widget] : view.dock_instances)
-        if (route(widget))
-            return;
+    });
+}
+
+bool chart_renderer_stale(CanvasWidget const& widget, bool web_chart)
+{
+    return web_chart ? std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(widget)
+                     : std::holds_alternative<gui::Entity<web_chart::WebChartView>>(widget);
+}
+
+void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx)
+{
+    bool const web = view.files && storage::prefs_web_chart_selected(view.files->prefs_store());
+    if (web == view.web_chart_at_start)
+        return;
+    view.web_chart_at_start = web;
+    WidgetRef const ref = widget_ref::Primary { core::PanelKind::Chart };
+    if (!view.popouts.contains(ref)) {
+        auto& app = cx.app();
+        auto const subscriber = view.primary_subscribers[core::PanelKind::Chart];
+        if (web) {
+            auto chart = new_web_chart_widget(view, subscriber, ref, app);
+            view.subscriptions.push_back(follow_web_chart_symbol(chart, ref, cx));
+            view.primaries.insert_or_assign(core::PanelKind::Chart, std::move(chart));
+        } else {
+            auto chart = new_native_chart_widget(view, subscriber, ref, app);
+            view.subscriptions.push_back(follow_native_chart_symbol(chart, ref, cx));
+            view.primaries.insert_or_assign(core::PanelKind::Chart, std::move(chart));
+        }
+    }
+    cx.notify();
+}
+
+void set_web_charts_account(MainView const& view, std::optional<core::AccountSelection> const& account, gui::App& app)
+{
+    route_to_first_widget(view, [&](CanvasWidget const& widget) {
+        if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+            web->update(app, [&](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>& cx) {
+                web_chart::set_web_chart_account(v, account, cx);
+            });
+        return false; // every one of them
+    });
 }
 
 void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app)
@@ -258,7 +340,11 @@ CreatedWidget new_canvas_widget(
         auto tape = new_time_sales_widget(view, created.subscriber, window, app);
         created.observers.push_back(follow_time_sales_symbol(tape, ref, cx));
         created.widget = std::move(tape);
-    } else if (kind == core::PanelKind::Chart && !view.web_chart_at_start) {
+    } else if (kind == core::PanelKind::Chart && view.web_chart_at_start) {
+        auto chart = new_web_chart_widget(view, created.subscriber, ref, app);
+        created.observers.push_back(follow_web_chart_symbol(chart, ref, cx));
+        created.widget = std::move(chart);
+    } else if (kind == core::PanelKind::Chart) {
         auto chart = new_native_chart_widget(view, created.subscriber, ref, app);
         created.observers.push_back(follow_native_chart_symbol(chart, ref, cx));
         created.widget = std::move(chart);

@@ -75,7 +75,8 @@ private:
 bool canvas_chart(CanvasWidget const& widget, WidgetRef const& ref)
 {
     return std::holds_alternative<widget_ref::Canvas>(ref)
-        && std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(widget);
+        && (std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(widget)
+            || std::holds_alternative<gui::Entity<web_chart::WebChartView>>(widget));
 }
 
 // The search the main view holds for a widget whose view has none of its own: a pending

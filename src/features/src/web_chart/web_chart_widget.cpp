@@ -7,7 +7,6 @@
 #include <kovex/features/web_chart/theme_document.h>
 #include <kovex/features/web_chart/watchlist_sync.h>
 #include <kovex/features/widget_helpers/flow_store.h>
-#include <kovex/net/commands.h>
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // The view of one workspace widget, one case per view type: the account details, the news, the
-// positions, the watchlist, the order history, the time and sales, the option chain, the native chart, and one case for
-// every kind whose view is not built yet, which draws an empty body. The main view holds its extra dock instances (and
-// later its canvas windows) as these, and reaches its own widgets through them too; the operations below pass a symbol,
-// a lock or a key to whichever view the case holds, and do nothing for a view that cannot take it.
+// positions, the watchlist, the order history, the time and sales, the option chain, the native and web charts, and one
+// case for every kind whose view is not built yet, which draws an empty body. The main view holds its extra dock
+// instances (and later its canvas windows) as these, and reaches its own widgets through them too; the operations below
+// pass a symbol, a lock or a key to whichever view the case holds, and do nothing for a view that cannot take it.
 #pragma once
 
 #include <kovex/core/workspace/workspace_vocabulary.h>
@@ -18,6 +18,7 @@
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+#include <kovex/features/web_chart/web_chart_view.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -63,12 +64,12 @@ struct PendingWidget {
 // symbol search of their own (the news widget's is the news view's).
 bool kind_has_widget_search(core::PanelKind kind);
 
-using CanvasWidget
-    = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>, gui::Entity<positions::PositionsView>,
-        gui::Entity<watchlist::WatchlistView>, gui::Entity<order_history::OrderHistoryView>,
-        gui::Entity<time_and_sales::TimeSalesView>, gui::Entity<option_chain::OptionChainView>,
-        gui::Entity<active_trader::ActiveTraderView>, gui::Entity<level2::Level2View>,
-        gui::Entity<order_entry::OrderEntryView>, PendingWidget, gui::Entity<native_chart::NativeChartView>>;
+using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
+    gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
+    gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>,
+    gui::Entity<option_chain::OptionChainView>, gui::Entity<active_trader::ActiveTraderView>,
+    gui::Entity<level2::Level2View>, gui::Entity<order_entry::OrderEntryView>, PendingWidget,
+    gui::Entity<native_chart::NativeChartView>, gui::Entity<web_chart::WebChartView>>;
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

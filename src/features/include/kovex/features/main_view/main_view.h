@@ -152,6 +152,7 @@ struct MainView {
     std::map<core::TabId, CanvasWidget> dock_instances;
     // The account the order entry views send for; none while signed out.
     std::optional<std::string> active_account;
+    bool active_account_sim { false };
     std::map<core::TabId, std::vector<gui::Subscription>> dock_instance_observers;
     std::map<core::TabId, app::MarketDataSubscription> dock_instance_subscribers;
     // Widgets shown in pop-out windows; those whose window is being opened, with the token of

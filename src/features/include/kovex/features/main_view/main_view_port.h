@@ -37,6 +37,7 @@ public:
     void layout_import_failed(gui::App& app) override;
     void apply_shell_state(gui::App& app, bool settings_visible, bool overlay_open) override;
     void redraw(gui::App& app) override;
+    void recreate_chart_widgets(gui::App& app) override;
     bool presets_menu_open(gui::App& app) override;
     void open_dock_presets(gui::App& app, bool save) override;
     void toggle_workspace_mode(gui::App& app) override;

@@ -2,6 +2,7 @@
 // market-data subscriber and the subscriptions that tie it to the main view.
 #pragma once
 
+#include <kovex/core/accounts/balances.h>
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
@@ -9,6 +10,7 @@
 #include <gui/app.h>
 #include <gui/window.h>
 
+#include <optional>
 #include <vector>
 
 namespace kovex::features {
@@ -56,10 +58,25 @@ gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
 // A symbol chosen in the chart's own search becomes the widget's symbol for its link group.
 gui::Subscription follow_native_chart_symbol(
     gui::Entity<native_chart::NativeChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
-// Hands a chart proxy answer to the native chart that asked for it.
-void route_native_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app);
 // An order request's answer goes to every native chart, each acting only on its own requests.
 void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app);
+// A web chart on the main view's symbol over its stores, restored from and saved into the
+// widget's slot of the chart state.
+gui::Entity<web_chart::WebChartView> new_web_chart_widget(
+    MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app);
+// A symbol the web chart's page moved to becomes the widget's symbol for its link group.
+gui::Subscription follow_web_chart_symbol(
+    gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
+// Hands a chart proxy answer to the native or web chart that asked for it.
+void route_chart_answer(MainView& view, net::event::ChartHttpResponse const& answer, gui::App& app);
+// A chart widget drawn by the renderer the preferences no longer name (a web chart while the
+// native one is chosen, or the other way round).
+bool chart_renderer_stale(CanvasWidget const& widget, bool web_chart);
+// Follows the chart renderer preference: the main view's own chart is made again for it (unless
+// popped out), and the extra charts are replaced as their dock or canvas frame is next drawn.
+void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx);
+// The web charts trade for the selected account.
+void set_web_charts_account(MainView const& view, std::optional<core::AccountSelection> const& account, gui::App& app);
 // An active trader widget on the main view's symbol over its stores, drawn in `window`, with a
 // symbol search in its title row; its own symbol choice goes to its link group and its orders to
 // the ticket.

@@ -13,7 +13,6 @@
 #include <kovex/app/stores/watchlist_store.h>
 #include <kovex/core/accounts/balances.h>
 #include <kovex/features/web_chart/web_chart_view.h>
-#include <kovex/net/events.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
