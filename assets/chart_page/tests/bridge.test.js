@@ -1,0 +1,38 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const KP = require('../page/bridge.js');
+
+test('answers settle their own request once; unknown ids change nothing', async () => {
+    const posted = [];
+    const bridge = KP.createBridge({ post: (m) => posted.push(m) });
+    const a = bridge.get('/v1/chart/symbols?symbol=AAPL');
+    const b = bridge.advanced('OCO', [], true);
+    assert.deepEqual(posted[0], { t: 'http', id: 1, method: 'GET', path: '/v1/chart/symbols?symbol=AAPL', body: null });
+    assert.deepEqual(posted[1], { t: 'advanced', id: 2, kind: 'OCO', legs: [], dryRun: true });
+    bridge.settle({ id: 9, ok: true, body: 1 });
+    bridge.settle({ id: 1, ok: true, body: { name: 'x' } });
+    bridge.settle({ id: 1, ok: false, body: 'late' });
+    assert.deepEqual(await a, { name: 'x' });
+    bridge.settle({ id: 2, ok: false, body: { error: { message: 'Rejected', details: { reason: 'price' } }, live: false, placed: true } });
+    await assert.rejects(b, (e) => e.message === 'Rejected: price' && e.live === false && e.placed === true);
+});
+
+test('error texts from failed bodies', () => {
+    const cases = [
+        ['plain', 'plain'], ['', 'request failed'], [null, 'request failed'], [{ error: 'bad' }, 'bad'],
+        [{ error: { type: 'T' } }, 'T'], [{ text: 'tx', message: 'm' }, 'tx'], [{ message: 'm' }, 'm'], [{ a: 1 }, '{"a":1}'],
+    ];
+    for (const [body, want] of cases) assert.equal(KP.errorText(body), want);
+    assert.equal(KP.qs({ a: 'x y', b: null, c: undefined, d: 0 }), 'a=x%20y&d=0');
+});
+
+test('a request the host never answers fails after 30 s with a sentence', async () => {
+    const timers = [];
+    const bridge = KP.createBridge({ post() {}, setTimeout: (f, ms) => { timers.push({ f, ms }); return timers.length; }, clearTimeout() {} });
+    const p = bridge.advanced('OCO', [], false);
+    assert.equal(timers[0].ms, 30000);
+    timers[0].f();
+    await assert.rejects(p, (e) => e.message === KP.TIMEOUT_TEXT && e.live === undefined);
+    assert.equal(bridge.pendingCount(), 0);
+});
