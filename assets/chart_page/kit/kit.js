@@ -499,6 +499,12 @@
 
     Workspace.prototype._buildBar = function () {
         var self = this;
+        if (pro.symbolPicker) {
+            this._button('Symbol', function () {
+                var cell = self.activeCell();
+                pro.symbolPicker.open({ mode: 'chart', query: cell ? cell.chart.state.symbol : '' });
+            }).className = 'zazo-symbol-button';
+        }
         this.tfSelect = doc.createElement('select');
         (this.opts.timeframes || ['1', '5', '15', '60', 'D']).forEach(function (tf) {
             var o = doc.createElement('option');
@@ -656,8 +662,26 @@
         this.crosshairSync = !!on;
     };
 
+    // The watchlist panel's controller: its state comes from the page's storage port.
+    var watchlist = {
+        state: null,
+        setState: function (state) {
+            watchlist.state = state;
+        },
+        edit: function (state) {
+            watchlist.state = state;
+            var storage = pro.watchlist && pro.watchlist.storage;
+            if (storage) storage.save(state);
+        },
+    };
+
     win.Zazo = {
-        enablePro: function (opts) { pro = opts || {}; },
+        enablePro: function (opts) {
+            pro = opts || {};
+            var storage = pro.watchlist && pro.watchlist.storage;
+            if (storage) storage.load().then(function (state) { watchlist.setState(state); });
+        },
+        watchlistController: function () { return watchlist; },
         createTheme: createTheme,
         createWorkspace: function (el, opts) { return new Workspace(el, opts); },
         inputDeltas: function (schema, values) {

@@ -70,6 +70,13 @@
     // Divides the geometry the kit reads by the CSS part of the zoom (a pass-through at 1).
     function installZoomShim(win) {
         var zoom = function () { return win.__hostZoom > 0 ? win.__hostZoom : 1; };
+        // The real client position, read before the getters are scaled.
+        var original = function (name) {
+            var d = win.MouseEvent && Object.getOwnPropertyDescriptor(win.MouseEvent.prototype, name);
+            return d && d.get;
+        };
+        var rawX = original('clientX');
+        var rawY = original('clientY');
         var scaleGetter = function (proto, name) {
             var d = proto && Object.getOwnPropertyDescriptor(proto, name);
             if (!d || !d.get) return;
@@ -127,18 +134,12 @@
                 win.Document.prototype[name] = function (x, y) { return f.call(this, x * zoom(), y * zoom()); };
             });
         }
-        var clientOf = function (C, name) {
-            var d = C && Object.getOwnPropertyDescriptor(C.prototype, name);
-            return d && d.get;
-        };
-        var rawX = clientOf(win.MouseEvent, 'clientX');
-        var rawY = clientOf(win.MouseEvent, 'clientY');
         win.__rawPoint = function (e) {
             var x = e.clientX * zoom();
             var y = e.clientY * zoom();
             if (rawX && rawY && win.MouseEvent && e instanceof win.MouseEvent) {
-                x = rawX.call(e) * zoom();
-                y = rawY.call(e) * zoom();
+                x = rawX.call(e);
+                y = rawY.call(e);
             }
             var page = win.__pageZoom > 0 ? win.__pageZoom : 1;
             return { x: x * page, y: y * page };

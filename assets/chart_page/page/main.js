@@ -63,6 +63,15 @@
         };
     }
 
+    // The page's local storage, or none where the origin has none (reading it may throw).
+    function localStore(win) {
+        try {
+            return win.localStorage || null;
+        } catch (e) {
+            return null;
+        }
+    }
+
     function boot(win) {
         var post = KP.makePost(win);
         var warn = function (t) { win.console.warn(t); };
@@ -76,8 +85,8 @@
         });
         var part = null;
         var watchlists = KP.createWatchlists({
-            post: post, qualify: KP.qualified, storage: win.localStorage,
-            controller: function () { return null; },
+            post: post, qualify: KP.qualified, storage: localStore(win),
+            controller: function () { return win.Zazo && win.Zazo.watchlistController ? win.Zazo.watchlistController() : null; },
         });
         var picker = KP.createPicker({
             document: win.document, get: bridge.get, qualify: KP.qualified,

@@ -42,12 +42,13 @@ endif()
 kovex_add_tests(kovex-web-chart-e2e-tests
     PREFIX e2e
     TIMEOUT 300
-    SOURCES tests/web_chart/web_chart_e2e_test.cpp
+    SOURCES tests/web_chart/web_chart_e2e_test.cpp tests/web_chart/chart_page_e2e_test.cpp
     LIBS kovex-features kovex::test_display
     PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
 )
 target_compile_definitions(kovex-web-chart-e2e-tests
-    PRIVATE KOVEX_WEB_CHART_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/web_chart/fixture")
+    PRIVATE KOVEX_WEB_CHART_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/web_chart/fixture" KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")
+add_dependencies(kovex-web-chart-e2e-tests kovex-chart-page)
 # The web chart in the signed-in workspace, over the application core's harness.
 list(APPEND KOVEX_FEATURES_TESTS tests/web_chart/web_chart_workspace_test.cpp)
 kovex_features_view_tests(SOURCES tests/web_chart/web_chart_workspace_test.cpp
