@@ -406,14 +406,14 @@
             }
         });
         ctx.fillStyle = conf.scales.textColor;
-        var labels = Math.max(1, Math.floor(plotW / 120));
+        var labels = Math.max(1, Math.floor(plotW / 110));
         for (var j = 0; j < labels; j++) {
             var idx = Math.floor(shown.length * (j + 0.5) / labels);
             var b = shown[idx];
             if (!b) continue;
             var d = new Date(b.time);
             var text = /^[0-9]+$/.test(this.state.timeframe)
-                ? d.toISOString().slice(11, 16) : d.toISOString().slice(0, 10);
+                ? d.toISOString().slice(11, 16) : d.toISOString().slice(5, 10);
             ctx.fillText(text, x0 + idx * bw - 16, plotH + TIME_H / 2);
         }
         if (this.hover && this.hover.x < plotW && this.hover.y < plotH) {
@@ -568,7 +568,11 @@
             b.style.color = t.tokens.fg || t.text;
             b.style.borderColor = t.border;
         });
-        if (this.tfSelect && this.activeCell()) this.tfSelect.value = this.activeCell().chart.state.timeframe;
+        if (this.tfSelect && this.activeCell()) {
+            var tf = this.activeCell().chart.state.timeframe;
+            var bare = tf.replace(/^1([DWM])$/, '$1');
+            this.tfSelect.value = Array.prototype.some.call(this.tfSelect.options, function (o) { return o.value === tf; }) ? tf : bare;
+        }
         self.cellList.forEach(function (c) { c.el.style.background = t.background; });
     };
 

@@ -43,7 +43,7 @@ kovex_add_tests(kovex-web-chart-e2e-tests
     PREFIX e2e
     TIMEOUT 300
     SOURCES tests/web_chart/web_chart_e2e_test.cpp tests/web_chart/chart_page_e2e_test.cpp
-    LIBS kovex-features kovex::test_display
+    LIBS kovex-features kovex::test_display gui::test_support
     PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
 )
 target_compile_definitions(kovex-web-chart-e2e-tests

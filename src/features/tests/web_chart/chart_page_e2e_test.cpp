@@ -1,6 +1,6 @@
 // The real chart page against a real web engine under a virtual display: it boots, asks the
-// program for the symbol's history, draws the bars it is answered with, and folds the live
-// tick it is pushed into the last bar.
+// program for the symbol's history, draws the bars it is answered with, folds the live tick it
+// is pushed into the last bar, and places a market order from its top bar exactly once.
 #include <kovex/features/web_chart/chart_web_page.h>
 
 #include <gui/elements/div.h>
@@ -40,8 +40,9 @@ std::shared_ptr<std::vector<std::uint8_t> const> read_built_page(std::string_vie
 std::string history_answer()
 {
     auto const day = std::int64_t { 86400 };
-    auto const today = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count() / day * day;
+    auto const today
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+        / day * day;
     nlohmann::json t = nlohmann::json::array(), o = t, h = t, l = t, c = t, v = t;
     for (int i = 0; i < 30; ++i) {
         double const close = 10.0 + i * 0.01;
@@ -52,7 +53,9 @@ std::string history_answer()
         c.push_back(close);
         v.push_back(1000 + i);
     }
-    return nlohmann::json { { "s", "ok" }, { "t", t }, { "o", o }, { "h", h }, { "l", l }, { "c", c }, { "v", v } }.dump();
+    return nlohmann::json {
+        { "s", "ok" }, { "t", t }, { "o", o }, { "h", h }, { "l", l }, { "c", c }, { "v", v }
+    }.dump();
 }
 
 struct PageFrame {
@@ -84,13 +87,18 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
     gui::App app;
     auto platform = gui::make_qt_platform(app);
     bool timed_out = false;
+    bool over_early = false;
     app.foreground().schedule_at(app.clock().now() + 40s, [&] {
+        if (over_early)
+            return;
         timed_out = true;
         platform->quit();
     });
 
     std::vector<std::string> asked;
+    std::vector<std::string> orders;
     std::shared_ptr<ChartWebPage> page;
+    auto frame = app.new_entity(PageFrame {});
     ChartPageSources sources;
     sources.quote = [](std::string const& symbol) -> std::optional<core::Quote> {
         if (symbol != "AAPL")
@@ -104,35 +112,73 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
     sources.send_request = [&](std::uint64_t id, PageRequest request) {
         asked.push_back(request.path);
         std::string body = R"({"s":"error","errmsg":"unknown"})";
+        if (request.method == "POST" && request.path == "/v1/orders") {
+            orders.push_back(request.body.value_or(""));
+            body = R"({"success":true,"orderId":"o1"})";
+        }
         if (request.path.starts_with("/v1/chart/history?"))
             body = history_answer();
         else if (request.path.starts_with("/v1/chart/symbols?"))
             body = R"({"name":"AAPL","ticker":"AAPL","description":"Apple","session":"0930-1600","pricescale":100})";
-        app.foreground().schedule_at(app.clock().now() + 1ms,
-            [&page, id, body] { page->deliver_http_response(page->view_id(), id, true, body); });
+        app.foreground().schedule_at(app.clock().now() + 1ms, [&page, id, body] {
+            if (page)
+                page->deliver_http_response(page->view_id(), id, true, body);
+        });
     };
     std::optional<std::string> drawn;
     gui::Window* shown = nullptr;
+    // Nothing scheduled runs once the test is over (the engine may still answer a script).
+    bool over = false;
+    auto after = [&](std::chrono::milliseconds delay, std::function<void()> task) {
+        app.foreground().schedule_at(app.clock().now() + delay, [&over, task = std::move(task)] {
+            if (!over)
+                task();
+        });
+    };
+    // Once the order went out, the page's answer line is kept in a screenshot.
+    std::function<void()> wait_for_order = [&] {
+        if (orders.empty()) {
+            after(200ms, wait_for_order);
+            return;
+        }
+        after(700ms, [&] {
+            if (auto image = platform->capture_window(*shown))
+                gui::write_png(*image, (folder / "chart_page_e2e.png").string());
+            over = true;
+            // The web view goes while the loop still runs, so the engine is idle when it is torn down.
+            app.foreground().schedule_at(app.clock().now() + 200ms, [&] {
+                frame.update(app, [](PageFrame& state, gui::Context<PageFrame>& cx) {
+                    state.view.reset();
+                    cx.notify();
+                });
+                page.reset();
+                app.foreground().schedule_at(app.clock().now() + 1000ms, [&] { platform->quit(); });
+            });
+        });
+    };
+    // Buy asks for a second click before it places.
+    auto place_order = [&] {
+        page->web_view()->evaluate_script("(function(){var b=document.querySelector('.zazo-order-buy');"
+                                          "b.click();b.click();return 1;})()");
+        wait_for_order();
+    };
     // Polls the page until its first chart holds the history with the live close on its last bar.
     std::function<void()> poll = [&] {
         page->web_view()->evaluate_script(
             "(function(){var c=window.__zazo&&__zazo.cells()[0].chart;"
             "return c&&c.bars.length?c.bars.length+' '+c.bars[c.bars.length-1].close:'none';})()",
             [&](std::optional<std::string> result) {
+                if (over)
+                    return;
                 if (result && result->find(" 10.5") != std::string::npos) {
                     drawn = result;
-                    app.foreground().schedule_at(app.clock().now() + 500ms, [&] {
-                        if (auto image = platform->capture_window(*shown))
-                            gui::write_png(*image, (folder / "chart_page_e2e.png").string());
-                        platform->quit();
-                    });
+                    place_order();
                     return;
                 }
-                app.foreground().schedule_at(app.clock().now() + 200ms, poll);
+                after(200ms, poll);
             });
     };
     page = ChartWebPage::make(app, std::move(sources), "AAPL");
-    auto frame = app.new_entity(PageFrame {});
     auto assets = std::make_shared<AssetServer const>(make_asset_server(chart_asset_routes(), read_built_page));
 
     platform->run([&](gui::App&) {
@@ -141,15 +187,19 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
         options.size = { 640, 400 };
         shown = app.open_window(options, [&](gui::Window&, gui::App&) { return gui::AnyView(frame); });
         ASSERT_NE(shown, nullptr);
+        // The account goes with the init document.
+        page->session().set_account(std::string("A1"), true);
         ASSERT_TRUE(page->build(*shown, assets, kit::ThemePreset::Dark));
         page->session().set_state_ready();
         frame.update(app, [&](PageFrame& state, gui::Context<PageFrame>& cx) {
             state.view = page->web_view();
             cx.notify();
         });
-        app.foreground().schedule_at(app.clock().now() + 500ms, poll);
+        after(500ms, poll);
     });
 
+    over = true;
+    over_early = true;
     ASSERT_FALSE(timed_out) << "the page did not draw its history within forty seconds; asked: "
                             << (asked.empty() ? std::string("nothing") : asked.front());
     ASSERT_TRUE(drawn.has_value());
@@ -159,8 +209,12 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
         << *drawn;
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(asked.front().starts_with("/v1/chart/history?symbol=AAPL&resolution=1D")) << asked.front();
-    frame.update(app, [](PageFrame& state, gui::Context<PageFrame>&) { state.view.reset(); });
-    page.reset();
+    ASSERT_EQ(orders.size(), 1u);
+    auto const order = nlohmann::json::parse(orders.front());
+    EXPECT_EQ(order.value("symbol", ""), "AAPL");
+    EXPECT_EQ(order.value("side", ""), "BUY");
+    EXPECT_EQ(order.value("type", ""), "MARKET");
+    EXPECT_EQ(order.value("qty", ""), "1");
     platform.reset();
 }
 
