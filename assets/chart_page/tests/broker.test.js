@@ -1,10 +1,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { flush } = require('./helpers.js');
 const KP = require('../page/bridge.js');
 require('../page/broker.js');
 
-const flush = async () => { for (let i = 0; i < 20; i++) await new Promise((r) => setImmediate(r)); };
 
 // A broker on a real bridge whose posts are kept; the test answers them as the host would.
 function setup(answer) {

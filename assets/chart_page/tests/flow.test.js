@@ -1,19 +1,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { fakeTimers, flush } = require('./helpers.js');
 const F = require('../modules/zazo_flow.js');
 
-function timers() {
-    const t = { now: 0, list: [] };
-    t.setTimeout = (f, ms) => { const h = { f, at: t.now + ms }; t.list.push(h); return h; };
-    t.clearTimeout = (h) => { t.list = t.list.filter((x) => x !== h); };
-    t.advance = (ms) => {
-        t.now += ms;
-        for (const h of t.list.slice()) if (h.at <= t.now) { t.list = t.list.filter((x) => x !== h); h.f(); }
-    };
-    return t;
-}
-const flush = () => new Promise((r) => setImmediate(r));
 
 test('bucket and grid', () => {
     assert.equal(F.bucket(10.057, 0.01), 10.05);
@@ -61,7 +51,7 @@ test('prints fill minute slices, bad rows are ignored, subscribers get touched s
 });
 
 test('a request waits for the catch-up, at most 3 s', async () => {
-    const t = timers();
+    const t = fakeTimers();
     const flow = F.create({ post() {}, setTimeout: t.setTimeout, clearTimeout: t.clearTimeout });
     let answer = null;
     flow.feed.getFootprints('A', {}, 60000).then((a) => { answer = a; });
@@ -94,7 +84,7 @@ test('failed bars mark the range uncovered', async () => {
 });
 
 test('a subscription re-added within 5 minutes keeps the symbol', () => {
-    const t = timers();
+    const t = fakeTimers();
     const posted = [];
     const flow = F.create({ post: (m) => posted.push(m.t), setTimeout: t.setTimeout, clearTimeout: t.clearTimeout });
     flow.feed.subscribeFootprints('A', 0, () => {})();

@@ -1,21 +1,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { fakeTimers, flush } = require('./helpers.js');
 const KP = require('../page/bridge.js');
 require('../page/picker.js');
 require('../page/watchlists.js');
 
-const flush = async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setImmediate(r)); };
-function timers() {
-    const t = { now: 0, list: [] };
-    t.setTimeout = (f, ms) => { const h = { f, at: t.now + ms }; t.list.push(h); return h; };
-    t.clearTimeout = (h) => { t.list = t.list.filter((x) => x !== h); };
-    t.advance = (ms) => { t.now += ms; for (const h of t.list.slice()) if (h.at <= t.now) { t.list = t.list.filter((x) => x !== h); h.f(); } };
-    return t;
-}
 
 test('typing searches once, upper-cased, 150 ms after the last key; old answers are dropped', async () => {
-    const t = timers();
+    const t = fakeTimers();
     const asked = [];
     const answers = [];
     const got = [];
@@ -40,7 +33,7 @@ const q = (s) => 'kovex:' + s;
 function lists(extra = {}) {
     const posted = [];
     const applied = [];
-    const t = timers();
+    const t = fakeTimers();
     const store = {};
     const wl = KP.createWatchlists(Object.assign({
         post: (m) => posted.push(m), qualify: q, controller: () => ({ setState: (s) => applied.push(s) }),

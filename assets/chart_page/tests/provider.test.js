@@ -1,10 +1,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { flush } = require('./helpers.js');
 const KP = require('../page/bridge.js');
 require('../page/provider.js');
 
-const flush = async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setImmediate(r)); };
 const query = (path) => Object.fromEntries(new URL('http://x' + path).searchParams);
 
 function setup(answer, extra = {}) {

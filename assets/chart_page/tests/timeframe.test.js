@@ -1,6 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { fakeTimers, flush } = require('./helpers.js');
 const T = require('../modules/zazo_timeframe.js');
 
 // A New York wall-clock time as an instant.
@@ -17,16 +18,6 @@ test('parse reads counts and units the history can serve', () => {
     for (const [text, want] of cases) assert.deepEqual(T.parse(text), want, text);
 });
 
-function fakeTimers() {
-    const t = { now: 0, list: [] };
-    t.setTimeout = (f, ms) => { const h = { f, at: t.now + ms }; t.list.push(h); return h; };
-    t.clearTimeout = (h) => { t.list = t.list.filter((x) => x !== h); };
-    t.advance = (ms) => {
-        t.now += ms;
-        for (const h of t.list.slice()) if (h.at <= t.now) { t.list = t.list.filter((x) => x !== h); h.f(); }
-    };
-    return t;
-}
 
 test('typed timeframes commit on Enter or after the pause, and bad ones are rejected', () => {
     const timers = fakeTimers();
