@@ -1,0 +1,15 @@
+# Puts the live-TV page together (run with cmake -P): SOURCE_DIR is this folder, OUT_DIR the
+# served folder ("web/tv" of the build), TV_NAME the channel's display name. The head script and
+# the main script are inlined into index.html; the player module is copied as it is.
+set(KOVEX_TV_HEAD_PARTS page/head.js)
+set(KOVEX_TV_MAIN_PARTS page/bridge.js page/player.js page/gestures.js page/main.js)
+foreach(section IN ITEMS HEAD MAIN)
+    set(KOVEX_TV_${section} "")
+    foreach(part IN LISTS KOVEX_TV_${section}_PARTS)
+        file(READ "${SOURCE_DIR}/${part}" text)
+        string(APPEND KOVEX_TV_${section} "${text}")
+    endforeach()
+endforeach()
+set(KOVEX_TV_DISPLAY_NAME "${TV_NAME}")
+configure_file("${SOURCE_DIR}/index.html.in" "${OUT_DIR}/tv/index.html" @ONLY)
+file(COPY_FILE "${SOURCE_DIR}/modules/tv_player.js" "${OUT_DIR}/tv/tv_player.js" ONLY_IF_DIFFERENT)
