@@ -104,6 +104,7 @@
         return { player: player, view: view, dispatch: dispatch };
     }
 
+    TP.PAGE_IDS = IDS;
     TP.startTvPage = startTvPage;
     if (typeof module === 'object' && module.exports) module.exports = TP;
     else startTvPage(root);
