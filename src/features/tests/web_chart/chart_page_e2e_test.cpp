@@ -1,6 +1,8 @@
 // The real chart page against a real web engine under a virtual display: it boots, asks the
 // program for the symbol's history, draws the bars it is answered with, folds the live tick it
 // is pushed into the last bar, and places a market order from its top bar exactly once.
+#include "page_screen.h"
+
 #include <kovex/features/web_chart/chart_web_page.h>
 
 #include <gui/elements/div.h>
@@ -58,17 +60,7 @@ std::string history_answer()
     }.dump();
 }
 
-struct PageFrame {
-    std::shared_ptr<gui::PlatformWebView> view;
-
-    gui::AnyElement render(gui::Window&, gui::Context<PageFrame>&)
-    {
-        auto body = gui::div().size_full();
-        if (view)
-            body.child(gui::web_view(view).size_full());
-        return body;
-    }
-};
+using testing::PageFrame;
 
 // Off by default: it passes, but the web engine's teardown after this busy page fails about one
 // run in three (an X connection error or a crash once the test body has finished). Run it with
@@ -79,13 +71,10 @@ TEST(ChartPageOnScreen, DISABLED_DrawsThePushedHistoryAndFoldsTheLiveTick)
     if (!xvfb)
         GTEST_SKIP() << "Xvfb is not on PATH";
     auto const folder = std::filesystem::current_path() / "test-artefacts";
-    std::filesystem::create_directories(folder);
     kovex::testing::VirtualDisplay display;
-    ASSERT_EQ(display.start(*xvfb, folder), "");
-    ::setenv("DISPLAY", display.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    gui::register_web_scheme("kovex");
+    testing::start_page_screen(display, *xvfb, folder);
+    if (HasFatalFailure())
+        return;
 
     gui::App app;
     auto platform = gui::make_qt_platform(app);

@@ -1,6 +1,8 @@
 // The chart page's host against a real web engine under a virtual display: the engine loads a
 // page from the program's files, the page boots, takes its init document, subscribes, and
 // answers the tick it is pushed.
+#include "page_screen.h"
+
 #include <kovex/features/web_chart/chart_web_page.h>
 
 #include <gui/elements/div.h>
@@ -33,17 +35,7 @@ std::shared_ptr<std::vector<std::uint8_t> const> read_fixture(std::string_view s
         std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-struct PageFrame {
-    std::shared_ptr<gui::PlatformWebView> view;
-
-    gui::AnyElement render(gui::Window&, gui::Context<PageFrame>&)
-    {
-        auto body = gui::div().size_full();
-        if (view)
-            body.child(gui::web_view(view).size_full());
-        return body;
-    }
-};
+using testing::PageFrame;
 
 TEST(WebChartOnScreen, FixturePageBootsAndAnswersAPushedTick)
 {
@@ -51,13 +43,10 @@ TEST(WebChartOnScreen, FixturePageBootsAndAnswersAPushedTick)
     if (!xvfb)
         GTEST_SKIP() << "Xvfb is not on PATH";
     auto const folder = std::filesystem::current_path() / "test-artefacts";
-    std::filesystem::create_directories(folder);
     kovex::testing::VirtualDisplay display;
-    ASSERT_EQ(display.start(*xvfb, folder), "");
-    ::setenv("DISPLAY", display.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    gui::register_web_scheme("kovex");
+    testing::start_page_screen(display, *xvfb, folder);
+    if (HasFatalFailure())
+        return;
 
     gui::App app;
     auto platform = gui::make_qt_platform(app);
