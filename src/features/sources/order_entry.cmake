@@ -14,6 +14,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_entry/entry_menu_render.cpp
     src/order_entry/entry_grid_render.cpp
     src/order_entry/entry_render.cpp
+    src/order_entry/entry_link_chip.cpp
     src/order_entry/entry_option_answers.cpp
     src/main_view/option_answer_routing.cpp
     src/main_view/order_entry_routing.cpp

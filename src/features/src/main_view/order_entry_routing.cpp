@@ -35,6 +35,9 @@ gui::Entity<order_entry::OrderEntryView> new_order_entry_widget(MainView const& 
         order_entry::EntryStores { view.stores.market, view.stores.positions, view.stores.balance },
         view.files ? &view.files->prefs_store() : nullptr, entry_panel_key(ref) };
     auto entry = order_entry::new_order_entry_view(std::move(services), window, app);
+    entry.update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>&) {
+        v.link_color = widget_link_color(view, ref);
+    });
     if (view.active_account)
         entry.update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
             order_entry::set_entry_account(v, view.active_account, cx);
@@ -46,8 +49,40 @@ gui::Subscription follow_order_entry_symbol(
     gui::Entity<order_entry::OrderEntryView> const& entry, WidgetRef const& ref, gui::Context<MainView>& cx)
 {
     return cx.subscribe(entry,
-        [ref](MainView& view, gui::Entity<order_entry::OrderEntryView>, order_entry::EntrySymbolChosen const& chosen,
-            gui::Context<MainView>& vcx) { propagate_widget_symbol(view, ref, chosen.symbol, vcx); });
+        [ref](MainView& view, gui::Entity<order_entry::OrderEntryView>, order_entry::EntryEvent const& event,
+            gui::Context<MainView>& vcx) {
+            if (auto const* chosen = std::get_if<order_entry::EntrySymbolChosen>(&event)) {
+                propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            } else if (auto const* link = std::get_if<order_entry::EntryLinkChosen>(&event)) {
+                set_widget_link_color(view, ref, link->color, vcx);
+                sync_order_entry_link_colors(view, vcx.app());
+            }
+        });
+}
+
+namespace {
+
+void tell_link_color(CanvasWidget const& widget, std::optional<core::LinkColor> color, gui::App& app)
+{
+    auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget);
+    if (!entry || entry->read(app).link_color == color)
+        return;
+    entry->update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+        v.link_color = color;
+        cx.notify();
+    });
+}
+
+} // namespace
+
+void sync_order_entry_link_colors(MainView const& view, gui::App& app)
+{
+    for (auto const& [kind, widget] : view.primaries)
+        tell_link_color(widget, widget_link_color(view, widget_ref::Primary { kind }), app);
+    for (auto const& [tab, widget] : view.dock_instances)
+        tell_link_color(widget, widget_link_color(view, widget_ref::Dock { tab }), app);
+    for (auto const& [id, widget] : view.canvas_widgets)
+        tell_link_color(widget, widget_link_color(view, widget_ref::Canvas { id }), app);
 }
 
 std::vector<gui::Entity<order_entry::OrderEntryView>> order_entry_views(MainView const& view)

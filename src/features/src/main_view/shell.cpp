@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/dock_root.h>
 #include <kovex/features/main_view/dock_split.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/workspace_elements.h>
@@ -117,6 +118,7 @@ void upkeep(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
     view.open_menu_rects = kit::collect_menu_bounds(window);
     if (view.link_menu_for && !link_menu_widget_visible(view, *view.link_menu_for))
         view.link_menu_for.reset();
+    sync_order_entry_link_colors(view, app);
 }
 
 // The sidebar follows the ticket's open flag while the ticket lives in the sidebar; a floating

@@ -82,6 +82,9 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
         .gap(design_px(8))
         .border_b(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app));
+    // At home the dock or canvas frame carries the link control.
+    if (window.id() != view.window)
+        bar.child(render_entry_link_chip(view, window, cx));
     bar.child(gui::div()
                   .text_size(design_px(11))
                   .text_color(theme_color(&ThemePalette::text_muted, app))
@@ -185,6 +188,10 @@ void before_frame(OrderEntryView& view, gui::Window& window, gui::Context<OrderE
         kit::register_menu(
             entry_menu_id, window, cx, [](OrderEntryView const& v) { return v.open_picker.has_value(); },
             [](OrderEntryView& v, gui::Context<OrderEntryView>&) { v.open_picker.reset(); });
+    // Back home, and in the review (no toolbar), the chip and its menu are not drawn.
+    if (window.id() == view.window || std::holds_alternative<stage::Review>(view.stage))
+        view.link_menu_open = false;
+    register_entry_link_menu(view, window, cx);
     if (!view.focused_cell)
         view.focus_applied.reset();
     // Drawn in a window its editors were not made for: they are made again once, after the frame.

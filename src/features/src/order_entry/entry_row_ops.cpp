@@ -347,7 +347,7 @@ void apply_entry_symbol_choice(OrderEntryView& view, std::string_view text, gui:
         set_entry_symbol(view, trimmed, cx);
     }
     if (!view.widget_symbol.empty() && !trimmed.empty())
-        cx.emit(EntrySymbolChosen { view.widget_symbol });
+        cx.emit(EntryEvent { EntrySymbolChosen { view.widget_symbol } });
     cx.notify();
 }
 

@@ -1,7 +1,7 @@
 // The main view's order entry in the signed-in window: the primary panel is an order entry
 // view, the active account and the option answers from the event dispatcher reach it, and
 // the sign-out's reset starts it over; a symbol chosen in a canvas window's order entry reaches
-// its link group.
+// its link group; popped out, it carries its own link chip and menu.
 #include "canvas_harness.h"
 #include "workspace_harness.h"
 
@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/order_entry_routing.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_view.h>
@@ -154,6 +155,81 @@ TEST(OrderEntryRouting, AClosedCanvasOrderEntryHandsItsRowsToTheNextOne)
     auto const next = entry_of(2);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->read(w.app()).rows.size(), 1u) << "the closed window's row comes back";
+}
+
+TEST(OrderEntryRouting, APoppedOutOrderEntryChangesItsLinkColourThroughItsOwnChip)
+{
+    using core::PanelKind;
+    Workspace w(testing::opened_on_canvas({ testing::canvas_window(1, PanelKind::OrderEntry, 60, 60, 600, 300) }));
+    w.update([](MainView& v, gui::Context<MainView>&) { v.canvas.windows[0].group = core::LinkColor::Blue; });
+    w.sign_in();
+    WidgetRef const ref = widget_ref::Canvas { 1 };
+    auto const handle = widget_view_handle(w.view(), ref);
+    ASSERT_TRUE(handle);
+    auto const entry = std::get<gui::Entity<order_entry::OrderEntryView>>(*handle);
+    gui::ElementId const chip("oe-link-chip");
+    gui::ElementId const menu("oe-link-menu");
+    EXPECT_EQ(entry.read(w.app()).link_color, core::LinkColor::Blue);
+    EXPECT_FALSE(w.shows(chip)) << "at home the canvas frame carries the link control";
+
+    w.update([](MainView& v, gui::Context<MainView>& cx) { popout_canvas_window(v, 1, cx); });
+    auto windows = w.app().windows();
+    std::erase(windows, &w.window());
+    ASSERT_EQ(windows.size(), 1u);
+    auto& out = *windows.front();
+    auto const redraw = [&] {
+        w.redraw();
+        out.refresh();
+        w.test().run_until_parked();
+    };
+    redraw();
+    ASSERT_TRUE(w.test().element(out, chip));
+    EXPECT_FALSE(w.test().element(out, menu));
+
+    // A choice closes the menu and becomes the widget's colour in the main view.
+    w.test().click(out, chip);
+    redraw();
+    EXPECT_TRUE(entry.read(w.app()).link_menu_open);
+    ASSERT_TRUE(w.test().element(out, menu));
+    w.test().click(out, gui::ElementId("oe-link4"));
+    redraw();
+    EXPECT_FALSE(entry.read(w.app()).link_menu_open);
+    EXPECT_FALSE(w.test().element(out, menu));
+    EXPECT_EQ(widget_link_color(w.view(), ref), core::LinkColor::Red);
+    EXPECT_EQ(entry.read(w.app()).link_color, core::LinkColor::Red);
+
+    // "None" takes it out of every group.
+    w.test().click(out, chip);
+    redraw();
+    w.test().click(out, gui::ElementId("oe-link0"));
+    redraw();
+    EXPECT_EQ(widget_link_color(w.view(), ref), std::nullopt);
+    EXPECT_EQ(entry.read(w.app()).link_color, std::nullopt);
+
+    // Escape, a second press on the chip and a press elsewhere each close it.
+    auto const closes = [&](char const* how, auto close) {
+        SCOPED_TRACE(how);
+        w.test().click(out, chip);
+        redraw();
+        ASSERT_TRUE(w.test().element(out, menu));
+        close();
+        redraw();
+        EXPECT_FALSE(entry.read(w.app()).link_menu_open);
+        EXPECT_FALSE(w.test().element(out, menu));
+    };
+    closes("escape", [&] { w.test().press(out, "escape"); });
+    closes("the chip", [&] { w.test().click(out, chip); });
+    closes("outside", [&] { w.test().click(out, gui::Point<gui::Pixels> { 300, 14 }); });
+
+    // A colour the main view gives the widget reaches the chip.
+    w.update(
+        [&](MainView& v, gui::Context<MainView>& cx) { set_widget_link_color(v, ref, core::LinkColor::Green, cx); });
+    redraw();
+    EXPECT_EQ(entry.read(w.app()).link_color, core::LinkColor::Green);
+
+    w.update([&](MainView& v, gui::Context<MainView>& cx) { bring_back_popout(v, ref, cx); });
+    redraw();
+    EXPECT_FALSE(w.shows(chip)) << "home again";
 }
 
 } // namespace

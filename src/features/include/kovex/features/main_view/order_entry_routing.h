@@ -24,12 +24,16 @@ app::EntryPanelKey entry_panel_key(WidgetRef const& ref);
 gui::Entity<order_entry::OrderEntryView> new_order_entry_widget(MainView const& view,
     app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::Window& window, gui::App& app);
 
-// A symbol chosen in the view's own search goes to the widget's link group.
+// A symbol chosen in the view's own search goes to the widget's link group; a colour chosen in
+// its own link menu becomes the widget's link colour.
 gui::Subscription follow_order_entry_symbol(
     gui::Entity<order_entry::OrderEntryView> const& entry, WidgetRef const& ref, gui::Context<MainView>& cx);
 
 // Every order entry view the main view holds: the primary, the dock instances, the canvas windows.
 std::vector<gui::Entity<order_entry::OrderEntryView>> order_entry_views(MainView const& view);
+
+// Each order entry view is told its widget's link colour when it changed.
+void sync_order_entry_link_colors(MainView const& view, gui::App& app);
 
 // An order answer to every order entry view; each acts only on the requests it waits for.
 void route_entry_order_result(MainView const& view, net::NetEvent const& answer, gui::App& app);

@@ -36,6 +36,17 @@ gui::AnyElement render_entry_row_menu(OrderEntryView& view, RowId row_id, EntryM
 // The cell click: opens the menu unless the press before it just closed the same menu.
 void click_entry_menu_cell(OrderEntryView& view, RowId row_id, EntryMenuKind kind, gui::Context<OrderEntryView>& cx);
 
+// The toolbar's link chip of the widget's colour and, while open, its colour menu
+// "oe-link-menu" under it. A choice closes the menu and emits `EntryLinkChosen`.
+gui::AnyElement render_entry_link_chip(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx);
+// While the menu is open: Escape and the window's other menus close it ("oe-link-menu").
+void register_entry_link_menu(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx);
+void toggle_entry_link_menu(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
+// A press outside the open menu closes it, unless it lies on the chip (whose click toggles it).
+void close_entry_link_menu_outside(OrderEntryView& view, gui::Point<float> position, gui::Context<OrderEntryView>& cx);
+void choose_entry_link_color(
+    OrderEntryView& view, std::optional<core::LinkColor> color, gui::Context<OrderEntryView>& cx);
+
 // The element with a text tooltip under its own trigger id.
 gui::Div with_entry_tooltip(gui::Div element, gui::ElementId id, std::string text, gui::Window& window, gui::App& app);
 // The title and the key the order entry's shortcut table gives the action by default.

@@ -15,6 +15,7 @@
 #include <kovex/core/order_entry/order_entry_send.h>
 #include <kovex/core/orders/order_defaults.h>
 #include <kovex/core/orders/order_reply.h>
+#include <kovex/core/workspace/workspace_vocabulary.h>
 
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -135,8 +137,17 @@ struct EntrySymbolChosen {
     bool operator==(EntrySymbolChosen const&) const = default;
 };
 
+// A colour the user chose in the widget's own link menu (none: out of every group), for the
+// main view, which keeps the widget's colour.
+struct EntryLinkChosen {
+    std::optional<core::LinkColor> color;
+    bool operator==(EntryLinkChosen const&) const = default;
+};
+
+using EntryEvent = std::variant<EntrySymbolChosen, EntryLinkChosen>;
+
 struct OrderEntryView {
-    using Event = EntrySymbolChosen;
+    using Event = EntryEvent;
 
     app::NetworkPort net;
     app::MarketDataSubscription subscription;
@@ -178,6 +189,12 @@ struct OrderEntryView {
     bool net_price_stale { false };
     bool quick_send { false };
     bool search_open { false };
+    // The widget's link colour as the main view keeps it; the toolbar shows it on a chip of its
+    // own while the widget is drawn outside the window it was made in (a pop-out).
+    std::optional<core::LinkColor> link_color {};
+    bool link_menu_open { false };
+    // The chip's painted bounds, last frame: a press on the chip is not outside its menu.
+    std::shared_ptr<std::optional<gui::Bounds>> link_chip_bounds { std::make_shared<std::optional<gui::Bounds>>() };
 
     std::vector<gui::Subscription> store_subscriptions {};
 
