@@ -3,6 +3,7 @@
 // answers meant for it.
 #include <kovex/features/main_view/ticket_host.h>
 
+#include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
@@ -138,6 +139,11 @@ void create_order_ticket(MainView& view, gui::Window& window, gui::Context<MainV
         ot::TicketStores { view.stores.market, view.stores.balance, view.stores.positions, view.stores.orders },
         view.files ? &view.files->prefs_store() : nullptr };
     auto ticket = ot::new_order_ticket(std::move(services), window, app);
+    // A linked child's contract search; its answers come through `route_ticket_search_results`.
+    ticket.update(app, [&](ot::OrderTicket& t, gui::Context<ot::OrderTicket>&) {
+        t.new_child_search
+            = [net = view.net](gui::Window& w, gui::App& a) { return new_child_contract_search(net, w, a); };
+    });
     view.ticket_subscriptions.push_back(cx.subscribe(ticket,
         [](MainView& v, gui::Entity<ot::OrderTicket>, ot::TicketEvent const& event, gui::Context<MainView>& vcx) {
             if (std::holds_alternative<ot::ticket_event::Placed>(event))

@@ -72,6 +72,55 @@ private:
     gui::Subscription m_events;
 };
 
+class ChildWidgetSearch final : public order_ticket::ChildContractSearch {
+public:
+    ChildWidgetSearch(app::NetworkPort net, gui::Window& window, gui::App& app)
+        : m_search(new_widget_search(std::move(net), window, app))
+    {
+        m_search.update(app, [&](WidgetSearch& s, gui::Context<WidgetSearch>&) {
+            s.inline_mode = true;
+            s.flat = true;
+            // Escape on the closed list cancels the search, not the ticket's window.
+            s.consume_escape = true;
+            s.placeholder = std::string(child_contract_search_placeholder);
+            s.input.update(app, [&](kit::InputState& input, gui::Context<kit::InputState>& icx) {
+                kit::set_placeholder_if_changed(input, s.placeholder, icx);
+            });
+        });
+    }
+
+    void set_results(std::string query, std::vector<net::SymbolSearchResult> results, gui::App& app) override
+    {
+        m_search.update(app, [&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) {
+            set_widget_search_results(s, query, std::move(results), cx);
+        });
+    }
+    void rebuild_input(gui::Window& window, gui::App& app) override
+    {
+        m_search.update(
+            app, [&](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { rebuild_widget_search_input(s, window, cx); });
+    }
+    gui::FocusHandle input_focus(gui::App& app) const override
+    {
+        return kit::input_focus_handle(m_search.read(app).input.read(app));
+    }
+    gui::Subscription subscribe(
+        gui::App& app, std::function<void(gui::App&, order_ticket::ChildSearchEvent const&)> listener) override
+    {
+        return app.subscribe(m_search,
+            [listener = std::move(listener)](gui::Entity<WidgetSearch>, WidgetSearchEvent const& event, gui::App& a) {
+                if (auto const* picked = std::get_if<widget_search_event::Picked>(&event))
+                    listener(a, order_ticket::child_search_event::Pick { picked->symbol, picked->type });
+                else if (std::holds_alternative<widget_search_event::Dismissed>(event))
+                    listener(a, order_ticket::child_search_event::Close {});
+            });
+    }
+    gui::AnyElement render(gui::Window&, gui::App&) override { return gui::AnyElement(gui::AnyView(m_search)); }
+
+private:
+    gui::Entity<WidgetSearch> m_search;
+};
+
 bool canvas_chart(CanvasWidget const& widget, WidgetRef const& ref)
 {
     return std::holds_alternative<widget_ref::Canvas>(ref)
@@ -232,6 +281,12 @@ std::shared_ptr<news::NewsSymbolSearch> new_news_widget_search(
     gui::Entity<news::NewsView> const& news, app::NetworkPort net, gui::Window& window, gui::App& app)
 {
     return std::make_shared<NewsWidgetSearch>(news, std::move(net), window, app);
+}
+
+std::shared_ptr<order_ticket::ChildContractSearch> new_child_contract_search(
+    app::NetworkPort net, gui::Window& window, gui::App& app)
+{
+    return std::make_shared<ChildWidgetSearch>(std::move(net), window, app);
 }
 
 } // namespace kovex::features

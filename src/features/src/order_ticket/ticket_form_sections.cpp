@@ -361,6 +361,8 @@ gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std
         .child(std::move(header));
     if (auto const note = child_link_note(ticket.order_class))
         section.child(order_note_text(std::string(*note), rgb(&ThemePalette::text_muted, d.app), d.app));
+    if (child.leg_search)
+        section.child(gui::div().w_full().child(child.leg_search->render(d.window, d.app)));
     if (child.message)
         section.child(order_note_text(*child.message, rgb(&ThemePalette::warning, d.app), d.app));
     section.child(kit::row_box().w_full().gap(gui::px(8)).child(std::move(kinds)))

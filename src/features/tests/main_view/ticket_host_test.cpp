@@ -1,7 +1,8 @@
 // The main view's order ticket: a watchlist row's Buy stages it and shows it docked in the
 // sidebar, a held "b" in a locked watchlist stages it once, the toggles hide and show it,
 // sign-out closes it, order answers reach it, and the shown flags follow where it is; the
-// positions', blotter's and tape's requests reach it too.
+// positions', blotter's and tape's requests reach it too; a linked child's contract search asks
+// the server and its pick becomes the child's contract.
 #include "workspace_harness.h"
 
 #include "../shared/drawn_text.h"
@@ -9,12 +10,14 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace kovex::features {
@@ -108,6 +111,64 @@ TEST(TicketHost, HoldingBInALockedWatchlistStagesOneBuyTicket)
     auto const& ticket = w.view().ticket->read(w.app());
     EXPECT_EQ(ticket.symbol, "AAPL");
     EXPECT_EQ(ticket.side, core::OrderSide::Buy);
+}
+
+TEST(TicketHost, ALinkedChildsContractSearchAsksTheServerAndItsPickBecomesTheChildsContract)
+{
+    using namespace std::chrono_literals;
+    Workspace w;
+    w.sign_in();
+    stage_from_watchlist(w, "AAPL", false);
+    auto const ticket = *w.view().ticket;
+    std::uint64_t id = 0;
+    ticket.update(w.app(), [&](order_ticket::OrderTicket& t, gui::Context<order_ticket::OrderTicket>& cx) {
+        t.order_class = core::LinkKind::Oto;
+        t.linked_children.push_back(order_ticket::new_linked_child_order(t, 0, w.window(), cx.app()));
+        order_ticket::resubscribe_ticket_inputs(t, w.window(), cx);
+        id = t.linked_children[0].id;
+    });
+    w.redraw();
+    auto const child = [&]() -> order_ticket::LinkedChild const& { return ticket.read(w.app()).linked_children[0]; };
+    gui::ElementId const chip("oet-leg-chip-" + std::to_string(id));
+    ASSERT_TRUE(w.shows(chip));
+    EXPECT_FALSE(w.drew_text("Symbol or option (OCC)"));
+
+    w.test().click(w.window(), chip);
+    w.redraw();
+    ASSERT_TRUE(child().leg_search);
+    EXPECT_TRUE(w.drew_text("Symbol or option (OCC)")) << "the search is drawn in the child's card";
+    EXPECT_TRUE(w.drew_text("Choose"));
+    EXPECT_TRUE(w.drew_text("Cancel"));
+
+    w.harness->take_commands();
+    w.test().type(w.window(), "ms");
+    w.test().advance_clock(200ms);
+    std::vector<std::string> queries;
+    for (auto const& command : w.harness->take_commands())
+        if (auto const* search = std::get_if<net::command::SearchSymbols>(&command))
+            queries.push_back(search->query);
+    ASSERT_EQ(queries, std::vector<std::string> { "ms" });
+    w.harness->deliver(net::event::SymbolSearchResults {
+        "ms", { { "MSFT", "Microsoft", "stock", "" }, { "MSTR", "MicroStrategy", "stock", "" } } });
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("MSTR")) << "the server's answers listed under the field";
+    w.test().press(w.window(), "down");
+    w.test().press(w.window(), "down");
+    w.test().press(w.window(), "enter");
+    w.redraw();
+    EXPECT_EQ(child().instrument.symbol, "MSTR");
+    EXPECT_FALSE(child().leg_search) << "a pick closes the search";
+    EXPECT_EQ(ticket.read(w.app()).symbol, "AAPL") << "the parent keeps its symbol";
+
+    // Escape on the closed list cancels the search and leaves the ticket as it was.
+    w.test().click(w.window(), chip);
+    w.redraw();
+    ASSERT_TRUE(child().leg_search);
+    w.test().press(w.window(), "escape");
+    w.redraw();
+    EXPECT_FALSE(child().leg_search);
+    EXPECT_EQ(child().instrument.symbol, "MSTR");
+    EXPECT_TRUE(w.view().ticket_open);
 }
 
 TEST(TicketHost, NothingOpensBeforeSignInAndSignOutClosesTheTicket)

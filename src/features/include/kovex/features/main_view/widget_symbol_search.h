@@ -6,6 +6,7 @@
 
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
+#include <kovex/features/order_ticket/child_search.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -33,5 +34,13 @@ std::optional<gui::AnyElement> widget_symbol_search_card(
 // symbols, shown in a card that a press outside closes. The news view holds it.
 std::shared_ptr<news::NewsSymbolSearch> new_news_widget_search(
     gui::Entity<news::NewsView> const& news, app::NetworkPort net, gui::Window& window, gui::App& app);
+
+inline constexpr std::string_view child_contract_search_placeholder = "Symbol or option (OCC)";
+
+// A linked child order's contract search in the ticket: a widget search drawn in the child's card,
+// whose answers come through the main view's search routing; a pick (with the result's type)
+// and Escape on its closed list go to the ticket.
+std::shared_ptr<order_ticket::ChildContractSearch> new_child_contract_search(
+    app::NetworkPort net, gui::Window& window, gui::App& app);
 
 } // namespace kovex::features

@@ -5,6 +5,7 @@
 #include <kovex/app/ports/network_port.h>
 
 #include <gui/app.h>
+#include <gui/element.h>
 #include <gui/focus.h>
 #include <gui/window.h>
 
@@ -41,6 +42,8 @@ public:
     // Hears the search's picks and its close until the subscription is dropped.
     virtual gui::Subscription subscribe(gui::App& app, std::function<void(gui::App&, ChildSearchEvent const&)> listener)
         = 0;
+    // The search's field and its list of answers, for the child's card.
+    virtual gui::AnyElement render(gui::Window& window, gui::App& app) = 0;
 };
 
 } // namespace kovex::features::order_ticket
