@@ -15,6 +15,8 @@
 #include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+#include <kovex/kit/prim/input/input_actions.h>
+#include <kovex/kit/prim/input/input_state.h>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,14 @@ TEST(TicketHost, ALinkedChildsContractSearchIsDrawnInItsCardAndListsTheServersAn
     EXPECT_TRUE(w.drew_text("Choose"));
     EXPECT_TRUE(w.drew_text("Cancel"));
 
+    // With no answers listed the arrows still belong to the search, not the child's price.
+    kit::bind_text_input_keys(w.app()); // as the program binds them at start
+    auto const price = [&] { return *kit::input_text(child().price_input.read(w.app())); };
+    auto const price_before = price();
+    w.test().press(w.window(), "up");
+    w.redraw();
+    EXPECT_EQ(price(), price_before);
+
     w.harness->take_commands();
     w.test().type(w.window(), "ms");
     w.test().advance_clock(200ms);
@@ -162,6 +172,17 @@ TEST(TicketHost, ALinkedChildsContractSearchIsDrawnInItsCardAndListsTheServersAn
     EXPECT_EQ(child().instrument.symbol, "AAPL") << "nothing picked yet";
     EXPECT_EQ(ticket.read(w.app()).symbol, "AAPL");
 
+    // The arrows move through the answers, not the child's price; Enter picks the second.
+    for (auto const* key : { "down", "down", "enter" }) {
+        w.test().press(w.window(), key);
+        w.redraw();
+    }
+    EXPECT_EQ(child().instrument.symbol, "MSTR");
+    EXPECT_EQ(price(), price_before);
+    EXPECT_EQ(ticket.read(w.app()).symbol, "AAPL") << "the parent keeps its symbol";
+
+    if (!child().leg_search)
+        toggle();
     toggle();
     EXPECT_FALSE(child().leg_search) << "a second toggle closes it";
     EXPECT_FALSE(w.drew_text("Symbol or option (OCC)"));
