@@ -13,3 +13,5 @@ endforeach()
 set(KOVEX_TV_DISPLAY_NAME "${TV_NAME}")
 configure_file("${SOURCE_DIR}/index.html.in" "${OUT_DIR}/tv/index.html" @ONLY)
 file(COPY_FILE "${SOURCE_DIR}/modules/tv_player.js" "${OUT_DIR}/tv/tv_player.js" ONLY_IF_DIFFERENT)
+# Both outputs are touched, so that the build sees them newer than the sources they were made from.
+file(TOUCH "${OUT_DIR}/tv/index.html" "${OUT_DIR}/tv/tv_player.js")

@@ -1,4 +1,4 @@
-# Files of this area, relative to src/app. The SVG drawings under assets/ are embedded in the
+# Files of this area, relative to src/app. The SVG drawings under assets/ and the web pages are embedded in the
 # program image: a generated assembly file places each file's bytes with .incbin, and a generated
 # C++ table maps each asset path to them. The globs follow added and removed files; a changed file
 # re-assembles the embedding through its object's dependencies.
@@ -12,6 +12,7 @@ set(KOVEX_ASSET_INCBINS "")
 set(KOVEX_ASSET_EXTERNS "")
 set(KOVEX_APP_OWN_ASSET_ENTRIES "")
 set(KOVEX_KIT_ICON_ENTRIES "")
+set(KOVEX_WEB_PAGE_ENTRIES "")
 # Appends one embedded file (`file`, served under `path`, its symbols named from `prefix`) to the
 # generated texts, its entry to `entries`. The two folders share paths, hence the prefix.
 function(kovex_embed_asset file path prefix entries)
@@ -34,10 +35,30 @@ foreach(file IN LISTS KOVEX_KIT_ICON_FILES)
     kovex_embed_asset("${file}" "${path}" kovex_kit_icon KOVEX_KIT_ICON_ENTRIES)
 endforeach()
 
+# The web pages (the chart and live-TV pages), put together into the build's web folder by their
+# own targets, are embedded under "web/…" in a table of their own.
+include(${PROJECT_SOURCE_DIR}/cmake/KovexWebPages.cmake)
+file(GLOB KOVEX_CHART_PAGE_MODULES CONFIGURE_DEPENDS "${KOVEX_ASSETS_ROOT}/chart_page/modules/*.js")
+set(KOVEX_WEB_PAGE_PATHS chart/index.html chart/zazo/zazo.bundle.js chart/zazo/zazo.monaco.js tv/index.html
+    tv/tv_player.js)
+foreach(module IN LISTS KOVEX_CHART_PAGE_MODULES)
+    get_filename_component(name "${module}" NAME)
+    list(APPEND KOVEX_WEB_PAGE_PATHS "chart/${name}")
+endforeach()
+foreach(face Bold Medium Regular SemiBold)
+    list(APPEND KOVEX_WEB_PAGE_PATHS "fonts/Inter-${face}.ttf")
+endforeach()
+list(SORT KOVEX_WEB_PAGE_PATHS)
+set(KOVEX_WEB_PAGE_FILES "")
+foreach(path IN LISTS KOVEX_WEB_PAGE_PATHS)
+    list(APPEND KOVEX_WEB_PAGE_FILES "${KOVEX_WEB_DIR}/${path}")
+    kovex_embed_asset("${KOVEX_WEB_DIR}/${path}" "web/${path}" kovex_web_page KOVEX_WEB_PAGE_ENTRIES)
+endforeach()
+
 configure_file(src/assets/embedded_assets.S.in ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.S @ONLY)
 configure_file(src/assets/embedded_asset_tables.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/embedded_asset_tables.cpp @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.S PROPERTIES
-    OBJECT_DEPENDS "${KOVEX_APP_OWN_ASSET_FILES};${KOVEX_KIT_ICON_FILES}")
+    OBJECT_DEPENDS "${KOVEX_APP_OWN_ASSET_FILES};${KOVEX_KIT_ICON_FILES};${KOVEX_WEB_PAGE_FILES}")
 
 list(APPEND KOVEX_APP_SOURCES
     ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets.S

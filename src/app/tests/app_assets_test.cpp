@@ -88,6 +88,23 @@ TEST(AppAssets, LookupsGoToTheAppThenTheKitThenNothing)
     }
 }
 
+// The pages the build put together are served under "web/", whole and by exact path only.
+TEST(AppAssets, TheWebPagesAreServedAsTheBuildPutThemTogether)
+{
+    auto text = [](std::string_view path) {
+        auto const bytes = load_asset(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    EXPECT_NE(text("web/chart/index.html").find("</html>"), std::string::npos);
+    EXPECT_NE(text("web/tv/index.html").find("</html>"), std::string::npos);
+    EXPECT_FALSE(text("web/chart/zazo/zazo.bundle.js").empty());
+    EXPECT_FALSE(text("web/chart/zazo_keys.js").empty());
+    EXPECT_GT(text("web/fonts/Inter-Regular.ttf").size(), 100'000u);
+    for (auto const* refused :
+        { "web/chart/../tv/index.html", "web/chart/", "Web/chart/index.html", "web/tv/hls/hls.min.js" })
+        EXPECT_FALSE(load_asset(refused)) << refused;
+}
+
 TEST(AppAssets, SettingsIsTheAppsDrawingNotTheKits)
 {
     auto const kit = kovex::app::kit_icon_asset("icons/settings.svg");

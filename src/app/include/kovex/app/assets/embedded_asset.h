@@ -21,6 +21,8 @@ struct EmbeddedAsset {
 std::span<EmbeddedAsset const> app_own_assets();
 // The files of the kit's icon folder ("icons/check.svg", ...), sorted by path.
 std::span<EmbeddedAsset const> kit_icon_files();
+// The web pages' files as the build put them together ("web/chart/index.html", ...), sorted by path.
+std::span<EmbeddedAsset const> web_page_files();
 
 // The bytes of the entry whose path equals `path` byte for byte, or nothing.
 std::optional<std::span<std::uint8_t const>> find_embedded_asset(
