@@ -39,9 +39,10 @@ protected:
     Painted paint(core::ChatChart const& chart, std::optional<gui::Point<float>> hover = std::nullopt,
         std::vector<std::string> const& texts = {})
     {
-        auto& window = t.draw({ chart_bounds.size.width, chart_bounds.size.height }, [&] {
+        // The window outlives this call and may draw again later: its closures hold copies.
+        auto& window = t.draw({ chart_bounds.size.width, chart_bounds.size.height }, [chart, hover] {
             auto painter = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
-                [&](gui::Bounds bounds, gui::Window& w, gui::App&) {
+                [chart, hover](gui::Bounds bounds, gui::Window& w, gui::App&) {
                     paint_answer_chart(bounds, chart, { 0, hover, false, {} }, w);
                 });
             painter.size_full();

@@ -227,8 +227,10 @@ TEST(OrderEntryRouting, APoppedOutOrderEntryChangesItsLinkColourThroughItsOwnChi
     redraw();
     EXPECT_EQ(entry.read(w.app()).link_color, core::LinkColor::Green);
 
+    // The pop-out window closes with the bring-back, so only the main window is drawn after it.
     w.update([&](MainView& v, gui::Context<MainView>& cx) { bring_back_popout(v, ref, cx); });
-    redraw();
+    w.redraw();
+    w.test().run_until_parked();
     EXPECT_FALSE(w.shows(chip)) << "home again";
 }
 

@@ -125,7 +125,9 @@ TEST(NativeChartLayoutMenu, ALayoutsPictureHasABoxPerCellInTheAccentColourWhenSe
     std::size_t const cells[] = { 1, 2, 2, 3, 3, 4 };
     for (std::size_t layout = 0; layout < 6; ++layout)
         for (bool const selected : { false, true }) {
-            auto& window = t.draw({ 60, 40 }, [&] { return layout_preview_icon(layout, selected, t.app()); });
+            // Each window may draw again while later ones open: its build holds copies.
+            auto& window
+                = t.draw({ 60, 40 }, [&t, layout, selected] { return layout_preview_icon(layout, selected, t.app()); });
             auto const boxes = painted_boxes(window, selected ? accent : muted);
             EXPECT_EQ(boxes.size(), cells[layout]) << layout << " " << selected;
             EXPECT_TRUE(painted_boxes(window, selected ? muted : accent).empty());
