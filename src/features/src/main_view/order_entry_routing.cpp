@@ -62,10 +62,16 @@ gui::Subscription follow_order_entry_symbol(
 
 namespace {
 
-void tell_link_color(CanvasWidget const& widget, std::optional<core::LinkColor> color, gui::App& app)
+// Only order entries carry a colour of their own; the widget's is looked up for them alone. The
+// read is untracked: this runs in the main view's frame upkeep, which must not come to depend on
+// every order entry's notices.
+void tell_link_color(MainView const& view, CanvasWidget const& widget, WidgetRef const& ref, gui::App& app)
 {
     auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget);
-    if (!entry || entry->read(app).link_color == color)
+    if (!entry)
+        return;
+    auto const color = widget_link_color(view, ref);
+    if (entry->read_untracked(app).link_color == color)
         return;
     entry->update(app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
         v.link_color = color;
@@ -78,11 +84,11 @@ void tell_link_color(CanvasWidget const& widget, std::optional<core::LinkColor> 
 void sync_order_entry_link_colors(MainView const& view, gui::App& app)
 {
     for (auto const& [kind, widget] : view.primaries)
-        tell_link_color(widget, widget_link_color(view, widget_ref::Primary { kind }), app);
+        tell_link_color(view, widget, widget_ref::Primary { kind }, app);
     for (auto const& [tab, widget] : view.dock_instances)
-        tell_link_color(widget, widget_link_color(view, widget_ref::Dock { tab }), app);
+        tell_link_color(view, widget, widget_ref::Dock { tab }, app);
     for (auto const& [id, widget] : view.canvas_widgets)
-        tell_link_color(widget, widget_link_color(view, widget_ref::Canvas { id }), app);
+        tell_link_color(view, widget, widget_ref::Canvas { id }, app);
 }
 
 std::vector<gui::Entity<order_entry::OrderEntryView>> order_entry_views(MainView const& view)
