@@ -10,8 +10,10 @@ const modules = {
     Timeframe: require('../modules/zazo_timeframe.js'),
     Scripts: require('../modules/zazo_scripts.js'),
     Appearance: require('../modules/zazo_appearance.js'),
-    Drafts: require('../modules/zazo_drafts.js'),
 };
+// The draft lines without their timer, which would keep the test running.
+const drafts = require('../modules/zazo_drafts.js');
+modules.Drafts = { install: (kit, opts) => drafts.install(kit, Object.assign({ recheck: false }, opts)) };
 
 function emitter(target) {
     const handlers = {};
