@@ -182,6 +182,7 @@ void ChartPageSession::reset_subscriptions()
 
 void ChartPageSession::on(page::Boot const&)
 {
+    ipc_log()->debug("chart page booted");
     if (m_booted)
         reset_subscriptions();
     m_booted = true;
@@ -215,7 +216,9 @@ void ChartPageSession::on(page::Http const& request)
         refuse(request.id, *refusal);
         return;
     }
-    m_host.send_request(request.id, std::get<PageRequest>(std::move(checked)));
+    auto& sent = std::get<PageRequest>(checked);
+    ipc_log()->debug("chart page request {}: {} {}", request.id, sent.method, sent.path);
+    m_host.send_request(request.id, std::move(sent));
 }
 
 void ChartPageSession::on(page::Advanced const& request)
@@ -479,6 +482,7 @@ void ChartPageSession::deliver_http_response(std::uint64_t request_id, bool ok, 
         push(http_push(request_id, success, std::move(reply)));
         return;
     }
+    ipc_log()->debug("chart page request {} answered: {}", request_id, ok ? "ok" : "failed");
     auto parsed = core::json_read(body);
     push(http_push(request_id, ok, parsed ? std::move(*parsed) : Json(body)));
 }
