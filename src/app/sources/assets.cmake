@@ -48,6 +48,17 @@ endforeach()
 foreach(face Bold Medium Regular SemiBold)
     list(APPEND KOVEX_WEB_PAGE_PATHS "fonts/Inter-${face}.ttf")
 endforeach()
+# The live TV's HLS player, installed by scripts/setup; without it the page says it cannot play
+# the stream. The TV page's build copies it where it is found at configure time.
+set(KOVEX_HLS_JS "${PROJECT_SOURCE_DIR}/.cache/npm/node_modules/hls.js/dist/hls.min.js"
+    CACHE FILEPATH "hls.js player script served to the live-TV page")
+if(EXISTS "${KOVEX_HLS_JS}")
+    set(KOVEX_TV_HAS_HLS ON CACHE INTERNAL "Whether the live-TV page is served hls.js")
+    list(APPEND KOVEX_WEB_PAGE_PATHS "tv/hls/hls.min.js")
+else()
+    set(KOVEX_TV_HAS_HLS OFF CACHE INTERNAL "Whether the live-TV page is served hls.js")
+    message(STATUS "hls.js not found at ${KOVEX_HLS_JS} (run scripts/setup): the live TV cannot play streams")
+endif()
 list(SORT KOVEX_WEB_PAGE_PATHS)
 set(KOVEX_WEB_PAGE_FILES "")
 foreach(path IN LISTS KOVEX_WEB_PAGE_PATHS)

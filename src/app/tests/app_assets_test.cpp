@@ -100,9 +100,23 @@ TEST(AppAssets, TheWebPagesAreServedAsTheBuildPutThemTogether)
     EXPECT_FALSE(text("web/chart/zazo/zazo.bundle.js").empty());
     EXPECT_FALSE(text("web/chart/zazo_keys.js").empty());
     EXPECT_GT(text("web/fonts/Inter-Regular.ttf").size(), 100'000u);
-    for (auto const* refused :
-        { "web/chart/../tv/index.html", "web/chart/", "Web/chart/index.html", "web/tv/hls/hls.min.js" })
+    for (auto const* refused : { "web/chart/../tv/index.html", "web/chart/", "Web/chart/index.html",
+             "web/tv/hls.min.js", "web/tv/hls/hls.js" })
         EXPECT_FALSE(load_asset(refused)) << refused;
+}
+
+// hls.js is served to the live-TV page exactly when the build found it (scripts/setup installs it).
+TEST(AppAssets, TheLiveTvPlayerIsServedWhenTheBuildHasIt)
+{
+    auto const player = load_asset("web/tv/hls/hls.min.js");
+#if KOVEX_TV_HAS_HLS
+    ASSERT_TRUE(player);
+    std::string const text(player->begin(), player->end());
+    EXPECT_GT(text.size(), 100'000u);
+    EXPECT_NE(text.find("isSupported"), std::string::npos);
+#else
+    EXPECT_FALSE(player);
+#endif
 }
 
 TEST(AppAssets, SettingsIsTheAppsDrawingNotTheKits)
