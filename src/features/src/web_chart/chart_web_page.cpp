@@ -1,9 +1,8 @@
 // The chart page's web view and the host side of its session.
 #include <kovex/features/web_chart/chart_web_page.h>
 
-#include <kovex/features/web_chart/webview_host.h>
+#include <kovex/features/web_chart/page_web_view.h>
 
-#include <gui/color.h>
 #include <gui/window.h>
 
 #include <nlohmann/json.hpp>
@@ -31,11 +30,7 @@ void call_if(Function const& function, Args&&... args)
 
 gui::WebSchemeHandler chart_scheme_handler(std::shared_ptr<AssetServer const> assets)
 {
-    return [assets = std::move(assets)](gui::WebRequest const& request) {
-        auto const answer = request.host == "chart" && assets ? assets->serve(request.path) : not_found_response();
-        return gui::WebResponse { answer.status, std::string(answer.content_type),
-            std::vector<std::uint8_t>(answer.body.begin(), answer.body.end()) };
-    };
+    return page_scheme_handler("chart", std::move(assets));
 }
 
 std::shared_ptr<ChartWebPage> ChartWebPage::make(gui::App& app, ChartPageSources sources, std::string symbol)
@@ -54,37 +49,14 @@ ChartWebPage::ChartWebPage(gui::App& app, ChartPageSources sources, std::string 
 bool ChartWebPage::build(gui::Window& window, std::shared_ptr<AssetServer const> assets, kit::ThemePreset preset,
     std::optional<std::filesystem::path> profile_folder)
 {
-    // The engine reads its arguments when it starts, with the first web view.
-    static bool const environment_ready = [] {
-        prepare_web_engine_environment();
-        return true;
-    }();
-    (void)environment_ready;
     std::weak_ptr<ChartWebPage> weak = weak_from_this();
-    gui::WebViewOptions options;
-    options.scheme = "kovex";
-    options.handler = chart_scheme_handler(std::move(assets));
-    options.url = std::string(chart_page_url);
-    // The engine does not say whether the user started a navigation: a foreign address is
-    // never opened from one. New windows need the user's gesture in the engine, so those go
-    // to the browser (which takes only http and https).
-    options.allow_navigation = [](std::string const& url) {
-        return navigation_decision(url, chart_page_origin, false) == NavigationDecision::Allow;
-    };
-    UrlOpener opener = m_sources.open_url;
-    if (!opener)
-        opener = [&app = m_app](std::string const& url) { return app.open_url(url); };
-    options.new_window = [opener = std::move(opener)](std::string const& url) {
-        if (navigation_decision(url, chart_page_origin, true) == NavigationDecision::OpenExternally)
-            open_external_url(url, opener);
-    };
-    options.on_message = [weak](std::string const& text) {
-        if (auto self = weak.lock())
-            self->receive(text);
-    };
-    options.background = gui::rgb(webview_background_rgb(preset));
-    options.profile_folder = std::move(profile_folder);
-    m_view = m_app.create_web_view(window, std::move(options));
+    PageWebViewSpec spec { "chart", std::string(chart_page_url), std::string(chart_page_origin), std::move(assets),
+        [weak](std::string const& text) {
+            if (auto self = weak.lock())
+                self->receive(text);
+        },
+        m_sources.open_url, preset, std::move(profile_folder) };
+    m_view = build_page_web_view(m_app, window, std::move(spec));
     return m_view != nullptr;
 }
 

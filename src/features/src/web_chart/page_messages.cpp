@@ -259,12 +259,17 @@ std::optional<ChartPageMessage> parse_chart_page_message(std::string_view text)
     auto const value = core::json_read(text);
     if (!value)
         return std::nullopt;
-    auto const tag = core::json_get_string(*value, "t");
+    return read_chart_page_message(*value);
+}
+
+std::optional<ChartPageMessage> read_chart_page_message(Json const& value)
+{
+    auto const tag = core::json_get_string(value, "t");
     if (!tag)
         return std::nullopt;
     for (auto const& kind : kinds) {
         if (kind.tag == *tag)
-            return kind.read(*value);
+            return kind.read(value);
     }
     return std::nullopt;
 }

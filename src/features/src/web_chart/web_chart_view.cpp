@@ -3,19 +3,16 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/webview_host.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/value_colors.h>
 #include <kovex/kit/tokens/tokens.h>
 
-#include <gui/elements/bounds_probe.h>
 #include <gui/elements/div.h>
-#include <gui/elements/web_view.h>
 
 #include <nlohmann/json.hpp>
-
-#include <functional>
 
 namespace kovex::features::web_chart {
 
@@ -44,19 +41,6 @@ void follow_theme(WebChartView& view, gui::App& app)
     view.page->evaluate(push_script(theme_push(view.page->theme_document())));
     // Draft lines are coloured by the theme.
     view.page->push_draft_lines();
-}
-
-// Runs `apply` the given number of frames after this one (0: at once): a native web view moves
-// a frame after the picture drawn around it.
-void after_frames(gui::Window& window, std::uint32_t frames, std::function<void()> apply)
-{
-    if (frames == 0) {
-        apply();
-        return;
-    }
-    window.on_next_frame([frames, apply = std::move(apply)](gui::Window& next, gui::App&) mutable {
-        after_frames(next, frames - 1, std::move(apply));
-    });
 }
 
 gui::AnyElement header(WebChartView const& view, gui::App& app)
@@ -110,21 +94,11 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
     auto body = gui::div();
     body.id("chart-body").relative().w_full().flex_1().min_h(design_px(0)).bg(theme_color(&ThemePalette::surface, app));
     if (auto const& web_view = page->web_view()) {
-        // The framework places the native view over the element; the page learns its full
-        // size and the zoom split from the element's bounds when they change.
-        auto probe = gui::bounds_probe(gui::AnyElement(gui::web_view(web_view).size_full()),
-            [page = page, applied = applied, zoom = canvas_zoom](gui::Bounds bounds, gui::Window& at, gui::App&) {
-                Rect const box { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
-                auto update = placement_update(*applied, box, box, {}, zoom);
-                if (update.script) {
-                    after_frames(
-                        at, move_delay(), [weak = std::weak_ptr(page), script = std::move(*update.script)]() mutable {
-                            if (auto live = weak.lock())
-                                live->evaluate(std::move(script));
-                        });
-                }
-            });
-        body.child(gui::AnyElement(std::move(probe)));
+        body.child(
+            placed_page_web_view(web_view, applied, canvas_zoom, [weak = std::weak_ptr(page)](std::string script) {
+                if (auto live = weak.lock())
+                    live->evaluate(std::move(script));
+            }));
     }
     root.child(std::move(body));
     return root;

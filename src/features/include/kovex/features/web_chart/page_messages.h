@@ -124,6 +124,8 @@ using ChartPageMessage = std::variant<page::Boot, page::Ready, page::Http, page:
 // Nothing for text that is not JSON, has no string "t", names an unknown kind or lacks a
 // required member of the right type.
 std::optional<ChartPageMessage> parse_chart_page_message(std::string_view text);
+// The same for a message already read as JSON.
+std::optional<ChartPageMessage> read_chart_page_message(Json const& value);
 
 // Any JSON number as a 32-bit float.
 std::optional<float> json_get_f32(Json const& object, std::string_view key);

@@ -1,0 +1,51 @@
+// A page of the program's own in a native web view, as both the chart and the live TV use one:
+// its files served under one host of the program's scheme, the page kept on its own origin
+// (an address it opens in a new window goes to the user's browser), its messages handed on as
+// they come; and the element the web view lies over, which tells the page its layout when that
+// changes.
+#pragma once
+
+#include <kovex/features/web_chart/chart_assets.h>
+#include <kovex/features/web_chart/webview_placement.h>
+#include <kovex/kit/theme/theme_palette.h>
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/web_view.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kovex::features::web_chart {
+
+struct PageWebViewSpec {
+    std::string host; // of the scheme: "chart", "tv"
+    std::string url; // start address
+    std::string origin; // the page's own, "kovex://<host>/"
+    std::shared_ptr<AssetServer const> assets;
+    // Each message text the page posts, on the UI thread inside the web view's callback.
+    std::function<void(std::string const&)> on_message;
+    // Where web addresses the page opens in a new window go; none: the desktop's opener.
+    UrlOpener open_url;
+    kit::ThemePreset preset { kit::ThemePreset::Dark };
+    std::optional<std::filesystem::path> profile_folder;
+};
+
+// Requests of `host` answered from the server, anything else 404 "not found".
+gui::WebSchemeHandler page_scheme_handler(std::string host, std::shared_ptr<AssetServer const> assets);
+
+// The web view over `window`, the web engine's environment prepared before the first one; none
+// when the platform has no web views.
+std::shared_ptr<gui::PlatformWebView> build_page_web_view(gui::App& app, gui::Window& window, PageWebViewSpec spec);
+
+// The web view element at the size of its box. At paint time the box's bounds go to `at_paint`
+// (when given), and the page's layout, when it changed, to `evaluate` as a `window.setLayout`
+// script, the configured number of frames later.
+gui::AnyElement placed_page_web_view(std::shared_ptr<gui::PlatformWebView> view,
+    std::shared_ptr<AppliedPlacement> applied, double canvas_zoom, std::function<void(std::string)> evaluate,
+    std::function<void(Rect)> at_paint = {});
+
+} // namespace kovex::features::web_chart
