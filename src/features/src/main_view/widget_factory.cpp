@@ -13,6 +13,7 @@
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/tv/tv_view.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
@@ -364,6 +365,10 @@ CreatedWidget new_canvas_widget(
         auto entry = new_order_entry_widget(view, created.subscriber, ref, window, app);
         created.observers.push_back(follow_order_entry_symbol(entry, ref, cx));
         created.widget = std::move(entry);
+    } else if (kind == core::PanelKind::Tv) {
+        // The live TV has no case of its own: it stands in a pending widget's body.
+        auto tv = tv::new_tv_view(tv::program_tv_sources(view.files ? &view.files->prefs_store() : nullptr), app);
+        created.widget = PendingWidget { kind, gui::AnyView(std::move(tv)) };
     }
     // A canvas window's title bar carries the search of the views that have one, whose card
     // Escape on a closed list hides.

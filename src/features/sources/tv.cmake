@@ -1,0 +1,25 @@
+# Files of this area, relative to src/features.
+list(APPEND KOVEX_FEATURES_SOURCES
+    src/tv/tv_page_messages.cpp
+    src/tv/tv_pushes.cpp
+    src/tv/tv_view.cpp
+    src/tv/tv_webview.cpp
+)
+kovex_add_tests(kovex-tv-tests
+    PREFIX features
+    SOURCES
+    tests/tv/tv_page_messages_test.cpp
+    tests/tv/tv_pushes_test.cpp
+    tests/tv/tv_view_test.cpp
+    LIBS kovex-features gui::test_support kovex::test_support
+)
+# The real page in a real web engine under a virtual display; one web engine at a time (-j1).
+kovex_add_tests(kovex-tv-e2e-tests
+    PREFIX e2e
+    TIMEOUT 300
+    SOURCES tests/tv/tv_page_e2e_test.cpp
+    LIBS kovex-features kovex::test_display gui::test_support
+    PROPERTIES RUN_SERIAL TRUE ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
+)
+target_compile_definitions(kovex-tv-e2e-tests PRIVATE KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")
+add_dependencies(kovex-tv-e2e-tests kovex-tv-page)
