@@ -23,3 +23,6 @@ kovex_add_tests(kovex-tv-e2e-tests
 )
 target_compile_definitions(kovex-tv-e2e-tests PRIVATE KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")
 add_dependencies(kovex-tv-e2e-tests kovex-tv-page)
+# The live TV in the signed-in workspace, over the application core's harness.
+list(APPEND KOVEX_FEATURES_TESTS tests/tv/tv_workspace_test.cpp)
+kovex_features_view_tests(SOURCES tests/tv/tv_workspace_test.cpp INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")
