@@ -15,6 +15,7 @@
 #include <kovex/features/main_view/canvas_tool_rail.h>
 #include <kovex/features/main_view/canvas_toolbar.h>
 #include <kovex/features/main_view/canvas_windows.h>
+#include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_picker_panel.h>
 
 namespace kovex::features {
@@ -25,6 +26,8 @@ gui::AnyElement render_main_canvas(MainView& view, gui::Window& window, gui::Con
         core::logger("kovex::features::main_view")
             ->debug("canvas workspace shown: {} windows", view.canvas.windows.size());
     reconcile_canvas_widgets(view, window, cx);
+    sync_tv_webview_visibility(view, false, cx.app());
+    park_tv_views(primary_and_dock_tv_views(view), cx.app());
 
     auto const actions = canvas_chrome_actions();
     auto container = render_canvas_viewport(view, cx);

@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/dock_reconcile.h>
 #include <kovex/features/main_view/dock_split.h>
 #include <kovex/features/main_view/presets_hosting.h>
+#include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -32,6 +33,8 @@ gui::AnyElement render_dock_root(MainView& view, gui::Window& window, gui::Conte
     if (!std::exchange(view.dock_shown, true))
         log()->debug("dock workspace shown: {} tabs", core::dock_all_tabs(view.dock).size());
     reconcile_dock_widgets(view, window, cx);
+    sync_tv_webview_visibility(view, true, app);
+    park_tv_views(canvas_tv_views(view), app);
     if (!window.has_active_drag()) {
         view.dock_drop_target = std::monostate {};
         view.strip_insertion.reset();

@@ -11,9 +11,9 @@
 #include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
+#include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
-#include <kovex/features/tv/tv_view.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
@@ -367,8 +367,7 @@ CreatedWidget new_canvas_widget(
         created.widget = std::move(entry);
     } else if (kind == core::PanelKind::Tv) {
         // The live TV has no case of its own: it stands in a pending widget's body.
-        auto tv = tv::new_tv_view(tv::program_tv_sources(view.files ? &view.files->prefs_store() : nullptr), app);
-        created.widget = PendingWidget { kind, gui::AnyView(std::move(tv)) };
+        created.widget = new_tv_widget(view, app);
     }
     // A canvas window's title bar carries the search of the views that have one, whose card
     // Escape on a closed list hides.

@@ -202,4 +202,14 @@ void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx)
     cx.notify();
 }
 
+void park_tv_view(TvView& view)
+{
+    view.shown_in_main = false;
+    if (view.applied_visible == view.popped_out)
+        return;
+    view.applied_visible = view.popped_out;
+    if (view.web_view)
+        view.web_view->set_visible(view.popped_out);
+}
+
 } // namespace kovex::features::tv

@@ -79,6 +79,9 @@ gui::AnyElement TvView::render(gui::Window& window, gui::Context<TvView>& cx)
     auto root = gui::div();
     root.id("tv-view").relative().size_full().bg(kit::theme_color(&kit::ThemePalette::surface, app));
     if (web_view) {
+        // The frame shows the page where the element lands.
+        applied_visible = true;
+        shown_in_main = !popped_out;
         root.child(web_chart::placed_page_web_view(
             web_view, applied, canvas_zoom,
             [weak = std::weak_ptr(web_view)](std::string script) {

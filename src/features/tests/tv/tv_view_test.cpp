@@ -1,6 +1,6 @@
 // The live-TV view through the framework's test platform: its page and files, the pushes that
 // answer a boot, the player's choices kept, the keys, gestures and log lines the page hands
-// back, the switches and theme mirrored once each, and the page zoom.
+// back, the switches and theme mirrored once each, the page zoom, and parking.
 #include <kovex/features/tv/tv_view.h>
 
 #include <kovex/core/clock.h>
@@ -277,6 +277,29 @@ TEST(TvView, ThePanToolOfTheCanvasIsMirroredOnlyOnChange)
     EXPECT_EQ(tv.pushes(before),
         (std::vector<std::string> {
             R"(window.__tvPush({"t":"panMode","on":true}))", R"(window.__tvPush({"t":"panMode","on":false}))" }));
+}
+
+TEST(TvView, ParkingHidesAPageOnceAndLeavesAPoppedOutOneShowing)
+{
+    struct Case {
+        bool popped_out;
+        bool visible;
+        int native_calls;
+    };
+    for (auto const c : { Case { false, false, 1 }, Case { true, true, 0 } }) {
+        SCOPED_TRACE(c.popped_out ? "popped out" : "in the main window");
+        Tv tv;
+        tv.change([&](TvView& v, auto& cx) { set_tv_popped_out(v, c.popped_out, cx); });
+        ASSERT_TRUE(tv.fake().visible);
+        EXPECT_EQ(tv.view.read(tv.t.app()).shown_in_main, !c.popped_out) << "drawn by the window";
+        auto const calls = tv.fake().visibility_calls;
+        for (int k = 0; k < 2; ++k) {
+            tv.change([](TvView& v, auto&) { park_tv_view(v); });
+            EXPECT_EQ(tv.fake().visible, c.visible);
+            EXPECT_EQ(tv.fake().visibility_calls - calls, c.native_calls) << "parking again changes nothing";
+            EXPECT_FALSE(tv.view.read(tv.t.app()).shown_in_main);
+        }
+    }
 }
 
 } // namespace

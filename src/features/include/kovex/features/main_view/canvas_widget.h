@@ -17,6 +17,7 @@
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
+#include <kovex/features/tv/tv_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/features/web_chart/web_chart_view.h>
 
@@ -58,6 +59,8 @@ struct PendingWidget {
     std::shared_ptr<std::optional<std::string>> symbol { std::make_shared<std::optional<std::string>>() };
     // None for a kind without a symbol search of its own.
     std::shared_ptr<PendingSearch> search {};
+    // The live TV's view, whose body this is.
+    std::optional<gui::Entity<tv::TvView>> tv {};
 };
 
 // The option chain, chart, active trader, time and sales, level 2 and order entry carry a

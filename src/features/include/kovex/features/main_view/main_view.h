@@ -135,7 +135,8 @@ struct MainView {
     app::NetworkPort net;
     MainViewStores stores;
     storage::Stores* files { nullptr };
-    // The primary widget of every kind; the live TV has none until its view is built.
+    // The primary widget of every kind; the live TV's only while the dock shows its tab or it is
+    // popped out.
     std::map<core::PanelKind, CanvasWidget> primaries;
     gui::Entity<ai_chat::ChatPanel> chat;
     // The starting symbol of the primary widgets, and the one last fed to them.

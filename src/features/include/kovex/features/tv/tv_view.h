@@ -69,6 +69,10 @@ struct TvView {
     bool pan_mode { false };
     bool canvas_pan { false };
     bool popped_out { false };
+    // Whether the main window drew the page in the last frame that placed or parked it, and the
+    // visibility the native view was last given (a frame that draws the page shows it).
+    bool shown_in_main { false };
+    bool applied_visible { false };
     // The canvas zoom (1 in a dock) and the native zoom of the page, never below 1.
     float canvas_zoom { 1 };
     float page_zoom { 1 };
@@ -100,5 +104,8 @@ void place_tv_on_canvas(TvView& view, float canvas_zoom, bool pan_tool, gui::Con
 // In a dock: zoom 1 and no hand tool.
 void place_tv_in_dock(TvView& view, gui::Context<TvView>& cx);
 void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx);
+// The main window does not draw the page this frame: it hides unless it lives in a pop-out
+// window. Only a change of visibility reaches the native view.
+void park_tv_view(TvView& view);
 
 } // namespace kovex::features::tv
