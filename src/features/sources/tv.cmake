@@ -1,10 +1,14 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/tv/tv_display_name.cpp
     src/tv/tv_page_messages.cpp
     src/tv/tv_pushes.cpp
     src/tv/tv_view.cpp
     src/tv/tv_webview.cpp
 )
+# The one name of the live TV, as its page is given it.
+set_source_files_properties(src/tv/tv_display_name.cpp
+    PROPERTIES COMPILE_DEFINITIONS "KOVEX_TV_DISPLAY_NAME=\"${KOVEX_TV_DISPLAY_NAME}\"")
 kovex_add_tests(kovex-tv-tests
     PREFIX features
     SOURCES
@@ -13,6 +17,9 @@ kovex_add_tests(kovex-tv-tests
     tests/tv/tv_view_test.cpp
     LIBS kovex-features gui::test_support kovex::test_support
 )
+# The page the build put together names the channel as the program does.
+target_compile_definitions(kovex-tv-tests PRIVATE KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")
+add_dependencies(kovex-tv-tests kovex-tv-page)
 # The real page in a real web engine under a virtual display; one web engine at a time (-j1).
 kovex_add_tests(kovex-tv-e2e-tests
     PREFIX e2e

@@ -1,6 +1,8 @@
 // The per-kind texts of the workspace, in PanelKind order.
 #include <kovex/features/main_view/panel_labels.h>
 
+#include <kovex/features/tv/tv_display_name.h>
+
 #include <array>
 
 namespace kovex::features {
@@ -25,7 +27,8 @@ constexpr std::array<PanelTexts, core::panel_kind_count> panel_texts { {
     { "L2", "Level 2", "level2", "icons/widget-level2.svg" },
     { "Account", "Account Details", "account_details", "icons/widget-account-details.svg" },
     { "Entry", "Order Entry", "order_entry", "icons/widget-order-entry.svg" },
-    { "TV", "Bloomberg TV+", "tv", "icons/widget-tv.svg" },
+    // The live TV's title is the build's name of it.
+    { "TV", "", "tv", "icons/widget-tv.svg" },
     { "News", "News", "news", "icons/widget-news.svg" },
 } };
 
@@ -43,6 +46,8 @@ std::string_view panel_short_label(core::PanelKind kind)
 
 std::string_view panel_title(core::PanelKind kind)
 {
+    if (kind == core::PanelKind::Tv)
+        return tv::tv_display_name();
     return texts(kind).title;
 }
 

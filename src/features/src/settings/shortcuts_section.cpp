@@ -4,6 +4,7 @@
 #include <kovex/features/settings/settings_texts.h>
 #include <kovex/features/settings/settings_view.h>
 #include <kovex/features/settings/shortcut_editor.h>
+#include <kovex/features/tv/tv_display_name.h>
 
 #include <kovex/app/shortcuts/shortcut_bindings.h>
 #include <kovex/app/shortcuts/shortcut_keys.h>
@@ -44,12 +45,15 @@ constexpr std::array<PickerWidget, 12> picker_widgets { {
     { ShortcutScope::Level2, "Level 2" },
     { ShortcutScope::TimeSales, "Time & Sales" },
     { ShortcutScope::OrderEntry, "Order Entry" },
-    { ShortcutScope::Tv, "Bloomberg TV+" },
+    // Named by the build (the live TV's one name).
+    { ShortcutScope::Tv, "" },
     { ShortcutScope::News, "News" },
 } };
 
 std::string_view widget_name(ShortcutScope kind)
 {
+    if (kind == ShortcutScope::Tv)
+        return tv::tv_display_name();
     for (auto const& widget : picker_widgets)
         if (widget.kind == kind)
             return widget.name;
@@ -120,7 +124,7 @@ gui::AnyElement render_shortcuts_section(SettingsView& view, gui::Window& window
     for (auto const& widget : picker_widgets) {
         auto chip = kit::toggle_chip_labeled(
             gui::ElementId("settings-shortcuts-pick-" + std::string(app::shortcut_scope_key_name(widget.kind))),
-            std::string(widget.name), widget.kind == view.shortcut_widget, app);
+            std::string(widget_name(widget.kind)), widget.kind == view.shortcut_widget, app);
         chip.cursor(gui::CursorStyle::PointingHand)
             .on_click([weak, kind = widget.kind](gui::ClickEvent const&, gui::Window&, gui::App& a) {
                 weak.update(

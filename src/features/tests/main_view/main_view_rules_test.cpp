@@ -11,6 +11,7 @@
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/widget_ref.h>
+#include <kovex/features/tv/tv_display_name.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(PanelLabels, ShortLabelsAndTitlesByKind)
     };
     for (auto [kind, label, title] : std::array<Case, 5> { {
              { PanelKind::OptionChain, "Chain", "Option Chain" },
-             { PanelKind::Tv, "TV", "Bloomberg TV+" },
+             { PanelKind::Tv, "TV", tv::tv_display_name() },
              { PanelKind::TimeSales, "T&S", "Time & Sales" },
              { PanelKind::OrderHistory, "Orders", "Order History" },
              { PanelKind::Level2, "L2", "Level 2" },

@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_picker_catalogue.h>
 #include <kovex/features/main_view/widget_picker_panel.h>
+#include <kovex/features/tv/tv_display_name.h>
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -189,7 +190,7 @@ TEST_F(WidgetPickerTest, AnEmptyQueryDrawsTheTwelveKindsEndingNewsThenTvWithTheF
     for (std::size_t row = 0; row < 12; ++row)
         EXPECT_TRUE(row_shows(row, std::string(panel_title(widget_catalogue_order[row])))) << "row " << row;
     EXPECT_TRUE(row_shows(10, "News"));
-    EXPECT_TRUE(row_shows(11, "Bloomberg TV+"));
+    EXPECT_TRUE(row_shows(11, std::string(tv::tv_display_name())));
 
     EXPECT_EQ(row_background(0), role(&ThemePalette::hover_bg));
     EXPECT_EQ(row_icon(0), role(&ThemePalette::text));

@@ -13,6 +13,7 @@
 #include <kovex/app/program/program_clock.h>
 #include <kovex/app/shortcuts/shortcut_cache.h>
 #include <kovex/core/clock.h>
+#include <kovex/features/tv/tv_display_name.h>
 #include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/focus_keys.h>
 #include <kovex/kit/prim/input/input_actions.h>
@@ -333,7 +334,7 @@ TEST(SettingsView, AWidgetWithoutShortcutsSaysSoAndAWidgetResetKeepsOtherOverrid
     EXPECT_TRUE(page.drew("Reset Account Details"));
     page.click("settings-shortcuts-pick-tv");
     EXPECT_TRUE(page.drew("No shortcuts for this widget yet."));
-    EXPECT_TRUE(page.drew("Reset Bloomberg TV+"));
+    EXPECT_TRUE(page.drew("Reset " + std::string(tv::tv_display_name())));
     page.click("settings-shortcuts-pick-watchlist");
     page.click("settings-shortcuts-reset-widget");
     auto const left = storage::prefs_shortcuts(*page.prefs);

@@ -1,4 +1,5 @@
-// The live-TV page's pushes and colours.
+// The live-TV page's pushes and colours, and the name it shows.
+#include <kovex/features/tv/tv_display_name.h>
 #include <kovex/features/tv/tv_pushes.h>
 #include <kovex/features/web_chart/webview_host.h>
 
@@ -6,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace kovex::features::tv {
 namespace {
@@ -38,6 +42,19 @@ TEST(TvPushes, InitCarriesTheStartValuesAndPushesAreCompactScripts)
     EXPECT_EQ(tv_push_script(push),
         R"(window.__tvPush({"t":"init","url":"https://example.com/live.m3u8","volume":42,"muted":false,)"
         R"("playing":true,"theme":{}}))");
+}
+
+TEST(TvDisplayName, IsTheNameOfThePagesTitleAndChannel)
+{
+    std::ifstream file(std::string(KOVEX_WEB_DIR) + "/tv/index.html");
+    ASSERT_TRUE(file) << "the build puts the page together";
+    std::stringstream text;
+    text << file.rdbuf();
+    auto const page = text.str();
+    auto const name = std::string(tv_display_name());
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(page.find("<title>" + name + "</title>"), std::string::npos);
+    EXPECT_NE(page.find("<span id=\"channel\">" + name + "</span>"), std::string::npos);
 }
 
 } // namespace

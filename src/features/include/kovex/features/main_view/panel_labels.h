@@ -11,7 +11,7 @@ namespace kovex::features {
 
 // "Watchlist", "Chain", "Chart", … "T&S", "L2", … "TV", "News".
 std::string_view panel_short_label(core::PanelKind kind);
-// "Watchlist", "Option Chain", … "Time & Sales", "Level 2", … "Bloomberg TV+", "News".
+// "Watchlist", "Option Chain", … "Time & Sales", "Level 2", … the live TV's name, "News".
 std::string_view panel_title(core::PanelKind kind);
 // "watchlist", "option_chain", … "time_sales", "level2", … "tv", "news".
 std::string_view panel_kind_key(core::PanelKind kind);
