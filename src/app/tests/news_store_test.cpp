@@ -311,6 +311,39 @@ TEST(NewsStoreImages, OverTheLimitTheLeastRecentlyUsedImageGoes)
     EXPECT_TRUE(images.contains(image_url(300)));
 }
 
+TEST(NewsStoreImages, AnImageStillBeingFetchedIsNeverEvicted)
+{
+    struct Case {
+        int pending; // the oldest images, asked for and not yet answered
+        int loaded;
+        std::size_t kept; // after one more image arrives
+    };
+    for (auto const& c : std::array<Case, 3> { {
+             { 0, 299, 300 },
+             { 50, 250, 300 },
+             { 300, 0, 301 },
+         } }) {
+        NewsFixture f;
+        for (int index = 0; index < c.pending; ++index)
+            f.request_image(image_url(index));
+        for (int index = c.pending; index < c.pending + c.loaded; ++index) {
+            f.request_image(image_url(index));
+            f.load_image(image_url(index));
+        }
+        auto const last = image_url(c.pending + c.loaded);
+        f.request_image(last);
+        f.load_image(last);
+        auto const& images = f.read().images;
+        EXPECT_EQ(images.size(), c.kept) << c.pending;
+        for (int index = 0; index < c.pending; ++index)
+            ASSERT_TRUE(images.contains(image_url(index))) << c.pending << " " << index;
+        EXPECT_TRUE(images.contains(last)) << c.pending;
+        if (c.loaded > 0 && c.pending + c.loaded + 1 > 300) {
+            EXPECT_FALSE(images.contains(image_url(c.pending))) << "the oldest finished image goes";
+        }
+    }
+}
+
 TEST(NewsStoreImages, ImagesAWindowShowsAreNeverDroppedSoNothingIsFetchedTwice)
 {
     for (int const shown : { 300, 310 }) {

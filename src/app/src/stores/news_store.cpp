@@ -104,7 +104,8 @@ void note_image_use(NewsStore& store, NewsImageEntry& entry, bool drawing)
         entry.drawn_in = store.image_use.pass;
 }
 
-// Least recently used first. Never dropped: the image just loaded, and the images of the latest
+// Least recently used first. Never dropped: the image just loaded, the requests still waiting
+// for their answer (so many fetches in flight may hold the map above the limit), and the images of the latest
 // drawing pass, that is what the windows showed when they were last drawn. Dropping one of
 // those would make its view ask for it again at its next render and, with more images on
 // screen than the limit, fetch images round and round. So the map may exceed the limit by what
@@ -117,7 +118,9 @@ void keep_image_limit(NewsStore& store, std::string_view loaded)
     std::vector<std::pair<std::uint64_t, SymbolMap<NewsImageEntry>::iterator>> candidates;
     for (auto at = store.images.begin(); at != store.images.end(); ++at) {
         bool const shown = pass != 0 && at->second.drawn_in == pass;
-        if (!shown && at->first != loaded)
+        // A request still in flight stays: dropping it would fetch the image again when it comes.
+        bool const pending = std::holds_alternative<NewsImageRequested>(at->second.state);
+        if (!shown && !pending && at->first != loaded)
             candidates.emplace_back(at->second.last_use, at);
     }
     auto const excess
