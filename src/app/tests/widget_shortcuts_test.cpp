@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -107,6 +108,10 @@ TEST(ShortcutCatalog, HasEveryScopeWithItsKeyNameAndSize)
     }
     EXPECT_EQ(total, 147u);
     EXPECT_EQ(all_shortcut_scopes().size(), 13u);
+    using S = ShortcutScope;
+    EXPECT_TRUE(std::ranges::equal(all_shortcut_scopes(),
+        std::array { S::AccountDetails, S::Watchlist, S::OptionChain, S::Chart, S::Positions, S::OrderHistory,
+            S::ActiveTrader, S::Level2, S::TimeSales, S::OrderEntry, S::Tv, S::News, S::Nav }));
     for (auto const value : { 12, 100, 254 }) {
         auto const scope = static_cast<ShortcutScope>(value);
         EXPECT_EQ(shortcut_scope_key_name(scope), "nav") << value;

@@ -225,10 +225,12 @@ constexpr std::array<ShortcutEntry, 8> kNav { {
     { "next_tab", "Next tab", "Show the focused island's next tab (dock layout).", "]", false },
     { "prev_tab", "Previous tab", "Show the focused island's previous tab (dock layout).", "[", false },
 } };
-constexpr std::array kAllScopes { ShortcutScope::Watchlist, ShortcutScope::OptionChain, ShortcutScope::Chart,
-    ShortcutScope::Positions, ShortcutScope::OrderHistory, ShortcutScope::ActiveTrader, ShortcutScope::TimeSales,
-    ShortcutScope::Level2, ShortcutScope::AccountDetails, ShortcutScope::OrderEntry, ShortcutScope::Tv,
-    ShortcutScope::News, ShortcutScope::Nav };
+// The widgets in catalogue order (the account details first, level 2 before time and sales), then
+// the navigation keys.
+constexpr std::array kAllScopes { ShortcutScope::AccountDetails, ShortcutScope::Watchlist, ShortcutScope::OptionChain,
+    ShortcutScope::Chart, ShortcutScope::Positions, ShortcutScope::OrderHistory, ShortcutScope::ActiveTrader,
+    ShortcutScope::Level2, ShortcutScope::TimeSales, ShortcutScope::OrderEntry, ShortcutScope::Tv, ShortcutScope::News,
+    ShortcutScope::Nav };
 
 // Indexed by the scope's value plus one, wrapping, so that the navigation scope (255) comes first.
 constexpr std::array<std::string_view, 13> kKeyNames { "nav", "watchlist", "option_chain", "chart", "positions",

@@ -27,7 +27,7 @@ enum class ShortcutScope : std::uint8_t {
     Nav = 255,
 };
 
-// The thirteen scopes, the widget kinds in value order, then the navigation scope.
+// The thirteen scopes: the widget kinds in catalogue order, then the navigation scope.
 std::span<ShortcutScope const> all_shortcut_scopes();
 
 // Values above 11 become Nav, so that every scope names one catalogue.
