@@ -80,6 +80,23 @@ void move_cursor(OptionChainView& view, int step, gui::Context<OptionChainView>&
     cx.notify();
 }
 
+// The chain redraws only when a quote of a symbol it subscribes to (the underlying once refreshed,
+// and the contracts near the centre) changed.
+void redraw_on_own_quotes(OptionChainView& view, gui::Entity<app::MarketStore>, gui::Context<OptionChainView>& cx)
+{
+    std::vector<std::string> symbols;
+    if (view.refreshed) {
+        symbols.reserve(view.subscribed_contracts.size() + 1);
+        symbols.push_back(view.underlying);
+        symbols.insert(symbols.end(), view.subscribed_contracts.begin(), view.subscribed_contracts.end());
+    }
+    auto stamps = app::quote_stamps(view.market.read(cx.app()), symbols);
+    if (stamps == view.quote_stamps)
+        return;
+    view.quote_stamps = std::move(stamps);
+    cx.notify();
+}
+
 bool acts(gui::Context<OptionChainView>& cx)
 {
     cx.notify();
@@ -113,8 +130,7 @@ gui::Entity<OptionChainView> new_option_chain_view(OptionChainSetup setup, gui::
         view.subscriptions.push_back(cx.subscribe(view.strike_count_select,
             [](OptionChainView& v, gui::Entity<kit::SelectState>, kit::SelectChanged const& changed,
                 gui::Context<OptionChainView>& vcx) { set_strike_count(v, changed.value, vcx); }));
-        view.subscriptions.push_back(
-            cx.observe(view.market, [](OptionChainView&, auto, gui::Context<OptionChainView>& vcx) { vcx.notify(); }));
+        view.subscriptions.push_back(cx.observe(view.market, redraw_on_own_quotes));
         if (setup.net)
             view.symbol_search = new_own_widget_search(*setup.net, window, cx, view.subscriptions,
                 [](OptionChainView& v, std::string const& symbol, gui::Context<OptionChainView>& vcx) {

@@ -383,6 +383,37 @@ TEST(OptionChainView, ContractsNearTheWindowAreSubscribedOnlyWithAPrice)
     EXPECT_EQ(collect_chain_contract_symbols(rows, 0, 2), (std::set<std::string, std::less<>> { "C1", "P2" }));
 }
 
+TEST(OptionChainView, OnlyAQuoteOfASubscribedSymbolRedrawsTheChain)
+{
+    Chain c;
+    int notices = 0;
+    auto const counting = c.t.app().observe(*c.view, [&](gui::Entity<OptionChainView>, gui::App&) { ++notices; });
+    auto const redraws = [&](std::string const& symbol, double last) {
+        notices = 0;
+        features::testing::apply_last_trade(c.t.app(), c.market, symbol, last);
+        auto const seen = notices;
+        c.redraw();
+        return seen > 0;
+    };
+    EXPECT_FALSE(redraws("SPY", 450.0)) << "before the first refresh the chain subscribes to nothing";
+    c.load();
+    c.quote("SPY", 451.0);
+    ASSERT_TRUE(c.state().subscribed_contracts.contains("SPY250620C00450000"));
+    struct Case {
+        char const* symbol;
+        double last;
+        bool redraws;
+    };
+    for (auto const& k : std::array<Case, 5> { {
+             { "MSFT", 410.0, false },
+             { "SPY250620C00999000", 1.0, false },
+             { "SPY", 452.0, true },
+             { "SPY250620C00450000", 3.1, true },
+             { "QQQ", 480.0, false },
+         } })
+        EXPECT_EQ(redraws(k.symbol, k.last), k.redraws) << k.symbol;
+}
+
 TEST(OptionChainView, DraggingAHeaderOntoAnotherReordersTheSideAndSavesOnce)
 {
     Chain c(1200);
