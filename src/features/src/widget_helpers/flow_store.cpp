@@ -151,6 +151,8 @@ bool FlowStore::apply_flow_prints(std::string const& symbol, std::vector<net::Tr
 {
     if (m_refs.empty() || !m_refs.contains(symbol))
         return false;
+    // A print without a size or a time is no trade to draw.
+    std::erase_if(prints, [](net::TradePrint const& print) { return print.size == 0 || print.trade_time <= 0; });
     auto& data = m_flows[symbol];
     std::stable_sort(prints.begin(), prints.end(), [](auto const& a, auto const& b) {
         return a.trade_time != b.trade_time ? a.trade_time < b.trade_time : a.seq < b.seq;

@@ -36,6 +36,30 @@ TEST(FlowStore, TakesPrintsOnlyForReferencedSymbolsAndOncePerSequence)
     EXPECT_EQ(store.flow("SPY"), nullptr);
 }
 
+TEST(FlowStore, PrintsWithoutASizeOrATimeNeverReachTheRing)
+{
+    FlowStore store;
+    int notices = 0;
+    store.observe([&] { ++notices; });
+    store.acquire_flow_symbol("SPY");
+    auto sized = [](std::uint32_t seq, std::int64_t time, std::uint32_t size) {
+        auto p = print(seq, time);
+        p.size = size;
+        return p;
+    };
+    EXPECT_FALSE(store.apply_flow_prints("SPY", { sized(1, 5, 0), sized(2, 0, 10), sized(3, -7, 10) }));
+    EXPECT_EQ(notices, 0) << "a batch of nothing that counts tells no one";
+    EXPECT_TRUE(store.apply_flow_prints("SPY", { sized(4, 6, 0), sized(5, 6, 3), sized(0, 0, 3), sized(6, 1, 2) }));
+    auto const* data = store.flow("SPY");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->size(), 2U);
+    EXPECT_EQ(data->at(0).id, 6);
+    EXPECT_EQ(data->at(1).id, 5);
+    // A number whose print was refused is still free.
+    EXPECT_TRUE(store.apply_flow_prints("SPY", { sized(1, 7, 4) }));
+    EXPECT_EQ(data->size(), 3U);
+}
+
 TEST(FlowStore, ThePrintPastTheCapacityPushesOutTheOldest)
 {
     FlowStore store;
