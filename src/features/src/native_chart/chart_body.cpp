@@ -251,7 +251,7 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
                 bool const escape = e.keystroke.key == "escape" && e.keystroke.modifiers.none();
                 if ((escape && close_chart_popover_on_escape(v, c))
                     || chart_trading::trading_key(v, e.keystroke, e.is_held, c)
-                    || timeframe_entry_key_down(v, e.keystroke, c) || handle_chart_key(v, e.keystroke, c)
+                    || timeframe_entry_key_down(v, e.keystroke, c) || handle_chart_key(v, e.keystroke, e.is_held, c)
                     || forward_typed_character(v, e.keystroke, w, c))
                     w.stop_propagation();
             }))

@@ -211,9 +211,10 @@ bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& eve
     return taken;
 }
 
-bool handle_chart_key(NativeChartView& view, gui::Keystroke const& keystroke, gui::Context<NativeChartView>& cx)
+bool handle_chart_key(
+    NativeChartView& view, gui::Keystroke const& keystroke, bool held, gui::Context<NativeChartView>& cx)
 {
-    if (chart_trading::trading_key(view, keystroke, false, cx))
+    if (chart_trading::trading_key(view, keystroke, held, cx))
         return true;
     auto const& modifiers = keystroke.modifiers;
     if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)

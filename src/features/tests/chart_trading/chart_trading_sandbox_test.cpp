@@ -168,19 +168,21 @@ TEST(ChartTradingSandbox, DraggingAWorkingLimitsLineReplacesItOnceAndTheLineFoll
     ASSERT_TRUE(view.read(app).trading->review.has_value());
     EXPECT_EQ(view.read(app).trading->review->detail, "Move BUY 5 QQQN Lmt to " + format_line_price(to));
     gui::Keystroke const enter { {}, "enter", std::nullopt };
-    auto const press_enter = [&] {
+    auto const press_enter = [&](bool held) {
         view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
-            native_chart::handle_chart_key(v, enter, cx);
+            native_chart::handle_chart_key(v, enter, held, cx);
         });
     };
     auto const opened = view.read(app).trading->review->opened;
-    press_enter();
+    press_enter(false);
     auto const now = [&] { return std::chrono::time_point_cast<Instant::duration>(app.clock().now()); };
     ASSERT_FALSE(review_confirmable(opened, now()));
     EXPECT_TRUE(view.read(app).trading->review.has_value()) << "an Enter within 300 ms does nothing";
     run.test.advance_clock(std::chrono::duration_cast<gui::Duration>(std::chrono::milliseconds(350)));
     ASSERT_TRUE(review_confirmable(opened, now()));
-    press_enter();
+    press_enter(true);
+    EXPECT_TRUE(view.read(app).trading->review.has_value()) << "a held Enter's repeat never confirms";
+    press_enter(false);
     EXPECT_FALSE(view.read(app).trading->review.has_value());
 
     ASSERT_TRUE(run.run_until([&] {

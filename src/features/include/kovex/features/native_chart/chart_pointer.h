@@ -64,7 +64,9 @@ void handle_chart_mouse_up(
 void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context<NativeChartView>& cx);
 // Whether the engine took the wheel turn; the caller then stops it from propagating.
 bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx);
-// A key pressed on the focused chart; whether the engine took it.
-bool handle_chart_key(NativeChartView& view, gui::Keystroke const& keystroke, gui::Context<NativeChartView>& cx);
+// A key pressed on the focused chart, `held` when it is the key's auto-repeat (which never
+// confirms a review or a line move); whether the chart took it.
+bool handle_chart_key(
+    NativeChartView& view, gui::Keystroke const& keystroke, bool held, gui::Context<NativeChartView>& cx);
 
 } // namespace kovex::features::native_chart
