@@ -1,5 +1,4 @@
-// The views' timed tasks: the widget search's debounced query, the chat panel's copied mark and
-// its turn ticker, and that none of them touches a view that is gone.
+// The views' timed tasks: the chat panel's copied mark and its turn ticker.
 #include "app_state_harness.h"
 
 #include <kovex/app/shell/view_timers.h>
@@ -12,51 +11,6 @@ namespace kovex::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct SearchView {
-    WidgetSearchQuery query;
-    gui::Task<void> task;
-};
-
-// What a keystroke in the widget search does: the generation goes up and the task starts.
-void type_into(gui::Entity<SearchView> const& view, std::string text, net::NetHandle const& net, gui::App& app)
-{
-    view.update(app, [&](SearchView& v, gui::Context<SearchView>& cx) {
-        v.query.input_text = std::move(text);
-        ++v.query.generation;
-        v.task = app.foreground().spawn(widget_search_query_task<SearchView>(
-            cx.weak_entity(), v.query.generation, [](SearchView& s) -> WidgetSearchQuery& { return s.query; }, net,
-            app));
-    });
-}
-
-TEST(WidgetSearchQuery, OnlyTheLastKeystrokeWithin200MillisecondsSendsItsTrimmedText)
-{
-    testing::AppHarness h;
-    h.sent_commands();
-    auto view = h.app().new_entity(SearchView {});
-    type_into(view, "A", h.net, h.app());
-    h.test.advance_clock(50ms);
-    type_into(view, "AA", h.net, h.app());
-    h.test.advance_clock(50ms);
-    type_into(view, " AAP ", h.net, h.app());
-    h.test.advance_clock(199ms);
-    EXPECT_TRUE(h.sent_commands().empty());
-    h.test.advance_clock(1ms);
-    auto const sent = h.take_commands();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(std::get<net::command::SearchSymbols>(sent.front()).query, "AAP");
-    EXPECT_EQ(view.read(h.app()).query.last_sent_query, std::optional<std::string>("AAP"));
-
-    type_into(view, "   ", h.net, h.app());
-    h.test.advance_clock(300ms);
-    EXPECT_TRUE(h.sent_commands().empty()) << "only spaces send nothing";
-
-    type_into(view, "MSFT", h.net, h.app());
-    view = {};
-    h.test.advance_clock(300ms);
-    EXPECT_TRUE(h.sent_commands().empty()) << "a view that is gone sends nothing";
-}
 
 struct ChatView {
     ChatCopiedMark mark;

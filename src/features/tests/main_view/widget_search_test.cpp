@@ -111,6 +111,26 @@ TEST(WidgetSearch, ABurstOfTypingSendsOneRequestAndOnlyItsAnswerIsKept)
     EXPECT_TRUE(b.queries().empty());
 }
 
+TEST(WidgetSearch, APauseShorterThanTheDelayStillSendsOneRequestForTheWholeText)
+{
+    Bench b;
+    b.type("AA");
+    b.w.test().advance_clock(150ms);
+    EXPECT_TRUE(b.queries().empty());
+    b.type("AAPL");
+    b.w.test().advance_clock(199ms);
+    EXPECT_TRUE(b.queries().empty()) << "the delay starts again at each keystroke";
+    b.w.test().advance_clock(1ms);
+    EXPECT_EQ(b.queries(), std::vector<std::string> { "AAPL" });
+    EXPECT_EQ(b.read().pending_query, "AAPL");
+    b.w.test().advance_clock(500ms);
+    EXPECT_TRUE(b.queries().empty()) << "one request in all";
+
+    b.type("   ");
+    b.w.test().advance_clock(300ms);
+    EXPECT_TRUE(b.queries().empty()) << "only spaces send nothing";
+}
+
 TEST(WidgetSearch, UpDownAndEnterPickAResultOrTheTypedTextAndEscapeClosesThenDismisses)
 {
     Bench b;

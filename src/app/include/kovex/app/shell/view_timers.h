@@ -1,12 +1,7 @@
-// Three small timed tasks the views start: the widget search's query, sent 200 ms after the last
-// keystroke; the chat panel's copied mark, cleared 2 s after a copy; and the chat panel's turn
-// ticker, redrawing the elapsed time every second while the turn runs. Each holds only a weak
-// handle to its view and does nothing once the view is gone.
+// Two small timed tasks the views start: the chat panel's copied mark, cleared 2 s after a copy,
+// and the chat panel's turn ticker, redrawing the elapsed time every second while the turn runs.
+// Each holds only a weak handle to its view and does nothing once the view is gone.
 #pragma once
-
-#include <kovex/core/text.h>
-#include <kovex/net/commands.h>
-#include <kovex/net/net_service.h>
 
 #include <gui/app.h>
 #include <gui/executor.h>
@@ -19,41 +14,14 @@
 
 namespace kovex::app {
 
-inline constexpr auto widget_search_delay = std::chrono::milliseconds(200);
 inline constexpr auto chat_copied_mark_time = std::chrono::seconds(2);
 inline constexpr auto chat_turn_tick = std::chrono::seconds(1);
-
-// What a widget search keeps of its query.
-struct WidgetSearchQuery {
-    std::uint64_t generation { 0 };
-    std::string input_text;
-    std::optional<std::string> last_sent_query;
-};
 
 // The chat panel's copied mark.
 struct ChatCopiedMark {
     bool copied { false };
     std::optional<std::string> message;
 };
-
-// Raised query generation in hand: after 200 ms, when no newer keystroke came, the trimmed text
-// (when not empty) becomes the last sent query and goes out as SearchSymbols.
-template<typename V>
-gui::Task<void> widget_search_query_task(gui::WeakEntity<V> view, std::uint64_t generation,
-    std::function<WidgetSearchQuery&(V&)> query_of, net::NetHandle net, gui::App& app)
-{
-    co_await gui::timer(widget_search_delay);
-    view.update(app, [&](V& v, gui::Context<V>&) {
-        auto& query = query_of(v);
-        if (query.generation != generation)
-            return;
-        auto text = std::string(core::trim(query.input_text));
-        if (text.empty())
-            return;
-        query.last_sent_query = text;
-        net::send_net_command(net, net::command::SearchSymbols { std::move(text) });
-    });
-}
 
 // After 2 s the copied mark goes and the panel redraws. The panel keeps the task and replaces it
 // at the next copy, which cancels this one.
