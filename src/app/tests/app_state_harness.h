@@ -142,6 +142,7 @@ public:
         m_calls->push_back("search:set_search_results:" + query + ":" + std::to_string(results.size()));
     }
     void reset_symbol_search(gui::App&) override { m_calls->push_back("search:reset_symbol_search"); }
+    bool symbol_search_open(gui::App&) override { return open; }
     gui::Subscription subscribe_chosen(gui::App&, std::function<void(gui::App&, std::string const&)> handler) override
     {
         m_handler = std::move(handler);
@@ -149,6 +150,8 @@ public:
     }
 
     void choose(gui::App& app, std::string const& symbol) { m_handler(app, symbol); }
+
+    bool open { false };
 
 private:
     std::shared_ptr<CallLog> m_calls;

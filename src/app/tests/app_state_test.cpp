@@ -235,6 +235,10 @@ TEST(AppState, HandlesTheMainViewsAndTheSearchsEvents)
     AppHarness harness;
     harness.main_view->emit(harness.app(), main_view_event::DockPresetLoaded { "Morning", "SPY" });
     harness.main_view->emit(harness.app(), main_view_event::ResetSymbolSearch {});
+    harness.test.run_until_parked();
+    EXPECT_TRUE(harness.calls->empty()) << "a closed search is left alone";
+    harness.symbol_search->open = true;
+    harness.main_view->emit(harness.app(), main_view_event::ResetSymbolSearch {});
     harness.symbol_search->choose(harness.app(), "NVDA");
     harness.test.run_until_parked();
 

@@ -192,7 +192,9 @@ void handle_main_view_event(AppState& state, MainViewEvent const& event, gui::Co
         cx.notify();
         return;
     }
-    state.views.symbol_search->reset_symbol_search(cx.app());
+    // A closed search is left alone.
+    if (state.views.symbol_search->symbol_search_open(cx.app()))
+        state.views.symbol_search->reset_symbol_search(cx.app());
 }
 
 } // namespace kovex::app

@@ -16,6 +16,11 @@ void SymbolSearchHolder::reset_symbol_search(gui::App& app)
     m_search.update(app, [](WidgetSearch& search, gui::Context<WidgetSearch>& cx) { reset_widget_search(search, cx); });
 }
 
+bool SymbolSearchHolder::symbol_search_open(gui::App& app)
+{
+    return m_search.read(app).open;
+}
+
 void SymbolSearchHolder::focus_symbol_search(gui::App& app)
 {
     if (auto* window = app.window(m_window))

@@ -185,6 +185,8 @@ public:
     {
     }
     virtual void reset_symbol_search(gui::App&) { }
+    // Whether its result list is open.
+    virtual bool symbol_search_open(gui::App&) { return false; }
     virtual void focus_symbol_search(gui::App&) { }
     virtual std::optional<gui::AnyView> view(gui::App&) { return std::nullopt; }
     virtual gui::Subscription subscribe_chosen(gui::App&, std::function<void(gui::App&, std::string const&)>)

@@ -28,6 +28,7 @@ public:
     void set_search_results(
         gui::App& app, std::string const& query, std::vector<net::SymbolSearchResult> const& results) override;
     void reset_symbol_search(gui::App& app) override;
+    bool symbol_search_open(gui::App& app) override;
     void focus_symbol_search(gui::App& app) override;
     std::optional<gui::AnyView> view(gui::App& app) override;
     gui::Subscription subscribe_chosen(gui::App& app, std::function<void(gui::App&, std::string const&)> fn) override;
