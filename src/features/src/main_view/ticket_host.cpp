@@ -15,6 +15,8 @@
 
 #include <gui/view.h>
 
+#include <utility>
+
 namespace kovex::features {
 
 namespace {
@@ -112,7 +114,7 @@ void focus_quantity_next_frame(MainView& view, gui::App& app)
 void close_after_placing(MainView& view, gui::Context<MainView>& cx)
 {
     bool const pinned = view.files && storage::prefs_ticket_pinned(view.files->prefs_store());
-    if (ticket_hosted_floating(view) && view.ticket_open && !pinned)
+    if (ticket_hosted_floating(view) && view.ticket_shown_copy && !pinned)
         hide_order_ticket(view, cx);
 }
 
@@ -151,9 +153,35 @@ void create_order_ticket(MainView& view, gui::Window& window, gui::Context<MainV
             else if (auto const* notice = std::get_if<ot::ticket_event::Notification>(&event))
                 show_ticket_notification(v, notice->text, vcx.app());
         }));
-    view.ticket_subscriptions.push_back(
-        cx.observe(ticket, [](MainView&, gui::Entity<ot::OrderTicket>, gui::Context<MainView>& vcx) { vcx.notify(); }));
+    view.ticket_subscriptions.push_back(cx.observe(ticket,
+        [](MainView& v, gui::Entity<ot::OrderTicket>, gui::Context<MainView>& vcx) { mirror_ticket_shown(v, vcx); }));
+    view.ticket_shown_copy = ticket.read(app).ticket_shown;
     view.ticket = std::move(ticket);
+}
+
+void mirror_ticket_shown(MainView& view, gui::Context<MainView>& cx)
+{
+    if (!view.ticket)
+        return;
+    bool const shown = view.ticket->read(cx.app()).ticket_shown;
+    if (shown == view.ticket_shown_copy)
+        return;
+    view.ticket_shown_copy = shown;
+    if (!shown && view.postponed_ticket_action)
+        cx.defer([action = std::exchange(view.postponed_ticket_action, nullptr)](
+                     MainView& v, gui::Context<MainView>& vcx) { action(v, vcx); });
+    cx.notify();
+}
+
+void postpone_until_ticket_hidden(
+    MainView& view, std::function<void(MainView&, gui::Context<MainView>&)> action, gui::Context<MainView>& cx)
+{
+    if (view.ticket_shown_copy) {
+        view.postponed_ticket_action = std::move(action);
+        return;
+    }
+    view.postponed_ticket_action = nullptr;
+    cx.defer([action = std::move(action)](MainView& v, gui::Context<MainView>& vcx) { action(v, vcx); });
 }
 
 bool ticket_hosted_floating(MainView const& view)

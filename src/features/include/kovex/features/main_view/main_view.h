@@ -37,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -192,6 +193,9 @@ struct MainView {
     bool floating_ticket_windows { false };
     order_ticket::PlacementCell ticket_placement { std::make_shared<std::optional<order_ticket::TicketPlacement>>() };
     std::vector<gui::Subscription> ticket_subscriptions;
+    // The ticket's shown flag as the main view last saw it, and what waits for the ticket to hide.
+    bool ticket_shown_copy { false };
+    std::function<void(MainView&, gui::Context<MainView>&)> postponed_ticket_action;
     // A user is signed in; and the activation without which no extra dock instance is made.
     bool workspace_active { false };
     bool activated { false };
