@@ -85,9 +85,9 @@ void set_cells_linked(NativeChartView& view, bool linked, gui::Context<NativeCha
         save_cell_unlinked(*view.chart_state, { view.save_target->slot, view.cell_number }, linked);
     for (auto const& cell : view.cells)
         cell.update(cx.app(), [&](NativeChartView& c, gui::Context<NativeChartView>& ccx) {
+            // Either way every cell starts from the main chart's symbol.
             c.linked = linked;
-            if (linked)
-                set_native_chart_view_symbol(c, view.chart->symbol(), ccx);
+            set_native_chart_view_symbol(c, view.chart->symbol(), ccx);
             ccx.notify();
         });
     cx.notify();

@@ -76,6 +76,12 @@ TEST(NativeChartCells, DroppedCellsComeBackWithTheirSavedRecords)
     w.view.update(
         w.t.app(), [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_cells_linked(v, true, cx); });
     EXPECT_EQ(w.cell(3).chart->symbol(), "AAPL") << "linking gives every cell the primary chart's symbol";
+
+    w.primary().cells[2].update(w.t.app(),
+        [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_native_chart_view_symbol(v, "TSLA", cx); });
+    w.view.update(
+        w.t.app(), [](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_cells_linked(v, false, cx); });
+    EXPECT_EQ(w.cell(3).chart->symbol(), "AAPL") << "unlinking starts every cell from it too";
 }
 
 TEST(NativeChartCells, PickingTheCurrentLayoutSavesNothing)
