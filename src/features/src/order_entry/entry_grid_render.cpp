@@ -590,6 +590,8 @@ std::vector<RowProblem> const& entry_grid_problems(OrderEntryView& view, gui::Ap
 gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto& app = cx.app();
+    // What the market observer compares with: the rows may have changed since its last look.
+    view.shown_quote_stamps = app::quote_stamps(view.stores.market.read(app), entry_row_symbols(view.rows));
     static std::vector<RowProblem> const none;
     auto const& problems = view.show_problems ? entry_grid_problems(view, app) : none;
     auto const per_row = issues_by_row(view.rows, problems);

@@ -78,7 +78,16 @@ gui::Entity<OrderEntryView> new_order_entry_view(EntryServices services, gui::Wi
         view.next_row_id = std::max(stored_next, largest + 1);
 
         auto const redraw = [](OrderEntryView&, auto, gui::Context<OrderEntryView>& vcx) { vcx.notify(); };
-        view.store_subscriptions.push_back(cx.observe(view.stores.market, redraw));
+        view.shown_quote_stamps = app::quote_stamps(view.stores.market.read(cx.app()), entry_row_symbols(view.rows));
+        view.store_subscriptions.push_back(cx.observe(view.stores.market,
+            [](OrderEntryView& v, gui::Entity<app::MarketStore>, gui::Context<OrderEntryView>& vcx) {
+                // Only a quote of a row's symbol changes what the grid shows.
+                auto stamps = app::quote_stamps(v.stores.market.read(vcx.app()), entry_row_symbols(v.rows));
+                if (stamps == v.shown_quote_stamps)
+                    return;
+                v.shown_quote_stamps = std::move(stamps);
+                vcx.notify();
+            }));
         view.store_subscriptions.push_back(cx.observe(view.stores.positions, redraw));
         view.store_subscriptions.push_back(cx.observe(view.stores.balance, redraw));
         view.leg_plan = core::multileg_leg_plan(view.rows);

@@ -63,6 +63,36 @@ TEST(EntryView, FollowsItsRowsIntoASendMode)
     EXPECT_EQ(h.read().grouping, Grouping::BlastAll);
 }
 
+TEST(EntryView, RedrawsOnlyForAQuoteOfARowsSymbol)
+{
+    EntryHarness h;
+    h.draw_widget = true;
+    int notices = 0;
+    auto const counting = h.app().observe(h.view, [&](gui::Entity<OrderEntryView>, gui::App&) { ++notices; });
+    auto const redraws = [&](std::string const& symbol, double bid) {
+        notices = 0;
+        h.quote(symbol, bid, bid + 0.02);
+        return notices > 0;
+    };
+    EXPECT_FALSE(redraws("AAA", 10.0)) << "no rows, no symbols to follow";
+    add_row(h, testing::stock_row(0, "AAA"));
+    add_row(h, testing::option_row(0, "XYZ", "100"));
+    h.frame_now();
+    auto const contract = entry_row_symbols(h.read().rows).back();
+    struct Case {
+        std::string symbol;
+        bool redraws;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "MSFT", false },
+             { "AAA", true },
+             { "XYZ", false }, // the option row follows its contract, not the underlying
+             { contract, true },
+             { "QQQ", false },
+         })
+        EXPECT_EQ(redraws(c.symbol, 11.0), c.redraws) << c.symbol;
+}
+
 TEST(EntryView, ItsRowsSurviveAViewMadeAgainForThePanel)
 {
     EntryHarness h;

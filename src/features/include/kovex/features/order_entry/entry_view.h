@@ -181,6 +181,8 @@ struct OrderEntryView {
     std::string widget_symbol {};
     std::optional<std::string> account_id {};
     std::vector<std::string> subscribed_symbols {};
+    // The quote stamps of the rows' symbols, in row order, as the view last drew them.
+    std::vector<std::optional<std::uint64_t>> shown_quote_stamps {};
     core::OptionDataCache option_data {};
 
     bool widget_locked { false }; // the widget is active: its shortcuts take the single-key row keys
