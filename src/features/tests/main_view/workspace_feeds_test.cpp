@@ -364,6 +364,7 @@ TEST(WorkspaceFeeds, TradePrintsReachTheProgramsOrderFlowStoreFromTheStart)
     print.seq = 7;
     print.price = 10;
     print.size = 100;
+    print.trade_time = 1'741'194'000'000;
     w.harness->deliver(net::event::TradePrints { "SPY", { print }, false });
     auto const* flow = store->flow("SPY");
     ASSERT_NE(flow, nullptr);
