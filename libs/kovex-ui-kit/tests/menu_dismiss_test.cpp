@@ -11,8 +11,11 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kovex::kit {
@@ -194,6 +197,52 @@ TEST_F(MenusTest, AMenuOfAReleasedOwnerIsDroppedWithoutAClose)
 
     EXPECT_FALSE(dismiss_top_menu(window.id(), t.app()));
     EXPECT_THAT(registered(), ::testing::IsEmpty());
+}
+
+// A row menu: its open state is the key of the row it belongs to.
+struct RowMenuOwner {
+    std::optional<std::string> row { "AAPL" };
+    bool flag_open { true };
+};
+
+TEST_F(MenusTest, ARowMenuCloseRedrawsOnlyWhenAMenuWasOpenAndAFlagMenuCloseAlwaysRedraws)
+{
+    auto& window = t.app().open_window(gui::Size<float> { 200, 100 });
+    auto owner = t.app().new_entity(RowMenuOwner {});
+    owner.update(t.app(), [&window](RowMenuOwner&, gui::Context<RowMenuOwner>& cx) {
+        register_menu(
+            "row-menu", window, cx, [](RowMenuOwner const& state) { return state.row.has_value(); },
+            [](RowMenuOwner& state, gui::Context<RowMenuOwner>&) {
+                return std::exchange(state.row, std::nullopt).has_value();
+            });
+        register_menu(
+            "flag-menu", window, cx, [](RowMenuOwner const&) { return true; },
+            [](RowMenuOwner& state, gui::Context<RowMenuOwner>&) { state.flag_open = false; });
+    });
+    ASSERT_THAT(registered(), ::testing::ElementsAre("row-menu", "flag-menu"));
+    int redraws = 0;
+    auto const counting = t.app().observe(owner, [&](gui::Entity<RowMenuOwner>, gui::App&) { ++redraws; });
+    // Kept before any close: the registry drops the entries of menus that closed.
+    std::vector<std::function<void(gui::App&)>> hooks;
+    for (auto const& registration : t.app().global<Menus>().registrations)
+        hooks.push_back(registration.close);
+    auto const close = [&](std::size_t index) {
+        hooks.at(index)(t.app());
+        t.run_until_parked();
+    };
+
+    struct Case {
+        std::size_t menu;
+        int redraws;
+    };
+    // The row menu twice (open, then already closed), the flag menu twice (always redraws).
+    for (auto const& [menu, expected] : std::array { Case { 0, 1 }, Case { 0, 0 }, Case { 1, 1 }, Case { 1, 1 } }) {
+        redraws = 0;
+        close(menu);
+        EXPECT_EQ(redraws, expected) << "menu " << menu;
+    }
+    EXPECT_FALSE(owner.read(t.app()).row.has_value());
+    EXPECT_FALSE(owner.read(t.app()).flag_open);
 }
 
 TEST(MenuRegistry, WithoutTheRegistryNothingIsKeptAndEveryQuestionAnswersNo)

@@ -28,6 +28,7 @@
 #include <gui/elements/div.h>
 
 #include <memory>
+#include <utility>
 
 namespace kovex::features::positions {
 
@@ -228,7 +229,9 @@ gui::AnyElement PositionsView::render(gui::Window& window, gui::Context<Position
     if (row_menu)
         kit::register_menu(
             row_menu_id, window, cx, [](PositionsView const& v) { return v.row_menu.has_value(); },
-            [](PositionsView& v, gui::Context<PositionsView>&) { v.row_menu.reset(); });
+            [](PositionsView& v, gui::Context<PositionsView>&) {
+                return std::exchange(v.row_menu, std::nullopt).has_value();
+            });
 
     auto root = kit::column_box();
     root.id("positions")

@@ -51,7 +51,9 @@ void register_open_menus(WatchlistView const& view, gui::Window& window, gui::Co
     if (view.row_menu)
         kit::register_menu(
             "wl-row-menu", window, cx, [](WatchlistView const& v) { return v.row_menu.has_value(); },
-            [](WatchlistView& v, gui::Context<WatchlistView>&) { v.row_menu.reset(); });
+            [](WatchlistView& v, gui::Context<WatchlistView>&) {
+                return std::exchange(v.row_menu, std::nullopt).has_value();
+            });
     if (view.list_menu_open)
         kit::register_menu(
             "wl-list-menu", window, cx, [](WatchlistView const& v) { return v.list_menu_open; },

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,7 @@ void add_menu_registration(MenuRegistration registration, gui::App& app);
 // Called by the owner's render each time it draws an open menu in `window`; only the first call
 // for the owner's menu registers it. `is_open(view)` tells whether the owner still shows the
 // menu; `close(view, cx)` clears the owner's open-menu field, after which the owner is redrawn.
+// A `close` that returns bool tells whether it cleared anything: false skips the redraw.
 template<typename V, typename IsOpen, typename Close>
 void register_menu(
     std::string_view menu_id, gui::Window const& window, gui::Context<V>& cx, IsOpen is_open, Close close)
@@ -101,8 +103,13 @@ void register_menu(
         },
         [owner, close = std::move(close)](gui::App& app) {
             owner.update(app, [&close](V& view, gui::Context<V>& inner) {
-                close(view, inner);
-                inner.notify();
+                if constexpr (std::is_same_v<std::invoke_result_t<Close&, V&, gui::Context<V>&>, bool>) {
+                    if (close(view, inner))
+                        inner.notify();
+                } else {
+                    close(view, inner);
+                    inner.notify();
+                }
             });
         } };
     detail::add_menu_registration(std::move(registration), cx.app());
