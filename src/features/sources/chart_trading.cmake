@@ -8,7 +8,9 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/chart_trading/chart_ops.cpp
     src/chart_trading/trade_plan.cpp
     src/chart_trading/line_hit.cpp
+    src/chart_trading/trade_overlay.cpp
     src/chart_trading/line_keys.cpp
+    src/chart_trading/chart_draft.cpp
     src/chart_trading/trade_request.cpp
     src/chart_trading/trade_menu.cpp
     src/chart_trading/busy_labels.cpp
@@ -24,6 +26,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/chart_trading/line_hit_test.cpp
     tests/chart_trading/line_keys_test.cpp
     tests/chart_trading/trade_request_test.cpp
+    tests/chart_trading/chart_draft_test.cpp
 )
 # Runs the application state against the sandbox back end and draws through the kit's harness.
 set(KOVEX_CHART_TRADING_VIEW_TESTS tests/chart_trading/chart_trading_sandbox_test.cpp

@@ -3,6 +3,7 @@
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 
 #include <kovex/features/chart_trading/busy_labels.h>
+#include <kovex/features/chart_trading/chart_draft.h>
 #include <kovex/features/chart_trading/line_keys.h>
 
 #include <kovex/chart/chart.h>
@@ -147,6 +148,15 @@ void execute_chart_trade_plan(NativeChartView& view, ChartTradePlan plan, ChartC
                        trading.ops.push_back(std::move(*start.op));
                        start_chart_op_timeout(trading.sequence, cx);
                    },
+                   [&](DraftSend& send) {
+                       auto const id = request_id();
+                       if (auto const* single = std::get_if<core::StagedOrder>(&send.order))
+                           send_place(trading, *single, id);
+                       else if (trading.net)
+                           trading.net->send(net::command::PlaceAdvancedOrder {
+                               core::build_advanced_order_wire(std::get<core::LinkedGroup>(send.order), {}, {}), id });
+                       trading.ops.push_back(DraftPlaceOp { symbol, id });
+                   },
                    [&](PlannedClose& close) {
                        set_symbol_busy_label(symbol, trading.owner, "the position to close");
                        auto const sequence = ++trading.sequence;
@@ -181,7 +191,8 @@ std::variant<ChartTradePlan, std::string> plan_request(
 {
     if (auto blocker = chart_trading_blocker(view, app))
         return std::move(*blocker);
-    return plan_chart_trade_request(chart_trade_context(view), request, chart_current_price(view, app));
+    auto const* draft = view.trading->draft ? &*view.trading->draft : nullptr;
+    return plan_chart_trade_request(chart_trade_context(view), request, chart_current_price(view, app), draft);
 }
 
 bool refuse_when_busy(NativeChartView& view)
@@ -266,9 +277,42 @@ void send_follow_up(ChartTradingState& trading, std::string_view symbol, FollowU
     finish_step(trading, symbol, follow.step);
 }
 
+void start_draft(NativeChartView& view, trade_action::StartDraft const& start, ChartContext& cx)
+{
+    auto& trading = *view.trading;
+    auto const defaults
+        = trading.prefs ? storage::prefs_order_defaults(*trading.prefs) : core::default_order_defaults();
+    trading.draft = start_chart_draft(view.chart->symbol(), start.price, start.side,
+        { core::order_defaults_quantity(defaults), core::order_defaults_tif(defaults) == core::TimeInForce::Gtc },
+        chart_current_price(view, cx.app()));
+    trading.selected = DraftEntryRef {};
+    trading.keyboard_move.reset();
+    sync_order_lines(view, cx.app());
+}
+
+// A price given to the chart draft: its entry (the exits follow) or one of its exits.
+void commit_draft_price(NativeChartView& view, std::optional<ChartExitKind> exit, double price, ChartContext& cx)
+{
+    auto& trading = *view.trading;
+    if (!trading.draft)
+        return;
+    if (exit)
+        set_draft_exit(*trading.draft, *exit, price);
+    else
+        move_draft_entry(*trading.draft, price, chart_current_price(view, cx.app()));
+    sync_order_lines(view, cx.app());
+    cx.notify();
+}
+
 } // namespace
 
 void open_chart_trade_menu(NativeChartView& view, ChartLineRef const& line, double x, double y, ChartContext& cx)
+{
+    open_chart_trade_menu(view, ChartMenuTarget { line }, x, y, 0, cx);
+}
+
+void open_chart_trade_menu(
+    NativeChartView& view, ChartMenuTarget const& target, double x, double y, double price, ChartContext& cx)
 {
     if (!view.trading)
         return;
@@ -278,7 +322,8 @@ void open_chart_trade_menu(NativeChartView& view, ChartLineRef const& line, doub
         cx.notify();
         return;
     }
-    auto items = trade_menu_items(chart_trade_context(view), line);
+    auto const* draft = trading.draft ? &*trading.draft : nullptr;
+    auto items = chart_menu_items(chart_trade_context(view), draft, target, price);
     if (items.empty())
         return;
     trading.menu = ChartTradeMenu { std::move(items), x, y, 0 };
@@ -289,7 +334,8 @@ void handle_chart_trade_action(NativeChartView& view, ChartTradeAction const& ac
 {
     if (!view.trading)
         return;
-    view.trading->menu.reset();
+    auto& trading = *view.trading;
+    trading.menu.reset();
     std::visit(
         overloaded {
             [&](trade_action::CancelWorkingOrder const& cancel) { cancel_working_order(view, cancel.order_id, cx); },
@@ -307,6 +353,26 @@ void handle_chart_trade_action(NativeChartView& view, ChartTradeAction const& ac
                 run_chart_trade_request(view, CloseRequest { std::nullopt, true }, cx);
             },
             [&](trade_action::BreakEven const&) { run_chart_trade_request(view, BreakEvenRequest {}, cx); },
+            [&](trade_action::PlaceDraft const&) { run_chart_trade_request(view, SendDraftRequest {}, cx); },
+            [&](trade_action::AddDraftExit const& add) { begin_exit_placement(view, add.kind, cx); },
+            [&](trade_action::StartDraft const& start) { start_draft(view, start, cx); },
+            [&](trade_action::FlipDraft const&) {
+                if (trading.draft) {
+                    flip_chart_draft(*trading.draft, chart_current_price(view, cx.app()));
+                    sync_order_lines(view, cx.app());
+                }
+            },
+            [&](trade_action::RemoveDraftExit const& remove) {
+                if (trading.draft) {
+                    set_draft_exit(*trading.draft, remove.kind, std::nullopt);
+                    sync_order_lines(view, cx.app());
+                }
+            },
+            [&](trade_action::DiscardDraft const&) {
+                trading.draft.reset();
+                trading.selected.reset();
+                sync_order_lines(view, cx.app());
+            },
         },
         action);
     refresh_trade_overlay(view, cx.app());
@@ -375,12 +441,22 @@ void commit_order_line_price(NativeChartView& view, MoveTarget const& target, do
     auto const rounded = round_to_tick(price);
     if (!(rounded > 0))
         return;
+    if (!view.trading)
+        return;
     if (auto const* exit = std::get_if<NewExitTarget>(&target)) {
-        run_chart_trade_request(view, NewExitRequest { rounded, exit->kind }, cx);
+        if (exit->draft)
+            commit_draft_price(view, exit->kind, rounded, cx);
+        else
+            run_chart_trade_request(view, NewExitRequest { rounded, exit->kind }, cx);
         return;
     }
-    if (auto const* order = std::get_if<OrderLineRef>(&std::get<ChartLineRef>(target)))
+    auto const& line = std::get<ChartLineRef>(target);
+    if (auto const* order = std::get_if<OrderLineRef>(&line))
         run_chart_trade_request(view, MoveOrderRequest { order->order_id, rounded, order->limit }, cx);
+    else if (std::holds_alternative<DraftEntryRef>(line))
+        commit_draft_price(view, std::nullopt, rounded, cx);
+    else if (auto const* draft_exit = std::get_if<DraftExitRef>(&line))
+        commit_draft_price(view, draft_exit->kind, rounded, cx);
 }
 
 void start_keyboard_line_move(NativeChartView& view, ChartLineRef const& line, ChartContext& cx)
@@ -402,6 +478,14 @@ void begin_exit_placement(NativeChartView& view, ChartExitKind kind, ChartContex
         return;
     auto& trading = *view.trading;
     auto const word = std::string(exit_kind_word(kind));
+    if (trading.draft) {
+        // A draft that already has this exit gets a new proposal; committing it replaces the old price.
+        trading.keyboard_move = KeyboardMove { NewExitTarget { kind, true },
+            proposed_exit_price(trading.draft->entry_price, kind, trading.draft->side == core::OrderSide::Buy) };
+        refresh_trade_overlay(view, cx.app());
+        cx.notify();
+        return;
+    }
     auto const context = chart_trade_context(view);
     if (!context.qty || *context.qty == 0) {
         push_chart_order_note(
@@ -462,10 +546,11 @@ bool run_chart_trade_shortcut(NativeChartView& view, std::string_view id, ChartC
         cx.notify();
         return true;
     }
-    if (trading.selected) {
-        auto const anchor = trade_menu_anchor(view.chart->engine(), find_line_price(trading.lines, *trading.selected));
-        open_chart_trade_menu(view, *trading.selected, anchor.x, anchor.y, cx);
-    }
+    // Without a selection the menu is that of empty chart space at the current price.
+    auto const anchor = trade_menu_anchor(
+        view.chart->engine(), trading.selected ? find_line_price(trading.lines, *trading.selected) : std::nullopt);
+    auto const target = trading.selected ? ChartMenuTarget { *trading.selected } : ChartMenuTarget {};
+    open_chart_trade_menu(view, target, anchor.x, anchor.y, chart_current_price(view, cx.app()).value_or(0), cx);
     return true;
 }
 
@@ -484,6 +569,7 @@ void apply_chart_order_outcome(NativeChartView& view, net::NetEvent const& event
                               [&](CloseShrinkOp const& shrink) {
                                   return std::ranges::find(shrink.waiting, answer->id) != shrink.waiting.end();
                               },
+                              [&](DraftPlaceOp const& place) { return place.request_id == answer->id; },
                               [](auto const&) { return false; },
                           },
             op);
@@ -508,6 +594,20 @@ void apply_chart_order_outcome(NativeChartView& view, net::NetEvent const& event
                        send_follow_up(trading, shrink.symbol, follow);
                        if (!follow.step.ended)
                            trading.ops.push_back(std::move(shrink));
+                   },
+                   [&](DraftPlaceOp&) {
+                       auto const& placement = answer->placement;
+                       auto const outcome = draft_placement_answer(
+                           placement.accepted, placement.part_live, placement.request_failed, placement.part_live);
+                       push_chart_order_note(trading, outcome.note);
+                       if (!outcome.remove)
+                           return;
+                       trading.draft.reset();
+                       if (trading.selected
+                           && (std::holds_alternative<DraftEntryRef>(*trading.selected)
+                               || std::holds_alternative<DraftExitRef>(*trading.selected)))
+                           trading.selected.reset();
+                       sync_order_lines(view, cx.app());
                    },
                    [](auto&) {},
                },

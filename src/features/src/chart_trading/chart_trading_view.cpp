@@ -6,6 +6,7 @@
 
 #include <kovex/features/native_chart/chart_pointer.h>
 #include <kovex/features/native_chart/native_chart.h>
+#include <kovex/features/order_ticket/draft_lines_store.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/theme/theme_palette.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kovex::features::chart_trading {
 
@@ -138,6 +140,25 @@ void push_chart_order_note(ChartTradingState& trading, std::string text)
         trading.notes.push_back(std::move(text));
 }
 
+std::vector<ExitChip> chart_exit_chips(NativeChartView const& view)
+{
+    auto const& trading = *view.trading;
+    auto const context = chart_trade_context(view);
+    ChipSources sources;
+    if (context.qty && context.avg_price && !core::parse_occ_symbol(view.chart->symbol())) {
+        sources.position_average = context.avg_price;
+        for (auto const* exit : collect_top_level_exits(context)) {
+            sources.position_has_take_profit |= exit->exit_kind == ChartExitKind::TakeProfit;
+            sources.position_has_stop_loss |= exit->exit_kind == ChartExitKind::StopLoss;
+        }
+    }
+    if (trading.draft && same_chart_symbol(trading.draft->symbol, view.chart->symbol()))
+        sources.draft = &*trading.draft;
+    auto const [up, down] = native_chart::preset_candle_colors(trading.built_preset);
+    sources.colours = { up, down };
+    return build_exit_chips(sources);
+}
+
 void refresh_trade_overlay(NativeChartView& view, gui::App& app)
 {
     if (!view.trading)
@@ -146,7 +167,7 @@ void refresh_trade_overlay(NativeChartView& view, gui::App& app)
     if (trading.selected && !find_line_price(trading.lines, *trading.selected))
         trading.selected.reset();
     if (trading.keyboard_move)
-        if (auto const* line = std::get_if<ChartLineRef>(&trading.keyboard_move->target);
+        if (auto const* line = target_line(trading.keyboard_move->target);
             line && !find_line_price(trading.lines, *line))
             trading.keyboard_move.reset();
 
@@ -154,41 +175,62 @@ void refresh_trade_overlay(NativeChartView& view, gui::App& app)
     std::optional<MoveTarget> moving;
     double moving_price = 0;
     if (trading.drag && trading.drag->moving) {
-        moving = MoveTarget { trading.drag->target };
+        moving = trading.drag->target;
         moving_price = trading.drag->price;
     } else if (trading.keyboard_move) {
         moving = trading.keyboard_move->target;
         moving_price = trading.keyboard_move->price;
     }
-    if (!moving && !trading.selected) {
-        hand_lines_to_engine(view, trading.lines);
-        return;
-    }
-    auto lines = trading.lines;
+    auto const [up, down] = native_chart::preset_candle_colors(trading.built_preset);
     auto const context = chart_trade_context(view);
+    ChartTradeOverlay overlay;
+    overlay.chips = chart_exit_chips(view);
+    auto lines = trading.lines;
     for (auto& line : lines) {
         auto const ref = parse_order_line_id(line.id);
         if (!ref)
             continue;
-        if (trading.selected && *ref == *trading.selected)
+        if (trading.selected && *ref == *trading.selected) {
             line.line.width = 2.0;
-        if (auto const* target = moving ? std::get_if<ChartLineRef>(&*moving) : nullptr; target && *target == *ref) {
+            overlay.selection = line.line.price;
+            overlay.selection_colour = line.line.color.value_or(chart::Rgba { 0.5f, 0.5f, 0.5f, 1 });
+            overlay.selection_colour.a = 1;
+        }
+        if (auto const* target = moving ? target_line(*moving) : nullptr; target && *target == *ref) {
             line.line.price = round_to_tick(moving_price);
             line.line.label = moving_label(context, *ref);
+            if (trading.selected && *ref == *trading.selected)
+                overlay.selection = line.line.price;
         }
     }
-    if (auto const* exit = moving ? std::get_if<NewExitTarget>(&*moving) : nullptr) {
-        auto const [up, down] = native_chart::preset_candle_colors(trading.built_preset);
-        bool const stop = exit->kind == ChartExitKind::StopLoss;
-        lines.push_back(ChartOrderLine { "move:new-exit",
-            chart::OrderLine { .price = round_to_tick(moving_price),
-                .width = 1.0,
-                .color = stop ? down : up,
-                .line_style = static_cast<std::uint8_t>(OrderLineStyle::Dashed),
-                .label = stop ? "Add SL" : "Add TP",
-                .include_in_auto_scale = true,
-                .show_axis_label = true } });
+    if (moving) {
+        auto const* exit = std::get_if<NewExitTarget>(&*moving);
+        auto const* line = target_line(*moving);
+        bool stop_colour = exit && exit->kind == ChartExitKind::StopLoss;
+        if (line) {
+            if (auto const* draft_exit = std::get_if<DraftExitRef>(line))
+                stop_colour = draft_exit->kind == ChartExitKind::StopLoss;
+            if (auto const* order_line = std::get_if<OrderLineRef>(line))
+                for (auto const& order : context.orders)
+                    if (order.order.id == order_line->order_id)
+                        stop_colour = order.order.side == core::OrderSide::Sell;
+        }
+        auto const text = line
+            ? moving_label(context, *line)
+            : std::string(exit->draft ? "Draft " : "Add ") + (exit->kind == ChartExitKind::StopLoss ? "SL" : "TP");
+        overlay.moving = MovingLabel { text, round_to_tick(moving_price), stop_colour ? down : up };
+        overlay.moving->colour.a = 1;
+        if (exit)
+            lines.push_back(ChartOrderLine { "move:new-exit",
+                chart::OrderLine { .price = round_to_tick(moving_price),
+                    .width = 1.0,
+                    .color = overlay.moving->colour,
+                    .line_style = static_cast<std::uint8_t>(OrderLineStyle::Dashed),
+                    .label = text,
+                    .include_in_auto_scale = true,
+                    .show_axis_label = true } });
     }
+    *trading.overlay = std::move(overlay);
     (void)app;
     hand_lines_to_engine(view, lines);
 }
@@ -208,6 +250,12 @@ void attach_chart_trading(gui::Entity<NativeChartView> const& view, ChartTrading
         trading->net = setup.net;
         trading->prefs = setup.prefs;
         v.trading = trading;
+        // The canvas paints the overlay as it stands at each paint, at the pane of that moment.
+        v.canvas->overlay = [overlay = trading->overlay](chart::ChartEngineState const& engine,
+                                chart::TextMeasurer const& measurer, chart::DisplayList& list) {
+            auto items = order_line_draw_commands(chart_pane(engine), *overlay, measurer);
+            list.insert(list.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        };
         // The lines first, then the operations that wait for the store.
         auto const rebuild = [](NativeChartView& chart, auto, gui::Context<NativeChartView>& ccx) {
             if (sync_order_lines(chart, ccx.app()))
@@ -219,6 +267,12 @@ void attach_chart_trading(gui::Entity<NativeChartView> const& view, ChartTrading
             v.observers.push_back(cx.observe(setup.orders, rebuild));
         if (setup.positions)
             v.observers.push_back(cx.observe(setup.positions, rebuild));
+        // The ticket's draft lines: only a change of this symbol's lines rebuilds.
+        v.observers.push_back(cx.observe(order_ticket::draft_lines_store_global(cx.app()),
+            [](NativeChartView& chart, auto, gui::Context<NativeChartView>& ccx) {
+                if (sync_order_lines(chart, ccx.app()))
+                    ccx.notify();
+            }));
         sync_order_lines(v, cx.app(), true);
         cx.notify();
     });
@@ -234,8 +288,11 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
         = trading.orders ? orders_of_symbol(trading.orders.read(app), symbol) : std::vector<core::OrderRecord> {};
     auto position = trading.positions ? position_of_symbol(trading.positions.read(app), symbol) : std::nullopt;
     auto const preset = static_cast<std::uint8_t>(kit::active_theme_preset(app));
+    auto const ticket_lines = order_ticket::draft_lines_store_global(app).read(app).lines;
+    auto draft_lines = core::lines_for_symbol_iter(ticket_lines, symbol);
     if (!force && trading.built && trading.built_symbol == symbol && trading.built_preset == preset
-        && trading.built_orders == orders && trading.built_position == position)
+        && trading.built_orders == orders && trading.built_position == position && trading.draft_lines == draft_lines
+        && trading.built_draft == trading.draft)
         return false;
     if (trading.built && trading.built_symbol != symbol) {
         // A new symbol closes the menu and the review of the old one.
@@ -249,13 +306,17 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     trading.built_preset = preset;
     trading.built_orders = std::move(orders);
     trading.built_position = std::move(position);
+    trading.draft_lines = std::move(draft_lines);
+    trading.built_draft = trading.draft;
 
     auto const [up, down] = native_chart::preset_candle_colors(preset);
     std::vector<core::PositionRecord> positions;
     if (trading.built_position)
         positions.push_back(*trading.built_position);
-    auto lines = build_order_lines({ symbol, trading.built_orders, positions, {}, nullptr, { up, down } });
-    if (trading.drag && !find_line_price(lines, trading.drag->target))
+    auto lines = build_order_lines({ symbol, trading.built_orders, positions, trading.draft_lines,
+        trading.draft ? &*trading.draft : nullptr, { up, down } });
+    if (auto const* dragged = trading.drag ? target_line(trading.drag->target) : nullptr;
+        dragged && !find_line_price(lines, *dragged))
         trading.drag.reset();
     if (lines == trading.lines)
         return false;
@@ -277,15 +338,27 @@ bool trading_mouse_down(
     if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.shift || modifiers.function)
         return false;
     auto const pane = chart_pane(view.chart->engine());
-    auto hit = hit_test_order_lines(pane, trading.lines, at.x, at.y);
+    if (at.x < pane.left || at.x >= pane.left + pane.width || at.y < pane.top || at.y >= pane.top + pane.height)
+        return false;
+    auto const chips = chart_exit_chips(view);
+    auto const chip = hit_test_chips(pane, chips, trading.draft ? &*trading.draft : nullptr, at.x, at.y);
+    auto hit = chip ? std::nullopt : hit_test_order_lines(pane, trading.lines, at.x, at.y);
     if (event.button == gui::MouseButton::Right) {
-        if (!hit)
-            return false;
-        open_chart_trade_menu(view, *hit, at.x, at.y, cx);
+        auto const target = chip ? ChartMenuTarget { *chip } : hit ? ChartMenuTarget { *hit } : ChartMenuTarget {};
+        open_chart_trade_menu(view, target, at.x, at.y, overlay_price_at_y(pane, at.y), cx);
         return true;
     }
     if (event.button != gui::MouseButton::Left)
         return false;
+    if (chip) {
+        // A chip drags a new take profit or stop loss off the position's or the draft's line.
+        trading.keyboard_move.reset();
+        trading.drag = LineDrag { NewExitTarget { chip->kind, chip->at_draft_entry }, at.y,
+            overlay_price_at_y(pane, at.y), false };
+        refresh_trade_overlay(view, cx.app());
+        cx.notify();
+        return true;
+    }
     if (!hit) {
         if (trading.keyboard_move) {
             trading.keyboard_move.reset();
@@ -297,7 +370,7 @@ bool trading_mouse_down(
     trading.selected = *hit;
     trading.keyboard_move.reset();
     // The position line is selected but never dragged.
-    if (std::holds_alternative<OrderLineRef>(*hit)) {
+    if (!std::holds_alternative<PositionLineRef>(*hit)) {
         auto const price = find_line_price(trading.lines, *hit);
         trading.drag = LineDrag { *hit, at.y, price.value_or(overlay_price_at_y(pane, at.y)), false };
     }
@@ -308,9 +381,22 @@ bool trading_mouse_down(
 
 bool trading_mouse_move(NativeChartView& view, gui::Point<float> position, gui::Context<NativeChartView>& cx)
 {
-    if (!view.trading || !view.trading->drag)
+    if (!view.trading)
         return false;
     auto& trading = *view.trading;
+    if (!trading.drag) {
+        // Whether a trading line (not a chip) lies under the pointer; the engine still gets the move.
+        auto const at = native_chart::chart_position(*view.canvas, position);
+        auto const pane = chart_pane(view.chart->engine());
+        bool const hover = at && !trading.menu
+            && !hit_test_chips(pane, trading.overlay->chips, trading.draft ? &*trading.draft : nullptr, at->x, at->y)
+            && hit_test_order_lines(pane, trading.lines, at->x, at->y).has_value();
+        if (hover != trading.hover_line) {
+            trading.hover_line = hover;
+            cx.notify();
+        }
+        return false;
+    }
     auto const at = native_chart::chart_position(*view.canvas, position);
     if (!at)
         return true;

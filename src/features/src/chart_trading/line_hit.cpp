@@ -114,9 +114,15 @@ bool drag_to(LineDrag& drag, PaneGeometry const& pane, double y)
     return true;
 }
 
+ChartLineRef const* target_line(MoveTarget const& target)
+{
+    return std::get_if<ChartLineRef>(&target);
+}
+
 std::optional<double> drag_commit_price(LineDrag const& drag)
 {
-    if (!drag.moving || std::holds_alternative<PositionLineRef>(drag.target))
+    auto const* line = target_line(drag.target);
+    if (!drag.moving || (line && std::holds_alternative<PositionLineRef>(*line)))
         return std::nullopt;
     auto const price = round_to_tick(drag.price);
     if (!(price > 0))

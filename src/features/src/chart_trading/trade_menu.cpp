@@ -35,4 +35,43 @@ std::vector<ChartTradeMenuItem> trade_menu_items(PositionExitContext const& cont
     return items;
 }
 
+std::vector<ChartTradeMenuItem> draft_menu_items(ChartDraft const& draft)
+{
+    std::vector<ChartTradeMenuItem> items;
+    items.push_back({ "Place order\u2026", trade_action::PlaceDraft {} });
+    items.push_back({ "Move with arrow keys", trade_action::MoveWithArrowKeys { DraftEntryRef {} } });
+    for (auto const kind : { ChartExitKind::TakeProfit, ChartExitKind::StopLoss }) {
+        auto const word = std::string(exit_kind_word(kind));
+        bool const has
+            = kind == ChartExitKind::TakeProfit ? draft.take_profit.has_value() : draft.stop_loss.has_value();
+        if (has)
+            items.push_back({ "Remove " + word, trade_action::RemoveDraftExit { kind } });
+        else
+            items.push_back({ "Add " + word, trade_action::AddDraftExit { kind } });
+    }
+    items.push_back(
+        { draft.side == core::OrderSide::Sell ? "Flip to buy" : "Flip to sell", trade_action::FlipDraft {} });
+    items.push_back({ "Discard draft", trade_action::DiscardDraft {} });
+    return items;
+}
+
+std::vector<ChartTradeMenuItem> chart_menu_items(
+    PositionExitContext const& context, ChartDraft const* draft, ChartMenuTarget const& target, double price)
+{
+    auto const* line = std::get_if<ChartLineRef>(&target);
+    bool const draft_target
+        = (line && (std::holds_alternative<DraftEntryRef>(*line) || std::holds_alternative<DraftExitRef>(*line)))
+        || (std::holds_alternative<ChipHit>(target) && std::get<ChipHit>(target).at_draft_entry);
+    if (line && !draft_target)
+        return trade_menu_items(context, *line);
+    if (draft)
+        return draft_menu_items(*draft);
+    if (draft_target)
+        return {};
+    auto const at = round_to_tick(price);
+    auto const text = format_line_price(at);
+    return { { "Draft buy at " + text, trade_action::StartDraft { at, core::OrderSide::Buy } },
+        { "Draft sell at " + text, trade_action::StartDraft { at, core::OrderSide::Sell } } };
+}
+
 } // namespace kovex::features::chart_trading

@@ -31,9 +31,18 @@ std::variant<ChartTradePlan, std::string> exit_plan(ExitRequest request, std::st
 
 } // namespace
 
-std::variant<ChartTradePlan, std::string> plan_chart_trade_request(
-    PositionExitContext const& context, ChartTradeRequest const& request, std::optional<double> current_price)
+std::variant<ChartTradePlan, std::string> plan_chart_trade_request(PositionExitContext const& context,
+    ChartTradeRequest const& request, std::optional<double> current_price, ChartDraft const* draft)
 {
+    if (std::holds_alternative<SendDraftRequest>(request)) {
+        auto planned = plan_draft_send(draft);
+        if (auto* text = std::get_if<std::string>(&planned))
+            return std::move(*text);
+        auto& send = std::get<DraftSend>(planned);
+        auto detail = send.detail;
+        auto const value = send.value;
+        return ChartTradePlan { std::move(send), "Place order", std::move(detail), "Place", value };
+    }
     if (auto const* move = std::get_if<MoveOrderRequest>(&request)) {
         auto planned = build_line_move_request(context, move->order_id, move->limit, move->price, current_price);
         if (auto* failed = std::get_if<MoveFailed>(&planned))

@@ -309,9 +309,12 @@ bool paint_chart_canvas(gui::Bounds bounds, chart::ChartEngineState& engine, Cha
         chart::set_chart_viewport(engine, width, height, device_scale);
     }
     bool const animating = chart::advance_chart_animation(engine, chart_time_ms(canvas, app.clock().now()));
-    auto list = chart::draw_chart(engine, now_unix_ms, DataFontMeasurer(app));
+    DataFontMeasurer const measurer(app);
+    auto list = chart::draw_chart(engine, now_unix_ms, measurer);
     if (auto line = shared_crosshair_line(engine, canvas.shared_crosshair_time, crosshair_color))
         list.push_back(std::move(*line));
+    if (canvas.overlay)
+        canvas.overlay(engine, measurer, list);
     window.with_content_mask(bounds, [&] { paint_draw_list(list, bounds.origin, zoom, window); });
     return animating;
 }

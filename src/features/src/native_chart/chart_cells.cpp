@@ -1,6 +1,8 @@
 // The cells of a native chart widget and the widget's render.
 #include <kovex/features/native_chart/chart_cells.h>
 
+#include <kovex/features/chart_trading/chart_trading_view.h>
+
 #include <kovex/features/native_chart/chart_body.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_quote_line.h>
@@ -59,6 +61,11 @@ gui::Entity<NativeChartView> new_chart_cell(NativeChartView& primary, std::size_
         view.chart->save_symbol_interval();
         view.canvas->zoom = primary.canvas->zoom;
     });
+    // A cell trades like its primary chart, on the same stores and connection.
+    if (primary.trading && primary.trading->net)
+        chart_trading::attach_chart_trading(cell,
+            { primary.trading->orders, primary.trading->positions, *primary.trading->net, primary.trading->prefs },
+            app);
     if (primary.chart->active())
         cell.update(app,
             [](NativeChartView& view, gui::Context<NativeChartView>& ccx) { activate_native_chart_view(view, ccx); });

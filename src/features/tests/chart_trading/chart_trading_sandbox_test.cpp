@@ -41,6 +41,13 @@ public:
                 native_chart::route_native_chart_response(v, answer, cx);
             });
     }
+    void route_order_result(gui::App& app, net::NetEvent const& answer) override
+    {
+        if (chart)
+            chart->update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+                apply_chart_order_outcome(v, answer, cx);
+            });
+    }
 };
 
 std::vector<core::OrderRecord> working_orders(app::OrdersStore const& store)
@@ -254,6 +261,59 @@ TEST(ChartTradingSandbox, ReversingALongFromThePositionsMenuSellsTwiceItsSize)
         return held() == -100;
     })) << "short 100 after one sell of 200, held "
         << held();
+    sandbox.close();
+}
+
+TEST(ChartTradingSandbox, AChartDraftWithAStopLossGoesInAsOneLinkedOrderAndLeavesTheChart)
+{
+    SandboxChart sandbox;
+    ASSERT_TRUE(sandbox.open());
+    auto& run = sandbox.run;
+    auto const& state = run.read();
+    auto& app = run.test.app();
+    auto const& view = sandbox.view;
+    auto const trading = [&]() -> ChartTradingState const& { return *view.read(app).trading; };
+    auto const act = [&](ChartTradeAction const& action) {
+        view.update(app,
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { handle_chart_trade_action(v, action, cx); });
+        sandbox.draw();
+    };
+    auto const before = working_orders(run.read(state.orders_store)).size();
+
+    // A buy 5 % under the last close rests as a limit; its stop loss 1 % under the entry.
+    auto const last = sandbox.chart().engine().bars.back().close;
+    act(trade_action::StartDraft { last * 0.95, core::OrderSide::Buy });
+    ASSERT_TRUE(trading().draft);
+    act(trade_action::AddDraftExit { ChartExitKind::StopLoss });
+    ASSERT_TRUE(trading().keyboard_move);
+    gui::Keystroke const enter { {}, "enter", std::nullopt };
+    auto const press_enter = [&] {
+        view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            native_chart::handle_chart_key(v, enter, cx);
+        });
+        sandbox.draw();
+    };
+    press_enter();
+    ASSERT_TRUE(trading().draft->stop_loss);
+    act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(trading().review);
+    EXPECT_EQ(trading().review->title, "Place order");
+    run.test.advance_clock(std::chrono::duration_cast<gui::Duration>(std::chrono::milliseconds(350)));
+    press_enter();
+    EXPECT_FALSE(trading().review);
+
+    ASSERT_TRUE(run.run_until([&] {
+        sandbox.draw();
+        return !trading().draft && working_orders(run.read(state.orders_store)).size() > before;
+    })) << "the draft went in and left the chart; notes: "
+        << [&] {
+               std::string seen;
+               for (auto const& note : trading().notes)
+                   seen += note + "; ";
+               return seen;
+           }();
+    for (auto const& line : trading().lines)
+        EXPECT_FALSE(line.id.starts_with("cdraft:")) << line.id;
     sandbox.close();
 }
 

@@ -4,6 +4,7 @@
 #include <kovex/features/chart_trading/busy_labels.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
+#include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_shortcuts.h>
 
 #include "../native_chart/chart_widget_fixture.h"
@@ -117,6 +118,42 @@ struct Trading {
         for (auto const& command : w.sent)
             if (auto const* cancel = std::get_if<net::command::CancelOrder>(&command))
                 out.push_back(cancel->order.id);
+        return out;
+    }
+    // The window position of chart point (x, y of `price`) on the main pane.
+    gui::Point<gui::Pixels> point(double price, double x)
+    {
+        auto const pane = chart_pane(w.primary().chart->engine());
+        auto const y = price_to_y(pane, price);
+        auto const body = w.t.bounds(*w.window, gui::ElementId("native-chart-body"));
+        float const zoom = native_chart::effective_canvas_zoom(w.primary().canvas->zoom);
+        return { body->origin.x + static_cast<float>(x) * zoom, body->origin.y + static_cast<float>(*y) * zoom };
+    }
+    void click(gui::Point<gui::Pixels> at, gui::MouseButton button)
+    {
+        w.t.mouse_down(*w.window, at, button);
+        w.t.mouse_up(*w.window, at, button);
+        draw();
+    }
+    void act(ChartTradeAction const& action)
+    {
+        w.view.update(w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { handle_chart_trade_action(v, action, cx); });
+        draw();
+    }
+    std::vector<std::string> line_labels()
+    {
+        std::vector<std::string> out;
+        for (auto const& line : state().lines)
+            out.push_back(line.line.label.value_or(""));
+        return out;
+    }
+    std::vector<net::command::PlaceAdvancedOrder> advanced()
+    {
+        std::vector<net::command::PlaceAdvancedOrder> out;
+        for (auto const& command : w.sent)
+            if (auto const* place = std::get_if<net::command::PlaceAdvancedOrder>(&command))
+                out.push_back(*place);
         return out;
     }
     std::vector<core::ReplaceOrdRequest> replaced()
@@ -405,6 +442,171 @@ TEST(ChartTradingView, CancellingOneOfAnOcoPairSaysItsPartnerGoesWithIt)
                                    "one from the position line if you still want it." });
     t.w.answer();
     EXPECT_EQ(t.cancelled(), std::vector<std::string> { "sl" });
+}
+
+TEST(ChartTradingView, ADraftStartsOnEmptySpaceTakesAnExitAndGoesOutAsAnOto)
+{
+    Trading t(std::nullopt);
+    // Nothing selected and no draft: the keyboard menu offers a draft at the current price.
+    EXPECT_TRUE(t.shortcut("line_actions"));
+    EXPECT_EQ(t.menu_labels(), (std::vector<std::string> { "Draft buy at 139.00", "Draft sell at 139.00" }));
+    t.press("escape");
+
+    // A right click on empty space, at 130 (under the last price of 139): a buy there is a limit.
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    t.click(t.point(130, pane.left + pane.width / 3), gui::MouseButton::Right);
+    ASSERT_EQ(t.menu_labels().size(), 2u);
+    EXPECT_EQ(t.menu_labels()[0].substr(0, 13), "Draft buy at ");
+    t.press("enter");
+    ASSERT_TRUE(t.state().draft);
+    auto const entry = t.state().draft->entry_price;
+    EXPECT_NEAR(entry, 130, 0.5);
+    EXPECT_EQ(t.state().draft->order_type, core::OrderType::Limit);
+    EXPECT_EQ(t.state().selected, ChartLineRef { DraftEntryRef {} });
+    EXPECT_EQ(t.line_labels(), std::vector<std::string> { "Chart draft BUY 1 Lmt" });
+
+    // With a draft, empty space opens the draft's menu; its take profit is proposed 2 % above.
+    t.click(t.point(110, pane.left + pane.width / 3), gui::MouseButton::Right);
+    EXPECT_EQ(t.menu_labels(),
+        (std::vector<std::string> { "Place order\u2026", "Move with arrow keys", "Add take profit", "Add stop loss",
+            "Flip to sell", "Discard draft" }));
+    t.press("down");
+    t.press("down");
+    t.press("enter");
+    ASSERT_TRUE(t.state().keyboard_move);
+    EXPECT_DOUBLE_EQ(t.state().keyboard_move->price, round_to_tick(entry * 1.02));
+    ASSERT_TRUE(t.state().overlay->moving);
+    EXPECT_EQ(t.state().overlay->moving->text, "Draft TP");
+    t.press("enter");
+    EXPECT_EQ(t.state().draft->take_profit, round_to_tick(entry * 1.02));
+    EXPECT_EQ(t.line_labels(), (std::vector<std::string> { "Chart draft BUY 1 Lmt", "Chart draft TP SELL 1 LMT" }));
+    EXPECT_TRUE(t.w.sent.empty()) << "nothing goes out while the draft is built";
+
+    // Placing it is reviewed (preview is not skipped) and sends one one-triggers-other group.
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->title, "Place order");
+    EXPECT_EQ(t.state().review->detail,
+        "BUY 1 AAPL Lmt at " + format_line_price(entry) + ", take profit "
+            + format_line_price(*t.state().draft->take_profit) + " (OTO: the exits wait for the entry to fill)");
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.advanced().size(), 1u);
+    EXPECT_TRUE(t.state().draft) << "the draft stays until the answer";
+
+    // Refused with nothing live: the draft stays. Sent again and accepted: it leaves the chart.
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    answer(net::event::OrderPlaced { t.advanced()[0].request_id, false, std::nullopt, "Rejected.", {} });
+    EXPECT_TRUE(t.state().draft);
+    t.act(trade_action::PlaceDraft {});
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.advanced().size(), 2u);
+    answer(net::event::OrderPlaced { t.advanced()[1].request_id, true, "o1", std::nullopt, {} });
+    EXPECT_FALSE(t.state().draft);
+    EXPECT_FALSE(t.state().selected);
+    EXPECT_TRUE(t.state().lines.empty());
+    EXPECT_TRUE(t.state().ops.empty());
+}
+
+TEST(ChartTradingView, ADraftIsFlippedDraggedAndDiscardedAndAnUncertainSendDropsIt)
+{
+    Trading t(std::nullopt);
+    t.act(trade_action::StartDraft { 140.5, core::OrderSide::Buy });
+    ASSERT_TRUE(t.state().draft);
+    EXPECT_EQ(t.state().draft->order_type, core::OrderType::Stop) << "a buy above the last price of 139";
+    t.act(trade_action::FlipDraft {});
+    EXPECT_EQ(t.state().draft->side, core::OrderSide::Sell);
+    EXPECT_EQ(t.state().draft->order_type, core::OrderType::Limit);
+
+    // Dragging its entry line moves it; the position-less chart has no other line.
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const x = pane.left + pane.width / 3;
+    auto const from = t.point(140.5, x);
+    auto to = t.point(130, x);
+    t.w.t.mouse_down(*t.w.window, from);
+    t.w.t.mouse_move(*t.w.window, to, gui::MouseButton::Left);
+    t.draw();
+    ASSERT_TRUE(t.state().overlay->moving);
+    EXPECT_EQ(t.state().overlay->moving->text, "Draft entry");
+    t.w.t.mouse_up(*t.w.window, to);
+    t.draw();
+    EXPECT_NEAR(t.state().draft->entry_price, 130, 0.5);
+    EXPECT_EQ(t.state().draft->order_type, core::OrderType::Stop) << "a sell at or below the last price";
+
+    t.act(trade_action::DiscardDraft {});
+    EXPECT_FALSE(t.state().draft);
+    EXPECT_TRUE(t.state().lines.empty());
+
+    // A send whose answer was lost may have gone in: the draft leaves and the user is told.
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    t.act(trade_action::PlaceDraft {});
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].type, "LIMIT");
+    std::uint64_t id = 0;
+    for (auto const& command : t.w.sent)
+        if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
+            id = place->request_id;
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        apply_chart_order_outcome(
+            v, net::event::OrderRequestFailed { id, net::OrderOperation::Place, "timed out", true }, cx);
+    });
+    EXPECT_FALSE(t.state().draft);
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "The order may have gone in. Check your orders before placing the draft again.");
+}
+
+TEST(ChartTradingView, APositionsChipIsDrawnAndDraggedIntoANewExit)
+{
+    Trading t(100.0);
+    // The position at 120 has no exits: a take-profit and a stop-loss chip at its average.
+    ASSERT_EQ(t.state().overlay->chips.size(), 2u);
+    EXPECT_EQ(t.state().overlay->chips[0].kind, ChartExitKind::TakeProfit);
+    EXPECT_DOUBLE_EQ(t.state().overlay->chips[0].price, 120);
+
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    // The stop-loss chip (the take profit's is 30 further left), dragged down to 115.
+    auto const chip_x = pane.left + pane.width - 34 + 13;
+    t.w.t.mouse_down(*t.w.window, t.point(120, chip_x));
+    auto const to = t.point(115, chip_x);
+    t.w.t.mouse_move(*t.w.window, to, gui::MouseButton::Left);
+    t.draw();
+    ASSERT_TRUE(t.state().overlay->moving);
+    EXPECT_EQ(t.state().overlay->moving->text, "Add SL");
+    t.w.t.mouse_up(*t.w.window, to);
+    t.draw();
+    ASSERT_TRUE(t.state().review) << (t.state().notes.empty() ? "" : t.state().notes.back());
+    EXPECT_EQ(t.state().review->title, "Add stop loss");
+    EXPECT_EQ(t.state().review->detail.substr(0, 30), "Stop loss: SELL 100 AAPL STP a");
+
+    // Selecting the position line marks it on the overlay.
+    t.press("escape");
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    EXPECT_EQ(t.state().overlay->selection, 120);
+}
+
+TEST(ChartTradingView, TheWidgetsOtherCellsTradeToo)
+{
+    Trading t(100.0);
+    auto& app = t.w.t.app();
+    t.w.view.update(app,
+        [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { native_chart::select_cell_layout(v, 1, cx); });
+    t.draw();
+    ASSERT_EQ(t.w.primary().cells.size(), 1u);
+    auto const cell = t.w.primary().cells[0];
+    ASSERT_TRUE(cell.read(app).trading);
+    EXPECT_EQ(cell.read(app).trading->lines.size(), 1u) << "the position's line";
+    cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        handle_chart_trade_action(v, trade_action::StartDraft { 100, core::OrderSide::Buy }, cx);
+    });
+    EXPECT_TRUE(cell.read(app).trading->draft);
+    EXPECT_FALSE(t.state().draft) << "each cell has a draft of its own";
 }
 
 } // namespace

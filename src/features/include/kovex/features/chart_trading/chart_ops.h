@@ -122,7 +122,13 @@ struct CancelWatchOp {
     std::vector<std::string> children;
 };
 
-using PendingChartOp = std::variant<ExitPairOp, CloseWaitOp, OrderMoveOp, CloseShrinkOp, CancelWatchOp>;
+// The chart draft sent: it leaves the chart once its placement went in (or may have).
+struct DraftPlaceOp {
+    std::string symbol;
+    std::uint64_t request_id { 0 };
+};
+
+using PendingChartOp = std::variant<ExitPairOp, CloseWaitOp, OrderMoveOp, CloseShrinkOp, CancelWatchOp, DraftPlaceOp>;
 
 // Everything a step gives back: the commands to send in order, the notes for the user, and
 // whether the operation ended (its busy label is then removed).

@@ -19,6 +19,10 @@ using ChartContext = gui::Context<native_chart::NativeChartView>;
 // instead, and nothing when the line offers no item.
 void open_chart_trade_menu(
     native_chart::NativeChartView& view, ChartLineRef const& line, double x, double y, ChartContext& cx);
+// The same on any target; `price` (the pointer's, or the current one from the keyboard) is where
+// "Draft buy/sell at {price}" would start a draft on empty space.
+void open_chart_trade_menu(native_chart::NativeChartView& view, ChartMenuTarget const& target, double x, double y,
+    double price, ChartContext& cx);
 void handle_chart_trade_action(native_chart::NativeChartView& view, ChartTradeAction const& action, ChartContext& cx);
 
 // Plans the request and opens its review, or sends it at once when preview is skipped and the

@@ -7,6 +7,7 @@
 #include <kovex/features/chart_trading/line_hit.h>
 #include <kovex/features/chart_trading/order_lines.h>
 #include <kovex/features/chart_trading/trade_menu.h>
+#include <kovex/features/chart_trading/trade_overlay.h>
 #include <kovex/features/chart_trading/trade_request.h>
 #include <kovex/features/native_chart/native_chart_view.h>
 
@@ -19,6 +20,7 @@
 #include <gui/input.h>
 #include <gui/window.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,14 +36,6 @@ struct ChartTradeReview {
     std::string detail;
     std::string confirm_label;
 };
-
-// A take profit or stop loss not placed yet, proposed for the position.
-struct NewExitTarget {
-    ChartExitKind kind { ChartExitKind::TakeProfit };
-    bool operator==(NewExitTarget const&) const = default;
-};
-
-using MoveTarget = std::variant<ChartLineRef, NewExitTarget>;
 
 // A line (or a proposed exit) being moved with the arrow keys; the price is kept on the tick.
 struct KeyboardMove {
@@ -68,8 +62,12 @@ struct ChartTradingState {
     std::uint8_t built_preset { 0 };
     std::vector<core::OrderRecord> built_orders;
     std::optional<core::PositionRecord> built_position;
+    std::optional<ChartDraft> built_draft;
 
+    std::optional<ChartDraft> draft; // the chart's own draft order, never stored
+    std::vector<core::DraftLine> draft_lines; // the ticket's lines of the symbol at the last build
     std::optional<LineDrag> drag;
+    bool hover_line { false }; // a trading line lies under the pointer: the body shows a move cursor
     std::optional<ChartTradeReview> review;
     std::optional<ChartTradeMenu> menu;
     std::optional<ChartLineRef> selected;
@@ -78,6 +76,8 @@ struct ChartTradingState {
     std::vector<PendingChartOp> ops;
     std::uint64_t sequence { 0 };
     std::vector<std::string> notes; // shown as notifications on the next render
+    // Shared with the canvas's paint step, which only reads it; replaced whole by each rebuild.
+    std::shared_ptr<ChartTradeOverlay> overlay { std::make_shared<ChartTradeOverlay>() };
 };
 
 struct ChartTradingSetup {
@@ -112,6 +112,8 @@ PositionExitContext chart_trade_context(native_chart::NativeChartView const& vie
 std::optional<double> chart_current_price(native_chart::NativeChartView const& view, gui::App& app);
 std::optional<std::string> chart_trading_blocker(native_chart::NativeChartView const& view, gui::App& app);
 PaneGeometry chart_pane(chart::ChartEngineState const& engine);
+// The chips the position and the chart draft offer now.
+std::vector<ExitChip> chart_exit_chips(native_chart::NativeChartView const& view);
 void push_chart_order_note(ChartTradingState& trading, std::string text);
 Instant chart_now(gui::App& app);
 // The engine's lines as the stores give them (after a drag showed one elsewhere).

@@ -73,8 +73,18 @@ std::optional<ChipHit> hit_test_chips(
 
 inline constexpr double drag_start_travel = 3;
 
+// A take profit or stop loss not placed yet: the position's, or the chart draft's.
+struct NewExitTarget {
+    ChartExitKind kind { ChartExitKind::TakeProfit };
+    bool draft { false };
+    bool operator==(NewExitTarget const&) const = default;
+};
+
+// What a drag or the arrow keys move: a line, or a new exit (from a chip or "Add ...").
+using MoveTarget = std::variant<ChartLineRef, NewExitTarget>;
+
 struct LineDrag {
-    ChartLineRef target;
+    MoveTarget target;
     double press_y { 0 };
     double price { 0 };
     bool moving { false };
@@ -82,6 +92,9 @@ struct LineDrag {
 
 // Follows the pointer once it has travelled far enough; whether the drag price changed.
 bool drag_to(LineDrag& drag, PaneGeometry const& pane, double y);
+
+// The line a target names, if it is one.
+ChartLineRef const* target_line(MoveTarget const& target);
 
 // The price to commit on release, rounded to the tick: none for a drag that never moved, for
 // the position line and for a price that rounds to 0 or below.

@@ -1,8 +1,9 @@
 // What a chart asks the server to do (move an order, add an exit, close or reverse the position,
-// move the stop to break-even) and the plan it becomes: what to send, the review's texts and the
+// move the stop to break-even, place the chart draft) and the plan it becomes: what to send, the review's texts and the
 // value that decides whether the review must show.
 #pragma once
 
+#include <kovex/features/chart_trading/chart_draft.h>
 #include <kovex/features/chart_trading/line_move.h>
 #include <kovex/features/chart_trading/position_exits.h>
 #include <kovex/features/chart_trading/trade_plan.h>
@@ -26,9 +27,13 @@ struct NewExitRequest {
 
 struct BreakEvenRequest { };
 
-using ChartTradeRequest = std::variant<MoveOrderRequest, NewExitRequest, CloseRequest, BreakEvenRequest>;
+// Places the chart draft as it is when the plan is made.
+struct SendDraftRequest { };
 
-using PlannedTrade = std::variant<OrderMove, SingleExit, PairedExit, PlannedClose>;
+using ChartTradeRequest
+    = std::variant<MoveOrderRequest, NewExitRequest, CloseRequest, BreakEvenRequest, SendDraftRequest>;
+
+using PlannedTrade = std::variant<OrderMove, SingleExit, PairedExit, PlannedClose, DraftSend>;
 
 struct ChartTradePlan {
     PlannedTrade trade;
@@ -39,7 +44,7 @@ struct ChartTradePlan {
 };
 
 // A plan, or the text that tells why nothing can be sent (empty: nothing to do).
-std::variant<ChartTradePlan, std::string> plan_chart_trade_request(
-    PositionExitContext const& context, ChartTradeRequest const& request, std::optional<double> current_price);
+std::variant<ChartTradePlan, std::string> plan_chart_trade_request(PositionExitContext const& context,
+    ChartTradeRequest const& request, std::optional<double> current_price, ChartDraft const* draft = nullptr);
 
 } // namespace kovex::features::chart_trading

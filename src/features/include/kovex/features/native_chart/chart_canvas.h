@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,8 @@ struct ChartCanvasState {
     std::optional<std::int64_t> shared_crosshair_time;
     // The size and device scale last handed to the engine; the viewport is set only on a change.
     std::array<double, 3> viewport {};
+    // Items a host lays over the engine's drawing (chart trading's overlay), asked at each paint.
+    std::function<void(chart::ChartEngineState const&, chart::TextMeasurer const&, chart::DisplayList&)> overlay;
 };
 
 // The wall clock, Unix ms: the time the engine's countdown and labels are drawn at.
