@@ -6,6 +6,7 @@
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_shortcuts.h>
+#include <kovex/features/order_ticket/draft_lines_store.h>
 
 #include "../native_chart/chart_widget_fixture.h"
 #include "chart_orders.h"
@@ -589,6 +590,33 @@ TEST(ChartTradingView, APositionsChipIsDrawnAndDraggedIntoANewExit)
     t.press("escape");
     ASSERT_TRUE(t.shortcut("select_next_line"));
     EXPECT_EQ(t.state().overlay->selection, 120);
+}
+
+TEST(ChartTradingView, TheTicketsDraftLinesOfTheSymbolAreDrawnAndOthersRebuildNothing)
+{
+    Trading t(std::nullopt);
+    auto& app = t.w.t.app();
+    auto const store = order_ticket::draft_lines_store_global(app);
+    core::DraftLine entry;
+    entry.id = "entry";
+    entry.symbol = " aapl ";
+    entry.order_type = "LMT";
+    entry.price = 125;
+    entry.quantity = 10;
+    order_ticket::store_draft_lines(store, { entry }, app);
+    t.draw();
+    ASSERT_EQ(t.state().lines.size(), 1u);
+    EXPECT_EQ(t.state().lines[0].id, "draft:entry");
+    EXPECT_FALSE(t.shortcut("select_next_line")) << "the ticket's lines take no part in chart trading";
+
+    auto other = entry;
+    other.symbol = "MSFT";
+    order_ticket::store_draft_lines(store, { entry, other }, app);
+    t.draw();
+    EXPECT_EQ(t.state().lines.size(), 1u);
+    order_ticket::store_draft_lines(store, {}, app);
+    t.draw();
+    EXPECT_TRUE(t.state().lines.empty());
 }
 
 TEST(ChartTradingView, TheWidgetsOtherCellsTradeToo)
