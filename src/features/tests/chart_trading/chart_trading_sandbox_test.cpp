@@ -104,6 +104,15 @@ struct SandboxChart {
         run.test.run_until_parked();
     }
     native_chart::NativeChart const& chart() { return *view.read(run.test.app()).chart; }
+    ChartTradingState const& trading() { return *view.read(run.test.app()).trading; }
+    // Enter as the chart's keys get it; held is an auto-repeat of a key kept down.
+    void press_enter(bool held = false)
+    {
+        gui::Keystroke const enter { {}, "enter", std::nullopt };
+        view.update(run.test.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            native_chart::handle_chart_key(v, enter, held, cx);
+        });
+    }
     void close()
     {
         run.test.app().close_window(*window);
@@ -174,12 +183,7 @@ TEST(ChartTradingSandbox, DraggingAWorkingLimitsLineReplacesItOnceAndTheLineFoll
     // Preview is not skipped: the move waits for its review, which ignores an early Enter.
     ASSERT_TRUE(view.read(app).trading->review.has_value());
     EXPECT_EQ(view.read(app).trading->review->detail, "Move BUY 5 QQQN Lmt to " + format_line_price(to));
-    gui::Keystroke const enter { {}, "enter", std::nullopt };
-    auto const press_enter = [&](bool held) {
-        view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
-            native_chart::handle_chart_key(v, enter, held, cx);
-        });
-    };
+    auto const press_enter = [&](bool held) { sandbox.press_enter(held); };
     auto const opened = view.read(app).trading->review->opened;
     press_enter(false);
     auto const now = [&] { return std::chrono::time_point_cast<Instant::duration>(app.clock().now()); };
@@ -269,16 +273,14 @@ TEST(ChartTradingSandbox, AChartDraftWithAStopLossGoesInAsOneLinkedOrderAndLeave
     SandboxChart sandbox;
     ASSERT_TRUE(sandbox.open());
     auto& run = sandbox.run;
-    auto const& state = run.read();
-    auto& app = run.test.app();
-    auto const& view = sandbox.view;
-    auto const trading = [&]() -> ChartTradingState const& { return *view.read(app).trading; };
+    auto const trading = [&]() -> ChartTradingState const& { return sandbox.trading(); };
     auto const act = [&](ChartTradeAction const& action) {
-        view.update(app,
+        sandbox.view.update(run.test.app(),
             [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { handle_chart_trade_action(v, action, cx); });
         sandbox.draw();
     };
-    auto const before = working_orders(run.read(state.orders_store)).size();
+    auto const working = [&] { return working_orders(run.read(run.read().orders_store)).size(); };
+    auto const before = working();
 
     // A buy 5 % under the last close rests as a limit; its stop loss 1 % under the entry.
     auto const last = sandbox.chart().engine().bars.back().close;
@@ -286,11 +288,8 @@ TEST(ChartTradingSandbox, AChartDraftWithAStopLossGoesInAsOneLinkedOrderAndLeave
     ASSERT_TRUE(trading().draft);
     act(trade_action::AddDraftExit { ChartExitKind::StopLoss });
     ASSERT_TRUE(trading().keyboard_move);
-    gui::Keystroke const enter { {}, "enter", std::nullopt };
     auto const press_enter = [&] {
-        view.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
-            native_chart::handle_chart_key(v, enter, cx);
-        });
+        sandbox.press_enter();
         sandbox.draw();
     };
     press_enter();
@@ -304,7 +303,7 @@ TEST(ChartTradingSandbox, AChartDraftWithAStopLossGoesInAsOneLinkedOrderAndLeave
 
     ASSERT_TRUE(run.run_until([&] {
         sandbox.draw();
-        return !trading().draft && working_orders(run.read(state.orders_store)).size() > before;
+        return !trading().draft && working() > before;
     })) << "the draft went in and left the chart; notes: "
         << [&] {
                std::string seen;
