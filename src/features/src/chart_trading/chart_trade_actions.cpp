@@ -149,10 +149,12 @@ void execute_chart_trade_plan(NativeChartView& view, ChartTradePlan plan, ChartC
                        start_chart_op_timeout(trading.sequence, cx);
                    },
                    [&](DraftSend& send) {
+                       if (!trading.net)
+                           return;
                        auto const id = request_id();
                        if (auto const* single = std::get_if<core::StagedOrder>(&send.order))
                            send_place(trading, *single, id);
-                       else if (trading.net)
+                       else
                            trading.net->send(net::command::PlaceAdvancedOrder {
                                core::build_advanced_order_wire(std::get<core::LinkedGroup>(send.order), {}, {}), id });
                        trading.ops.push_back(DraftPlaceOp { symbol, id });
@@ -186,12 +188,33 @@ void execute_chart_trade_plan(NativeChartView& view, ChartTradePlan plan, ChartC
         plan.trade);
 }
 
+// The chart draft counts only on the chart of its symbol: one left from the symbol shown before is
+// neither drawn nor offered, placed or changed here.
+bool has_chart_draft(NativeChartView const& view)
+{
+    auto const& draft = view.trading->draft;
+    return draft && same_chart_symbol(draft->symbol, view.chart->symbol());
+}
+
+bool draft_being_placed(NativeChartView const& view)
+{
+    return std::ranges::any_of(
+        view.trading->ops, [](PendingChartOp const& op) { return std::holds_alternative<DraftPlaceOp>(op); });
+}
+
 std::variant<ChartTradePlan, std::string> plan_request(
     NativeChartView const& view, ChartTradeRequest const& request, gui::App& app)
 {
     if (auto blocker = chart_trading_blocker(view, app))
         return std::move(*blocker);
-    auto const* draft = view.trading->draft ? &*view.trading->draft : nullptr;
+    // A second send before the first one's answer would place the same order twice.
+    if (auto const* send = std::get_if<SendDraftRequest>(&request)) {
+        if (draft_being_placed(view))
+            return std::string("The draft is still being placed. Wait for its answer.");
+        if (send->reviewed && !(has_chart_draft(view) && *view.trading->draft == *send->reviewed))
+            return std::string("The draft changed during its review and was not placed. Place it again to review it.");
+    }
+    auto const* draft = has_chart_draft(view) ? &*view.trading->draft : nullptr;
     return plan_chart_trade_request(chart_trade_context(view), request, chart_current_price(view, app), draft);
 }
 
@@ -294,7 +317,7 @@ void start_draft(NativeChartView& view, trade_action::StartDraft const& start, C
 void commit_draft_price(NativeChartView& view, std::optional<ChartExitKind> exit, double price, ChartContext& cx)
 {
     auto& trading = *view.trading;
-    if (!trading.draft)
+    if (!has_chart_draft(view))
         return;
     if (exit)
         set_draft_exit(*trading.draft, *exit, price);
@@ -322,7 +345,7 @@ void open_chart_trade_menu(
         cx.notify();
         return;
     }
-    auto const* draft = trading.draft ? &*trading.draft : nullptr;
+    auto const* draft = has_chart_draft(view) ? &*trading.draft : nullptr;
     auto items = chart_menu_items(chart_trade_context(view), draft, target, price);
     if (items.empty())
         return;
@@ -357,13 +380,13 @@ void handle_chart_trade_action(NativeChartView& view, ChartTradeAction const& ac
             [&](trade_action::AddDraftExit const& add) { begin_exit_placement(view, add.kind, cx); },
             [&](trade_action::StartDraft const& start) { start_draft(view, start, cx); },
             [&](trade_action::FlipDraft const&) {
-                if (trading.draft) {
+                if (has_chart_draft(view)) {
                     flip_chart_draft(*trading.draft, chart_current_price(view, cx.app()));
                     sync_order_lines(view, cx.app());
                 }
             },
             [&](trade_action::RemoveDraftExit const& remove) {
-                if (trading.draft) {
+                if (has_chart_draft(view)) {
                     set_draft_exit(*trading.draft, remove.kind, std::nullopt);
                     sync_order_lines(view, cx.app());
                 }
@@ -398,11 +421,14 @@ void run_chart_trade_request(NativeChartView& view, ChartTradeRequest request, C
     auto& plan = std::get<ChartTradePlan>(planned);
     auto const defaults
         = trading.prefs ? storage::prefs_order_defaults(*trading.prefs) : core::default_order_defaults();
-    if (review_needed(ReviewSettings { defaults.skip_preview, defaults.review_above }, plan.value))
+    if (review_needed(ReviewSettings { defaults.skip_preview, defaults.review_above }, plan.value)) {
+        if (auto* send = std::get_if<SendDraftRequest>(&request))
+            send->reviewed = trading.draft;
         trading.review = ChartTradeReview { std::move(request), chart_now(app), std::move(plan.title),
             std::move(plan.detail), std::move(plan.confirm_label) };
-    else
+    } else {
         execute_chart_trade_plan(view, std::move(plan), cx);
+    }
     refresh_trade_overlay(view, app);
     cx.notify();
 }
@@ -478,7 +504,7 @@ void begin_exit_placement(NativeChartView& view, ChartExitKind kind, ChartContex
         return;
     auto& trading = *view.trading;
     auto const word = std::string(exit_kind_word(kind));
-    if (trading.draft) {
+    if (has_chart_draft(view)) {
         // A draft that already has this exit gets a new proposal; committing it replaces the old price.
         trading.keyboard_move = KeyboardMove { NewExitTarget { kind, true },
             proposed_exit_price(trading.draft->entry_price, kind, trading.draft->side == core::OrderSide::Buy) };

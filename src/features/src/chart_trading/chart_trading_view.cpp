@@ -325,6 +325,27 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     return true;
 }
 
+void end_chart_trading_session(NativeChartView& view, gui::App& app)
+{
+    for (auto const& cell : view.cells)
+        cell.update(app, [](NativeChartView& c, gui::Context<NativeChartView>& ccx) {
+            end_chart_trading_session(c, ccx.app());
+            ccx.notify();
+        });
+    if (!view.trading)
+        return;
+    auto& trading = *view.trading;
+    trading.draft.reset();
+    trading.review.reset();
+    trading.menu.reset();
+    trading.selected.reset();
+    trading.keyboard_move.reset();
+    trading.drag.reset();
+    std::erase_if(trading.ops, [](PendingChartOp const& op) { return std::holds_alternative<DraftPlaceOp>(op); });
+    sync_order_lines(view, app);
+    refresh_trade_overlay(view, app);
+}
+
 bool trading_mouse_down(
     NativeChartView& view, chart::Point at, gui::MouseDownEvent const& event, gui::Context<NativeChartView>& cx)
 {

@@ -86,6 +86,7 @@ void MainViewHolder::on_signed_out(gui::App& app)
             features::hide_order_ticket(view, cx);
         view.ticket_window_opening = false;
         bring_back_all_popouts(view, cx);
+        end_native_chart_trading_sessions(view, cx.app());
         view.maximized_chart.reset();
         view.workspace_active = false;
         cx.notify();

@@ -249,13 +249,14 @@ void set_web_charts_account(MainView const& view, std::optional<core::AccountSel
     });
 }
 
-void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app)
+namespace {
+
+template<typename F>
+void for_each_native_chart(MainView& view, gui::App& app, F const& fn)
 {
     auto const route = [&](CanvasWidget const& widget) {
         if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
-            chart->update(app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
-                chart_trading::apply_chart_order_outcome(v, answer, cx);
-            });
+            chart->update(app, fn);
     };
     for (auto const& [kind, widget] : view.primaries)
         route(widget);
@@ -263,6 +264,25 @@ void route_native_chart_order_result(MainView& view, net::NetEvent const& answer
         route(widget);
     for (auto const& [tab, widget] : view.dock_instances)
         route(widget);
+}
+
+} // namespace
+
+void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app)
+{
+    for_each_native_chart(
+        view, app, [&](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
+            chart_trading::apply_chart_order_outcome(v, answer, cx);
+        });
+}
+
+void end_native_chart_trading_sessions(MainView& view, gui::App& app)
+{
+    for_each_native_chart(
+        view, app, [](native_chart::NativeChartView& v, gui::Context<native_chart::NativeChartView>& cx) {
+            chart_trading::end_chart_trading_session(v, cx.app());
+            cx.notify();
+        });
 }
 
 gui::Entity<active_trader::ActiveTraderView> new_active_trader_widget(

@@ -563,6 +563,131 @@ TEST(ChartTradingView, ADraftIsFlippedDraggedAndDiscardedAndAnUncertainSendDrops
     EXPECT_EQ(t.state().notes.back(), "The order may have gone in. Check your orders before placing the draft again.");
 }
 
+TEST(ChartTradingView, ADraftIsSentOnceAtATimeAndNeverFromAnotherSymbolsChart)
+{
+    Trading t(std::nullopt);
+    auto const place = [&] {
+        t.act(trade_action::PlaceDraft {});
+        if (!t.state().review)
+            return;
+        t.w.t.advance_clock(350ms);
+        t.press("enter");
+    };
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    place();
+    ASSERT_EQ(t.placed().size(), 1u);
+
+    // Placed again before its answer: refused, so the same order never goes in twice.
+    place();
+    EXPECT_EQ(t.placed().size(), 1u);
+    EXPECT_FALSE(t.state().review);
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "The draft is still being placed. Wait for its answer.");
+
+    // Once refused it may be sent again.
+    std::uint64_t id = 0;
+    for (auto const& command : t.w.sent)
+        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
+            id = sent->request_id;
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        apply_chart_order_outcome(v, net::event::OrderPlaced { id, false, std::nullopt, "Rejected.", {} }, cx);
+    });
+    t.draw();
+    ASSERT_TRUE(t.state().draft);
+    t.act(trade_action::PlaceDraft {});
+    EXPECT_TRUE(t.state().review);
+    t.press("escape");
+
+    // On another symbol the draft is neither drawn nor offered, placed or changed.
+    auto const show = [&](std::string symbol) {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            set_native_chart_view_symbol(v, symbol, cx);
+        });
+        t.draw();
+    };
+    show("MSFT");
+    EXPECT_TRUE(t.state().lines.empty());
+    EXPECT_TRUE(t.shortcut("line_actions"));
+    for (auto const& label : t.menu_labels())
+        EXPECT_EQ(label.substr(0, 6), "Draft ") << label;
+    t.press("escape");
+    t.act(trade_action::FlipDraft {});
+    t.act(trade_action::AddDraftExit { ChartExitKind::StopLoss });
+    EXPECT_FALSE(t.state().keyboard_move);
+    place();
+    EXPECT_EQ(t.placed().size(), 1u);
+    EXPECT_FALSE(t.state().review);
+    ASSERT_TRUE(t.state().draft);
+    EXPECT_EQ(t.state().draft->side, core::OrderSide::Buy);
+
+    show("AAPL");
+    EXPECT_EQ(t.line_labels(), std::vector<std::string> { "Chart draft BUY 1 Lmt" });
+}
+
+TEST(ChartTradingView, ADraftChangedDuringItsReviewIsNotPlaced)
+{
+    Trading t(std::nullopt);
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, "BUY 1 AAPL Lmt at " + format_line_price(120));
+    // A drag that lands while the review is open moves the draft away from what it shows.
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        commit_order_line_price(v, ChartLineRef { DraftEntryRef {} }, 110, cx);
+    });
+    t.draw();
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    EXPECT_TRUE(t.placed().empty());
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(
+        t.state().notes.back(), "The draft changed during its review and was not placed. Place it again to review it.");
+    ASSERT_TRUE(t.state().draft);
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 110);
+
+    // Reviewed again as it now is, it goes in at its new price.
+    t.act(trade_action::PlaceDraft {});
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(std::stod(t.placed()[0].price.value_or("0")), 110);
+}
+
+TEST(ChartTradingView, SigningOutDropsTheDraftItsReviewAndItsWaitForAnAnswer)
+{
+    Trading t(std::nullopt);
+    auto const sign_out = [&] {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { end_chart_trading_session(v, cx.app()); });
+        t.draw();
+    };
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    sign_out();
+    EXPECT_FALSE(t.state().draft);
+    EXPECT_FALSE(t.state().review);
+    EXPECT_FALSE(t.state().selected);
+    EXPECT_TRUE(t.state().lines.empty());
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    EXPECT_TRUE(t.placed().empty()) << "the old session's review sends nothing";
+
+    // A placement whose answer the old session never got does not hold back the next draft.
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    t.act(trade_action::PlaceDraft {});
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.placed().size(), 1u);
+    sign_out();
+    EXPECT_TRUE(t.state().ops.empty());
+    t.act(trade_action::StartDraft { 121, core::OrderSide::Buy });
+    t.act(trade_action::PlaceDraft {});
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    EXPECT_EQ(t.placed().size(), 2u);
+}
+
 TEST(ChartTradingView, APositionsChipIsDrawnAndDraggedIntoANewExit)
 {
     Trading t(100.0);

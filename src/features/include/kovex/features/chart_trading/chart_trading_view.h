@@ -95,6 +95,10 @@ void attach_chart_trading(
 // build (or `force`); whether the engine's lines changed.
 bool sync_order_lines(native_chart::NativeChartView& view, gui::App& app, bool force = false);
 
+// At sign-out: the chart and its cells drop their drafts, reviews, menus and moves, and stop
+// waiting for draft placements, so nothing of the old session can be sent in the next one.
+void end_chart_trading_session(native_chart::NativeChartView& view, gui::App& app);
+
 // The pointer hooks: each returns whether chart trading took the event.
 bool trading_mouse_down(native_chart::NativeChartView& view, chart::Point at, gui::MouseDownEvent const& event,
     gui::Context<native_chart::NativeChartView>& cx);

@@ -27,8 +27,11 @@ struct NewExitRequest {
 
 struct BreakEvenRequest { };
 
-// Places the chart draft as it is when the plan is made.
-struct SendDraftRequest { };
+// Places the chart draft as it is when the plan is made. Once reviewed it holds the draft the
+// review showed: a draft changed meanwhile is not placed.
+struct SendDraftRequest {
+    std::optional<ChartDraft> reviewed;
+};
 
 using ChartTradeRequest
     = std::variant<MoveOrderRequest, NewExitRequest, CloseRequest, BreakEvenRequest, SendDraftRequest>;
