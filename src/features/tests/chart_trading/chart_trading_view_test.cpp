@@ -136,10 +136,15 @@ struct Trading {
         w.t.mouse_up(*w.window, at, button);
         draw();
     }
-    void act(ChartTradeAction const& action)
+    // Runs an action and leaves its notes unshown (the next frame turns them into notifications).
+    void act_before_drawing(ChartTradeAction const& action)
     {
         w.view.update(w.t.app(),
             [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { handle_chart_trade_action(v, action, cx); });
+    }
+    void act(ChartTradeAction const& action)
+    {
+        act_before_drawing(action);
         draw();
     }
     std::vector<std::string> line_labels()
@@ -578,11 +583,12 @@ TEST(ChartTradingView, ADraftIsSentOnceAtATimeAndNeverFromAnotherSymbolsChart)
     ASSERT_EQ(t.placed().size(), 1u);
 
     // Placed again before its answer: refused, so the same order never goes in twice.
-    place();
+    t.act_before_drawing(trade_action::PlaceDraft {});
     EXPECT_EQ(t.placed().size(), 1u);
     EXPECT_FALSE(t.state().review);
     ASSERT_FALSE(t.state().notes.empty());
     EXPECT_EQ(t.state().notes.back(), "The draft is still being placed. Wait for its answer.");
+    t.draw();
 
     // Once refused it may be sent again.
     std::uint64_t id = 0;
@@ -637,11 +643,13 @@ TEST(ChartTradingView, ADraftChangedDuringItsReviewIsNotPlaced)
     });
     t.draw();
     t.w.t.advance_clock(350ms);
-    t.press("enter");
+    t.w.view.update(
+        t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { commit_pending_line_drag(v, cx); });
     EXPECT_TRUE(t.placed().empty());
     ASSERT_FALSE(t.state().notes.empty());
     EXPECT_EQ(
         t.state().notes.back(), "The draft changed during its review and was not placed. Place it again to review it.");
+    t.draw();
     ASSERT_TRUE(t.state().draft);
     EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 110);
 
