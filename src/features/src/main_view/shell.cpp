@@ -12,6 +12,7 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
+#include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/flex.h>
@@ -119,6 +120,7 @@ void upkeep(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
     if (view.link_menu_for && !link_menu_widget_visible(view, *view.link_menu_for))
         view.link_menu_for.reset();
     sync_order_entry_link_colors(view, app);
+    build_web_chart_pages(view, window, app);
 }
 
 // The sidebar follows the ticket's open flag while the ticket lives in the sidebar; a floating

@@ -182,6 +182,23 @@ gui::Entity<web_chart::WebChartView> new_web_chart_widget(
     return web_chart::new_web_chart_view(std::move(setup), app);
 }
 
+void build_web_chart_pages(MainView const& view, gui::Window& window, gui::App& app)
+{
+    auto const build = [&](WidgetRef const& ref, CanvasWidget const& widget) {
+        auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget);
+        if (web && !view.popouts.contains(ref))
+            web->update(app, [&](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>& cx) {
+                web_chart::build_web_chart_page(v, window, cx.app());
+            });
+    };
+    for (auto const& [kind, widget] : view.primaries)
+        build(widget_ref::Primary { kind }, widget);
+    for (auto const& [id, widget] : view.canvas_widgets)
+        build(widget_ref::Canvas { id }, widget);
+    for (auto const& [tab, widget] : view.dock_instances)
+        build(widget_ref::Dock { tab }, widget);
+}
+
 gui::Subscription follow_web_chart_symbol(
     gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx)
 {

@@ -4,6 +4,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/web_chart/page_web_view.h>
+#include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/features/web_chart/webview_host.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -81,10 +82,7 @@ gui::AnyElement header(WebChartView const& view, gui::App& app)
 gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartView>& cx)
 {
     auto& app = cx.app();
-    if (!build_tried && page) {
-        build_tried = true;
-        page->build(window, assets, kit::active_theme_preset(app));
-    }
+    build_web_chart_page(*this, window, app);
     auto root = kit::column_box();
     root.id("web-chart").relative().size_full().bg(theme_color(&ThemePalette::surface, app));
     if (!page)

@@ -7,6 +7,7 @@
 #include <kovex/features/web_chart/theme_document.h>
 #include <kovex/features/web_chart/watchlist_sync.h>
 #include <kovex/features/widget_helpers/flow_store.h>
+#include <kovex/kit/theme/theme_palette.h>
 
 #include <nlohmann/json.hpp>
 
@@ -286,6 +287,14 @@ gui::Entity<WebChartView> new_web_chart_view(WebChartSetup setup, gui::App& app)
         session.set_state_ready();
         return view;
     });
+}
+
+void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app)
+{
+    if (view.build_tried || !view.page)
+        return;
+    view.build_tried = true;
+    view.page->build(window, view.assets, kit::active_theme_preset(app));
 }
 
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kovex::features {
 namespace {
 
@@ -58,6 +60,26 @@ TEST(WebChartWorkspace, ProxiedAnswersReachOnlyThePageThatAsked)
     EXPECT_EQ(answers(), 0);
     w.harness->deliver(net::event::ChartHttpResponse { id, 3, true, "{}" });
     EXPECT_EQ(answers(), 1);
+}
+
+TEST(WebChartWorkspace, TheMainChartBootsItsPageWhileItsTabIsBehindAnother)
+{
+    testing::Workspace w(web_chart_chosen());
+    w.sign_in();
+    auto const* chart = web_chart_of(w);
+    ASSERT_NE(chart, nullptr);
+    w.redraw();
+    // The built-in layout shows the option chain in front of the chart.
+    auto const& views = w.test().platform().web_views;
+    ASSERT_EQ(views.size(), 1u) << "the hidden chart has its web view";
+    EXPECT_FALSE(views.front()->visible);
+    views.front()->post_from_page(R"({"t":"boot"})");
+    w.redraw();
+    EXPECT_TRUE(chart->read(w.app()).page->session().booted());
+    auto const& scripts = views.front()->scripts;
+    EXPECT_TRUE(std::any_of(scripts.begin(), scripts.end(), [](auto const& s) {
+        return s.starts_with("window.__kovexInit(");
+    })) << "the booted page gets its init document";
 }
 
 TEST(WebChartWorkspace, RendererChangeRebuildsTheMainChart)

@@ -66,6 +66,9 @@ void end_native_chart_trading_sessions(MainView& view, gui::App& app);
 // widget's slot of the chart state.
 gui::Entity<web_chart::WebChartView> new_web_chart_widget(
     MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app);
+// Every held web chart outside a pop-out builds its page in the workspace's window, drawn or
+// not (a chart on a tab behind another boots and loads its data all the same).
+void build_web_chart_pages(MainView const& view, gui::Window& window, gui::App& app);
 // A symbol the web chart's page moved to becomes the widget's symbol for its link group.
 gui::Subscription follow_web_chart_symbol(
     gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);

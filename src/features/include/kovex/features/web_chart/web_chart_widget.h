@@ -17,6 +17,7 @@
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/app.h>
+#include <gui/window.h>
 
 #include <memory>
 #include <optional>
@@ -50,6 +51,10 @@ struct WebChartSetup {
 
 // The view, restored from its slot and ready for the page's first "boot".
 gui::Entity<WebChartView> new_web_chart_view(WebChartSetup setup, gui::App& app);
+
+// Builds the page's web view in `window` the first time it is called (the render calls it, and
+// a host whose widget is not drawn yet may call it sooner so that the page boots).
+void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app);
 
 // A symbol from the program (a feed, a link group, a drop): saved and sent to the page.
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx);
