@@ -78,9 +78,7 @@ CandlePixels candle_pixels(QImage const& image, WindowGeometry const& frame, QCo
     return count;
 }
 
-// Off for now: with "zazo-pro" in prefs.json the signed-in terminal's main chart does not load
-// the page (its web engine never starts), so the wait for the page's boot runs out.
-TEST_F(TerminalOnScreen, DISABLED_TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
+TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
 {
     choose_web_chart(desktop);
     LaunchedTerminal terminal;
