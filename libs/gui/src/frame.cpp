@@ -58,7 +58,7 @@ void Frame::clear()
     next_hitbox = 1;
     under_mouse.clear();
     under_mouse_at.reset();
-    rendered.clear();
+    rendered_count = 0;
     element_states.clear();
     hidden_below.clear();
     for (auto& node : dispatch) {
@@ -114,9 +114,16 @@ DispatchNode& Frame::add_dispatch_node(std::size_t parent)
     return node;
 }
 
+RenderedElement& Frame::add_rendered()
+{
+    if (rendered_count == rendered.size())
+        rendered.emplace_back();
+    return rendered[rendered_count++];
+}
+
 RenderedElement const* Frame::find_rendered(ElementId const& id) const
 {
-    for (auto const& element : rendered) {
+    for (auto const& element : rendered_elements()) {
         if (ends_with(element, id))
             return &element;
     }
@@ -126,7 +133,7 @@ RenderedElement const* Frame::find_rendered(ElementId const& id) const
 std::vector<RenderedElement const*> Frame::find_all_rendered(ElementId const& id) const
 {
     std::vector<RenderedElement const*> found;
-    for (auto const& element : rendered) {
+    for (auto const& element : rendered_elements()) {
         if (ends_with(element, id))
             found.push_back(&element);
     }

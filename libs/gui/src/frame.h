@@ -134,7 +134,12 @@ struct Frame {
     std::optional<Point<Pixels>> under_mouse_at;
     // The dispatch tree (mouse, key and action listeners and key contexts, mirroring the
     // element tree) joins here with input handling.
+    // The first `rendered_count` are this frame's; the slots after them are kept from earlier
+    // frames, so that recording an element copies into storage already there.
     std::vector<RenderedElement> rendered;
+    std::size_t rendered_count { 0 };
+    RenderedElement& add_rendered();
+    std::span<RenderedElement const> rendered_elements() const { return { rendered.data(), rendered_count }; }
     // The element states this frame used; those of the last frame that it did not use go
     // when that frame is cleared.
     ElementStates element_states;

@@ -794,7 +794,18 @@ void Window::schedule_animation_frame()
 void Window::record_element(RenderedElement element)
 {
     m_thread.check();
-    m_next_frame->rendered.push_back(std::move(element));
+    m_next_frame->add_rendered() = std::move(element);
+}
+
+void Window::record_element(Bounds bounds, Style const& style, TextStyleRefinement const& own_text)
+{
+    m_thread.check();
+    auto& slot = m_next_frame->add_rendered();
+    slot.id.path.assign(global_id().path.begin(), global_id().path.end());
+    slot.bounds = bounds;
+    slot.style = style;
+    slot.text_style = text_style();
+    refine(slot.text_style, own_text);
 }
 
 RenderedElement const* Window::rendered(ElementId const& id) const

@@ -277,6 +277,10 @@ public:
 
     // What the frame being built knows of an element with an id, for the queries below.
     void record_element(RenderedElement element);
+    // The same for a styled element at `bounds` under the global id in force, painting in the
+    // inherited text style refined by `own_text`: copied into a slot the frame keeps from frame
+    // to frame, so that the copy reuses the storage of the last one.
+    void record_element(Bounds bounds, Style const& style, TextStyleRefinement const& own_text);
     // Paint: the element's node of the dispatch tree, which holds what it sets below until `fn`
     // returns; nodes nest as their elements do.
     template<typename F>

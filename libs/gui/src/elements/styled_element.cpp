@@ -7,7 +7,7 @@ namespace gui::detail {
 
 void record_styled_element(Window& window, Bounds bounds, Style const& style, TextStyleRefinement const& own_text)
 {
-    window.record_element({ window.global_id(), bounds, style, refined(window.text_style(), own_text) });
+    window.record_element(bounds, style, own_text);
 }
 
 Style& new_resolved_style(Window& window)
