@@ -17,6 +17,10 @@ public:
     template<typename C>
     Self& child(C&& child) &
     {
+        // Most elements have a few children: room for them at once rather than growing by one,
+        // two and four.
+        if (m_children.capacity() == 0)
+            m_children.reserve(4);
         m_children.emplace_back(std::forward<C>(child));
         return static_cast<Self&>(*this);
     }
@@ -33,6 +37,10 @@ protected:
 private:
     void append(std::vector<AnyElement> children)
     {
+        if (m_children.empty()) {
+            m_children = std::move(children);
+            return;
+        }
         for (auto& child : children)
             m_children.push_back(std::move(child));
     }
