@@ -3,8 +3,6 @@
 
 #include <gui/window.h>
 
-#include "element_memory.h"
-
 #include <memory_resource>
 #include <utility>
 
@@ -75,6 +73,16 @@ std::pmr::memory_resource& detail::element_memory()
     // Stateless: every thread's blocks go to that thread's pool.
     static PoolMemory memory;
     return memory;
+}
+
+void* detail::new_from_element_pool(std::size_t size)
+{
+    return allocate_from_pool(size, alignof(std::max_align_t));
+}
+
+void detail::delete_to_element_pool(void* pointer, std::size_t size) noexcept
+{
+    free_to_pool(pointer, size, alignof(std::max_align_t));
 }
 
 void* Element::operator new(std::size_t size)

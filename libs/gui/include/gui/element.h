@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -53,6 +54,42 @@ struct GlobalElementId {
     bool operator==(GlobalElementId const&) const = default;
     std::string to_string() const;
 };
+
+namespace detail {
+
+// The calling thread's element pool. What is allocated from it must be freed on the same thread.
+std::pmr::memory_resource& element_memory();
+// The storage of `new` for a class of what a frame makes with its elements and drops with
+// them (an element's input state): from the calling thread's element pool.
+void* new_from_element_pool(std::size_t size);
+void delete_to_element_pool(void* pointer, std::size_t size) noexcept;
+
+// A listener or other object an element hands the frame, shared from the element pool: every
+// frame makes one for each element drawn and frees it on this thread when the frame is replaced.
+template<typename T, typename... Args>
+std::shared_ptr<T const> make_frame_shared(Args&&... args)
+{
+    return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&element_memory()), std::forward<Args>(args)...);
+}
+
+// A function of type `Function` (a `std::function`) calling `callable`, shared from the element
+// pool as above. The callable shares the function's block, and the function holds only a pointer
+// to it, which it keeps without an allocation of its own.
+template<typename Function, typename F>
+std::shared_ptr<Function const> make_frame_function(F&& callable)
+{
+    struct Held {
+        std::decay_t<F> call;
+        Function function;
+    };
+    auto held = std::allocate_shared<Held>(
+        std::pmr::polymorphic_allocator<Held>(&element_memory()), std::forward<F>(callable), Function {});
+    held->function = [call = &held->call](
+                         auto&&... args) -> decltype(auto) { return (*call)(std::forward<decltype(args)>(args)...); };
+    return { held, &held->function };
+}
+
+} // namespace detail
 
 class Element {
 public:

@@ -5,8 +5,6 @@
 #include <gui/elements/text.h>
 #include <gui/window.h>
 
-#include "element_memory.h"
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -17,25 +15,6 @@
 namespace gui {
 
 namespace {
-
-// A listener the frame keeps, from the element pool: every frame makes one for each listener
-// of each element drawn, and frees them on this thread when the frame is replaced. The captures
-// share the listener's block, and the function holds only a pointer to them, which it keeps
-// without an allocation of its own.
-template<typename F>
-std::shared_ptr<MouseListener const> frame_listener(F&& listener)
-{
-    struct Held {
-        std::decay_t<F> call;
-        MouseListener listener;
-    };
-    auto held = std::allocate_shared<Held>(
-        std::pmr::polymorphic_allocator<Held>(&detail::element_memory()), std::forward<F>(listener), MouseListener {});
-    held->listener = [call = &held->call](MouseEvent const& event, DispatchPhase phase, Window& window, App& app) {
-        (*call)(event, phase, window, app);
-    };
-    return { held, &held->listener };
-}
 
 // A length the layout takes as given, not as a fraction of the parent's.
 bool is_fixed(Length length)
@@ -474,7 +453,7 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     // A listener of the events over the hitbox in one phase, of one button or (none) any.
     auto const over_hitbox = [&]<typename Event, typename Listener>(std::shared_ptr<Listener const> const& listener,
                                  std::optional<MouseButton> button, DispatchPhase wanted = DispatchPhase::Bubble) {
-        window.on_mouse_event(frame_listener(
+        window.on_mouse_event(detail::make_frame_function<MouseListener>(
             [id, listener, button, wanted](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
                 auto const* typed = std::get_if<Event>(&event);
                 if (phase != wanted || !typed || !w.is_hovered(id))
@@ -498,8 +477,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     for (auto const& entry : drops)
         window.on_drop(id, entry.type, can_drop, entry.drop);
     for (auto const& entry : drag_moves) {
-        window.on_mouse_event(
-            frame_listener([entry, bounds](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+        window.on_mouse_event(detail::make_frame_function<MouseListener>(
+            [entry, bounds](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
                 // In the capture phase, so that nothing stops it on the way.
                 auto const* move = std::get_if<MouseMoveEvent>(&event);
                 auto const& drag = w.active_drag();
@@ -508,8 +487,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
             }));
     }
     for (auto const& listener : hover) {
-        window.on_mouse_event(
-            frame_listener([id, listener](MouseEvent const&, DispatchPhase phase, Window& w, App& app) {
+        window.on_mouse_event(detail::make_frame_function<MouseListener>(
+            [id, listener](MouseEvent const&, DispatchPhase phase, Window& w, App& app) {
                 // Any event may bring the pointer over the element or away from it; heard in the
                 // capture phase, so that nothing in front can keep it from the element.
                 bool const hovered = w.is_hovered(id);
@@ -519,8 +498,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     }
     // Outside listeners hear it in the capture phase, before anything can stop it.
     auto const outside = [&]<typename Event, typename Listener>(std::shared_ptr<Listener const> const& listener) {
-        window.on_mouse_event(
-            frame_listener([id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+        window.on_mouse_event(detail::make_frame_function<MouseListener>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
                 auto const* typed = std::get_if<Event>(&event);
                 if (phase == DispatchPhase::Capture && typed && !w.is_hovered(id))
                     (*listener)(*typed, w, app);
@@ -542,8 +521,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
         over_hitbox.operator()<PinchEvent>(listener, std::nullopt, phase);
     for (auto const& listener : click) {
         // A release of the left button over the element, after a press that began over it.
-        window.on_mouse_event(
-            frame_listener([id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+        window.on_mouse_event(detail::make_frame_function<MouseListener>(
+            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
                 auto const* up = std::get_if<MouseUpEvent>(&event);
                 if (phase != DispatchPhase::Bubble || !up || up->button != MouseButton::Left || !w.is_hovered(id))
                     return;
@@ -585,18 +564,19 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         if (m_scroll && m_hitbox && !m_wheel_by_listeners) {
             // The wheel over a scroll container moves its content; the innermost that could move
             // takes it.
-            window.on_mouse_event(frame_listener([id = *m_hitbox, handle = *m_scroll](MouseEvent const& event,
-                                                     DispatchPhase phase, Window& w, App&) mutable {
-                auto const* wheel = std::get_if<ScrollWheelEvent>(&event);
-                if (phase != DispatchPhase::Bubble || !wheel || !w.is_hovered(id))
-                    return;
-                auto const before = handle.offset();
-                handle.set_offset(before + wheel->delta.pixel_delta());
-                if (handle.offset() == before)
-                    return;
-                w.refresh();
-                w.stop_propagation();
-            }));
+            window.on_mouse_event(
+                detail::make_frame_function<MouseListener>([id = *m_hitbox, handle = *m_scroll](MouseEvent const& event,
+                                                               DispatchPhase phase, Window& w, App&) mutable {
+                    auto const* wheel = std::get_if<ScrollWheelEvent>(&event);
+                    if (phase != DispatchPhase::Bubble || !wheel || !w.is_hovered(id))
+                        return;
+                    auto const before = handle.offset();
+                    handle.set_offset(before + wheel->delta.pixel_delta());
+                    if (handle.offset() == before)
+                        return;
+                    w.refresh();
+                    w.stop_propagation();
+                }));
         }
         // After the scrolling, so that the div's own wheel listeners hear the wheel first.
         m_interactivity->register_in(window, m_hitbox, bounds);

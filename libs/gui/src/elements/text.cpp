@@ -5,8 +5,6 @@
 #include <gui/style.h>
 #include <gui/window.h>
 
-#include "element_memory.h"
-
 #include <algorithm>
 #include <memory_resource>
 #include <optional>

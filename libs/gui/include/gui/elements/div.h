@@ -54,6 +54,13 @@ Bounds content_box(Style const& style, Bounds bounds, Pixels rem_size);
 // What a div takes of input: its key context, the focus handle it gives the keyboard to, and
 // its key and action listeners. Held apart, so that a div without any stays small.
 struct Interactivity {
+    // Made with its div, from the element pool.
+    static void* operator new(std::size_t size) { return detail::new_from_element_pool(size); }
+    static void operator delete(void* pointer, std::size_t size) noexcept
+    {
+        detail::delete_to_element_pool(pointer, size);
+    }
+
     std::optional<KeyContext> key_context;
     std::optional<FocusHandle> focus;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
@@ -106,6 +113,12 @@ struct Interactivity {
     bool window_drag_area { false };
     // Styles over the base style while a state holds.
     struct StateStyles {
+        static void* operator new(std::size_t size) { return detail::new_from_element_pool(size); }
+        static void operator delete(void* pointer, std::size_t size) noexcept
+        {
+            detail::delete_to_element_pool(pointer, size);
+        }
+
         std::optional<StyleRefinement> hover;
         std::optional<StyleRefinement> active;
         std::optional<StyleRefinement> focus_visible;
@@ -162,7 +175,7 @@ public:
         Div, capture_key_down(KeyListener listener), add_key_listener(DispatchPhase::Capture, std::move(listener)));
     GUI_SETTER(Div, on_key_up(KeyUpListener listener),
         interactivity().key_up_listeners.emplace_back(
-            DispatchPhase::Bubble, std::make_shared<KeyUpListener const>(std::move(listener))));
+            DispatchPhase::Bubble, detail::make_frame_shared<KeyUpListener>(std::move(listener))));
     // The mouse over this div's bounds (in front of what lies behind it): presses and releases
     // of a button, moves, and clicks (press and release of the left button inside, or Enter
     // and Space while focused).
@@ -182,30 +195,30 @@ public:
         add_mouse_up(std::nullopt, DispatchPhase::Capture, std::move(listener)));
     GUI_SETTER(Div, on_mouse_move(Interactivity::MouseMoveListener listener),
         interactivity().mouse_move.push_back(
-            std::make_shared<Interactivity::MouseMoveListener const>(std::move(listener))));
+            detail::make_frame_shared<Interactivity::MouseMoveListener>(std::move(listener))));
     GUI_SETTER(Div, on_scroll_wheel(Interactivity::ScrollWheelListener listener),
         interactivity().scroll_wheel.emplace_back(
-            DispatchPhase::Bubble, std::make_shared<Interactivity::ScrollWheelListener const>(std::move(listener))));
+            DispatchPhase::Bubble, detail::make_frame_shared<Interactivity::ScrollWheelListener>(std::move(listener))));
     GUI_SETTER(Div, capture_scroll_wheel(Interactivity::ScrollWheelListener listener),
-        interactivity().scroll_wheel.emplace_back(
-            DispatchPhase::Capture, std::make_shared<Interactivity::ScrollWheelListener const>(std::move(listener))));
+        interactivity().scroll_wheel.emplace_back(DispatchPhase::Capture,
+            detail::make_frame_shared<Interactivity::ScrollWheelListener>(std::move(listener))));
     GUI_SETTER(Div, on_pinch(Interactivity::PinchListener listener),
         interactivity().pinch.emplace_back(
-            DispatchPhase::Bubble, std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
+            DispatchPhase::Bubble, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
     GUI_SETTER(Div, capture_pinch(Interactivity::PinchListener listener),
         interactivity().pinch.emplace_back(
-            DispatchPhase::Capture, std::make_shared<Interactivity::PinchListener const>(std::move(listener))));
+            DispatchPhase::Capture, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
     GUI_SETTER(Div, occlude(), interactivity().occlude = true);
     // Called with true when the pointer comes over the div, false when it leaves.
     GUI_SETTER(Div, on_hover(Interactivity::HoverListener listener),
-        interactivity().hover.push_back(std::make_shared<Interactivity::HoverListener const>(std::move(listener))));
+        interactivity().hover.push_back(detail::make_frame_shared<Interactivity::HoverListener>(std::move(listener))));
     // A press or release anywhere outside the div (a menu closing).
     GUI_SETTER(Div, on_mouse_down_out(Interactivity::MouseDownListener listener),
         interactivity().mouse_down_out.push_back(
-            std::make_shared<Interactivity::MouseDownListener const>(std::move(listener))));
+            detail::make_frame_shared<Interactivity::MouseDownListener>(std::move(listener))));
     GUI_SETTER(Div, on_mouse_up_out(Interactivity::MouseUpListener listener),
         interactivity().mouse_up_out.push_back(
-            std::make_shared<Interactivity::MouseUpListener const>(std::move(listener))));
+            detail::make_frame_shared<Interactivity::MouseUpListener>(std::move(listener))));
     GUI_SETTER(Div, cursor(CursorStyle style), interactivity().cursor = style);
     // A part of a frameless window's own title bar: a press on the drag area and a move
     // moves the window, a double click there maximises or restores it; a click on a button
@@ -285,8 +298,17 @@ public:
         interactivity().state_styles().group_hover.emplace(std::move(group), std::move(style)));
     GUI_SETTER(
         Div, focus_visible(StyleRefinement style), interactivity().state_styles().focus_visible = std::move(style));
-    GUI_SETTER(Div, on_click(ClickListener listener),
-        interactivity().click.push_back(std::make_shared<ClickListener const>(std::move(listener))));
+    template<typename F>
+    Div& on_click(F&& listener) &
+    {
+        interactivity().click.push_back(detail::make_frame_function<ClickListener>(std::forward<F>(listener)));
+        return *this;
+    }
+    template<typename F>
+    Div&& on_click(F&& listener) &&
+    {
+        return std::move(on_click(std::forward<F>(listener)));
+    }
     template<ActionType A, typename F>
     Div& on_action(F&& handler) &
     {
@@ -355,21 +377,21 @@ private:
     void add_mouse_down(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseDownListener fn)
     {
         interactivity().mouse_down.push_back(
-            { button, phase, std::make_shared<Interactivity::MouseDownListener const>(std::move(fn)) });
+            { button, phase, detail::make_frame_shared<Interactivity::MouseDownListener>(std::move(fn)) });
     }
     void add_mouse_up(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseUpListener fn)
     {
         interactivity().mouse_up.push_back(
-            { button, phase, std::make_shared<Interactivity::MouseUpListener const>(std::move(fn)) });
+            { button, phase, detail::make_frame_shared<Interactivity::MouseUpListener>(std::move(fn)) });
     }
     void add_key_listener(DispatchPhase phase, KeyListener listener)
     {
-        interactivity().key_listeners.emplace_back(phase, std::make_shared<KeyListener const>(std::move(listener)));
+        interactivity().key_listeners.emplace_back(phase, detail::make_frame_shared<KeyListener>(std::move(listener)));
     }
     template<ActionType A, typename F>
     void add_action_listener(DispatchPhase phase, F&& handler)
     {
-        auto listener = std::make_shared<ActionListener const>(
+        auto listener = detail::make_frame_function<ActionListener>(
             [handler = std::forward<F>(handler)](
                 AnyAction const& action, Window& window, App& app) mutable { handler(*action.get<A>(), window, app); });
         interactivity().action_listeners.push_back({ typeid(A), phase, std::move(listener) });
