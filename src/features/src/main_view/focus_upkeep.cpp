@@ -147,8 +147,9 @@ void run_focus_upkeep(MainView& view, gui::Window& window, gui::Context<MainView
     // 1. Locks released elsewhere are told now.
     for (auto const& ref : std::exchange(view.released_locks, {}))
         tell_unlocked(view, ref, app);
-    // 2. The ring leaves a widget that cannot hold it.
-    if (view.focused && !widget_can_take_lock(view, *view.focused))
+    // 2. The ring leaves a widget that cannot hold it; no widget holds it under a maximized chart.
+    bool const maximized = view.maximized_chart.has_value();
+    if (view.focused && (maximized || !widget_can_take_lock(view, *view.focused)))
         view.focused.reset();
     // 3. The frame sets roll over.
     view.rendered_widgets_prev = std::exchange(view.rendered_widgets, {});
@@ -158,7 +159,7 @@ void run_focus_upkeep(MainView& view, gui::Window& window, gui::Context<MainView
         auto const held = *view.locked;
         bool const drawn = view.rendered_widgets_prev.contains(held);
         enum class Outcome { Keep, ReleaseDirty, Release } outcome = Outcome::Keep;
-        if (!widget_can_take_lock(view, held) || (!drawn && !just_set))
+        if (maximized || !widget_can_take_lock(view, held) || (!drawn && !just_set))
             outcome = Outcome::ReleaseDirty;
         else if (drawn && !just_set && inner_focus_present(window)) {
             auto const handle = view.widget_focus_handles.find(held);
@@ -177,7 +178,7 @@ void run_focus_upkeep(MainView& view, gui::Window& window, gui::Context<MainView
     std::erase_if(
         view.widget_focus_handles, [&](auto const& entry) { return !widget_still_exists(view, entry.first, tabs); });
     // 6. Keyboard focus returns to the main view when nothing else should hold it.
-    if (view.web_views_hidden || view.locked) {
+    if (maximized || view.web_views_hidden || view.locked) {
         if (view.web_views_hidden)
             view.focus_dirty = false;
         return;
@@ -199,7 +200,7 @@ void refocus_after_focus_lost(MainView& view, gui::Window& window, gui::Context<
 {
     // Signed out the window draws the sign-in screen: a workspace handle focused there would be
     // dropped at the next frame, lose the focus again and be focused again, frame after frame.
-    if (!view.workspace_active || view.web_views_hidden || view.dialog_open)
+    if (!view.workspace_active || view.web_views_hidden || view.maximized_chart || view.dialog_open)
         return;
     gui::FocusHandle target = view.focus_handle;
     if (view.locked) {

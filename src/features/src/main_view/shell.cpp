@@ -7,6 +7,7 @@
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/canvas_input.h>
 #include <kovex/features/main_view/canvas_render.h>
+#include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/dock_root.h>
 #include <kovex/features/main_view/dock_split.h>
 #include <kovex/features/main_view/focus_upkeep.h>
@@ -112,6 +113,8 @@ void upkeep(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
     auto& app = cx.app();
     view.viewport_height = window.viewport_size().height;
     show_sync_warning(view, window, app);
+    // A maximized chart that went is restored before the focus upkeep reads it.
+    drawable_maximized_chart(view);
     run_focus_upkeep(view, window, cx);
     observe_notifications(view, window, cx);
     follow_font_scale(view);
@@ -283,6 +286,8 @@ std::optional<gui::AnyElement> ticket_slot(MainView& view, gui::Window& window, 
 
 gui::AnyElement workspace_content(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
+    if (auto maximized = render_maximized_chart(view, cx.app()))
+        return std::move(*maximized);
     if (view.mode == core::WorkspaceMode::Dock)
         return render_dock_root(view, window, cx);
     return render_main_canvas(view, window, cx);
@@ -292,7 +297,8 @@ gui::AnyElement workspace(MainView& view, gui::Window& window, gui::Context<Main
 {
     auto body = gui::div();
     body.relative().size_full().child(app::perf_wrap_element("body", workspace_content(view, window, cx)));
-    auto const key = static_cast<std::uint64_t>(view.mode);
+    // The enter animation plays again whenever the content changes: dock, canvas, a maximized chart.
+    auto const key = view.maximized_chart ? 2 : static_cast<std::uint64_t>(view.mode);
     auto entering = gui::with_animation(std::move(body), gui::ElementId("workspace-enter", key),
         gui::Animation { std::chrono::milliseconds(200) }.with_easing(gui::ease_out_cubic),
         [](gui::Div shown, float e) { return std::move(shown).top(gui::px((1.0f - e) * 8.0f)).opacity(e); });

@@ -33,23 +33,6 @@ bool held_in_popout(MainView const& view, WidgetRef const& ref)
     return view.popouts.contains(ref) || view.pending_popouts.contains(ref);
 }
 
-// A TV page that lives in a pop-out window is never parked by the main window's frames.
-void follow_tv_popouts(MainView const& view, gui::App& app)
-{
-    auto mark = [&](CanvasWidget const& widget, WidgetRef const& ref) {
-        if (auto const tv = canvas_widget_tv(widget))
-            tv->update(app, [popped = held_in_popout(view, ref)](tv::TvView& v, gui::Context<tv::TvView>& tcx) {
-                tv::set_tv_popped_out(v, popped, tcx);
-            });
-    };
-    if (auto const found = view.primaries.find(core::PanelKind::Tv); found != view.primaries.end())
-        mark(found->second, widget_ref::Primary { core::PanelKind::Tv });
-    for (auto const& [tab, widget] : view.dock_instances)
-        mark(widget, widget_ref::Dock { tab });
-    for (auto const& [id, widget] : view.canvas_widgets)
-        mark(widget, widget_ref::Canvas { id });
-}
-
 } // namespace
 
 PendingWidget new_tv_widget(MainView const& view, gui::App& app)
@@ -79,6 +62,23 @@ void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::App& app)
     follow_tv_popouts(view, app);
 }
 
+// A TV page that lives in a pop-out window is never parked by the main window's frames.
+void follow_tv_popouts(MainView const& view, gui::App& app)
+{
+    auto mark = [&](CanvasWidget const& widget, WidgetRef const& ref) {
+        if (auto const tv = canvas_widget_tv(widget))
+            tv->update(app, [popped = held_in_popout(view, ref)](tv::TvView& v, gui::Context<tv::TvView>& tcx) {
+                tv::set_tv_popped_out(v, popped, tcx);
+            });
+    };
+    if (auto const found = view.primaries.find(core::PanelKind::Tv); found != view.primaries.end())
+        mark(found->second, widget_ref::Primary { core::PanelKind::Tv });
+    for (auto const& [tab, widget] : view.dock_instances)
+        mark(widget, widget_ref::Dock { tab });
+    for (auto const& [id, widget] : view.canvas_widgets)
+        mark(widget, widget_ref::Canvas { id });
+}
+
 void park_tv_views(TvViews const& views, gui::App& app)
 {
     for (auto const& tv : views) {
@@ -101,6 +101,13 @@ TvViews primary_and_dock_tv_views(MainView const& view)
 TvViews canvas_tv_views(MainView const& view)
 {
     TvViews out;
+    add_tvs(out, view.canvas_widgets);
+    return out;
+}
+
+TvViews all_tv_views(MainView const& view)
+{
+    auto out = primary_and_dock_tv_views(view);
     add_tvs(out, view.canvas_widgets);
     return out;
 }

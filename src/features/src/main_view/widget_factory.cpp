@@ -6,6 +6,7 @@
 #include <kovex/features/chart_trading/chart_trading_view.h>
 
 #include <kovex/app/program/program_clock.h>
+#include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
@@ -199,7 +200,7 @@ void build_web_chart_pages(MainView const& view, gui::Window& window, gui::App& 
         build(widget_ref::Dock { tab }, widget);
 }
 
-gui::Subscription follow_web_chart_symbol(
+gui::Subscription follow_web_chart(
     gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx)
 {
     return cx.subscribe(chart,
@@ -207,6 +208,8 @@ gui::Subscription follow_web_chart_symbol(
             gui::Context<MainView>& vcx) {
             if (auto const* chosen = std::get_if<web_chart::WebChartSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (std::holds_alternative<web_chart::WebChartFullscreenRequested>(event))
+                toggle_chart_maximized(view, ref, vcx);
         });
 }
 
@@ -238,13 +241,14 @@ void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx)
     if (web == view.web_chart_at_start)
         return;
     view.web_chart_at_start = web;
+    view.maximized_chart.reset();
     WidgetRef const ref = widget_ref::Primary { core::PanelKind::Chart };
     if (!view.popouts.contains(ref)) {
         auto& app = cx.app();
         auto const subscriber = view.primary_subscribers[core::PanelKind::Chart];
         if (web) {
             auto chart = new_web_chart_widget(view, subscriber, ref, app);
-            view.subscriptions.push_back(follow_web_chart_symbol(chart, ref, cx));
+            view.subscriptions.push_back(follow_web_chart(chart, ref, cx));
             view.primaries.insert_or_assign(core::PanelKind::Chart, std::move(chart));
         } else {
             auto chart = new_native_chart_widget(view, subscriber, ref, app);
@@ -380,7 +384,7 @@ CreatedWidget new_canvas_widget(
         created.widget = std::move(tape);
     } else if (kind == core::PanelKind::Chart && view.web_chart_at_start) {
         auto chart = new_web_chart_widget(view, created.subscriber, ref, app);
-        created.observers.push_back(follow_web_chart_symbol(chart, ref, cx));
+        created.observers.push_back(follow_web_chart(chart, ref, cx));
         created.widget = std::move(chart);
     } else if (kind == core::PanelKind::Chart) {
         auto chart = new_native_chart_widget(view, created.subscriber, ref, app);

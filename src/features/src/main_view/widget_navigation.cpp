@@ -179,7 +179,7 @@ std::optional<WidgetRef> top_left_widget(std::span<NavEntry const> entries)
 
 bool move_widget_focus(MainView& view, std::string_view action, gui::Window& window, gui::Context<MainView>& cx)
 {
-    if (view.dialog_open)
+    if (view.dialog_open || view.maximized_chart || view.web_views_hidden)
         return false;
     constexpr std::pair<std::string_view, NavDirection> directions[] = {
         { "left", NavDirection::Left },

@@ -78,7 +78,7 @@ void toggle_widget_picker(
         close_widget_picker(view, cx);
         return;
     }
-    if (view.mode != core::WorkspaceMode::Canvas || view.web_views_hidden)
+    if (view.mode != core::WorkspaceMode::Canvas || view.maximized_chart || view.web_views_hidden)
         return;
     open_widget_picker(view, actions, window, cx);
 }

@@ -7,6 +7,7 @@
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/features/web_chart/webview_host.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/value_colors.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -44,7 +45,31 @@ void follow_theme(WebChartView& view, gui::App& app)
     view.page->push_draft_lines();
 }
 
-gui::AnyElement header(WebChartView const& view, gui::App& app)
+gui::AnyElement fullscreen_button(gui::WeakEntity<WebChartView> self, gui::App& app)
+{
+    auto button = kit::fixed(gui::div());
+    button.id("chart-fullscreen")
+        .flex()
+        .items_center()
+        .justify_center()
+        .w(design_px(24))
+        .h(design_px(24))
+        .rounded(design_px(4))
+        .cursor(gui::CursorStyle::PointingHand)
+        .text_color(theme_color(&ThemePalette::text_muted, app))
+        .hover(gui::styled()
+                   .bg(theme_color(&ThemePalette::hover_bg, app))
+                   .text_color(theme_color(&ThemePalette::text, app)))
+        .on_click([self = std::move(self)](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+            self.update(a, [](WebChartView&, gui::Context<WebChartView>& cx) {
+                cx.emit(WebChartEvent { WebChartFullscreenRequested {} });
+            });
+        })
+        .child(kit::new_icon(kit::IconName::Maximize).w(design_px(14)).h(design_px(14)).into_element());
+    return button;
+}
+
+gui::AnyElement header(WebChartView const& view, gui::WeakEntity<WebChartView> self, gui::App& app)
 {
     auto const& symbol = view.page->session().symbol();
     auto const quote = view.page->quote(symbol);
@@ -74,6 +99,8 @@ gui::AnyElement header(WebChartView const& view, gui::App& app)
                       .text_color(gui::rgb(kit::signed_change_color(change, app)))
                       .child(core::format_opt_signed(change, 2)));
     }
+    row.child(gui::div().flex_1().min_w(gui::px(0)));
+    row.child(fullscreen_button(std::move(self), app));
     return row;
 }
 
@@ -88,7 +115,7 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
     if (!page)
         return root;
     follow_theme(*this, app);
-    root.child(header(*this, app));
+    root.child(header(*this, cx.weak_entity(), app));
     auto body = gui::div();
     body.id("chart-body").relative().w_full().flex_1().min_h(design_px(0)).bg(theme_color(&ThemePalette::surface, app));
     if (auto const& web_view = page->web_view()) {

@@ -2,8 +2,8 @@
 // chart-sync warning shown once as a notification, the focus upkeep, the observation of the
 // window's notifications, canvas windows grown after a font-scale change, the rectangles of the
 // notification stack and of open menus, a link menu whose widget went out of view), then draws
-// the workspace (the dock) inside one row of the AI chat slot, the workspace and the order-ticket
-// slot, with the window-level listeners and the widget navigation sink beneath.
+// the workspace (the maximized chart, else the dock or the canvas) inside one row of the AI chat slot, the workspace
+// and the order-ticket slot, with the window-level listeners and the widget navigation sink beneath.
 #pragma once
 
 #include <kovex/features/main_view/main_view.h>

@@ -25,11 +25,15 @@ std::optional<gui::Entity<tv::TvView>> canvas_widget_tv(CanvasWidget const& widg
 // is made while it is popped out or the dock shows its tab, and released otherwise (its page
 // hidden unless popped out). Every TV view is then told whether it lives in a pop-out window.
 void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::App& app);
+// Tells every TV view whether it lives in a pop-out window.
+void follow_tv_popouts(MainView const& view, gui::App& app);
 
 // Parks the views in order, up to the first empty entry.
 void park_tv_views(TvViews const& views, gui::App& app);
 // The main view's own TV view (when there is one), then the dock instances'; the canvas windows'.
 TvViews primary_and_dock_tv_views(MainView const& view);
 TvViews canvas_tv_views(MainView const& view);
+// Every TV view: the main view's own, the dock instances', the canvas windows'.
+TvViews all_tv_views(MainView const& view);
 
 } // namespace kovex::features

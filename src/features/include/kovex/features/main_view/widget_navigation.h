@@ -39,7 +39,8 @@ std::optional<WidgetRef> nearest_widget_in_direction(
 std::optional<WidgetRef> top_left_widget(std::span<NavEntry const> entries);
 
 // Runs the navigation action ("left", "right", "up", "down", "lock", "unlock", "next_tab",
-// "prev_tab"); whether it was handled.
+// "prev_tab"); whether it was handled. Nothing is handled under a dialog, a maximized chart or
+// the settings page.
 bool move_widget_focus(MainView& view, std::string_view action, gui::Window& window, gui::Context<MainView>& cx);
 
 // The zero-size element that tracks the main view's focus handle under the key context

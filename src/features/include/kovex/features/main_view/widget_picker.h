@@ -54,8 +54,9 @@ std::uint64_t widget_picker_bounds_key(gui::EntityId main_view);
 
 // Within 700 ms of a dismissal of the picker by an outside press, does nothing (that press's
 // click on the picker's own trigger must not reopen it). Otherwise closes an open picker, or
-// opens it in canvas mode while the web views are not hidden: the pending placement is
-// cleared, a new search field takes the keyboard focus and row 0 is highlighted.
+// opens it in canvas mode while no chart is maximized and the web views are not hidden: the
+// pending placement is cleared, a new search field takes the keyboard focus and row 0 is
+// highlighted.
 void toggle_widget_picker(
     MainView& view, WidgetPickerActions const& actions, gui::Window& window, gui::Context<MainView>& cx);
 

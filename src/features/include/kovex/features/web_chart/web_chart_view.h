@@ -1,6 +1,6 @@
 // The web chart widget's frame around its page: a one-line header with the symbol, its last
-// price and change, and the body the page's web view lies over. Each render follows the theme
-// into the page and tells the page its full size and zoom when they change.
+// price and change and the full-screen button, and the body the page's web view lies over. Each render follows the
+// theme into the page and tells the page its full size and zoom when they change.
 #pragma once
 
 #include <kovex/features/web_chart/chart_web_page.h>
@@ -23,7 +23,11 @@ namespace kovex::features::web_chart {
 struct WebChartSymbolChosen {
     std::string symbol;
 };
-using WebChartEvent = std::variant<WebChartSymbolChosen>;
+// The header's full-screen button: the workspace shows this chart maximized, or restores it.
+struct WebChartFullscreenRequested {
+    bool operator==(WebChartFullscreenRequested const&) const = default;
+};
+using WebChartEvent = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested>;
 
 struct WebChartView {
     using Event = WebChartEvent;
