@@ -26,7 +26,7 @@ gui::AnyElement render_main_canvas(MainView& view, gui::Window& window, gui::Con
         core::logger("kovex::features::main_view")
             ->debug("canvas workspace shown: {} windows", view.canvas.windows.size());
     reconcile_canvas_widgets(view, window, cx);
-    sync_tv_webview_visibility(view, false, cx.app());
+    sync_tv_webview_visibility(view, false, cx);
     park_tv_views(primary_and_dock_tv_views(view), cx.app());
 
     auto const actions = canvas_chrome_actions();

@@ -33,7 +33,7 @@ gui::AnyElement render_dock_root(MainView& view, gui::Window& window, gui::Conte
     if (!std::exchange(view.dock_shown, true))
         log()->debug("dock workspace shown: {} tabs", core::dock_all_tabs(view.dock).size());
     reconcile_dock_widgets(view, window, cx);
-    sync_tv_webview_visibility(view, true, app);
+    sync_tv_webview_visibility(view, true, cx);
     park_tv_views(canvas_tv_views(view), app);
     if (!window.has_active_drag()) {
         view.dock_drop_target = std::monostate {};

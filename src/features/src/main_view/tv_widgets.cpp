@@ -1,6 +1,7 @@
 // The workspace's live-TV widgets.
 #include <kovex/features/main_view/tv_widgets.h>
 
+#include <kovex/features/main_view/web_page_press.h>
 #include <kovex/storage/stores.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ void add_tvs(TvViews& out, auto const& widgets)
 
 void release_primary_tv(MainView& view, gui::App& app)
 {
+    view.primary_tv_subscription.reset();
     auto const found = view.primaries.find(core::PanelKind::Tv);
     if (found == view.primaries.end())
         return;
@@ -43,6 +45,15 @@ PendingWidget new_tv_widget(MainView const& view, gui::App& app)
     return widget;
 }
 
+gui::Subscription follow_tv(gui::Entity<tv::TvView> const& tv, WidgetRef const& ref, gui::Context<MainView>& cx)
+{
+    return cx.subscribe(
+        tv, [ref](MainView& view, gui::Entity<tv::TvView>, tv::TvEvent const& event, gui::Context<MainView>& vcx) {
+            if (std::holds_alternative<tv::TvPagePressed>(event))
+                on_web_page_press(view, ref, vcx);
+        });
+}
+
 std::optional<gui::Entity<tv::TvView>> canvas_widget_tv(CanvasWidget const& widget)
 {
     if (auto const* pending = std::get_if<PendingWidget>(&widget))
@@ -50,15 +61,19 @@ std::optional<gui::Entity<tv::TvView>> canvas_widget_tv(CanvasWidget const& widg
     return std::nullopt;
 }
 
-void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::App& app)
+void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::Context<MainView>& cx)
 {
+    auto& app = cx.app();
     WidgetRef const primary = widget_ref::Primary { core::PanelKind::Tv };
     bool const dock_shows_tab = in_dock
         && std::find(view.dock.hidden.begin(), view.dock.hidden.end(), primary_tv_tab) == view.dock.hidden.end();
     if (!held_in_popout(view, primary) && !dock_shows_tab)
         release_primary_tv(view, app);
-    else if (!view.primaries.contains(core::PanelKind::Tv))
-        view.primaries.emplace(core::PanelKind::Tv, new_tv_widget(view, app));
+    else if (!view.primaries.contains(core::PanelKind::Tv)) {
+        auto tv = new_tv_widget(view, app);
+        view.primary_tv_subscription = follow_tv(*tv.tv, primary, cx);
+        view.primaries.emplace(core::PanelKind::Tv, std::move(tv));
+    }
     follow_tv_popouts(view, app);
 }
 

@@ -13,6 +13,7 @@
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/tv_widgets.h>
+#include <kovex/features/main_view/web_page_press.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
@@ -210,6 +211,8 @@ gui::Subscription follow_web_chart(
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (std::holds_alternative<web_chart::WebChartFullscreenRequested>(event))
                 toggle_chart_maximized(view, ref, vcx);
+            else if (std::holds_alternative<web_chart::WebChartPagePressed>(event))
+                on_web_page_press(view, ref, vcx);
         });
 }
 
@@ -408,7 +411,9 @@ CreatedWidget new_canvas_widget(
         created.widget = std::move(entry);
     } else if (kind == core::PanelKind::Tv) {
         // The live TV has no case of its own: it stands in a pending widget's body.
-        created.widget = new_tv_widget(view, app);
+        auto tv = new_tv_widget(view, app);
+        created.observers.push_back(follow_tv(*tv.tv, ref, cx));
+        created.widget = std::move(tv);
     }
     // A canvas window's title bar carries the search of the views that have one, whose card
     // Escape on a closed list hides.

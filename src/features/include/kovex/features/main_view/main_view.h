@@ -173,6 +173,8 @@ struct MainView {
     // The chart-sync warning waiting to be shown.
     std::optional<std::string> sync_warning;
     std::vector<gui::Subscription> subscriptions;
+    // The main view's hold on its own TV's events, ended when that TV is released.
+    std::optional<gui::Subscription> primary_tv_subscription;
 
     // Plain state.
     core::WorkspaceMode mode { core::WorkspaceMode::Dock };

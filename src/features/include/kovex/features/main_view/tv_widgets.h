@@ -18,13 +18,15 @@ using TvViews = std::vector<std::optional<gui::Entity<tv::TvView>>>;
 
 // A TV widget whose body is a new TV view over the program's stream and the view's preferences.
 PendingWidget new_tv_widget(MainView const& view, gui::App& app);
+// A press inside the TV's page is a press on the workspace.
+gui::Subscription follow_tv(gui::Entity<tv::TvView> const& tv, WidgetRef const& ref, gui::Context<MainView>& cx);
 // The TV view a widget holds, none for every other kind.
 std::optional<gui::Entity<tv::TvView>> canvas_widget_tv(CanvasWidget const& widget);
 
 // Once per frame, from the dock render (in_dock) and the canvas render: the main view's own TV
 // is made while it is popped out or the dock shows its tab, and released otherwise (its page
 // hidden unless popped out). Every TV view is then told whether it lives in a pop-out window.
-void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::App& app);
+void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::Context<MainView>& cx);
 // Tells every TV view whether it lives in a pop-out window.
 void follow_tv_popouts(MainView const& view, gui::App& app);
 

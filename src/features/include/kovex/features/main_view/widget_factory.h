@@ -70,7 +70,8 @@ gui::Entity<web_chart::WebChartView> new_web_chart_widget(
 // not (a chart on a tab behind another boots and loads its data all the same).
 void build_web_chart_pages(MainView const& view, gui::Window& window, gui::App& app);
 // A symbol the web chart's page moved to becomes the widget's symbol for its link group; its
-// full-screen button maximizes it over the workspace or restores it.
+// full-screen button maximizes it over the workspace or restores it; a press inside its page is
+// a press on the workspace.
 gui::Subscription follow_web_chart(
     gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
 // Hands a chart proxy answer to the native or web chart that asked for it.

@@ -27,7 +27,11 @@ struct WebChartSymbolChosen {
 struct WebChartFullscreenRequested {
     bool operator==(WebChartFullscreenRequested const&) const = default;
 };
-using WebChartEvent = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested>;
+// A mouse press inside the page, which the window around it does not see.
+struct WebChartPagePressed {
+    bool operator==(WebChartPagePressed const&) const = default;
+};
+using WebChartEvent = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested, WebChartPagePressed>;
 
 struct WebChartView {
     using Event = WebChartEvent;

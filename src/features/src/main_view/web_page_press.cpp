@@ -1,0 +1,22 @@
+// A press inside a chart or TV page.
+#include <kovex/features/main_view/web_page_press.h>
+
+#include <kovex/features/main_view/popout_windows.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/main_view/widget_views.h>
+
+namespace kovex::features {
+
+void on_web_page_press(MainView& view, WidgetRef const& pressed, gui::Context<MainView>& cx)
+{
+    auto& app = cx.app();
+    reset_all_widget_searches(view, cx);
+    if (auto const was = std::exchange(view.locked, std::nullopt))
+        if (auto const widget = widget_view_handle(view, *was))
+            canvas_widget_set_locked(*widget, false, app);
+    if (auto* window = app.window(widget_window(view, pressed)))
+        window->blur();
+    cx.notify();
+}
+
+} // namespace kovex::features
