@@ -5,6 +5,7 @@
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/kit/theme/theme_palette.h>
+#include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
 

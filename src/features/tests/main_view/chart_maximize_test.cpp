@@ -5,6 +5,7 @@
 // renderer brings the workspace back.
 #include "canvas_harness.h"
 
+#include <kovex/features/main_view/canvas_chrome_actions.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/focus_upkeep.h>
