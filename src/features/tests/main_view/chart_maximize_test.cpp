@@ -53,25 +53,16 @@ WorkspaceOptions web_charts_on_canvas(std::vector<core::CanvasWindow> windows)
     return options;
 }
 
-gui::TestWebView& page_at(Workspace& w, gui::PlatformWebView const* page)
-{
-    for (auto const& v : w.test().platform().web_views)
-        if (v.get() == page)
-            return *v;
-    ADD_FAILURE() << "no such page";
-    return *w.test().platform().web_views.front();
-}
-
 gui::TestWebView& chart_page(Workspace& w, CanvasWidget const& widget)
 {
     auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget);
     EXPECT_TRUE(chart) << "a web chart";
-    return page_at(w, chart->read(w.app()).page->web_view().get());
+    return w.web_view(chart->read(w.app()).page->web_view().get());
 }
 
 gui::TestWebView& tv_page(Workspace& w, CanvasWidget const& widget)
 {
-    return page_at(w, canvas_widget_tv(widget)->read(w.app()).web_view.get());
+    return w.web_view(canvas_widget_tv(widget)->read(w.app()).web_view.get());
 }
 
 void toggle(Workspace& w, WidgetRef const& chart)

@@ -32,24 +32,15 @@ Workspace chart_tv_and_list()
     return Workspace(std::move(options));
 }
 
-gui::TestWebView& page_at(Workspace& w, gui::PlatformWebView const* page)
-{
-    for (auto const& v : w.test().platform().web_views)
-        if (v.get() == page)
-            return *v;
-    ADD_FAILURE() << "no such page";
-    return *w.test().platform().web_views.front();
-}
-
 gui::TestWebView& chart_page(Workspace& w)
 {
     auto const& widget = w.view().canvas_widgets.at(5);
-    return page_at(w, std::get<gui::Entity<web_chart::WebChartView>>(widget).read(w.app()).page->web_view().get());
+    return w.web_view(std::get<gui::Entity<web_chart::WebChartView>>(widget).read(w.app()).page->web_view().get());
 }
 
 gui::TestWebView& tv_page(Workspace& w)
 {
-    return page_at(w, canvas_widget_tv(w.view().canvas_widgets.at(6))->read(w.app()).web_view.get());
+    return w.web_view(canvas_widget_tv(w.view().canvas_widgets.at(6))->read(w.app()).web_view.get());
 }
 
 bool list_holds_focus(Workspace& w)

@@ -140,6 +140,15 @@ public:
     }
 
     bool shows(gui::ElementId const& id) { return test().element(window(), id) != nullptr; }
+    // The test platform's record of a web view the program made.
+    gui::TestWebView& web_view(gui::PlatformWebView const* view)
+    {
+        for (auto const& made : test().platform().web_views)
+            if (made.get() == view)
+                return *made;
+        ADD_FAILURE() << "no such web view";
+        return *test().platform().web_views.front();
+    }
     std::optional<gui::Bounds> bounds(gui::ElementId const& id) { return test().bounds(window(), id); }
     gui::Point<float> centre(gui::ElementId const& id)
     {
