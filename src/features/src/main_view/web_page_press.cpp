@@ -14,8 +14,11 @@ void on_web_page_press(MainView& view, WidgetRef const& pressed, gui::Context<Ma
     if (auto const was = std::exchange(view.locked, std::nullopt))
         if (auto const widget = widget_view_handle(view, *was))
             canvas_widget_set_locked(*widget, false, app);
-    if (auto* window = app.window(widget_window(view, pressed)))
-        window->blur();
+    // After this update: the window's focus listeners update the main view themselves.
+    app.defer([window = widget_window(view, pressed)](gui::App& a) {
+        if (auto* held = a.window(window))
+            held->blur();
+    });
     cx.notify();
 }
 

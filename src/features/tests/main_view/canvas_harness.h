@@ -6,6 +6,7 @@
 #include "workspace_harness.h"
 
 #include <kovex/core/workspace/canvas_layout.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,17 @@ inline WorkspaceOptions opened_on_canvas(std::vector<core::CanvasWindow> windows
     options.seed = [layout = std::move(layout)](storage::Stores&) {
         core::ManualClock const clock;
         EXPECT_TRUE(storage::write_canvas_layout_file(layout, clock).has_value());
+    };
+    return options;
+}
+
+// The same with the web chart chosen as the chart renderer.
+inline WorkspaceOptions web_charts_on_canvas(std::vector<core::CanvasWindow> windows)
+{
+    auto options = opened_on_canvas(std::move(windows));
+    options.seed = [layout = std::move(options.seed)](storage::Stores& files) {
+        layout(files);
+        storage::set_chart_renderer(storage::ChartRenderer::Web, files.prefs_store());
     };
     return options;
 }

@@ -26,6 +26,7 @@ namespace {
 
 using core::PanelKind;
 using testing::canvas_window;
+using testing::web_charts_on_canvas;
 using testing::Workspace;
 using testing::WorkspaceOptions;
 
@@ -40,16 +41,6 @@ WorkspaceOptions docked_web_chart()
 {
     WorkspaceOptions options;
     options.seed = choose_web_charts;
-    return options;
-}
-
-WorkspaceOptions web_charts_on_canvas(std::vector<core::CanvasWindow> windows)
-{
-    auto options = testing::opened_on_canvas(std::move(windows));
-    options.seed = [layout = std::move(options.seed)](storage::Stores& files) {
-        layout(files);
-        choose_web_charts(files);
-    };
     return options;
 }
 

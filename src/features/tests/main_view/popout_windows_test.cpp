@@ -188,7 +188,8 @@ TEST(PopoutWindows, TheDockIslandsButtonPopsTheShownTabOutAndBack)
 
 TEST(ChartMaximize, ASecondRequestRestoresAnotherChartReplacesAndAPoppedOutChartIsIgnored)
 {
-    Workspace w(opened_on_canvas({ canvas_window(5, PanelKind::Chart, 40, 40, 800, 550),
+    // Only a web chart is drawn maximized; a native one is restored at the next frame.
+    Workspace w(testing::web_charts_on_canvas({ canvas_window(5, PanelKind::Chart, 40, 40, 800, 550),
         canvas_window(6, PanelKind::Chart, 900, 40, 800, 550) }));
     w.sign_in();
     WidgetRef const first = widget_ref::Canvas { 5 };

@@ -6,7 +6,6 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
-#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +21,9 @@ WidgetRef const list = widget_ref::Canvas { 7 };
 
 Workspace chart_tv_and_list()
 {
-    auto options = testing::opened_on_canvas(
+    return Workspace(testing::web_charts_on_canvas(
         { canvas_window(5, PanelKind::Chart, 40, 40, 500, 300), canvas_window(6, PanelKind::Tv, 560, 40, 500, 300),
-            canvas_window(7, PanelKind::Watchlist, 40, 360, 400, 300) });
-    options.seed = [layout = std::move(options.seed)](storage::Stores& files) {
-        layout(files);
-        storage::set_chart_renderer(storage::ChartRenderer::Web, files.prefs_store());
-    };
-    return Workspace(std::move(options));
+            canvas_window(7, PanelKind::Watchlist, 40, 360, 400, 300) }));
 }
 
 gui::TestWebView& chart_page(Workspace& w)
