@@ -1,6 +1,7 @@
 // The web chart in the running terminal: with the web page chosen as the chart renderer (stored
 // as the settings store it), the signed-in workspace's main chart loads the program's chart page,
-// which boots, asks the sandbox for its symbol's history through the program and draws the bars.
+// which boots, follows a sandbox symbol chosen in the title bar's search, asks the sandbox for its
+// history through the program and draws the bars.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
@@ -41,14 +42,30 @@ void choose_web_chart(TerminalDesktop const& desktop)
     std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
 }
 
-// The id of the first history request the page made through the program, as the terminal logs it.
-std::optional<std::string> history_request(std::string const& log)
+// The id of the first history request of `symbol` (of any symbol when empty) the page made
+// through the program, as the terminal logs it.
+std::optional<std::string> history_request(std::string const& log, std::string const& symbol)
 {
-    static std::regex const line(R"(chart page request (\d+): GET /v1/chart/history\?)");
+    std::regex const line(R"(chart page request (\d+): GET /v1/chart/history\?(?:\S*&)?symbol=)"
+        + (symbol.empty() ? std::string(R"([^&\s]+)") : symbol) + R"((?:&|\s))");
     std::smatch found;
     if (!std::regex_search(log, found, line))
         return std::nullopt;
     return found[1].str();
+}
+
+// Waits until the page asked for the history of `symbol` (of any when empty) and the program
+// answered it.
+::testing::AssertionResult history_answered(ChildProcess& launcher, std::string const& symbol)
+{
+    std::optional<std::string> request;
+    if (!wait_until(30s, [&] { return (request = history_request(launcher.err(), symbol)).has_value(); }))
+        return ::testing::AssertionFailure() << "no history request of " << symbol << "\n" << launcher.err();
+    if (!wait_until(30s, [&] {
+            return launcher.err().find("chart page request " + *request + " answered: ok") != std::string::npos;
+        }))
+        return ::testing::AssertionFailure() << "the history of " << symbol << " was not answered\n" << launcher.err();
+    return ::testing::AssertionSuccess();
 }
 
 // How many pixels of a part of the screen's picture are of the page's candle colours (the rising and
@@ -78,10 +95,7 @@ CandlePixels candle_pixels(QImage const& image, WindowGeometry const& frame, QCo
     return count;
 }
 
-// Off for now: the page boots and its history is answered, but the workspace starts on a symbol
-// the sandbox has no history of ("no_data"), so no bars are drawn until the test moves the chart
-// to one of the sandbox's symbols.
-TEST_F(TerminalOnScreen, DISABLED_TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
+TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
 {
     choose_web_chart(desktop);
     LaunchedTerminal terminal;
@@ -91,15 +105,19 @@ TEST_F(TerminalOnScreen, DISABLED_TheMainChartShowsTheWebChartPageWhichBootsAndD
     ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
         << launcher.err();
 
-    // The main chart's page boots and asks for its symbol's history, which the sandbox answers.
+    // The main chart's page boots and asks for its symbol's history, which the sandbox answers
+    // (with no bars: the workspace starts on a symbol outside the sandbox's universe).
     ASSERT_TRUE(wait_until(60s, [&] { return launcher.err().find("chart page booted") != std::string::npos; }))
         << launcher.err();
-    std::optional<std::string> request;
-    ASSERT_TRUE(wait_until(30s, [&] { return (request = history_request(launcher.err())).has_value(); }))
-        << launcher.err();
-    ASSERT_TRUE(wait_until(30s, [&] {
-        return launcher.err().find("chart page request " + *request + " answered: ok") != std::string::npos;
-    })) << launcher.err();
+    ASSERT_TRUE(history_answered(launcher, ""));
+
+    // A sandbox symbol chosen in the title bar's search goes to the main chart, whose page asks
+    // for its history.
+    desktop.xdotool("key ctrl+l");
+    std::this_thread::sleep_for(500ms);
+    desktop.xdotool("type --delay 60 'KVXA'");
+    desktop.xdotool("key Return");
+    ASSERT_TRUE(history_answered(launcher, "KVXA"));
 
     // The chart's tab, behind the option chain's, is brought to the front; the bars are drawn
     // in its island (between its tab row and the positions' tabs) a moment later.

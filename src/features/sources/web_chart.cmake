@@ -39,13 +39,14 @@ option(KOVEX_DEVELOPER_BUILD "Build for developers: the web views accept remote-
 if(KOVEX_DEVELOPER_BUILD)
     set_property(SOURCE src/web_chart/webview_host.cpp APPEND PROPERTY COMPILE_DEFINITIONS KOVEX_DEVELOPER_BUILD)
 endif()
-# The page's host against a real web engine under a virtual display, with a stand-in page.
+# The page's host against a real web engine under a virtual display, with a stand-in page and
+# with the real one. Each runs alone: a web engine's processes take the machine's cores.
 kovex_add_tests(kovex-web-chart-e2e-tests
     PREFIX e2e
     TIMEOUT 300
     SOURCES tests/web_chart/web_chart_e2e_test.cpp tests/web_chart/chart_page_e2e_test.cpp
     LIBS kovex-features kovex::test_display gui::test_support
-    PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
+    PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0" RUN_SERIAL TRUE
 )
 target_compile_definitions(kovex-web-chart-e2e-tests
     PRIVATE KOVEX_WEB_CHART_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/web_chart/fixture" KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")

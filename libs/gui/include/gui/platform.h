@@ -71,4 +71,11 @@ Point<Pixels> window_origin(WindowOptions const& options, std::vector<DisplayInf
 // must be set before.
 std::unique_ptr<Platform> make_qt_platform(App& app);
 
+// Ends the Qt application that make_qt_platform made, at the end of the program: every
+// platform, window and web view must be gone, and nothing of Qt is used afterwards. The web
+// engine ramps down first (its shared profiles, then its threads), while the display is still
+// there: a program that shows pages ends cleanly only through this. Nothing when no Qt
+// application was made here; nothing but a warning while a web view is still there.
+void end_qt_application();
+
 } // namespace gui

@@ -87,6 +87,9 @@ int run_program(ProgramOptions options)
             app.quit();
         platform.reset();
     }
+    // 7. With the App gone, the Qt application goes, and the web engine with it, while the
+    // display is still there.
+    gui::end_qt_application();
     restart_if_requested();
     return code;
 }

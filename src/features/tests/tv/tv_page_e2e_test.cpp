@@ -40,17 +40,14 @@ constexpr char const* probe = "(function(){var b=document.body,n=document.getEle
                               "return (mse?'mse ':'nomse ')+(typeof Hls)+' '+"
                               "(b.classList.contains('failed')?n.textContent:'');})()";
 
-// Off by default, like the chart page's: its assertions pass, but the web engine's teardown
-// after the test body breaks the X connection or crashes in most runs. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(TvPageOnScreen, DISABLED_ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
+TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
 {
     auto const xvfb = kovex::testing::find_on_path("Xvfb");
     if (!xvfb)
         GTEST_SKIP() << "Xvfb is not on PATH";
     auto const folder = std::filesystem::current_path() / "test-artefacts";
-    kovex::testing::VirtualDisplay display;
-    web_chart::testing::start_page_screen(display, *xvfb, folder);
+    web_chart::testing::PageScreen screen;
+    web_chart::testing::start_page_screen(screen.display, *xvfb, folder);
     if (HasFatalFailure())
         return;
 

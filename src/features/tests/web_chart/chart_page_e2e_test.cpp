@@ -62,17 +62,14 @@ std::string history_answer()
 
 using testing::PageFrame;
 
-// Off by default: it passes, but the web engine's teardown after this busy page fails about one
-// run in three (an X connection error or a crash once the test body has finished). Run it with
-// --gtest_also_run_disabled_tests.
-TEST(ChartPageOnScreen, DISABLED_DrawsThePushedHistoryAndFoldsTheLiveTick)
+TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
 {
     auto const xvfb = kovex::testing::find_on_path("Xvfb");
     if (!xvfb)
         GTEST_SKIP() << "Xvfb is not on PATH";
     auto const folder = std::filesystem::current_path() / "test-artefacts";
-    kovex::testing::VirtualDisplay display;
-    testing::start_page_screen(display, *xvfb, folder);
+    testing::PageScreen screen;
+    testing::start_page_screen(screen.display, *xvfb, folder);
     if (HasFatalFailure())
         return;
 

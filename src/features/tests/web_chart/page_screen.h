@@ -4,6 +4,7 @@
 
 #include <gui/elements/div.h>
 #include <gui/elements/web_view.h>
+#include <gui/platform.h>
 #include <gui/web_view.h>
 #include <kovex/testing/virtual_display.h>
 
@@ -25,6 +26,18 @@ struct PageFrame {
             body.child(gui::web_view(view).size_full());
         return body;
     }
+};
+
+// The X screen of a web engine test and the Qt application shown on it, which ends first when
+// this goes: declared before the test's App, the web engine ramps down while its screen is
+// still there (a screen gone first fails the engine's threads at exit).
+struct PageScreen {
+    PageScreen() = default;
+    PageScreen(PageScreen const&) = delete;
+    PageScreen& operator=(PageScreen const&) = delete;
+    ~PageScreen() { gui::end_qt_application(); }
+
+    kovex::testing::VirtualDisplay display;
 };
 
 // Starts Xvfb, points Qt at it and registers the program's page scheme; the test fails when the

@@ -43,8 +43,8 @@ TEST(WebChartOnScreen, FixturePageBootsAndAnswersAPushedTick)
     if (!xvfb)
         GTEST_SKIP() << "Xvfb is not on PATH";
     auto const folder = std::filesystem::current_path() / "test-artefacts";
-    kovex::testing::VirtualDisplay display;
-    testing::start_page_screen(display, *xvfb, folder);
+    testing::PageScreen screen;
+    testing::start_page_screen(screen.display, *xvfb, folder);
     if (HasFatalFailure())
         return;
 

@@ -10,6 +10,7 @@
 #include "backend/qt/qt_web_view.h"
 #include "backend/qt/qt_window.h"
 #include "backend/qt/system_fonts.h"
+#include "backend/qt/web_engine_loader.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -32,11 +33,15 @@
 #include <chrono>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gui {
 
 namespace {
+
+// The application made here; it goes in end_qt_application.
+QApplication* g_application = nullptr;
 
 // The Qt application object outlives every platform: Qt allows one per process. It is a
 // widgets application, as the tray icon's menu and the file dialogs are widgets.
@@ -49,7 +54,7 @@ QApplication& qt_application()
     static int argc = 1;
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
-    static auto* application = new QApplication(argc, argv);
+    auto* application = g_application = new QApplication(argc, argv);
     log(LogLevel::Info, "gui::renderer", gl::renderer_log_line(gl::live_window_renderer(gl::renderer_variable()), {}));
     // Closing the last window does not end the loop: the program may run on with its windows
     // hidden; it ends when the App quits.
@@ -338,6 +343,20 @@ private:
 };
 
 } // namespace
+
+void end_qt_application()
+{
+    if (!g_application || QCoreApplication::instance() != g_application)
+        return;
+    // The web engine's profiles go first; the application's end then stops the engine's threads
+    // while its connection to the display is still open. A page still shown would outlive its
+    // profile: the application is left as it is then.
+    if (!qt::end_web_engine()) {
+        log(LogLevel::Warn, "gui::web", "a web view outlived the program's windows: the Qt application is left");
+        return;
+    }
+    delete std::exchange(g_application, nullptr);
+}
 
 std::unique_ptr<Platform> make_qt_platform(App& app)
 {

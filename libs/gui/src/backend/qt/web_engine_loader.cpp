@@ -23,6 +23,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 extern "C" std::uint8_t const kovex_web_engine_image_start[];
 extern "C" std::uint8_t const kovex_web_engine_image_end[];
@@ -147,12 +148,27 @@ EngineModule const* load()
     return module;
 }
 
+bool g_loaded = false;
+bool g_ended = false;
+EngineModule const* g_module = nullptr;
+
 } // namespace
 
 EngineModule const* web_engine_module()
 {
-    static EngineModule const* const module = load();
-    return module;
+    if (g_ended)
+        return nullptr;
+    if (!std::exchange(g_loaded, true))
+        g_module = load();
+    return g_module;
+}
+
+bool end_web_engine()
+{
+    if (g_module && !g_ended && !g_module->end())
+        return false;
+    g_ended = true;
+    return true;
 }
 
 } // namespace gui::qt

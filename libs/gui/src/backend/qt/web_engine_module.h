@@ -47,9 +47,12 @@ struct EngineModule {
     // colour); `flush` runs after each call into the program.
     std::unique_ptr<EngineView> (*make_view)(
         WebViewOptions const& options, std::optional<QColor> background, std::function<void()> flush);
+    // Deletes the profiles the views shared, just before the Qt application goes (which ramps
+    // the engine down); false, and nothing deleted, while a view is still there.
+    bool (*end)();
 };
 
-inline constexpr int engine_module_version = 1;
+inline constexpr int engine_module_version = 2;
 inline constexpr char const* engine_module_entry = "kovex_web_engine_module";
 
 } // namespace gui::qt

@@ -37,6 +37,11 @@ std::unique_ptr<EngineView> make_view(
     return std::make_unique<WebEngineView>(options, std::move(background), std::move(flush));
 }
 
+bool end()
+{
+    return end_shared_profiles();
+}
+
 } // namespace
 
 } // namespace gui::qt
@@ -44,6 +49,6 @@ std::unique_ptr<EngineView> make_view(
 extern "C" __attribute__((visibility("default"))) gui::qt::EngineModule const* kovex_web_engine_module()
 {
     static constexpr gui::qt::EngineModule module { gui::qt::engine_module_version, gui::qt::prepare,
-        gui::qt::make_view };
+        gui::qt::make_view, gui::qt::end };
     return &module;
 }

@@ -165,6 +165,9 @@ std::map<std::string, SharedProfile>& shared_profiles()
     return profiles;
 }
 
+// The views that exist: a shared profile may go only once none does.
+int g_live_views = 0;
+
 } // namespace
 
 WebEngineView::WebEngineView(
@@ -172,14 +175,16 @@ WebEngineView::WebEngineView(
     : m_on_message(options.on_message)
     , m_flush(std::move(flush))
 {
+    ++g_live_views;
     QWebEngineProfile* profile = nullptr;
     if (options.profile_folder) {
         // One profile per folder for the whole run, as the engine wants a storage place used by
-        // one profile only; its scheme handlers are those of the first view that used it.
+        // one profile only; its scheme handlers are those of the first view that used it. It
+        // goes in end_shared_profiles, before the application, as the engine wants.
         auto& shared = shared_profiles()[options.profile_folder->string()];
         if (!shared.profile) {
-            shared.profile = new QWebEngineProfile(
-                QStringLiteral("kovex-") + QString::number(shared_profiles().size()), QCoreApplication::instance());
+            shared.profile
+                = new QWebEngineProfile(QStringLiteral("kovex-") + QString::number(shared_profiles().size()));
             shared.profile->setPersistentStoragePath(QString::fromStdString(options.profile_folder->string()));
         }
         profile = shared.profile;
@@ -240,6 +245,17 @@ WebEngineView::~WebEngineView()
 {
     // The page goes before its profile.
     m_view.reset();
+    --g_live_views;
+}
+
+bool end_shared_profiles()
+{
+    if (g_live_views > 0)
+        return false;
+    for (auto& [folder, shared] : shared_profiles())
+        delete shared.profile;
+    shared_profiles().clear();
+    return true;
 }
 
 void WebEngineView::place(QWindow& parent, QRect const& rect)

@@ -57,4 +57,8 @@ private:
     QPointer<QWindow> m_parent;
 };
 
+// Deletes the profiles that views of a profile folder share (each lives for the whole run
+// otherwise); false, and nothing deleted, while a view is still there.
+bool end_shared_profiles();
+
 } // namespace gui::qt
