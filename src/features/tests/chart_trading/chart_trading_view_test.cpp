@@ -770,5 +770,49 @@ TEST(ChartTradingView, TheWidgetsOtherCellsTradeToo)
     EXPECT_FALSE(t.state().draft) << "each cell has a draft of its own";
 }
 
+TEST(ChartTradingView, AnAnswerToAPlacementRemovesOnlyTheDraftItPlaced)
+{
+    Trading t(std::nullopt);
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    auto const place = [&] {
+        t.act(trade_action::PlaceDraft {});
+        t.w.t.advance_clock(350ms);
+        t.press("enter");
+    };
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    place();
+    ASSERT_EQ(t.placed().size(), 1u);
+    std::uint64_t first = 0;
+    for (auto const& command : t.w.sent)
+        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
+            first = sent->request_id;
+
+    // Discarded and started anew while the first waits: the first's answer leaves the new one.
+    t.act(trade_action::DiscardDraft {});
+    t.act(trade_action::StartDraft { 145, core::OrderSide::Sell });
+    answer(net::event::OrderPlaced { first, true, "o1", std::nullopt, {} });
+    ASSERT_TRUE(t.state().draft);
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 145);
+    EXPECT_EQ(t.state().selected, ChartLineRef { DraftEntryRef {} });
+    EXPECT_EQ(t.line_labels(), std::vector<std::string> { "Chart draft SELL 1 Lmt" });
+    EXPECT_TRUE(t.state().ops.empty());
+
+    // The new draft goes out in its turn and its own answer removes it, also when uncertain.
+    place();
+    ASSERT_EQ(t.placed().size(), 2u);
+    EXPECT_EQ(t.placed()[1].side, "SELL");
+    std::uint64_t second = 0;
+    for (auto const& command : t.w.sent)
+        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
+            second = sent->request_id;
+    answer(net::event::OrderRequestFailed { second, net::OrderOperation::Place, "timed out", true });
+    EXPECT_FALSE(t.state().draft);
+    EXPECT_TRUE(t.state().lines.empty());
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading

@@ -65,6 +65,8 @@ struct ChartTradingState {
     std::optional<ChartDraft> built_draft;
 
     std::optional<ChartDraft> draft; // the chart's own draft order, never stored
+    // Counts the drafts started here: a placement's answer removes only the draft it placed.
+    std::uint64_t draft_number { 0 };
     std::vector<core::DraftLine> draft_lines; // the ticket's lines of the symbol at the last build
     std::optional<LineDrag> drag;
     bool hover_line { false }; // a trading line lies under the pointer: the body shows a move cursor
