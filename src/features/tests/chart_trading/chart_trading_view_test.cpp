@@ -1,6 +1,6 @@
 // Chart trading on a native chart widget drawn through the kit's harness: the trade menu and the
-// review card, the keys and shortcuts that reach them, keyboard moves, and a close that waits for
-// its exits before it sends the market order.
+// review card, the keys and shortcuts that reach them, keyboard moves, the pointer over and off
+// the trading lines, and a close that waits for its exits before it sends the market order.
 #include <kovex/features/chart_trading/busy_labels.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
@@ -770,6 +770,93 @@ TEST(ChartTradingView, TheWidgetsOtherCellsTradeToo)
     EXPECT_FALSE(t.state().draft) << "each cell has a draft of its own";
 }
 
+TEST(ChartTradingView, AnOpenReviewTakesThePointerSoNothingOnTheChartMovesUnderIt)
+{
+    Trading t(std::nullopt);
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    auto const& engine = t.w.primary().chart->engine();
+    auto const pane = chart_pane(engine);
+    auto const x = pane.left + pane.width / 3;
+    t.w.t.mouse_move(*t.w.window, t.point(120, x));
+    t.draw();
+    ASSERT_TRUE(t.state().hover_line);
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    auto const detail = t.state().review->detail;
+
+    // A press on the draft's line and a drag to 110: no drag starts, the draft stays at 120.
+    t.w.t.mouse_down(*t.w.window, t.point(120, x));
+    EXPECT_FALSE(t.state().drag);
+    t.w.t.mouse_move(*t.w.window, t.point(110, x), gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 120);
+    EXPECT_FALSE(t.state().overlay->moving);
+
+    // A press and drag on empty chart space pans nothing; a right click opens no menu.
+    auto const offset = engine.right_offset;
+    t.w.t.mouse_down(*t.w.window, t.point(130, x));
+    EXPECT_FALSE(engine.pointer.pressed) << "the press never reached the chart";
+    t.w.t.mouse_move(*t.w.window, t.point(130, x + 120), gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.point(130, x + 120));
+    t.draw();
+    EXPECT_DOUBLE_EQ(engine.right_offset, offset);
+    t.click(t.point(130, x), gui::MouseButton::Right);
+    EXPECT_FALSE(t.state().menu);
+
+    // Over the line the pointer shows no move cursor, as no line can be taken.
+    t.w.t.mouse_move(*t.w.window, t.point(120, x + 1));
+    t.draw();
+    EXPECT_FALSE(t.state().hover_line);
+
+    // The review is the one that opened, and its own button still answers.
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, detail);
+    t.w.t.advance_clock(350ms);
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-confirm"));
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(std::stod(t.placed()[0].price.value_or("0")), 120);
+}
+
+TEST(ChartTradingView, ADragUnderWayWhenAReviewOpensEndsWithoutMovingItsLine)
+{
+    Trading t(std::nullopt);
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const x = pane.left + pane.width / 3;
+    t.w.t.mouse_down(*t.w.window, t.point(120, x));
+    t.w.t.mouse_move(*t.w.window, t.point(115, x), gui::MouseButton::Left);
+    t.draw();
+    ASSERT_TRUE(t.state().drag && t.state().drag->moving);
+
+    // The review opens from the keys while the button is still held.
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    auto const detail = t.state().review->detail;
+    t.w.t.mouse_move(*t.w.window, t.point(110, x), gui::MouseButton::Left);
+    t.draw();
+    EXPECT_FALSE(t.state().drag);
+    EXPECT_FALSE(t.state().overlay->moving);
+    t.w.t.mouse_up(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 120);
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, detail);
+
+    // Without a review, a drag whose button was let go elsewhere ends on the next move, unmoved.
+    t.press("escape");
+    t.w.t.mouse_down(*t.w.window, t.point(120, x));
+    t.w.t.mouse_move(*t.w.window, t.point(115, x), gui::MouseButton::Left);
+    t.w.t.mouse_move(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_FALSE(t.state().drag);
+    t.w.t.mouse_up(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 120);
+}
+
 TEST(ChartTradingView, AnAnswerToAPlacementRemovesOnlyTheDraftItPlaced)
 {
     Trading t(std::nullopt);
@@ -812,6 +899,64 @@ TEST(ChartTradingView, AnAnswerToAPlacementRemovesOnlyTheDraftItPlaced)
     answer(net::event::OrderRequestFailed { second, net::OrderOperation::Place, "timed out", true });
     EXPECT_FALSE(t.state().draft);
     EXPECT_TRUE(t.state().lines.empty());
+}
+
+TEST(ChartTradingView, ALineUnderThePointerShowsTheMoveCursorButAChipOrAHeldButtonDoesNot)
+{
+    Trading t(100.0);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const x = pane.left + pane.width / 3;
+    auto const move = [&](gui::Point<gui::Pixels> at, std::optional<gui::MouseButton> held = std::nullopt) {
+        t.w.t.mouse_move(*t.w.window, at, held);
+        t.draw();
+    };
+    // The position's line at 120, then empty space.
+    move(t.point(120, x));
+    EXPECT_TRUE(t.state().hover_line);
+    EXPECT_EQ(t.w.window->cursor_style(), gui::CursorStyle::ResizeUpDown);
+    move(t.point(130, x));
+    EXPECT_FALSE(t.state().hover_line);
+    EXPECT_EQ(t.w.window->cursor_style(), gui::CursorStyle::Crosshair);
+
+    // On the line with the left button held (a pan under way), the flag stays as it was.
+    move(t.point(120, x), gui::MouseButton::Left);
+    EXPECT_FALSE(t.state().hover_line);
+
+    // The stop-loss chip at the pane's right edge is no line; dragging it shows the move cursor.
+    auto const chip = t.point(120, pane.left + pane.width - 34 + 13);
+    move(chip);
+    EXPECT_FALSE(t.state().hover_line);
+    t.w.t.mouse_down(*t.w.window, chip);
+    t.draw();
+    ASSERT_TRUE(t.state().drag);
+    move(t.point(110, pane.left + pane.width - 34 + 13), gui::MouseButton::Left);
+    EXPECT_EQ(t.w.window->cursor_style(), gui::CursorStyle::ResizeUpDown);
+}
+
+TEST(ChartTradingView, OffTheMainPaneAPressGoesToTheChartAndTradesNothing)
+{
+    Trading t(100.0);
+    auto const& engine = t.w.primary().chart->engine();
+    auto const pane = chart_pane(engine);
+    // The price axis right of the pane, level with the position's line at 120.
+    auto const axis = t.point(120, pane.left + pane.width + 10);
+    t.click(axis, gui::MouseButton::Right);
+    EXPECT_FALSE(t.state().menu);
+    t.click(t.point(120, pane.left + pane.width - 80), gui::MouseButton::Right);
+    EXPECT_TRUE(t.state().menu) << "the same click inside the pane opens the line's menu";
+    t.press("escape");
+
+    // A left press there reaches the chart and, hitting no line, ends a keyboard move.
+    ASSERT_TRUE(t.shortcut("add_stop_loss"));
+    ASSERT_TRUE(t.state().keyboard_move);
+    t.w.t.mouse_down(*t.w.window, axis);
+    t.draw();
+    EXPECT_TRUE(engine.pointer.pressed);
+    EXPECT_FALSE(t.state().keyboard_move);
+    EXPECT_FALSE(t.state().drag);
+    t.w.t.mouse_up(*t.w.window, axis);
+    t.draw();
+    EXPECT_FALSE(t.state().review);
 }
 
 } // namespace

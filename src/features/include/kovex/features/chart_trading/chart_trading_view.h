@@ -101,11 +101,12 @@ bool sync_order_lines(native_chart::NativeChartView& view, gui::App& app, bool f
 // waiting for draft placements, so nothing of the old session can be sent in the next one.
 void end_chart_trading_session(native_chart::NativeChartView& view, gui::App& app);
 
-// The pointer hooks: each returns whether chart trading took the event.
+// The pointer hooks: each returns whether chart trading took the event (`left_held`: the move
+// comes with the left button down).
 bool trading_mouse_down(native_chart::NativeChartView& view, chart::Point at, gui::MouseDownEvent const& event,
     gui::Context<native_chart::NativeChartView>& cx);
-bool trading_mouse_move(
-    native_chart::NativeChartView& view, gui::Point<float> position, gui::Context<native_chart::NativeChartView>& cx);
+bool trading_mouse_move(native_chart::NativeChartView& view, gui::Point<float> position, bool left_held,
+    gui::Context<native_chart::NativeChartView>& cx);
 bool trading_mouse_up(native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx);
 // Enter confirms an open review (not within 300 ms of its opening, not on a key repeat), Escape
 // drops it; while a review is open every key is taken.
