@@ -1,11 +1,13 @@
 // Chart trading on a native chart widget drawn through the kit's harness: the trade menu and the
 // review card, the keys and shortcuts that reach them, keyboard moves, the pointer over and off
-// the trading lines, and a close that waits for its exits before it sends the market order.
+// the trading lines, the overlay's paint, and a close that waits for its exits before it sends
+// the market order.
 #include <kovex/features/chart_trading/busy_labels.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_shortcuts.h>
+#include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
 
 #include "../native_chart/chart_widget_fixture.h"
@@ -14,9 +16,12 @@
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
 
+#include <gui/snapshot.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -957,6 +962,52 @@ TEST(ChartTradingView, OffTheMainPaneAPressGoesToTheChartAndTradesNothing)
     t.w.t.mouse_up(*t.w.window, axis);
     t.draw();
     EXPECT_FALSE(t.state().review);
+}
+
+TEST(ChartTradingView, TheChipsTheMovingTagAndTheSelectionMarkArePaintedOnTheChart)
+{
+    Trading t(100.0);
+    // The position at 120 is selected and a stop loss is being keyed in below the last price.
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_TRUE(t.shortcut("add_stop_loss"));
+    ASSERT_TRUE(t.state().keyboard_move);
+    auto const overlay = *t.state().overlay;
+    ASSERT_EQ(overlay.chips.size(), 2u);
+    ASSERT_TRUE(overlay.selection && overlay.moving);
+    auto const [up, down] = native_chart::preset_candle_colors(t.state().built_preset);
+
+    auto const image = gui::snapshot(*t.w.window);
+    float const scale = t.w.window->scale_factor();
+    auto const pixel = [&](gui::Point<gui::Pixels> at, double dx, double dy) {
+        float const zoom = native_chart::effective_canvas_zoom(t.w.primary().canvas->zoom);
+        return gui::pixel_at(image, static_cast<int>((at.x + static_cast<float>(dx) * zoom) * scale),
+            static_cast<int>((at.y + static_cast<float>(dy) * zoom) * scale));
+    };
+    auto const near = [](gui::Rgba got, chart::Rgba want) {
+        return std::abs(got.r - want.r) < 0.02f && std::abs(got.g - want.g) < 0.02f && std::abs(got.b - want.b) < 0.02f;
+    };
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const right = pane.left + pane.width;
+    struct Case {
+        char const* what;
+        double price;
+        double x;
+        double dy;
+        chart::Rgba colour;
+    };
+    Case const cases[] = {
+        // Clear of the chips' letters, the tag's text and the lines under them.
+        { "stop-loss chip", 120, right - 34 + 4, -4, down },
+        { "take-profit chip", 120, right - 64 + 4, -4, up },
+        { "selection mark", 120, pane.left + 3, -3, overlay.selection_colour },
+        { "moving tag", overlay.moving->price, pane.left + 8 + 3, -5, overlay.moving->colour },
+    };
+    for (auto const& c : cases) {
+        auto const got = pixel(t.point(c.price, 0), c.x, c.dy);
+        EXPECT_TRUE(near(got, c.colour)) << c.what << ": " << got.r << " " << got.g << " " << got.b;
+    }
+    // Next to the chips (between the pane's edge and the stop-loss chip) the chart shows through.
+    EXPECT_FALSE(near(pixel(t.point(120, 0), right - 4, -4), down));
 }
 
 } // namespace
