@@ -110,6 +110,15 @@ struct Trading {
         });
         draw();
     }
+    // The request id of the last single order sent (0 before any).
+    std::uint64_t last_placed_id()
+    {
+        std::uint64_t id = 0;
+        for (auto const& command : w.sent)
+            if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
+                id = place->request_id;
+        return id;
+    }
     std::vector<core::PlaceOrdRequest> placed()
     {
         std::vector<core::PlaceOrdRequest> out;
@@ -386,10 +395,7 @@ TEST(ChartTradingView, APairedExitWhoseOcoFailsPutsTheOldExitBackAndTheTimeLimit
     EXPECT_EQ(t.placed()[0].qty, "100");
     EXPECT_EQ(t.placed()[0].price, "150.00");
     EXPECT_EQ(symbol_busy_label("AAPL"), "the exits being paired");
-    std::uint64_t restore_id = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
-            restore_id = place->request_id;
+    auto const restore_id = t.last_placed_id();
     answer(net::event::OrderPlaced { restore_id, true, "tp2", std::nullopt, {} });
     ASSERT_FALSE(t.state().notes.empty());
     EXPECT_EQ(t.state().notes.back(), "Rejected. Your take profit was placed again as it was.");
@@ -560,10 +566,7 @@ TEST(ChartTradingView, ADraftIsFlippedDraggedAndDiscardedAndAnUncertainSendDrops
     t.press("enter");
     ASSERT_EQ(t.placed().size(), 1u);
     EXPECT_EQ(t.placed()[0].type, "LIMIT");
-    std::uint64_t id = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
-            id = place->request_id;
+    auto const id = t.last_placed_id();
     t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
         apply_chart_order_outcome(
             v, net::event::OrderRequestFailed { id, net::OrderOperation::Place, "timed out", true }, cx);
@@ -596,10 +599,7 @@ TEST(ChartTradingView, ADraftIsSentOnceAtATimeAndNeverFromAnotherSymbolsChart)
     t.draw();
 
     // Once refused it may be sent again.
-    std::uint64_t id = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
-            id = sent->request_id;
+    auto const id = t.last_placed_id();
     t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
         apply_chart_order_outcome(v, net::event::OrderPlaced { id, false, std::nullopt, "Rejected.", {} }, cx);
     });
@@ -878,10 +878,7 @@ TEST(ChartTradingView, AnAnswerToAPlacementRemovesOnlyTheDraftItPlaced)
     t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
     place();
     ASSERT_EQ(t.placed().size(), 1u);
-    std::uint64_t first = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
-            first = sent->request_id;
+    auto const first = t.last_placed_id();
 
     // Discarded and started anew while the first waits: the first's answer leaves the new one.
     t.act(trade_action::DiscardDraft {});
@@ -897,10 +894,7 @@ TEST(ChartTradingView, AnAnswerToAPlacementRemovesOnlyTheDraftItPlaced)
     place();
     ASSERT_EQ(t.placed().size(), 2u);
     EXPECT_EQ(t.placed()[1].side, "SELL");
-    std::uint64_t second = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
-            second = sent->request_id;
+    auto const second = t.last_placed_id();
     answer(net::event::OrderRequestFailed { second, net::OrderOperation::Place, "timed out", true });
     EXPECT_FALSE(t.state().draft);
     EXPECT_TRUE(t.state().lines.empty());
