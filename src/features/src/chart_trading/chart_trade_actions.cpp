@@ -553,9 +553,9 @@ bool run_chart_trade_shortcut(NativeChartView& view, std::string_view id, ChartC
     if (!view.trading || (!exit && !select && id != "line_actions"))
         return false;
     auto& trading = *view.trading;
-    // An open review or menu takes every key: nothing else of the chart runs meanwhile.
-    if (trading.review || trading.menu)
-        return true;
+    // An open review or menu takes the key itself, in the chart's key handling.
+    if (trade_popup_open(view))
+        return false;
     if (!view.entry.text.empty())
         return false;
     if (exit) {

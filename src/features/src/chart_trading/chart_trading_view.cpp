@@ -474,6 +474,11 @@ bool trading_mouse_up(NativeChartView& view, gui::Context<NativeChartView>& cx)
     return true;
 }
 
+bool trade_popup_open(NativeChartView const& view)
+{
+    return view.trading && (view.trading->review || view.trading->menu);
+}
+
 bool trading_key(NativeChartView& view, gui::Keystroke const& keystroke, bool repeat, gui::Context<NativeChartView>& cx)
 {
     if (!view.trading)

@@ -216,9 +216,11 @@ TEST(ChartTradingView, ThePositionsMenuOpensFromTheKeyboardAndItsCloseIsReviewed
     ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-review")));
     ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-review-cancel")));
 
-    // The shortcuts wait while the review shows; an Enter at 0.2 s does nothing.
-    EXPECT_TRUE(t.shortcut("add_take_profit"));
+    // The shortcuts wait while the review shows, which takes their keys; an Enter at 0.2 s does nothing.
+    EXPECT_FALSE(t.shortcut("add_take_profit"));
+    t.press("shift-t");
     EXPECT_FALSE(t.state().keyboard_move);
+    EXPECT_TRUE(t.state().review);
     t.w.t.advance_clock(200ms);
     t.press("enter");
     EXPECT_TRUE(t.state().review);
@@ -1002,6 +1004,43 @@ TEST(ChartTradingView, TheChipsTheMovingTagAndTheSelectionMarkArePaintedOnTheCha
     }
     // Next to the chips (between the pane's edge and the stop-loss chip) the chart shows through.
     EXPECT_FALSE(near(pixel(t.point(120, 0), right - 4, -4), down));
+}
+
+TEST(ChartTradingView, AnOpenReviewOrMenuTakesTheKeysOfTheChartsOtherShortcuts)
+{
+    Trading t(100.0);
+    auto const spacing = [&] {
+        auto const& engine = t.w.primary().chart->engine();
+        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
+    };
+    auto const before = spacing();
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    // No shortcut runs under the review: each key goes on to the chart's key handling, which
+    // the review takes whole.
+    for (auto const* id : { "zoom_in", "toggle_settings", "symbol_search", "select_next_line", "add_take_profit" })
+        EXPECT_FALSE(t.shortcut(id)) << id;
+    t.press("+");
+    EXPECT_EQ(spacing(), before);
+    EXPECT_FALSE(t.w.primary().settings_open);
+    EXPECT_FALSE(t.w.primary().search_open);
+    EXPECT_FALSE(t.state().selected);
+    EXPECT_TRUE(t.state().review);
+    t.press("escape");
+    EXPECT_FALSE(t.state().review);
+
+    // Under the menu the zoom key closes it, and zooms only once the menu is gone.
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, PositionLineRef {}, 400, 200, cx);
+    });
+    t.draw();
+    EXPECT_FALSE(t.shortcut("zoom_in"));
+    ASSERT_TRUE(t.state().menu);
+    t.press("+");
+    EXPECT_FALSE(t.state().menu);
+    EXPECT_EQ(spacing(), before);
+    EXPECT_TRUE(t.shortcut("zoom_in"));
+    EXPECT_GT(spacing(), before);
 }
 
 } // namespace
