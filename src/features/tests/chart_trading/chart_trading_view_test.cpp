@@ -1043,5 +1043,134 @@ TEST(ChartTradingView, AnOpenReviewOrMenuTakesTheKeysOfTheChartsOtherShortcuts)
     EXPECT_GT(spacing(), before);
 }
 
+TEST(ChartTradingView, CloseHalfAndItsConfirmReadThePositionAsItIsThen)
+{
+    Trading t(3.0);
+    t.act(trade_action::CloseHalf {});
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, "Close: SELL 1.5 AAPL at market.");
+
+    // The position shrank to 1 share before the confirm: the close sends what is still held.
+    t.positions.update(t.w.t.app(), [&](app::PositionsStore& store, gui::Context<app::PositionsStore>& cx) {
+        store.positions["AAPL"].quantity = 1.0;
+        cx.notify();
+    });
+    t.draw();
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].side, "SELL");
+    EXPECT_EQ(t.placed()[0].qty, "1");
+
+    // Gone altogether: the confirm sends nothing and says why.
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    t.positions.update(t.w.t.app(), [&](app::PositionsStore& store, gui::Context<app::PositionsStore>& cx) {
+        store.positions.clear();
+        cx.notify();
+    });
+    t.draw();
+    t.w.t.advance_clock(350ms);
+    t.w.view.update(
+        t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { commit_pending_line_drag(v, cx); });
+    EXPECT_FALSE(t.state().review);
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "No open position in AAPL.");
+    t.draw();
+    EXPECT_EQ(t.placed().size(), 1u);
+}
+
+TEST(ChartTradingView, AnOperationOfAnotherChartHoldsTheSymbolUntilThatChartCloses)
+{
+    Trading t(100.0);
+    auto const close = [&] {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            run_chart_trade_request(v, CloseRequest {}, cx);
+        });
+    };
+    {
+        ChartTradingState other;
+        set_symbol_busy_label("aapl", other.owner, "the exits being paired");
+        close();
+        EXPECT_FALSE(t.state().review);
+        ASSERT_FALSE(t.state().notes.empty());
+        EXPECT_EQ(t.state().notes.back(), "Wait for the exits being paired to finish.");
+    }
+    // The other chart closed with its operation in flight: the symbol is free again.
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    close();
+    EXPECT_TRUE(t.state().review);
+}
+
+TEST(ChartTradingView, ASelectionOrAKeyboardMoveEndsWhenItsOrderStopsWorking)
+{
+    Trading t(std::nullopt,
+        { aapl_order("high", core::OrderSide::Buy, "LIMIT", 100, 110.0),
+            aapl_order("low", core::OrderSide::Buy, "LIMIT", 50, 105.0) });
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_EQ(t.state().selected, (ChartLineRef { OrderLineRef { "high", true } }));
+    t.press("enter");
+    ASSERT_TRUE(t.state().keyboard_move);
+    t.press("up");
+    ASSERT_TRUE(t.state().overlay->moving);
+
+    // Cancelled elsewhere: its keyboard move, its moving tag and its selection end with its line.
+    t.set_order_status("high", core::OrderStatus::Canceled);
+    EXPECT_FALSE(t.state().keyboard_move);
+    EXPECT_FALSE(t.state().overlay->moving);
+    EXPECT_FALSE(t.state().selected);
+    t.press("enter");
+    EXPECT_FALSE(t.state().review) << "nothing is left to commit";
+
+    // A selected order that fills leaves no selection behind.
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_EQ(t.state().selected, (ChartLineRef { OrderLineRef { "low", true } }));
+    t.set_order_status("low", core::OrderStatus::Filled);
+    EXPECT_FALSE(t.state().selected);
+    EXPECT_FALSE(t.state().overlay->selection);
+}
+
+TEST(ChartTradingView, AMovedOrdersTagNamesItsExitKindAndASellTakesTheStopLossColour)
+{
+    auto stop_loss = aapl_order("sl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop_loss.stop_price = 110.0;
+    // Larger than the position: no exit of it.
+    auto big_stop = aapl_order("big", core::OrderSide::Sell, "STOP", 300, std::nullopt);
+    big_stop.stop_price = 105.0;
+    auto buy = aapl_order("buy", core::OrderSide::Buy, "LIMIT", 10, 100.0);
+    Trading t(100.0, { stop_loss, big_stop, buy });
+    auto const [up, down] = native_chart::preset_candle_colors(t.state().built_preset);
+    auto const same = [](chart::Rgba a, chart::Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    struct Case {
+        char const* id;
+        bool limit;
+        char const* text;
+        chart::Rgba colour;
+    };
+    Case const cases[] = {
+        { "sl", false, "Move SL order", down },
+        { "big", false, "Move order", down },
+        { "buy", true, "Move order", up },
+    };
+    for (auto const& c : cases) {
+        t.act(trade_action::MoveWithArrowKeys { OrderLineRef { c.id, c.limit } });
+        ASSERT_TRUE(t.state().overlay->moving) << c.id;
+        EXPECT_EQ(t.state().overlay->moving->text, c.text) << c.id;
+        EXPECT_TRUE(same(t.state().overlay->moving->colour, c.colour)) << c.id;
+        t.press("escape");
+    }
+    // The position's stop loss is there: its line offers only the take-profit chip.
+    ASSERT_EQ(t.state().overlay->chips.size(), 1u);
+    EXPECT_EQ(t.state().overlay->chips[0].kind, ChartExitKind::TakeProfit);
+
+    // An option position offers no chips.
+    t.positions.update(t.w.t.app(), [&](app::PositionsStore& store, gui::Context<app::PositionsStore>& cx) {
+        store.positions["AAPL"].is_option = true;
+        cx.notify();
+    });
+    t.draw();
+    EXPECT_TRUE(t.state().overlay->chips.empty());
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
