@@ -1172,5 +1172,74 @@ TEST(ChartTradingView, AMovedOrdersTagNamesItsExitKindAndASellTakesTheStopLossCo
     EXPECT_TRUE(t.state().overlay->chips.empty());
 }
 
+TEST(ChartTradingView, CancellingAHeldExitOrItsEntrySaysNothingOfPartnersAndTheEntryTakesItsExits)
+{
+    auto entry = aapl_order("e", core::OrderSide::Buy, "LIMIT", 100, 100.0);
+    auto take_profit = aapl_order("ctp", core::OrderSide::Sell, "LIMIT", 100, 150.0);
+    auto stop = aapl_order("csl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop.stop_price = 90.0;
+    entry.list_id = take_profit.list_id = stop.list_id = "bracket";
+    entry.advanced_order_role = core::AdvancedOrderRole::Entry;
+    take_profit.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
+    stop.advanced_order_role = core::AdvancedOrderRole::StopLoss;
+    take_profit.status = stop.status = core::OrderStatus::Held;
+    Trading t(std::nullopt, { entry, take_profit, stop });
+
+    // A held exit of the entry has a partner in its group, but no note: it goes alone.
+    t.act_before_drawing(trade_action::CancelWorkingOrder { "csl" });
+    EXPECT_TRUE(t.state().notes.empty());
+    t.draw();
+    EXPECT_EQ(t.cancelled(), std::vector<std::string> { "csl" });
+    t.set_order_status("csl", core::OrderStatus::Canceled);
+
+    // The entry's menu names its exits; once it is cancelled without a fill they are cancelled too.
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, OrderLineRef { "e", true }, 400, 200, cx);
+    });
+    t.draw();
+    EXPECT_EQ(t.menu_labels(), (std::vector<std::string> { "Move with arrow keys", "Cancel order and its exits" }));
+    t.press("down");
+    t.press("enter");
+    EXPECT_EQ(t.cancelled(), (std::vector<std::string> { "csl", "e" }));
+    t.set_order_status("e", core::OrderStatus::Canceled);
+    EXPECT_EQ(t.cancelled(), (std::vector<std::string> { "csl", "e", "ctp" }));
+    EXPECT_TRUE(t.state().ops.empty());
+}
+
+TEST(ChartTradingView, AnAnswerReachesTheCellsAndOneNobodyWaitsForChangesNothing)
+{
+    Trading t(std::nullopt);
+    auto& app = t.w.t.app();
+    t.w.view.update(app,
+        [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { native_chart::select_cell_layout(v, 1, cx); });
+    t.draw();
+    ASSERT_EQ(t.w.primary().cells.size(), 1u);
+    auto const cell = t.w.primary().cells[0];
+    cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        handle_chart_trade_action(v, trade_action::StartDraft { 120, core::OrderSide::Buy }, cx);
+        handle_chart_trade_action(v, trade_action::PlaceDraft {}, cx);
+    });
+    t.draw();
+    ASSERT_TRUE(cell.read(app).trading->review);
+    t.w.t.advance_clock(350ms);
+    cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { commit_pending_line_drag(v, cx); });
+    t.draw();
+    ASSERT_EQ(t.placed().size(), 1u);
+    auto const id = t.last_placed_id();
+
+    // The main view hands every answer to the primary chart, which passes it on to its cells.
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(app,
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    answer(net::event::OrderPlaced { id + 1000, true, "x", std::nullopt, {} });
+    EXPECT_TRUE(cell.read(app).trading->draft);
+    EXPECT_EQ(cell.read(app).trading->ops.size(), 1u);
+    answer(net::event::OrderPlaced { id, true, "o1", std::nullopt, {} });
+    EXPECT_FALSE(cell.read(app).trading->draft);
+    EXPECT_TRUE(cell.read(app).trading->ops.empty());
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
