@@ -1241,5 +1241,31 @@ TEST(ChartTradingView, AnAnswerReachesTheCellsAndOneNobodyWaitsForChangesNothing
     EXPECT_TRUE(cell.read(app).trading->ops.empty());
 }
 
+TEST(ChartTradingView, ANewSymbolClosesTheTradeMenuAndTheReview)
+{
+    Trading t(100.0);
+    auto const show = [&](std::string symbol) {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            set_native_chart_view_symbol(v, std::move(symbol), cx);
+        });
+        t.draw();
+    };
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    t.press("enter");
+    ASSERT_TRUE(t.state().menu);
+    show("MSFT");
+    EXPECT_FALSE(t.state().menu);
+    EXPECT_FALSE(t.state().selected);
+
+    show("AAPL");
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    show("MSFT");
+    EXPECT_FALSE(t.state().review);
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    EXPECT_TRUE(t.placed().empty()) << "the old symbol's close is gone with its review";
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
