@@ -1267,5 +1267,24 @@ TEST(ChartTradingView, ANewSymbolClosesTheTradeMenuAndTheReview)
     EXPECT_TRUE(t.placed().empty()) << "the old symbol's close is gone with its review";
 }
 
+TEST(ChartTradingView, TheWheelStillZoomsTheChartBesideAnOpenReviewWhichStaysAsItWas)
+{
+    Trading t(100.0);
+    auto const spacing = [&] {
+        auto const& engine = t.w.primary().chart->engine();
+        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
+    };
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    auto const detail = t.state().review->detail;
+    auto const before = spacing();
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
+    t.draw();
+    EXPECT_NE(spacing(), before);
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, detail);
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
