@@ -9,9 +9,11 @@
 #include <kovex/features/native_chart/chart_shortcuts.h>
 #include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/kit/theme/theme_presets.h>
 
 #include "../native_chart/chart_widget_fixture.h"
 #include "chart_orders.h"
+#include "kit_harness.h"
 
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -1284,6 +1286,34 @@ TEST(ChartTradingView, TheWheelStillZoomsTheChartBesideAnOpenReviewWhichStaysAsI
     EXPECT_NE(spacing(), before);
     ASSERT_TRUE(t.state().review);
     EXPECT_EQ(t.state().review->detail, detail);
+
+    // Its Cancel button closes it and sends nothing.
+    t.w.t.advance_clock(350ms);
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-cancel"));
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    EXPECT_TRUE(t.w.sent.empty());
+}
+
+TEST(ChartTradingView, TheLinesTakeANewThemesColoursAtTheNextDraw)
+{
+    Trading t(100.0, { aapl_order("sell", core::OrderSide::Sell, "LIMIT", 10, 150.0) });
+    auto const colours_of = [&](kit::ThemePreset preset) {
+        return native_chart::preset_candle_colors(static_cast<std::uint8_t>(preset));
+    };
+    // A classic preset whose up colour differs from the one in use.
+    kit::testing::ThemeGuard guard;
+    kit::set_classic_themes(true);
+    auto const now = kit::active_theme_preset(t.w.t.app());
+    auto const next = kit::ThemePreset::Dracula;
+    ASSERT_NE(colours_of(now).first, colours_of(next).first) << "the two presets must differ to tell";
+    kit::set_theme_preset(next, t.w.t.app());
+    t.draw();
+    auto const [up, down] = colours_of(next);
+    ASSERT_EQ(t.state().lines.size(), 2u);
+    EXPECT_EQ(t.state().lines[0].line.color, down) << "the sell order";
+    EXPECT_EQ(t.state().lines[1].line.color, up) << "the position";
+    EXPECT_EQ(t.state().built_preset, static_cast<std::uint8_t>(next));
 }
 
 } // namespace
