@@ -157,7 +157,7 @@ void execute_chart_trade_plan(NativeChartView& view, ChartTradePlan plan, ChartC
                        else
                            trading.net->send(net::command::PlaceAdvancedOrder {
                                core::build_advanced_order_wire(std::get<core::LinkedGroup>(send.order), {}, {}), id });
-                       trading.ops.push_back(DraftPlaceOp { symbol, id });
+                       trading.ops.push_back(DraftPlaceOp { symbol, id, trading.draft_number });
                    },
                    [&](PlannedClose& close) {
                        set_symbol_busy_label(symbol, trading.owner, "the position to close");
@@ -308,6 +308,7 @@ void start_draft(NativeChartView& view, trade_action::StartDraft const& start, C
     trading.draft = start_chart_draft(view.chart->symbol(), start.price, start.side,
         { core::order_defaults_quantity(defaults), core::order_defaults_tif(defaults) == core::TimeInForce::Gtc },
         chart_current_price(view, cx.app()));
+    ++trading.draft_number;
     trading.selected = DraftEntryRef {};
     trading.keyboard_move.reset();
     sync_order_lines(view, cx.app());
@@ -552,9 +553,9 @@ bool run_chart_trade_shortcut(NativeChartView& view, std::string_view id, ChartC
     if (!view.trading || (!exit && !select && id != "line_actions"))
         return false;
     auto& trading = *view.trading;
-    // An open review or menu takes every key: nothing else of the chart runs meanwhile.
-    if (trading.review || trading.menu)
-        return true;
+    // An open review or menu takes the key itself, in the chart's key handling.
+    if (trade_popup_open(view))
+        return false;
     if (!view.entry.text.empty())
         return false;
     if (exit) {
@@ -621,12 +622,13 @@ void apply_chart_order_outcome(NativeChartView& view, net::NetEvent const& event
                        if (!follow.step.ended)
                            trading.ops.push_back(std::move(shrink));
                    },
-                   [&](DraftPlaceOp&) {
+                   [&](DraftPlaceOp& place) {
                        auto const& placement = answer->placement;
                        auto const outcome = draft_placement_answer(
                            placement.accepted, placement.part_live, placement.request_failed, placement.part_live);
                        push_chart_order_note(trading, outcome.note);
-                       if (!outcome.remove)
+                       // A draft started after this one was sent is not the one that went in.
+                       if (!outcome.remove || !trading.draft || trading.draft_number != place.draft_number)
                            return;
                        trading.draft.reset();
                        if (trading.selected

@@ -300,6 +300,8 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
         trading.review.reset();
         trading.selected.reset();
         trading.keyboard_move.reset();
+        trading.drag.reset();
+        trading.hover_line = false;
     }
     trading.built = true;
     trading.built_symbol = symbol;
@@ -352,15 +354,28 @@ bool trading_mouse_down(
     if (!view.trading)
         return false;
     auto& trading = *view.trading;
-    // The open menu takes the pointer: only its rows answer.
-    if (trading.menu)
+    // An open menu or review takes the pointer: only its rows or buttons answer, and a press
+    // elsewhere on the chart does nothing (no drag, no pan, no new menu).
+    if (trading.menu || trading.review)
         return true;
     auto const& modifiers = event.modifiers;
     if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.shift || modifiers.function)
         return false;
+    auto const end_keyboard_move = [&] {
+        if (!trading.keyboard_move)
+            return;
+        trading.keyboard_move.reset();
+        refresh_trade_overlay(view, cx.app());
+        cx.notify();
+    };
     auto const pane = chart_pane(view.chart->engine());
-    if (at.x < pane.left || at.x >= pane.left + pane.width || at.y < pane.top || at.y >= pane.top + pane.height)
+    if (at.x < pane.left || at.x >= pane.left + pane.width || at.y < pane.top || at.y >= pane.top + pane.height) {
+        // Off the main pane nothing trades: the press goes on to the chart (a right click too),
+        // and a left one, hitting no line, ends a keyboard move.
+        if (event.button == gui::MouseButton::Left)
+            end_keyboard_move();
         return false;
+    }
     auto const chips = chart_exit_chips(view);
     auto const chip = hit_test_chips(pane, chips, trading.draft ? &*trading.draft : nullptr, at.x, at.y);
     auto hit = chip ? std::nullopt : hit_test_order_lines(pane, trading.lines, at.x, at.y);
@@ -381,11 +396,7 @@ bool trading_mouse_down(
         return true;
     }
     if (!hit) {
-        if (trading.keyboard_move) {
-            trading.keyboard_move.reset();
-            refresh_trade_overlay(view, cx.app());
-            cx.notify();
-        }
+        end_keyboard_move();
         return false;
     }
     trading.selected = *hit;
@@ -400,16 +411,29 @@ bool trading_mouse_down(
     return true;
 }
 
-bool trading_mouse_move(NativeChartView& view, gui::Point<float> position, gui::Context<NativeChartView>& cx)
+bool trading_mouse_move(
+    NativeChartView& view, gui::Point<float> position, bool left_held, gui::Context<NativeChartView>& cx)
 {
     if (!view.trading)
         return false;
     auto& trading = *view.trading;
+    if (trading.drag && (trading.review || !left_held)) {
+        // A drag still under way when a review opened, or whose button was let go outside the
+        // chart, ends without moving anything.
+        trading.drag.reset();
+        refresh_trade_overlay(view, cx.app());
+        cx.notify();
+        return true;
+    }
     if (!trading.drag) {
-        // Whether a trading line (not a chip) lies under the pointer; the engine still gets the move.
+        // Whether a trading line (not a chip) lies under the pointer; the engine still gets the
+        // move. A held left button keeps the flag as it was; under an open menu or review no line
+        // can be pressed, so none shows as movable.
+        if (left_held)
+            return false;
         auto const at = native_chart::chart_position(*view.canvas, position);
         auto const pane = chart_pane(view.chart->engine());
-        bool const hover = at && !trading.menu
+        bool const hover = at && !trading.menu && !trading.review
             && !hit_test_chips(pane, trading.overlay->chips, trading.draft ? &*trading.draft : nullptr, at->x, at->y)
             && hit_test_order_lines(pane, trading.lines, at->x, at->y).has_value();
         if (hover != trading.hover_line) {
@@ -436,12 +460,23 @@ bool trading_mouse_up(NativeChartView& view, gui::Context<NativeChartView>& cx)
     auto& trading = *view.trading;
     auto const drag = std::move(*trading.drag);
     trading.drag.reset();
+    if (trading.review) {
+        // Released under an open review: the drag commits nothing.
+        refresh_trade_overlay(view, cx.app());
+        cx.notify();
+        return true;
+    }
     // Back to the lines of the stores; the answer's update moves the line for good.
     refresh_trade_overlay(view, cx.app());
     if (auto const price = drag_commit_price(drag))
         commit_order_line_price(view, MoveTarget { drag.target }, *price, cx);
     cx.notify();
     return true;
+}
+
+bool trade_popup_open(NativeChartView const& view)
+{
+    return view.trading && (view.trading->review || view.trading->menu);
 }
 
 bool trading_key(NativeChartView& view, gui::Keystroke const& keystroke, bool repeat, gui::Context<NativeChartView>& cx)

@@ -228,8 +228,8 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
         .bg(theme_color(&ThemePalette::surface, app))
         .track_focus(view.focus)
         .key_context(chart_body_key_context(view))
-        .cursor(view.trading && view.trading->hover_line ? gui::CursorStyle::ResizeUpDown
-                                                         : chart_cursor_style(view.cursor_code))
+        .cursor(view.trading && (view.trading->hover_line || view.trading->drag) ? gui::CursorStyle::ResizeUpDown
+                                                                                 : chart_cursor_style(view.cursor_code))
         .on_any_mouse_down(view_listener(self,
             [](NativeChartView& v, gui::MouseDownEvent const& e, gui::Window& w, gui::Context<NativeChartView>& c) {
                 handle_chart_mouse_down(v, e, w, c);

@@ -182,7 +182,7 @@ void handle_chart_mouse_down(
 
 void handle_chart_mouse_move(NativeChartView& view, gui::MouseMoveEvent const& event, gui::Context<NativeChartView>& cx)
 {
-    if (chart_trading::trading_mouse_move(view, event.position, cx))
+    if (chart_trading::trading_mouse_move(view, event.position, event.pressed_button == gui::MouseButton::Left, cx))
         return;
     chart_changed(view, engine_move(view_input(view, cx.app()), event.position), cx);
     share_crosshair_time(view, cx);

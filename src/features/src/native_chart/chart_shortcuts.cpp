@@ -3,6 +3,7 @@
 
 #include <kovex/chart/input.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
+#include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_settings_panel.h>
 #include <kovex/features/native_chart/chart_widget_search.h>
 #include <kovex/features/native_chart/interval_list.h>
@@ -72,6 +73,10 @@ bool step_chart_interval(NativeChartView& view, std::int32_t direction, gui::Con
 bool handle_native_chart_shortcut(
     NativeChartView& view, std::string_view id, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
+    // An open trade review or menu takes every key: no shortcut runs, and the key goes on to the
+    // chart's own key handling, where the review or the menu answers it.
+    if (chart_trading::trade_popup_open(view))
+        return false;
     if (id != "symbol_search" && view.focused_cell != 0 && view.focused_cell <= view.cells.size()) {
         auto const& cell = view.cells[view.focused_cell - 1];
         return cell.update(cx.app(), [&](NativeChartView& c, gui::Context<NativeChartView>& ccx) {

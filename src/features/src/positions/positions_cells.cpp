@@ -264,10 +264,7 @@ ExitCell positions_exit_cell(PositionRow const& row, core::ExitKind kind)
     double const held_quantity = std::abs(row.position->quantity);
     cell.over = core::exits_exceed_position(*row.exits, kind, row.position->quantity);
 
-    auto const title = exit_title(kind);
-    for (auto const& exit : all)
-        cell.tooltip.push_back(title + " " + core::format_opt_grouped_auto(exit.price) + " \u00D7 "
-            + core::format_opt_trimmed(exit.remaining) + (exit.held ? " \u00B7 Held until its entry fills" : ""));
+    cell.tooltip = position_exit_order_lines(all, exit_title(kind));
     if (cell.over)
         cell.tooltip.push_back(std::string("Working ")
             + (kind == core::ExitKind::TakeProfit ? "take profits" : "stop losses") + " add up to "
@@ -275,6 +272,17 @@ ExitCell positions_exit_cell(PositionRow const& row, core::ExitKind kind)
             + core::format_opt_trimmed(held_quantity) + " held");
     cell.tooltip.emplace_back("Click to protect");
     return cell;
+}
+
+std::vector<std::string> position_exit_order_lines(
+    std::span<core::PositionExitEntry const> entries, std::string_view prefix)
+{
+    std::vector<std::string> lines;
+    lines.reserve(entries.size());
+    for (auto const& exit : entries)
+        lines.push_back(std::string(prefix) + " " + core::format_opt_grouped_auto(exit.price) + " \u00D7 "
+            + core::format_opt_trimmed(exit.remaining) + (exit.held ? " \u00B7 Held until its entry fills" : ""));
+    return lines;
 }
 
 bool positions_cell_clickable(PositionRow const& row, std::optional<PositionColumn> column)

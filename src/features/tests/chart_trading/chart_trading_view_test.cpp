@@ -1,22 +1,29 @@
 // Chart trading on a native chart widget drawn through the kit's harness: the trade menu and the
-// review card, the keys and shortcuts that reach them, keyboard moves, and a close that waits for
-// its exits before it sends the market order.
+// review card, the keys and shortcuts that reach them, keyboard moves, the pointer over and off
+// the trading lines, the overlay's paint, and a close that waits for its exits before it sends
+// the market order.
 #include <kovex/features/chart_trading/busy_labels.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
 #include <kovex/features/native_chart/chart_shortcuts.h>
+#include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/kit/theme/theme_presets.h>
 
 #include "../native_chart/chart_widget_fixture.h"
 #include "chart_orders.h"
+#include "kit_harness.h"
 
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
 
+#include <gui/snapshot.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -104,6 +111,15 @@ struct Trading {
             cx.notify();
         });
         draw();
+    }
+    // The request id of the last single order sent (0 before any).
+    std::uint64_t last_placed_id()
+    {
+        std::uint64_t id = 0;
+        for (auto const& command : w.sent)
+            if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
+                id = place->request_id;
+        return id;
     }
     std::vector<core::PlaceOrdRequest> placed()
     {
@@ -202,9 +218,11 @@ TEST(ChartTradingView, ThePositionsMenuOpensFromTheKeyboardAndItsCloseIsReviewed
     ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-review")));
     ASSERT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-review-cancel")));
 
-    // The shortcuts wait while the review shows; an Enter at 0.2 s does nothing.
-    EXPECT_TRUE(t.shortcut("add_take_profit"));
+    // The shortcuts wait while the review shows, which takes their keys; an Enter at 0.2 s does nothing.
+    EXPECT_FALSE(t.shortcut("add_take_profit"));
+    t.press("shift-t");
     EXPECT_FALSE(t.state().keyboard_move);
+    EXPECT_TRUE(t.state().review);
     t.w.t.advance_clock(200ms);
     t.press("enter");
     EXPECT_TRUE(t.state().review);
@@ -381,10 +399,7 @@ TEST(ChartTradingView, APairedExitWhoseOcoFailsPutsTheOldExitBackAndTheTimeLimit
     EXPECT_EQ(t.placed()[0].qty, "100");
     EXPECT_EQ(t.placed()[0].price, "150.00");
     EXPECT_EQ(symbol_busy_label("AAPL"), "the exits being paired");
-    std::uint64_t restore_id = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
-            restore_id = place->request_id;
+    auto const restore_id = t.last_placed_id();
     answer(net::event::OrderPlaced { restore_id, true, "tp2", std::nullopt, {} });
     ASSERT_FALSE(t.state().notes.empty());
     EXPECT_EQ(t.state().notes.back(), "Rejected. Your take profit was placed again as it was.");
@@ -555,10 +570,7 @@ TEST(ChartTradingView, ADraftIsFlippedDraggedAndDiscardedAndAnUncertainSendDrops
     t.press("enter");
     ASSERT_EQ(t.placed().size(), 1u);
     EXPECT_EQ(t.placed()[0].type, "LIMIT");
-    std::uint64_t id = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* place = std::get_if<net::command::PlaceOrder>(&command))
-            id = place->request_id;
+    auto const id = t.last_placed_id();
     t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
         apply_chart_order_outcome(
             v, net::event::OrderRequestFailed { id, net::OrderOperation::Place, "timed out", true }, cx);
@@ -591,10 +603,7 @@ TEST(ChartTradingView, ADraftIsSentOnceAtATimeAndNeverFromAnotherSymbolsChart)
     t.draw();
 
     // Once refused it may be sent again.
-    std::uint64_t id = 0;
-    for (auto const& command : t.w.sent)
-        if (auto const* sent = std::get_if<net::command::PlaceOrder>(&command))
-            id = sent->request_id;
+    auto const id = t.last_placed_id();
     t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
         apply_chart_order_outcome(v, net::event::OrderPlaced { id, false, std::nullopt, "Rejected.", {} }, cx);
     });
@@ -768,6 +777,543 @@ TEST(ChartTradingView, TheWidgetsOtherCellsTradeToo)
     });
     EXPECT_TRUE(cell.read(app).trading->draft);
     EXPECT_FALSE(t.state().draft) << "each cell has a draft of its own";
+}
+
+TEST(ChartTradingView, AnOpenReviewTakesThePointerSoNothingOnTheChartMovesUnderIt)
+{
+    Trading t(std::nullopt);
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    auto const& engine = t.w.primary().chart->engine();
+    auto const pane = chart_pane(engine);
+    auto const x = pane.left + pane.width / 3;
+    t.w.t.mouse_move(*t.w.window, t.point(120, x));
+    t.draw();
+    ASSERT_TRUE(t.state().hover_line);
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    auto const detail = t.state().review->detail;
+
+    // A press on the draft's line and a drag to 110: no drag starts, the draft stays at 120.
+    t.w.t.mouse_down(*t.w.window, t.point(120, x));
+    EXPECT_FALSE(t.state().drag);
+    t.w.t.mouse_move(*t.w.window, t.point(110, x), gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 120);
+    EXPECT_FALSE(t.state().overlay->moving);
+
+    // A press and drag on empty chart space pans nothing; a right click opens no menu.
+    auto const offset = engine.right_offset;
+    t.w.t.mouse_down(*t.w.window, t.point(130, x));
+    EXPECT_FALSE(engine.pointer.pressed) << "the press never reached the chart";
+    t.w.t.mouse_move(*t.w.window, t.point(130, x + 120), gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.point(130, x + 120));
+    t.draw();
+    EXPECT_DOUBLE_EQ(engine.right_offset, offset);
+    t.click(t.point(130, x), gui::MouseButton::Right);
+    EXPECT_FALSE(t.state().menu);
+
+    // Over the line the pointer shows no move cursor, as no line can be taken.
+    t.w.t.mouse_move(*t.w.window, t.point(120, x + 1));
+    t.draw();
+    EXPECT_FALSE(t.state().hover_line);
+
+    // The review is the one that opened, and its own button still answers.
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, detail);
+    t.w.t.advance_clock(350ms);
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-confirm"));
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(std::stod(t.placed()[0].price.value_or("0")), 120);
+}
+
+TEST(ChartTradingView, ADragUnderWayWhenAReviewOpensEndsWithoutMovingItsLine)
+{
+    Trading t(std::nullopt);
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const x = pane.left + pane.width / 3;
+    t.w.t.mouse_down(*t.w.window, t.point(120, x));
+    t.w.t.mouse_move(*t.w.window, t.point(115, x), gui::MouseButton::Left);
+    t.draw();
+    ASSERT_TRUE(t.state().drag && t.state().drag->moving);
+
+    // The review opens from the keys while the button is still held.
+    t.act(trade_action::PlaceDraft {});
+    ASSERT_TRUE(t.state().review);
+    auto const detail = t.state().review->detail;
+    t.w.t.mouse_move(*t.w.window, t.point(110, x), gui::MouseButton::Left);
+    t.draw();
+    EXPECT_FALSE(t.state().drag);
+    EXPECT_FALSE(t.state().overlay->moving);
+    t.w.t.mouse_up(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 120);
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, detail);
+
+    // Without a review, a drag whose button was let go elsewhere ends on the next move, unmoved.
+    t.press("escape");
+    t.w.t.mouse_down(*t.w.window, t.point(120, x));
+    t.w.t.mouse_move(*t.w.window, t.point(115, x), gui::MouseButton::Left);
+    t.w.t.mouse_move(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_FALSE(t.state().drag);
+    t.w.t.mouse_up(*t.w.window, t.point(110, x));
+    t.draw();
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 120);
+}
+
+TEST(ChartTradingView, AnAnswerToAPlacementRemovesOnlyTheDraftItPlaced)
+{
+    Trading t(std::nullopt);
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    auto const place = [&] {
+        t.act(trade_action::PlaceDraft {});
+        t.w.t.advance_clock(350ms);
+        t.press("enter");
+    };
+    t.act(trade_action::StartDraft { 120, core::OrderSide::Buy });
+    place();
+    ASSERT_EQ(t.placed().size(), 1u);
+    auto const first = t.last_placed_id();
+
+    // Discarded and started anew while the first waits: the first's answer leaves the new one.
+    t.act(trade_action::DiscardDraft {});
+    t.act(trade_action::StartDraft { 145, core::OrderSide::Sell });
+    answer(net::event::OrderPlaced { first, true, "o1", std::nullopt, {} });
+    ASSERT_TRUE(t.state().draft);
+    EXPECT_DOUBLE_EQ(t.state().draft->entry_price, 145);
+    EXPECT_EQ(t.state().selected, ChartLineRef { DraftEntryRef {} });
+    EXPECT_EQ(t.line_labels(), std::vector<std::string> { "Chart draft SELL 1 Lmt" });
+    EXPECT_TRUE(t.state().ops.empty());
+
+    // The new draft goes out in its turn and its own answer removes it, also when uncertain.
+    place();
+    ASSERT_EQ(t.placed().size(), 2u);
+    EXPECT_EQ(t.placed()[1].side, "SELL");
+    auto const second = t.last_placed_id();
+    answer(net::event::OrderRequestFailed { second, net::OrderOperation::Place, "timed out", true });
+    EXPECT_FALSE(t.state().draft);
+    EXPECT_TRUE(t.state().lines.empty());
+}
+
+TEST(ChartTradingView, ALineUnderThePointerShowsTheMoveCursorButAChipOrAHeldButtonDoesNot)
+{
+    Trading t(100.0);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const x = pane.left + pane.width / 3;
+    auto const move = [&](gui::Point<gui::Pixels> at, std::optional<gui::MouseButton> held = std::nullopt) {
+        t.w.t.mouse_move(*t.w.window, at, held);
+        t.draw();
+    };
+    // The position's line at 120, then empty space.
+    move(t.point(120, x));
+    EXPECT_TRUE(t.state().hover_line);
+    EXPECT_EQ(t.w.window->cursor_style(), gui::CursorStyle::ResizeUpDown);
+    move(t.point(130, x));
+    EXPECT_FALSE(t.state().hover_line);
+    EXPECT_EQ(t.w.window->cursor_style(), gui::CursorStyle::Crosshair);
+
+    // On the line with the left button held (a pan under way), the flag stays as it was.
+    move(t.point(120, x), gui::MouseButton::Left);
+    EXPECT_FALSE(t.state().hover_line);
+
+    // The stop-loss chip at the pane's right edge is no line; dragging it shows the move cursor.
+    auto const chip = t.point(120, pane.left + pane.width - 34 + 13);
+    move(chip);
+    EXPECT_FALSE(t.state().hover_line);
+    t.w.t.mouse_down(*t.w.window, chip);
+    t.draw();
+    ASSERT_TRUE(t.state().drag);
+    move(t.point(110, pane.left + pane.width - 34 + 13), gui::MouseButton::Left);
+    EXPECT_EQ(t.w.window->cursor_style(), gui::CursorStyle::ResizeUpDown);
+}
+
+TEST(ChartTradingView, OffTheMainPaneAPressGoesToTheChartAndTradesNothing)
+{
+    Trading t(100.0);
+    auto const& engine = t.w.primary().chart->engine();
+    auto const pane = chart_pane(engine);
+    // The price axis right of the pane, level with the position's line at 120.
+    auto const axis = t.point(120, pane.left + pane.width + 10);
+    t.click(axis, gui::MouseButton::Right);
+    EXPECT_FALSE(t.state().menu);
+    t.click(t.point(120, pane.left + pane.width - 80), gui::MouseButton::Right);
+    EXPECT_TRUE(t.state().menu) << "the same click inside the pane opens the line's menu";
+    t.press("escape");
+
+    // A left press there reaches the chart and, hitting no line, ends a keyboard move.
+    ASSERT_TRUE(t.shortcut("add_stop_loss"));
+    ASSERT_TRUE(t.state().keyboard_move);
+    t.w.t.mouse_down(*t.w.window, axis);
+    t.draw();
+    EXPECT_TRUE(engine.pointer.pressed);
+    EXPECT_FALSE(t.state().keyboard_move);
+    EXPECT_FALSE(t.state().drag);
+    t.w.t.mouse_up(*t.w.window, axis);
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+}
+
+TEST(ChartTradingView, TheChipsTheMovingTagAndTheSelectionMarkArePaintedOnTheChart)
+{
+    Trading t(100.0);
+    // The position at 120 is selected and a stop loss is being keyed in below the last price.
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_TRUE(t.shortcut("add_stop_loss"));
+    ASSERT_TRUE(t.state().keyboard_move);
+    auto const overlay = *t.state().overlay;
+    ASSERT_EQ(overlay.chips.size(), 2u);
+    ASSERT_TRUE(overlay.selection && overlay.moving);
+    auto const [up, down] = native_chart::preset_candle_colors(t.state().built_preset);
+
+    auto const image = gui::snapshot(*t.w.window);
+    float const scale = t.w.window->scale_factor();
+    auto const pixel = [&](gui::Point<gui::Pixels> at, double dx, double dy) {
+        float const zoom = native_chart::effective_canvas_zoom(t.w.primary().canvas->zoom);
+        return gui::pixel_at(image, static_cast<int>((at.x + static_cast<float>(dx) * zoom) * scale),
+            static_cast<int>((at.y + static_cast<float>(dy) * zoom) * scale));
+    };
+    auto const near = [](gui::Rgba got, chart::Rgba want) {
+        return std::abs(got.r - want.r) < 0.02f && std::abs(got.g - want.g) < 0.02f && std::abs(got.b - want.b) < 0.02f;
+    };
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const right = pane.left + pane.width;
+    struct Case {
+        char const* what;
+        double price;
+        double x;
+        double dy;
+        chart::Rgba colour;
+    };
+    Case const cases[] = {
+        // Clear of the chips' letters, the tag's text and the lines under them.
+        { "stop-loss chip", 120, right - 34 + 4, -4, down },
+        { "take-profit chip", 120, right - 64 + 4, -4, up },
+        { "selection mark", 120, pane.left + 3, -3, overlay.selection_colour },
+        { "moving tag", overlay.moving->price, pane.left + 8 + 3, -5, overlay.moving->colour },
+    };
+    for (auto const& c : cases) {
+        auto const got = pixel(t.point(c.price, 0), c.x, c.dy);
+        EXPECT_TRUE(near(got, c.colour)) << c.what << ": " << got.r << " " << got.g << " " << got.b;
+    }
+    // Next to the chips (between the pane's edge and the stop-loss chip) the chart shows through.
+    EXPECT_FALSE(near(pixel(t.point(120, 0), right - 4, -4), down));
+}
+
+TEST(ChartTradingView, AnOpenReviewOrMenuTakesTheKeysOfTheChartsOtherShortcuts)
+{
+    Trading t(100.0);
+    auto const spacing = [&] {
+        auto const& engine = t.w.primary().chart->engine();
+        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
+    };
+    auto const before = spacing();
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    // No shortcut runs under the review: each key goes on to the chart's key handling, which
+    // the review takes whole.
+    for (auto const* id : { "zoom_in", "toggle_settings", "symbol_search", "select_next_line", "add_take_profit" })
+        EXPECT_FALSE(t.shortcut(id)) << id;
+    t.press("+");
+    EXPECT_EQ(spacing(), before);
+    EXPECT_FALSE(t.w.primary().settings_open);
+    EXPECT_FALSE(t.w.primary().search_open);
+    EXPECT_FALSE(t.state().selected);
+    EXPECT_TRUE(t.state().review);
+    t.press("escape");
+    EXPECT_FALSE(t.state().review);
+
+    // Under the menu the zoom key closes it, and zooms only once the menu is gone.
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, PositionLineRef {}, 400, 200, cx);
+    });
+    t.draw();
+    EXPECT_FALSE(t.shortcut("zoom_in"));
+    ASSERT_TRUE(t.state().menu);
+    t.press("+");
+    EXPECT_FALSE(t.state().menu);
+    EXPECT_EQ(spacing(), before);
+    EXPECT_TRUE(t.shortcut("zoom_in"));
+    EXPECT_GT(spacing(), before);
+}
+
+TEST(ChartTradingView, CloseHalfAndItsConfirmReadThePositionAsItIsThen)
+{
+    Trading t(3.0);
+    t.act(trade_action::CloseHalf {});
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, "Close: SELL 1.5 AAPL at market.");
+
+    // The position shrank to 1 share before the confirm: the close sends what is still held.
+    t.positions.update(t.w.t.app(), [&](app::PositionsStore& store, gui::Context<app::PositionsStore>& cx) {
+        store.positions["AAPL"].quantity = 1.0;
+        cx.notify();
+    });
+    t.draw();
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].side, "SELL");
+    EXPECT_EQ(t.placed()[0].qty, "1");
+
+    // Gone altogether: the confirm sends nothing and says why.
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    t.positions.update(t.w.t.app(), [&](app::PositionsStore& store, gui::Context<app::PositionsStore>& cx) {
+        store.positions.clear();
+        cx.notify();
+    });
+    t.draw();
+    t.w.t.advance_clock(350ms);
+    t.w.view.update(
+        t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { commit_pending_line_drag(v, cx); });
+    EXPECT_FALSE(t.state().review);
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "No open position in AAPL.");
+    t.draw();
+    EXPECT_EQ(t.placed().size(), 1u);
+}
+
+TEST(ChartTradingView, AnOperationOfAnotherChartHoldsTheSymbolUntilThatChartCloses)
+{
+    Trading t(100.0);
+    auto const close = [&] {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            run_chart_trade_request(v, CloseRequest {}, cx);
+        });
+    };
+    {
+        ChartTradingState other;
+        set_symbol_busy_label("aapl", other.owner, "the exits being paired");
+        close();
+        EXPECT_FALSE(t.state().review);
+        ASSERT_FALSE(t.state().notes.empty());
+        EXPECT_EQ(t.state().notes.back(), "Wait for the exits being paired to finish.");
+    }
+    // The other chart closed with its operation in flight: the symbol is free again.
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    close();
+    EXPECT_TRUE(t.state().review);
+}
+
+TEST(ChartTradingView, ASelectionOrAKeyboardMoveEndsWhenItsOrderStopsWorking)
+{
+    Trading t(std::nullopt,
+        { aapl_order("high", core::OrderSide::Buy, "LIMIT", 100, 110.0),
+            aapl_order("low", core::OrderSide::Buy, "LIMIT", 50, 105.0) });
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_EQ(t.state().selected, (ChartLineRef { OrderLineRef { "high", true } }));
+    t.press("enter");
+    ASSERT_TRUE(t.state().keyboard_move);
+    t.press("up");
+    ASSERT_TRUE(t.state().overlay->moving);
+
+    // Cancelled elsewhere: its keyboard move, its moving tag and its selection end with its line.
+    t.set_order_status("high", core::OrderStatus::Canceled);
+    EXPECT_FALSE(t.state().keyboard_move);
+    EXPECT_FALSE(t.state().overlay->moving);
+    EXPECT_FALSE(t.state().selected);
+    t.press("enter");
+    EXPECT_FALSE(t.state().review) << "nothing is left to commit";
+
+    // A selected order that fills leaves no selection behind.
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_EQ(t.state().selected, (ChartLineRef { OrderLineRef { "low", true } }));
+    t.set_order_status("low", core::OrderStatus::Filled);
+    EXPECT_FALSE(t.state().selected);
+    EXPECT_FALSE(t.state().overlay->selection);
+}
+
+TEST(ChartTradingView, AMovedOrdersTagNamesItsExitKindAndASellTakesTheStopLossColour)
+{
+    auto stop_loss = aapl_order("sl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop_loss.stop_price = 110.0;
+    // Larger than the position: no exit of it.
+    auto big_stop = aapl_order("big", core::OrderSide::Sell, "STOP", 300, std::nullopt);
+    big_stop.stop_price = 105.0;
+    auto buy = aapl_order("buy", core::OrderSide::Buy, "LIMIT", 10, 100.0);
+    Trading t(100.0, { stop_loss, big_stop, buy });
+    auto const [up, down] = native_chart::preset_candle_colors(t.state().built_preset);
+    auto const same = [](chart::Rgba a, chart::Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    struct Case {
+        char const* id;
+        bool limit;
+        char const* text;
+        chart::Rgba colour;
+    };
+    Case const cases[] = {
+        { "sl", false, "Move SL order", down },
+        { "big", false, "Move order", down },
+        { "buy", true, "Move order", up },
+    };
+    for (auto const& c : cases) {
+        t.act(trade_action::MoveWithArrowKeys { OrderLineRef { c.id, c.limit } });
+        ASSERT_TRUE(t.state().overlay->moving) << c.id;
+        EXPECT_EQ(t.state().overlay->moving->text, c.text) << c.id;
+        EXPECT_TRUE(same(t.state().overlay->moving->colour, c.colour)) << c.id;
+        t.press("escape");
+    }
+    // The position's stop loss is there: its line offers only the take-profit chip.
+    ASSERT_EQ(t.state().overlay->chips.size(), 1u);
+    EXPECT_EQ(t.state().overlay->chips[0].kind, ChartExitKind::TakeProfit);
+
+    // An option position offers no chips.
+    t.positions.update(t.w.t.app(), [&](app::PositionsStore& store, gui::Context<app::PositionsStore>& cx) {
+        store.positions["AAPL"].is_option = true;
+        cx.notify();
+    });
+    t.draw();
+    EXPECT_TRUE(t.state().overlay->chips.empty());
+}
+
+TEST(ChartTradingView, CancellingAHeldExitOrItsEntrySaysNothingOfPartnersAndTheEntryTakesItsExits)
+{
+    auto entry = aapl_order("e", core::OrderSide::Buy, "LIMIT", 100, 100.0);
+    auto take_profit = aapl_order("ctp", core::OrderSide::Sell, "LIMIT", 100, 150.0);
+    auto stop = aapl_order("csl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop.stop_price = 90.0;
+    entry.list_id = take_profit.list_id = stop.list_id = "bracket";
+    entry.advanced_order_role = core::AdvancedOrderRole::Entry;
+    take_profit.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
+    stop.advanced_order_role = core::AdvancedOrderRole::StopLoss;
+    take_profit.status = stop.status = core::OrderStatus::Held;
+    Trading t(std::nullopt, { entry, take_profit, stop });
+
+    // A held exit of the entry has a partner in its group, but no note: it goes alone.
+    t.act_before_drawing(trade_action::CancelWorkingOrder { "csl" });
+    EXPECT_TRUE(t.state().notes.empty());
+    t.draw();
+    EXPECT_EQ(t.cancelled(), std::vector<std::string> { "csl" });
+    t.set_order_status("csl", core::OrderStatus::Canceled);
+
+    // The entry's menu names its exits; once it is cancelled without a fill they are cancelled too.
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        open_chart_trade_menu(v, OrderLineRef { "e", true }, 400, 200, cx);
+    });
+    t.draw();
+    EXPECT_EQ(t.menu_labels(), (std::vector<std::string> { "Move with arrow keys", "Cancel order and its exits" }));
+    t.press("down");
+    t.press("enter");
+    EXPECT_EQ(t.cancelled(), (std::vector<std::string> { "csl", "e" }));
+    t.set_order_status("e", core::OrderStatus::Canceled);
+    EXPECT_EQ(t.cancelled(), (std::vector<std::string> { "csl", "e", "ctp" }));
+    EXPECT_TRUE(t.state().ops.empty());
+}
+
+TEST(ChartTradingView, AnAnswerReachesTheCellsAndOneNobodyWaitsForChangesNothing)
+{
+    Trading t(std::nullopt);
+    auto& app = t.w.t.app();
+    t.w.view.update(app,
+        [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { native_chart::select_cell_layout(v, 1, cx); });
+    t.draw();
+    ASSERT_EQ(t.w.primary().cells.size(), 1u);
+    auto const cell = t.w.primary().cells[0];
+    cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        handle_chart_trade_action(v, trade_action::StartDraft { 120, core::OrderSide::Buy }, cx);
+        handle_chart_trade_action(v, trade_action::PlaceDraft {}, cx);
+    });
+    t.draw();
+    ASSERT_TRUE(cell.read(app).trading->review);
+    t.w.t.advance_clock(350ms);
+    cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { commit_pending_line_drag(v, cx); });
+    t.draw();
+    ASSERT_EQ(t.placed().size(), 1u);
+    auto const id = t.last_placed_id();
+
+    // The main view hands every answer to the primary chart, which passes it on to its cells.
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(app,
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    answer(net::event::OrderPlaced { id + 1000, true, "x", std::nullopt, {} });
+    EXPECT_TRUE(cell.read(app).trading->draft);
+    EXPECT_EQ(cell.read(app).trading->ops.size(), 1u);
+    answer(net::event::OrderPlaced { id, true, "o1", std::nullopt, {} });
+    EXPECT_FALSE(cell.read(app).trading->draft);
+    EXPECT_TRUE(cell.read(app).trading->ops.empty());
+}
+
+TEST(ChartTradingView, ANewSymbolClosesTheTradeMenuAndTheReview)
+{
+    Trading t(100.0);
+    auto const show = [&](std::string symbol) {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            set_native_chart_view_symbol(v, std::move(symbol), cx);
+        });
+        t.draw();
+    };
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    t.press("enter");
+    ASSERT_TRUE(t.state().menu);
+    show("MSFT");
+    EXPECT_FALSE(t.state().menu);
+    EXPECT_FALSE(t.state().selected);
+
+    show("AAPL");
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    show("MSFT");
+    EXPECT_FALSE(t.state().review);
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    EXPECT_TRUE(t.placed().empty()) << "the old symbol's close is gone with its review";
+}
+
+TEST(ChartTradingView, TheWheelStillZoomsTheChartBesideAnOpenReviewWhichStaysAsItWas)
+{
+    Trading t(100.0);
+    auto const spacing = [&] {
+        auto const& engine = t.w.primary().chart->engine();
+        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
+    };
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    auto const detail = t.state().review->detail;
+    auto const before = spacing();
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
+    t.draw();
+    EXPECT_NE(spacing(), before);
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, detail);
+
+    // Its Cancel button closes it and sends nothing.
+    t.w.t.advance_clock(350ms);
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-cancel"));
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    EXPECT_TRUE(t.w.sent.empty());
+}
+
+TEST(ChartTradingView, TheLinesTakeANewThemesColoursAtTheNextDraw)
+{
+    Trading t(100.0, { aapl_order("sell", core::OrderSide::Sell, "LIMIT", 10, 150.0) });
+    auto const colours_of = [&](kit::ThemePreset preset) {
+        return native_chart::preset_candle_colors(static_cast<std::uint8_t>(preset));
+    };
+    // A classic preset whose up colour differs from the one in use.
+    kit::testing::ThemeGuard guard;
+    kit::set_classic_themes(true);
+    auto const now = kit::active_theme_preset(t.w.t.app());
+    auto const next = kit::ThemePreset::Dracula;
+    ASSERT_NE(colours_of(now).first, colours_of(next).first) << "the two presets must differ to tell";
+    kit::set_theme_preset(next, t.w.t.app());
+    t.draw();
+    auto const [up, down] = colours_of(next);
+    ASSERT_EQ(t.state().lines.size(), 2u);
+    EXPECT_EQ(t.state().lines[0].line.color, down) << "the sell order";
+    EXPECT_EQ(t.state().lines[1].line.color, up) << "the position";
+    EXPECT_EQ(t.state().built_preset, static_cast<std::uint8_t>(next));
 }
 
 } // namespace

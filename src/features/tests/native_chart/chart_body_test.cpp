@@ -571,6 +571,33 @@ TEST(NativeChartEntry, KeyStepsOfTheEntry)
     EXPECT_EQ(std::get<interval_event::EntryClosed>(closed).handled, 0) << "the arrow goes on to the chart";
 }
 
+TEST(NativeChartEntry, TheKeyTextOfAStroke)
+{
+    auto const stroke = [](std::string key, gui::Modifiers modifiers, std::optional<std::string> typed) {
+        return gui::Keystroke { modifiers, std::move(key), std::move(typed) };
+    };
+    struct Case {
+        gui::Keystroke keystroke;
+        std::optional<std::string> text;
+    };
+    Case const cases[] = {
+        { stroke("a", { .shift = true }, "A"), "A" },
+        { stroke("a", { .control = true }, "a"), std::nullopt },
+        { stroke("a", { .alt = true }, "a"), std::nullopt },
+        { stroke("a", { .platform = true }, "a"), std::nullopt },
+        { stroke("a", { .function = true }, "a"), std::nullopt },
+        { stroke("7", {}, "7"), "7" },
+        { stroke("left", {}, std::nullopt), "left" },
+        { stroke("down", { .shift = true }, std::nullopt), "down" },
+        { stroke("backspace", {}, std::nullopt), "Backspace" },
+        { stroke("escape", {}, std::nullopt), "Escape" },
+        { stroke("enter", {}, std::nullopt), "Enter" },
+        { stroke("-", {}, "-"), "-" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(timeframe_entry_key(c.keystroke), c.text) << c.keystroke.to_string();
+}
+
 TEST(NativeChartEntry, ThePromptSaysWhatTheTextMeans)
 {
     struct Case {

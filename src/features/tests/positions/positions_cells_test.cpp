@@ -59,6 +59,20 @@ TEST(PositionsCells, ExitCellWarnsWhenWorkingExitsCoverMoreThanIsHeld)
     EXPECT_EQ(cell.tooltip.back(), "Click to protect");
 }
 
+TEST(PositionsCells, ExitOrderLinesNameEachExitsPriceQuantityAndWait)
+{
+    std::vector<core::PositionExitEntry> const entries {
+        { 145.2, "1", 100, false },
+        { 1234.5, "2", 1500, true },
+        { std::nullopt, "3", 2.5, false },
+    };
+    EXPECT_EQ(position_exit_order_lines(entries, "Stop loss"),
+        (std::vector<std::string> { "Stop loss 145.20 \u00D7 100",
+            "Stop loss 1,234.50 \u00D7 1,500 \u00B7 Held until its entry fills", "Stop loss \u2014 \u00D7 2.5" }));
+    EXPECT_EQ(position_exit_order_lines(std::span(entries).first(1), "Take profit"),
+        std::vector<std::string> { "Take profit 145.20 \u00D7 100" });
+}
+
 TEST(PositionsCells, ExitCellOfHeldExitsOnlyOrOfNoExits)
 {
     auto const held

@@ -126,6 +126,7 @@ struct CancelWatchOp {
 struct DraftPlaceOp {
     std::string symbol;
     std::uint64_t request_id { 0 };
+    std::uint64_t draft_number { 0 }; // the draft it sent, as counted by the chart
 };
 
 using PendingChartOp = std::variant<ExitPairOp, CloseWaitOp, OrderMoveOp, CloseShrinkOp, CancelWatchOp, DraftPlaceOp>;

@@ -65,6 +65,8 @@ struct ChartTradingState {
     std::optional<ChartDraft> built_draft;
 
     std::optional<ChartDraft> draft; // the chart's own draft order, never stored
+    // Counts the drafts started here: a placement's answer removes only the draft it placed.
+    std::uint64_t draft_number { 0 };
     std::vector<core::DraftLine> draft_lines; // the ticket's lines of the symbol at the last build
     std::optional<LineDrag> drag;
     bool hover_line { false }; // a trading line lies under the pointer: the body shows a move cursor
@@ -99,12 +101,15 @@ bool sync_order_lines(native_chart::NativeChartView& view, gui::App& app, bool f
 // waiting for draft placements, so nothing of the old session can be sent in the next one.
 void end_chart_trading_session(native_chart::NativeChartView& view, gui::App& app);
 
-// The pointer hooks: each returns whether chart trading took the event.
+// The pointer hooks: each returns whether chart trading took the event (`left_held`: the move
+// comes with the left button down).
 bool trading_mouse_down(native_chart::NativeChartView& view, chart::Point at, gui::MouseDownEvent const& event,
     gui::Context<native_chart::NativeChartView>& cx);
-bool trading_mouse_move(
-    native_chart::NativeChartView& view, gui::Point<float> position, gui::Context<native_chart::NativeChartView>& cx);
+bool trading_mouse_move(native_chart::NativeChartView& view, gui::Point<float> position, bool left_held,
+    gui::Context<native_chart::NativeChartView>& cx);
 bool trading_mouse_up(native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx);
+// An open trade review or trade menu takes every key until it closes.
+bool trade_popup_open(native_chart::NativeChartView const& view);
 // Enter confirms an open review (not within 300 ms of its opening, not on a key repeat), Escape
 // drops it; while a review is open every key is taken.
 bool trading_key(native_chart::NativeChartView& view, gui::Keystroke const& keystroke, bool repeat,

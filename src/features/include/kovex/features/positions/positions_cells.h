@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::positions {
@@ -56,6 +58,11 @@ struct ExitCell {
 };
 
 ExitCell positions_exit_cell(PositionRow const& row, core::ExitKind kind);
+
+// One line per exit order, in order: the prefix ("Take profit" or "Stop loss"), its price ("—"
+// without one), " × " and what is left of it, and " · Held until its entry fills" for a held one.
+std::vector<std::string> position_exit_order_lines(
+    std::span<core::PositionExitEntry const> entries, std::string_view prefix);
 
 // A take-profit or stop-loss cell of a row with a position and exits.
 bool positions_cell_clickable(PositionRow const& row, std::optional<PositionColumn> column);
