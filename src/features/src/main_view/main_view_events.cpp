@@ -60,7 +60,7 @@ void subscribe_main_view_sources(MainView& view, gui::Window& window, gui::Conte
         view.subscriptions.push_back(
             follow_native_chart_symbol(*chart, widget_ref::Primary { core::PanelKind::Chart }, cx));
     if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&view.primaries.at(core::PanelKind::Chart)))
-        view.subscriptions.push_back(follow_web_chart_symbol(*web, widget_ref::Primary { core::PanelKind::Chart }, cx));
+        view.subscriptions.push_back(follow_web_chart(*web, widget_ref::Primary { core::PanelKind::Chart }, cx));
     if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&view.primaries.at(core::PanelKind::Level2)))
         view.subscriptions.push_back(follow_level2_symbol(*book, widget_ref::Primary { core::PanelKind::Level2 }, cx));
     if (auto const* entry

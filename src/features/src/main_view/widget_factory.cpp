@@ -6,13 +6,17 @@
 #include <kovex/features/chart_trading/chart_trading_view.h>
 
 #include <kovex/app/program/program_clock.h>
+#include <kovex/features/main_view/canvas_gestures.h>
+#include <kovex/features/main_view/chart_exits.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/tv_widgets.h>
+#include <kovex/features/main_view/web_page_press.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -41,21 +45,6 @@ storage::ChartSlot chart_slot_of(WidgetRef const& ref)
     if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
         return storage::canvas_chart_slot(canvas->window);
     return storage::dock_chart_slot();
-}
-
-// Runs `route` on the primaries, the canvas windows and the dock instances until one takes it.
-template<typename Route>
-void route_to_first_widget(MainView const& view, Route const& route)
-{
-    for (auto const& [kind, widget] : view.primaries)
-        if (route(widget))
-            return;
-    for (auto const& [id, widget] : view.canvas_widgets)
-        if (route(widget))
-            return;
-    for (auto const& [tab, widget] : view.dock_instances)
-        if (route(widget))
-            return;
 }
 
 } // namespace
@@ -199,7 +188,7 @@ void build_web_chart_pages(MainView const& view, gui::Window& window, gui::App& 
         build(widget_ref::Dock { tab }, widget);
 }
 
-gui::Subscription follow_web_chart_symbol(
+gui::Subscription follow_web_chart(
     gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx)
 {
     return cx.subscribe(chart,
@@ -207,6 +196,12 @@ gui::Subscription follow_web_chart_symbol(
             gui::Context<MainView>& vcx) {
             if (auto const* chosen = std::get_if<web_chart::WebChartSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (auto const* gesture = std::get_if<web_chart::PageCanvasGesture>(&event))
+                apply_page_canvas_gesture(view, *gesture, vcx);
+            else if (std::holds_alternative<web_chart::PagePressed>(event))
+                on_web_page_press(view, vcx);
+            else if (auto const* exit = std::get_if<web_chart::WebChartExitClick>(&event))
+                set_exits_from_chart(view, ref, exit->symbol, exit->price, exit->kind, vcx);
         });
 }
 
@@ -244,7 +239,7 @@ void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx)
         auto const subscriber = view.primary_subscribers[core::PanelKind::Chart];
         if (web) {
             auto chart = new_web_chart_widget(view, subscriber, ref, app);
-            view.subscriptions.push_back(follow_web_chart_symbol(chart, ref, cx));
+            view.subscriptions.push_back(follow_web_chart(chart, ref, cx));
             view.primaries.insert_or_assign(core::PanelKind::Chart, std::move(chart));
         } else {
             auto chart = new_native_chart_widget(view, subscriber, ref, app);
@@ -380,7 +375,7 @@ CreatedWidget new_canvas_widget(
         created.widget = std::move(tape);
     } else if (kind == core::PanelKind::Chart && view.web_chart_at_start) {
         auto chart = new_web_chart_widget(view, created.subscriber, ref, app);
-        created.observers.push_back(follow_web_chart_symbol(chart, ref, cx));
+        created.observers.push_back(follow_web_chart(chart, ref, cx));
         created.widget = std::move(chart);
     } else if (kind == core::PanelKind::Chart) {
         auto chart = new_native_chart_widget(view, created.subscriber, ref, app);
