@@ -1,6 +1,7 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/canvas_widget.cpp
+    src/main_view/chart_exits.cpp
     src/main_view/contract_drop.cpp
     src/main_view/dock_actions.cpp
     src/main_view/dock_add_menu.cpp
@@ -21,6 +22,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/shell.cpp
     src/main_view/tab_drag_preview.cpp
     src/main_view/tv_widgets.cpp
+    src/main_view/web_page_press.cpp
     src/main_view/widget_factory.cpp
     src/main_view/widget_frame.cpp
     src/main_view/widget_navigation.cpp

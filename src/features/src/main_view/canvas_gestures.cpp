@@ -136,6 +136,38 @@ void end_canvas_gesture(MainView& view, gui::Point<float> pointer, gui::Context<
     cx.notify();
 }
 
+void apply_page_canvas_gesture(MainView& view, web_chart::PageCanvasGesture const& gesture, gui::Context<MainView>& cx)
+{
+    if (view.mode != core::WorkspaceMode::Canvas)
+        return;
+    using web_chart::PageGesture;
+    switch (gesture.kind) {
+    case PageGesture::Zoom: {
+        auto const& viewport = view.canvas_bounds->viewport;
+        auto const origin = viewport ? viewport->origin : gui::Point<float> {};
+        zoom_canvas_about(
+            view.canvas, gui::Point<float> { gesture.b, gesture.c } - origin, canvas_wheel_zoom_step(gesture.a));
+        break;
+    }
+    case PageGesture::DragStart: begin_canvas_pan(view, { gesture.a, gesture.b }); break;
+    case PageGesture::DragMove: canvas_drag_move(view, { gesture.a, gesture.b }, cx); break;
+    case PageGesture::DragEnd:
+        if (!std::exchange(view.canvas_drag, std::nullopt))
+            return;
+        save_canvas_soon(view, cx);
+        break;
+    case PageGesture::Pan:
+        pan_canvas_by(view.canvas, { gesture.a, gesture.b });
+        // A wheel pan under way stays on while the page keeps panning.
+        if (view.wheel_panning) {
+            view.wheel_decided_at = cx.app().clock().now();
+            view.wheel_to_canvas = true;
+        }
+        break;
+    }
+    cx.notify();
+}
+
 void canvas_pointer_moved(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx)
 {
     view.canvas_pointer = pointer;

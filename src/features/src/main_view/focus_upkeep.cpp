@@ -2,7 +2,9 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/web_chart/web_chart_view.h>
 
 #include <algorithm>
 
@@ -194,7 +196,20 @@ void run_focus_upkeep(MainView& view, gui::Window& window, gui::Context<MainView
         schedule_refocus(false, false, window, cx);
 }
 
-void unfocus_chart_webviews(MainView&, gui::App&) { }
+void unfocus_chart_webviews(MainView& view, gui::App& app)
+{
+    route_to_first_widget(view, [&](CanvasWidget const& widget) {
+        if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget)) {
+            auto const& page = chart->read(app).page;
+            if (page && page->web_view())
+                page->web_view()->focus_parent();
+        } else if (auto const tv = canvas_widget_tv(widget)) {
+            if (auto const& web_view = tv->read(app).web_view)
+                web_view->focus_parent();
+        }
+        return false; // every one of them
+    });
+}
 
 void refocus_after_focus_lost(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {

@@ -7,6 +7,8 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/chart_maximize.h>
+#include <kovex/features/main_view/canvas_gestures.h>
+#include <kovex/features/main_view/chart_exits.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
@@ -15,6 +17,7 @@
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/web_page_press.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -43,21 +46,6 @@ storage::ChartSlot chart_slot_of(WidgetRef const& ref)
     if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
         return storage::canvas_chart_slot(canvas->window);
     return storage::dock_chart_slot();
-}
-
-// Runs `route` on the primaries, the canvas windows and the dock instances until one takes it.
-template<typename Route>
-void route_to_first_widget(MainView const& view, Route const& route)
-{
-    for (auto const& [kind, widget] : view.primaries)
-        if (route(widget))
-            return;
-    for (auto const& [id, widget] : view.canvas_widgets)
-        if (route(widget))
-            return;
-    for (auto const& [tab, widget] : view.dock_instances)
-        if (route(widget))
-            return;
 }
 
 } // namespace
@@ -211,8 +199,12 @@ gui::Subscription follow_web_chart(
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (std::holds_alternative<web_chart::WebChartFullscreenRequested>(event))
                 toggle_chart_maximized(view, ref, vcx);
-            else if (std::holds_alternative<web_chart::WebChartPagePressed>(event))
+            else if (auto const* gesture = std::get_if<web_chart::PageCanvasGesture>(&event))
+                apply_page_canvas_gesture(view, *gesture, vcx);
+            else if (std::holds_alternative<web_chart::PagePressed>(event))
                 on_web_page_press(view, ref, vcx);
+            else if (auto const* exit = std::get_if<web_chart::WebChartExitClick>(&event))
+                set_exits_from_chart(view, ref, exit->symbol, exit->price, exit->kind, vcx);
         });
 }
 

@@ -490,4 +490,9 @@ bool ticket_docked_and_shown(gui::App& app)
         && !app.global<TicketVisibility>().floating;
 }
 
+gui::Subscription observe_ticket_visibility(gui::App& app, std::function<void(gui::App&)> changed)
+{
+    return app.observe_global<TicketVisibility>(std::move(changed));
+}
+
 } // namespace kovex::features::order_ticket

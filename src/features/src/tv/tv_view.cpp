@@ -5,6 +5,7 @@
 #include <kovex/app/program/process_values.h>
 #include <kovex/core/log.h>
 #include <kovex/features/tv/tv_pushes.h>
+#include <kovex/features/web_chart/page_app_key.h>
 #include <kovex/features/web_chart/page_pushes.h>
 
 #include <nlohmann/json.hpp>
@@ -125,10 +126,7 @@ TvSources program_tv_sources(storage::PrefsStore* prefs)
 gui::Entity<TvView> new_tv_view(TvSources sources, gui::App& app)
 {
     if (!sources.run_app_key)
-        sources.run_app_key = [a = &app](std::string const& text) {
-            if (auto action = app::find_app_binding(text))
-                a->dispatch_app_action(*action);
-        };
+        sources.run_app_key = [a = &app](std::string const& text) { web_chart::run_page_app_key(*a, text); };
     TvView view;
     view.sources = std::move(sources);
     view.theme_preset = kit::active_theme_preset(app);

@@ -201,7 +201,7 @@ void ChartPageSession::on(page::Ready const&)
         push(switch_push("panMode", true));
     if (canvas_pan)
         push(switch_push("canvasPan", true));
-    push(switch_push("exitClicks", m_host.exit_clicks_on()));
+    push_exit_clicks();
     auto keys = m_host.app_keys();
     if (!keys.empty()) {
         m_pushed_app_keys.insert(keys.begin(), keys.end());
@@ -425,6 +425,11 @@ void ChartPageSession::on(page::Scripts const& scripts)
         return;
     }
     m_host.chart_settings_changed();
+}
+
+void ChartPageSession::push_exit_clicks()
+{
+    push(switch_push("exitClicks", m_host.exit_clicks_on()));
 }
 
 void ChartPageSession::on(page::Pan const& pan)

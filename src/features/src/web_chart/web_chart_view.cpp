@@ -119,10 +119,14 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
     auto body = gui::div();
     body.id("chart-body").relative().w_full().flex_1().min_h(design_px(0)).bg(theme_color(&ThemePalette::surface, app));
     if (auto const& web_view = page->web_view()) {
-        body.child(
-            placed_page_web_view(web_view, applied, canvas_zoom, [weak = std::weak_ptr(page)](std::string script) {
+        body.child(placed_page_web_view(
+            web_view, applied, canvas_zoom,
+            [weak = std::weak_ptr(page)](std::string script) {
                 if (auto live = weak.lock())
                     live->evaluate(std::move(script));
+            },
+            [origin = page_origin](Rect box) {
+                *origin = { static_cast<gui::Pixels>(box.x), static_cast<gui::Pixels>(box.y) };
             }));
     }
     root.child(std::move(body));

@@ -1,9 +1,12 @@
 // The web chart widget over the program's stores.
 #include <kovex/features/web_chart/web_chart_widget.h>
 
+#include <kovex/app/actions/default_bindings.h>
 #include <kovex/app/assets/app_assets.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/web_chart/account_records.h>
+#include <kovex/features/web_chart/page_app_key.h>
 #include <kovex/features/web_chart/theme_document.h>
 #include <kovex/features/web_chart/watchlist_sync.h>
 #include <kovex/features/widget_helpers/flow_store.h>
@@ -81,6 +84,24 @@ std::vector<Json> account_pushes_of(WebChartStores const& stores, PageLink& link
         account_summary_push(stores.balance.read(app).balance),
         watchlists_push_of(stores.watchlists.read(app), false, link),
     };
+}
+
+// The page's points are those of its own box; the workspace reads window points.
+PageCanvasGesture gesture_in_window(PageGesture kind, float a, float b, float c, gui::Point<gui::Pixels> origin)
+{
+    switch (kind) {
+    case PageGesture::Zoom: return { kind, a, b + origin.x, c + origin.y };
+    case PageGesture::DragStart:
+    case PageGesture::DragMove: return { kind, a + origin.x, b + origin.y, 0 };
+    case PageGesture::Pan: return { kind, a, b, 0 };
+    case PageGesture::DragEnd: break;
+    }
+    return { PageGesture::DragEnd, 0, 0, 0 };
+}
+
+core::ExitKind exit_kind_of(page::ExitClickKind kind)
+{
+    return kind == page::ExitClickKind::StopLoss ? core::ExitKind::StopLoss : core::ExitKind::TakeProfit;
 }
 
 void save_settings(WebChartView const& view)
@@ -166,6 +187,23 @@ ChartPageSources page_sources(WebChartSetup const& setup, std::shared_ptr<flow::
     };
     if (auto* prefs = setup.prefs)
         sources.timeframes = [prefs] { return storage::prefs_chart_timeframes(*prefs); };
+    sources.app_keys = [] { return app::app_bindings_for_page(); };
+    sources.run_app_key = [a](std::string const& text) { run_page_app_key(*a, text); };
+    sources.exit_clicks_on = [a] { return order_ticket::ticket_docked_and_shown(*a); };
+    sources.exit_clicked = [link, a](page::ExitClickKind kind, double price) {
+        link->view.update(*a, [&](WebChartView& view, gui::Context<WebChartView>& cx) {
+            cx.emit(WebChartEvent { WebChartExitClick { view.page->session().symbol(), price, exit_kind_of(kind) } });
+        });
+    };
+    sources.gesture = [link, a](PageGesture kind, float x, float y, float z) {
+        link->view.update(*a, [&](WebChartView& view, gui::Context<WebChartView>& cx) {
+            cx.emit(WebChartEvent { gesture_in_window(kind, x, y, z, *view.page_origin) });
+        });
+    };
+    sources.pressed = [link, a] {
+        link->view.update(
+            *a, [](WebChartView&, gui::Context<WebChartView>& cx) { cx.emit(WebChartEvent { PagePressed {} }); });
+    };
     sources.theme_document = [a] { return chart_theme_document(kit::active_theme_preset(*a)); };
     sources.account_pushes = [stores, link, a] { return account_pushes_of(stores, *link, *a); };
     sources.draft_lines_push = [a] { return current_draft_lines_push(*a); };
@@ -212,6 +250,10 @@ void observe_stores(WebChartView& view, WebChartStores const& stores, std::share
         }));
     observers.push_back(cx.observe(order_ticket::draft_lines_store_global(cx.app()),
         [](WebChartView& v, auto, gui::Context<WebChartView>&) { v.page->push_draft_lines(); }));
+    // Whether Shift and Alt clicks set the ticket's exits follows where the ticket shows.
+    observers.push_back(order_ticket::observe_ticket_visibility(cx.app(), [weak = cx.weak_entity()](gui::App& a) {
+        weak.update(a, [](WebChartView& v, gui::Context<WebChartView>&) { v.page->session().push_exit_clicks(); });
+    }));
 }
 
 } // namespace

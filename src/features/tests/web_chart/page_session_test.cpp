@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,13 +37,13 @@ public:
     std::optional<Json> market_status() const override { return status; }
     void symbol_changed(std::string const& symbol) override { changed_symbols.push_back(symbol); }
     void chart_settings_changed() override { ++saves; }
-    void gesture(PageGesture, float, float, float) override { }
-    void pressed() override { }
-    void exit_clicked(page::ExitClickKind, double) override { }
+    void gesture(PageGesture kind, float a, float b, float c) override { gestures.push_back({ kind, a, b, c }); }
+    void pressed() override { ++presses; }
+    void exit_clicked(page::ExitClickKind kind, double price) override { exit_clicks.emplace_back(kind, price); }
     Json theme_document() const override { return Json::object(); }
     std::vector<std::string> timeframes() const override { return { "1", "5" }; }
     std::vector<std::string> app_keys() const override { return { "ctrl-t" }; }
-    bool exit_clicks_on() const override { return false; }
+    bool exit_clicks_on() const override { return exits_on; }
     std::vector<Json> account_pushes() const override { return {}; }
     std::optional<bool> save_watchlists(page::WatchlistSave const&) override { return watchlists_changed; }
     Json watchlists_push(bool error) const override
@@ -54,6 +55,10 @@ public:
     }
 
     bool web_view { true };
+    bool exits_on { false };
+    std::vector<PageCanvasGesture> gestures;
+    int presses { 0 };
+    std::vector<std::pair<page::ExitClickKind, double>> exit_clicks;
     std::vector<std::string> scripts;
     std::vector<std::pair<std::uint64_t, PageRequest>> requests;
     std::vector<app::MarketDataWish> wishes;
@@ -168,6 +173,62 @@ TEST(ChartPageSession, AppKeysOnlyForKeysThePageWasHanded)
     send(session, R"({"t":"appKey","key":"ctrl-q"})");
     send(session, R"({"t":"appKey","key":"ctrl-t"})");
     EXPECT_EQ(host.keys_run, std::vector<std::string> { "ctrl-t" });
+}
+
+TEST(ChartPageSession, ExitClicksReachTheHostOnlyWhileOnAndForTheChartsSymbol)
+{
+    struct Case {
+        bool on;
+        std::string_view message;
+        std::size_t heard;
+    };
+    auto const cases = std::to_array<Case>({
+        { true, R"({"t":"exitClick","kind":"stop","price":101.25,"symbol":"XNAS:aapl"})", 1 },
+        { true, R"({"t":"exitClick","kind":"target","price":99.5})", 1 },
+        { true, R"({"t":"exitClick","kind":"stop","price":101.25,"symbol":"MSFT"})", 0 },
+        { false, R"({"t":"exitClick","kind":"stop","price":101.25,"symbol":"AAPL"})", 0 },
+    });
+    for (auto const& c : cases) {
+        RecordingHost host;
+        host.exits_on = c.on;
+        ChartPageSession session(host, "AAPL");
+        send(session, c.message);
+        EXPECT_EQ(host.exit_clicks.size(), c.heard) << c.message;
+    }
+    RecordingHost host;
+    host.exits_on = true;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"exitClick","kind":"stop","price":101.25})");
+    send(session, R"({"t":"exitClick","kind":"target","price":99.5})");
+    ASSERT_EQ(host.exit_clicks.size(), 2u);
+    EXPECT_EQ(host.exit_clicks[0], std::pair(page::ExitClickKind::StopLoss, 101.25));
+    EXPECT_EQ(host.exit_clicks[1], std::pair(page::ExitClickKind::TakeProfit, 99.5));
+}
+
+TEST(ChartPageSession, TheExitClickSwitchGoesOutOnReadyAndWheneverAsked)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"ready"})");
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"exitClicks","on":false}))"), 1u);
+    host.exits_on = true;
+    session.push_exit_clicks();
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"exitClicks","on":true}))"), 1u);
+}
+
+TEST(ChartPageSession, GesturesAndPressesGoToTheHostAsThePageSentThem)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    for (auto const* message :
+        { R"({"t":"pan","dx":-4,"dy":12})", R"({"t":"zoom","dy":-3,"x":10,"y":20})", R"({"t":"dragstart","x":5,"y":6})",
+            R"({"t":"dragmove","x":7,"y":8})", R"({"t":"dragend"})", R"({"t":"press"})" })
+        send(session, message);
+    EXPECT_EQ(host.gestures,
+        (std::vector<PageCanvasGesture> { { PageGesture::Pan, -4, 12, 0 }, { PageGesture::Zoom, -3, 10, 20 },
+            { PageGesture::DragStart, 5, 6, 0 }, { PageGesture::DragMove, 7, 8, 0 },
+            { PageGesture::DragEnd, 0, 0, 0 } }));
+    EXPECT_EQ(host.presses, 1);
 }
 
 TEST(ChartPageSession, AdvancedWithoutAccountIsRefusedAtOnce)

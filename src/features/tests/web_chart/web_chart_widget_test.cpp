@@ -2,7 +2,9 @@
 // network service's command queue, through the framework's test platform.
 #include <kovex/features/web_chart/web_chart_widget.h>
 
+#include <kovex/app/actions/app_actions.h>
 #include <kovex/core/clock.h>
+#include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/kit/theme/theme_presets.h>
 #include <kovex/net/async_queue.h>
 #include <kovex/net/event_queue.h>
@@ -220,6 +222,60 @@ TEST(WebChartWidget, PageWatchlistSaveKeepsAListAnotherViewJustMade)
            R"({"id":2,"name":"Made elsewhere","symbols":[]}],"active":1})");
     EXPECT_TRUE(w.commands().empty()) << "nothing changed";
     EXPECT_EQ(w.scripts_containing(R"("error":false)"), answers + 1);
+}
+
+TEST(WebChartWidget, GesturesComeOutInWindowPointsAndPressesAndExitClicksAsEvents)
+{
+    Widget w;
+    w.open("AAPL");
+    auto const origin = *w.state().page_origin;
+    ASSERT_GT(origin.y, 0) << "the page lies below the header";
+    w.post(R"({"t":"pan","dx":-4,"dy":12})");
+    w.post(R"({"t":"zoom","dy":-3,"x":10,"y":20})");
+    w.post(R"({"t":"dragstart","x":5,"y":6})");
+    w.post(R"({"t":"dragend"})");
+    w.post(R"({"t":"press"})");
+    ASSERT_EQ(w.events->size(), 5u);
+    EXPECT_EQ(std::get<PageCanvasGesture>((*w.events)[0]), (PageCanvasGesture { PageGesture::Pan, -4, 12, 0 }));
+    EXPECT_EQ(std::get<PageCanvasGesture>((*w.events)[1]),
+        (PageCanvasGesture { PageGesture::Zoom, -3, 10 + origin.x, 20 + origin.y }));
+    EXPECT_EQ(std::get<PageCanvasGesture>((*w.events)[2]),
+        (PageCanvasGesture { PageGesture::DragStart, 5 + origin.x, 6 + origin.y, 0 }));
+    EXPECT_EQ(std::get<PageCanvasGesture>((*w.events)[3]), (PageCanvasGesture { PageGesture::DragEnd, 0, 0, 0 }));
+    EXPECT_TRUE(std::holds_alternative<PagePressed>((*w.events)[4]));
+
+    w.post(R"({"t":"exitClick","kind":"stop","price":101.25})");
+    EXPECT_EQ(w.events->size(), 5u) << "no ticket takes exits from charts";
+}
+
+TEST(WebChartWidget, TheExitClickSwitchFollowsTheTicketsFlags)
+{
+    Widget w;
+    w.open();
+    w.post(R"({"t":"boot"})");
+    w.post(R"({"t":"ready"})");
+    EXPECT_EQ(w.scripts_containing(R"({"t":"exitClicks","on":false})"), 1u);
+    order_ticket::set_ticket_floating_flag(true, w.t.app());
+    w.t.run_until_parked();
+    EXPECT_EQ(w.scripts_containing(R"({"t":"exitClicks","on":false})"), 2u) << "told again on a change";
+}
+
+TEST(WebChartWidget, AnApplicationKeyThePageWasGivenRunsItsAction)
+{
+    Widget w;
+    w.open();
+    int charts = 0;
+    int quits = 0;
+    auto const chart
+        = w.t.app().on_action<app::actions::ShowChart>([&](app::actions::ShowChart const&, gui::App&) { ++charts; });
+    auto const quit = w.t.app().on_action<app::actions::Quit>([&](app::actions::Quit const&, gui::App&) { ++quits; });
+    w.post(R"({"t":"boot"})");
+    w.post(R"({"t":"ready"})");
+    EXPECT_EQ(w.scripts_containing(R"({"t":"appKeys","keys":[)"), 1u);
+    w.post(R"({"t":"appKey","key":"ctrl-3"})");
+    w.post(R"({"t":"appKey","key":"ctrl-q"})");
+    EXPECT_EQ(charts, 1);
+    EXPECT_EQ(quits, 0) << "not a key the page was given";
 }
 
 } // namespace

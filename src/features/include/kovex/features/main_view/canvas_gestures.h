@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_state.h>
 #include <kovex/features/main_view/main_view.h>
+#include <kovex/features/web_chart/page_session.h>
 
 #include <gui/app.h>
 #include <gui/geometry.h>
@@ -40,6 +41,11 @@ void canvas_drag_move(MainView& view, gui::Point<float> pointer, gui::Context<Ma
 // The release. A minimap press released where it began centres the view on the point pressed;
 // otherwise a moved or resized window takes its snapped rectangle and canvas.json is written.
 void end_canvas_gesture(MainView& view, gui::Point<float> pointer, gui::Context<MainView>& cx);
+
+// A gesture a chart or TV page handed back, applied to the canvas (only in canvas mode): a
+// zoom about the pointer (not saved), a pan by the delta, and the hand tool's drag of the whole
+// canvas, saved when it ends. Redraws.
+void apply_page_canvas_gesture(MainView& view, web_chart::PageCanvasGesture const& gesture, gui::Context<MainView>& cx);
 
 // The pointer moved over the canvas with no button held: the window under it is kept for the
 // border highlight, and a kind waiting to be placed follows it.

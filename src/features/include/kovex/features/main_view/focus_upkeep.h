@@ -45,8 +45,7 @@ bool focus_lost_in_main_view(MainView const& view, gui::Window const& window);
 
 // The per-frame upkeep, before the workspace is drawn.
 void run_focus_upkeep(MainView& view, gui::Window& window, gui::Context<MainView>& cx);
-// Takes native keyboard focus away from the web pages of chart and TV widgets. No widget built so
-// far shows a web page.
+// Takes native keyboard focus away from the web pages of chart and TV widgets, back to the window.
 void unfocus_chart_webviews(MainView& view, gui::App& app);
 // The main window lost keyboard focus: it goes back to the locked widget while that is drawn,
 // else the lock goes and the main view takes the focus. Redraws. Nothing while signed out.

@@ -69,9 +69,10 @@ gui::Entity<web_chart::WebChartView> new_web_chart_widget(
 // Every held web chart outside a pop-out builds its page in the workspace's window, drawn or
 // not (a chart on a tab behind another boots and loads its data all the same).
 void build_web_chart_pages(MainView const& view, gui::Window& window, gui::App& app);
-// A symbol the web chart's page moved to becomes the widget's symbol for its link group; its
-// full-screen button maximizes it over the workspace or restores it; a press inside its page is
-// a press on the workspace.
+// What the web chart's page hands back: a symbol it moved to becomes the widget's symbol for its
+// link group, its full-screen button maximizes it over the workspace or restores it, its
+// gestures move the canvas, a press in it is a press on the workspace, and its exit clicks go
+// to the order ticket.
 gui::Subscription follow_web_chart(
     gui::Entity<web_chart::WebChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
 // Hands a chart proxy answer to the native or web chart that asked for it.

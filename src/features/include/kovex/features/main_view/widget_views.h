@@ -27,4 +27,20 @@ bool widget_ref_live(MainView const& view, WidgetRef const& ref);
 // The kind of the widget: from the reference, or from the canvas window that holds it.
 std::optional<core::PanelKind> widget_kind(MainView const& view, WidgetRef const& ref);
 
+// Runs `route` on the primaries, the canvas windows and the dock instances until one takes it
+// (answers true).
+template<typename Route>
+void route_to_first_widget(MainView const& view, Route const& route)
+{
+    for (auto const& [kind, widget] : view.primaries)
+        if (route(widget))
+            return;
+    for (auto const& [id, widget] : view.canvas_widgets)
+        if (route(widget))
+            return;
+    for (auto const& [tab, widget] : view.dock_instances)
+        if (route(widget))
+            return;
+}
+
 } // namespace kovex::features

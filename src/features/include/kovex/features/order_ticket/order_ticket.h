@@ -227,7 +227,10 @@ bool ticket_shown_global(gui::App& app);
 // Whether the showing ticket sits in its own window; set by the main view when the ticket moves
 // between its hosts (a false value before anything was set changes nothing).
 void set_ticket_floating_flag(bool floating, gui::App& app);
-// Shown, and not in its own window; false before the ticket was first shown.
+// Shown, and not in its own window; false before the ticket was first shown. Charts take Shift
+// and Alt clicks as exit prices for the ticket exactly while this holds.
 bool ticket_docked_and_shown(gui::App& app);
+// Calls `changed` after each change of either flag.
+gui::Subscription observe_ticket_visibility(gui::App& app, std::function<void(gui::App&)> changed);
 
 } // namespace kovex::features::order_ticket

@@ -29,18 +29,9 @@ namespace kovex::features::tv {
 inline constexpr std::string_view tv_page_url = "kovex://tv/index.html";
 inline constexpr std::string_view tv_page_origin = "kovex://tv/";
 
-// A gesture the page handed back: pan (dx, dy), zoom (dy, x, y), drag start and move (x, y),
-// drag end; points in window coordinates.
-struct TvPageGesture {
-    web_chart::PageGesture kind { web_chart::PageGesture::Pan };
-    float a { 0 };
-    float b { 0 };
-    float c { 0 };
-    bool operator==(TvPageGesture const&) const = default;
-};
-struct TvPagePressed {
-    bool operator==(TvPagePressed const&) const = default;
-};
+// The gestures and presses the page hands back, as the chart page's.
+using TvPageGesture = web_chart::PageCanvasGesture;
+using TvPagePressed = web_chart::PagePressed;
 using TvEvent = std::variant<TvPageGesture, TvPagePressed>;
 
 // What the view reads of the program and runs in it; an empty function reads as nothing.

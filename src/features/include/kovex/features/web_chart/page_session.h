@@ -32,6 +32,20 @@ inline constexpr std::size_t max_page_state_bytes = std::size_t { 1 } << 20;
 
 enum class PageGesture : std::uint8_t { Pan, Zoom, DragStart, DragMove, DragEnd };
 
+// A gesture a page handed back for the canvas around it: pan (dx, dy), zoom (dy, x, y), drag
+// start and move (x, y), drag end; points in window coordinates.
+struct PageCanvasGesture {
+    PageGesture kind { PageGesture::Pan };
+    float a { 0 };
+    float b { 0 };
+    float c { 0 };
+    bool operator==(PageCanvasGesture const&) const = default;
+};
+// A press inside a page, which the program's own pop-ups cannot see.
+struct PagePressed {
+    bool operator==(PagePressed const&) const = default;
+};
+
 class ChartPageHost {
 public:
     virtual ~ChartPageHost() = default;
@@ -101,6 +115,8 @@ public:
     void flush();
     // Sends the market status when it differs from the one last sent.
     void push_market_status();
+    // Tells the page whether Shift and Alt clicks set the ticket's exits now.
+    void push_exit_clicks();
 
     // The chart settings the session keeps (restored by the view before set_state_ready), and
     // the account the chart trades for.

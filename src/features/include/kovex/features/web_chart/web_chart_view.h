@@ -7,9 +7,11 @@
 #include <kovex/features/web_chart/webview_placement.h>
 
 #include <kovex/app/ports/network_port.h>
+#include <kovex/core/linked_orders/exit_orders.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <gui/app.h>
+#include <gui/geometry.h>
 
 #include <memory>
 #include <optional>
@@ -27,11 +29,16 @@ struct WebChartSymbolChosen {
 struct WebChartFullscreenRequested {
     bool operator==(WebChartFullscreenRequested const&) const = default;
 };
-// A mouse press inside the page, which the window around it does not see.
-struct WebChartPagePressed {
-    bool operator==(WebChartPagePressed const&) const = default;
+// A Shift or Alt click on the chart's price pane while the ticket takes exits from charts: a
+// stop loss or take profit at that price for the chart's symbol.
+struct WebChartExitClick {
+    std::string symbol;
+    double price { 0 };
+    core::ExitKind kind { core::ExitKind::TakeProfit };
 };
-using WebChartEvent = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested, WebChartPagePressed>;
+// The page's gestures (points in window coordinates) and presses, for the workspace around it.
+using WebChartEvent
+    = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested, PageCanvasGesture, PagePressed, WebChartExitClick>;
 
 struct WebChartView {
     using Event = WebChartEvent;
@@ -42,8 +49,10 @@ struct WebChartView {
     double canvas_zoom { 1 };
     std::optional<kit::ThemePreset> theme_sent;
     bool build_tried { false };
-    // What the page was last told of its layout; shared with the body's paint-time probe.
+    // What the page was last told of its layout; shared with the body's paint-time probe, which
+    // also keeps where the page lay in the window at the last paint.
     std::shared_ptr<AppliedPlacement> applied = std::make_shared<AppliedPlacement>();
+    std::shared_ptr<gui::Point<gui::Pixels>> page_origin = std::make_shared<gui::Point<gui::Pixels>>();
 
     // Set by the workspace's factory (web_chart_widget.h): the store observers, the page's
     // market-data subscriber, and where its settings are saved (none: not saved).
