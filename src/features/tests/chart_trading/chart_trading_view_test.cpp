@@ -17,6 +17,7 @@
 
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/snapshot.h>
 
@@ -1314,6 +1315,40 @@ TEST(ChartTradingView, TheLinesTakeANewThemesColoursAtTheNextDraw)
     EXPECT_EQ(t.state().lines[0].line.color, down) << "the sell order";
     EXPECT_EQ(t.state().lines[1].line.color, up) << "the position";
     EXPECT_EQ(t.state().built_preset, static_cast<std::uint8_t>(next));
+}
+
+TEST(ChartTradingView, WithPreviewSkippedExitsAndSmallTradesGoAtOnceAndALargeOneIsStillReviewed)
+{
+    Trading t(100.0);
+    auto defaults = storage::prefs_order_defaults(t.w.prefs);
+    defaults.skip_preview = true;
+    defaults.review_above = 20000;
+    storage::set_order_defaults_unsaved(defaults, t.w.prefs);
+    t.w.view.update(
+        t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) { v.trading->prefs = &t.w.prefs; });
+
+    // The position's take-profit chip dragged up above the last price: an exit is never reviewed.
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const chip_x = pane.left + pane.width - 64 + 13;
+    t.w.t.mouse_down(*t.w.window, t.point(120, chip_x));
+    t.w.t.mouse_move(*t.w.window, t.point(139.5, chip_x), gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.point(139.5, chip_x));
+    EXPECT_TRUE(t.state().notes.empty()) << t.state().notes.front();
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].type, "LIMIT");
+    EXPECT_EQ(t.placed()[0].time_in_force, "GTC");
+
+    // Reversing at the last price of 139 trades 27,800: reviewed. Closing trades 13,900: sent.
+    t.act(trade_action::ReversePosition {});
+    EXPECT_TRUE(t.state().review);
+    t.press("escape");
+    t.act(trade_action::ClosePosition {});
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 2u);
+    EXPECT_EQ(t.placed()[1].type, "MARKET");
+    EXPECT_EQ(t.placed()[1].qty, "100");
 }
 
 } // namespace
