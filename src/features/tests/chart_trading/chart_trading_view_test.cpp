@@ -1351,5 +1351,66 @@ TEST(ChartTradingView, WithPreviewSkippedExitsAndSmallTradesGoAtOnceAndALargeOne
     EXPECT_EQ(t.placed()[1].qty, "100");
 }
 
+TEST(ChartTradingView, AnEntryMovedWithItsHeldExitsHoldsTheSymbolUntilItsReplaceIsAnswered)
+{
+    auto entry = aapl_order("e", core::OrderSide::Buy, "LIMIT", 100, 110.0);
+    auto take_profit = aapl_order("ctp", core::OrderSide::Sell, "LIMIT", 100, 130.0);
+    auto stop = aapl_order("csl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop.stop_price = 100.0;
+    entry.list_id = take_profit.list_id = stop.list_id = "bracket";
+    entry.advanced_order_role = core::AdvancedOrderRole::Entry;
+    take_profit.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
+    stop.advanced_order_role = core::AdvancedOrderRole::StopLoss;
+    take_profit.status = stop.status = core::OrderStatus::Held;
+    Trading t(std::nullopt, { entry, take_profit, stop });
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    auto const move_up = [&] {
+        t.act(trade_action::MoveWithArrowKeys { OrderLineRef { "e", true } });
+        t.press("shift-up");
+        t.press("enter");
+    };
+    auto const replace_id = [&] {
+        std::uint64_t id = 0;
+        for (auto const& command : t.w.sent)
+            if (auto const* replace = std::get_if<net::command::ReplaceOrder>(&command))
+                id = replace->request_id;
+        return id;
+    };
+    move_up();
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, "Move BUY 100 AAPL Lmt to 110.10. Its 2 held exits move with it.");
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.replaced().size(), 1u) << "the exits wait for the entry's replace";
+    EXPECT_EQ(t.replaced()[0].price, "110.10");
+    EXPECT_EQ(symbol_busy_label("AAPL"), "the order and its exits being moved");
+
+    // Accepted: both exits follow by the same distance, and the symbol is free again.
+    answer(net::event::OrderReplaced { replace_id(), true, "e", std::nullopt });
+    ASSERT_EQ(t.replaced().size(), 3u);
+    EXPECT_EQ(t.replaced()[1].price, "130.10");
+    EXPECT_EQ(t.replaced()[2].stop_price, "100.10");
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    EXPECT_TRUE(t.state().ops.empty());
+
+    // Refused: the exits stay and the user is told.
+    move_up();
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.replaced().size(), 4u);
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        apply_chart_order_outcome(v, net::event::OrderReplaced { replace_id(), false, std::nullopt, "Too late" }, cx);
+    });
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "The order didn't move, so its exits stayed where they were.");
+    t.draw();
+    EXPECT_EQ(t.replaced().size(), 4u);
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+}
+
 } // namespace
 } // namespace kovex::features::chart_trading
