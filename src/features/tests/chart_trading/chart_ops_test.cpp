@@ -213,6 +213,17 @@ TEST(PositionClose, FullAndPartialCloses)
     EXPECT_DOUBLE_EQ(partial.shrinks[0].quantity, 60);
     EXPECT_EQ(partial.detail, "Close: SELL 40 XYZ at market. 2 exits larger than what stays open shrink first.");
 
+    // A working entry of the take profit's list still to buy 20: the take profit keeps 60 + 20.
+    auto entry = order("entry", OrderSide::Buy, "LIMIT", 20, 49.0);
+    auto listed = order("ltp", OrderSide::Sell, "LIMIT", 100, 60.0);
+    entry.list_id = listed.list_id = "bracket";
+    entry.advanced_order_role = core::AdvancedOrderRole::Entry;
+    listed.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
+    auto const with_entry = collect_position_exits("XYZ", std::vector { entry, listed }, { 100.0, 50.0 });
+    auto const kept = std::get<PlannedClose>(plan_close_or_reverse(with_entry, { 40.0, false }, std::nullopt));
+    ASSERT_EQ(kept.shrinks.size(), 1u);
+    EXPECT_DOUBLE_EQ(kept.shrinks[0].quantity, 80);
+
     auto const none = collect_position_exits("XYZ", std::vector<core::OrderRecord> {}, { std::nullopt, std::nullopt });
     EXPECT_EQ(std::get<std::string>(plan_close_or_reverse(none, {}, 10.0)), "No open position in XYZ.");
 

@@ -17,6 +17,7 @@
 
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/snapshot.h>
 
@@ -40,6 +41,21 @@ core::OrderRecord aapl_order(
     auto record = testing::order(std::move(id), side, std::move(type), qty, limit);
     record.symbol = "AAPL";
     return record;
+}
+
+// A working buy entry "e" with a held take profit "ctp" and a held stop loss "csl" in its list.
+std::vector<core::OrderRecord> held_bracket(double entry_price, double take_profit_price, double stop_price)
+{
+    auto entry = aapl_order("e", core::OrderSide::Buy, "LIMIT", 100, entry_price);
+    auto take_profit = aapl_order("ctp", core::OrderSide::Sell, "LIMIT", 100, take_profit_price);
+    auto stop = aapl_order("csl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
+    stop.stop_price = stop_price;
+    entry.list_id = take_profit.list_id = stop.list_id = "bracket";
+    entry.advanced_order_role = core::AdvancedOrderRole::Entry;
+    take_profit.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
+    stop.advanced_order_role = core::AdvancedOrderRole::StopLoss;
+    take_profit.status = stop.status = core::OrderStatus::Held;
+    return { entry, take_profit, stop };
 }
 
 // The widget with its stores: the bars close from 100 to 139, so the current price is 139.
@@ -136,6 +152,28 @@ struct Trading {
             if (auto const* cancel = std::get_if<net::command::CancelOrder>(&command))
                 out.push_back(cancel->order.id);
         return out;
+    }
+    // The widget split in two charts: the second one, a cell of the primary chart.
+    gui::Entity<NativeChartView> second_cell()
+    {
+        w.view.update(w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { native_chart::select_cell_layout(v, 1, cx); });
+        draw();
+        EXPECT_EQ(w.primary().cells.size(), 1u);
+        return w.primary().cells.at(0);
+    }
+    // Past the review's guard time, a click on one of its buttons.
+    void click_review_button(char const* id)
+    {
+        w.t.advance_clock(350ms);
+        w.t.click(*w.window, gui::ElementId(id));
+        draw();
+    }
+    // The bar spacing the chart's zoom heads for.
+    double spacing()
+    {
+        auto const& engine = w.primary().chart->engine();
+        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
     }
     // The window position of chart point (x, y of `price`) on the main pane.
     gui::Point<gui::Pixels> point(double price, double x)
@@ -765,11 +803,7 @@ TEST(ChartTradingView, TheWidgetsOtherCellsTradeToo)
 {
     Trading t(100.0);
     auto& app = t.w.t.app();
-    t.w.view.update(app,
-        [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { native_chart::select_cell_layout(v, 1, cx); });
-    t.draw();
-    ASSERT_EQ(t.w.primary().cells.size(), 1u);
-    auto const cell = t.w.primary().cells[0];
+    auto const cell = t.second_cell();
     ASSERT_TRUE(cell.read(app).trading);
     EXPECT_EQ(cell.read(app).trading->lines.size(), 1u) << "the position's line";
     cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
@@ -821,9 +855,7 @@ TEST(ChartTradingView, AnOpenReviewTakesThePointerSoNothingOnTheChartMovesUnderI
     // The review is the one that opened, and its own button still answers.
     ASSERT_TRUE(t.state().review);
     EXPECT_EQ(t.state().review->detail, detail);
-    t.w.t.advance_clock(350ms);
-    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-confirm"));
-    t.draw();
+    t.click_review_button("native-chart-review-confirm");
     EXPECT_FALSE(t.state().review);
     ASSERT_EQ(t.placed().size(), 1u);
     EXPECT_EQ(std::stod(t.placed()[0].price.value_or("0")), 120);
@@ -1011,11 +1043,7 @@ TEST(ChartTradingView, TheChipsTheMovingTagAndTheSelectionMarkArePaintedOnTheCha
 TEST(ChartTradingView, AnOpenReviewOrMenuTakesTheKeysOfTheChartsOtherShortcuts)
 {
     Trading t(100.0);
-    auto const spacing = [&] {
-        auto const& engine = t.w.primary().chart->engine();
-        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
-    };
-    auto const before = spacing();
+    auto const before = t.spacing();
     t.act(trade_action::ClosePosition {});
     ASSERT_TRUE(t.state().review);
     // No shortcut runs under the review: each key goes on to the chart's key handling, which
@@ -1023,7 +1051,7 @@ TEST(ChartTradingView, AnOpenReviewOrMenuTakesTheKeysOfTheChartsOtherShortcuts)
     for (auto const* id : { "zoom_in", "toggle_settings", "symbol_search", "select_next_line", "add_take_profit" })
         EXPECT_FALSE(t.shortcut(id)) << id;
     t.press("+");
-    EXPECT_EQ(spacing(), before);
+    EXPECT_EQ(t.spacing(), before);
     EXPECT_FALSE(t.w.primary().settings_open);
     EXPECT_FALSE(t.w.primary().search_open);
     EXPECT_FALSE(t.state().selected);
@@ -1040,9 +1068,9 @@ TEST(ChartTradingView, AnOpenReviewOrMenuTakesTheKeysOfTheChartsOtherShortcuts)
     ASSERT_TRUE(t.state().menu);
     t.press("+");
     EXPECT_FALSE(t.state().menu);
-    EXPECT_EQ(spacing(), before);
+    EXPECT_EQ(t.spacing(), before);
     EXPECT_TRUE(t.shortcut("zoom_in"));
-    EXPECT_GT(spacing(), before);
+    EXPECT_GT(t.spacing(), before);
 }
 
 TEST(ChartTradingView, CloseHalfAndItsConfirmReadThePositionAsItIsThen)
@@ -1176,16 +1204,7 @@ TEST(ChartTradingView, AMovedOrdersTagNamesItsExitKindAndASellTakesTheStopLossCo
 
 TEST(ChartTradingView, CancellingAHeldExitOrItsEntrySaysNothingOfPartnersAndTheEntryTakesItsExits)
 {
-    auto entry = aapl_order("e", core::OrderSide::Buy, "LIMIT", 100, 100.0);
-    auto take_profit = aapl_order("ctp", core::OrderSide::Sell, "LIMIT", 100, 150.0);
-    auto stop = aapl_order("csl", core::OrderSide::Sell, "STOP", 100, std::nullopt);
-    stop.stop_price = 90.0;
-    entry.list_id = take_profit.list_id = stop.list_id = "bracket";
-    entry.advanced_order_role = core::AdvancedOrderRole::Entry;
-    take_profit.advanced_order_role = core::AdvancedOrderRole::ProfitTarget;
-    stop.advanced_order_role = core::AdvancedOrderRole::StopLoss;
-    take_profit.status = stop.status = core::OrderStatus::Held;
-    Trading t(std::nullopt, { entry, take_profit, stop });
+    Trading t(std::nullopt, held_bracket(100.0, 150.0, 90.0));
 
     // A held exit of the entry has a partner in its group, but no note: it goes alone.
     t.act_before_drawing(trade_action::CancelWorkingOrder { "csl" });
@@ -1212,11 +1231,7 @@ TEST(ChartTradingView, AnAnswerReachesTheCellsAndOneNobodyWaitsForChangesNothing
 {
     Trading t(std::nullopt);
     auto& app = t.w.t.app();
-    t.w.view.update(app,
-        [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { native_chart::select_cell_layout(v, 1, cx); });
-    t.draw();
-    ASSERT_EQ(t.w.primary().cells.size(), 1u);
-    auto const cell = t.w.primary().cells[0];
+    auto const cell = t.second_cell();
     cell.update(app, [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
         handle_chart_trade_action(v, trade_action::StartDraft { 120, core::OrderSide::Buy }, cx);
         handle_chart_trade_action(v, trade_action::PlaceDraft {}, cx);
@@ -1272,25 +1287,19 @@ TEST(ChartTradingView, ANewSymbolClosesTheTradeMenuAndTheReview)
 TEST(ChartTradingView, TheWheelStillZoomsTheChartBesideAnOpenReviewWhichStaysAsItWas)
 {
     Trading t(100.0);
-    auto const spacing = [&] {
-        auto const& engine = t.w.primary().chart->engine();
-        return engine.motion.running ? engine.motion.target_spacing : engine.bar_spacing;
-    };
     t.act(trade_action::ClosePosition {});
     ASSERT_TRUE(t.state().review);
     auto const detail = t.state().review->detail;
-    auto const before = spacing();
+    auto const before = t.spacing();
     auto const pane = chart_pane(t.w.primary().chart->engine());
     t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
     t.draw();
-    EXPECT_NE(spacing(), before);
+    EXPECT_NE(t.spacing(), before);
     ASSERT_TRUE(t.state().review);
     EXPECT_EQ(t.state().review->detail, detail);
 
     // Its Cancel button closes it and sends nothing.
-    t.w.t.advance_clock(350ms);
-    t.w.t.click(*t.w.window, gui::ElementId("native-chart-review-cancel"));
-    t.draw();
+    t.click_review_button("native-chart-review-cancel");
     EXPECT_FALSE(t.state().review);
     EXPECT_TRUE(t.w.sent.empty());
 }
@@ -1314,6 +1323,92 @@ TEST(ChartTradingView, TheLinesTakeANewThemesColoursAtTheNextDraw)
     EXPECT_EQ(t.state().lines[0].line.color, down) << "the sell order";
     EXPECT_EQ(t.state().lines[1].line.color, up) << "the position";
     EXPECT_EQ(t.state().built_preset, static_cast<std::uint8_t>(next));
+}
+
+TEST(ChartTradingView, WithPreviewSkippedExitsAndSmallTradesGoAtOnceAndALargeOneIsStillReviewed)
+{
+    Trading t(100.0);
+    auto defaults = storage::prefs_order_defaults(t.w.prefs);
+    defaults.skip_preview = true;
+    defaults.review_above = 20000;
+    storage::set_order_defaults_unsaved(defaults, t.w.prefs);
+    t.w.view.update(
+        t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) { v.trading->prefs = &t.w.prefs; });
+
+    // The position's take-profit chip dragged up above the last price: an exit is never reviewed.
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const chip_x = pane.left + pane.width - 64 + 13;
+    t.w.t.mouse_down(*t.w.window, t.point(120, chip_x));
+    t.w.t.mouse_move(*t.w.window, t.point(139.5, chip_x), gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.point(139.5, chip_x));
+    EXPECT_TRUE(t.state().notes.empty()) << t.state().notes.front();
+    t.draw();
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].type, "LIMIT");
+    EXPECT_EQ(t.placed()[0].time_in_force, "GTC");
+
+    // Reversing at the last price of 139 trades 27,800: reviewed. Closing trades 13,900: sent.
+    t.act(trade_action::ReversePosition {});
+    EXPECT_TRUE(t.state().review);
+    t.press("escape");
+    t.act(trade_action::ClosePosition {});
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.placed().size(), 2u);
+    EXPECT_EQ(t.placed()[1].type, "MARKET");
+    EXPECT_EQ(t.placed()[1].qty, "100");
+}
+
+TEST(ChartTradingView, AnEntryMovedWithItsHeldExitsHoldsTheSymbolUntilItsReplaceIsAnswered)
+{
+    Trading t(std::nullopt, held_bracket(110.0, 130.0, 100.0));
+    auto const answer = [&](net::NetEvent const& event) {
+        t.w.view.update(t.w.t.app(),
+            [&](NativeChartView& v, gui::Context<NativeChartView>& cx) { apply_chart_order_outcome(v, event, cx); });
+        t.draw();
+    };
+    auto const move_up = [&] {
+        t.act(trade_action::MoveWithArrowKeys { OrderLineRef { "e", true } });
+        t.press("shift-up");
+        t.press("enter");
+    };
+    auto const replace_id = [&] {
+        std::uint64_t id = 0;
+        for (auto const& command : t.w.sent)
+            if (auto const* replace = std::get_if<net::command::ReplaceOrder>(&command))
+                id = replace->request_id;
+        return id;
+    };
+    move_up();
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->detail, "Move BUY 100 AAPL Lmt to 110.10. Its 2 held exits move with it.");
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.replaced().size(), 1u) << "the exits wait for the entry's replace";
+    EXPECT_EQ(t.replaced()[0].price, "110.10");
+    EXPECT_EQ(symbol_busy_label("AAPL"), "the order and its exits being moved");
+
+    // Accepted: both exits follow by the same distance, and the symbol is free again.
+    answer(net::event::OrderReplaced { replace_id(), true, "e", std::nullopt });
+    ASSERT_EQ(t.replaced().size(), 3u);
+    EXPECT_EQ(t.replaced()[1].price, "130.10");
+    EXPECT_EQ(t.replaced()[2].stop_price, "100.10");
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
+    EXPECT_TRUE(t.state().ops.empty());
+
+    // Refused: the exits stay and the user is told.
+    move_up();
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.replaced().size(), 4u);
+    t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+        apply_chart_order_outcome(v, net::event::OrderReplaced { replace_id(), false, std::nullopt, "Too late" }, cx);
+    });
+    ASSERT_FALSE(t.state().notes.empty());
+    EXPECT_EQ(t.state().notes.back(), "The order didn't move, so its exits stayed where they were.");
+    t.draw();
+    EXPECT_EQ(t.replaced().size(), 4u);
+    EXPECT_FALSE(symbol_busy_label("AAPL"));
 }
 
 } // namespace
