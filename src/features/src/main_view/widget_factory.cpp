@@ -6,9 +6,9 @@
 #include <kovex/features/chart_trading/chart_trading_view.h>
 
 #include <kovex/app/program/program_clock.h>
-#include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/chart_exits.h>
+#include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
@@ -17,8 +17,8 @@
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/web_page_press.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
-#include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>

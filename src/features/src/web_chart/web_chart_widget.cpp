@@ -178,10 +178,6 @@ ChartPageSources page_sources(WebChartSetup const& setup, std::shared_ptr<flow::
             cx.notify();
         });
     };
-    sources.pressed = [link, a] {
-        link->view.update(*a,
-            [](WebChartView&, gui::Context<WebChartView>& cx) { cx.emit(WebChartEvent { WebChartPagePressed {} }); });
-    };
     sources.settings_changed = [link, a] {
         link->view.update(*a, [](WebChartView& view, gui::Context<WebChartView>&) { save_settings(view); });
     };

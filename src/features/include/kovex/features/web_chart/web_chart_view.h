@@ -37,8 +37,8 @@ struct WebChartExitClick {
     core::ExitKind kind { core::ExitKind::TakeProfit };
 };
 // The page's gestures (points in window coordinates) and presses, for the workspace around it.
-using WebChartEvent
-    = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested, PageCanvasGesture, PagePressed, WebChartExitClick>;
+using WebChartEvent = std::variant<WebChartSymbolChosen, WebChartFullscreenRequested, PageCanvasGesture, PagePressed,
+    WebChartExitClick>;
 
 struct WebChartView {
     using Event = WebChartEvent;
