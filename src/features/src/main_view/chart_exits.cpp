@@ -1,6 +1,8 @@
 // Chart exit clicks into the order ticket.
 #include <kovex/features/main_view/chart_exits.h>
 
+#include <kovex/features/main_view/popout_windows.h>
+
 #include <kovex/features/order_ticket/chart_exit.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 
@@ -16,9 +18,8 @@ namespace {
 // The window that holds the chart: its pop-out window while it is out, else the main window.
 gui::Window* chart_window(MainView const& view, WidgetRef const& ref, gui::App& app)
 {
-    if (auto const out = view.popouts.find(ref); out != view.popouts.end())
-        if (auto* window = app.window(out->second.window))
-            return window;
+    if (auto* window = app.window(widget_window(view, ref)))
+        return window;
     return app.window(view.window);
 }
 
