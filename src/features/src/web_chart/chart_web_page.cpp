@@ -1,6 +1,7 @@
 // The chart page's web view and the host side of its session.
 #include <kovex/features/web_chart/chart_web_page.h>
 
+#include <kovex/core/log.h>
 #include <kovex/features/web_chart/page_web_view.h>
 
 #include <gui/window.h>
@@ -95,13 +96,39 @@ void ChartWebPage::take_messages()
         auto message = std::move(m_inbox.front());
         m_inbox.pop_front();
         m_session.handle(std::move(message));
+        release_held_scripts();
+    }
+}
+
+void ChartWebPage::release_held_scripts()
+{
+    if (!m_view || !m_session.booted())
+        return;
+    while (!m_held_scripts.empty()) {
+        auto script = std::move(m_held_scripts.front());
+        m_held_scripts.pop_front();
+        m_view->evaluate_script(script, {});
     }
 }
 
 void ChartWebPage::evaluate(std::string script)
 {
-    if (m_view)
-        m_view->evaluate_script(script, {});
+    if (!m_view)
+        return;
+    if (!m_session.booted()) {
+        if (m_held_scripts.size() == max_held_page_scripts) {
+            m_held_scripts.pop_front();
+            if (!std::exchange(m_held_overflow_logged, true))
+                core::logger("kovex::features::chart_view::ipc")
+                    ->warn("chart page has not booted: scripts beyond {} held for it are dropped, oldest first",
+                        max_held_page_scripts);
+        }
+        m_held_scripts.push_back(std::move(script));
+        return;
+    }
+    // What was held goes first, so the page sees everything in the order it was made.
+    release_held_scripts();
+    m_view->evaluate_script(script, {});
 }
 
 void ChartWebPage::send_request(std::uint64_t request_id, PageRequest request)

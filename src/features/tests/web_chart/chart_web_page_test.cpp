@@ -49,6 +49,13 @@ struct Page {
         fake = t.platform().web_views.back().get();
     }
 
+    // The page's own first message, as a loaded page sends it.
+    void boot()
+    {
+        fake->post_from_page(R"({"t":"boot"})");
+        t.run_until_parked();
+    }
+
     std::size_t scripts_starting(std::string_view prefix) const
     {
         return static_cast<std::size_t>(std::count_if(fake->scripts.begin(), fake->scripts.end(),
@@ -102,6 +109,7 @@ TEST(ChartWebPage, MessagesAreCarriedOutAfterTheirCallbackInOrder)
 TEST(ChartWebPage, StoreNoticesWithinSixteenMillisecondsGiveOneTicksPush)
 {
     Page p;
+    p.boot();
     p.fake->post_from_page(R"({"t":"sub","symbol":"AAPL"})");
     p.t.run_until_parked();
     auto const before = p.fake->scripts.size();
@@ -125,6 +133,7 @@ TEST(ChartWebPage, StoreNoticesWithinSixteenMillisecondsGiveOneTicksPush)
 TEST(ChartWebPage, ClosedPageEndsAPendingFlushQuietly)
 {
     Page p;
+    p.boot();
     p.fake->post_from_page(R"({"t":"sub","symbol":"AAPL"})");
     p.t.run_until_parked();
     p.quotes["AAPL"] = core::Quote {};
@@ -140,6 +149,7 @@ TEST(ChartWebPage, ClosedPageEndsAPendingFlushQuietly)
 TEST(ChartWebPage, TakesOnlyAnswersThatNameIt)
 {
     Page p;
+    p.boot();
     auto const other = ChartWebPage::make(p.t.app(), {}, "MSFT");
     EXPECT_NE(p.page->view_id(), other->view_id());
     auto const before = p.fake->scripts.size();
@@ -148,6 +158,33 @@ TEST(ChartWebPage, TakesOnlyAnswersThatNameIt)
     p.page->deliver_http_response(p.page->view_id(), 4, true, R"({"bars":[]})");
     ASSERT_EQ(p.fake->scripts.size(), before + 1);
     EXPECT_EQ(p.fake->scripts.back(), R"(window.__kovexPush({"t":"http","id":4,"ok":true,"body":{"bars":[]}}))");
+}
+
+TEST(ChartWebPage, ScriptsMadeBeforeTheBootRunAfterItInTheOrderMade)
+{
+    Page p;
+    p.page->evaluate("first()");
+    p.page->session().set_symbol("MSFT");
+    p.page->evaluate("last()");
+    EXPECT_TRUE(p.fake->scripts.empty()) << "the page may not have defined what they call yet";
+    p.page->session().set_state_ready();
+    p.boot();
+    ASSERT_GE(p.fake->scripts.size(), 4u);
+    EXPECT_EQ(p.fake->scripts[0], "first()");
+    EXPECT_EQ(p.fake->scripts[1], R"(window.__kovexSetSymbol("MSFT"))");
+    EXPECT_EQ(p.fake->scripts[2], "last()");
+    EXPECT_TRUE(p.fake->scripts[3].starts_with("window.__kovexInit(")) << p.fake->scripts[3];
+    EXPECT_EQ(p.scripts_starting("window.__kovexInit("), 1u);
+    p.page->evaluate("after()");
+    EXPECT_EQ(p.fake->scripts.back(), "after()") << "once booted, scripts run at once";
+}
+
+TEST(ChartWebPage, AHeldScriptWaitingForTheBootRunsEvenWhenTheBootSendsNothing)
+{
+    Page p;
+    p.page->evaluate("early()");
+    p.boot();
+    EXPECT_EQ(p.fake->scripts, std::vector<std::string> { "early()" }) << "no init before the view is set up";
 }
 
 } // namespace

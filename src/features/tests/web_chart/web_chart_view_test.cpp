@@ -33,6 +33,9 @@ struct Chart {
         view = t.app().new_entity(std::move(state));
         window = &t.open_window({ 800, 628 }, gui::AnyView(view));
         t.run_until_parked();
+        // The page loads and boots; what the frame sent it before then runs now.
+        fake().post_from_page(R"({"t":"boot"})");
+        t.run_until_parked();
     }
 
     gui::TestWebView& fake() { return *t.platform().web_views.back(); }

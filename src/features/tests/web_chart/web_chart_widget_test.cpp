@@ -57,6 +57,13 @@ public:
         page = t.platform().web_views.back().get();
     }
 
+    // Opens the view and boots its page, as a loaded page does.
+    void open_booted(std::string symbol = "AAPL")
+    {
+        open(std::move(symbol));
+        post(R"({"t":"boot"})");
+    }
+
     void post(std::string const& message)
     {
         page->post_from_page(message);
@@ -132,7 +139,7 @@ TEST(WebChartWidget, StartsFromItsSlotAndSavesWhatThePageChanges)
 TEST(WebChartWidget, ProgramSymbolIsSavedAndSentOnce)
 {
     Widget w;
-    w.open("AAPL");
+    w.open_booted("AAPL");
     for (int i = 0; i < 2; ++i)
         w.view.update(
             w.t.app(), [](WebChartView& v, gui::Context<WebChartView>& cx) { set_web_chart_symbol(v, "NVDA", cx); });
@@ -144,7 +151,7 @@ TEST(WebChartWidget, ProgramSymbolIsSavedAndSentOnce)
 TEST(WebChartWidget, ProxiedRequestsCarryTheViewIdAndOnlyItsAnswerComesBack)
 {
     Widget w;
-    w.open();
+    w.open_booted();
     w.commands();
     w.post(R"({"t":"http","id":7,"method":"GET","path":"/v1/chart/history?symbol=AAPL"})");
     auto const sent = w.commands();
@@ -167,7 +174,7 @@ TEST(WebChartWidget, ProxiedRequestsCarryTheViewIdAndOnlyItsAnswerComesBack)
 TEST(WebChartWidget, StoreChangesReachThePageAsWholeStatePushes)
 {
     Widget w;
-    w.open();
+    w.open_booted();
     w.stores.balance.update(w.t.app(), [](app::AccountBalanceStore& s, gui::Context<app::AccountBalanceStore>& cx) {
         core::AccountBalance balance;
         balance.total_equity = 1000;
@@ -184,7 +191,7 @@ TEST(WebChartWidget, StoreChangesReachThePageAsWholeStatePushes)
 TEST(WebChartWidget, ThemeChangeRecoloursTheDraftLines)
 {
     Widget w;
-    w.open();
+    w.open_booted();
     auto const before = w.scripts_containing(R"({"t":"draftLines")");
     auto const started = kit::active_theme_preset(w.t.app());
     kit::set_theme_preset(
@@ -198,7 +205,7 @@ TEST(WebChartWidget, ThemeChangeRecoloursTheDraftLines)
 TEST(WebChartWidget, PageWatchlistSaveKeepsAListAnotherViewJustMade)
 {
     Widget w;
-    w.open();
+    w.open_booted();
     auto const lists = [&](std::vector<core::Watchlist> value) {
         w.stores.watchlists.update(w.t.app(),
             [&](app::WatchlistStore& s, gui::Context<app::WatchlistStore>& cx) { app::set_watchlists(s, value, cx); });

@@ -2,7 +2,9 @@
 // the program's own files, foreign addresses kept out of it), takes the page's messages in the
 // order posted and carries them out one at a time after the callback that brought them, and
 // flushes the market-data pushes 16 ms after the first store change. What the page reads and
-// what it changes elsewhere go through the sources its owner hands it.
+// what it changes elsewhere go through the sources its owner hands it. Scripts for the page are
+// held until its first "boot" (before it, the page may not yet have defined what they call) and
+// then run in the order they were made.
 #pragma once
 
 #include <kovex/features/web_chart/chart_assets.h>
@@ -26,6 +28,8 @@ namespace kovex::features::web_chart {
 inline constexpr std::chrono::milliseconds push_flush_delay { 16 };
 inline constexpr std::string_view chart_page_url = "kovex://chart/index.html";
 inline constexpr std::string_view chart_page_origin = "kovex://chart/";
+// At most this many scripts wait for a page that has not booted; beyond it the oldest go.
+inline constexpr std::size_t max_held_page_scripts = 1024;
 
 // What the page reads of the program and what it changes; an empty function reads as nothing
 // (no quote, no book, no keys, ...) or does nothing.
@@ -110,6 +114,8 @@ public:
 private:
     void receive(std::string const& text);
     void take_messages();
+    // Runs the scripts held for the page once it has booted.
+    void release_held_scripts();
 
     gui::App& m_app;
     std::uint64_t m_view_id { 0 };
@@ -117,6 +123,8 @@ private:
     ChartPageSession m_session;
     std::shared_ptr<gui::PlatformWebView> m_view;
     std::deque<ChartPageMessage> m_inbox;
+    std::deque<std::string> m_held_scripts;
+    bool m_held_overflow_logged { false };
     bool m_taking_scheduled { false };
 };
 
