@@ -14,6 +14,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/canvas_snap.cpp
     src/main_view/canvas_surface.cpp
     src/main_view/canvas_view_actions.cpp
+    src/main_view/canvas_web_pages.cpp
     src/main_view/canvas_wheel.cpp
     src/main_view/canvas_windows.cpp
 )
@@ -21,6 +22,7 @@ set(KOVEX_MAIN_VIEW_CANVAS_TESTS
     tests/main_view/canvas_geometry_test.cpp
     tests/main_view/canvas_navigation_test.cpp
     tests/main_view/canvas_snap_test.cpp
+    tests/main_view/canvas_web_pages_test.cpp
     tests/main_view/canvas_workspace_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_CANVAS_TESTS})

@@ -14,6 +14,7 @@
 #include <kovex/features/main_view/canvas_surface.h>
 #include <kovex/features/main_view/canvas_tool_rail.h>
 #include <kovex/features/main_view/canvas_toolbar.h>
+#include <kovex/features/main_view/canvas_web_pages.h>
 #include <kovex/features/main_view/canvas_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_picker_panel.h>
@@ -26,6 +27,7 @@ gui::AnyElement render_main_canvas(MainView& view, gui::Window& window, gui::Con
         core::logger("kovex::features::main_view")
             ->debug("canvas workspace shown: {} windows", view.canvas.windows.size());
     reconcile_canvas_widgets(view, window, cx);
+    place_canvas_web_pages(view, cx.app());
     sync_tv_webview_visibility(view, false, cx);
     park_tv_views(primary_and_dock_tv_views(view), cx.app());
 

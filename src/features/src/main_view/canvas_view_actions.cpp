@@ -128,7 +128,7 @@ void toggle_pan_tool(MainView& view, gui::Context<MainView>& cx)
 {
     if (view.mode != core::WorkspaceMode::Canvas)
         return;
-    // No canvas widget shows a web page yet, so no page hears of the hand tool.
+    // The canvas's next frame hands the tool to the web pages of its windows.
     view.pan_tool = !view.pan_tool;
     cx.notify();
 }

@@ -4,6 +4,7 @@
 #include <kovex/features/main_view/canvas_geometry.h>
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_save.h>
+#include <kovex/features/main_view/canvas_web_pages.h>
 
 #include <algorithm>
 
@@ -42,8 +43,9 @@ bool over_surface(MainView const& view, gui::Point<float> pointer, gui::Window c
 
 void end_wheel_pan(MainView& view, gui::Context<MainView>& cx)
 {
-    // No canvas widget shows a web page yet, so no page is told that the wheel is its own again.
+    // The pages have the plain wheel to themselves again.
     view.wheel_panning = false;
+    broadcast_canvas_pan(view, false, cx.app());
     update_hovered_canvas_window(view, cx);
     cx.notify();
 }
@@ -110,6 +112,8 @@ bool canvas_wheel_gate(MainView& view, gui::ScrollWheelEvent const& event, gui::
     if (view.wheel_panning)
         return true;
     view.wheel_panning = true;
+    // A page the pointer reaches while the pan lasts hands its plain wheel back to the canvas.
+    broadcast_canvas_pan(view, true, app);
     auto const generation = ++view.wheel_pan_generation;
     update_hovered_canvas_window(view, cx);
     schedule_wheel_pan_end(cx.weak_entity(), generation, now + canvas_wheel_hold, app);

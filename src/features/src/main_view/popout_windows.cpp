@@ -3,6 +3,7 @@
 
 #include <kovex/core/log.h>
 #include <kovex/features/main_view/canvas_chrome.h>
+#include <kovex/features/main_view/canvas_web_pages.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/popout_view.h>
@@ -109,6 +110,7 @@ void popout_canvas_window(MainView& view, std::uint64_t id, gui::Context<MainVie
     if (!request)
         return;
     canvas_widget_set_zoom(request->view, 1, cx.app());
+    release_chart_page_from_canvas(request->view, cx.app());
     open_popout(view, std::move(*request), cx);
     cx.notify();
 }

@@ -1,6 +1,8 @@
 // The workspace's live-TV widgets.
 #include <kovex/features/main_view/tv_widgets.h>
 
+#include <kovex/features/main_view/canvas_gestures.h>
+#include <kovex/features/main_view/canvas_web_pages.h>
 #include <kovex/features/main_view/web_page_press.h>
 #include <kovex/storage/stores.h>
 
@@ -51,6 +53,9 @@ gui::Subscription follow_tv(gui::Entity<tv::TvView> const& tv, WidgetRef const& 
         tv, [ref](MainView& view, gui::Entity<tv::TvView>, tv::TvEvent const& event, gui::Context<MainView>& vcx) {
             if (std::holds_alternative<tv::TvPagePressed>(event))
                 on_web_page_press(view, ref, vcx);
+            else if (auto const* gesture = std::get_if<tv::TvPageGesture>(&event);
+                     gesture && page_gestures_reach_canvas(view, ref))
+                apply_page_canvas_gesture(view, *gesture, vcx);
         });
 }
 

@@ -7,6 +7,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/canvas_gestures.h>
+#include <kovex/features/main_view/canvas_web_pages.h>
 #include <kovex/features/main_view/chart_exits.h>
 #include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/link_groups.h>
@@ -199,9 +200,10 @@ gui::Subscription follow_web_chart(
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (std::holds_alternative<web_chart::WebChartFullscreenRequested>(event))
                 toggle_chart_maximized(view, ref, vcx);
-            else if (auto const* gesture = std::get_if<web_chart::PageCanvasGesture>(&event))
-                apply_page_canvas_gesture(view, *gesture, vcx);
-            else if (std::holds_alternative<web_chart::PagePressed>(event))
+            else if (auto const* gesture = std::get_if<web_chart::PageCanvasGesture>(&event)) {
+                if (page_gestures_reach_canvas(view, ref))
+                    apply_page_canvas_gesture(view, *gesture, vcx);
+            } else if (std::holds_alternative<web_chart::PagePressed>(event))
                 on_web_page_press(view, ref, vcx);
             else if (auto const* exit = std::get_if<web_chart::WebChartExitClick>(&event))
                 set_exits_from_chart(view, ref, exit->symbol, exit->price, exit->kind, vcx);

@@ -432,6 +432,18 @@ void ChartPageSession::push_exit_clicks()
     push(switch_push("exitClicks", m_host.exit_clicks_on()));
 }
 
+void ChartPageSession::set_pan_mode(bool on)
+{
+    if (std::exchange(pan_mode, on) != on)
+        push(switch_push("panMode", on));
+}
+
+void ChartPageSession::set_canvas_pan(bool on)
+{
+    if (std::exchange(canvas_pan, on) != on)
+        push(switch_push("canvasPan", on));
+}
+
 void ChartPageSession::on(page::Pan const& pan)
 {
     m_host.gesture(PageGesture::Pan, pan.dx, pan.dy, 0);

@@ -14,11 +14,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace kovex::features::web_chart {
 
 namespace {
+
+// Changes of the native zoom smaller than this are not worth a native call.
+constexpr double page_zoom_slack = 0.0001;
 
 // The page's references on order-flow symbols, given back when the view goes.
 struct FlowHold {
@@ -337,6 +342,31 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
         return;
     view.build_tried = true;
     view.page->build(window, view.assets, kit::active_theme_preset(app));
+    if (auto const& web_view = view.page->web_view(); web_view && view.page_zoom != 1)
+        web_view->set_zoom(view.page_zoom);
+}
+
+void place_web_chart_on_canvas(WebChartView& view, double zoom, bool pan_tool, gui::Context<WebChartView>& cx)
+{
+    if (!view.page)
+        return;
+    if (std::isfinite(zoom) && zoom > 0 && zoom != view.canvas_zoom) {
+        view.canvas_zoom = zoom;
+        cx.notify(); // the page's layout follows at the next paint
+    }
+    double const page_zoom = std::max(view.canvas_zoom, 1.0);
+    if (std::abs(page_zoom - view.page_zoom) > page_zoom_slack) {
+        view.page_zoom = page_zoom;
+        if (auto const& web_view = view.page->web_view())
+            web_view->set_zoom(page_zoom);
+    }
+    view.page->session().set_pan_mode(pan_tool);
+}
+
+void set_web_chart_canvas_pan(WebChartView& view, bool on)
+{
+    if (view.page)
+        view.page->session().set_canvas_pan(on);
 }
 
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx)

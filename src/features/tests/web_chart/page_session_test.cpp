@@ -216,6 +216,28 @@ TEST(ChartPageSession, TheExitClickSwitchGoesOutOnReadyAndWheneverAsked)
     EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"exitClicks","on":true}))"), 1u);
 }
 
+TEST(ChartPageSession, TheHandToolAndTheWheelPanGoOutOnChangeAndAgainOnReady)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    session.set_pan_mode(true);
+    session.set_pan_mode(true);
+    session.set_canvas_pan(true);
+    session.set_canvas_pan(false);
+    EXPECT_EQ(host.scripts,
+        (std::vector<std::string> { R"(window.__kovexPush({"t":"panMode","on":true}))",
+            R"(window.__kovexPush({"t":"canvasPan","on":true}))",
+            R"(window.__kovexPush({"t":"canvasPan","on":false}))" }));
+    host.scripts.clear();
+    session.set_canvas_pan(true);
+    host.scripts.clear();
+    send(session, R"({"t":"ready"})");
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"panMode","on":true}))"), 1u);
+    EXPECT_EQ(host.count_starting(R"(window.__kovexPush({"t":"canvasPan","on":true}))"), 1u);
+    session.set_pan_mode(false);
+    EXPECT_EQ(host.scripts.back(), R"(window.__kovexPush({"t":"panMode","on":false}))");
+}
+
 TEST(ChartPageSession, GesturesAndPressesGoToTheHostAsThePageSentThem)
 {
     RecordingHost host;

@@ -102,6 +102,8 @@ TEST(WebChartWorkspace, ProxiedAnswersReachOnlyThePageThatAsked)
     w.redraw();
     auto const& views = w.test().platform().web_views;
     ASSERT_EQ(views.size(), 1u) << "the main chart is on screen";
+    views.front()->post_from_page(R"({"t":"boot"})");
+    w.test().run_until_parked();
     auto const id = chart->read(w.app()).page->view_id();
     auto const answers = [&] {
         auto const& scripts = views.front()->scripts;

@@ -18,7 +18,7 @@ using TvViews = std::vector<std::optional<gui::Entity<tv::TvView>>>;
 
 // A TV widget whose body is a new TV view over the program's stream and the view's preferences.
 PendingWidget new_tv_widget(MainView const& view, gui::App& app);
-// A press inside the TV's page is a press on the workspace.
+// A press inside the TV's page is a press on the workspace; its gestures move the canvas.
 gui::Subscription follow_tv(gui::Entity<tv::TvView> const& tv, WidgetRef const& ref, gui::Context<MainView>& cx);
 // The TV view a widget holds, none for every other kind.
 std::optional<gui::Entity<tv::TvView>> canvas_widget_tv(CanvasWidget const& widget);

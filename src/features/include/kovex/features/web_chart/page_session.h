@@ -117,6 +117,10 @@ public:
     void push_market_status();
     // Tells the page whether Shift and Alt clicks set the ticket's exits now.
     void push_exit_clicks();
+    // The canvas hand tool and the canvas's wheel pan: each is pushed to the page when it
+    // changes (and again on "ready" while on).
+    void set_pan_mode(bool on);
+    void set_canvas_pan(bool on);
 
     // The chart settings the session keeps (restored by the view before set_state_ready), and
     // the account the chart trades for.

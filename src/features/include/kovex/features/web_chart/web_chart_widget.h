@@ -60,6 +60,13 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx);
 void set_web_chart_account(
     WebChartView& view, std::optional<core::AccountSelection> const& account, gui::Context<WebChartView>& cx);
+// The free canvas's zoom and hand tool, given every frame (zoom 1 and no hand tool outside it
+// and in a pop-out window): the page lays itself out at the zoom, its native zoom follows the
+// part at or above 1 (set only when it moves by more than 0.0001), and the hand tool is pushed
+// to the page when it changes.
+void place_web_chart_on_canvas(WebChartView& view, double zoom, bool pan_tool, gui::Context<WebChartView>& cx);
+// The canvas is in a wheel pan: while it lasts the page hands plain wheels back.
+void set_web_chart_canvas_pan(WebChartView& view, bool on);
 // Hands a proxied request's answer to the page when the answer names it; whether it did.
 bool route_web_chart_response(WebChartView& view, net::event::ChartHttpResponse const& answer);
 

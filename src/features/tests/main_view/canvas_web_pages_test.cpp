@@ -1,0 +1,164 @@
+// The chart and TV pages of canvas windows in the signed-in window: they take the canvas's zoom
+// and hand tool, hear when a wheel pan of the canvas starts and ends, and their gestures move
+// the canvas, except from a page in its own pop-out window.
+#include "canvas_harness.h"
+
+#include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/popout_windows.h>
+#include <kovex/features/main_view/tv_widgets.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+
+namespace kovex::features {
+namespace {
+
+using namespace std::chrono_literals;
+using core::PanelKind;
+using testing::canvas_window;
+using testing::Workspace;
+
+constexpr std::uint64_t chart_id = 5;
+constexpr std::uint64_t tv_id = 6;
+
+Workspace chart_and_tv()
+{
+    return Workspace(testing::web_charts_on_canvas({ canvas_window(chart_id, PanelKind::Chart, 40, 40, 400, 250),
+        canvas_window(tv_id, PanelKind::Tv, 460, 40, 400, 250) }));
+}
+
+gui::TestWebView& chart_page(Workspace& w)
+{
+    auto const& widget = w.view().canvas_widgets.at(chart_id);
+    return w.web_view(std::get<gui::Entity<web_chart::WebChartView>>(widget).read(w.app()).page->web_view().get());
+}
+
+gui::TestWebView& tv_page(Workspace& w)
+{
+    return w.web_view(canvas_widget_tv(w.view().canvas_widgets.at(tv_id))->read(w.app()).web_view.get());
+}
+
+struct CanvasPage {
+    std::string_view name;
+    std::uint64_t id;
+    gui::TestWebView& (*page)(Workspace&);
+    std::vector<std::string_view> boot;
+};
+
+std::vector<CanvasPage> const canvas_pages {
+    { "chart", chart_id, chart_page, { R"({"t":"boot"})", R"({"t":"ready"})" } },
+    { "tv", tv_id, tv_page, { R"({"t":"boot"})" } },
+};
+
+gui::TestWebView& booted(Workspace& w, CanvasPage const& at)
+{
+    auto& page = at.page(w);
+    for (auto const message : at.boot)
+        page.post_from_page(std::string(message));
+    w.redraw();
+    return page;
+}
+
+std::size_t scripts_with(gui::TestWebView const& page, std::string_view part)
+{
+    return static_cast<std::size_t>(std::count_if(page.scripts.begin(), page.scripts.end(),
+        [&](auto const& script) { return script.find(part) != std::string::npos; }));
+}
+
+void set_canvas_zoom(Workspace& w, float zoom)
+{
+    w.update([zoom](MainView& view, gui::Context<MainView>& cx) {
+        view.canvas.zoom = zoom;
+        cx.notify();
+    });
+    w.redraw();
+}
+
+void toggle_hand_tool(Workspace& w)
+{
+    w.update([](MainView& view, gui::Context<MainView>& cx) { toggle_pan_tool(view, cx); });
+    w.redraw();
+}
+
+TEST(CanvasWebPages, EveryCanvasPageTakesTheCanvasZoomAndTheHandTool)
+{
+    for (auto const& at : canvas_pages) {
+        SCOPED_TRACE(at.name);
+        auto w = chart_and_tv();
+        w.sign_in();
+        auto& page = booted(w, at);
+        set_canvas_zoom(w, 1.2F);
+        EXPECT_FLOAT_EQ(static_cast<float>(page.zoom), 1.2F) << "the part at or above 1 is the page's own zoom";
+        set_canvas_zoom(w, 0.5F);
+        EXPECT_DOUBLE_EQ(page.zoom, 1.0);
+        w.redraw();
+        EXPECT_EQ(scripts_with(page, ",scale:0.5,pageZoom:1})"), 1u) << "below 1 the page scales itself";
+
+        EXPECT_EQ(scripts_with(page, R"("t":"panMode")"), 0u);
+        toggle_hand_tool(w);
+        EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":true})"), 1u);
+        w.redraw();
+        EXPECT_EQ(scripts_with(page, R"("t":"panMode")"), 1u) << "told once, not every frame";
+        toggle_hand_tool(w);
+        EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":false})"), 1u);
+    }
+}
+
+TEST(CanvasWebPages, AWheelPanOfTheCanvasIsToldToEveryPageWhenItStartsAndEnds)
+{
+    auto w = chart_and_tv();
+    w.sign_in();
+    auto& chart = booted(w, canvas_pages[0]);
+    auto& tv = booted(w, canvas_pages[1]);
+    auto const origin = w.bounds("canvas-viewport")->origin;
+    w.test().scroll_wheel(w.window(), { origin.x + 300, origin.y + 650 }, gui::ScrollDelta::lines({ 0, -1 }), {});
+    w.redraw();
+    ASSERT_TRUE(w.view().wheel_panning);
+    for (auto const* page : { &chart, &tv })
+        EXPECT_EQ(scripts_with(*page, R"({"t":"canvasPan","on":true})"), 1u);
+    w.test().advance_clock(1s);
+    ASSERT_FALSE(w.view().wheel_panning);
+    for (auto const* page : { &chart, &tv })
+        EXPECT_EQ(scripts_with(*page, R"({"t":"canvasPan","on":false})"), 1u);
+}
+
+TEST(CanvasWebPages, PageGesturesMoveTheCanvasButNotFromAPageInItsOwnWindow)
+{
+    for (auto const& at : canvas_pages) {
+        SCOPED_TRACE(at.name);
+        auto w = chart_and_tv();
+        w.sign_in();
+        auto& page = booted(w, at);
+        auto const start = w.view().canvas;
+        page.post_from_page(R"({"t":"pan","dx":40,"dy":-20})");
+        w.test().run_until_parked();
+        EXPECT_FLOAT_EQ(w.view().canvas.pan_x, start.pan_x - 40 / start.zoom);
+        page.post_from_page(R"({"t":"zoom","dy":30,"x":10,"y":10})");
+        w.test().run_until_parked();
+        EXPECT_FLOAT_EQ(w.view().canvas.zoom, start.zoom * 1.1F);
+
+        toggle_hand_tool(w);
+        set_canvas_zoom(w, 1.2F);
+        w.update([&](MainView& view, gui::Context<MainView>& cx) { popout_canvas_window(view, at.id, cx); });
+        w.redraw();
+        EXPECT_DOUBLE_EQ(page.zoom, 1.0) << "a page in its own window is drawn at zoom 1";
+        EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":false})"), 1u) << "and without the hand tool";
+        auto const moved = w.view().canvas;
+        for (auto const message : { R"({"t":"pan","dx":40,"dy":-20})", R"({"t":"zoom","dy":30,"x":10,"y":10})",
+                 R"({"t":"dragstart","x":10,"y":10})", R"({"t":"dragmove","x":70,"y":10})", R"({"t":"dragend"})" })
+            page.post_from_page(message);
+        w.test().run_until_parked();
+        w.redraw();
+        EXPECT_EQ(w.view().canvas.pan_x, moved.pan_x);
+        EXPECT_EQ(w.view().canvas.pan_y, moved.pan_y);
+        EXPECT_EQ(w.view().canvas.zoom, moved.zoom);
+        EXPECT_FALSE(w.view().canvas_drag);
+        EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":true})"), 1u) << "the main window's frames leave it alone";
+    }
+}
+
+} // namespace
+} // namespace kovex::features
