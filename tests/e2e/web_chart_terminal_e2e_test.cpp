@@ -151,6 +151,8 @@ TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSa
             return drawn.up > 200 && drawn.down > 200;
         }))
         << "candle pixels: " << drawn.up << " up, " << drawn.down << " down";
+    // Nothing the host sent reached the page before the page could take it.
+    EXPECT_EQ(launcher.err().find("is not a function"), std::string::npos) << launcher.err();
 
     EXPECT_TRUE(quit_launched(terminal));
 }
