@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/canvas_web_pages.h>
 
 #include <kovex/features/main_view/tv_widgets.h>
+#include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 
 namespace kovex::features {
@@ -19,17 +20,6 @@ void place_chart(CanvasWidget const& widget, float zoom, bool pan_tool, gui::App
         chart->update(app, [&](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>& cx) {
             web_chart::place_web_chart_on_canvas(v, zoom, pan_tool, cx);
         });
-}
-
-template<typename Each>
-void for_each_widget(MainView const& view, Each const& each)
-{
-    for (auto const& [kind, widget] : view.primaries)
-        each(widget);
-    for (auto const& [tab, widget] : view.dock_instances)
-        each(widget);
-    for (auto const& [id, widget] : view.canvas_widgets)
-        each(widget);
 }
 
 } // namespace
@@ -56,13 +46,15 @@ void release_chart_page_from_canvas(CanvasWidget const& widget, gui::App& app)
 
 void broadcast_canvas_pan(MainView const& view, bool on, gui::App& app)
 {
-    for_each_widget(view, [&](CanvasWidget const& widget) {
+    // No widget takes the notice for itself: every one is visited.
+    route_to_first_widget(view, [&](CanvasWidget const& widget) {
         if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
             chart->update(app, [on](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>&) {
                 web_chart::set_web_chart_canvas_pan(v, on);
             });
         else if (auto const tv = canvas_widget_tv(widget))
             tv->update(app, [on](tv::TvView& v, gui::Context<tv::TvView>&) { tv::set_tv_canvas_pan(v, on); });
+        return false;
     });
 }
 

@@ -83,13 +83,21 @@ void toggle_hand_tool(Workspace& w)
     w.redraw();
 }
 
-TEST(CanvasWebPages, EveryCanvasPageTakesTheCanvasZoomAndTheHandTool)
+// Runs `body` once for each kind of page, in a signed-in workspace of its own with that page booted.
+template<typename Body>
+void for_each_canvas_page(Body const& body)
 {
     for (auto const& at : canvas_pages) {
         SCOPED_TRACE(at.name);
         auto w = chart_and_tv();
         w.sign_in();
-        auto& page = booted(w, at);
+        body(w, at, booted(w, at));
+    }
+}
+
+TEST(CanvasWebPages, EveryCanvasPageTakesTheCanvasZoomAndTheHandTool)
+{
+    for_each_canvas_page([](Workspace& w, CanvasPage const&, gui::TestWebView& page) {
         set_canvas_zoom(w, 1.2F);
         EXPECT_FLOAT_EQ(static_cast<float>(page.zoom), 1.2F) << "the part at or above 1 is the page's own zoom";
         set_canvas_zoom(w, 0.5F);
@@ -104,7 +112,7 @@ TEST(CanvasWebPages, EveryCanvasPageTakesTheCanvasZoomAndTheHandTool)
         EXPECT_EQ(scripts_with(page, R"("t":"panMode")"), 1u) << "told once, not every frame";
         toggle_hand_tool(w);
         EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":false})"), 1u);
-    }
+    });
 }
 
 TEST(CanvasWebPages, AWheelPanOfTheCanvasIsToldToEveryPageWhenItStartsAndEnds)
@@ -127,11 +135,7 @@ TEST(CanvasWebPages, AWheelPanOfTheCanvasIsToldToEveryPageWhenItStartsAndEnds)
 
 TEST(CanvasWebPages, PageGesturesMoveTheCanvasButNotFromAPageInItsOwnWindow)
 {
-    for (auto const& at : canvas_pages) {
-        SCOPED_TRACE(at.name);
-        auto w = chart_and_tv();
-        w.sign_in();
-        auto& page = booted(w, at);
+    for_each_canvas_page([](Workspace& w, CanvasPage const& at, gui::TestWebView& page) {
         auto const start = w.view().canvas;
         page.post_from_page(R"({"t":"pan","dx":40,"dy":-20})");
         w.test().run_until_parked();
@@ -157,7 +161,7 @@ TEST(CanvasWebPages, PageGesturesMoveTheCanvasButNotFromAPageInItsOwnWindow)
         EXPECT_EQ(w.view().canvas.zoom, moved.zoom);
         EXPECT_FALSE(w.view().canvas_drag);
         EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":true})"), 1u) << "the main window's frames leave it alone";
-    }
+    });
 }
 
 } // namespace
