@@ -419,6 +419,17 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
             window.keep_hidden_element_states();
             return;
         }
+        if (m_interactivity && !m_interactivity->bounds_listeners.empty()) {
+            auto const& widths = resolved_style().border_widths;
+            Pixels const rem = window.rem_size();
+            Pixels const left = widths.left.to_pixels(rem);
+            Pixels const top = widths.top.to_pixels(rem);
+            Bounds const inside { { bounds.origin.x + left, bounds.origin.y + top },
+                { std::max(0.0f, bounds.size.width - left - widths.right.to_pixels(rem)),
+                    std::max(0.0f, bounds.size.height - top - widths.bottom.to_pixels(rem)) } };
+            for (auto const& listener : m_interactivity->bounds_listeners)
+                (*listener)(inside, window, app);
+        }
         window.with_opacity(resolved_style().opacity, [&] {
             window.with_text_style(text_refinement(), [&] {
                 window.with_content_mask(clip, [&] {

@@ -260,7 +260,7 @@ gui::AnyElement Button::into_element(gui::Window& window, gui::App& app) &&
 
     main.child(content_row(metrics, std::move(icon), label, std::move(m_children)));
     if (trigger) {
-        main.child(trigger_bounds_recorder(*trigger));
+        record_trigger_bounds(main, *trigger);
         if (auto overlay = tooltip_overlay(trigger->state.id(), app))
             main.child(std::move(*overlay));
     }

@@ -165,13 +165,10 @@ TooltipTrigger tooltip_trigger_new(
     return TooltipTrigger { std::move(state), std::make_shared<TooltipBuilder const>(std::move(build)) };
 }
 
-gui::Canvas trigger_bounds_recorder(TooltipTrigger const& trigger)
+void record_trigger_bounds(gui::Div& element, TooltipTrigger const& trigger)
 {
-    auto recorder = gui::canvas(
-        [state = trigger.state](gui::Bounds bounds, gui::Window&, gui::App& app) { *state.read(app).bounds = bounds; },
-        [](gui::Bounds, gui::Window&, gui::App&) {});
-    recorder.absolute().top(gui::px(0)).left(gui::px(0)).w(gui::relative(1)).h(gui::relative(1));
-    return recorder;
+    element.on_bounds(
+        [state = trigger.state](gui::Bounds bounds, gui::Window&, gui::App& app) { *state.read(app).bounds = bounds; });
 }
 
 void on_trigger_hover(TooltipTrigger const& trigger, bool hovered, gui::Window& window, gui::App& app)
@@ -312,8 +309,8 @@ void wire_tooltip_trigger(gui::Div& element, TooltipTrigger const& trigger, gui:
 {
     element.on_hover([trigger](bool hovered, gui::Window& w, gui::App& a) { on_trigger_hover(trigger, hovered, w, a); })
         .on_mouse_down(
-            gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); })
-        .child(trigger_bounds_recorder(trigger));
+            gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); });
+    record_trigger_bounds(element, trigger);
     if (auto overlay = tooltip_overlay(trigger.state.id(), app))
         element.child(std::move(*overlay));
 }

@@ -74,8 +74,8 @@ gui::Div with_hover_tooltip(
         .on_hover(
             [trigger](bool hovered, gui::Window& w, gui::App& a) { kit::on_trigger_hover(trigger, hovered, w, a); })
         .on_mouse_down(gui::MouseButton::Left,
-            [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { kit::hide_tooltip_now(a); })
-        .child(kit::trigger_bounds_recorder(trigger));
+            [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { kit::hide_tooltip_now(a); });
+    kit::record_trigger_bounds(element, trigger);
     if (auto overlay = kit::tooltip_overlay(trigger.state.id(), app))
         element.child(std::move(*overlay));
     return element;

@@ -46,11 +46,22 @@ gui::AnyElement TimeSalesTable::render_cell(std::size_t row_index, std::size_t c
     auto const& row = rows[row_index];
     switch (columns[column]) {
     case TapeColumn::Time: {
+        // Each text on one line in a box of its own, which lays it out as one node with it;
+        // today's prints show the time alone, which the cell lays out as one node with itself.
+        auto const part = [&](std::string const& text, gui::Hsla color, bool alone) {
+            auto box = gui::div();
+            if (!alone)
+                box.flex();
+            box.whitespace_nowrap().text_color(color).child(text);
+            return box;
+        };
+        auto const time_color = theme_color(&ThemePalette::text_muted, app);
+        if (row.date.empty())
+            return gui::AnyElement(part(row.time, time_color, true));
         auto line = kit::row_box();
-        line.gap(design_px(6));
-        if (!row.date.empty())
-            line.child(gui::div().text_color(theme_color(&ThemePalette::text_subtle, app)).child(row.date));
-        line.child(gui::div().text_color(theme_color(&ThemePalette::text_muted, app)).child(row.time));
+        line.gap(design_px(6))
+            .child(part(row.date, theme_color(&ThemePalette::text_subtle, app), false))
+            .child(part(row.time, time_color, false));
         return gui::AnyElement(std::move(line));
     }
     case TapeColumn::Price: {

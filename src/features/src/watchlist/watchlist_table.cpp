@@ -21,6 +21,7 @@
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
+#include <gui/elements/text_cells.h>
 #include <gui/elements/uniform_list.h>
 
 #include <algorithm>
@@ -176,17 +177,11 @@ gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> colu
     return row;
 }
 
-// What every quote cell of a row shares, read once per row.
-struct CellLook {
-    kit::DensityMetrics metrics;
-    gui::Hsla rule;
-};
-
-gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, app::StoredQuote const& quote,
-    std::optional<gui::Instant> now, CellLook const& look, gui::App& app)
+// One quote cell of a row: its text, colour and the tint of a price that just moved.
+gui::TextCell quote_cell(WatchlistView const& view, WatchlistColumn column, app::StoredQuote const& quote,
+    std::optional<gui::Instant> now, gui::App& app)
 {
-    auto const& metrics = look.metrics;
-    auto const cell_text = watchlist_quote_cell_text(column, quote, now.value_or(app.clock().now()), app);
+    auto cell_text = watchlist_quote_cell_text(column, quote, now.value_or(app.clock().now()), app);
     std::optional<gui::Hsla> tint;
     if (column == WatchlistColumn::Price || column == WatchlistColumn::Last)
         tint = quote_flash_tint(quote.last_tick_at, quote.last_tick, now, app);
@@ -194,21 +189,8 @@ gui::AnyElement quote_cell(WatchlistView const& view, WatchlistColumn column, ap
         tint = quote_flash_tint(quote.bid_changed_at, quote.bid_tick, now, app);
     else if (column == WatchlistColumn::Ask)
         tint = quote_flash_tint(quote.ask_changed_at, quote.ask_tick, now, app);
-    auto cell = kit::fixed(gui::div());
-    // A block whose line is the row's height: the text stands centred without a flex layout.
-    cell.w(gui::px(watchlist_column_width(view, column)))
-        .h_full()
-        .block()
-        .line_height(design_px(metrics.row_height_px - 1))
-        .p_x(design_px(metrics.cell_padding_px))
-        .border_r(gui::px(1))
-        .border_color(look.rule);
-    if (tint)
-        cell.bg(*tint);
-    // The text sits in the cell itself, one layout node per cell; its font, alignment and
-    // ellipsis come from the row.
-    cell.overflow_hidden().text_color(kit::rgb_to_hsla(cell_text.color)).child(cell_text.text);
-    return gui::AnyElement(std::move(cell));
+    return gui::TextCell { watchlist_column_width(view, column), std::move(cell_text.text),
+        kit::rgb_to_hsla(cell_text.color), tint };
 }
 
 gui::AnyElement symbol_cell(
@@ -365,14 +347,21 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
             line.child(selection_bar(app));
         line.child(symbol_cell(view, row, selected, window, cx));
     } else {
-        CellLook const look { metrics, surface_muted(app) };
         line.text_right()
             .whitespace_nowrap()
             .text_ellipsis()
             .font_family(kit::data_font_family(app))
             .font_features(kit::tabular_nums_features());
+        // The cells are one element: each a block as tall as the row, its text centred on a
+        // line the row's height, a rule at its right.
+        std::vector<gui::TextCell> cells;
+        cells.reserve(columns.size());
         for (auto const column : columns)
-            line.child(quote_cell(view, column, row.quote, now, look, app));
+            cells.push_back(quote_cell(view, column, row.quote, now, app));
+        auto strip = gui::text_cells(
+            std::move(cells), gui::TextCellsLook { design_px(metrics.cell_padding_px), 1, surface_muted(app) });
+        strip.h_full().flex_shrink_0().line_height(design_px(metrics.row_height_px - 1));
+        line.child(std::move(strip));
     }
     wire_row_listeners(line, self, symbol, pane);
     return gui::AnyElement(std::move(line));

@@ -107,6 +107,10 @@ struct Interactivity {
         std::function<void(Point<Pixels> pointer, Window::Drag const&, Bounds bounds, Window&, App&)> moved;
     };
     std::vector<DragMoveEntry> drag_moves;
+    // Hear the box inside the element's border at every prepaint that reaches its content:
+    // where a full-size absolute child would lie, without the child's layout node.
+    using BoundsListener = std::function<void(Bounds padding_box, Window&, App&)>;
+    std::vector<std::shared_ptr<BoundsListener const>> bounds_listeners;
     // The element hides what lies behind it from the mouse (an overlay, a menu panel).
     bool occlude { false };
     // A press here moves the window (a frameless window's title bar).
@@ -209,6 +213,10 @@ public:
         interactivity().pinch.emplace_back(
             DispatchPhase::Capture, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
     GUI_SETTER(Div, occlude(), interactivity().occlude = true);
+    // Called at prepaint with the box inside the div's border, as long as its content shows.
+    GUI_SETTER(Div, on_bounds(Interactivity::BoundsListener listener),
+        interactivity().bounds_listeners.push_back(
+            detail::make_frame_shared<Interactivity::BoundsListener>(std::move(listener))));
     // Called with true when the pointer comes over the div, false when it leaves.
     GUI_SETTER(Div, on_hover(Interactivity::HoverListener listener),
         interactivity().hover.push_back(detail::make_frame_shared<Interactivity::HoverListener>(std::move(listener))));

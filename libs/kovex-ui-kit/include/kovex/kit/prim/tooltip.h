@@ -80,8 +80,9 @@ struct TooltipTrigger {
 // The trigger's state (kept under its id extended by "prim-tooltip") and its builder.
 TooltipTrigger tooltip_trigger_new(
     gui::Window& window, gui::ElementId const& trigger_id, TooltipBuilder build, gui::App& app);
-// A full-size child of the trigger that writes the trigger's bounds into its state.
-gui::Canvas trigger_bounds_recorder(TooltipTrigger const& trigger);
+// Makes the element write its bounds (inside its border) into the trigger's state at every
+// prepaint.
+void record_trigger_bounds(gui::Div& element, TooltipTrigger const& trigger);
 
 // The tooltip on screen.
 struct ActiveTooltip {

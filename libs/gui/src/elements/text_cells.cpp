@@ -1,0 +1,108 @@
+// The text cells element: one layout node for a row of fixed-width cells; each cell's line is
+// shaped (and cut to its width) at prepaint and painted inside the cell.
+#include <gui/elements/text_cells.h>
+
+#include <gui/window.h>
+
+#include <algorithm>
+#include <span>
+
+namespace gui {
+
+namespace {
+
+constexpr Pixels kWidthTolerance = 0.001f;
+
+} // namespace
+
+TextCells::TextCells(std::vector<TextCell> cells, TextCellsLook look)
+    : m_cells(std::move(cells))
+    , m_look(look)
+{
+    Pixels width = 0;
+    for (auto const& cell : m_cells)
+        width += cell.width;
+    style().width = px(width);
+}
+
+LayoutId TextCells::request_layout(Window& window, App&)
+{
+    auto const id = window.request_layout(resolve_style(window), {});
+    // Every cell clips what it paints to itself.
+    window.describe_paint(id, 0, true);
+    return id;
+}
+
+void TextCells::prepaint(Bounds bounds, Window& window, App&)
+{
+    record(bounds, window, style().text);
+    m_shaped.clear();
+    m_shaped.reserve(m_cells.size());
+    window.with_text_style(style().text, [&] {
+        TextStyle const& text_style = window.text_style();
+        TextSystem& text_system = window.text_system();
+        Pixels const font_size = window.font_size();
+        Pixels const padding = m_look.padding_x.to_pixels(window.rem_size());
+        bool const cut
+            = text_style.white_space == WhiteSpace::Nowrap && text_style.text_overflow == TextOverflow::Ellipsis;
+        m_line_height = window.line_height();
+        m_align = text_style.text_align;
+        Pixels x = bounds.origin.x;
+        for (auto const& cell : m_cells) {
+            Shaped shaped;
+            shaped.cell = { { x, bounds.origin.y }, { cell.width, bounds.size.height } };
+            x += cell.width;
+            Pixels const inner = std::max(0.0f, cell.width - 2 * padding - m_look.rule_width);
+            shaped.text = { { shaped.cell.origin.x + padding, shaped.cell.origin.y }, { inner, 0 } };
+            // A cell wholly out of sight shows no text: none is shaped for it.
+            if (!cell.text.empty() && window.is_visible(shaped.cell)) {
+                TextRun run = text_style.to_run(cell.text.size());
+                run.color = cell.color;
+                ShapedLine line = text_system.shape_line(cell.text, font_size, std::span(&run, 1));
+                if (cut && line.width() > inner + kWidthTolerance) {
+                    std::string const kept = text_system.truncate_line(cell.text, font_size, run, inner);
+                    run.length = kept.size();
+                    line = text_system.shape_line(kept, font_size, std::span(&run, 1));
+                }
+                shaped.line.emplace(std::move(line), std::vector<std::size_t> {});
+            }
+            m_shaped.push_back(std::move(shaped));
+        }
+    });
+}
+
+void TextCells::paint(Bounds, Window& window, App&)
+{
+    auto const& resolved = resolved_style();
+    window.with_opacity(resolved.opacity, [&] {
+        for (std::size_t i = 0; i < m_shaped.size(); ++i) {
+            auto const& shaped = m_shaped[i];
+            auto const& cell = m_cells[i];
+            bool const rule = m_look.rule_width > 0 && m_look.rule_color.a > 0;
+            bool const fill = cell.background && cell.background->a > 0;
+            if (rule || fill) {
+                Quad quad;
+                quad.bounds = shaped.cell;
+                quad.background = fill ? Fill { *cell.background } : Fill { transparent_black() };
+                if (rule) {
+                    quad.border_widths = { 0, m_look.rule_width, 0, 0 };
+                    quad.border_color = m_look.rule_color;
+                }
+                window.paint_quad(std::move(quad));
+            }
+            if (!shaped.line)
+                continue;
+            window.with_content_mask(shaped.cell, [&] {
+                if (window.is_visible(shaped.cell))
+                    shaped.line->paint(shaped.text.origin, m_line_height, m_align, shaped.text.size.width, window);
+            });
+        }
+    });
+}
+
+TextCells text_cells(std::vector<TextCell> cells, TextCellsLook look)
+{
+    return TextCells(std::move(cells), look);
+}
+
+} // namespace gui

@@ -1,0 +1,96 @@
+// The text cells element draws a row of cells as a row of fixed-width blocks, each holding its
+// own text, would: the same quads, clips and glyphs.
+#include <gui/elements/div.h>
+#include <gui/elements/text_cells.h>
+#include <gui/test.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gui {
+namespace {
+
+std::vector<TextCell> sample_cells()
+{
+    return {
+        { 60, "101.25", rgb(0x22aa44), std::nullopt },
+        { 48, "A price far too long for its cell", rgb(0x333333), rgb(0xffeecc) },
+        { 40, "", rgb(0x333333), rgb(0xccddff) },
+        { 70, "+1.05%", rgb(0xcc2222), std::nullopt },
+        { 90, "12,345,678", rgb(0x333333), std::nullopt },
+    };
+}
+
+// The row each way: its own cells, or a block for each.
+AnyElement table_row(bool as_blocks, TextAlign align)
+{
+    auto row = div();
+    row.flex()
+        .flex_row()
+        .w_full()
+        .h(px(24))
+        .border_b(px(1))
+        .border_color(rgb(0x999999))
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .text_size(px(12));
+    if (align == TextAlign::Right)
+        row.text_right();
+    if (!as_blocks) {
+        auto cells = text_cells(sample_cells(), TextCellsLook { px(6), 1, rgb(0xdddddd) });
+        cells.h_full().flex_shrink_0().line_height(px(23));
+        row.child(std::move(cells));
+        return AnyElement(std::move(row));
+    }
+    for (auto const& cell : sample_cells()) {
+        auto block = div();
+        block.flex_shrink_0()
+            .w(px(cell.width))
+            .h_full()
+            .block()
+            .line_height(px(23))
+            .p_x(px(6))
+            .border_r(px(1))
+            .border_color(rgb(0xdddddd))
+            .overflow_hidden()
+            .text_color(cell.color)
+            .child(cell.text);
+        if (cell.background)
+            block.bg(*cell.background);
+        row.child(std::move(block));
+    }
+    return AnyElement(std::move(row));
+}
+
+TEST(TextCells, DrawsWhatARowOfBlocksDraws)
+{
+    struct Case {
+        char const* name;
+        Size<Pixels> window;
+        TextAlign align;
+    };
+    // The narrow window cuts the row: cells out of sight show no text.
+    for (auto const& c :
+        { Case { "left", { 400, 40 }, TextAlign::Left }, Case { "right", { 400, 40 }, TextAlign::Right },
+            Case { "cut by the window", { 130, 40 }, TextAlign::Right } }) {
+        TestApp t;
+        ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+        auto const align = c.align;
+        auto& blocks = t.draw(c.window, [align] { return table_row(true, align); });
+        auto& cells = t.draw(c.window, [align] { return table_row(false, align); });
+        auto const& expected = blocks.scene().primitives;
+        auto const& drawn = cells.scene().primitives;
+        ASSERT_EQ(drawn.size(), expected.size()) << c.name;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i], expected[i]) << c.name << ", primitive " << i;
+        std::size_t runs = 0;
+        for (auto const& primitive : drawn)
+            runs += std::holds_alternative<GlyphRun>(primitive.kind) ? 1 : 0;
+        EXPECT_GT(runs, 0u) << c.name;
+    }
+}
+
+} // namespace
+} // namespace gui
