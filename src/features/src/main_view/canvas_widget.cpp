@@ -279,6 +279,13 @@ void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& ap
         set_table_width_scale(history->read(app).table_state, zoom, app);
     else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
         set_table_width_scale(tape->read(app).table_state, zoom, app);
+    else if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+        chart->update(app, [zoom](web_chart::WebChartView& view, gui::Context<web_chart::WebChartView>& cx) {
+            web_chart::set_web_chart_canvas_zoom(view, zoom, cx);
+        });
+    else if (auto const* pending = std::get_if<PendingWidget>(&widget); pending && pending->tv)
+        pending->tv->update(
+            app, [zoom](tv::TvView& view, gui::Context<tv::TvView>& cx) { tv::set_tv_canvas_zoom(view, zoom, cx); });
 }
 
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)

@@ -7,6 +7,7 @@
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/web_chart/account_records.h>
 #include <kovex/features/web_chart/page_app_key.h>
+#include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/theme_document.h>
 #include <kovex/features/web_chart/watchlist_sync.h>
 #include <kovex/features/widget_helpers/flow_store.h>
@@ -14,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <map>
+#include <utility>
 
 namespace kovex::features::web_chart {
 
@@ -337,6 +340,20 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
         return;
     view.build_tried = true;
     view.page->build(window, view.assets, kit::active_theme_preset(app));
+    // A zoom given before the page existed.
+    double const zoom = std::exchange(view.page_zoom, 1.0);
+    apply_page_zoom(view.page_zoom, zoom, view.page->web_view().get());
+}
+
+void set_web_chart_canvas_zoom(WebChartView& view, double zoom, gui::Context<WebChartView>& cx)
+{
+    if (!std::isfinite(zoom) || zoom <= 0)
+        return;
+    if (zoom != view.canvas_zoom) {
+        view.canvas_zoom = zoom;
+        cx.notify(); // the page's layout follows at the next paint
+    }
+    apply_page_zoom(view.page_zoom, canvas_page_zoom(zoom), view.page ? view.page->web_view().get() : nullptr);
 }
 
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx)

@@ -45,8 +45,10 @@ struct WebChartView {
 
     std::shared_ptr<ChartWebPage> page;
     std::shared_ptr<AssetServer const> assets;
-    // The canvas zoom the workspace gives the widget (1 outside the free canvas).
+    // The canvas zoom the workspace gives the widget (1 outside the free canvas), and the native
+    // zoom of the page under it (never below 1).
     double canvas_zoom { 1 };
+    double page_zoom { 1 };
     std::optional<kit::ThemePreset> theme_sent;
     bool build_tried { false };
     // What the page was last told of its layout; shared with the body's paint-time probe, which

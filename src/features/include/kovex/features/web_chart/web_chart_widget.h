@@ -58,6 +58,9 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
 
 // A symbol from the program (a feed, a link group, a drop): saved and sent to the page.
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx);
+// The canvas zoom the chart is drawn at: the page lays out for it at its next paint and draws at
+// the native zoom it gives (`canvas_page_zoom`); a zoom that is not a positive number is ignored.
+void set_web_chart_canvas_zoom(WebChartView& view, double zoom, gui::Context<WebChartView>& cx);
 void set_web_chart_account(
     WebChartView& view, std::optional<core::AccountSelection> const& account, gui::Context<WebChartView>& cx);
 // Hands a proxied request's answer to the page when the answer names it; whether it did.
