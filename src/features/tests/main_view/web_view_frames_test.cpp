@@ -4,6 +4,7 @@
 // in a pop-out window; and the canvas zoom reaches the canvas pages, whose native zoom never goes
 // below 1 and is 1 in a pop-out window.
 #include "canvas_harness.h"
+#include "page_zoom_steps.h"
 
 #include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/popout_windows.h>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,17 +145,7 @@ TEST(WebViewFrames, CanvasPagesDrawAtTheCanvasZoomNeverBelowOneAndAtOneInAPopOut
     redraw_all(w);
     auto& chart = chart_page(w, 5);
     auto& tv = tv_page(w, 6);
-    struct Step {
-        float canvas_zoom;
-        double page_zoom;
-    };
-    for (auto const& step : std::array<Step, 5> { {
-             { 0.5f, 1.0 },
-             { 1.2f, 1.2 },
-             { 1.20001f, 1.2 },
-             { 1.0f, 1.0 },
-             { 0.3f, 1.0 },
-         } }) {
+    for (auto const& step : testing::page_zoom_steps) {
         zoom_canvas(w, step.canvas_zoom);
         EXPECT_NEAR(chart.zoom, step.page_zoom, 1e-6) << step.canvas_zoom;
         EXPECT_NEAR(tv.zoom, step.page_zoom, 1e-6) << step.canvas_zoom;
