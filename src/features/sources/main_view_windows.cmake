@@ -17,6 +17,7 @@ set(KOVEX_MAIN_VIEW_WINDOWS_TESTS
     tests/main_view/market_status_pill_test.cpp
     tests/main_view/popout_windows_test.cpp
     tests/main_view/web_page_press_test.cpp
+    tests/main_view/web_view_frames_test.cpp
     tests/main_view/web_view_state_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_WINDOWS_TESTS})

@@ -5,6 +5,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/draft_lines_store.cpp
     src/order_ticket/exit_replacement.cpp
     src/order_ticket/linked_orders.cpp
+    src/order_ticket/order_chip_items.cpp
     src/order_ticket/order_ticket.cpp
     src/order_ticket/ticket_actions.cpp
     src/order_ticket/ticket_exits.cpp
@@ -31,6 +32,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/draft_lines_store_test.cpp
     tests/order_ticket/exit_replacement_test.cpp
     tests/order_ticket/linked_orders_test.cpp
+    tests/order_ticket/order_chip_items_test.cpp
     tests/order_ticket/order_ticket_test.cpp
     tests/order_ticket/ticket_actions_test.cpp
     tests/order_ticket/ticket_exits_test.cpp

@@ -101,7 +101,11 @@ public:
         visible = shown;
         ++visibility_calls;
     }
-    void set_zoom(double factor) override { zoom = factor; }
+    void set_zoom(double factor) override
+    {
+        zoom = factor;
+        ++zoom_calls;
+    }
     void load(std::string const& url) override { urls.push_back(url); }
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
     void focus_parent() override { ++focus_returns; }
@@ -124,6 +128,7 @@ public:
     bool visible { false };
     int visibility_calls { 0 };
     double zoom { 1 };
+    int zoom_calls { 0 };
     std::vector<std::string> scripts;
     int focus_returns { 0 };
     std::optional<Hsla> background;

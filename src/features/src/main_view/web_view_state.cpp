@@ -1,8 +1,7 @@
 // The per-frame updates of a widget's native web page.
 #include <kovex/features/main_view/web_view_state.h>
 
-#include <algorithm>
-#include <cmath>
+#include <kovex/features/web_chart/page_web_view.h>
 
 namespace kovex::features {
 
@@ -10,11 +9,7 @@ namespace {
 
 void set_page_zoom(WebViewPlacementState& state, double zoom, gui::PlatformWebView* view)
 {
-    if (std::abs(state.page_zoom - zoom) <= 0.0001)
-        return;
-    state.page_zoom = zoom;
-    if (view)
-        view->set_zoom(zoom);
+    web_chart::apply_page_zoom(state.page_zoom, zoom, view);
 }
 
 void set_shown(WebViewPlacementState& state, bool shown, gui::PlatformWebView* view)
@@ -61,7 +56,7 @@ bool web_view_canvas_update(WebViewPlacementState& state, CanvasWebViewPlacement
     if (!state.popped_out) {
         state.canvas_zoom = placement.zoom;
         // A canvas zoomed out below 1.0 leaves the page at 1.0.
-        set_page_zoom(state, std::max<double>(placement.zoom, 1.0), view);
+        set_page_zoom(state, web_chart::canvas_page_zoom(placement.zoom), view);
         state.canvas_frame = placement.frame;
         state.clip_rects = std::move(placement.clip_rects);
         state.corner_radii = placement.corner_radii;

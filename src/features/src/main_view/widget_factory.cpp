@@ -14,6 +14,7 @@
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/order_entry_routing.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/web_page_press.h>
@@ -23,6 +24,8 @@
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
+
+#include <vector>
 
 namespace kovex::features {
 
@@ -238,6 +241,17 @@ void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx)
     if (web == view.web_chart_at_start)
         return;
     view.web_chart_at_start = web;
+    // A popped-out chart keeps its renderer until it is back: the live canvas tab's charts come
+    // back now, so that its next frame draws them with the renderer chosen.
+    std::vector<WidgetRef> popped_charts;
+    for (auto const& window : view.canvas.windows) {
+        WidgetRef canvas_ref = widget_ref::Canvas { window.id };
+        if (window.kind == core::PanelKind::Chart
+            && (view.popouts.contains(canvas_ref) || view.pending_popouts.contains(canvas_ref)))
+            popped_charts.push_back(std::move(canvas_ref));
+    }
+    for (auto const& popped : popped_charts)
+        bring_back_popout(view, popped, cx);
     view.maximized_chart.reset();
     WidgetRef const ref = widget_ref::Primary { core::PanelKind::Chart };
     if (!view.popouts.contains(ref)) {

@@ -3,6 +3,7 @@
 
 #include <kovex/features/order_entry/entry_sending.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/order_ticket/order_chip_items.h>
 #include <kovex/features/order_ticket/ticket_widgets.h>
 #include <kovex/features/shared/order_labels.h>
 
@@ -134,10 +135,10 @@ void preview_part(gui::Div& column, PreviewEntry const* entry, bool credit, gui:
     auto const cost = costs.estimated_cost ? std::optional<double>(std::fabs(*costs.estimated_cost)) : std::nullopt;
     column.child(field(credit ? "Est. credit" : "Est. cost", format_amount_or_dash(cost), false, app));
     column.child(field("Commission", format_amount_or_dash(costs.commission), true, app));
-    for (auto const& warning : costs.warnings)
-        column.child(chip(warning, &ThemePalette::warning, &ThemePalette::warning_bg, app));
-    for (auto const& error : costs.errors)
-        column.child(chip(error, &ThemePalette::down, &ThemePalette::down_bg, app));
+    for (auto& warning : order_ticket::warning_chip_items(costs.warnings, app))
+        column.child(std::move(warning));
+    for (auto& error : order_ticket::error_chip_items(costs.errors, app))
+        column.child(std::move(error));
 }
 
 gui::Div card_frame(bool sell, bool indented, gui::App& app)

@@ -5,6 +5,7 @@
 
 #include <kovex/features/order_ticket/ticket_view_style.h>
 
+#include <kovex/features/order_ticket/order_chip_items.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_labels.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
@@ -169,14 +170,12 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
         screen.child(std::move(*help));
     if (auto summary = render_exits_summary(d))
         screen.child(std::move(*summary));
-    for (std::size_t i = 0; i < costs.warnings.size(); ++i)
-        screen.child(order_control_chip(
-            costs.warnings[i], rgb(&ThemePalette::warning, d.app), rgb(&ThemePalette::warning_bg, d.app), d.app)
-                         .id(gui::ElementId("oet-preview-warning", i)));
-    for (std::size_t i = 0; i < costs.errors.size(); ++i)
-        screen.child(order_control_chip(
-            costs.errors[i], rgb(&ThemePalette::down, d.app), rgb(&ThemePalette::down_bg, d.app), d.app)
-                         .id(gui::ElementId("oet-preview-error", i)));
+    auto warnings = warning_chip_items(costs.warnings, d.app);
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        screen.child(std::move(warnings[i]).id(gui::ElementId("oet-preview-warning", i)));
+    auto errors = error_chip_items(costs.errors, d.app);
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        screen.child(std::move(errors[i]).id(gui::ElementId("oet-preview-error", i)));
     return gui::AnyElement(std::move(screen));
 }
 
@@ -306,9 +305,8 @@ gui::AnyElement render_protect_form(TicketDraw const& d)
         for (auto const& text : d.frame.exit_problems)
             if (problems.empty() || problems.back() != text)
                 problems.push_back(text);
-        for (auto const& text : problems)
-            form.child(
-                order_control_chip(text, rgb(&ThemePalette::down, d.app), rgb(&ThemePalette::down_bg, d.app), d.app));
+        for (auto& chip : problem_chip_items(std::move(problems), d.app))
+            form.child(std::move(chip));
     }
     if (ticket.notice)
         form.child(order_control_chip(

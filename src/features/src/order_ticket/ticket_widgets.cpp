@@ -227,8 +227,10 @@ gui::Div order_control_chip(std::string text, std::uint32_t color, std::uint32_t
     auto chip = gui::div();
     chip.w_full()
         .p_x(gui::px(10))
-        .p_y(gui::px(6))
+        .p_y(gui::px(8))
         .rounded(gui::px(6))
+        .border(gui::px(1))
+        .border_color(with_alpha(gui::rgb(color), 0.5F))
         .bg(gui::rgb(background))
         .text_color(gui::rgb(color))
         .text_size(gui::px(12))

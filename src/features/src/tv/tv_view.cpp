@@ -7,6 +7,7 @@
 #include <kovex/features/tv/tv_pushes.h>
 #include <kovex/features/web_chart/page_app_key.h>
 #include <kovex/features/web_chart/page_pushes.h>
+#include <kovex/features/web_chart/page_web_view.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,21 +23,14 @@ auto& tv_log()
     return log;
 }
 
-// Changes of the native zoom smaller than this are not worth a native call.
-constexpr float zoom_slack = 0.0001F;
-
 storage::TvPrefs tv_prefs(TvView const& view)
 {
     return view.sources.prefs ? storage::prefs_tv(*view.sources.prefs) : storage::TvPrefs {};
 }
 
-void apply_page_zoom(TvView& view, float zoom)
+void apply_page_zoom(TvView& view, double zoom)
 {
-    if (std::abs(zoom - view.page_zoom) <= zoom_slack)
-        return;
-    view.page_zoom = zoom;
-    if (view.web_view)
-        view.web_view->set_zoom(zoom);
+    web_chart::apply_page_zoom(view.page_zoom, zoom, view.web_view.get());
 }
 
 void boot(TvView& view, gui::Context<TvView>& cx)
@@ -162,15 +156,20 @@ void set_tv_canvas_pan(TvView& view, bool on)
         push_to_tv_page(view, web_chart::switch_push("canvasPan", on));
 }
 
+void set_tv_canvas_zoom(TvView& view, float canvas_zoom, gui::Context<TvView>& cx)
+{
+    if (view.popped_out)
+        return;
+    if (std::isfinite(canvas_zoom) && canvas_zoom > 0 && canvas_zoom != view.canvas_zoom) {
+        view.canvas_zoom = canvas_zoom;
+        cx.notify(); // the page's layout follows at the next paint
+    }
+    apply_page_zoom(view, web_chart::canvas_page_zoom(view.canvas_zoom));
+}
+
 void place_tv_on_canvas(TvView& view, float canvas_zoom, bool pan_tool, gui::Context<TvView>& cx)
 {
-    if (!view.popped_out) {
-        if (std::isfinite(canvas_zoom) && canvas_zoom > 0 && canvas_zoom != view.canvas_zoom) {
-            view.canvas_zoom = canvas_zoom;
-            cx.notify(); // the page's layout follows at the next paint
-        }
-        apply_page_zoom(view, std::max(view.canvas_zoom, 1.0F));
-    }
+    set_tv_canvas_zoom(view, canvas_zoom, cx);
     set_tv_pan_mode(view, pan_tool);
 }
 
@@ -181,7 +180,7 @@ void place_tv_in_dock(TvView& view, gui::Context<TvView>& cx)
             view.canvas_zoom = 1.0F;
             cx.notify();
         }
-        apply_page_zoom(view, 1.0F);
+        apply_page_zoom(view, 1.0);
     }
     set_tv_pan_mode(view, false);
 }
@@ -195,7 +194,7 @@ void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx)
         set_tv_pan_mode(view, false);
         // A pop-out window shows the page whole, at zoom 1.
         view.canvas_zoom = 1.0F;
-        apply_page_zoom(view, 1.0F);
+        apply_page_zoom(view, 1.0);
     }
     cx.notify();
 }

@@ -51,7 +51,7 @@ void build(TvView& view, gui::Window& window, gui::Context<TvView>& cx)
     view.web_view = web_chart::build_page_web_view(cx.app(), window, std::move(spec));
     if (!view.web_view)
         return;
-    if (std::abs(view.page_zoom - 1.0F) > 0.0001F)
+    if (std::abs(view.page_zoom - 1.0) > 0.0001)
         view.web_view->set_zoom(view.page_zoom);
 }
 

@@ -8,6 +8,9 @@
 #include <gui/elements/web_view.h>
 #include <gui/window.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kovex::features::web_chart {
 
 namespace {
@@ -34,6 +37,20 @@ gui::WebSchemeHandler page_scheme_handler(std::string host, std::shared_ptr<Asse
         return gui::WebResponse { answer.status, std::string(answer.content_type),
             std::vector<std::uint8_t>(answer.body.begin(), answer.body.end()) };
     };
+}
+
+double canvas_page_zoom(double canvas_zoom)
+{
+    return std::max(canvas_zoom, 1.0);
+}
+
+void apply_page_zoom(double& applied, double zoom, gui::PlatformWebView* view)
+{
+    if (std::abs(applied - zoom) <= 0.0001)
+        return;
+    applied = zoom;
+    if (view)
+        view->set_zoom(zoom);
 }
 
 std::shared_ptr<gui::PlatformWebView> build_page_web_view(gui::App& app, gui::Window& window, PageWebViewSpec spec)

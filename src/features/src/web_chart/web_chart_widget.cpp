@@ -7,6 +7,7 @@
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/web_chart/account_records.h>
 #include <kovex/features/web_chart/page_app_key.h>
+#include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/theme_document.h>
 #include <kovex/features/web_chart/watchlist_sync.h>
 #include <kovex/features/widget_helpers/flow_store.h>
@@ -14,16 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace kovex::features::web_chart {
 
 namespace {
-
-// Changes of the native zoom smaller than this are not worth a native call.
-constexpr double page_zoom_slack = 0.0001;
 
 // The page's references on order-flow symbols, given back when the view goes.
 struct FlowHold {
@@ -342,8 +340,9 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
         return;
     view.build_tried = true;
     view.page->build(window, view.assets, kit::active_theme_preset(app));
-    if (auto const& web_view = view.page->web_view(); web_view && view.page_zoom != 1)
-        web_view->set_zoom(view.page_zoom);
+    // A zoom given before the page existed.
+    double const zoom = std::exchange(view.page_zoom, 1.0);
+    apply_page_zoom(view.page_zoom, zoom, view.page->web_view().get());
 }
 
 void place_web_chart_on_canvas(WebChartView& view, double zoom, bool pan_tool, gui::Context<WebChartView>& cx)
@@ -354,12 +353,7 @@ void place_web_chart_on_canvas(WebChartView& view, double zoom, bool pan_tool, g
         view.canvas_zoom = zoom;
         cx.notify(); // the page's layout follows at the next paint
     }
-    double const page_zoom = std::max(view.canvas_zoom, 1.0);
-    if (std::abs(page_zoom - view.page_zoom) > page_zoom_slack) {
-        view.page_zoom = page_zoom;
-        if (auto const& web_view = view.page->web_view())
-            web_view->set_zoom(page_zoom);
-    }
+    apply_page_zoom(view.page_zoom, canvas_page_zoom(view.canvas_zoom), view.page->web_view().get());
     view.page->session().set_pan_mode(pan_tool);
 }
 

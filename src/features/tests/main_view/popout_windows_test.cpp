@@ -1,7 +1,8 @@
 // Pop-out windows in the signed-in window: the size a canvas window pops out at, the widget drawn
 // in its own window with the placeholder left behind, bringing it back by the placeholder, by the
 // title bar or by closing the window, the opening that a bring-back overtakes, a second pop-out
-// of the same widget, and every pop-out brought back at sign-out.
+// of the same widget, the canvas charts a renderer switch brings back, and every pop-out brought
+// back at sign-out.
 #include "canvas_harness.h"
 
 #include <kovex/core/workspace/dock_operations.h>
@@ -9,7 +10,10 @@
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/popout_windows.h>
+#include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/native_chart/native_chart_view.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,39 @@ TEST(PopoutWindows, ClosingACanvasWindowClosesItsPopOutAndSignOutBringsEveryWidg
     w.test().run_until_parked();
     EXPECT_TRUE(popout_windows(w).empty());
     EXPECT_TRUE(w.view().popouts.empty());
+}
+
+TEST(PopoutWindows, ARendererSwitchBringsTheCanvasChartsBackAndTheirNextFrameRedrawsThem)
+{
+    Workspace w(testing::web_charts_on_canvas({ canvas_window(5, PanelKind::Chart, 40, 40, 800, 550),
+        canvas_window(6, PanelKind::OptionChain, 900, 40, 500, 300),
+        canvas_window(7, PanelKind::Chart, 40, 700, 800, 550) }));
+    w.sign_in();
+    WidgetRef const chart = widget_ref::Canvas { 5 };
+    WidgetRef const other_chain = widget_ref::Canvas { 6 };
+    WidgetRef const opening_chart = widget_ref::Canvas { 7 };
+    pop_out(w, 5);
+    pop_out(w, 6);
+    ASSERT_EQ(popout_windows(w).size(), 2u);
+    // The same renderer again changes nothing.
+    w.update([](MainView& view, gui::Context<MainView>& cx) { apply_chart_renderer(view, cx); });
+    EXPECT_TRUE(w.view().popouts.contains(chart));
+
+    w.update([&](MainView& view, gui::Context<MainView>& cx) {
+        storage::set_chart_renderer(storage::ChartRenderer::Native, view.files->prefs_store());
+        popout_canvas_window(view, 7, cx);
+        ASSERT_TRUE(view.pending_popouts.contains(opening_chart));
+        apply_chart_renderer(view, cx);
+        EXPECT_FALSE(view.pending_popouts.contains(opening_chart));
+    });
+    w.redraw();
+    EXPECT_FALSE(w.view().popouts.contains(chart)) << "the chart is back in the main window";
+    EXPECT_FALSE(w.view().popouts.contains(opening_chart));
+    EXPECT_TRUE(w.view().popouts.contains(other_chain)) << "only charts come back";
+    EXPECT_EQ(popout_windows(w).size(), 1u);
+    for (std::uint64_t id : { 5u, 7u })
+        EXPECT_TRUE(std::holds_alternative<gui::Entity<native_chart::NativeChartView>>(w.view().canvas_widgets.at(id)))
+            << id << " drawn by the native renderer from the next frame";
 }
 
 TEST(PopoutWindows, TheDockIslandsButtonPopsTheShownTabOutAndBack)

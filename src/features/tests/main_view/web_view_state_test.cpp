@@ -3,6 +3,8 @@
 // popped-out page keeping its own geometry, and a maximized page without the canvas's shape.
 #include <kovex/features/main_view/web_view_state.h>
 
+#include "page_zoom_steps.h"
+
 #include <gui/elements/div.h>
 #include <gui/test.h>
 #include <gui/test_platform.h>
@@ -35,17 +37,7 @@ struct Page {
 TEST(WebViewCanvasUpdate, ThePageZoomFollowsTheCanvasOnlyAboveOneAndOnlyOnChange)
 {
     Page p;
-    struct Step {
-        float canvas_zoom;
-        double page_zoom;
-    };
-    for (auto const& step : std::array<Step, 5> { {
-             { 0.5f, 1.0 },
-             { 1.2f, 1.2 },
-             { 1.20001f, 1.2 },
-             { 1.0f, 1.0 },
-             { 0.3f, 1.0 },
-         } }) {
+    for (auto const& step : testing::page_zoom_steps) {
         EXPECT_TRUE(web_view_canvas_update(p.state, on_canvas(step.canvas_zoom, true), p.view.get()));
         EXPECT_EQ(p.state.canvas_zoom, step.canvas_zoom);
         EXPECT_NEAR(p.state.page_zoom, step.page_zoom, 1e-6) << step.canvas_zoom;

@@ -80,8 +80,9 @@ void route_chart_answer(MainView& view, net::event::ChartHttpResponse const& ans
 // A chart widget drawn by the renderer the preferences no longer name (a web chart while the
 // native one is chosen, or the other way round).
 bool chart_renderer_stale(CanvasWidget const& widget, bool web_chart);
-// Follows the chart renderer preference: the main view's own chart is made again for it (unless
-// popped out), and the extra charts are replaced as their dock or canvas frame is next drawn.
+// Follows the chart renderer preference: the chart windows of the live canvas tab that are out
+// (or opening) come back, the main view's own chart is made again for it (unless popped out),
+// and the extra charts are replaced as their dock or canvas frame is next drawn.
 void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx);
 // The web charts trade for the selected account.
 void set_web_charts_account(MainView const& view, std::optional<core::AccountSelection> const& account, gui::App& app);

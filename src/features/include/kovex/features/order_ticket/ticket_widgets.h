@@ -55,7 +55,8 @@ gui::Div ticket_stepper_row(gui::ElementId minus, gui::ElementId plus, gui::AnyE
 // The 1 px rule between a field's step buttons and its input.
 gui::Div ticket_vertical_divider(gui::App& app);
 
-// An 11 px line in a colour; a rounded chip of text on a background.
+// An 11 px line in a colour; a full-width rounded chip of 12 px text in a colour, framed by that
+// colour at half opacity, on a background.
 gui::Div order_note_text(std::string text, std::uint32_t color, gui::App& app);
 gui::Div order_control_chip(std::string text, std::uint32_t color, std::uint32_t background, gui::App& app);
 // A label with its value at the other end of the row; compact rows are smaller.

@@ -66,7 +66,7 @@ struct TvView {
     bool applied_visible { false };
     // The canvas zoom (1 in a dock) and the native zoom of the page, never below 1.
     float canvas_zoom { 1 };
-    float page_zoom { 1 };
+    double page_zoom { 1 };
     // What the page was last told of its layout, and where its box starts in the window;
     // written at paint time.
     std::shared_ptr<web_chart::AppliedPlacement> applied = std::make_shared<web_chart::AppliedPlacement>();
@@ -89,8 +89,10 @@ void handle_tv_page_message(TvView& view, TvPageMessage const& message, gui::Con
 void set_tv_pan_mode(TvView& view, bool on);
 // The canvas is in a wheel-pan gesture. Pushed on change once booted.
 void set_tv_canvas_pan(TvView& view, bool on);
-// On the canvas, each frame: the page zoom follows the canvas zoom at or above 1 (applied only
-// when it moved by more than 0.0001), and the hand tool is mirrored.
+// The canvas zoom the page is drawn at (kept while popped out): the page lays out for it and its
+// native zoom follows at or above 1 (applied only when it moved by more than 0.0001).
+void set_tv_canvas_zoom(TvView& view, float canvas_zoom, gui::Context<TvView>& cx);
+// On the canvas, each frame: the canvas zoom as above, and the hand tool is mirrored.
 void place_tv_on_canvas(TvView& view, float canvas_zoom, bool pan_tool, gui::Context<TvView>& cx);
 // In a dock: zoom 1 and no hand tool.
 void place_tv_in_dock(TvView& view, gui::Context<TvView>& cx);

@@ -41,6 +41,13 @@ gui::WebSchemeHandler page_scheme_handler(std::string host, std::shared_ptr<Asse
 // when the platform has no web views.
 std::shared_ptr<gui::PlatformWebView> build_page_web_view(gui::App& app, gui::Window& window, PageWebViewSpec spec);
 
+// The native zoom a page draws at under a canvas zoom: the canvas zoom, never below 1.0 (a
+// canvas zoomed out scales the page's content instead).
+double canvas_page_zoom(double canvas_zoom);
+// Gives the native view `zoom` when it differs from `applied` by more than 0.0001; `applied`
+// then takes it. Smaller steps are not worth a native call.
+void apply_page_zoom(double& applied, double zoom, gui::PlatformWebView* view);
+
 // The web view element at the size of its box. At paint time the box's bounds go to `at_paint`
 // (when given), and the page's layout, when it changed, to `evaluate` as a `window.setLayout`
 // script, the configured number of frames later.

@@ -1,0 +1,21 @@
+// The chips the order forms list under a preview or a protect screen: one `order_control_chip`
+// per text, in the texts' order, nothing for none. The broker's warnings take the warning
+// colours, its errors and the form's own problems the loss colours, all read from the palette
+// as the chips are built. Nothing is filtered, merged or reordered here.
+#pragma once
+
+#include <gui/app.h>
+#include <gui/elements/div.h>
+
+#include <string>
+#include <vector>
+
+namespace kovex::features::order_ticket {
+
+// The texts are copied: the preview keeps its lists.
+std::vector<gui::Div> warning_chip_items(std::vector<std::string> const& warnings, gui::App& app);
+std::vector<gui::Div> error_chip_items(std::vector<std::string> const& errors, gui::App& app);
+// The list is built for one render and moved into its chips.
+std::vector<gui::Div> problem_chip_items(std::vector<std::string> problems, gui::App& app);
+
+} // namespace kovex::features::order_ticket
