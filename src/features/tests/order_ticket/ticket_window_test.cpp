@@ -1,6 +1,7 @@
 // The floating ticket window: the placement rule's worked cases, the activation timing of the
-// click watch, the pin's preference, the title bar's title against the window's own, and the
-// shown flags while the ticket moves between the sidebar and its window.
+// click watch and the window's own activating click, the pin's preference, the title bar's
+// title against the window's own, and the shown flags while the ticket moves between the
+// sidebar and its window.
 #include "kit_harness.h"
 #include "ticket_harness.h"
 
@@ -9,6 +10,7 @@
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
+#include <kovex/features/shared/activating_click.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,38 @@ TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
     h.t.click(*window, gui::ElementId("oet-close"));
     h.t.run_until_parked();
     EXPECT_FALSE(h.app().window(*opened)) << "the close button removes the window";
+}
+
+TEST(TicketWindow, APressSoonAfterTheWindowIsActivatedIsItsActivatingClick)
+{
+    testing::TicketHarness h;
+    kit::testing::load_fonts_and_icons(h.t);
+    auto const cell = std::make_shared<std::optional<TicketPlacement>>();
+    auto const opened
+        = open_ticket_window(h.ticket, cell, PlacedTicketWindow { std::nullopt, { 100, 100, 340, 640 } }, h.app());
+    ASSERT_TRUE(opened);
+    h.t.run_until_parked();
+    auto* window = h.app().window(*opened);
+    ASSERT_TRUE(window);
+    gui::Point<gui::Pixels> const title { 60, 17 };
+    struct Case {
+        std::chrono::milliseconds after;
+        bool activating;
+    };
+    for (auto const [after, activating] : std::array { Case { 400ms, true }, Case { 600ms, false } }) {
+        h.window->activate();
+        window->activate();
+        h.t.advance_clock(after);
+        h.t.mouse_down(*window, title);
+        EXPECT_EQ(
+            activating_click_slot(), activating ? std::optional(ActivatingClick { *opened, title }) : std::nullopt)
+            << after.count();
+        h.t.mouse_up(*window, title);
+        h.t.mouse_down(*window, title);
+        EXPECT_EQ(activating_click_slot(), std::nullopt) << "the next press in the active window is ordinary";
+        h.t.mouse_up(*window, title);
+    }
+    record_activating_click(std::nullopt);
 }
 
 TEST(TicketWindow, TheContentWrapperKeepsLeftPressesInsideAndLetsOthersGo)
