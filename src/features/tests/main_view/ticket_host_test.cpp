@@ -354,15 +354,27 @@ TEST(TicketHost, AStagedOrderFloatsInTheTicketsWindowWhereItsFieldsTakeTheKeysUn
     EXPECT_EQ(order_ticket::field_text(ticket().quantity_input, w.app()), "7");
 }
 
+// Signed in with the pin as given, a watchlist order floats the ticket: its window, drawn.
+gui::Window* stage_floating_ticket(Workspace& w, bool pinned)
+{
+    w.sign_in();
+    storage::set_ticket_pinned(pinned, w.files->prefs_store());
+    stage_from_watchlist(w, "AAPL", false);
+    auto* floating = w.view().ticket_window ? w.app().window(*w.view().ticket_window) : nullptr;
+    if (floating) {
+        floating->refresh();
+        w.test().run_until_parked();
+    }
+    return floating;
+}
+
 TEST(TicketHost, AfterAPlacementTheFloatingTicketClosesUnlessPinned)
 {
     for (bool const pinned : { false, true }) {
         Workspace w;
-        w.sign_in();
-        storage::set_ticket_pinned(pinned, w.files->prefs_store());
-        stage_from_watchlist(w, "AAPL", false);
-        ASSERT_TRUE(w.view().ticket_window) << pinned;
-        auto const opened = *w.view().ticket_window;
+        auto* floating = stage_floating_ticket(w, pinned);
+        ASSERT_TRUE(floating) << pinned;
+        auto const opened = floating->id();
         w.view().ticket->update(w.app(), [](order_ticket::OrderTicket&, gui::Context<order_ticket::OrderTicket>& cx) {
             cx.emit(order_ticket::TicketEvent { order_ticket::ticket_event::Placed {} });
         });
@@ -377,14 +389,8 @@ TEST(TicketHost, TheTicketWindowsPinIsDrawnInTheAccentWhilePinned)
 {
     for (bool const pinned : { false, true }) {
         Workspace w;
-        w.sign_in();
-        storage::set_ticket_pinned(pinned, w.files->prefs_store());
-        stage_from_watchlist(w, "AAPL", false);
-        ASSERT_TRUE(w.view().ticket_window);
-        auto* floating = w.app().window(*w.view().ticket_window);
-        ASSERT_TRUE(floating);
-        floating->refresh();
-        w.test().run_until_parked();
+        auto* floating = stage_floating_ticket(w, pinned);
+        ASSERT_TRUE(floating) << pinned;
         std::optional<gui::Hsla> drawn;
         for (auto const& primitive : floating->scene().primitives)
             if (auto const* sprite = std::get_if<gui::MonochromeSprite>(&primitive.kind))
