@@ -120,6 +120,9 @@ public:
         click(*price);
         m_desktop.xdotool("key ctrl+a");
         m_desktop.xdotool("type --delay 60 '10.25'");
+        // Tab takes the focus on to the main button: the fields' key hints go, and the button
+        // stands where the click finds it.
+        m_desktop.xdotool("key Tab");
         std::this_thread::sleep_for(700ms);
         EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact("ticket-" + host + "-form.png")));
 
