@@ -1,19 +1,26 @@
-// The whole trade through the real window: after the sign-in, a watchlist row's menu opens the
-// order ticket in the sidebar; a quantity and a limit price are typed, the order is reviewed and
-// confirmed, and it reaches the sandbox once while the ticket shows that it was placed. Pictures
-// of the form, the review and the result are kept among the artefacts.
+// The whole trade through the real windows: after the sign-in, a watchlist row's menu opens the
+// order ticket in its own window (the host setting's default) or, when the user chose it, in the
+// sidebar; a quantity and a limit price are typed, the order is reviewed and confirmed, and it
+// reaches the sandbox once while the ticket shows that it was placed. The floating ticket, pinned
+// so that it stays after placing, then goes back into the sidebar by its dock button. Pictures of
+// the form, the review and the result are kept among the artefacts.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
+
+#include <kovex/storage/prefs/prefs_record.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,71 +52,192 @@ std::size_t orders_at_price(std::string const& book)
         std::distance(std::sregex_iterator(book.begin(), book.end(), price), std::sregex_iterator()));
 }
 
-TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheTicketToTheSandboxOnce)
+// prefs.json with the sidebar as the ticket's host, before the first start.
+void choose_sidebar_ticket(TerminalDesktop const& desktop)
+{
+    auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
+    std::filesystem::create_directories(folder);
+    storage::Prefs prefs;
+    prefs.ticket.host = "sidebar";
+    std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
+}
+
+// The ticket's own window while it is on screen.
+std::optional<std::string> ticket_window(TerminalDesktop const& desktop)
+{
+    std::istringstream lines(desktop.xdotool("search --onlyvisible --name '^Order Ticket$'"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            return line;
+    return std::nullopt;
+}
+
+// What the trade is driven through: the window the ticket shows in and the terminal's log.
+class TicketTrade {
+public:
+    TicketTrade(TerminalDesktop& desktop, ChildProcess& terminal)
+        : m_desktop(desktop)
+        , m_terminal(terminal)
+    {
+    }
+
+    // The window whose points the ticket's probes log from now on.
+    void show_in(WindowGeometry frame) { m_frame = frame; }
+
+    void click(std::pair<int, int> point, int button = 1) const
+    {
+        m_desktop.xdotool("mousemove " + std::to_string(m_frame.x + point.first) + " "
+            + std::to_string(m_frame.y + point.second) + " click " + std::to_string(button));
+    }
+
+    // The point of a probe's label logged after `since` characters of the log, once it is there.
+    std::optional<std::pair<int, int>> wait_for(std::string const& label, std::size_t since = 0) const
+    {
+        std::optional<std::pair<int, int>> found;
+        wait_until(15s, [&] {
+            auto const log = m_terminal.err();
+            found = last_logged_position(log.substr(std::min(since, log.size())), label);
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // Types the quantity and the limit price, reviews and confirms; the order reaches the sandbox
+    // once. The pictures are named after `host`.
+    ::testing::AssertionResult place(std::string const& host) const
+    {
+        auto const quantity = wait_for("order ticket oet-qty");
+        if (!quantity)
+            return ::testing::AssertionFailure() << "no quantity field: " << m_terminal.err();
+        // The fields stand still once the window or the sidebar has settled.
+        std::this_thread::sleep_for(1500ms);
+        click(*last_logged_position(m_terminal.err(), "order ticket oet-qty"));
+        m_desktop.xdotool("key ctrl+a");
+        m_desktop.xdotool("type --delay 60 '3'");
+        auto const price = last_logged_position(m_terminal.err(), "order ticket oet-price");
+        if (!price)
+            return ::testing::AssertionFailure() << "a limit order has a price field";
+        click(*price);
+        m_desktop.xdotool("key ctrl+a");
+        m_desktop.xdotool("type --delay 60 '10.25'");
+        // Tab takes the focus on to the main button: the fields' key hints go, and the button
+        // stands where the click finds it.
+        m_desktop.xdotool("key Tab");
+        std::this_thread::sleep_for(700ms);
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact("ticket-" + host + "-form.png")));
+
+        auto const submit = last_logged_position(m_terminal.err(), "order ticket oet-submit");
+        if (!submit)
+            return ::testing::AssertionFailure() << "no submit button";
+        click(*submit);
+        auto const confirm = wait_for("order ticket oet-confirm");
+        if (!confirm)
+            return ::testing::AssertionFailure() << "no review: " << m_terminal.err();
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact("ticket-" + host + "-review.png")));
+        if (orders_at_price(sandbox_orders()) != 0)
+            return ::testing::AssertionFailure() << "an order was sent before the confirmation";
+        click(*last_logged_position(m_terminal.err(), "order ticket oet-confirm"));
+
+        std::string book;
+        if (!wait_until(15s, [&] {
+                book = sandbox_orders();
+                return orders_at_price(book) > 0;
+            }))
+            return ::testing::AssertionFailure() << "the order never reached the sandbox: " << book << "\n"
+                                                 << m_terminal.err();
+        std::this_thread::sleep_for(2s);
+        book = sandbox_orders();
+        if (orders_at_price(book) != 1)
+            return ::testing::AssertionFailure() << "not placed once: " << book;
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact("ticket-" + host + "-result.png")));
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    TerminalDesktop& m_desktop;
+    ChildProcess& m_terminal;
+    WindowGeometry m_frame;
+};
+
+// Signs in and stages a watchlist row's Buy through the row's menu in the main window.
+::testing::AssertionResult stage_from_watchlist(
+    TerminalDesktop& desktop, LaunchedTerminal& launched, TicketTrade& trade)
+{
+    auto& terminal = *launched.launcher;
+    if (!sign_in_demo_user(desktop, terminal, launched.window, false))
+        return ::testing::AssertionFailure() << "no sign-in";
+    if (!wait_until(30s, [&] { return terminal.err().find("watchlist shows 4 symbol(s)") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "no watchlist: " << terminal.err();
+    std::this_thread::sleep_for(2s);
+    auto const frame = desktop.geometry(launched.window);
+    if (!frame)
+        return ::testing::AssertionFailure() << "no main window geometry";
+    trade.show_in(*frame);
+    // The row above the add row is a symbol's row in either row height; its menu's Buy stages it.
+    auto const add_row = last_logged_position(terminal.err(), "watchlist add row");
+    if (!add_row)
+        return ::testing::AssertionFailure() << "the add row was never drawn";
+    trade.click({ add_row->first, add_row->second - 24 }, 3);
+    auto const buy = trade.wait_for("watchlist row menu buy");
+    if (!buy)
+        return ::testing::AssertionFailure() << "no row menu: " << terminal.err();
+    std::this_thread::sleep_for(500ms);
+    trade.click(*last_logged_position(terminal.err(), "watchlist row menu buy"));
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheTicketsOwnWindowToTheSandboxOnce)
 {
     LaunchedTerminal launched;
     ASSERT_TRUE(launch_with_sandbox(desktop, launched));
     auto& terminal = *launched.launcher;
-    auto const window = launched.window;
-    ASSERT_TRUE(sign_in_demo_user(desktop, terminal, window, false));
-    ASSERT_TRUE(wait_until(30s, [&] {
-        return terminal.err().find("watchlist shows 4 symbol(s)") != std::string::npos;
-    })) << terminal.err();
-    std::this_thread::sleep_for(2s);
-    auto const frame = desktop.geometry(window);
-    ASSERT_TRUE(frame);
-    auto const click_at = [&](std::pair<int, int> point, int button) {
-        desktop.xdotool("mousemove " + std::to_string(frame->x + point.first) + " "
-            + std::to_string(frame->y + point.second) + " click " + std::to_string(button));
-    };
+    TicketTrade trade(desktop, terminal);
+    ASSERT_TRUE(stage_from_watchlist(desktop, launched, trade));
 
-    // The row above the add row is a symbol's row in either row height; its menu's Buy stages it.
-    auto const add_row = last_logged_position(terminal.err(), "watchlist add row");
-    ASSERT_TRUE(add_row) << "the add row was never drawn";
-    click_at({ add_row->first, add_row->second - 24 }, 3);
-    ASSERT_TRUE(wait_until(10s, [&] {
-        return last_logged_position(terminal.err(), "watchlist row menu buy").has_value();
-    })) << terminal.err();
-    std::this_thread::sleep_for(500ms);
-    click_at(*last_logged_position(terminal.err(), "watchlist row menu buy"), 1);
-
-    // The sidebar slides open; the fields stand still once it has.
-    ASSERT_TRUE(wait_until(10s, [&] {
-        return last_logged_position(terminal.err(), "order ticket oet-qty").has_value();
-    })) << terminal.err();
-    std::this_thread::sleep_for(1500ms);
-    click_at(*last_logged_position(terminal.err(), "order ticket oet-qty"), 1);
-    desktop.xdotool("key ctrl+a");
-    desktop.xdotool("type --delay 60 '3'");
-    ASSERT_TRUE(last_logged_position(terminal.err(), "order ticket oet-price")) << "a limit order has a price field";
-    click_at(*last_logged_position(terminal.err(), "order ticket oet-price"), 1);
-    desktop.xdotool("key ctrl+a");
-    desktop.xdotool("type --delay 60 '10.25'");
-    std::this_thread::sleep_for(700ms);
-    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-form.png")));
-
-    ASSERT_TRUE(last_logged_position(terminal.err(), "order ticket oet-submit"));
-    click_at(*last_logged_position(terminal.err(), "order ticket oet-submit"), 1);
-    ASSERT_TRUE(
-        wait_until(15s, [&] { return last_logged_position(terminal.err(), "order ticket oet-confirm").has_value(); }))
-        << "no review: " << terminal.err();
+    std::optional<std::string> floating;
+    ASSERT_TRUE(wait_until(15s, [&] { return (floating = ticket_window(desktop)).has_value(); }))
+        << "the ticket opened no window of its own: " << terminal.err();
+    EXPECT_EQ(desktop.visible_windows().size(), 2u);
+    auto const floating_frame = desktop.geometry(*floating);
+    ASSERT_TRUE(floating_frame);
+    EXPECT_GE(floating_frame->width, 340);
+    EXPECT_GE(floating_frame->height, 420);
+    trade.show_in(*floating_frame);
+    // Pinned, it stays open after placing and shows the result.
+    auto const pin = trade.wait_for("ticket window oet-pin");
+    ASSERT_TRUE(pin) << terminal.err();
     std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-review.png")));
-    EXPECT_EQ(orders_at_price(sandbox_orders()), 0u) << "nothing is sent before the confirmation";
-    click_at(*last_logged_position(terminal.err(), "order ticket oet-confirm"), 1);
+    trade.click(*pin);
+    ASSERT_TRUE(trade.place("window"));
+    EXPECT_EQ(ticket_window(desktop), floating) << "pinned, it is still open";
 
-    std::string book;
-    ASSERT_TRUE(wait_until(15s,
-        [&] {
-            book = sandbox_orders();
-            return orders_at_price(book) > 0;
-        }))
-        << "the order never reached the sandbox: " << book << "\n"
+    // Its dock button takes it into the main window's sidebar, and its window goes.
+    auto const docked_from = terminal.err().size();
+    trade.click(*last_logged_position(terminal.err(), "ticket window oet-dock"));
+    EXPECT_TRUE(wait_until(15s, [&] { return !ticket_window(desktop) && desktop.visible_windows().size() == 1; }))
         << terminal.err();
-    std::this_thread::sleep_for(2s);
-    book = sandbox_orders();
-    EXPECT_EQ(orders_at_price(book), 1u) << book;
-    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-result.png")));
+    auto const main_frame = desktop.geometry(launched.window);
+    ASSERT_TRUE(main_frame);
+    auto const in_sidebar = trade.wait_for("order ticket oet-qty", docked_from);
+    ASSERT_TRUE(in_sidebar) << "the ticket is not drawn in the main window: " << terminal.err();
+    EXPECT_GT(in_sidebar->first, main_frame->width / 2) << "the sidebar is on the main window's right";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-docked.png")));
+
+    EXPECT_TRUE(quit_launched(launched));
+}
+
+TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheSidebarTicketToTheSandboxOnce)
+{
+    choose_sidebar_ticket(desktop);
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    TicketTrade trade(desktop, *launched.launcher);
+    ASSERT_TRUE(stage_from_watchlist(desktop, launched, trade));
+    ASSERT_TRUE(trade.place("sidebar"));
+    EXPECT_FALSE(ticket_window(desktop)) << "the sidebar is its host";
+    EXPECT_EQ(desktop.visible_windows().size(), 1u);
 
     EXPECT_TRUE(quit_launched(launched));
 }

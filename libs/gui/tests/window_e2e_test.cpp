@@ -523,3 +523,55 @@ TEST_F(WindowOnScreen, AClickAndAKeyPressThroughQtReachTheListeners)
     ASSERT_FALSE(timed_out) << "the click and the key did not arrive within ten seconds";
     EXPECT_EQ(seen, (std::vector<std::string> { "click", "key ctrl-a" }));
 }
+
+// Closes its own window on a click or a key press.
+struct ClosingProbe {
+    gui::FocusHandle field;
+
+    gui::AnyElement render(gui::Window&, gui::Context<ClosingProbe>&)
+    {
+        return gui::div()
+            .size_full()
+            .bg(gui::white())
+            .track_focus(field)
+            .on_key_down([](gui::KeyDownEvent const&, gui::Window& window, gui::App&) { window.request_close(); })
+            .on_click([](gui::ClickEvent const&, gui::Window& window, gui::App&) { window.request_close(); });
+    }
+};
+
+// A window closed by the click or the key press that it is handling goes, and the loop goes on.
+TEST_F(WindowOnScreen, AWindowClosedByItsOwnClickOrKeyPressGoesAndTheLoopGoesOn)
+{
+    auto const xdotool = find_on_path("xdotool");
+    if (!xdotool)
+        GTEST_SKIP() << "xdotool is not installed";
+    std::vector<std::string> closed;
+    int xdotool_status = 0;
+    // Shows a window titled `title` that xdotool then clicks or types into.
+    std::function<void(std::string const&, std::string const&)> show;
+    show = [&](std::string const& title, std::string const& input) {
+        auto probe = app.new_entity(ClosingProbe {});
+        auto& window = open(small_window(title), gui::AnyView(probe));
+        platform->on_window_presented(window, [&, probe, title, input](gui::Window& shown) {
+            platform->on_window_presented(shown, {});
+            app.read(probe).field.focus(shown);
+            std::string const command = *xdotool + " search --sync --name '" + title
+                + "' windowfocus --sync mousemove --window %1 60 60 " + input + " >/dev/null 2>&1";
+            xdotool_status = std::system(command.c_str());
+            if (xdotool_status != 0)
+                platform->quit();
+        });
+    };
+    auto const subscription = app.on_window_closed([&](gui::WindowId, gui::App&) {
+        closed.push_back(closed.empty() ? "clicked" : "typed");
+        if (closed.size() == 1)
+            show("Kovex e2e closed by a key", "key x");
+        else
+            platform->quit();
+    });
+    platform->run([&](gui::App&) { show("Kovex e2e closed by a click", "click 1"); });
+    ASSERT_EQ(xdotool_status, 0) << "xdotool failed";
+    ASSERT_FALSE(timed_out) << "the windows did not close within ten seconds";
+    EXPECT_EQ(closed, (std::vector<std::string> { "clicked", "typed" }));
+    EXPECT_TRUE(app.windows().empty());
+}

@@ -35,6 +35,9 @@ app::AppViewFactories feature_view_factories()
             MainViewStores { state.market_store, state.dom_store, state.positions_store, state.orders_store,
                 state.order_history_store, state.balance_store, state.pnl_store, state.watchlist_store },
             state.stores, app::assistant_available() };
+        // A platform gives every window a native one, so the ticket's own window is seen; an
+        // App without one has only headless windows, and the sidebar stays the ticket's host.
+        setup.floating_ticket_windows = app.platform() != nullptr;
         return std::make_shared<MainViewHolder>(new_main_view(std::move(setup), window, app));
     };
     // The title bar's symbol search of the same window.

@@ -48,9 +48,12 @@ bool price_focused(OrderTicket const& ticket, gui::Window& window, gui::App& app
 void upkeep(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     auto& app = cx.app();
-    if (window.id() != ticket.window_handle && ticket.last_foreign_window != window.id()) {
-        ticket.last_foreign_window = window.id();
-        window.refresh();
+    // The fields belong to the window they were made in: drawn in another one (the ticket's own
+    // window, or the sidebar again), they move there after this frame, once per window.
+    if (window.id() != ticket.window_handle && ticket.rebind_window != window.id()) {
+        ticket.rebind_window = window.id();
+        cx.defer_in(window,
+            [](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& tcx) { rebind_ticket_to_window(t, w, tcx); });
     }
     bool const priced = ticket.order_type == core::OrderType::Limit || ticket.order_type == core::OrderType::StopLimit;
     if (ticket.follow_live_price && priced && stage_is_editable(ticket.stage) && !price_focused(ticket, window, app)) {

@@ -4,6 +4,8 @@
 
 #include <kovex/features/order_ticket/ticket_view_style.h>
 #include <kovex/features/order_ticket/ticket_view_texts.h>
+#include <kovex/features/shared/activating_click.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/kit/flex.h>
@@ -20,6 +22,8 @@
 #include <gui/view.h>
 #include <gui/window_options.h>
 
+#include <chrono>
+
 namespace kovex::features::order_ticket {
 
 namespace {
@@ -27,14 +31,21 @@ namespace {
 using kit::ThemePalette;
 using namespace view_style;
 
-gui::AnyElement title_button(
-    kit::Button button, std::string tooltip, gui::ClickListener click, gui::Window& window, gui::App& app)
+constexpr char const* log_target = "kovex::features::order_ticket::ticket_window";
+
+// A title-bar button; its probe tells the debug log where it lies in the window.
+gui::AnyElement title_button(char const* id, gui::AnyElement icon, std::string tooltip, gui::ClickListener click,
+    gui::Window& window, gui::App& app)
 {
-    return stop_left_press_wrapper(kit::button_size(std::move(button), kit::ControlSize::Sm)
-                                       .with_variant(kit::ButtonVariant::Ghost)
-                                       .with_tooltip(std::move(tooltip))
-                                       .with_on_click(std::move(click))
-                                       .into_element(window, app));
+    return stop_left_press_wrapper(gui::AnyElement(
+        gui::div()
+            .relative()
+            .child(kit::button_size(kit::new_button(id).with_icon(std::move(icon)), kit::ControlSize::Sm)
+                       .with_variant(kit::ButtonVariant::Ghost)
+                       .with_tooltip(std::move(tooltip))
+                       .with_on_click(std::move(click))
+                       .into_element(window, app))
+            .child(position_log_probe(log_target, "ticket window " + std::string(id)))));
 }
 
 // Removes the window once the event that asked for it is over (never inside its dispatch).
@@ -43,8 +54,6 @@ void close_later(gui::Window& window)
     window.request_close();
 }
 
-constexpr char const* log_target = "kovex::features::order_ticket::ticket_window";
-
 // The new window's own set-up: brought forward with the keyboard, where the platform gave it a
 // native window.
 void prepare_ticket_native_window(gui::Window& window)
@@ -52,6 +61,21 @@ void prepare_ticket_native_window(gui::Window& window)
     if (!window.native())
         gui::log(gui::LogLevel::Warn, log_target, "order ticket window: no native window to style");
     window.activate();
+}
+
+std::chrono::nanoseconds now_of(gui::App& app)
+{
+    return app.clock().now().time_since_epoch();
+}
+
+// Every press in the window: the one that follows the window's activation closely is its
+// activating click, which the order buttons then ignore; any other press clears the slot.
+void note_ticket_window_press(TicketWindow& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app)
+{
+    if (take_activating_click(view.click_watch, now_of(app)))
+        record_activating_click(ActivatingClick { window.id(), event.position });
+    else
+        record_activating_click(std::nullopt);
 }
 
 } // namespace
@@ -117,13 +141,13 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
     auto const self = cx.weak_entity();
     auto pin_icon = kit::new_blank_icon().with_path("icons/pin.svg");
     if (pinned)
-        pin_icon = std::move(pin_icon).with_color(color(&ThemePalette::accent, app));
+        pin_icon.with_color(color(&ThemePalette::accent, app));
     auto buttons = kit::row_box();
     buttons.flex_none()
         .gap(gui::rems(0.25f))
         .pr(gui::rems(0.5f))
         .child(title_button(
-            kit::new_button("oet-pin").with_icon(gui::AnyElement(kit::render_icon(std::move(pin_icon)))),
+            "oet-pin", gui::AnyElement(kit::render_icon(std::move(pin_icon))),
             pinned ? "Keep open after placing" : "Close after placing",
             [self, prefs](gui::ClickEvent const&, gui::Window&, gui::App& a) {
                 toggle_ticket_pinned(prefs);
@@ -131,13 +155,13 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
             },
             window, app))
         .child(title_button(
-            kit::new_button("oet-dock").with_icon(kit::new_button_icon(kit::IconName::PanelRight)), "Dock to sidebar",
+            "oet-dock", kit::new_button_icon(kit::IconName::PanelRight), "Dock to sidebar",
             [](gui::ClickEvent const&, gui::Window& w, gui::App&) {
                 w.dispatch_action(gui::AnyAction(app::actions::ToggleTicketFloating {}));
             },
             window, app))
         .child(title_button(
-            kit::new_button("oet-close").with_icon(kit::new_button_icon(kit::IconName::Close)), "Close",
+            "oet-close", kit::new_button_icon(kit::IconName::Close), "Close",
             [](gui::ClickEvent const&, gui::Window& w, gui::App&) { close_later(w); }, window, app));
     auto title = gui::div();
     title.id("ticket-window-title")
@@ -170,6 +194,10 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
     root.id("ticket-window")
         .key_context("TicketWindow")
         .track_focus(focus_handle)
+        .capture_any_mouse_down([self](gui::MouseDownEvent const& event, gui::Window& w, gui::App& a) {
+            self.update(
+                a, [&](TicketWindow& v, gui::Context<TicketWindow>&) { note_ticket_window_press(v, event, w, a); });
+        })
         .size_full()
         .flex()
         .flex_col()
@@ -198,6 +226,17 @@ std::optional<gui::WindowId> open_ticket_window(
     options.frameless = true;
     auto* window = app.open_window(options, [&](gui::Window& opened, gui::App& a) {
         auto view = a.new_entity(TicketWindow { gui::FocusHandle(), ticket, cell });
+        // Where the platform tells the window's activations, a press soon after one may be the
+        // click that only brought the window forward.
+        view.update(a, [&](TicketWindow& v, gui::Context<TicketWindow>& vcx) {
+            v.subscriptions.push_back(
+                opened.observe_window_activation([self = vcx.weak_entity()](gui::Window& w, gui::App& app) {
+                    if (w.is_window_active())
+                        self.update(app, [&](TicketWindow& tv, gui::Context<TicketWindow>&) {
+                            note_mouse_activate(tv.click_watch, true, now_of(app));
+                        });
+                }));
+        });
         record_ticket_placement(cell, opened);
         // A move that draws no frame is still remembered when the window closes.
         opened.on_should_close([cell](gui::Window& closing, gui::App&) {

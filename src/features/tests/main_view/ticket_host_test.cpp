@@ -2,7 +2,9 @@
 // sidebar, a held "b" in a locked watchlist stages it once, the toggles hide and show it,
 // sign-out closes it, order answers reach it, and the shown flags follow where it is; the
 // positions', blotter's and tape's requests reach it too; a linked child's contract search is
-// drawn in its card, asks the server and lists its answers.
+// drawn in its card, asks the server and lists its answers; where the platform gives it a
+// window, a staged order floats the ticket there, its fields with it, until its dock button
+// brings it back.
 #include "workspace_harness.h"
 
 #include "../shared/drawn_text.h"
@@ -15,8 +17,13 @@
 #include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+
+#include <kovex/app/program/app_handlers.h>
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/input/input_state.h>
+#include <kovex/kit/tokens/tokens.h>
+
+#include <gui/scene.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +52,7 @@ TEST(TicketHost, AWatchlistOrderOpensTheTicketDockedInTheSidebar)
 {
     Workspace w;
     w.sign_in();
+    storage::set_ticket_floating(false, w.files->prefs_store());
     ASSERT_TRUE(w.view().ticket);
     EXPECT_FALSE(order_ticket::ticket_docked_and_shown(w.app())) << "never shown yet";
     EXPECT_FALSE(w.shows("oet"));
@@ -166,6 +174,7 @@ TEST(TicketHost, ALinkedChildsContractSearchIsDrawnInItsCardAndListsTheServersAn
     using namespace std::chrono_literals;
     Workspace w;
     w.sign_in();
+    storage::set_ticket_floating(false, w.files->prefs_store());
     stage_from_watchlist(w, "AAPL", false);
     auto const ticket = *w.view().ticket;
     std::uint64_t id = 0;
@@ -256,6 +265,7 @@ TEST(TicketHost, TheFloatingToggleOnlyFlipsThePreferenceWhereThereIsNoTicketWind
 {
     Workspace w;
     w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>&) { v.floating_ticket_windows = false; });
     stage_from_watchlist(w, "AAPL", false);
     bool const before = storage::prefs_ticket_floating(w.files->prefs_store());
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_ticket_floating(v, cx); });
@@ -267,7 +277,7 @@ TEST(TicketHost, WhereThePlatformGivesItAWindowTheTicketFloatsWarnsThereAndDocks
 {
     Workspace w;
     w.sign_in();
-    w.update([](MainView& v, gui::Context<MainView>&) { v.floating_ticket_windows = true; });
+    EXPECT_TRUE(w.view().floating_ticket_windows) << "the harness's platform gives windows native ones";
     storage::set_ticket_floating(true, w.files->prefs_store());
     w.update([](MainView& v, gui::Context<MainView>& cx) { toggle_order_ticket(v, cx); });
     w.redraw();
@@ -307,6 +317,88 @@ TEST(TicketHost, WhereThePlatformGivesItAWindowTheTicketFloatsWarnsThereAndDocks
     EXPECT_FALSE(w.view().ticket_window);
     EXPECT_FALSE(w.view().ticket_open) << "closing the window hides the ticket";
     EXPECT_FALSE(w.view().ticket->read(w.app()).ticket_shown);
+}
+
+TEST(TicketHost, AStagedOrderFloatsInTheTicketsWindowWhereItsFieldsTakeTheKeysUntilItsDockButtonDocksIt)
+{
+    Workspace w;
+    w.sign_in();
+    ASSERT_TRUE(storage::prefs_ticket_floating(w.files->prefs_store())) << "the host setting's default";
+    kit::bind_text_input_keys(w.app()); // as the program binds them at start
+    auto const handlers = app::register_main_window_handlers(w.app(), w.window().id(), gui::FocusHandle {});
+    stage_from_watchlist(w, "AAPL", false);
+    ASSERT_TRUE(w.view().ticket_window);
+    auto* floating = w.app().window(*w.view().ticket_window);
+    ASSERT_TRUE(floating);
+    floating->refresh();
+    w.test().run_until_parked();
+    auto const ticket = [&]() -> order_ticket::OrderTicket const& { return w.view().ticket->read(w.app()); };
+    EXPECT_EQ(ticket().symbol, "AAPL");
+    EXPECT_EQ(ticket().window_handle, floating->id()) << "its fields moved into its own window";
+    EXPECT_TRUE(kit::input_focus_handle(ticket().quantity_input.read(w.app())).is_focused(*floating))
+        << "the quantity takes the keys there";
+    w.test().press(*floating, "ctrl-a");
+    w.test().type(*floating, "7");
+    EXPECT_EQ(order_ticket::field_text(ticket().quantity_input, w.app()), "7");
+
+    w.test().click(*floating, gui::ElementId("oet-dock"));
+    w.redraw();
+    w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+    w.redraw();
+    EXPECT_FALSE(w.view().ticket_window);
+    EXPECT_FALSE(w.app().window(floating->id()));
+    EXPECT_FALSE(storage::prefs_ticket_floating(w.files->prefs_store()));
+    EXPECT_TRUE(w.view().ticket_open) << "docked, not hidden";
+    EXPECT_TRUE(w.shows("oet"));
+    EXPECT_EQ(ticket().window_handle, w.window().id()) << "its fields came back with it";
+    EXPECT_EQ(order_ticket::field_text(ticket().quantity_input, w.app()), "7");
+}
+
+// Signed in with the pin as given, a watchlist order floats the ticket: its window, drawn.
+gui::Window* stage_floating_ticket(Workspace& w, bool pinned)
+{
+    w.sign_in();
+    storage::set_ticket_pinned(pinned, w.files->prefs_store());
+    stage_from_watchlist(w, "AAPL", false);
+    auto* floating = w.view().ticket_window ? w.app().window(*w.view().ticket_window) : nullptr;
+    if (floating) {
+        floating->refresh();
+        w.test().run_until_parked();
+    }
+    return floating;
+}
+
+TEST(TicketHost, AfterAPlacementTheFloatingTicketClosesUnlessPinned)
+{
+    for (bool const pinned : { false, true }) {
+        Workspace w;
+        auto* floating = stage_floating_ticket(w, pinned);
+        ASSERT_TRUE(floating) << pinned;
+        auto const opened = floating->id();
+        w.view().ticket->update(w.app(), [](order_ticket::OrderTicket&, gui::Context<order_ticket::OrderTicket>& cx) {
+            cx.emit(order_ticket::TicketEvent { order_ticket::ticket_event::Placed {} });
+        });
+        w.redraw();
+        EXPECT_EQ(w.view().ticket_open, pinned) << pinned;
+        EXPECT_EQ(w.app().window(opened) != nullptr, pinned) << pinned;
+        EXPECT_EQ(w.view().ticket_window.has_value(), pinned) << pinned;
+    }
+}
+
+TEST(TicketHost, TheTicketWindowsPinIsDrawnInTheAccentWhilePinned)
+{
+    for (bool const pinned : { false, true }) {
+        Workspace w;
+        auto* floating = stage_floating_ticket(w, pinned);
+        ASSERT_TRUE(floating) << pinned;
+        std::optional<gui::Hsla> drawn;
+        for (auto const& primitive : floating->scene().primitives)
+            if (auto const* sprite = std::get_if<gui::MonochromeSprite>(&primitive.kind))
+                if (sprite->svg && sprite->svg->key == "icons/pin.svg")
+                    drawn = sprite->color;
+        ASSERT_TRUE(drawn) << "the pin is drawn: " << pinned;
+        EXPECT_EQ(*drawn == kit::theme_color(&kit::ThemePalette::accent, w.app()), pinned) << pinned;
+    }
 }
 
 template<typename View, typename Event>

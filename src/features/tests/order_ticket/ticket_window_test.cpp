@@ -1,6 +1,7 @@
 // The floating ticket window: the placement rule's worked cases, the activation timing of the
-// click watch, the pin's preference, the title bar's title against the window's own, and the
-// shown flags while the ticket moves between the sidebar and its window.
+// click watch and the window's own activating click, the pin's preference, the title bar's
+// title against the window's own, and the shown flags while the ticket moves between the
+// sidebar and its window.
 #include "kit_harness.h"
 #include "ticket_harness.h"
 
@@ -9,6 +10,7 @@
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
+#include <kovex/features/shared/activating_click.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,16 @@ TEST(TicketClickWatch, APressSoonAfterTheActivationIsTheActivatingOne)
     EXPECT_FALSE(take_activating_click(entry, 20s + 100ms)) << "outside the client area";
 }
 
+// The harness's ticket in a window of its own, drawn; none when it could not open.
+gui::Window* open_window_of(testing::TicketHarness& h)
+{
+    auto const cell = std::make_shared<std::optional<TicketPlacement>>();
+    auto const opened
+        = open_ticket_window(h.ticket, cell, PlacedTicketWindow { std::nullopt, { 100, 100, 340, 640 } }, h.app());
+    h.t.run_until_parked();
+    return opened ? h.app().window(*opened) : nullptr;
+}
+
 TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
 {
     testing::TicketHarness h;
@@ -91,14 +103,9 @@ TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
     toggle_ticket_pinned(h.prefs.get());
     EXPECT_FALSE(storage::prefs_ticket_pinned(*h.prefs));
 
-    auto const cell = std::make_shared<std::optional<TicketPlacement>>();
-    auto const opened
-        = open_ticket_window(h.ticket, cell, PlacedTicketWindow { std::nullopt, { 100, 100, 340, 640 } }, h.app());
-    ASSERT_TRUE(opened);
-    h.t.run_until_parked();
-    auto* window = h.app().window(*opened);
+    auto* window = open_window_of(h);
     ASSERT_TRUE(window);
-    h.t.run_until_parked();
+    auto const opened = window->id();
     EXPECT_TRUE(features::testing::drew_text(*window, h.app(), "Order Ticket"));
     h.hold({ testing::position("XYZ", 100, 150) });
     h.act([](OrderTicket& t, gui::Window& w, auto& cx) { load_position_for_protect(t, { "XYZ" }, w, cx); });
@@ -112,7 +119,34 @@ TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
     EXPECT_TRUE(storage::prefs_ticket_pinned(*h.prefs));
     h.t.click(*window, gui::ElementId("oet-close"));
     h.t.run_until_parked();
-    EXPECT_FALSE(h.app().window(*opened)) << "the close button removes the window";
+    EXPECT_FALSE(h.app().window(opened)) << "the close button removes the window";
+}
+
+TEST(TicketWindow, APressSoonAfterTheWindowIsActivatedIsItsActivatingClick)
+{
+    testing::TicketHarness h;
+    kit::testing::load_fonts_and_icons(h.t);
+    auto* window = open_window_of(h);
+    ASSERT_TRUE(window);
+    auto const opened = window->id();
+    gui::Point<gui::Pixels> const title { 60, 17 };
+    struct Case {
+        std::chrono::milliseconds after;
+        bool activating;
+    };
+    for (auto const [after, activating] : std::array { Case { 400ms, true }, Case { 600ms, false } }) {
+        h.window->activate();
+        window->activate();
+        h.t.advance_clock(after);
+        h.t.mouse_down(*window, title);
+        EXPECT_EQ(activating_click_slot(), activating ? std::optional(ActivatingClick { opened, title }) : std::nullopt)
+            << after.count();
+        h.t.mouse_up(*window, title);
+        h.t.mouse_down(*window, title);
+        EXPECT_EQ(activating_click_slot(), std::nullopt) << "the next press in the active window is ordinary";
+        h.t.mouse_up(*window, title);
+    }
+    record_activating_click(std::nullopt);
 }
 
 TEST(TicketWindow, TheContentWrapperKeepsLeftPressesInsideAndLetsOthersGo)

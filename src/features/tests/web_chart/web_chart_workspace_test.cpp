@@ -155,6 +155,7 @@ TEST(WebChartWorkspace, ShiftAndAltClicksOnThePageSetTheDockedTicketsExits)
 {
     testing::Workspace w(web_chart_chosen());
     w.sign_in();
+    storage::set_ticket_floating(false, w.files->prefs_store());
     w.update([](MainView& view, gui::Context<MainView>& cx) { feed_primary_views(view, "AAPL", cx); });
     auto& page = ready_page(w);
     EXPECT_EQ(scripts_with(page, R"({"t":"exitClicks","on":false})"), 1u) << "no ticket open";
@@ -185,6 +186,7 @@ TEST(WebChartWorkspace, AnExitClickWhileTheMainWindowIsMinimizedAsksToRestoreIt)
 {
     testing::Workspace w(web_chart_chosen());
     w.sign_in();
+    storage::set_ticket_floating(false, w.files->prefs_store());
     w.update([](MainView& view, gui::Context<MainView>& cx) { feed_primary_views(view, "AAPL", cx); });
     auto& page = ready_page(w);
     stage_ticket(w, "AAPL");

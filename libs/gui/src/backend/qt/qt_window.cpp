@@ -43,6 +43,7 @@ QtWindow::Link::~Link()
 
 QtWindow::QtWindow(gui::Window& window, WindowHost& host)
     : m_window(&window)
+    , m_app(window.app())
     , m_host(host)
 {
     auto link = std::make_shared<Link>();
@@ -344,7 +345,7 @@ bool QtWindow::event(QEvent* event)
     case QEvent::InputMethod:
         if (m_window) {
             dispatch_input_method(*static_cast<QInputMethodEvent*>(event));
-            m_window->app().flush();
+            m_app.flush();
             event->accept();
             return true;
         }
@@ -366,7 +367,7 @@ bool QtWindow::event(QEvent* event)
     case QEvent::WindowDeactivate:
         if (m_window) {
             m_window->set_window_active(event->type() == QEvent::WindowActivate);
-            m_window->app().flush();
+            m_app.flush();
         }
         break;
     default: break;
@@ -427,7 +428,7 @@ void QtWindow::dispatch_file_drop(QEvent& event)
     }
     default: m_window->dispatch_file_drop(FileDropExited {}); break;
     }
-    m_window->app().flush();
+    m_app.flush();
 }
 
 // A touchpad pinch, with its start and end.
@@ -443,7 +444,7 @@ bool QtWindow::dispatch_gesture(QNativeGestureEvent const& gesture)
     default: return false;
     }
     m_window->dispatch_mouse_event(pinch);
-    m_window->app().flush();
+    m_app.flush();
     return true;
 }
 
@@ -456,7 +457,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
     }
     if (!m_window->dispatch_key_down(*key))
         QRasterWindow::keyPressEvent(event);
-    m_window->app().flush();
+    m_app.flush();
 }
 
 namespace {
@@ -468,14 +469,15 @@ Point<Pixels> position_of(QMouseEvent const& event)
 }
 
 // A press or a release of a button the framework names.
+// The App is held apart: a click may close the window it lands in.
 template<typename ButtonEvent>
-void dispatch_button(gui::Window* window, QMouseEvent const& event)
+void dispatch_button(gui::Window* window, App& app, QMouseEvent const& event)
 {
     auto const button = button_of(event.button());
     if (!window || !button)
         return;
     window->dispatch_mouse_event(ButtonEvent { *button, position_of(event), modifiers_of(event.modifiers()), 1 });
-    window->app().flush();
+    app.flush();
 }
 
 } // namespace
@@ -490,7 +492,7 @@ void QtWindow::keyReleaseEvent(QKeyEvent* event)
     }
     if (!m_window->dispatch_key_up(KeyUpEvent { key->keystroke }))
         QRasterWindow::keyReleaseEvent(event);
-    m_window->app().flush();
+    m_app.flush();
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* event)
@@ -501,13 +503,13 @@ void QtWindow::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    dispatch_button<MouseDownEvent>(m_window, *event);
+    dispatch_button<MouseDownEvent>(m_window, m_app, *event);
     update_cursor();
 }
 
 void QtWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    dispatch_button<MouseUpEvent>(m_window, *event);
+    dispatch_button<MouseUpEvent>(m_window, m_app, *event);
     update_cursor();
 }
 
@@ -542,7 +544,7 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event)
             pressed = button_of(candidate);
     }
     m_window->dispatch_mouse_event(MouseMoveEvent { position_of(*event), pressed, modifiers_of(event->modifiers()) });
-    m_window->app().flush();
+    m_app.flush();
     update_cursor();
 }
 
@@ -554,7 +556,7 @@ void QtWindow::wheelEvent(QWheelEvent* event)
     static AltWheelAxes const alt
         = QGuiApplication::platformName() == QLatin1String("xcb") ? AltWheelAxes::Swapped : AltWheelAxes::AsTurned;
     m_window->dispatch_mouse_event(scroll_wheel_of(*event, alt));
-    m_window->app().flush();
+    m_app.flush();
 }
 
 // Input methods ask whether the focused element takes text, where its selection is drawn and

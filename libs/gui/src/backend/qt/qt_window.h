@@ -112,6 +112,8 @@ private:
     std::optional<ResizeEdge> resize_edge_at(QPointF point) const;
 
     gui::Window* m_window;
+    // Outlives the window: the input that closes the window is flushed through it.
+    App& m_app;
     WindowHost& m_host;
     bool m_frameless { false };
     std::optional<Size<Pixels>> m_min_size;

@@ -160,8 +160,6 @@ struct OrderTicket {
     bool ticket_shown { false };
     bool details_open { false };
     bool focus_quantity { false };
-    // The window the panel last drew in outside the ticket's own; a move there asks for a frame.
-    std::optional<gui::WindowId> last_foreign_window {};
     // The ticket's own floating window while it shows there.
     std::optional<gui::WindowId> floating_window {};
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kovex::features::order_ticket {
 
@@ -25,6 +26,9 @@ struct TicketWindow {
     gui::FocusHandle focus_handle;
     gui::Entity<OrderTicket> ticket;
     PlacementCell last_placement;
+    // The window's activations, which the next press may have caused, and their observer.
+    ClickWatchEntry click_watch {};
+    std::vector<gui::Subscription> subscriptions {};
 
     gui::AnyElement render(gui::Window& window, gui::Context<TicketWindow>& cx);
 };
