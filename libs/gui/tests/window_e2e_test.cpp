@@ -369,6 +369,45 @@ TEST_F(WindowOnScreen, AFramelessWindowOpensCentredAtItsSizeAndKeepsItsMinimum)
     EXPECT_EQ(shrunk, (gui::Size<gui::Pixels> { 1360, 720 })) << "never below the minimum size";
 }
 
+TEST_F(WindowOnScreen, AnOwnedWindowIsAToolWindowOfItsOwner)
+{
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    QWindow const* owner_native = nullptr;
+    QWindow const* owned_parent = nullptr;
+    bool owned_tool = false;
+    QWindow const* free_parent = nullptr;
+    bool free_tool = true;
+
+    platform->run([&](gui::App&) {
+        auto& main = open(small_window("Kovex owner"), gui::AnyView(swatch));
+        auto options = small_window("Kovex owned");
+        options.owner = main.id();
+        auto& owned = open(options, gui::AnyView(swatch));
+        // An owner that is not open gives a window of its own.
+        options.owner = gui::WindowId { 999'999 };
+        auto& free = open(options, gui::AnyView(swatch));
+        owner_native = dynamic_cast<QWindow const*>(main.native());
+        auto const* owned_window = dynamic_cast<QWindow const*>(owned.native());
+        auto const* free_window = dynamic_cast<QWindow const*>(free.native());
+        if (owned_window) {
+            owned_parent = owned_window->transientParent();
+            owned_tool = (owned_window->flags() & Qt::Tool) == Qt::Tool;
+        }
+        if (free_window) {
+            free_parent = free_window->transientParent();
+            free_tool = (free_window->flags() & Qt::Tool) == Qt::Tool;
+        }
+        platform->quit();
+    });
+
+    ASSERT_FALSE(timed_out);
+    ASSERT_TRUE(owner_native);
+    EXPECT_EQ(owned_parent, owner_native) << "the desktop keeps it above its owner";
+    EXPECT_TRUE(owned_tool) << "no taskbar entry of its own";
+    EXPECT_EQ(free_parent, nullptr);
+    EXPECT_FALSE(free_tool);
+}
+
 // The program's page files, as an asset source.
 class PageAssets final : public gui::AssetSource {
 public:

@@ -40,6 +40,7 @@ public:
     Bounds bounds;
     std::optional<Size<Pixels>> min_size;
     bool frameless { false };
+    std::optional<WindowId> owner;
     bool visible { true };
     bool minimized { false };
     bool maximized { false };

@@ -48,6 +48,10 @@ struct WindowOptions {
     // Without the desktop's frame and title bar: the content reaches the top edge and draws its
     // own title bar (elements marked with `window_control_area`); the window's edges resize it.
     bool frameless { false };
+    // A window that belongs to another: kept above its owner, without a taskbar entry or
+    // minimise and maximise buttons of its own (a tool window of the owner's). An owner that is
+    // not open gives a window of its own.
+    std::optional<WindowId> owner;
     // The name the desktop groups the program's windows under (its desktop-file name).
     std::string app_id;
     bool show { true };

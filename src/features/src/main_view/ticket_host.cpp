@@ -69,14 +69,16 @@ void open_floating_ticket(MainView& view, std::optional<ot::PlacementAnchor> anc
     input.displays = ot::platform_display_areas(app);
     input.remembered = *view.ticket_placement;
     input.anchor = anchor;
+    std::optional<gui::WindowId> owner;
     if (auto* main = main_window(view, app)) {
+        owner = main->id();
         auto const bounds = main->screen_bounds();
         if (auto const display = main->display())
             input.main_window = ot::MainWindowPlace { display->value,
                 { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height } };
     }
     auto const opened
-        = ot::open_ticket_window(*view.ticket, view.ticket_placement, ot::place_ticket_window(input), app);
+        = ot::open_ticket_window(*view.ticket, view.ticket_placement, ot::place_ticket_window(input), owner, app);
     if (!opened) {
         view.ticket_open = false;
         set_shown(view, false, app);

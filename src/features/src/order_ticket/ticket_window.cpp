@@ -213,10 +213,11 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
     return gui::AnyElement(std::move(root));
 }
 
-std::optional<gui::WindowId> open_ticket_window(
-    gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell, PlacedTicketWindow const& placed, gui::App& app)
+std::optional<gui::WindowId> open_ticket_window(gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell,
+    PlacedTicketWindow const& placed, std::optional<gui::WindowId> owner, gui::App& app)
 {
     gui::WindowOptions options;
+    options.owner = owner;
     options.title = std::string(ticket_window_os_title);
     options.origin = gui::Point<gui::Pixels> { placed.bounds.x, placed.bounds.y };
     options.size = { placed.bounds.width, placed.bounds.height };

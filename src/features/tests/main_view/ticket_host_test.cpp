@@ -330,6 +330,9 @@ TEST(TicketHost, AStagedOrderFloatsInTheTicketsWindowWhereItsFieldsTakeTheKeysUn
     ASSERT_TRUE(w.view().ticket_window);
     auto* floating = w.app().window(*w.view().ticket_window);
     ASSERT_TRUE(floating);
+    auto const* native = w.test().platform().native(*floating);
+    ASSERT_TRUE(native);
+    EXPECT_EQ(native->owner, std::optional(w.window().id())) << "the main window owns it: kept above it";
     floating->refresh();
     w.test().run_until_parked();
     auto const ticket = [&]() -> order_ticket::OrderTicket const& { return w.view().ticket->read(w.app()); };

@@ -87,8 +87,8 @@ TEST(TicketClickWatch, APressSoonAfterTheActivationIsTheActivatingOne)
 gui::Window* open_window_of(testing::TicketHarness& h)
 {
     auto const cell = std::make_shared<std::optional<TicketPlacement>>();
-    auto const opened
-        = open_ticket_window(h.ticket, cell, PlacedTicketWindow { std::nullopt, { 100, 100, 340, 640 } }, h.app());
+    auto const opened = open_ticket_window(
+        h.ticket, cell, PlacedTicketWindow { std::nullopt, { 100, 100, 340, 640 } }, std::nullopt, h.app());
     h.t.run_until_parked();
     return opened ? h.app().window(*opened) : nullptr;
 }

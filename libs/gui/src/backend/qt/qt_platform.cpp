@@ -156,7 +156,12 @@ public:
         if (!options.app_id.empty())
             QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
         window.set_native(record.native.get());
-        record.native->apply(options, window_origin(options, displays()));
+        QWindow* owner = nullptr;
+        if (options.owner)
+            for (auto const& [open, other] : m_windows)
+                if (open != &window && other.native && open->id() == *options.owner)
+                    owner = other.native.get();
+        record.native->apply(options, window_origin(options, displays()), owner);
     }
 
     SystemSettings system_settings() const override

@@ -92,10 +92,14 @@ DisplayInfo display_info_of(QScreen const& screen)
         static_cast<float>(screen.devicePixelRatio()), &screen == QGuiApplication::primaryScreen() };
 }
 
-void QtWindow::apply(WindowOptions const& options, Point<Pixels> origin)
+void QtWindow::apply(WindowOptions const& options, Point<Pixels> origin, QWindow* owner)
 {
     m_frameless = options.frameless;
     setFlag(Qt::FramelessWindowHint, options.frameless);
+    // A tool window with a transient parent: the desktop keeps it above its owner and gives it
+    // no taskbar entry.
+    setFlag(Qt::Tool, owner != nullptr);
+    setTransientParent(owner);
     setTitle(QString::fromStdString(options.title));
     set_min_size(options.min_size);
     auto size = options.size;

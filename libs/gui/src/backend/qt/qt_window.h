@@ -47,7 +47,8 @@ public:
 
     // Applies the options a window opens with: title, frame, sizes, place and whether it
     // shows and takes the focus.
-    void apply(WindowOptions const& options, Point<Pixels> origin);
+    // `owner` is the native window of the options' owner, when it is open.
+    void apply(WindowOptions const& options, Point<Pixels> origin, QWindow* owner);
 
     // What the App's window asks of it.
     void set_title(std::string const& title) override;

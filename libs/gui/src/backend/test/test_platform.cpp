@@ -10,6 +10,7 @@ TestPlatformWindow::TestPlatformWindow(App& app, WindowId window, WindowOptions 
     , bounds { origin, options.size }
     , min_size(options.min_size)
     , frameless(options.frameless)
+    , owner(options.owner)
     , visible(options.show)
     , m_app(app)
     , m_window(window)

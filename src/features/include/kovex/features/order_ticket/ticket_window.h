@@ -50,9 +50,10 @@ gui::AnyElement stop_left_press_wrapper(gui::AnyElement content);
 // for a window that has gone.
 void raise_ticket_window(gui::WindowId id, gui::App& app);
 
-// Opens the window at `placed` with the ticket in it, remembers its place from then on and
+// Opens the window at `placed` with the ticket in it, owned by `owner` (the main window: kept
+// above it, no taskbar entry of its own) when given, remembers its place from then on and
 // activates it; none when the platform could not open it.
-std::optional<gui::WindowId> open_ticket_window(
-    gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell, PlacedTicketWindow const& placed, gui::App& app);
+std::optional<gui::WindowId> open_ticket_window(gui::Entity<OrderTicket> const& ticket, PlacementCell const& cell,
+    PlacedTicketWindow const& placed, std::optional<gui::WindowId> owner, gui::App& app);
 
 } // namespace kovex::features::order_ticket
