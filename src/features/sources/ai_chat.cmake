@@ -27,6 +27,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/ai_chat/chat_panel_test.cpp
     tests/ai_chat/chat_panel_view_test.cpp
     tests/ai_chat/chat_panel_sandbox_test.cpp
+    tests/ai_chat/trace_step_rows_test.cpp
 )
 
 # The view tests load the interface's faces and icons through the kit's test harness.
@@ -35,6 +36,7 @@ set(KOVEX_AI_CHAT_VIEW_TESTS
     tests/ai_chat/chat_panel_frame_test.cpp
     tests/ai_chat/chat_panel_view_test.cpp
     tests/ai_chat/chat_panel_sandbox_test.cpp
+    tests/ai_chat/trace_step_rows_test.cpp
 )
 kovex_features_view_tests(SNAPSHOTS tests/ai_chat
     SOURCES ${KOVEX_AI_CHAT_VIEW_TESTS})

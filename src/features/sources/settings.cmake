@@ -18,8 +18,9 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/settings/settings_texts_test.cpp
     tests/settings/settings_view_test.cpp
     tests/settings/settings_setters_test.cpp
+    tests/settings/theme_choices_test.cpp
 )
 
-# The view test draws the page through the kit's harness.
+# The view tests draw the page and its cards through the kit's harness.
 kovex_features_view_tests(SNAPSHOTS tests/settings SOURCES tests/settings/settings_view_test.cpp
-    tests/settings/settings_setters_test.cpp)
+    tests/settings/settings_setters_test.cpp tests/settings/theme_choices_test.cpp)

@@ -102,13 +102,8 @@ std::optional<gui::AnyElement> trace(ChatMessage const& message, gui::Context<Ch
     if (message.trace_open) {
         auto steps = kit::column_box();
         steps.pl(gui::rems(0.25f)).gap(gui::rems(0.125f));
-        for (auto const& step : message.steps) {
-            auto row = kit::row_box();
-            row.gap(gui::rems(0.375f))
-                .child(small_icon(step.detail ? kit::IconName::TriangleAlert : kit::IconName::Check))
-                .child(trace_step_text(step));
+        for (auto& row : trace_step_rows(message.steps))
             steps.child(std::move(row));
-        }
         column.child(std::move(steps));
     }
     return gui::AnyElement(std::move(column));
@@ -234,6 +229,20 @@ std::string trace_step_text(TraceStep const& step)
     if (!step.detail)
         return std::string(label);
     return std::string(label) + " \u00b7 " + *step.detail;
+}
+
+std::vector<gui::Div> trace_step_rows(std::vector<TraceStep> const& steps)
+{
+    std::vector<gui::Div> rows;
+    rows.reserve(steps.size());
+    for (auto const& step : steps) {
+        auto row = kit::row_box();
+        row.gap(gui::rems(0.375f))
+            .child(small_icon(step.detail ? kit::IconName::TriangleAlert : kit::IconName::Check))
+            .child(trace_step_text(step));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 gui::AnyElement render_message_bubble(

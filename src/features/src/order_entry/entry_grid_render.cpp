@@ -7,6 +7,7 @@
 #include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/order_ticket/order_chip_items.h>
 #include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/app/shortcuts/shortcut_catalog.h>
@@ -640,9 +641,8 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
     if (!notes.empty()) {
         auto block = kit::column_box();
         block.id("oe-notes").w_full().p(design_px(8)).gap(design_px(4));
-        for (auto& note : notes)
-            block.child(
-                gui::div().text_size(design_px(11)).text_color(role(&ThemePalette::down, app)).child(std::move(note)));
+        for (auto& note : order_ticket::error_note_items(std::move(notes), app))
+            block.child(std::move(note));
         content.child(std::move(block));
     }
 

@@ -1,4 +1,4 @@
-// The order forms' lists of warning, error and problem chips.
+// The order forms' lists of warning, error and problem chips and of problem notes.
 #include <kovex/features/order_ticket/order_chip_items.h>
 
 #include <kovex/features/order_ticket/ticket_widgets.h>
@@ -41,6 +41,16 @@ std::vector<gui::Div> error_chip_items(std::vector<std::string> const& errors, g
 std::vector<gui::Div> problem_chip_items(std::vector<std::string> problems, gui::App& app)
 {
     return chips(std::move(problems), &ThemePalette::down, &ThemePalette::down_bg, app);
+}
+
+std::vector<gui::Div> error_note_items(std::vector<std::string> problems, gui::App& app)
+{
+    auto const color = kit::palette_role(&ThemePalette::down, app);
+    std::vector<gui::Div> out;
+    out.reserve(problems.size());
+    for (auto& problem : problems)
+        out.push_back(order_note_text(std::move(problem), color, app));
+    return out;
 }
 
 } // namespace kovex::features::order_ticket

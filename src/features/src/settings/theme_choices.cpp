@@ -19,6 +19,16 @@ namespace {
 
 using kit::design_px;
 
+std::vector<gui::AnyElement> theme_choices(std::vector<kit::ThemePreset> const& presets, kit::ThemePreset current,
+    gui::Hsla highlight, gui::Window& window, gui::App& app)
+{
+    std::vector<gui::AnyElement> out;
+    out.reserve(presets.size());
+    for (auto const preset : presets)
+        out.push_back(theme_menu_item(preset, highlight, preset == current, window, app));
+    return out;
+}
+
 } // namespace
 
 std::vector<kit::ThemePreset> main_theme_presets()
@@ -29,8 +39,6 @@ std::vector<kit::ThemePreset> main_theme_presets()
 std::vector<kit::ThemePreset> classic_theme_presets()
 {
     std::vector<kit::ThemePreset> presets;
-    if (!kit::classic_themes_enabled())
-        return presets;
     for (std::uint8_t value = 3; value < kit::theme_preset_count; ++value)
         presets.push_back(static_cast<kit::ThemePreset>(value));
     return presets;
@@ -90,25 +98,37 @@ gui::AnyElement theme_menu_item(
         .child(settings_position_probe("theme " + std::string(kit::theme_preset_name(preset))));
 }
 
+std::vector<gui::AnyElement> basic_theme_choices(
+    kit::ThemePreset current, gui::Hsla highlight, gui::Window& window, gui::App& app)
+{
+    return theme_choices(main_theme_presets(), current, highlight, window, app);
+}
+
+std::vector<gui::AnyElement> classic_theme_choices(
+    kit::ThemePreset current, gui::Hsla highlight, gui::Window& window, gui::App& app)
+{
+    return theme_choices(classic_theme_presets(), current, highlight, window, app);
+}
+
 void add_theme_groups(
     gui::Div& section, gui::Hsla highlight, kit::ThemePreset active, gui::Window& window, gui::App& app)
 {
-    auto const group = [&](std::string title, std::string description, std::vector<kit::ThemePreset> const& presets) {
+    auto const group = [&](std::string title, std::string description, std::vector<gui::AnyElement> choices) {
         auto cards = kit::row_box();
         cards.w_full().flex_wrap().items_start().gap(design_px(12));
-        for (auto const preset : presets)
-            cards.child(theme_menu_item(preset, highlight, preset == active, window, app));
+        for (auto& choice : choices)
+            cards.child(std::move(choice));
         auto column = kit::column_box();
         column.w_full().gap(design_px(12));
         column.child(settings_section_header(std::move(title), std::move(description), app));
         column.child(std::move(cards));
         section.child(std::move(column));
     };
-    group("Theme", "Applies to every window, including popped-out charts.", main_theme_presets());
-    auto const classic = classic_theme_presets();
-    if (!classic.empty())
+    group("Theme", "Applies to every window, including popped-out charts.",
+        basic_theme_choices(active, highlight, window, app));
+    if (kit::classic_themes_enabled())
         group("Classic themes", "Popular editor colour schemes. Gains and losses keep each scheme's own green and red.",
-            classic);
+            classic_theme_choices(active, highlight, window, app));
 }
 
 } // namespace kovex::features::settings

@@ -1,5 +1,6 @@
-// The order forms' chip lists as drawn in a headless window: one framed chip per text in the
-// texts' order, duplicates kept, in the colours of the list's kind, and nothing for no text.
+// The order forms' chip and note lists as drawn in a headless window: one framed chip or 11 px
+// note per text in the texts' order, duplicates kept, in the colours of the list's kind, and
+// nothing for no text.
 #include <kovex/features/order_ticket/order_chip_items.h>
 
 #include "../shared/drawn_text.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kovex::features::order_ticket {
@@ -114,12 +116,38 @@ TEST_F(OrderChipItemsTest, EachTextBecomesAFramedChipInItsListsColoursInOrder)
     }
 }
 
-TEST_F(OrderChipItemsTest, NoTextGivesNoChip)
+TEST_F(OrderChipItemsTest, EachProblemBecomesANoteInTheLossColourInOrder)
 {
-    for (auto const& list : chip_lists()) {
-        auto& window = show(list.build, {});
-        EXPECT_TRUE(t.element(window, gui::ElementId("page"))) << list.name;
-        EXPECT_FALSE(t.element(window, gui::ElementId("chip", 0))) << list.name;
+    auto& window
+        = show([](std::vector<std::string> texts, gui::App& app) { return error_note_items(std::move(texts), app); },
+            { "Row 1: Enter a quantity", "Row 2: Enter a symbol", "Row 2: Enter a symbol" });
+    auto const down = gui::rgb(kit::palette_role(&ThemePalette::down, t.app()));
+    float last_top = -1;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto const* note = t.element(window, gui::ElementId("chip", i));
+        ASSERT_TRUE(note) << i << ": one note per text, duplicates kept";
+        EXPECT_GT(note->bounds.origin.y, last_top) << i << ": in the texts' order";
+        last_top = note->bounds.origin.y;
+        EXPECT_EQ(note->text_style.color, down) << i;
+        EXPECT_EQ(note->text_style.font_size, gui::AbsoluteLength(gui::px(11))) << i;
+        EXPECT_FALSE(note->style.background) << i << ": a plain line, not a chip";
+    }
+    EXPECT_FALSE(t.element(window, gui::ElementId("chip", 3)));
+    EXPECT_TRUE(features::testing::drew_text(window, t.app(), "Row 1: Enter a quantity"));
+    EXPECT_TRUE(features::testing::drew_text(window, t.app(), "Row 2: Enter a symbol"));
+}
+
+TEST_F(OrderChipItemsTest, NoTextGivesNoElement)
+{
+    std::vector<std::pair<char const*, Builder>> builders;
+    for (auto const& list : chip_lists())
+        builders.emplace_back(list.name, list.build);
+    builders.emplace_back(
+        "notes", [](std::vector<std::string> texts, gui::App& app) { return error_note_items(std::move(texts), app); });
+    for (auto const& [name, build] : builders) {
+        auto& window = show(build, {});
+        EXPECT_TRUE(t.element(window, gui::ElementId("page"))) << name;
+        EXPECT_FALSE(t.element(window, gui::ElementId("chip", 0))) << name;
         t.app().close_window(window);
         t.run_until_parked();
     }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kovex::features::ai_chat {
 
@@ -26,5 +27,9 @@ void toggle_trace(ChatPanel& panel, std::uint64_t message_id, gui::Context<ChatP
 std::string thought_for_text(gui::Duration duration);
 // The step's label without a trailing "...", then " · " and the detail when there is one.
 std::string trace_step_text(TraceStep const& step);
+// One row per step, in order: a 0.75 rem check icon, or the triangle alert for a step with a
+// detail, then the step's text, 0.375 rem apart. The rows take their colour and size from the
+// section that holds them.
+std::vector<gui::Div> trace_step_rows(std::vector<TraceStep> const& steps);
 
 } // namespace kovex::features::ai_chat

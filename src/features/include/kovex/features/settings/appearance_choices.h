@@ -52,8 +52,7 @@ inline constexpr std::array<TableDensityChoice, 3> table_density_choices { {
     { storage::TableDensity::Comfortable, "comfortable", "Comfortable", 28, 8 },
 } };
 
-// The Theme group's presets, then the classic ones, in card order; the classic ones only while
-// the build enables them.
+// The Theme group's presets, then the twelve classic ones, in card order.
 std::vector<kit::ThemePreset> main_theme_presets();
 std::vector<kit::ThemePreset> classic_theme_presets();
 
