@@ -330,6 +330,7 @@ TEST(TicketHost, AStagedOrderFloatsInTheTicketsWindowWhereItsFieldsTakeTheKeysUn
     ASSERT_TRUE(w.view().ticket_window);
     auto* floating = w.app().window(*w.view().ticket_window);
     ASSERT_TRUE(floating);
+    auto const floating_id = floating->id(); // the window goes when it docks
     auto const* native = w.test().platform().native(*floating);
     ASSERT_TRUE(native);
     EXPECT_EQ(native->owner, std::optional(w.window().id())) << "the main window owns it: kept above it";
@@ -349,7 +350,7 @@ TEST(TicketHost, AStagedOrderFloatsInTheTicketsWindowWhereItsFieldsTakeTheKeysUn
     w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
     w.redraw();
     EXPECT_FALSE(w.view().ticket_window);
-    EXPECT_FALSE(w.app().window(floating->id()));
+    EXPECT_FALSE(w.app().window(floating_id));
     EXPECT_FALSE(storage::prefs_ticket_floating(w.files->prefs_store()));
     EXPECT_TRUE(w.view().ticket_open) << "docked, not hidden";
     EXPECT_TRUE(w.shows("oet"));
