@@ -21,7 +21,7 @@ void bring_back_canvas_popouts(MainView& view, std::span<std::uint64_t const> id
 {
     for (auto const id : ids) {
         WidgetRef const ref { widget_ref::Canvas { id } };
-        if (!view.popouts.contains(ref) && !view.pending_popouts.contains(ref))
+        if (!popped_or_popping_out(view, ref))
             continue;
         if (actions.bring_back_popout)
             actions.bring_back_popout(view, ref, window, cx);

@@ -1,6 +1,7 @@
 // The canvas's zoom, hand tool and wheel pan handed to the web pages of its widgets.
 #include <kovex/features/main_view/canvas_web_pages.h>
 
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
@@ -8,11 +9,6 @@
 namespace kovex::features {
 
 namespace {
-
-bool in_popout(MainView const& view, WidgetRef const& ref)
-{
-    return view.popouts.contains(ref) || view.pending_popouts.contains(ref);
-}
 
 void place_chart(CanvasWidget const& widget, float zoom, bool pan_tool, gui::App& app)
 {
@@ -30,7 +26,7 @@ void place_canvas_web_pages(MainView const& view, gui::App& app)
     bool const pan_tool = view.pan_tool;
     for (auto const& window : view.canvas.windows) {
         auto const widget = view.canvas_widgets.find(window.id);
-        if (widget == view.canvas_widgets.end() || in_popout(view, widget_ref::Canvas { window.id }))
+        if (widget == view.canvas_widgets.end() || popped_or_popping_out(view, widget_ref::Canvas { window.id }))
             continue;
         place_chart(widget->second, zoom, pan_tool, app);
         if (auto const tv = canvas_widget_tv(widget->second))
@@ -60,7 +56,7 @@ void broadcast_canvas_pan(MainView const& view, bool on, gui::App& app)
 
 bool page_gestures_reach_canvas(MainView const& view, WidgetRef const& ref)
 {
-    return !in_popout(view, ref);
+    return !popped_or_popping_out(view, ref);
 }
 
 } // namespace kovex::features

@@ -1,6 +1,7 @@
 // The maximized chart.
 #include <kovex/features/main_view/chart_maximize.h>
 
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -37,7 +38,7 @@ std::optional<gui::Entity<web_chart::WebChartView>> drawable_maximized_chart(Mai
     auto const widget = widget_view_handle(view, *ref);
     auto const* chart = widget ? std::get_if<gui::Entity<web_chart::WebChartView>>(&*widget) : nullptr;
     // A popped-out chart draws in its own window; the main window shows its workspace again.
-    if (!chart || view.popouts.contains(*ref) || view.pending_popouts.contains(*ref)) {
+    if (!chart || popped_or_popping_out(view, *ref)) {
         view.maximized_chart.reset();
         return std::nullopt;
     }

@@ -73,9 +73,14 @@ gui::WindowOptions popout_window_options(PopoutRequest const& request)
     return options;
 }
 
+bool popped_or_popping_out(MainView const& view, WidgetRef const& ref)
+{
+    return view.popouts.contains(ref) || view.pending_popouts.contains(ref);
+}
+
 void open_popout(MainView& view, PopoutRequest request, gui::Context<MainView>& cx)
 {
-    if (view.popouts.contains(request.widget) || view.pending_popouts.contains(request.widget))
+    if (popped_or_popping_out(view, request.widget))
         return;
     auto const token = view.next_popout_token++;
     view.pending_popouts[request.widget] = token;

@@ -3,6 +3,7 @@
 
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_web_pages.h>
+#include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/web_page_press.h>
 #include <kovex/storage/stores.h>
 
@@ -30,11 +31,6 @@ void release_primary_tv(MainView& view, gui::App& app)
     if (auto const tv = canvas_widget_tv(found->second))
         tv->update(app, [](tv::TvView& v, gui::Context<tv::TvView>&) { tv::park_tv_view(v); });
     view.primaries.erase(found);
-}
-
-bool held_in_popout(MainView const& view, WidgetRef const& ref)
-{
-    return view.popouts.contains(ref) || view.pending_popouts.contains(ref);
 }
 
 } // namespace
@@ -72,7 +68,7 @@ void sync_tv_webview_visibility(MainView& view, bool in_dock, gui::Context<MainV
     WidgetRef const primary = widget_ref::Primary { core::PanelKind::Tv };
     bool const dock_shows_tab = in_dock
         && std::find(view.dock.hidden.begin(), view.dock.hidden.end(), primary_tv_tab) == view.dock.hidden.end();
-    if (!held_in_popout(view, primary) && !dock_shows_tab)
+    if (!popped_or_popping_out(view, primary) && !dock_shows_tab)
         release_primary_tv(view, app);
     else if (!view.primaries.contains(core::PanelKind::Tv)) {
         auto tv = new_tv_widget(view, app);
@@ -87,7 +83,7 @@ void follow_tv_popouts(MainView const& view, gui::App& app)
 {
     auto mark = [&](CanvasWidget const& widget, WidgetRef const& ref) {
         if (auto const tv = canvas_widget_tv(widget))
-            tv->update(app, [popped = held_in_popout(view, ref)](tv::TvView& v, gui::Context<tv::TvView>& tcx) {
+            tv->update(app, [popped = popped_or_popping_out(view, ref)](tv::TvView& v, gui::Context<tv::TvView>& tcx) {
                 tv::set_tv_popped_out(v, popped, tcx);
             });
     };

@@ -246,8 +246,7 @@ void apply_chart_renderer(MainView& view, gui::Context<MainView>& cx)
     std::vector<WidgetRef> popped_charts;
     for (auto const& window : view.canvas.windows) {
         WidgetRef canvas_ref = widget_ref::Canvas { window.id };
-        if (window.kind == core::PanelKind::Chart
-            && (view.popouts.contains(canvas_ref) || view.pending_popouts.contains(canvas_ref)))
+        if (window.kind == core::PanelKind::Chart && popped_or_popping_out(view, canvas_ref))
             popped_charts.push_back(std::move(canvas_ref));
     }
     for (auto const& popped : popped_charts)

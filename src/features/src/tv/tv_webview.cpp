@@ -13,6 +13,8 @@
 #include <gui/color.h>
 #include <gui/elements/div.h>
 
+#include <utility>
+
 namespace kovex::features::tv {
 
 namespace {
@@ -51,8 +53,9 @@ void build(TvView& view, gui::Window& window, gui::Context<TvView>& cx)
     view.web_view = web_chart::build_page_web_view(cx.app(), window, std::move(spec));
     if (!view.web_view)
         return;
-    if (std::abs(view.page_zoom - 1.0) > 0.0001)
-        view.web_view->set_zoom(view.page_zoom);
+    // A zoom given before the page existed.
+    double const zoom = std::exchange(view.page_zoom, 1.0);
+    web_chart::apply_page_zoom(view.page_zoom, zoom, view.web_view.get());
 }
 
 void follow_theme(TvView& view, gui::App& app)

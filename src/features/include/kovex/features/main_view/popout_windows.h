@@ -20,6 +20,9 @@
 
 namespace kovex::features {
 
+// Whether the widget is drawn in a pop-out window, or on its way there (its window opening).
+bool popped_or_popping_out(MainView const& view, WidgetRef const& ref);
+
 // The window a request opens: its title, the content size with the pop-out's 28 px title bar
 // added to the height, the least size likewise, centred on the primary display, framed as the
 // main window is (no desktop frame).
