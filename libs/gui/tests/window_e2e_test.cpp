@@ -154,8 +154,10 @@ protected:
         auto const font = app.text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf");
         ASSERT_FALSE(font.has_value()) << font->message;
         platform = gui::make_qt_platform(app);
-        // Nothing here may hang: the loop ends after ten seconds whatever happens.
-        app.foreground().schedule_at(app.clock().now() + 10s, [this] {
+        // Nothing here may hang: the loop ends after thirty seconds whatever happens. A web
+        // engine's first page, under a sanitizer on a machine busy with other tests, can take
+        // more than ten.
+        app.foreground().schedule_at(app.clock().now() + 30s, [this] {
             timed_out = true;
             platform->quit();
         });
@@ -223,7 +225,7 @@ TEST_F(WindowOnScreen, ShowsTheRootViewAndRepaintsWhenItsEntityNotifies)
         });
     });
 
-    ASSERT_FALSE(timed_out) << "the window was not painted twice within ten seconds";
+    ASSERT_FALSE(timed_out) << "the window was not painted twice within thirty seconds";
     ASSERT_TRUE(first.has_value()) << "the screen could not be read";
     ASSERT_TRUE(repainted.has_value()) << "the screen could not be read after the repaint";
     auto const folder = artefact_folder();
@@ -270,7 +272,7 @@ TEST_F(WindowOnScreen, FollowsTheNativeWindowSize)
         });
     });
 
-    ASSERT_FALSE(timed_out) << "the window was not painted at its new size within ten seconds";
+    ASSERT_FALSE(timed_out) << "the window was not painted at its new size within thirty seconds";
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->viewport_size(), larger);
     ASSERT_TRUE(resized.has_value()) << "the screen could not be read";
@@ -302,7 +304,7 @@ TEST_F(WindowOnScreen, RunsTimersAndCrossThreadPostsInsideTheLoop)
         worker.join();
 
     EXPECT_TRUE(launched_when_post_ran) << "work queued before the loop ran ahead of the launch callback";
-    ASSERT_FALSE(timed_out) << "the timer or the cross-thread post did not run within ten seconds";
+    ASSERT_FALSE(timed_out) << "the timer or the cross-thread post did not run within thirty seconds";
     EXPECT_TRUE(posted_ran);
 }
 
@@ -461,10 +463,13 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
     std::vector<std::string> messages;
     std::optional<std::string> answer;
     std::shared_ptr<gui::PlatformWebView> view;
+    // The page loads in its own process and may answer before the window has drawn a frame,
+    // so the test ends only once a presented frame has also placed the view.
+    bool placed = false;
     auto const finish_when_done = [&] {
         bool const secret_heard = std::any_of(
             messages.begin(), messages.end(), [](std::string const& m) { return m.starts_with("secret"); });
-        if (answer && secret_heard)
+        if (answer && secret_heard && placed)
             platform->quit();
     };
 
@@ -489,9 +494,16 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
             state.view = view;
             cx.notify();
         });
+        platform->on_window_presented(window, [&](gui::Window&) {
+            auto const* qt_view = dynamic_cast<gui::qt::QtWebView const*>(view.get());
+            if (!placed && qt_view && !qt_view->mask().isEmpty()) {
+                placed = true;
+                finish_when_done();
+            }
+        });
     });
 
-    ASSERT_FALSE(timed_out) << "the page did not load, post and answer within ten seconds";
+    ASSERT_FALSE(timed_out) << "the page did not load, post and answer within thirty seconds";
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), "ready");
     EXPECT_EQ(answer, "42");
@@ -559,7 +571,7 @@ TEST_F(WindowOnScreen, AClickAndAKeyPressThroughQtReachTheListeners)
     ASSERT_EQ(xdotool_status, 0) << "xdotool failed";
     app.write_to_clipboard("ctrl-a \xe2\x86\x91");
     EXPECT_EQ(app.read_from_clipboard(), "ctrl-a \xe2\x86\x91") << "through the system clipboard";
-    ASSERT_FALSE(timed_out) << "the click and the key did not arrive within ten seconds";
+    ASSERT_FALSE(timed_out) << "the click and the key did not arrive within thirty seconds";
     EXPECT_EQ(seen, (std::vector<std::string> { "click", "key ctrl-a" }));
 }
 
@@ -610,7 +622,7 @@ TEST_F(WindowOnScreen, AWindowClosedByItsOwnClickOrKeyPressGoesAndTheLoopGoesOn)
     });
     platform->run([&](gui::App&) { show("Kovex e2e closed by a click", "click 1"); });
     ASSERT_EQ(xdotool_status, 0) << "xdotool failed";
-    ASSERT_FALSE(timed_out) << "the windows did not close within ten seconds";
+    ASSERT_FALSE(timed_out) << "the windows did not close within thirty seconds";
     EXPECT_EQ(closed, (std::vector<std::string> { "clicked", "typed" }));
     EXPECT_TRUE(app.windows().empty());
 }
