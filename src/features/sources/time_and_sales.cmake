@@ -15,6 +15,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/time_and_sales/tape_rows_test.cpp
+    tests/time_and_sales/time_sales_table_test.cpp
     tests/time_and_sales/time_sales_view_test.cpp
     tests/widget_helpers/chart_bars_test.cpp
     tests/widget_helpers/chart_page_orders_test.cpp
@@ -22,6 +23,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/widget_helpers/small_helpers_test.cpp
 )
 set(KOVEX_TIME_AND_SALES_VIEW_TESTS
+    tests/time_and_sales/time_sales_table_test.cpp
     tests/time_and_sales/time_sales_view_test.cpp
 )
 kovex_features_view_tests(SNAPSHOTS tests/time_and_sales SOURCES ${KOVEX_TIME_AND_SALES_VIEW_TESTS})

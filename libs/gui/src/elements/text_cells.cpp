@@ -33,39 +33,72 @@ LayoutId TextCells::request_layout(Window& window, App&)
     return id;
 }
 
-void TextCells::prepaint(Bounds bounds, Window& window, App&)
+TextCells& TextCells::on_measured(MeasuredListener listener)
+{
+    m_on_measured = std::move(listener);
+    return *this;
+}
+
+void TextCells::prepaint(Bounds bounds, Window& window, App& app)
 {
     record(bounds, window, style().text);
     m_shaped.clear();
     m_shaped.reserve(m_cells.size());
     window.with_text_style(style().text, [&] {
-        TextStyle const& text_style = window.text_style();
+        TextStyle const& row_style = window.text_style();
         TextSystem& text_system = window.text_system();
         Pixels const font_size = window.font_size();
-        Pixels const padding = m_look.padding_x.to_pixels(window.rem_size());
-        bool const cut
-            = text_style.white_space == WhiteSpace::Nowrap && text_style.text_overflow == TextOverflow::Ellipsis;
+        Pixels const rem = window.rem_size();
+        Pixels const padding = m_look.padding_x.to_pixels(rem);
         m_line_height = window.line_height();
-        m_align = text_style.text_align;
         Pixels x = bounds.origin.x;
-        for (auto const& cell : m_cells) {
+        for (std::size_t index = 0; index < m_cells.size(); ++index) {
+            auto const& cell = m_cells[index];
             Shaped shaped;
             shaped.cell = { { x, bounds.origin.y }, { cell.width, bounds.size.height } };
             x += cell.width;
             Pixels const inner = std::max(0.0f, cell.width - 2 * padding - m_look.rule_width);
             shaped.text = { { shaped.cell.origin.x + padding, shaped.cell.origin.y }, { inner, 0 } };
-            // A cell wholly out of sight shows no text: none is shaped for it.
-            if (!cell.text.empty() && window.is_visible(shaped.cell)) {
-                TextRun run = text_style.to_run(cell.text.size());
-                run.color = cell.color;
-                ShapedLine line = text_system.shape_line(cell.text, font_size, std::span(&run, 1));
-                if (cut && line.width() > inner + kWidthTolerance) {
-                    std::string const kept = text_system.truncate_line(cell.text, font_size, run, inner);
-                    run.length = kept.size();
-                    line = text_system.shape_line(kept, font_size, std::span(&run, 1));
-                }
-                shaped.line.emplace(std::move(line), std::vector<std::size_t> {});
+            TextStyle const* text_style = &row_style;
+            std::optional<TextStyle> own;
+            if (cell.style) {
+                own = refined(row_style, *cell.style);
+                text_style = &*own;
             }
+            shaped.align = text_style->text_align;
+            // A cell wholly out of sight shows no text: none is shaped for it, unless its
+            // width is asked for.
+            bool const has_text = !cell.text.empty() || !cell.lead.empty();
+            if (!has_text || !(cell.measured || window.is_visible(shaped.cell))) {
+                if (cell.measured && m_on_measured)
+                    m_on_measured(index, 0, window, app);
+                m_shaped.push_back(std::move(shaped));
+                continue;
+            }
+            TextRun run = text_style->to_run(cell.text.size());
+            run.color = cell.color;
+            ShapedLine line = text_system.shape_line(cell.text, font_size, std::span(&run, 1));
+            shaped.text_width = line.width();
+            Pixels natural = shaped.text_width;
+            if (!cell.lead.empty()) {
+                TextRun lead_run = text_style->to_run(cell.lead.size());
+                lead_run.color = cell.lead_color;
+                ShapedLine lead = text_system.shape_line(cell.lead, font_size, std::span(&lead_run, 1));
+                shaped.lead_advance = lead.width() + cell.lead_gap.to_pixels(rem);
+                natural += shaped.lead_advance;
+                shaped.lead.emplace(std::move(lead), std::vector<std::size_t> {});
+            }
+            if (cell.measured && m_on_measured)
+                m_on_measured(index, natural, window, app);
+            bool const cut = !shaped.lead && text_style->white_space == WhiteSpace::Nowrap
+                && text_style->text_overflow == TextOverflow::Ellipsis;
+            if (cut && line.width() > inner + kWidthTolerance) {
+                std::string const kept = text_system.truncate_line(cell.text, font_size, run, inner);
+                run.length = kept.size();
+                line = text_system.shape_line(kept, font_size, std::span(&run, 1));
+                shaped.text_width = line.width();
+            }
+            shaped.line.emplace(std::move(line), std::vector<std::size_t> {});
             m_shaped.push_back(std::move(shaped));
         }
     });
@@ -90,11 +123,27 @@ void TextCells::paint(Bounds, Window& window, App&)
                 }
                 window.paint_quad(std::move(quad));
             }
-            if (!shaped.line)
+            if (!shaped.line || !window.is_visible(shaped.cell))
                 continue;
             window.with_content_mask(shaped.cell, [&] {
-                if (window.is_visible(shaped.cell))
-                    shaped.line->paint(shaped.text.origin, m_line_height, m_align, shaped.text.size.width, window);
+                if (!window.is_visible(shaped.cell))
+                    return;
+                auto const origin = shaped.text.origin;
+                Pixels const room = shaped.text.size.width;
+                if (!shaped.lead) {
+                    shaped.line->paint(origin, m_line_height, shaped.align, room, window);
+                    return;
+                }
+                // The lead and the text placed as one piece, as a row of the two would place them.
+                Pixels const whole = shaped.lead_advance + shaped.text_width;
+                Pixels start = origin.x;
+                if (shaped.align == TextAlign::Right)
+                    start += room - whole;
+                else if (shaped.align == TextAlign::Center)
+                    start += (room - whole) / 2;
+                shaped.lead->paint({ start, origin.y }, m_line_height, TextAlign::Left, 0, window);
+                shaped.line->paint(
+                    { start + shaped.lead_advance, origin.y }, m_line_height, TextAlign::Left, 0, window);
             });
         }
     });

@@ -7,6 +7,7 @@
 
 #include <gui/elements/bounds_probe.h>
 #include <gui/elements/text.h>
+#include <gui/elements/text_cells.h>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,61 @@ void record_content_width(CellMeasurement const& measurement, gui::Bounds bounds
         return;
     stored = needed;
     app.notify(measurement.state);
+}
+
+std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout const& layout, TableState& state,
+    gui::WeakEntity<TableState> const& handle, gui::App& app)
+{
+    auto& rows = *state.table;
+    if (frozen_count(layout) > 0 || rows.highlight_first_cell() || rows.row_select_box(row)
+        || !std::holds_alternative<row_lead::None>(rows.row_lead(row)))
+        return std::nullopt;
+    for (std::size_t column = 0; column < layout.columns.size(); ++column)
+        if (rows.cell_clickable(row, column))
+            return std::nullopt;
+    auto contents = rows.text_row(row, app);
+    if (!contents || contents->size() != layout.columns.size())
+        return std::nullopt;
+
+    auto const metrics = density_metrics(app);
+    std::vector<gui::TextCell> cells;
+    std::vector<std::optional<CellMeasurement>> measurements;
+    cells.reserve(contents->size());
+    measurements.reserve(contents->size());
+    for (std::size_t column = 0; column < contents->size(); ++column) {
+        auto& content = (*contents)[column];
+        auto const& col = layout.columns[column];
+        gui::TextCell cell;
+        cell.width = col.width;
+        cell.text = std::move(content.text);
+        cell.color = content.color;
+        cell.lead = std::move(content.lead);
+        cell.lead_color = content.lead_color;
+        cell.lead_gap = design_px(6);
+        gui::TextStyleRefinement style;
+        if (col.end_aligned()) {
+            style.text_align = gui::TextAlign::Right;
+            style.font_family = data_font_family(app);
+            style.font_features = tabular_nums_features();
+        }
+        style.font_weight = content.font_weight;
+        if (col.end_aligned() || content.font_weight)
+            cell.style = std::move(style);
+        auto measurement = cell_measurement(col, state, handle.id());
+        cell.measured = measurement.has_value();
+        cells.push_back(std::move(cell));
+        measurements.push_back(std::move(measurement));
+    }
+    // Each text on a line the frame's height: centred in it as a framed cell centres its text.
+    auto strip = gui::text_cells(std::move(cells),
+        gui::TextCellsLook { design_px(metrics.cell_padding_px), 1, theme_color(&ThemePalette::surface_muted, app) });
+    strip.h(design_px(metrics.row_height_px)).flex_shrink_0().line_height(design_px(metrics.row_height_px));
+    strip.on_measured([measurements = std::move(measurements)](
+                          std::size_t cell, gui::Pixels width, gui::Window& window, gui::App& app) {
+        if (cell < measurements.size() && measurements[cell])
+            record_content_width(*measurements[cell], { { 0, 0 }, { width, 0 } }, window, app);
+    });
+    return gui::AnyElement(std::move(strip));
 }
 
 gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, bool clickable,

@@ -134,8 +134,12 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
         part.bg(*look.tint);
     add_row_listeners(part, row, track_hover, handle);
 
-    for (std::size_t column = frozen; column < layout.columns.size(); ++column)
-        part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
+    if (auto cells = text_row_cells(row, layout, state, handle, app)) {
+        part.child(std::move(*cells));
+    } else {
+        for (std::size_t column = frozen; column < layout.columns.size(); ++column)
+            part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
+    }
 
     if (look.hovered && !actions.empty()) {
         auto layer = action_layer(right_hidden_width, app);

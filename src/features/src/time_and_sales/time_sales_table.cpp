@@ -24,6 +24,25 @@ std::vector<TapeColumn> visible_tape_columns(storage::TapeColumnList const& list
     return columns;
 }
 
+namespace {
+
+constexpr std::uint16_t price_weight = 500;
+
+gui::Hsla price_color(TapeRow const& row, gui::App& app)
+{
+    auto const role = row.direction == TickDirection::Up ? &ThemePalette::up
+        : row.direction == TickDirection::Down           ? &ThemePalette::down
+                                                         : &ThemePalette::text_muted;
+    return theme_color(role, app);
+}
+
+std::string size_text(TapeRow const& row)
+{
+    return core::format_number(row.size, { .decimals = core::Decimals::truncated() });
+}
+
+} // namespace
+
 TimeSalesTable::TimeSalesTable(gui::App& app)
     : m_app(&app)
 {
@@ -64,19 +83,46 @@ gui::AnyElement TimeSalesTable::render_cell(std::size_t row_index, std::size_t c
             .child(part(row.time, time_color, false));
         return gui::AnyElement(std::move(line));
     }
-    case TapeColumn::Price: {
-        auto const role = row.direction == TickDirection::Up ? &ThemePalette::up
-            : row.direction == TickDirection::Down           ? &ThemePalette::down
-                                                             : &ThemePalette::text_muted;
-        return gui::AnyElement(
-            gui::div().font_weight(500).text_color(theme_color(role, app)).child(tape_price_text(row.price, true)));
-    }
-    case TapeColumn::Size:
+    case TapeColumn::Price:
         return gui::AnyElement(gui::div()
-                                   .text_color(theme_color(&ThemePalette::text, app))
-                                   .child(core::format_number(row.size, { .decimals = core::Decimals::truncated() })));
+                                   .font_weight(price_weight)
+                                   .text_color(price_color(row, app))
+                                   .child(tape_price_text(row.price, true)));
+    case TapeColumn::Size:
+        return gui::AnyElement(gui::div().text_color(theme_color(&ThemePalette::text, app)).child(size_text(row)));
     }
     return gui::AnyElement(gui::div());
+}
+
+std::optional<std::vector<kit::TableTextCell>> TimeSalesTable::text_row(std::size_t row_index, gui::App& app)
+{
+    if (row_index >= rows.size())
+        return std::nullopt;
+    auto const& row = rows[row_index];
+    std::vector<kit::TableTextCell> cells;
+    cells.reserve(columns.size());
+    for (auto const column : columns) {
+        kit::TableTextCell cell;
+        switch (column) {
+        case TapeColumn::Time:
+            cell.text = row.time;
+            cell.color = theme_color(&ThemePalette::text_muted, app);
+            cell.lead = row.date;
+            cell.lead_color = theme_color(&ThemePalette::text_subtle, app);
+            break;
+        case TapeColumn::Price:
+            cell.text = tape_price_text(row.price, true);
+            cell.color = price_color(row, app);
+            cell.font_weight = price_weight;
+            break;
+        case TapeColumn::Size:
+            cell.text = size_text(row);
+            cell.color = theme_color(&ThemePalette::text, app);
+            break;
+        }
+        cells.push_back(std::move(cell));
+    }
+    return cells;
 }
 
 gui::AnyElement TimeSalesTable::render_empty(gui::Window&, gui::App& app)

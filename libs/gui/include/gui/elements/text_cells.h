@@ -7,6 +7,7 @@
 #include <gui/elements/styled_element.h>
 #include <gui/text.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ struct TextCell {
     std::string text;
     Hsla color { black() };
     std::optional<Hsla> background;
+    // A text before `text` on its line (a date before a time) in its own colour, `lead_gap`
+    // apart from it; the two are aligned as one and clipped, never cut.
+    std::string lead {};
+    Hsla lead_color { black() };
+    AbsoluteLength lead_gap { px(0) };
+    // The cell's own text style over the row's (its alignment, its font); its colours are the
+    // cell's own.
+    std::optional<TextStyleRefinement> style {};
+    // The width of the cell's content is reported (`TextCells::on_measured`), even while the
+    // cell is out of sight.
+    bool measured { false };
 };
 
 // What every cell of the row shares: padding on either side of its text, a rule along its right
@@ -32,7 +44,13 @@ struct TextCellsLook {
 
 class TextCells : public StyledElement<TextCells> {
 public:
+    // The whole width of each measured cell's content, its lead and gap included, at every
+    // prepaint.
+    using MeasuredListener = std::function<void(std::size_t cell, Pixels width, Window& window, App& app)>;
+
     TextCells(std::vector<TextCell> cells, TextCellsLook look);
+
+    TextCells& on_measured(MeasuredListener listener);
 
     // As wide as its cells together, unless the style says otherwise.
     LayoutId request_layout(Window& window, App& app) override;
@@ -43,14 +61,18 @@ private:
     struct Shaped {
         Bounds cell;
         Bounds text;
+        TextAlign align { TextAlign::Left };
         std::optional<WrappedLine> line;
+        std::optional<WrappedLine> lead;
+        Pixels lead_advance { 0 }; // the lead's width and the gap after it
+        Pixels text_width { 0 };
     };
 
     std::vector<TextCell> m_cells;
     TextCellsLook m_look;
+    MeasuredListener m_on_measured;
     std::vector<Shaped> m_shaped;
     Pixels m_line_height { 0 };
-    TextAlign m_align { TextAlign::Left };
 };
 
 TextCells text_cells(std::vector<TextCell> cells, TextCellsLook look);

@@ -49,6 +49,12 @@ gui::AnyElement content_width_probe(gui::AnyElement content, CellMeasurement mea
 // and grid line; notifies the state only when it grew.
 void record_content_width(CellMeasurement const& measurement, gui::Bounds bounds, gui::Window& window, gui::App& app);
 
+// The cells of a body row drawn as one element from the row type's `text_row`, as the framed
+// cells of the same texts would be drawn, end-aligned ones measured alike; none when the row
+// type draws this row cell by cell or the table or row is one `text_row` is not asked of.
+std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout const& layout, TableState& state,
+    gui::WeakEntity<TableState> const& handle, gui::App& app);
+
 // The framed cell as the row's child; a clickable one reports its clicks as `CellClicked`.
 gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, bool clickable,
     gui::WeakEntity<TableState> const& state);

@@ -150,6 +150,17 @@ using TableEvent = std::variant<table_event::RowDoubleClicked, table_event::RowA
     table_event::RowContextMenu, table_event::RowToggleClicked, table_event::RowSelectClicked, table_event::CellClicked,
     table_event::EndReached, table_event::ColumnMoved, table_event::ColumnsMenuClicked>;
 
+// A cell shown as one line of text, never wrapped nor cut (clipped by the cell): what a row type
+// gives for rows it draws as lines of text (`TableRows::text_row`).
+struct TableTextCell {
+    std::string text;
+    gui::Hsla color;
+    // Before the text on its line, in its own colour, 6 px apart from it (a date before a time).
+    std::string lead;
+    gui::Hsla lead_color;
+    std::optional<std::uint16_t> font_weight;
+};
+
 // What a row type gives the table. The table asks only for what a frame draws: the columns, the
 // row count, and the rows of the visible range.
 class TableRows {
@@ -179,6 +190,16 @@ public:
     // None: the table shows no selection boxes.
     virtual std::optional<RowSelectBox> row_select_box(std::size_t /*row*/) const { return std::nullopt; }
     virtual bool cell_clickable(std::size_t /*row*/, std::size_t /*column*/) const { return false; }
+    // A row whose every cell is a line of text, one entry a column: the table draws the cells
+    // as one element, for dense tables that redraw every frame. They look as `render_cell`'s
+    // cells look when each is a block of that text in its colour and weight (a lead and the
+    // text as a row of two blocks 6 px apart). Asked only in tables without frozen columns or
+    // a highlighted first cell, of rows without a lead, a selection box or a clickable cell;
+    // none (the default) draws each cell from `render_cell`.
+    virtual std::optional<std::vector<TableTextCell>> text_row(std::size_t /*row*/, gui::App& /*app*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // Column widths measured from end-aligned cell contents, unscaled; written by cells while they

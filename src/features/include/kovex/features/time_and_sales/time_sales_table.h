@@ -34,6 +34,8 @@ public:
     gui::AnyElement render_empty(gui::Window& window, gui::App& app) override;
     std::optional<gui::Hsla> row_tint(std::size_t row) const override;
     bool row_selected(std::size_t row) const override { return selected && *selected == row; }
+    // The row's cells as `render_cell` draws them, each a line of text.
+    std::optional<std::vector<kit::TableTextCell>> text_row(std::size_t row, gui::App& app) override;
 
 private:
     gui::App* m_app;
