@@ -92,5 +92,80 @@ TEST(TextCells, DrawsWhatARowOfBlocksDraws)
     }
 }
 
+// Cells that each grow alike from nothing, never narrower than their minimum, their text at the
+// end before a right padding, unclipped: the row built of a block for each, or of runs of
+// neighbours that share a minimum, each run one element splitting its width evenly.
+struct GrowingCell {
+    Pixels min;
+    std::string text;
+};
+
+std::vector<GrowingCell> growing_cells()
+{
+    return { { 64, "0.4521" }, { 64, "18.25" }, { 80, "1,204,311" }, { 64, "3.10" }, { 64, "" }, { 64, "3.15" } };
+}
+
+AnyElement growing_row(bool as_runs, Pixels width)
+{
+    auto row = div();
+    row.flex().flex_row().w(px(width)).h(px(28)).border_b(px(1)).text_size(px(12)).text_color(rgb(0x333333));
+    if (!as_runs) {
+        for (auto const& cell : growing_cells()) {
+            auto block = div();
+            block.flex().flex_row().flex_1().min_w(px(cell.min)).h_full().justify_end().pr(px(7)).whitespace_nowrap();
+            block.items_center().child(cell.text);
+            row.child(std::move(block));
+        }
+        return AnyElement(std::move(row));
+    }
+    std::vector<TextCell> run;
+    Pixels run_min = 0;
+    auto const flush = [&] {
+        if (run.empty())
+            return;
+        auto const count = static_cast<float>(run.size());
+        TextCellsLook look;
+        look.padding_right = px(7);
+        look.clip = false;
+        look.split_evenly = true;
+        auto cells = text_cells(std::move(run), look);
+        cells.flex_grow(count)
+            .flex_shrink(1)
+            .flex_basis(Length(relative(0)))
+            .min_w(px(run_min * count))
+            .h_full()
+            .text_right()
+            .line_height(px(27));
+        row.child(std::move(cells));
+        run.clear();
+    };
+    for (auto const& cell : growing_cells()) {
+        if (!run.empty() && cell.min != run_min)
+            flush();
+        run_min = cell.min;
+        run.push_back({ 0, cell.text, rgb(0x333333), std::nullopt });
+    }
+    flush();
+    return AnyElement(std::move(row));
+}
+
+TEST(TextCells, RunsThatSplitEvenlyDrawWhatGrowingBlocksDraw)
+{
+    ASSERT_EQ(growing_cells().size(), 6u);
+    // Room to spare, minimums that bind some cells and not others, and too little room (every
+    // cell at its minimum, running past the row's end).
+    for (Pixels const width : { 600.0f, 430.0f, 300.0f }) {
+        TestApp t;
+        ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+        auto& blocks = t.draw({ 640, 40 }, [width] { return growing_row(false, width); });
+        auto& runs = t.draw({ 640, 40 }, [width] { return growing_row(true, width); });
+        auto const& expected = blocks.scene().primitives;
+        auto const& drawn = runs.scene().primitives;
+        ASSERT_EQ(drawn.size(), expected.size()) << width;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i], expected[i]) << width << " px, primitive " << i;
+    }
+}
+
 } // namespace
 } // namespace gui

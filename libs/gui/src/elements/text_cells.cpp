@@ -19,6 +19,8 @@ TextCells::TextCells(std::vector<TextCell> cells, TextCellsLook look)
     : m_cells(std::move(cells))
     , m_look(look)
 {
+    if (m_look.split_evenly)
+        return;
     Pixels width = 0;
     for (auto const& cell : m_cells)
         width += cell.width;
@@ -49,16 +51,19 @@ void TextCells::prepaint(Bounds bounds, Window& window, App& app)
         TextSystem& text_system = window.text_system();
         Pixels const font_size = window.font_size();
         Pixels const rem = window.rem_size();
-        Pixels const padding = m_look.padding_x.to_pixels(rem);
+        Pixels const left = m_look.padding_left.value_or(m_look.padding_x).to_pixels(rem);
+        Pixels const right = m_look.padding_right.value_or(m_look.padding_x).to_pixels(rem);
         m_line_height = window.line_height();
+        Pixels const even = m_cells.empty() ? 0 : bounds.size.width / static_cast<Pixels>(m_cells.size());
         Pixels x = bounds.origin.x;
         for (std::size_t index = 0; index < m_cells.size(); ++index) {
             auto const& cell = m_cells[index];
+            Pixels const width = m_look.split_evenly ? even : cell.width;
             Shaped shaped;
-            shaped.cell = { { x, bounds.origin.y }, { cell.width, bounds.size.height } };
-            x += cell.width;
-            Pixels const inner = std::max(0.0f, cell.width - 2 * padding - m_look.rule_width);
-            shaped.text = { { shaped.cell.origin.x + padding, shaped.cell.origin.y }, { inner, 0 } };
+            shaped.cell = { { x, bounds.origin.y }, { width, bounds.size.height } };
+            x += width;
+            Pixels const inner = std::max(0.0f, width - left - right - m_look.rule_width);
+            shaped.text = { { shaped.cell.origin.x + left, shaped.cell.origin.y }, { inner, 0 } };
             TextStyle const* text_style = &row_style;
             std::optional<TextStyle> own;
             if (cell.style) {
@@ -125,9 +130,7 @@ void TextCells::paint(Bounds, Window& window, App&)
             }
             if (!shaped.line || !window.is_visible(shaped.cell))
                 continue;
-            window.with_content_mask(shaped.cell, [&] {
-                if (!window.is_visible(shaped.cell))
-                    return;
+            auto const paint_text = [&] {
                 auto const origin = shaped.text.origin;
                 Pixels const room = shaped.text.size.width;
                 if (!shaped.lead) {
@@ -144,6 +147,14 @@ void TextCells::paint(Bounds, Window& window, App&)
                 shaped.lead->paint({ start, origin.y }, m_line_height, TextAlign::Left, 0, window);
                 shaped.line->paint(
                     { start + shaped.lead_advance, origin.y }, m_line_height, TextAlign::Left, 0, window);
+            };
+            if (!m_look.clip) {
+                paint_text();
+                continue;
+            }
+            window.with_content_mask(shaped.cell, [&] {
+                if (window.is_visible(shaped.cell))
+                    paint_text();
             });
         }
     });

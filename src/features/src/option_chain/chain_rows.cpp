@@ -10,6 +10,8 @@
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/elements/text_cells.h>
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -45,13 +47,6 @@ gui::Div cell_box(ChainColumn column)
     return cell;
 }
 
-gui::Div value_cell(ChainColumn column, std::string text, gui::Hsla color, gui::App&)
-{
-    auto cell = cell_box(column);
-    cell.text_color(color).child(std::move(text));
-    return cell;
-}
-
 gui::Hsla quote_text_color(std::optional<double> value, app::QuoteTick tick, bool flash, gui::App& app)
 {
     if (!value)
@@ -70,36 +65,82 @@ std::optional<double> metric(std::optional<ContractMetrics> const& metrics, bool
     return iv ? metrics->metrics->iv * 100.0 : metrics->metrics->delta;
 }
 
-gui::Div column_cell(ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context,
-    gui::Window& window, gui::App& app)
+// A cell that takes no input: its text and colour, empty for a scrolled-away slot.
+struct PlainCell {
+    std::string text;
+    gui::Hsla color;
+};
+
+// The cell of `column` when it takes no input; none for a bid or ask that stages a leg.
+std::optional<PlainCell> plain_cell(
+    ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
 {
     bool const put = side == cursor_puts_side;
     auto const& stored = put ? row.put_quote : row.call_quote;
     auto const& quote = stored.quote;
     auto const& metrics = put ? row.put_metrics : row.call_metrics;
-    auto const& symbol = put ? row.put : row.call;
     bool const flash = quote_flashing(stored, context.now);
     auto const muted = role(&ThemePalette::text_muted, app);
     switch (column) {
-    case ChainColumn::Delta: return value_cell(column, core::format_opt_fixed(metric(metrics, false), 4), muted, app);
-    case ChainColumn::Iv: return value_cell(column, core::format_opt_fixed(metric(metrics, true), 2), muted, app);
-    case ChainColumn::OpenInterest: return value_cell(column, core::format_opt_int(std::nullopt), muted, app);
-    case ChainColumn::Volume: return value_cell(column, core::format_opt_int(quote.volume), muted, app);
+    case ChainColumn::Delta: return PlainCell { core::format_opt_fixed(metric(metrics, false), 4), muted };
+    case ChainColumn::Iv: return PlainCell { core::format_opt_fixed(metric(metrics, true), 2), muted };
+    case ChainColumn::OpenInterest: return PlainCell { core::format_opt_int(std::nullopt), muted };
+    case ChainColumn::Volume: return PlainCell { core::format_opt_int(quote.volume), muted };
     case ChainColumn::Last: {
         auto const last = core::quote_price(quote);
         auto const color = !last ? muted : role(flash ? &ThemePalette::text_strong : &ThemePalette::text, app);
-        return value_cell(column, core::format_opt_fixed(last, 2), color, app);
+        return PlainCell { core::format_opt_fixed(last, 2), color };
     }
     case ChainColumn::Bid:
     case ChainColumn::Ask: {
         bool const bid = column == ChainColumn::Bid;
         auto const value = bid ? quote.bid : quote.ask;
-        auto const color = quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, flash, app);
-        std::string id = std::string(put ? "p" : "c") + (bid ? "bid" : "ask");
-        return render_quote_action_cell(id, value, color, row.strike, symbol, put, bid, context, window, app);
+        if (value && (put ? row.put : row.call))
+            return std::nullopt;
+        return PlainCell { core::format_opt_fixed(value, 2),
+            quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, flash, app) };
     }
     }
-    return cell_box(column);
+    return PlainCell {};
+}
+
+gui::Div quote_action_cell(ChainColumn column, std::uint8_t side, StrikeRowData const& row,
+    StrikeRowContext const& context, gui::Window& window, gui::App& app)
+{
+    bool const put = side == cursor_puts_side;
+    bool const bid = column == ChainColumn::Bid;
+    auto const& stored = put ? row.put_quote : row.call_quote;
+    auto const value = bid ? stored.quote.bid : stored.quote.ask;
+    auto const color
+        = quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, quote_flashing(stored, context.now), app);
+    std::string id = std::string(put ? "p" : "c") + (bid ? "bid" : "ask");
+    return render_quote_action_cell(
+        id, value, color, row.strike, put ? row.put : row.call, put, bid, context, window, app);
+}
+
+// A run of neighbouring cells that take no input and share one minimum width, as one element:
+// each cell grows alike from nothing and is never narrower than that minimum, so together they
+// take what that many such cells would, split evenly; the text sits at each cell's end before
+// the cell's right padding.
+gui::AnyElement plain_run(std::vector<gui::TextCell> cells, float min_px, gui::Window& window)
+{
+    auto const count = static_cast<float>(cells.size());
+    gui::TextCellsLook look;
+    look.padding_right = design_px(7);
+    look.clip = false;
+    look.split_evenly = true;
+    auto run = gui::text_cells(std::move(cells), look);
+    // Each text centred on a line as tall as the row inside its bottom border.
+    auto const line = design_px(28).to_pixels(window.rem_size()) - 1;
+    run.flex_grow(count)
+        .flex_shrink(1)
+        .flex_basis(gui::Length(gui::relative(0)))
+        .min_w(design_px(min_px * count))
+        .h_full()
+        .text_right()
+        .whitespace_nowrap()
+        .line_height(gui::px(line));
+    return gui::AnyElement(std::move(run));
 }
 
 gui::Div side_cells(
@@ -108,15 +149,35 @@ gui::Div side_cells(
     auto cells = kit::row_box();
     auto const& order = side == cursor_calls_side ? context.columns.calls : context.columns.puts;
     auto const& hidden = context.hidden_slots[side];
+    std::vector<gui::TextCell> run;
+    float run_min = 0;
+    auto const flush = [&] {
+        if (run.empty())
+            return;
+        cells.child(plain_run(std::move(run), run_min, window));
+        run.clear();
+    };
     for (std::size_t slot = 0; slot < order.size(); ++slot) {
         auto const column = order[slot];
         if (column_dropped(column, context.show_oi, context.show_volume, context.show_last))
             continue;
-        if (hidden[slot])
-            cells.child(cell_box(column));
-        else
-            cells.child(column_cell(column, side, row, context, window, app));
+        // A scrolled-away slot keeps its width, without a text.
+        auto plain = hidden[slot] ? std::optional(PlainCell {}) : plain_cell(column, side, row, context, app);
+        if (!plain) {
+            flush();
+            cells.child(quote_action_cell(column, side, row, context, window, app));
+            continue;
+        }
+        float const min_px = chain_column_width(column);
+        if (!run.empty() && min_px != run_min)
+            flush();
+        run_min = min_px;
+        gui::TextCell cell;
+        cell.text = std::move(plain->text);
+        cell.color = plain->color;
+        run.push_back(std::move(cell));
     }
+    flush();
     return cells;
 }
 

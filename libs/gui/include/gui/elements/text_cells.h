@@ -35,11 +35,20 @@ struct TextCell {
 // What every cell of the row shares: padding on either side of its text, a rule along its right
 // edge. The text takes the inherited text style refined by the element's own (alignment,
 // truncation and the line's height included), in the cell's colour; a line that does not fit
-// is cut as the style says, and nothing of a cell paints outside it.
+// is cut as the style says, and nothing of a cell paints outside it unless `clip` is off.
 struct TextCellsLook {
     AbsoluteLength padding_x { px(0) };
     Pixels rule_width { 0 };
     Hsla rule_color { transparent_black() };
+    // The padding of one side, where it differs from `padding_x`.
+    std::optional<AbsoluteLength> padding_left {};
+    std::optional<AbsoluteLength> padding_right {};
+    bool clip { true };
+    // The cells share the element's width evenly (their own widths are then left unread), and
+    // the element takes its width from its style: a run of cells that each grow alike from
+    // nothing and are never narrower than one minimum is one such element, its minimum that
+    // many times theirs.
+    bool split_evenly { false };
 };
 
 class TextCells : public StyledElement<TextCells> {
