@@ -303,12 +303,15 @@ FontMetrics FontExtents::metrics(FontId font, Pixels font_size)
     return scaled;
 }
 
-Bounds painted_extent(Primitive const& primitive, Bounds surface, float scale_factor, FontExtents& fonts)
+namespace {
+
+// A primitive's box before its clip, as the painter may touch it: antialiasing and snapping
+// added, cut to the clip and the surface.
+Bounds finished_extent(Bounds box, Primitive const& primitive, Bounds surface, float scale_factor)
 {
     // The painter draws nothing under an empty clip.
     if (primitive.clip && !has_area(*primitive.clip))
         return {};
-    auto box = raw_extent(primitive.kind, fonts);
     // A box the painter cannot place may land anywhere.
     if (!finite(box))
         box = surface;
@@ -324,6 +327,80 @@ Bounds painted_extent(Primitive const& primitive, Bounds surface, float scale_fa
         box = intersect(box, *primitive.clip);
     box = intersect(box, surface);
     return has_area(box) ? box : Bounds {};
+}
+
+// The points of a path made only of moves and straight lines, or none.
+std::optional<std::vector<Point<Pixels>>> polyline_points(Path const& path)
+{
+    std::vector<Point<Pixels>> points;
+    points.reserve(path.commands().size());
+    for (auto const& command : path.commands()) {
+        if (auto const* move = std::get_if<PathMoveTo>(&command))
+            points.push_back(move->to);
+        else if (auto const* line = std::get_if<PathLineTo>(&command))
+            points.push_back(line->to);
+        else
+            return std::nullopt;
+    }
+    return points;
+}
+
+// Where a solid stroke of straight lines that moved some of its points may paint otherwise:
+// around each segment that has a moved end, in either path. The rest of the outline is the same
+// in both, and a stroke's coverage changes only between its old and new outline, which the
+// boxes of those segments (with their joins and ends) hold. None when the two are not such a
+// pair: another paint, clip, width, dash or shape of path, or a gradient, which spans the bounds.
+std::optional<std::vector<Bounds>> moved_stroke_extents(
+    Primitive const& before, Primitive const& after, Bounds surface, float scale_factor)
+{
+    auto const* old_path = std::get_if<PathPrimitive>(&before.kind);
+    auto const* new_path = std::get_if<PathPrimitive>(&after.kind);
+    if (!old_path || !new_path || before.clip != after.clip || !(old_path->paint == new_path->paint)
+        || !std::holds_alternative<Hsla>(new_path->paint) || !old_path->stroke || old_path->stroke != new_path->stroke
+        || !old_path->stroke->dash_pattern.empty() || !(old_path->stroke->width > 0))
+        return std::nullopt;
+    auto const& old_commands = old_path->path.commands();
+    auto const& new_commands = new_path->path.commands();
+    if (old_commands.size() != new_commands.size())
+        return std::nullopt;
+    for (std::size_t k = 0; k < old_commands.size(); ++k)
+        if (old_commands[k].index() != new_commands[k].index())
+            return std::nullopt;
+    auto const old_points = polyline_points(old_path->path);
+    auto const new_points = polyline_points(new_path->path);
+    if (!old_points || !new_points)
+        return std::nullopt;
+    // Mitred joins reach up to twice the width from the join (Qt's default limit).
+    Pixels const reach = 2 * old_path->stroke->width;
+    std::vector<Bounds> extents;
+    auto const add_segment = [&](std::vector<Point<Pixels>> const& points, std::size_t end) {
+        auto const a = points[end - 1], b = points[end];
+        auto const box
+            = grown(from_edges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), reach);
+        if (!finite(box))
+            return false;
+        extents.push_back(finished_extent(box, after, surface, scale_factor));
+        return true;
+    };
+    for (std::size_t k = 0; k < old_commands.size(); ++k) {
+        if ((*old_points)[k] == (*new_points)[k])
+            continue;
+        // The segments that end at the moved point and that start at it.
+        for (std::size_t end : { k, k + 1 }) {
+            if (end == 0 || end >= old_commands.size() || !std::holds_alternative<PathLineTo>(new_commands[end]))
+                continue;
+            if (!add_segment(*old_points, end) || !add_segment(*new_points, end))
+                return std::nullopt;
+        }
+    }
+    return extents;
+}
+
+} // namespace
+
+Bounds painted_extent(Primitive const& primitive, Bounds surface, float scale_factor, FontExtents& fonts)
+{
+    return finished_extent(raw_extent(primitive.kind, fonts), primitive, surface, scale_factor);
 }
 
 bool meets_any(Bounds extent, std::span<Bounds const> rectangles)
@@ -376,6 +453,15 @@ Damage scene_damage(Scene const& previous, Scene const& next, Size<Pixels> windo
         for (std::size_t k = 0; k < inserted; ++k)
             damage(after[j++]);
         if (removed == 0 && inserted == 0) {
+            // A line whose points moved repaints only around the segments that moved.
+            if (auto const moved
+                = moved_stroke_extents(*before[i].primitive, *after[j].primitive, window, scale_factor)) {
+                for (auto const& extent : *moved)
+                    rectangles.add(intersect(rounded_out(extent), window));
+                ++i;
+                ++j;
+                continue;
+            }
             damage(before[i++]);
             damage(after[j++]);
         }

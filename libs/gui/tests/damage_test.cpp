@@ -518,6 +518,60 @@ TEST(PartialRedraw, WideGlyphsAreDamagedAndRedrawnWhole)
     }
 }
 
+// A long line of a chart whose newest point moves (or one in its middle, or its first) repaints
+// only around the segments at that point, and the pixels come out as a whole redraw gives them;
+// a dashed line or one that changes colour repaints whole.
+TEST(PartialRedraw, ALineWhosePointsMoveRepaintsAroundThoseSegmentsOnly)
+{
+    TextSystem text_system;
+    auto const line = [](std::size_t moved, Pixels by, Hsla color, std::vector<Pixels> dashes) {
+        PathPrimitive stroke;
+        for (std::size_t i = 0; i < 120; ++i) {
+            Point<Pixels> const point { 10 + 5.0f * static_cast<Pixels>(i),
+                150 + 60 * std::sin(static_cast<Pixels>(i) / 9) + (i == moved ? by : 0) };
+            if (i == 0)
+                stroke.path.move_to(point);
+            else
+                stroke.path.line_to(point);
+        }
+        stroke.paint = color;
+        stroke.stroke = StrokeStyle { 1.5f, std::move(dashes) };
+        return Scene { { Primitive { std::move(stroke), std::nullopt } } };
+    };
+    Hsla const green = rgb(0x1E9B5A);
+    struct Case {
+        char const* what;
+        Scene after;
+        bool small;
+    };
+    std::vector<Case> const cases {
+        { "the newest point", line(119, 9, green, {}), true },
+        { "a point in the middle", line(60, -14, green, {}), true },
+        { "the first point", line(0, 20, green, {}), true },
+        { "a dashed line's point", line(119, 9, green, { 4, 3 }), false },
+        { "another colour", line(119, 0, rgb(0xC8321E), {}), false },
+    };
+    Size<int> const size { 640, 300 };
+    Size<Pixels> const window { 640, 300 };
+    for (float const scale : { 1.0f, 1.5f, 2.0f }) {
+        for (auto const& c : cases) {
+            auto const before = c.what == std::string("a dashed line's point") ? line(119, 0, green, { 4, 3 })
+                                                                               : line(119, 0, green, {});
+            SceneSurface surface(size, scale);
+            surface.render(before, text_system);
+            auto const damage = scene_damage(before, c.after, window, scale, text_system);
+            ASSERT_FALSE(damage.empty()) << c.what;
+            if (c.small)
+                EXPECT_LT(damage.area(), 0.05 * window.width * window.height) << c.what;
+            else
+                EXPECT_GT(damage.area(), 0.3 * window.width * window.height) << c.what;
+            surface.render_inside(c.after, damage.rectangles, text_system);
+            EXPECT_EQ(differing_pixels(surface.image(), render_scene(c.after, size, scale, text_system)), 0u)
+                << c.what << " at scale " << scale;
+        }
+    }
+}
+
 TEST(PartialRedraw, WholeSurfaceRenderMatchesRenderSceneAndEmptyDamageKeepsThePixels)
 {
     auto const scene = scene_of(board());

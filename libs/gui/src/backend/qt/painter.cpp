@@ -232,7 +232,12 @@ void fill_square_box(QPainter& painter, QRectF const& rect, QPainterPath const& 
     bool const opaque = solid && brush.color().alpha() == 255;
     bool const aligned = solid && on_pixel_edge(device.left()) && on_pixel_edge(device.top())
         && on_pixel_edge(device.right()) && on_pixel_edge(device.bottom());
-    bool const banded = !opaque && device.width() < narrow_width && device.height() > band_rows;
+    // What the clip lets through decides: a wide box repainted inside a narrow damaged strip is
+    // a narrow fill, and rows outside the clip need no band.
+    QRectF visible = device;
+    if (painter.hasClipping())
+        visible = device.intersected(to_device.mapRect(painter.clipBoundingRect()));
+    bool const banded = !opaque && visible.width() < narrow_width && visible.height() > band_rows;
     auto const logical_x = [&](double x) { return (x - to_device.dx()) / to_device.m11(); };
     auto const logical_y = [&](double y) { return (y - to_device.dy()) / to_device.m22(); };
     double const left = aligned ? logical_x(std::round(device.left())) : rect.left();
@@ -253,9 +258,13 @@ void fill_square_box(QPainter& painter, QRectF const& rect, QPainterPath const& 
     if (!banded) {
         fill(first, last);
     } else {
-        double top = first;
-        for (double edge = std::floor(device.top()) + band_rows; top < last; edge += band_rows) {
-            double const bottom = edge >= device.bottom() ? last : logical_y(edge);
+        // Bands from the first row the clip shows to the last, each ending on a pixel edge.
+        double const from = std::floor(visible.top());
+        double const to = std::ceil(visible.bottom());
+        double top = from > device.top() ? logical_y(from) : first;
+        double const end = to < device.bottom() ? logical_y(to) : last;
+        for (double edge = from + band_rows; top < end; edge += band_rows) {
+            double const bottom = edge >= std::min(to, device.bottom()) ? end : logical_y(edge);
             fill(top, bottom);
             top = bottom;
         }
@@ -430,18 +439,26 @@ bool stroke_in_strips(QPainter& painter, std::vector<QPointF> const& points, QPe
         return std::abs(device_x(points[i + 1]) - device_x(points[i])) < 1
             && std::abs((points[i + 1].y() - points[i].y()) * to_device.m22()) < 1;
     };
-    // Strips outside the painter's clip (a repaint of a few damaged pixels) draw nothing.
+    // Strips outside the painter's clip (a repaint of a few damaged pixels) draw nothing, nor
+    // does a stretch whose outline stays above or below it.
+    double clip_top = std::numeric_limits<double>::lowest(), clip_bottom = std::numeric_limits<double>::max();
     if (painter.hasClipping()) {
         QRectF const clip = to_device.mapRect(painter.clipBoundingRect());
         lowest = std::max(lowest, std::floor(clip.left()) - 1);
         highest = std::min(highest, std::ceil(clip.right()) + 1);
+        clip_top = std::floor(clip.top()) - 1;
+        clip_bottom = std::ceil(clip.bottom()) + 1;
     }
+    auto const device_y = [&](QPointF p) { return p.y() * to_device.m22() + to_device.dy(); };
+    double const reach_y = (std::max(1.0, pen.miterLimit()) * pen.widthF() + 2) * std::abs(to_device.m22()) + 2;
     std::size_t const segments = spans.size();
     for (double left = std::floor(lowest); left < highest; left += stroke_strip_columns) {
         double const right = left + stroke_strip_columns;
+        // Only what can reach the part of the strip inside the clip.
+        double const shown_left = std::max(left, lowest), shown_right = std::min(right, highest);
         std::size_t first = segments, last = 0;
         for (std::size_t i = 0; i < segments; ++i) {
-            if (spans[i].second > left && spans[i].first < right) {
+            if (spans[i].second > shown_left && spans[i].first < shown_right) {
                 first = std::min(first, i);
                 last = i;
             }
@@ -453,6 +470,13 @@ bool stroke_in_strips(QPainter& painter, std::vector<QPointF> const& points, QPe
         while (from > 0 && (--from, degenerate(from))) { }
         std::size_t to = last + 1;
         while (to + 1 < points.size() && (++to, degenerate(to - 1))) { }
+        double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+        for (std::size_t i = from; i <= to; ++i) {
+            top = std::min(top, device_y(points[i]));
+            bottom = std::max(bottom, device_y(points[i]));
+        }
+        if (top - reach_y > clip_bottom || bottom + reach_y < clip_top)
+            continue;
         QPainterPath stretch;
         stretch.moveTo(points[from]);
         for (std::size_t i = from + 1; i <= to; ++i)
