@@ -50,12 +50,14 @@ constexpr char const* probe
     = "(function(){var b=document.body,v=document.getElementById('video');"
       "var failed=b.classList.contains('failed');"
       "return JSON.stringify({mse:typeof MediaSource!=='undefined'&&MediaSource.isTypeSupported("
-      "'video/mp4; codecs=\"avc1.42c01e\"'),hls:typeof Hls,failed:failed,"
+      "'video/mp4; codecs=\"avc1.42c01e\"'),native:v.canPlayType('application/vnd.apple.mpegurl'),"
+      "hls:typeof Hls,failed:failed,"
       "notice:failed?document.getElementById('noticeText').textContent:'',"
       "time:v.currentTime,width:v.videoWidth,height:v.videoHeight});})()";
 
 struct PageSeen {
     bool mse { false };
+    std::string native; // what the video element says of HLS itself
     std::string hls;
     bool failed { false };
     std::string notice;
@@ -71,10 +73,10 @@ std::optional<PageSeen> read_probe(std::optional<std::string> const& text)
     auto const json = core::json_read(*text);
     if (!json || !json->is_object())
         return std::nullopt;
-    return PageSeen { core::json_get_true(*json, "mse"), core::json_get_string(*json, "hls").value_or(""),
-        core::json_get_true(*json, "failed"), core::json_get_string(*json, "notice").value_or(""),
-        core::json_get_number(*json, "time").value_or(0), core::json_get_number(*json, "width").value_or(0),
-        core::json_get_number(*json, "height").value_or(0) };
+    return PageSeen { core::json_get_true(*json, "mse"), core::json_get_string(*json, "native").value_or(""),
+        core::json_get_string(*json, "hls").value_or(""), core::json_get_true(*json, "failed"),
+        core::json_get_string(*json, "notice").value_or(""), core::json_get_number(*json, "time").value_or(0),
+        core::json_get_number(*json, "width").value_or(0), core::json_get_number(*json, "height").value_or(0) };
 }
 
 // Opens the live TV for `url` and polls the page until `settled` says so, or forty seconds pass.
@@ -257,8 +259,9 @@ TEST(TvPageOnScreen, PlaysAStreamServedOnLoopbackOrSaysItCannot)
     auto const asked = server.asked();
     ASSERT_TRUE(seen.has_value()) << "the page neither played nor failed within forty seconds; asked for "
                                   << asked.size() << " file(s)";
-    std::cout << "live TV page on this engine: mse " << seen->mse << ", played to " << seen->time << " s at "
-              << seen->width << "x" << seen->height << ", notice \"" << seen->notice << "\"\n";
+    std::cout << "live TV page on this engine: mse " << seen->mse << ", native HLS \"" << seen->native
+              << "\", played to " << seen->time << " s at " << seen->width << "x" << seen->height << ", notice \""
+              << seen->notice << "\"\n";
     if (!seen->mse) {
         EXPECT_EQ(seen->notice, cannot_play);
         return;
