@@ -24,11 +24,13 @@ add_dependencies(kovex-tv-tests kovex-tv-page)
 kovex_add_tests(kovex-tv-e2e-tests
     PREFIX e2e
     TIMEOUT 300
-    SOURCES tests/tv/tv_page_e2e_test.cpp
+    SOURCES tests/tv/tv_page_e2e_test.cpp tests/tv/hls_fixture.cpp
     LIBS kovex-features kovex::test_display gui::test_support
     PROPERTIES RUN_SERIAL TRUE ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
 )
 target_compile_definitions(kovex-tv-e2e-tests PRIVATE KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")
+# The network tests' loopback server serves the stream fixture.
+target_include_directories(kovex-tv-e2e-tests PRIVATE "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")
 add_dependencies(kovex-tv-e2e-tests kovex-tv-page)
 # The live TV in the signed-in workspace, over the application core's harness.
 list(APPEND KOVEX_FEATURES_TESTS tests/tv/tv_workspace_test.cpp)

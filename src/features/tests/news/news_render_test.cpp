@@ -246,6 +246,28 @@ TEST(NewsHeader, TheSourcesMenuReplacesTheSymbols)
     EXPECT_FALSE(w.state().sources_menu_open) << "a press outside closes it";
 }
 
+TEST(NewsHeader, TheClickOnSourcesThatDismissedTheMenuLeavesItClosed)
+{
+    NewsWidget w("dock");
+    w.t.click(*w.window, "news-sources");
+    ASSERT_TRUE(w.state().sources_menu_open);
+    // The press lands outside the menu, on its own button: it closes the menu, and its click
+    // does not open it again.
+    w.t.click(*w.window, "news-sources");
+    EXPECT_FALSE(w.state().sources_menu_open);
+    w.t.advance_clock(std::chrono::milliseconds(699));
+    w.t.click(*w.window, "news-sources");
+    EXPECT_TRUE(w.state().sources_menu_open) << "the dismissal is used up by the click it came with";
+
+    w.t.click(*w.window, gui::Point<gui::Pixels> { 5, 650 });
+    ASSERT_FALSE(w.state().sources_menu_open);
+    w.t.advance_clock(std::chrono::milliseconds(699));
+    w.t.click(*w.window, "news-sources");
+    EXPECT_FALSE(w.state().sources_menu_open) << "a click 699 ms after a dismissal still belongs to it";
+    w.t.click(*w.window, "news-sources");
+    EXPECT_TRUE(w.state().sources_menu_open);
+}
+
 TEST(NewsHeader, TheNewStoriesButtonAndFeedState)
 {
     NewsWidget w;

@@ -236,6 +236,36 @@ TEST(NewsViewSelection, MovesClampAndReportWhetherTheSelectionChanged)
     }
 }
 
+// Counts the focus it is given.
+struct FocusCountingSearch final : NewsSymbolSearch {
+    int focused = 0;
+    void set_placeholder(std::string, gui::App&) override { }
+    void focus(gui::Window&, gui::App&) override { ++focused; }
+    void set_results(std::string, std::vector<net::SymbolSearchResult>, gui::App&) override { }
+    gui::AnyElement render(gui::Window&, gui::App&) override { return gui::AnyElement(gui::div()); }
+};
+
+TEST(NewsViewKeys, TheFieldKeysFocusTheirFieldAndAnEmptyListIgnoresTheJump)
+{
+    NewsWidget w;
+    auto const search = std::make_shared<FocusCountingSearch>();
+    w.with_view([&](NewsView& v, auto& cx) { attach_news_symbol_search(v, search, cx); });
+    auto const shortcut = [&](std::string_view action) {
+        return w.with_view([&](NewsView& v, auto& cx) { return handle_news_shortcut(v, action, *w.window, cx); });
+    };
+    EXPECT_FALSE(shortcut("jump_latest")) << "no stories";
+    EXPECT_FALSE(w.state().selected);
+
+    EXPECT_TRUE(shortcut("filter"));
+    w.t.run_until_parked();
+    EXPECT_TRUE(kit::input_focus_handle(w.state().filter_input.read(w.t.app())).is_focused(*w.window));
+
+    EXPECT_TRUE(shortcut("add_symbol"));
+    EXPECT_TRUE(shortcut("add_symbol")) << "a second press still counts";
+    EXPECT_TRUE(w.state().symbol_search_open);
+    EXPECT_EQ(search->focused, 1) << "the open search is left as it is";
+}
+
 TEST(NewsViewSelection, TheSelectedStoryLeavingTheListClosesTheReader)
 {
     NewsWidget w;

@@ -1,14 +1,22 @@
 // The real live-TV page in a real web engine under a virtual display: it boots, takes the start
-// values the view pushes, loads hls.js, and, for a stream address on loopback where nothing
-// answers, shows the notice this engine calls for: "This system can’t play the stream." where
-// the engine has no Media Source playback of H.264 for hls.js, and the reconnecting notice where
-// it has one (Debian's Qt WebEngine here) and the stream cannot be reached.
+// values the view pushes and loads hls.js. For a stream address on loopback where nothing
+// answers it shows the notice this engine calls for; for a small stream served on loopback it
+// plays the stream where the engine has Media Source playback of H.264 and otherwise says
+// "This system can’t play the stream.".
 #include "../web_chart/page_screen.h"
+#include "hls_fixture.h"
+#include "loopback_server.h"
 
+#include <kovex/core/json.h>
 #include <kovex/features/tv/tv_view.h>
 
 #include <gui/platform.h>
 #include <kovex/testing/virtual_display.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <gtest/gtest.h>
 
@@ -17,12 +25,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace kovex::features::tv {
 namespace {
 
 using namespace std::chrono_literals;
+namespace http = boost::beast::http;
 
 // The pages as the build put them together under KOVEX_WEB_DIR.
 std::shared_ptr<std::vector<std::uint8_t> const> built_file(std::string_view source)
@@ -34,31 +45,57 @@ std::shared_ptr<std::vector<std::uint8_t> const> built_file(std::string_view sou
         std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-constexpr char const* probe = "(function(){var b=document.body,n=document.getElementById('noticeText');"
-                              "var mse=typeof MediaSource!=='undefined'&&MediaSource.isTypeSupported("
-                              "'video/mp4; codecs=\"avc1.42E01E,mp4a.40.2\"');"
-                              "return (mse?'mse ':'nomse ')+(typeof Hls)+' '+"
-                              "(b.classList.contains('failed')?n.textContent:'');})()";
+// What the page shows, and whether the engine offers hls.js what it needs.
+constexpr char const* probe
+    = "(function(){var b=document.body,v=document.getElementById('video');"
+      "var failed=b.classList.contains('failed');"
+      "return JSON.stringify({mse:typeof MediaSource!=='undefined'&&MediaSource.isTypeSupported("
+      "'video/mp4; codecs=\"avc1.42c01e\"'),native:v.canPlayType('application/vnd.apple.mpegurl'),"
+      "hls:typeof Hls,failed:failed,"
+      "notice:failed?document.getElementById('noticeText').textContent:'',"
+      "time:v.currentTime,width:v.videoWidth,height:v.videoHeight});})()";
 
-TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
+struct PageSeen {
+    bool mse { false };
+    std::string native; // what the video element says of HLS itself
+    std::string hls;
+    bool failed { false };
+    std::string notice;
+    double time { 0 };
+    double width { 0 };
+    double height { 0 };
+};
+
+std::optional<PageSeen> read_probe(std::optional<std::string> const& text)
+{
+    if (!text)
+        return std::nullopt;
+    auto const json = core::json_read(*text);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return PageSeen { core::json_get_true(*json, "mse"), core::json_get_string(*json, "native").value_or(""),
+        core::json_get_string(*json, "hls").value_or(""), core::json_get_true(*json, "failed"),
+        core::json_get_string(*json, "notice").value_or(""), core::json_get_number(*json, "time").value_or(0),
+        core::json_get_number(*json, "width").value_or(0), core::json_get_number(*json, "height").value_or(0) };
+}
+
+// Opens the live TV for `url` and polls the page until `settled` says so, or forty seconds pass.
+std::optional<PageSeen> watch_tv_page(
+    std::string url, std::function<bool(PageSeen const&)> settled, std::filesystem::path const& folder)
 {
     auto const xvfb = kovex::testing::find_on_path("Xvfb");
-    if (!xvfb)
-        GTEST_SKIP() << "Xvfb is not on PATH";
-    auto const folder = std::filesystem::current_path() / "test-artefacts";
     web_chart::testing::PageScreen screen;
     web_chart::testing::start_page_screen(screen.display, *xvfb, folder);
-    if (HasFatalFailure())
-        return;
+    if (::testing::Test::HasFatalFailure())
+        return std::nullopt;
 
     gui::App app;
     auto platform = gui::make_qt_platform(app);
-    bool timed_out = false;
     bool over = false;
     app.foreground().schedule_at(app.clock().now() + 40s, [&] {
         if (over)
             return;
-        timed_out = true;
+        over = true;
         platform->quit();
     });
     auto after = [&](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -69,12 +106,12 @@ TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
     };
 
     TvSources sources;
-    // Port 9 (discard) on loopback: nothing answers there.
-    sources.stream_url = [] { return std::optional<std::string>("http://127.0.0.1:9/live/index.m3u8"); };
+    sources.stream_url = [url] { return std::optional<std::string>(url); };
     sources.assets = std::make_shared<web_chart::AssetServer const>(
         web_chart::make_asset_server(web_chart::tv_asset_routes(), built_file));
     auto tv = new_tv_view(std::move(sources), app);
-    std::optional<std::string> seen;
+    std::optional<PageSeen> seen;
+    std::optional<PageSeen> last;
     std::function<void()> poll = [&] {
         auto const& view = tv.read(app).web_view;
         if (!view) {
@@ -84,16 +121,14 @@ TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
         view->evaluate_script(probe, [&](std::optional<std::string> result) {
             if (over)
                 return;
-            if (result && result->find("The stream is unavailable") == std::string::npos
-                && result->find("can’t play") == std::string::npos) {
+            auto const now = read_probe(result);
+            if (now)
+                last = now;
+            if (!now || !settled(*now)) {
                 after(200ms, poll);
                 return;
             }
-            if (!result) {
-                after(200ms, poll);
-                return;
-            }
-            seen = result;
+            seen = now;
             over = true;
             // The web view goes while the loop still runs, so the engine is idle when it is torn down.
             tv.update(app, [](TvView& v, gui::Context<TvView>& cx) {
@@ -112,15 +147,130 @@ TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
         after(500ms, poll);
     });
     over = true;
-    ASSERT_FALSE(timed_out) << "the page showed no notice within forty seconds";
-    ASSERT_TRUE(seen.has_value());
-    std::cout << "live TV page on this engine: " << *seen << '\n';
-    EXPECT_NE(seen->find(" function "), std::string::npos) << "hls.js was served: " << *seen;
-    if (seen->find("nomse") != std::string::npos)
-        EXPECT_NE(seen->find("This system can’t play the stream."), std::string::npos) << *seen;
-    else
-        EXPECT_NE(seen->find("The stream is unavailable. Reconnecting"), std::string::npos) << *seen;
     platform.reset();
+    if (!seen && last)
+        std::cout << "the page last showed: time " << last->time << " s, " << last->width << "x" << last->height
+                  << ", notice \"" << last->notice << "\"\n";
+    return seen;
+}
+
+constexpr std::string_view cannot_play = "This system can’t play the stream.";
+
+// Files served over HTTP on a free loopback port, to any origin, with the paths asked for.
+class FixtureServer {
+public:
+    struct File {
+        std::string type;
+        std::string body;
+    };
+
+    explicit FixtureServer(std::map<std::string, File> files)
+        : m_files(std::move(files))
+    {
+    }
+
+    std::string url(std::string const& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_server.port()) + path;
+    }
+
+    std::vector<std::string> asked() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+private:
+    boost::asio::awaitable<void> serve(boost::asio::ip::tcp::socket socket)
+    {
+        boost::beast::flat_buffer buffer;
+        for (;;) {
+            http::request<http::empty_body> request;
+            auto [read_error, read]
+                = co_await http::async_read(socket, buffer, request, boost::asio::as_tuple(boost::asio::use_awaitable));
+            if (read_error)
+                co_return;
+            std::string const target(request.target());
+            {
+                std::lock_guard lock(m_mutex);
+                m_asked.push_back(target);
+            }
+            http::response<http::string_body> response;
+            response.version(request.version());
+            response.set(http::field::access_control_allow_origin, "*");
+            auto const found = m_files.find(target);
+            if (found == m_files.end() || request.method() != http::verb::get) {
+                response.result(http::status::not_found);
+            } else {
+                response.result(http::status::ok);
+                response.set(http::field::content_type, found->second.type);
+                response.body() = found->second.body;
+            }
+            response.keep_alive(request.keep_alive());
+            response.prepare_payload();
+            auto [write_error, written]
+                = co_await http::async_write(socket, response, boost::asio::as_tuple(boost::asio::use_awaitable));
+            if (write_error || !response.keep_alive())
+                co_return;
+        }
+    }
+
+    std::map<std::string, File> const m_files;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_asked;
+    net::testing::LoopbackServer m_server { [this](boost::asio::ip::tcp::socket s) { return serve(std::move(s)); } };
+};
+
+TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
+{
+    if (!kovex::testing::find_on_path("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not on PATH";
+    // Port 9 (discard) on loopback: nothing answers there.
+    auto const seen = watch_tv_page(
+        "http://127.0.0.1:9/live/index.m3u8", [](PageSeen const& page) { return page.failed; },
+        std::filesystem::current_path() / "test-artefacts");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(seen.has_value()) << "the page showed no notice within forty seconds";
+    std::cout << "live TV page on this engine: mse " << seen->mse << ", hls.js " << seen->hls << ", notice "
+              << seen->notice << '\n';
+    EXPECT_EQ(seen->hls, "function") << "hls.js was served";
+    if (seen->mse)
+        EXPECT_EQ(seen->notice, "The stream is unavailable. Reconnecting…");
+    else
+        EXPECT_EQ(seen->notice, cannot_play);
+}
+
+TEST(TvPageOnScreen, PlaysAStreamServedOnLoopbackOrSaysItCannot)
+{
+    if (!kovex::testing::find_on_path("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not on PATH";
+    testing::FixtureVideo const video;
+    auto const segment = testing::pcm_h264_segment(video);
+    FixtureServer server({
+        { "/live/index.m3u8", { "application/vnd.apple.mpegurl", testing::hls_playlist(video, "seg0.ts") } },
+        { "/live/seg0.ts", { "video/mp2t", std::string(segment.begin(), segment.end()) } },
+    });
+    auto const seen = watch_tv_page(
+        server.url("/live/index.m3u8"), [](PageSeen const& page) { return page.failed || page.time > 0.5; },
+        std::filesystem::current_path() / "test-artefacts");
+    if (HasFatalFailure())
+        return;
+    auto const asked = server.asked();
+    ASSERT_TRUE(seen.has_value()) << "the page neither played nor failed within forty seconds; asked for "
+                                  << asked.size() << " file(s)";
+    std::cout << "live TV page on this engine: mse " << seen->mse << ", native HLS \"" << seen->native
+              << "\", played to " << seen->time << " s at " << seen->width << "x" << seen->height << ", notice \""
+              << seen->notice << "\"\n";
+    if (!seen->mse) {
+        EXPECT_EQ(seen->notice, cannot_play);
+        return;
+    }
+    EXPECT_FALSE(seen->failed) << seen->notice;
+    EXPECT_GT(seen->time, 0.5);
+    EXPECT_EQ(seen->width, 16.0 * video.width_mbs);
+    EXPECT_EQ(seen->height, 16.0 * video.height_mbs);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/live/seg0.ts"), asked.end()) << "the segment was fetched";
 }
 
 } // namespace
