@@ -462,6 +462,7 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
     auto host = app.new_entity(PageHost {});
     std::vector<std::string> messages;
     std::optional<std::string> answer;
+    std::optional<std::string> object;
     std::shared_ptr<gui::PlatformWebView> view;
     // The page loads in its own process and may answer before the window has drawn a frame,
     // so the test ends only once a presented frame has also placed the view.
@@ -469,7 +470,7 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
     auto const finish_when_done = [&] {
         bool const secret_heard = std::any_of(
             messages.begin(), messages.end(), [](std::string const& m) { return m.starts_with("secret"); });
-        if (answer && secret_heard && placed)
+        if (answer && object && secret_heard && placed)
             platform->quit();
     };
 
@@ -484,6 +485,10 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
             if (message == "ready") {
                 view->evaluate_script("answer()", [&](std::optional<std::string> result) {
                     answer = result.value_or("none");
+                    finish_when_done();
+                });
+                view->evaluate_script("({ a: 1, b: [2, 'x'] })", [&](std::optional<std::string> result) {
+                    object = result.value_or("none");
                     finish_when_done();
                 });
             }
@@ -507,6 +512,7 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), "ready");
     EXPECT_EQ(answer, "42");
+    EXPECT_EQ(object, R"({"a":1,"b":[2,"x"]})") << "an object comes back as JSON text";
     for (auto const& message : messages)
         EXPECT_NE(message, "secret 200") << "a path above the page's root was served";
     auto* qt_view = dynamic_cast<gui::qt::QtWebView*>(view.get());

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -303,6 +304,9 @@ void WebEngineView::evaluate_script(std::string const& script, std::function<voi
     m_view->page()->runJavaScript(QString::fromStdString(script), [done, flush = m_flush](QVariant const& result) {
         if (!result.isValid() || result.isNull())
             done(std::nullopt);
+        else if (result.metaType().id() == QMetaType::QVariantMap || result.metaType().id() == QMetaType::QVariantList)
+            // Objects and arrays come back as JSON text, as the framework's callers read them.
+            done(QJsonDocument::fromVariant(result).toJson(QJsonDocument::Compact).toStdString());
         else
             done(result.toString().toStdString());
         flush();
