@@ -189,6 +189,8 @@ void canvas_widget_deliver_search_results(CanvasWidget const& widget, std::strin
         own = held->search;
     else if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
         own = chart->read(app).search;
+    else if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+        own = web->read(app).search;
     else if (auto const* pending = std::get_if<PendingWidget>(&widget); pending && pending->search)
         own = pending->search->search;
     if (own)
@@ -245,6 +247,8 @@ void canvas_widget_enter_canvas_mode(CanvasWidget const& widget, gui::App& app)
         ladder->update(app, [](auto& view, auto& cx) { active_trader::enter_active_trader_canvas_mode(view, cx); });
     else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
         book->update(app, [](auto& view, auto& cx) { level2::enter_level2_canvas_mode(view, cx); });
+    else if (auto const* web = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+        web->update(app, [](auto& view, auto& cx) { web_chart::enter_web_chart_canvas_mode(view, cx); });
     // The card holds the results under its field, as a press outside the card closes it.
     if (auto const own = canvas_widget_own_search(widget, app))
         own->search.update(app, [](WidgetSearch& search, gui::Context<WidgetSearch>&) { search.inline_mode = true; });

@@ -3,6 +3,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/shared/widget_search.h>
 #include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
 #include <kovex/features/web_chart/webview_host.h>
@@ -69,6 +70,33 @@ gui::AnyElement fullscreen_button(gui::WeakEntity<WebChartView> self, gui::App& 
     return button;
 }
 
+// The header's search, made once outside a canvas window; its choice becomes the chart's symbol
+// and a dismissal resets it.
+void ensure_header_search(WebChartView& view, gui::Window& window, gui::Context<WebChartView>& cx)
+{
+    if (view.search || view.in_canvas_window || !view.net)
+        return;
+    auto search = new_widget_search(*view.net, window, cx.app());
+    view.search_events.push_back(cx.subscribe(search,
+        [](WebChartView& v, gui::Entity<WidgetSearch> chosen_in, WidgetSearchEvent const& event,
+            gui::Context<WebChartView>& vcx) {
+            if (auto const* chosen = std::get_if<widget_search_event::Chosen>(&event)) {
+                apply_fed_symbol_to_chart(v, chosen->symbol, vcx);
+            } else if (std::holds_alternative<widget_search_event::Dismissed>(event)) {
+                // Later in this cycle: the search is never updated inside its own event.
+                vcx.app().defer([weak = chosen_in.downgrade()](gui::App& a) {
+                    weak.update(
+                        a, [](WidgetSearch& s, gui::Context<WidgetSearch>& scx) { reset_widget_search(s, scx); });
+                });
+                if (v.search_open) {
+                    v.search_open = false;
+                    vcx.notify();
+                }
+            }
+        }));
+    view.search = std::move(search);
+}
+
 gui::AnyElement header(WebChartView const& view, gui::WeakEntity<WebChartView> self, gui::App& app)
 {
     auto const& symbol = view.page->session().symbol();
@@ -100,6 +128,8 @@ gui::AnyElement header(WebChartView const& view, gui::WeakEntity<WebChartView> s
                       .child(core::format_opt_signed(change, 2)));
     }
     row.child(gui::div().flex_1().min_w(gui::px(0)));
+    if (view.search && !view.in_canvas_window)
+        row.child(gui::AnyView(*view.search));
     row.child(fullscreen_button(std::move(self), app));
     return row;
 }
@@ -115,6 +145,7 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
     if (!page)
         return root;
     follow_theme(*this, app);
+    ensure_header_search(*this, window, cx);
     root.child(header(*this, cx.weak_entity(), app));
     auto body = gui::div();
     body.id("chart-body").relative().w_full().flex_1().min_h(design_px(0)).bg(theme_color(&ThemePalette::surface, app));

@@ -315,6 +315,7 @@ gui::Entity<WebChartView> new_web_chart_view(WebChartSetup setup, gui::App& app)
         view.assets = setup.assets ? setup.assets : program_chart_assets();
         view.flow_hold = hold;
         view.subscription = setup.subscription;
+        view.net = setup.net;
         view.chart_state = setup.chart_state;
         view.slot = setup.slot;
         auto& session = view.page->session();
@@ -369,6 +370,26 @@ void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<W
         return;
     view.page->session().set_symbol(std::move(symbol));
     save_settings(view);
+    cx.notify();
+}
+
+void apply_fed_symbol_to_chart(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx)
+{
+    if (view.search_open) {
+        view.search_open = false;
+        cx.notify();
+    }
+    if (symbol.empty())
+        return;
+    set_web_chart_symbol(view, symbol, cx);
+    cx.emit(WebChartEvent { WebChartSymbolChosen { std::move(symbol) } });
+}
+
+void enter_web_chart_canvas_mode(WebChartView& view, gui::Context<WebChartView>& cx)
+{
+    if (view.in_canvas_window)
+        return;
+    view.in_canvas_window = true;
     cx.notify();
 }
 

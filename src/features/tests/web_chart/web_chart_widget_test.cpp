@@ -5,6 +5,8 @@
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/core/clock.h>
 #include <kovex/features/order_ticket/order_ticket.h>
+#include <kovex/features/shared/widget_search.h>
+#include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/theme/theme_presets.h>
 #include <kovex/net/async_queue.h>
 #include <kovex/net/event_queue.h>
@@ -146,6 +148,44 @@ TEST(WebChartWidget, ProgramSymbolIsSavedAndSentOnce)
     EXPECT_EQ(w.scripts_containing(R"(window.__kovexSetSymbol("NVDA"))"), 1u);
     EXPECT_EQ(w.saved().symbol, std::optional<std::string>("NVDA"));
     EXPECT_TRUE(w.events->empty()) << "a symbol from the program is not echoed to the link group";
+}
+
+// The header's own search: a typed query goes out once, and the chosen symbol becomes the
+// chart's, reaches the page and is handed to the link group.
+TEST(WebChartWidget, TheHeadersSearchSendsTheQueryAndItsChoiceBecomesTheChartsSymbol)
+{
+    Widget w;
+    w.open_booted("AAPL");
+    auto const search = w.state().search;
+    ASSERT_TRUE(search) << "the header holds a search";
+    auto const input = search->read(w.t.app()).input;
+    input.update(w.t.app(), [](kit::InputState& field, gui::Context<kit::InputState>& cx) {
+        kit::set_input_text(field, "nvd");
+        cx.emit(kit::InputEvent { kit::input_event::Change {} });
+    });
+    w.t.advance_clock(std::chrono::milliseconds(250));
+    w.t.run_until_parked();
+    std::vector<std::string> queries;
+    for (auto const& command : w.commands())
+        if (auto const* query = std::get_if<net::command::SearchSymbols>(&command))
+            queries.push_back(query->query);
+    EXPECT_EQ(queries, std::vector<std::string> { "nvd" });
+
+    search->update(
+        w.t.app(), [](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { choose_widget_search_symbol(s, "NVDA", cx); });
+    w.t.run_until_parked();
+    EXPECT_EQ(w.scripts_containing(R"(window.__kovexSetSymbol("NVDA"))"), 1u);
+    EXPECT_EQ(w.saved().symbol, std::optional<std::string>("NVDA"));
+    ASSERT_EQ(w.events->size(), 1u);
+    auto const* chosen = std::get_if<WebChartSymbolChosen>(&w.events->front());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->symbol, "NVDA") << "the link group follows";
+
+    // An empty choice changes nothing.
+    search->update(
+        w.t.app(), [](WidgetSearch& s, gui::Context<WidgetSearch>& cx) { choose_widget_search_symbol(s, "", cx); });
+    w.t.run_until_parked();
+    EXPECT_EQ(w.events->size(), 1u);
 }
 
 TEST(WebChartWidget, ProxiedRequestsCarryTheViewIdAndOnlyItsAnswerComesBack)

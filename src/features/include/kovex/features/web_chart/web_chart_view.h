@@ -1,6 +1,6 @@
 // The web chart widget's frame around its page: a one-line header with the symbol, its last
-// price and change and the full-screen button, and the body the page's web view lies over. Each render follows the
-// theme into the page and tells the page its full size and zoom when they change.
+// price and change, its symbol search and the full-screen button, and the body the page's web view lies over. Each
+// render follows the theme into the page and tells the page its full size and zoom when they change.
 #pragma once
 
 #include <kovex/features/web_chart/chart_web_page.h>
@@ -8,6 +8,7 @@
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/core/linked_orders/exit_orders.h>
+#include <kovex/features/shared/widget_search.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <gui/app.h>
@@ -64,6 +65,15 @@ struct WebChartView {
     std::optional<storage::ChartSlot> slot;
     // Holds the page's references on order-flow symbols and gives them back when dropped.
     std::shared_ptr<void> flow_hold;
+
+    // The widget's own symbol search in its header, made at the first render outside a canvas
+    // window (its field belongs to a window); a canvas window's title bar holds the search of a
+    // chart in it instead.
+    std::optional<app::NetworkPort> net;
+    std::optional<gui::Entity<WidgetSearch>> search;
+    std::vector<gui::Subscription> search_events;
+    bool search_open { false };
+    bool in_canvas_window { false };
 
     gui::AnyElement render(gui::Window& window, gui::Context<WebChartView>& cx);
 };

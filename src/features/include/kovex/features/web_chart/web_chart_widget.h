@@ -58,6 +58,11 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
 
 // A symbol from the program (a feed, a link group, a drop): saved and sent to the page.
 void set_web_chart_symbol(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx);
+// A symbol chosen in the view's own search: the search closes; a symbol (not an empty one)
+// becomes the chart's and the link group follows it (`WebChartSymbolChosen`).
+void apply_fed_symbol_to_chart(WebChartView& view, std::string symbol, gui::Context<WebChartView>& cx);
+// The view lives in a canvas window, whose title bar holds its search.
+void enter_web_chart_canvas_mode(WebChartView& view, gui::Context<WebChartView>& cx);
 void set_web_chart_account(
     WebChartView& view, std::optional<core::AccountSelection> const& account, gui::Context<WebChartView>& cx);
 // The free canvas's zoom and hand tool, given every frame (zoom 1 and no hand tool outside it
