@@ -50,9 +50,15 @@ std::optional<gui::AnyElement> key_hints(TicketDraw const& d)
     for (auto const* exit : { &ticket.take_profit_input, &ticket.stop_loss_input })
         exit_focused
             = exit_focused || (exit->enabled && kit::input_focus_handle(exit->input.read(d.app)).is_focused(d.window));
-    if (!field && !exit_focused)
-        return std::nullopt;
     auto strip = kit::row_box();
+    if (!field && !exit_focused) {
+        // Its room stays while no field has the focus: a press on the main button that takes
+        // the focus off a field would otherwise move the button from under the pointer before
+        // the release, and the click would be lost.
+        strip.id("oet-key-hints-room").invisible().gap(gui::px(6)).text_size(gui::px(11));
+        strip.child(kit::muted_chip("\u21b5", d.app)).child(std::string("Review"));
+        return gui::AnyElement(std::move(strip));
+    }
     strip.id("oet-key-hints")
         .gap(gui::px(6))
         .text_size(gui::px(11))

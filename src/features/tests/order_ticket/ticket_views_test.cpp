@@ -382,6 +382,27 @@ TEST(TicketFooter, APressPlacesDirectlyExactlyWhenTheFooterSaysPlace)
     EXPECT_EQ(net::command_name(sent.front()), "PlaceOrder");
 }
 
+// A press on the main button takes the focus off the field whose key hints were shown: the
+// button stays where it was pressed, so that the release on it is its click.
+TEST(TicketFooter, ThePressThatEndsAFieldsKeyHintsLeavesTheButtonUnderThePointer)
+{
+    PanelHarness h;
+    kit::input_focus_handle(h.read().quantity_input.read(h.app())).focus(*h.window);
+    h.redraw();
+    ASSERT_TRUE(h.shows("oet-key-hints"));
+    auto const before = h.t.bounds(*h.window, "oet-submit");
+    ASSERT_TRUE(before);
+    gui::Point<gui::Pixels> const middle { before->origin.x + before->size.width / 2,
+        before->origin.y + before->size.height / 2 };
+    h.t.mouse_down(*h.window, middle);
+    h.redraw();
+    EXPECT_EQ(h.t.bounds(*h.window, "oet-submit"), before) << "the button moved under the pointer";
+    h.t.mouse_up(*h.window, middle);
+    h.redraw();
+    EXPECT_TRUE(std::holds_alternative<stage::PreviewRequested>(h.read().stage))
+        << "the release on the button asks for the review's preview";
+}
+
 TEST(TicketLinkedOrders, DrawsAChildWithItsContractSideTypeAndQuotes)
 {
     PanelHarness h;
