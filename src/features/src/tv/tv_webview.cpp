@@ -87,7 +87,10 @@ gui::AnyElement TvView::render(gui::Window& window, gui::Context<TvView>& cx)
         shown_in_main = !popped_out;
         root.child(web_chart::placed_page_web_view(
             web_view, applied, canvas_zoom,
-            [weak = std::weak_ptr(web_view)](std::string script) {
+            // Nothing of the page listens before its first boot, which has the layout sent again.
+            [weak = std::weak_ptr(web_view), booted = booted](std::string script) {
+                if (!booted)
+                    return;
                 if (auto live = weak.lock())
                     live->evaluate_script(script, {});
             },

@@ -99,7 +99,8 @@ TEST(TvView, LoadsItsPageFromTheProgramsFilesAndKeepsForeignAddressesOut)
     auto const& scripts = tv.fake().scripts;
     EXPECT_EQ(
         std::count_if(scripts.begin(), scripts.end(), [](auto const& s) { return s.starts_with("window.setLayout("); }),
-        1);
+        0)
+        << "nothing of the page listens before it boots";
 }
 
 TEST(TvView, BootPushesInitThenTheSwitchesThatAreOnThenTheKeysAndAgainOnReload)
@@ -140,14 +141,14 @@ TEST(TvView, EachBootIsToldTheLayoutAgain)
         return std::count_if(
             scripts.begin(), scripts.end(), [](auto const& s) { return s.starts_with("window.setLayout("); });
     };
-    ASSERT_EQ(layouts(), 1);
+    ASSERT_EQ(layouts(), 0) << "no layout before the page boots";
     tv.post(R"({"t":"boot"})");
-    EXPECT_EQ(layouts(), 2) << "the first one may have reached no page";
+    EXPECT_EQ(layouts(), 1);
     tv.window->refresh();
     tv.t.run_until_parked();
-    EXPECT_EQ(layouts(), 2);
+    EXPECT_EQ(layouts(), 1);
     tv.post(R"({"t":"boot"})");
-    EXPECT_EQ(layouts(), 3);
+    EXPECT_EQ(layouts(), 2) << "a reload boots again";
 }
 
 TEST(TvView, PlayerStateIsKeptAndAMistypedOneChangesNothing)
