@@ -190,7 +190,7 @@ std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout con
         }
         style.font_weight = content.font_weight;
         if (col.end_aligned() || content.font_weight)
-            cell.style = std::move(style);
+            cell.style = std::make_shared<gui::TextStyleRefinement const>(std::move(style));
         auto measurement = cell_measurement(col, state, handle.id());
         cell.measured = measurement.has_value();
         cells.push_back(std::move(cell));

@@ -8,6 +8,7 @@
 #include <gui/text.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ struct TextCell {
     Hsla lead_color { black() };
     AbsoluteLength lead_gap { px(0) };
     // The cell's own text style over the row's (its alignment, its font); its colours are the
-    // cell's own.
-    std::optional<TextStyleRefinement> style {};
+    // cell's own. Shared, as the cells of one column usually share it.
+    std::shared_ptr<TextStyleRefinement const> style {};
     // The width of the cell's content is reported (`TextCells::on_measured`), even while the
     // cell is out of sight.
     bool measured { false };
