@@ -3,13 +3,13 @@
 // sent, and each reaches the sandbox once. Pictures of the grid, the review and the result are kept.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -20,20 +20,6 @@ namespace kovex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string sandbox_orders()
-{
-    std::string out;
-    std::string const command
-        = "curl -s http://127.0.0.1:" + std::to_string(local_dev_port) + "/__sandbox/orders 2>/dev/null";
-    if (auto* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer {};
-        while (auto read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.append(buffer.data(), read);
-        pclose(pipe);
-    }
-    return out;
-}
 
 // The orders in the book of a symbol for 3 shares, the quantity the test types.
 std::size_t orders_of(std::string const& book, std::string const& symbol)

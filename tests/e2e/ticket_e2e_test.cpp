@@ -6,15 +6,14 @@
 // the form, the review and the result are kept among the artefacts.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <kovex/storage/prefs/prefs_record.h>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,21 +27,6 @@ namespace kovex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The sandbox's order book, as its control interface lists it.
-std::string sandbox_orders()
-{
-    std::string out;
-    std::string const command
-        = "curl -s http://127.0.0.1:" + std::to_string(local_dev_port) + "/__sandbox/orders 2>/dev/null";
-    if (auto* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer {};
-        while (auto read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.append(buffer.data(), read);
-        pclose(pipe);
-    }
-    return out;
-}
 
 // The orders in the book at the limit price the test types.
 std::size_t orders_at_price(std::string const& book)

@@ -1,9 +1,11 @@
 // The web chart in the running terminal: with the web page chosen as the chart renderer (stored
 // as the settings store it), the signed-in workspace's main chart loads the program's chart page,
 // which boots, follows a sandbox symbol chosen in the title bar's search, asks the sandbox for its
-// history through the program and draws the bars.
+// history through the program and draws the bars; its last bar follows the sandbox's feed, and a
+// market order from its own buttons reaches the sandbox once.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <kovex/kit/theme/theme_palette.h>
@@ -21,10 +23,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace kovex::e2e {
 namespace {
@@ -80,11 +85,15 @@ QColor rgb_of(std::uint32_t rgb)
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// How far apart two colours are: the sum of their channels' differences.
+int colour_distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 CandlePixels candle_pixels(QImage const& image, WindowGeometry const& frame, QColor up, QColor down)
 {
-    auto const near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
-    };
+    auto const near = [](QColor a, QColor b) { return colour_distance(a, b) < 24; };
     CandlePixels count;
     for (int y = frame.y; y < frame.y + frame.height && y < image.height(); ++y)
         for (int x = frame.x; x < frame.x + frame.width && x < image.width(); ++x) {
@@ -95,21 +104,41 @@ CandlePixels candle_pixels(QImage const& image, WindowGeometry const& frame, QCo
     return count;
 }
 
-TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
+// Whether a part of the screen holds enough pixels of both candle colours, the screen's picture
+// saved to `png` meanwhile.
+::testing::AssertionResult candles_drawn(
+    TerminalDesktop const& desktop, WindowGeometry const& area, std::filesystem::path const& png)
 {
-    choose_web_chart(desktop);
-    LaunchedTerminal terminal;
-    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    CandlePixels drawn;
+    auto const& palette = kit::preset_palette(kit::ThemePreset::Dark);
+    if (wait_until(20s, [&] {
+            std::this_thread::sleep_for(1s);
+            if (!desktop.screenshot(png))
+                return false;
+            QImage const image(QString::fromStdString(png.string()));
+            drawn = candle_pixels(image, area, rgb_of(palette.up), rgb_of(palette.down));
+            return drawn.up > 200 && drawn.down > 200;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "candle pixels: " << drawn.up << " up, " << drawn.down << " down";
+}
+
+// Signs in, waits for the main chart's page to boot and moves the chart to KVXA through the title
+// bar's search; its history is answered.
+::testing::AssertionResult show_sandbox_symbol(TerminalDesktop& desktop, LaunchedTerminal& terminal)
+{
     auto& launcher = *terminal.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
-        << launcher.err();
+    if (!sign_in_demo_user(desktop, launcher, terminal.window, false))
+        return ::testing::AssertionFailure() << "no sign-in";
+    if (!wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
+        return ::testing::AssertionFailure() << "no chart tab\n" << launcher.err();
 
     // The main chart's page boots and asks for its symbol's history, which the sandbox answers
     // (with no bars: the workspace starts on a symbol outside the sandbox's universe).
-    ASSERT_TRUE(wait_until(60s, [&] { return launcher.err().find("chart page booted") != std::string::npos; }))
-        << launcher.err();
-    ASSERT_TRUE(history_answered(launcher, ""));
+    if (!wait_until(60s, [&] { return launcher.err().find("chart page booted") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "the page never booted\n" << launcher.err();
+    if (auto const first = history_answered(launcher, ""); !first)
+        return first;
 
     // A sandbox symbol chosen in the title bar's search goes to the main chart, whose page asks
     // for its history.
@@ -117,19 +146,134 @@ TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSa
     std::this_thread::sleep_for(500ms);
     desktop.xdotool("type --delay 60 'KVXA'");
     desktop.xdotool("key Return");
-    ASSERT_TRUE(history_answered(launcher, "KVXA"));
+    return history_answered(launcher, "KVXA");
+}
 
-    // The chart's tab, behind the option chain's, is brought to the front; the bars are drawn
-    // in its island (between its tab row and the positions' tabs) a moment later.
+// Clicks the chart's tab, behind the option chain's, to bring it to the front; whether its
+// pop-out button was drawn after that.
+::testing::AssertionResult bring_chart_to_front(TerminalDesktop& desktop, LaunchedTerminal& terminal)
+{
+    auto& launcher = *terminal.launcher;
     auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
     auto const tab = last_logged_position(launcher.err(), "dock tab Chart");
-    ASSERT_TRUE(tab);
+    if (!frame || !tab)
+        return ::testing::AssertionFailure() << "no window or no chart tab";
     desktop.xdotool("mousemove " + std::to_string(frame->x + tab->first) + " " + std::to_string(frame->y + tab->second)
         + " click 1");
-    ASSERT_TRUE(wait_until(10s, [&] {
-        return last_logged_position(launcher.err(), "dock pop-out button of Chart").has_value();
-    })) << launcher.err();
+    if (!wait_until(
+            10s, [&] { return last_logged_position(launcher.err(), "dock pop-out button of Chart").has_value(); }))
+        return ::testing::AssertionFailure() << "the chart's tab was not shown\n" << launcher.err();
+    return ::testing::AssertionSuccess();
+}
+
+// Starts the terminal with the web chart beside the sandbox, signs in, moves the main chart to
+// KVXA and brings its tab to the front.
+::testing::AssertionResult start_on_sandbox_chart(TerminalDesktop& desktop, LaunchedTerminal& terminal)
+{
+    choose_web_chart(desktop);
+    if (auto const launched = launch_with_sandbox(desktop, terminal); !launched)
+        return launched;
+    if (auto const shown = show_sandbox_symbol(desktop, terminal); !shown)
+        return shown;
+    return bring_chart_to_front(desktop, terminal);
+}
+
+// Where the terminal last placed the chart page in its window, as it logs it.
+std::optional<WindowGeometry> logged_page_box(std::string const& log)
+{
+    static std::regex const line(R"(web chart page placed at (-?\d+),(-?\d+) size (\d+)x(\d+))");
+    std::optional<WindowGeometry> found;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        found = WindowGeometry { std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]) };
+    return found;
+}
+
+// The page's chart kit: a bar of this height along its top, a price axis of this width on the
+// right of each chart, the time axis along its bottom, and bars of this width at the start.
+constexpr int kit_bar_height = 28;
+constexpr int kit_price_axis_width = 64;
+constexpr int kit_time_axis_height = 20;
+constexpr int kit_bar_width = 8;
+
+// The column of the chart's newest bar, just left of the price axis, with the axis beside it
+// (where the current price's label is), from the plot's top to the time axis.
+WindowGeometry newest_bar_and_price(WindowGeometry const& page)
+{
+    int const top = page.y + kit_bar_height;
+    return { page.x + page.width - kit_price_axis_width - kit_bar_width, top, kit_bar_width + kit_price_axis_width,
+        page.y + page.height - kit_time_axis_height - top };
+}
+
+// How many pixels of a part of two pictures differ.
+int changed_pixels(QImage const& before, QImage const& after, WindowGeometry const& area)
+{
+    int changed = 0;
+    for (int y = area.y; y < area.y + area.height && y < before.height() && y < after.height(); ++y)
+        for (int x = area.x; x < area.x + area.width && x < before.width() && x < after.width(); ++x) {
+            changed += colour_distance(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) > 24;
+        }
+    return changed;
+}
+
+// The spans of the last two controls at the right end of the kit's bar in a picture of the
+// screen, from the right: the runs of pixels along the bar's middle that differ from its background, which
+// shows between them and at the bar's right end (the order status is empty).
+std::vector<std::pair<int, int>> bar_controls_from_right(QImage const& image, WindowGeometry const& page)
+{
+    int const y = page.y + kit_bar_height / 2;
+    QColor const background(image.pixel(page.x + page.width - 2, y));
+    auto const is_background = [&](int x) { return colour_distance(QColor(image.pixel(x, y)), background) <= 6; };
+    std::vector<std::pair<int, int>> spans;
+    int x = page.x + page.width - 1;
+    while (x > page.x && spans.size() < 2) {
+        while (x > page.x && is_background(x))
+            --x;
+        int const right = x;
+        while (x > page.x && !is_background(x))
+            --x;
+        spans.emplace_back(x + 1, right);
+    }
+    return spans;
+}
+
+// The orders in a list of the sandbox's book; those for one share of KVXA bought at the market.
+struct BookCount {
+    std::size_t all { 0 };
+    std::size_t market_buys { 0 };
+};
+
+BookCount count_orders(std::string const& book)
+{
+    static std::regex const order(R"(\{[^{}]*"ordId"[^{}]*\})");
+    BookCount count;
+    for (auto it = std::sregex_iterator(book.begin(), book.end(), order); it != std::sregex_iterator(); ++it) {
+        auto const text = it->str();
+        ++count.all;
+        count.market_buys += text.find(R"("symbol":"KVXA")") != std::string::npos
+            && text.find(R"("side":"BUY")") != std::string::npos && text.find(R"("type":"MARKET")") != std::string::npos
+            && std::regex_search(text, std::regex(R"("qty":1(\.0)?[,}])"));
+    }
+    return count;
+}
+
+// How many orders the page sent through the program.
+std::size_t order_requests(std::string const& log)
+{
+    static std::regex const line(R"(chart page request \d+: POST /v1/orders\b)");
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
+}
+
+TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+
+    // The bars are drawn in the chart's island (between its tab row and the positions' tabs) a
+    // moment after its tab was brought to the front.
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
     auto const popout = last_logged_position(launcher.err(), "dock pop-out button of Chart");
     ASSERT_TRUE(popout);
     auto const below = last_logged_position(launcher.err(), "dock tab Positions");
@@ -138,20 +282,94 @@ TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSa
     ASSERT_TRUE(left);
     WindowGeometry const island { frame->x + left->first - 20, frame->y + popout->second + 20,
         popout->first - left->first + 20, below->second - popout->second - 40 };
-    auto const png = desktop.artefact("web-chart.png");
-    CandlePixels drawn;
-    ASSERT_TRUE(wait_until(20s,
+    ASSERT_TRUE(candles_drawn(desktop, island, desktop.artefact("web-chart.png")));
+    // Nothing the host sent reached the page before the page could take it.
+    EXPECT_EQ(launcher.err().find("is not a function"), std::string::npos) << launcher.err();
+
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+TEST_F(TerminalOnScreen, TheMainChartsLastBarFollowsTheFeedAndItsBuyButtonPlacesOneMarketOrder)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    std::optional<WindowGeometry> placed;
+    ASSERT_TRUE(wait_until(10s, [&] { return (placed = logged_page_box(launcher.err())).has_value(); }))
+        << launcher.err();
+    WindowGeometry const page { frame->x + placed->x, frame->y + placed->y, placed->width, placed->height };
+    auto const before_png = desktop.artefact("web-chart-live-before.png");
+    ASSERT_TRUE(candles_drawn(desktop, page, before_png));
+
+    // The sandbox's feed moves every second, and the newest bar (its body, wick or volume) and the
+    // current price's line and label move with it: that part of the page changes in picture after
+    // picture, not once as a late redraw would change it.
+    QImage previous(QString::fromStdString(before_png.string()));
+    auto const newest = newest_bar_and_price(page);
+    auto const after_png = desktop.artefact("web-chart-live-after.png");
+    int changes = 0;
+    ASSERT_TRUE(wait_until(40s,
         [&] {
             std::this_thread::sleep_for(1s);
-            if (!desktop.screenshot(png))
+            if (!desktop.screenshot(after_png))
                 return false;
-            QImage const image(QString::fromStdString(png.string()));
-            auto const& palette = kit::preset_palette(kit::ThemePreset::Dark);
-            drawn = candle_pixels(image, island, rgb_of(palette.up), rgb_of(palette.down));
-            return drawn.up > 200 && drawn.down > 200;
+            QImage const now(QString::fromStdString(after_png.string()));
+            if (changed_pixels(previous, now, newest) >= 6) {
+                ++changes;
+                previous = now;
+            }
+            return changes >= 3;
         }))
-        << "candle pixels: " << drawn.up << " up, " << drawn.down << " down";
-    // Nothing the host sent reached the page before the page could take it.
+        << "the newest bar changed " << changes << " time(s)";
+
+    // The kit's bar ends with the quantity (1), Buy and Sell. Buy's centre stays on it when it
+    // asks for the second click: "Confirm buy" is wider and grows leftwards.
+    auto const controls = bar_controls_from_right(previous, page);
+    ASSERT_GE(controls.size(), 2u);
+    auto const buy = controls[1];
+    int const buy_x = (buy.first + buy.second) / 2;
+    int const buy_y = page.y + kit_bar_height / 2;
+    EXPECT_GE(buy.second - buy.first, 20) << "Buy from " << buy.first << " to " << buy.second;
+    auto const click_buy
+        = [&] { desktop.xdotool("mousemove " + std::to_string(buy_x) + " " + std::to_string(buy_y) + " click 1"); };
+    // The demo account's history is in the book already.
+    auto const before_order = count_orders(sandbox_orders());
+    click_buy();
+    // The first click only asks for the second: the button reads "Confirm buy".
+    auto const confirm_png = desktop.artefact("web-chart-confirm.png");
+    std::pair<int, int> armed;
+    EXPECT_TRUE(wait_until(10s,
+        [&] {
+            if (!desktop.screenshot(confirm_png))
+                return false;
+            auto const now = bar_controls_from_right(QImage(QString::fromStdString(confirm_png.string())), page);
+            armed = now.size() == 2 ? now[1] : std::pair { 0, 0 };
+            return armed.second - armed.first > buy.second - buy.first + 20;
+        }))
+        << "Buy did not ask for a second click: " << armed.first << " to " << armed.second;
+    EXPECT_EQ(count_orders(sandbox_orders()).all, before_order.all) << "an order was sent before the second click";
+    EXPECT_EQ(order_requests(launcher.err()), 0u);
+    click_buy();
+
+    BookCount count;
+    ASSERT_TRUE(wait_until(15s, [&] { return (count = count_orders(sandbox_orders())).all > before_order.all; }))
+        << "the order never reached the sandbox\n"
+        << launcher.err();
+    std::smatch sent;
+    auto const log = launcher.err();
+    ASSERT_TRUE(std::regex_search(log, sent, std::regex(R"(chart page request (\d+): POST /v1/orders\b)"))) << log;
+    EXPECT_TRUE(wait_until(15s, [&] {
+        return launcher.err().find("chart page request " + sent[1].str() + " answered: ok") != std::string::npos;
+    })) << launcher.err();
+    // Nothing more follows it.
+    std::this_thread::sleep_for(2s);
+    count = count_orders(sandbox_orders());
+    EXPECT_EQ(count.all, before_order.all + 1) << sandbox_orders();
+    EXPECT_EQ(count.market_buys, before_order.market_buys + 1) << sandbox_orders();
+    EXPECT_EQ(order_requests(launcher.err()), 1u) << launcher.err();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("web-chart-order.png")));
     EXPECT_EQ(launcher.err().find("is not a function"), std::string::npos) << launcher.err();
 
     EXPECT_TRUE(quit_launched(terminal));

@@ -2,6 +2,7 @@
 #include <kovex/features/web_chart/web_chart_view.h>
 
 #include <kovex/core/format.h>
+#include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/features/web_chart/page_web_view.h>
@@ -156,8 +157,14 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
                 if (auto live = weak.lock())
                     live->evaluate(std::move(script));
             },
-            [origin = page_origin](Rect box) {
+            [origin = page_origin, applied = applied](Rect box) {
                 *origin = { static_cast<gui::Pixels>(box.x), static_cast<gui::Pixels>(box.y) };
+                // Where the page lies, for the end-to-end tests that point at its controls; the
+                // placement still holds the box of the paint before.
+                if (applied->bounds != box)
+                    core::logger("kovex::features::web_chart")
+                        ->debug("web chart page placed at {:.0f},{:.0f} size {:.0f}x{:.0f}", box.x, box.y, box.width,
+                            box.height);
             }));
     }
     root.child(std::move(body));
