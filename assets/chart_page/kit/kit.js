@@ -491,7 +491,7 @@
     Workspace.prototype._button = function (text, onClick) {
         var b = doc.createElement('button');
         b.textContent = text;
-        b.style.cssText = 'height:22px;padding:0 6px;font-size:12px;border-radius:4px;border:1px solid transparent;cursor:pointer';
+        b.style.cssText = 'height:22px;padding:0 6px;font-family:inherit;font-size:12px;border-radius:4px;border:1px solid transparent;cursor:pointer';
         b.addEventListener('click', onClick);
         this.bar.appendChild(b);
         return b;
@@ -512,7 +512,7 @@
             o.textContent = tf;
             self.tfSelect.appendChild(o);
         });
-        this.tfSelect.style.cssText = 'height:22px;font-size:12px';
+        this.tfSelect.style.cssText = 'height:22px;font-family:inherit;font-size:12px';
         this.tfSelect.addEventListener('change', function () { self.setActiveTimeframe(self.tfSelect.value); });
         this.bar.appendChild(this.tfSelect);
         this.qty = doc.createElement('input');
@@ -520,7 +520,7 @@
         this.qty.min = '0';
         this.qty.value = '1';
         this.qty.className = 'zazo-order-qty';
-        this.qty.style.cssText = 'width:56px;height:20px;margin-left:auto;font-size:12px';
+        this.qty.style.cssText = 'width:56px;height:20px;margin-left:auto;font-family:inherit;font-size:12px';
         this.bar.appendChild(this.qty);
         this.status = doc.createElement('span');
         this.status.className = 'zazo-order-status';
