@@ -32,14 +32,14 @@ bool laid_out(MainView const& view, WidgetRef const& ref)
 void sync_widget(MainView const& view, CanvasWidget const& widget, WidgetRef const& ref,
     web_chart::Covering const& covering, gui::Window& window, gui::App& app)
 {
-    if (popped_or_popping_out(view, ref))
-        return;
-    auto const shown = laid_out(view, ref) ? covering : web_chart::Covering {};
+    // A page in a window of its own is never covered (a TV's page sees to that itself).
+    bool const popped = popped_or_popping_out(view, ref);
+    auto const shown = !popped && laid_out(view, ref) ? covering : web_chart::Covering {};
     if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
         chart->update(app, [&](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>& cx) {
             web_chart::sync_chart_webview_bounds(v, shown, window, cx);
         });
-    else if (auto const tv = canvas_widget_tv(widget))
+    else if (auto const tv = canvas_widget_tv(widget); tv && !popped)
         tv->update(app,
             [&](tv::TvView& v, gui::Context<tv::TvView>& cx) { tv::sync_tv_webview_bounds(v, shown, window, cx); });
 }

@@ -196,6 +196,8 @@ void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx)
     if (popped_out == view.popped_out)
         return;
     view.popped_out = popped_out;
+    // Its own window shows it whatever covers the main window.
+    view.cover->reset();
     if (popped_out) {
         set_tv_pan_mode(view, false);
         // A pop-out window shows the page whole, at zoom 1.

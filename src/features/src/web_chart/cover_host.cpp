@@ -87,6 +87,9 @@ void CoverHost::start_capture(std::uint64_t generation, gui::PlatformWebView& vi
     if (m_body && m_slice)
         at = Rect { m_slice->x - m_body->x, m_slice->y - m_body->y, m_slice->width, m_slice->height };
     view.capture_png([host = weak_from_this(), generation, at, a = &app](std::optional<std::vector<std::uint8_t>> png) {
+        // The host goes with its view, and the views with the App: an answer after that is dropped.
+        if (host.expired())
+            return;
         a->spawn([&](gui::App& on) { return finish_capture(host, generation, at, std::move(png), on); }).detach();
     });
     app.spawn([&](gui::App& on) { return capture_time_limit_task(weak_from_this(), generation, on); }).detach();
@@ -108,6 +111,12 @@ void CoverHost::timed_out(std::uint64_t generation, gui::App& app)
 {
     if (m_decision.capture_timed_out(generation))
         ask_redraw(*this, app);
+}
+
+void CoverHost::reset()
+{
+    m_decision.sync(CoverInputs {});
+    m_picture.reset();
 }
 
 void CoverHost::drop()

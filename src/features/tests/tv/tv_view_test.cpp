@@ -328,9 +328,15 @@ TEST(TvView, FloatingInterfaceOverThePageShowsItsPictureInsteadExceptInAPopOutWi
     EXPECT_TRUE(tv.fake().visible);
     EXPECT_TRUE(web_chart::testing::drawn_pictures(*tv.window).empty());
 
-    tv.change([](TvView& v, auto& cx) { set_tv_popped_out(v, true, cx); });
     cover({ menu });
-    EXPECT_EQ(tv.fake().capture_calls, 1) << "a popped-out page is never covered";
+    ASSERT_TRUE(tv.fake().answer_capture(web_chart::testing::png_picture(64, 40)));
+    tv.t.run_until_parked();
+    ASSERT_FALSE(tv.fake().visible);
+    tv.change([](TvView& v, auto& cx) { set_tv_popped_out(v, true, cx); });
+    EXPECT_TRUE(tv.fake().visible) << "popped out while covered";
+    EXPECT_TRUE(web_chart::testing::drawn_pictures(*tv.window).empty());
+    cover({ menu });
+    EXPECT_EQ(tv.fake().capture_calls, 2) << "a popped-out page is never covered";
     EXPECT_TRUE(tv.fake().visible);
 }
 

@@ -46,6 +46,8 @@ public:
     bool sync(Covering const& covering, gui::PlatformWebView* view, gui::Window& window, gui::App& app);
     // Ends a capture in flight (its answer will find nothing to do) and lets the picture go.
     void drop();
+    // Not covered and nothing standing in: for a page that moves into a window of its own.
+    void reset();
 
     // Whether the web view stays hidden in `window`: covered there with the snapshot standing in.
     bool hides_web_view(gui::WindowId window) const;
