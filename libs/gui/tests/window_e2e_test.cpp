@@ -4,6 +4,7 @@
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
 #include <gui/elements/web_view.h>
+#include <gui/image_decode.h>
 #include <gui/platform.h>
 #include <gui/snapshot.h>
 #include <kovex/testing/virtual_display.h>
@@ -23,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -456,7 +459,7 @@ struct PageHost {
     }
 };
 
-TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAnOverlay)
+TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsShowsAHoleUnderAnOverlayAndIsCaptured)
 {
     app.set_asset_source(std::make_shared<PageAssets>());
     auto host = app.new_entity(PageHost {});
@@ -467,11 +470,19 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
     // The page loads in its own process and may answer before the window has drawn a frame,
     // so the test ends only once a presented frame has also placed the view.
     bool placed = false;
+    // Then the page's picture is taken, and the test ends with its answer.
+    bool capture_asked = false;
+    std::optional<std::optional<std::vector<std::uint8_t>>> captured;
     auto const finish_when_done = [&] {
         bool const secret_heard = std::any_of(
             messages.begin(), messages.end(), [](std::string const& m) { return m.starts_with("secret"); });
-        if (answer && object && secret_heard && placed)
+        if (!answer || !object || !secret_heard || !placed || std::exchange(capture_asked, true))
+            return;
+        view->capture_png([&](std::optional<std::vector<std::uint8_t>> png) {
+            captured = std::move(png);
             platform->quit();
+        });
+        EXPECT_FALSE(captured.has_value()) << "answered inside the call";
     };
 
     platform->run([&](gui::App&) {
@@ -519,6 +530,12 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsAndShowsAHoleUnderAn
     ASSERT_NE(qt_view, nullptr);
     EXPECT_EQ(qt_view->mask(), QRegion(0, 0, 320, 200) - QRegion(100, 50, 60, 40))
         << "the overlay's rectangle is a hole in the view";
+    ASSERT_TRUE(captured.has_value()) << "the capture did not answer";
+    ASSERT_TRUE(captured->has_value()) << "no picture of the page";
+    ASSERT_EQ(gui::sniff_image_format(**captured), gui::ImageFormat::Png);
+    auto const picture = gui::decode_image(**captured);
+    ASSERT_TRUE(std::holds_alternative<gui::Image>(picture));
+    EXPECT_EQ(std::get<gui::Image>(picture).size, (gui::Size<int> { 320, 200 })) << "the view's size";
     view.reset();
 }
 

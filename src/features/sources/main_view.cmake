@@ -22,6 +22,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/shell.cpp
     src/main_view/tab_drag_preview.cpp
     src/main_view/tv_widgets.cpp
+    src/main_view/web_page_covers.cpp
     src/main_view/web_page_press.cpp
     src/main_view/widget_factory.cpp
     src/main_view/widget_frame.cpp

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace gui {
 
@@ -54,6 +56,8 @@ private:
 
 // Writes the image as a PNG file, creating the folders on the way; false when that fails.
 bool write_png(Image const& image, std::string const& path);
+// The image as the bytes of a PNG file; none for an empty or short image.
+std::optional<std::vector<std::uint8_t>> encode_png(Image const& image);
 
 // The colour of the device pixel at (x, y), channels 0..1, not premultiplied; transparent
 // outside the image.

@@ -111,6 +111,11 @@ public:
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
     void focus_parent() override { ++focus_returns; }
     void set_background(Hsla color) override { background = color; }
+    void capture_png(CaptureAnswer done) override
+    {
+        ++capture_calls;
+        m_captures.push_back(std::move(done));
+    }
 
     // The page posting a message; asking for "scheme://host/path" (a foreign scheme is 404);
     // going to an address (whether the host allowed it).
@@ -119,6 +124,9 @@ public:
     bool navigate(std::string const& url) const;
     // Answers the oldest script evaluated that waits for its result.
     void answer_script(std::optional<std::string> result);
+    // Answers the oldest capture that waits, with PNG bytes or none; false when none waits.
+    bool answer_capture(std::optional<std::vector<std::uint8_t>> png);
+    std::size_t captures_waiting() const { return m_captures.size(); }
 
     WebViewOptions options;
     std::vector<std::string> urls;
@@ -133,9 +141,11 @@ public:
     std::vector<std::string> scripts;
     int focus_returns { 0 };
     std::optional<Hsla> background;
+    int capture_calls { 0 };
 
 private:
     std::vector<std::function<void(std::optional<std::string>)>> m_waiting;
+    std::vector<CaptureAnswer> m_captures;
 };
 
 class TestPlatform final : public Platform {

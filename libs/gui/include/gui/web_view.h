@@ -86,6 +86,10 @@ public:
     // Gives the keyboard back from the page to the window around it.
     virtual void focus_parent() = 0;
     virtual void set_background(Hsla color) = 0;
+    // The page's current picture as a PNG file, answered once, on the UI thread and never
+    // inside this call; none when it cannot be taken.
+    using CaptureAnswer = std::function<void(std::optional<std::vector<std::uint8_t>>)>;
+    virtual void capture_png(CaptureAnswer done) = 0;
 };
 
 } // namespace gui

@@ -13,6 +13,7 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/ticket_host.h>
+#include <kovex/features/main_view/web_page_covers.h>
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/workspace_elements.h>
@@ -286,6 +287,8 @@ std::optional<gui::AnyElement> ticket_slot(MainView& view, gui::Window& window, 
 
 gui::AnyElement workspace_content(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
+    // Before the pages draw: those under floating interface give way to their pictures.
+    sync_web_page_covers(view, window, cx.app());
     if (auto maximized = render_maximized_chart(view, cx.app()))
         return std::move(*maximized);
     if (view.mode == core::WorkspaceMode::Dock)

@@ -121,10 +121,16 @@ gui::Entity<TvView> new_tv_view(TvSources sources, gui::App& app)
 {
     if (!sources.run_app_key)
         sources.run_app_key = [a = &app](std::string const& text) { web_chart::run_page_app_key(*a, text); };
-    TvView view;
-    view.sources = std::move(sources);
-    view.theme_preset = kit::active_theme_preset(app);
-    return app.new_entity(std::move(view));
+    return app.new_entity<TvView>([&](gui::Context<TvView>& cx) {
+        TvView view;
+        view.sources = std::move(sources);
+        view.theme_preset = kit::active_theme_preset(cx.app());
+        // A capture that answers or takes too long draws the widget again.
+        view.cover->redraw = [weak = cx.weak_entity()](gui::App& a) {
+            weak.update(a, [](TvView&, gui::Context<TvView>& vcx) { vcx.notify(); });
+        };
+        return view;
+    });
 }
 
 void push_to_tv_page(TvView const& view, Json const& message)
@@ -190,6 +196,8 @@ void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx)
     if (popped_out == view.popped_out)
         return;
     view.popped_out = popped_out;
+    // Its own window shows it whatever covers the main window.
+    view.cover->reset();
     if (popped_out) {
         set_tv_pan_mode(view, false);
         // A pop-out window shows the page whole, at zoom 1.
@@ -197,6 +205,15 @@ void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx)
         apply_page_zoom(view, 1.0);
     }
     cx.notify();
+}
+
+void sync_tv_webview_bounds(
+    TvView& view, web_chart::Covering const& covering, gui::Window& window, gui::Context<TvView>& cx)
+{
+    if (view.popped_out)
+        return;
+    if (view.cover->sync(covering, view.web_view.get(), window, cx.app()))
+        cx.notify();
 }
 
 void park_tv_view(TvView& view)

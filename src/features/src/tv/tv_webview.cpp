@@ -82,11 +82,14 @@ gui::AnyElement TvView::render(gui::Window& window, gui::Context<TvView>& cx)
     auto root = gui::div();
     root.id("tv-view").relative().size_full().bg(kit::theme_color(&kit::ThemePalette::surface, app));
     if (web_view) {
-        // The frame shows the page where the element lands.
-        applied_visible = true;
+        // The frame shows the page where the element lands, unless the cover hides it.
+        bool const hidden = cover->hides_web_view(window.id());
+        applied_visible = !hidden;
         shown_in_main = !popped_out;
+        if (auto picture = web_chart::cover_picture_element(*cover, window.id()))
+            root.child(std::move(*picture));
         root.child(web_chart::placed_page_web_view(
-            web_view, applied, canvas_zoom,
+            hidden ? nullptr : web_view, applied, canvas_zoom,
             // Nothing of the page listens before its first boot, which has the layout sent again.
             [weak = std::weak_ptr(web_view), booted = booted](std::string script) {
                 if (!booted)
@@ -94,8 +97,9 @@ gui::AnyElement TvView::render(gui::Window& window, gui::Context<TvView>& cx)
                 if (auto live = weak.lock())
                     live->evaluate_script(script, {});
             },
-            [origin = slice_origin](web_chart::Rect box) {
+            [origin = slice_origin, cover = cover](web_chart::Rect box, web_chart::Rect shown) {
                 *origin = { static_cast<gui::Pixels>(box.x), static_cast<gui::Pixels>(box.y) };
+                cover->painted(box, shown);
             }));
     }
     return root;

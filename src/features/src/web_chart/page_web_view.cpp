@@ -86,7 +86,7 @@ std::shared_ptr<gui::PlatformWebView> build_page_web_view(gui::App& app, gui::Wi
 
 gui::AnyElement placed_page_web_view(std::shared_ptr<gui::PlatformWebView> view,
     std::shared_ptr<AppliedPlacement> applied, double canvas_zoom, std::function<void(std::string)> evaluate,
-    std::function<void(Rect)> at_paint)
+    std::function<void(Rect, Rect)> at_paint)
 {
     // The framework places the native view over the element; the page learns its full size and
     // the zoom split from the element's bounds when they change.
@@ -94,8 +94,13 @@ gui::AnyElement placed_page_web_view(std::shared_ptr<gui::PlatformWebView> view,
         [applied = std::move(applied), canvas_zoom, evaluate = std::move(evaluate), at_paint = std::move(at_paint)](
             gui::Bounds bounds, gui::Window& at, gui::App&) {
             Rect const box { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
-            if (at_paint)
-                at_paint(box);
+            if (at_paint) {
+                auto const mask = at.content_mask();
+                auto const shown = mask ? gui::intersect(bounds, *mask) : bounds;
+                at_paint(box,
+                    Rect { shown.origin.x, shown.origin.y, std::max(shown.size.width, 0.0F),
+                        std::max(shown.size.height, 0.0F) });
+            }
             auto update = placement_update(*applied, box, box, {}, canvas_zoom);
             if (update.script)
                 after_frames(at, move_delay(),

@@ -151,14 +151,18 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
     auto body = gui::div();
     body.id("chart-body").relative().w_full().flex_1().min_h(design_px(0)).bg(theme_color(&ThemePalette::surface, app));
     if (auto const& web_view = page->web_view()) {
+        if (auto picture = cover_picture_element(*cover, window.id()))
+            body.child(std::move(*picture));
+        // While covered the body draws without the web view, which hides it.
         body.child(placed_page_web_view(
-            web_view, applied, canvas_zoom,
+            cover->hides_web_view(window.id()) ? nullptr : web_view, applied, canvas_zoom,
             [weak = std::weak_ptr(page)](std::string script) {
                 if (auto live = weak.lock())
                     live->evaluate(std::move(script));
             },
-            [origin = page_origin, applied = applied](Rect box) {
+            [origin = page_origin, applied = applied, cover = cover](Rect box, Rect shown) {
                 *origin = { static_cast<gui::Pixels>(box.x), static_cast<gui::Pixels>(box.y) };
+                cover->painted(box, shown);
                 // Where the page lies, for the end-to-end tests that point at its controls; the
                 // placement still holds the box of the paint before.
                 if (applied->bounds != box)

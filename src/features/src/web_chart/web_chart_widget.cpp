@@ -331,6 +331,10 @@ gui::Entity<WebChartView> new_web_chart_view(WebChartSetup setup, gui::App& app)
             weak.update(*a, [](WebChartView& v, gui::Context<WebChartView>&) { v.page->session().flow_changed(); });
         });
         session.set_state_ready();
+        // A capture that answers or takes too long draws the body again.
+        view.cover->redraw = [weak = cx.weak_entity()](gui::App& a) {
+            weak.update(a, [](WebChartView&, gui::Context<WebChartView>& vcx) { vcx.notify(); });
+        };
         return view;
     });
 }
@@ -356,6 +360,19 @@ void place_web_chart_on_canvas(WebChartView& view, double zoom, bool pan_tool, g
     }
     apply_page_zoom(view.page_zoom, canvas_page_zoom(view.canvas_zoom), view.page->web_view().get());
     view.page->session().set_pan_mode(pan_tool);
+}
+
+void sync_chart_webview_bounds(
+    WebChartView& view, Covering const& covering, gui::Window& window, gui::Context<WebChartView>& cx)
+{
+    auto const web_view = view.page ? view.page->web_view() : nullptr;
+    if (view.cover->sync(covering, web_view.get(), window, cx.app()))
+        cx.notify();
+}
+
+void drop_chart_snapshot(WebChartView& view)
+{
+    view.cover->drop();
 }
 
 void set_web_chart_canvas_pan(WebChartView& view, bool on)

@@ -1,11 +1,14 @@
 // The chart and TV pages of canvas windows in the signed-in window: they take the canvas's zoom
 // and hand tool, hear when a wheel pan of the canvas starts and ends, and their gestures move
-// the canvas, except from a page in its own pop-out window.
+// the canvas, except from a page in its own pop-out window; a notification over a page shows the
+// page's picture in its place until it goes.
+#include "../web_chart/cover_test_support.h"
 #include "canvas_harness.h"
 
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
+#include <kovex/kit/prim/notification.h>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,41 @@ TEST(CanvasWebPages, PageGesturesMoveTheCanvasButNotFromAPageInItsOwnWindow)
         EXPECT_FALSE(w.view().canvas_drag);
         EXPECT_EQ(scripts_with(page, R"({"t":"panMode","on":true})"), 1u) << "the main window's frames leave it alone";
     });
+}
+
+gui::TestWebView& page_in(Workspace& w, std::uint64_t id)
+{
+    auto const& widget = w.view().canvas_widgets.at(id);
+    if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
+        return w.web_view(chart->read(w.app()).page->web_view().get());
+    return w.web_view(canvas_widget_tv(widget)->read(w.app()).web_view.get());
+}
+
+TEST(CanvasWebPages, ANotificationOverAPageShowsThePagesPictureUntilItGoes)
+{
+    for (auto const kind : { PanelKind::Chart, PanelKind::Tv }) {
+        SCOPED_TRACE(kind == PanelKind::Chart ? "chart" : "tv");
+        // A window reaching above the window's top-right corner, where notifications show.
+        Workspace w(testing::web_charts_on_canvas({ canvas_window(chart_id, kind, 0, -100, 1180, 800) }));
+        w.sign_in();
+        auto& page = page_in(w, chart_id);
+        ASSERT_TRUE(page.visible);
+        EXPECT_EQ(page.capture_calls, 0);
+
+        kit::push_notification(w.window(), kit::info_notification("Layout saved"), w.app());
+        w.redraw();
+        ASSERT_EQ(page.capture_calls, 1);
+        ASSERT_TRUE(page.answer_capture(web_chart::testing::png_picture(60, 40)));
+        w.redraw();
+        EXPECT_FALSE(page.visible);
+        EXPECT_EQ(web_chart::testing::drawn_pictures(w.window()).size(), 1u);
+
+        w.test().advance_clock(10s); // the notification dismisses itself
+        w.redraw();
+        EXPECT_TRUE(page.visible);
+        EXPECT_TRUE(web_chart::testing::drawn_pictures(w.window()).empty());
+        EXPECT_EQ(page.capture_calls, 1);
+    }
 }
 
 } // namespace

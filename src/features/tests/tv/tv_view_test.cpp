@@ -3,6 +3,8 @@
 // back, the switches and theme mirrored once each, the page zoom, and parking.
 #include <kovex/features/tv/tv_view.h>
 
+#include "../web_chart/cover_test_support.h"
+
 #include <kovex/core/clock.h>
 #include <kovex/kit/theme/theme_presets.h>
 #include <kovex/testing/captured_log.h>
@@ -301,6 +303,42 @@ TEST(TvView, ParkingHidesAPageOnceAndLeavesAPoppedOutOneShowing)
             EXPECT_FALSE(tv.view.read(tv.t.app()).shown_in_main);
         }
     }
+}
+
+TEST(TvView, FloatingInterfaceOverThePageShowsItsPictureInsteadExceptInAPopOutWindow)
+{
+    Tv tv;
+    ASSERT_TRUE(tv.fake().visible);
+    auto const page_at = tv.fake().bounds;
+    auto const cover = [&](std::vector<web_chart::Rect> overlays) {
+        tv.change([&](TvView& v, auto& cx) {
+            sync_tv_webview_bounds(v, web_chart::Covering { std::move(overlays), false, true, false }, *tv.window, cx);
+        });
+    };
+    web_chart::Rect const menu { 20, 20, 100, 100 };
+
+    cover({ menu });
+    ASSERT_EQ(tv.fake().capture_calls, 1);
+    EXPECT_TRUE(tv.fake().visible);
+    ASSERT_TRUE(tv.fake().answer_capture(web_chart::testing::png_picture(64, 40)));
+    tv.t.run_until_parked();
+    EXPECT_FALSE(tv.fake().visible);
+    EXPECT_EQ(web_chart::testing::drawn_pictures(*tv.window), std::vector<gui::Bounds> { page_at });
+
+    cover({});
+    EXPECT_TRUE(tv.fake().visible);
+    EXPECT_TRUE(web_chart::testing::drawn_pictures(*tv.window).empty());
+
+    cover({ menu });
+    ASSERT_TRUE(tv.fake().answer_capture(web_chart::testing::png_picture(64, 40)));
+    tv.t.run_until_parked();
+    ASSERT_FALSE(tv.fake().visible);
+    tv.change([](TvView& v, auto& cx) { set_tv_popped_out(v, true, cx); });
+    EXPECT_TRUE(tv.fake().visible) << "popped out while covered";
+    EXPECT_TRUE(web_chart::testing::drawn_pictures(*tv.window).empty());
+    cover({ menu });
+    EXPECT_EQ(tv.fake().capture_calls, 2) << "a popped-out page is never covered";
+    EXPECT_TRUE(tv.fake().visible);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // network service's command queue, through the framework's test platform.
 #include <kovex/features/web_chart/web_chart_widget.h>
 
+#include "cover_test_support.h"
+
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/core/clock.h>
 #include <kovex/features/order_ticket/order_ticket.h>
@@ -21,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -323,6 +326,134 @@ TEST(WebChartWidget, AnApplicationKeyThePageWasGivenRunsItsAction)
     w.post(R"({"t":"appKey","key":"ctrl-q"})");
     EXPECT_EQ(charts, 1);
     EXPECT_EQ(quits, 0) << "not a key the page was given";
+}
+
+// The workspace's report of one frame: what floats over the chart, and whether it is laid out.
+void cover_with(Widget& w, std::vector<Rect> overlays, bool shown = true)
+{
+    w.view.update(w.t.app(), [&](WebChartView& view, gui::Context<WebChartView>& cx) {
+        sync_chart_webview_bounds(view, Covering { std::move(overlays), false, shown, false }, *w.window, cx);
+    });
+    w.t.run_until_parked();
+}
+
+Rect const menu_over_body { 100, 100, 200, 150 };
+
+TEST(WebChartCover, AMenuOverTheChartIsDrawnAboveThePagesPictureUntilItCloses)
+{
+    Widget w;
+    w.open();
+    ASSERT_TRUE(w.page->visible);
+    auto const page_at = w.page->bounds;
+
+    cover_with(w, { menu_over_body });
+    EXPECT_EQ(w.page->capture_calls, 1);
+    EXPECT_TRUE(w.page->visible) << "shown until its picture is there";
+    cover_with(w, { menu_over_body, { 150, 120, 50, 50 } });
+    EXPECT_EQ(w.page->capture_calls, 1) << "one capture per covering";
+
+    ASSERT_TRUE(w.page->answer_capture(testing::png_picture(40, 30)));
+    w.t.run_until_parked();
+    EXPECT_FALSE(w.page->visible);
+    EXPECT_EQ(testing::drawn_pictures(*w.window), std::vector<gui::Bounds> { page_at })
+        << "stretched over where the page was";
+
+    cover_with(w, {});
+    EXPECT_TRUE(w.page->visible);
+    EXPECT_TRUE(testing::drawn_pictures(*w.window).empty());
+    EXPECT_EQ(w.page->bounds, page_at);
+    EXPECT_EQ(w.page->capture_calls, 1);
+}
+
+TEST(WebChartCover, AnUnansweredCaptureHidesThePageAtTheTimeLimitAndThePictureFollows)
+{
+    Widget w;
+    w.open();
+    auto const page_at = w.page->bounds;
+    cover_with(w, { menu_over_body });
+    w.t.advance_clock(std::chrono::milliseconds(349));
+    EXPECT_TRUE(w.page->visible);
+    w.t.advance_clock(std::chrono::milliseconds(1));
+    EXPECT_FALSE(w.page->visible);
+    EXPECT_TRUE(testing::drawn_pictures(*w.window).empty()) << "no picture yet: the body's own background";
+
+    ASSERT_TRUE(w.page->answer_capture(testing::png_picture(40, 30)));
+    w.t.run_until_parked();
+    EXPECT_FALSE(w.page->visible);
+    EXPECT_EQ(testing::drawn_pictures(*w.window), std::vector<gui::Bounds> { page_at });
+}
+
+TEST(WebChartCover, AnswersWithoutAPictureOrForAnEarlierCoveringDrawNothing)
+{
+    Widget w;
+    w.open();
+    auto const page_at = w.page->bounds;
+    cover_with(w, { menu_over_body });
+    cover_with(w, {});
+    cover_with(w, { menu_over_body });
+    ASSERT_EQ(w.page->capture_calls, 2);
+
+    ASSERT_TRUE(w.page->answer_capture(testing::png_picture(40, 30))); // the first covering's
+    w.t.run_until_parked();
+    EXPECT_TRUE(w.page->visible) << "the current capture still runs";
+    EXPECT_TRUE(testing::drawn_pictures(*w.window).empty());
+
+    ASSERT_TRUE(w.page->answer_capture(std::vector<std::uint8_t> { 1, 2, 3 })); // not a picture
+    w.t.run_until_parked();
+    EXPECT_FALSE(w.page->visible) << "hidden without a picture";
+    EXPECT_TRUE(testing::drawn_pictures(*w.window).empty());
+
+    cover_with(w, {});
+    cover_with(w, { menu_over_body });
+    ASSERT_TRUE(w.page->answer_capture(testing::png_picture(40, 30)));
+    w.t.run_until_parked();
+    EXPECT_EQ(testing::drawn_pictures(*w.window), std::vector<gui::Bounds> { page_at });
+}
+
+TEST(WebChartCover, ABodyResizedWhileCoveredDropsThePictureAndTakesNoOther)
+{
+    struct Case {
+        float grow;
+        bool kept;
+    };
+    for (auto const [grow, kept] : { Case { 1, true }, Case { 2, false } }) {
+        Widget w;
+        w.open();
+        cover_with(w, { menu_over_body });
+        ASSERT_TRUE(w.page->answer_capture(testing::png_picture(40, 30)));
+        w.t.run_until_parked();
+        w.window->native()->resize({ 800 + grow, 600 });
+        w.t.run_until_parked();
+        cover_with(w, { menu_over_body });
+        EXPECT_EQ(testing::drawn_pictures(*w.window).size(), kept ? 1u : 0u) << "grown by " << grow;
+        EXPECT_FALSE(w.page->visible) << "grown by " << grow;
+        EXPECT_EQ(w.page->capture_calls, 1) << "grown by " << grow;
+    }
+}
+
+TEST(WebChartCover, AChartTheWorkspaceDoesNotLayOutLetsItsPictureGo)
+{
+    Widget w;
+    w.open();
+    cover_with(w, { menu_over_body });
+    ASSERT_TRUE(w.page->answer_capture(testing::png_picture(40, 30)));
+    w.t.run_until_parked();
+    ASSERT_FALSE(testing::drawn_pictures(*w.window).empty());
+    cover_with(w, { menu_over_body }, false);
+    EXPECT_TRUE(testing::drawn_pictures(*w.window).empty());
+    EXPECT_FALSE(w.state().cover->decision().active());
+}
+
+TEST(WebChartCover, AMenuBesideTheBodyCoversNothing)
+{
+    Widget w;
+    w.open();
+    auto const body = w.page->bounds;
+    // Touching the body's left edge from outside, and lying in the header above it.
+    cover_with(w, { { body.origin.x - 50, 200, 50, 50 }, { 300, 0, 100, body.origin.y } });
+    EXPECT_EQ(w.page->capture_calls, 0);
+    EXPECT_FALSE(w.state().cover->decision().covered());
+    EXPECT_TRUE(w.page->visible);
 }
 
 } // namespace

@@ -89,4 +89,9 @@ void QtWebView::set_background(Hsla color)
     m_view->set_background(qcolor_of(color));
 }
 
+void QtWebView::capture_png(CaptureAnswer done)
+{
+    m_view->capture_png(std::move(done));
+}
+
 } // namespace gui::qt

@@ -31,6 +31,7 @@ public:
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
     void focus_parent() override;
     void set_background(Hsla color) override;
+    void capture_png(CaptureAnswer done) override;
 
     // The region of the view's window that shows (its own coordinates), for checks.
     QRegion mask() const { return m_mask; }

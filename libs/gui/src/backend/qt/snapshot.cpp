@@ -6,6 +6,8 @@
 
 #include "painter.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -235,6 +237,20 @@ bool write_png(Image const& image, std::string const& path)
         return false;
     QImage const wrapped(image.rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
     return wrapped.save(QString::fromStdString(path), "PNG");
+}
+
+std::optional<std::vector<std::uint8_t>> encode_png(Image const& image)
+{
+    int const width = image.size.width, height = image.size.height;
+    if (width <= 0 || height <= 0
+        || image.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return std::nullopt;
+    QImage const wrapped(image.rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !wrapped.save(&buffer, "PNG"))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 Rgba pixel_at(Image const& image, int x, int y)

@@ -36,6 +36,8 @@ public:
     virtual void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) = 0;
     virtual void focus_parent() = 0;
     virtual void set_background(QColor const& color) = 0;
+    // The view's picture as PNG bytes, answered from the event loop; none on failure.
+    virtual void capture_png(std::function<void(std::optional<std::vector<std::uint8_t>>)> done) = 0;
 };
 
 // What the module's entry point hands back. `version` changes with any change to this header.
@@ -52,7 +54,7 @@ struct EngineModule {
     bool (*end)();
 };
 
-inline constexpr int engine_module_version = 2;
+inline constexpr int engine_module_version = 3;
 inline constexpr char const* engine_module_entry = "kovex_web_engine_module";
 
 } // namespace gui::qt

@@ -102,6 +102,16 @@ void TestWebView::answer_script(std::optional<std::string> result)
     done(std::move(result));
 }
 
+bool TestWebView::answer_capture(std::optional<std::vector<std::uint8_t>> png)
+{
+    if (m_captures.empty())
+        return false;
+    auto done = std::move(m_captures.front());
+    m_captures.erase(m_captures.begin());
+    done(std::move(png));
+    return true;
+}
+
 void TestWebView::post_from_page(std::string const& message)
 {
     if (options.on_message)

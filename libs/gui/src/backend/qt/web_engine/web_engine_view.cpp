@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPixmap>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -323,6 +324,22 @@ void WebEngineView::focus_parent()
 void WebEngineView::set_background(QColor const& color)
 {
     m_view->page()->setBackgroundColor(color);
+}
+
+void WebEngineView::capture_png(std::function<void(std::optional<std::vector<std::uint8_t>>)> done)
+{
+    // Grabbed now, answered from the loop: the caller never hears back inside its own call. The
+    // application, not the view, carries the answer, so that it comes even when the view goes.
+    std::optional<std::vector<std::uint8_t>> answer;
+    QPixmap const picture = m_view->grab();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG") && !bytes.isEmpty())
+        answer = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), answer, flush = m_flush] {
+        done(answer);
+        flush();
+    });
 }
 
 } // namespace gui::qt

@@ -44,6 +44,7 @@ public:
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
     void focus_parent() override;
     void set_background(QColor const& color) override;
+    void capture_png(std::function<void(std::optional<std::vector<std::uint8_t>>)> done) override;
 
 private:
     std::function<void(std::string const&)> m_on_message;

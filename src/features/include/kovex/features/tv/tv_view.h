@@ -7,6 +7,7 @@
 
 #include <kovex/features/tv/tv_page_messages.h>
 #include <kovex/features/web_chart/chart_assets.h>
+#include <kovex/features/web_chart/cover_host.h>
 #include <kovex/features/web_chart/page_session.h>
 #include <kovex/features/web_chart/webview_placement.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -71,6 +72,8 @@ struct TvView {
     // written at paint time.
     std::shared_ptr<web_chart::AppliedPlacement> applied = std::make_shared<web_chart::AppliedPlacement>();
     std::shared_ptr<gui::Point<gui::Pixels>> slice_origin = std::make_shared<gui::Point<gui::Pixels>>();
+    // The picture of the page that stands in for the web view while floating interface covers it.
+    std::shared_ptr<web_chart::CoverHost> cover = std::make_shared<web_chart::CoverHost>();
 
     gui::AnyElement render(gui::Window& window, gui::Context<TvView>& cx);
 };
@@ -97,6 +100,10 @@ void place_tv_on_canvas(TvView& view, float canvas_zoom, bool pan_tool, gui::Con
 // In a dock: zoom 1 and no hand tool.
 void place_tv_in_dock(TvView& view, gui::Context<TvView>& cx);
 void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx);
+// What covers the widget this frame, as for a chart; nothing while popped out, where the page
+// always shows.
+void sync_tv_webview_bounds(
+    TvView& view, web_chart::Covering const& covering, gui::Window& window, gui::Context<TvView>& cx);
 // The main window does not draw the page this frame: it hides unless it lives in a pop-out
 // window. Only a change of visibility reaches the native view.
 void park_tv_view(TvView& view);

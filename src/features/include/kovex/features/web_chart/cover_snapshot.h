@@ -42,6 +42,9 @@ public:
     // Capture `generation` answered, with a picture or without one: whether it was taken (a
     // stale answer is not, and its picture is to be released).
     bool capture_answered(std::uint64_t generation, bool with_picture);
+    // Ends any capture in flight (its answer is then stale) and forgets the picture: whether
+    // there was one, to release.
+    bool drop();
 
     bool covered() const { return m_covered; }
     bool active() const { return m_active; }
@@ -52,8 +55,6 @@ public:
     bool web_view_visible(bool shown) const { return shown && !(m_covered && m_active); }
 
 private:
-    bool drop();
-
     std::vector<Rect> m_overlays;
     bool m_covered { false };
     bool m_active { false };

@@ -48,11 +48,12 @@ double canvas_page_zoom(double canvas_zoom);
 // then takes it. Smaller steps are not worth a native call.
 void apply_page_zoom(double& applied, double zoom, gui::PlatformWebView* view);
 
-// The web view element at the size of its box. At paint time the box's bounds go to `at_paint`
-// (when given), and the page's layout, when it changed, to `evaluate` as a `window.setLayout`
-// script, the configured number of frames later.
+// The web view element at the size of its box (none: the box without it, which hides the view).
+// At paint time the box's bounds and the part of it the clip in force lets show go to
+// `at_paint` (when given), and the page's layout, when it changed, to `evaluate` as a
+// `window.setLayout` script, the configured number of frames later.
 gui::AnyElement placed_page_web_view(std::shared_ptr<gui::PlatformWebView> view,
     std::shared_ptr<AppliedPlacement> applied, double canvas_zoom, std::function<void(std::string)> evaluate,
-    std::function<void(Rect)> at_paint = {});
+    std::function<void(Rect box, Rect shown)> at_paint = {});
 
 } // namespace kovex::features::web_chart

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/features/web_chart/chart_web_page.h>
+#include <kovex/features/web_chart/cover_host.h>
 #include <kovex/features/web_chart/webview_placement.h>
 
 #include <kovex/app/ports/network_port.h>
@@ -56,6 +57,9 @@ struct WebChartView {
     // also keeps where the page lay in the window at the last paint.
     std::shared_ptr<AppliedPlacement> applied = std::make_shared<AppliedPlacement>();
     std::shared_ptr<gui::Point<gui::Pixels>> page_origin = std::make_shared<gui::Point<gui::Pixels>>();
+    // The picture of the page that stands in for the web view while floating interface covers
+    // it; the body's paint tells it where the body lies.
+    std::shared_ptr<CoverHost> cover = std::make_shared<CoverHost>();
 
     // Set by the workspace's factory (web_chart_widget.h): the store observers, the page's
     // market-data subscriber, and where its settings are saved (none: not saved).

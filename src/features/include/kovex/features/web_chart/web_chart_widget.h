@@ -70,6 +70,13 @@ void set_web_chart_account(
 // part at or above 1 (set only when it moves by more than 0.0001), and the hand tool is pushed
 // to the page when it changes.
 void place_web_chart_on_canvas(WebChartView& view, double zoom, bool pan_tool, gui::Context<WebChartView>& cx);
+// What covers the chart this frame (Covering: the floating interface over the workspace, the
+// workspace's own reason to cover it, whether it is laid out): the cover snapshot's decision,
+// which may start a capture of the page; the view draws again when it changed.
+void sync_chart_webview_bounds(
+    WebChartView& view, Covering const& covering, gui::Window& window, gui::Context<WebChartView>& cx);
+// Ends any capture in flight and lets the picture go.
+void drop_chart_snapshot(WebChartView& view);
 // The canvas is in a wheel pan: while it lasts the page hands plain wheels back.
 void set_web_chart_canvas_pan(WebChartView& view, bool on);
 // Hands a proxied request's answer to the page when the answer names it; whether it did.
