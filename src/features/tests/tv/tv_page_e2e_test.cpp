@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -89,6 +90,10 @@ std::optional<PageSeen> watch_tv_page(
     if (::testing::Test::HasFatalFailure())
         return std::nullopt;
 
+    // A playing video asks the desktop's session bus to keep the screen awake; with no bus
+    // libdbus would fork a bus launcher from this many-threaded process, which hangs under the
+    // address checker. The address points nowhere, so no launcher is started.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kovex-e2e-bus", 1);
     gui::App app;
     auto platform = gui::make_qt_platform(app);
     bool over = false;
