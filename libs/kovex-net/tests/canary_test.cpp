@@ -133,10 +133,18 @@ TEST(Canary, NoSecretReachesTheLog)
     ::setenv("KOVEX_LOG", "info", 1);
     core::init_logging();
 
-    // Every command that the server answers was answered.
+    // Every command that the server answers was answered; when one was not, the failures and
+    // notices of the session say why.
     auto const names = event_names(seen);
-    for (auto const* answered : answered_events)
+    bool all_answered = true;
+    for (auto const* answered : answered_events) {
         EXPECT_THAT(names, ::testing::Contains(answered));
+        all_answered = all_answered && std::ranges::find(names, answered) != names.end();
+    }
+    if (!all_answered)
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            if (names[i].ends_with("Failed") || names[i] == "NetNotice")
+                ADD_FAILURE() << "the session said: " << render_event(seen[i]);
 
     std::vector<std::string> canaries { canary_email, canary_password, canary_code, "sandbox-local-dev" };
     for (auto const& token : sandbox.tokens())
