@@ -106,6 +106,17 @@ TEST(AppState, TheIntroFadesAtTheEarliestAfterItsMinimumAndOnlyOnce)
     }
 }
 
+TEST(AccountChoiceLabels, OneDisplayNamePerAccountInTheirOrder)
+{
+    EXPECT_TRUE(account_choice_labels({}).empty());
+    std::vector<core::AccountListEntry> const accounts {
+        { "B2", "B2 (SIM)", true },
+        { "A1", "A1", false },
+        { "A1", "A1", false },
+    };
+    EXPECT_EQ(account_choice_labels(accounts), (std::vector<std::string> { "B2 (SIM)", "A1", "A1" }));
+}
+
 TEST(AppState, ChoosingTheSelectedAccountAgainChangesNothing)
 {
     AppHarness harness;

@@ -14,6 +14,15 @@
 
 namespace kovex::app {
 
+std::vector<std::string> account_choice_labels(std::span<core::AccountListEntry const> accounts)
+{
+    std::vector<std::string> labels;
+    labels.reserve(accounts.size());
+    for (auto const& account : accounts)
+        labels.push_back(account.label);
+    return labels;
+}
+
 void select_account(AppState& state, std::string_view label, gui::Context<AppState>& cx)
 {
     auto const chosen = std::find_if(state.accounts.begin(), state.accounts.end(),

@@ -57,13 +57,11 @@ void refill_account_picker(AppState& state, gui::App& app)
     if (!state.account_picker_dirty)
         return;
     state.account_picker_dirty = false;
-    std::vector<std::string> labels;
+    auto labels = account_choice_labels(state.accounts);
     std::optional<std::string> chosen;
-    for (auto const& account : state.accounts) {
-        labels.push_back(account.label);
+    for (auto const& account : state.accounts)
         if (state.selected_account && account.id == *state.selected_account)
             chosen = account.label;
-    }
     state.account_picker.update(app, [&](kit::SelectState& select, gui::Context<kit::SelectState>& scx) {
         kit::select_set_items(select, std::move(labels), scx);
         if (chosen)

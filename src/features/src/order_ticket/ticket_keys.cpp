@@ -152,10 +152,17 @@ std::optional<FocusedTicketField> focused_ticket_field(OrderTicket const& ticket
         return FocusedTicketField { TicketFieldKind::Quantity };
     if (price_field_used(ticket) && field_focus(ticket.price_input, app).is_focused(window))
         return FocusedTicketField { TicketFieldKind::Price };
-    for (auto const& stop : linked_child_fields(ticket, app)) {
-        if (stop.focus.is_focused(window))
-            return FocusedTicketField { TicketFieldKind::Child, stop.child_id, stop.field };
-    }
+    auto const stops = linked_child_fields(ticket, app);
+    if (auto const stop = focused_ticket_input(stops, window))
+        return FocusedTicketField { TicketFieldKind::Child, stop->child_id, stop->field };
+    return std::nullopt;
+}
+
+std::optional<ChildFieldStop> focused_ticket_input(std::span<ChildFieldStop const> entries, gui::Window& window)
+{
+    for (auto const& entry : entries)
+        if (entry.focus.is_focused(window))
+            return entry;
     return std::nullopt;
 }
 

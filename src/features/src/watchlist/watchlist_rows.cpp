@@ -97,7 +97,7 @@ gui::Div with_tooltip(gui::Div element, std::string id, std::string text, gui::W
     return element;
 }
 
-gui::AnyElement render_compact_row(WatchlistView& view, RowItem const& row, bool pending,
+gui::AnyElement render_compact_row(WatchlistView& view, RowItem const& row, bool selected, bool pending,
     std::optional<gui::Instant> now, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
@@ -106,7 +106,6 @@ gui::AnyElement render_compact_row(WatchlistView& view, RowItem const& row, bool
     auto const self = cx.weak_entity();
     std::string const label = core::is_option_symbol(symbol) ? core::display_symbol(symbol) : symbol;
     std::string const name = app::symbol_display_name(view.store.read(app), symbol).value_or(std::string());
-    bool const selected = view.selected_symbol == symbol;
     bool const hovered = view.hovered_symbol && view.hovered_symbol->symbol == symbol;
     auto editor = render_symbol_editor(view, symbol, window, cx);
 
@@ -267,6 +266,23 @@ gui::AnyElement render_add_row(WatchlistView& view, RowsPane pane, gui::Window& 
 
 } // namespace
 
+std::vector<gui::AnyElement> watchlist_row_elements(WatchlistView& view, std::span<RowItem const> rows,
+    std::optional<std::string> const& selected, std::optional<std::span<WatchlistColumn const>> columns,
+    RowMarks const& marks, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    std::vector<gui::AnyElement> elements;
+    elements.reserve(rows.size() + 1);
+    for (auto const& row : rows) {
+        if (!columns)
+            elements.push_back(render_compact_row(view, row, selected && *selected == row.symbol,
+                marks.pending_symbol == row.symbol, marks.now, window, cx));
+        else
+            elements.push_back(render_watchlist_table_row(
+                view, row, marks.pending_symbol, *columns, marks.now, marks.pane, window, cx));
+    }
+    return elements;
+}
+
 std::vector<gui::AnyElement> render_watchlist_rows(
     WatchlistView& view, RowRange range, RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
@@ -282,15 +298,11 @@ std::vector<gui::AnyElement> render_watchlist_rows(
             logged = *price;
             rows_log()->debug("watchlist drew {} at {}", row.symbol, *price);
         }
-    std::vector<gui::AnyElement> elements;
-    elements.reserve(rows.rows.size() + 1);
-    for (auto const& row : rows.rows) {
-        if (pane == RowsPane::Rail)
-            elements.push_back(render_compact_row(view, row, row.symbol == rows.pending_symbol, rows.now, window, cx));
-        else
-            elements.push_back(
-                render_watchlist_table_row(view, row, rows.pending_symbol, rows.columns, rows.now, pane, window, cx));
-    }
+    std::optional<std::span<WatchlistColumn const>> columns;
+    if (pane != RowsPane::Rail)
+        columns = std::span<WatchlistColumn const>(rows.columns);
+    auto elements = watchlist_row_elements(
+        view, rows.rows, view.selected_symbol, columns, RowMarks { rows.pending_symbol, rows.now, pane }, window, cx);
     if (rows.add_row)
         elements.push_back(render_add_row(view, pane, window, cx));
     return elements;
@@ -432,7 +444,8 @@ gui::Div header_strip(gui::Div strip, float height, gui::App& app)
 gui::Div selection_bar(gui::App& app)
 {
     auto bar = gui::div();
-    bar.absolute()
+    bar.id("wl-selected-bar")
+        .absolute()
         .left(gui::px(0))
         .top(gui::px(0))
         .bottom(gui::px(0))

@@ -4,6 +4,7 @@
 
 #include <kovex/features/order_ticket/child_contract.h>
 #include <kovex/features/order_ticket/linked_orders.h>
+#include <kovex/features/order_ticket/ticket_keys.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,32 @@ TEST(SetChildInstrument, ConvertsBetweenSharesAndContracts)
         });
         EXPECT_EQ(h.text(h.read().linked_children[0].quantity_input), expected) << quantity << " " << from;
     }
+}
+
+TEST(FocusedTicketInput, FindsTheChildFieldHoldingTheFocusAndNothingForTheTicketsOwn)
+{
+    TicketHarness h;
+    h.draw_focus_stops = true;
+    stage_stock(h, core::OrderSide::Buy, "5");
+    choose_class(h, core::LinkKind::Oto);
+    auto const focused = [&] {
+        return h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+            auto const stops = linked_child_fields(t, cx.app());
+            return focused_ticket_input(stops, w);
+        });
+    };
+    EXPECT_FALSE(focused()) << "nothing focused";
+    auto const child = h.read().linked_children[0].id;
+    h.act([](OrderTicket& t, gui::Window& w, auto&) {
+        kit::focus_input(t.linked_children[0].quantity_input.read(w.app()), w);
+    });
+    auto const found = focused();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->child_id, child);
+    EXPECT_EQ(found->field, ChildField::Quantity);
+    h.act([](OrderTicket& t, gui::Window& w, auto&) { kit::focus_input(t.price_input.read(w.app()), w); });
+    EXPECT_FALSE(focused()) << "the ticket's own price input is not among the entries";
+    EXPECT_TRUE(focused_ticket_input({}, *h.window) == std::nullopt);
 }
 
 TEST(PickChildContract, RefusesIndicesButNotTheirOptions)

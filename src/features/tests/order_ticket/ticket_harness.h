@@ -70,8 +70,8 @@ public:
         t.run_until_parked();
     }
 
-    // Set, the window draws an element for each of the ticket's focus stops inside the ticket's
-    // own, so that a focus moved there holds from frame to frame.
+    // Set, the window draws an element for each of the ticket's focus stops (its linked children's
+    // too) inside the ticket's own, so that a focus moved there holds from frame to frame.
     bool draw_focus_stops { false };
 
     // Set, the window draws the ticket's own panel.
@@ -89,13 +89,15 @@ public:
         auto const field = [&](gui::Entity<kit::InputState> const& input) {
             return stop(kit::input_focus_handle(input.read(app())));
         };
-        return gui::AnyElement(std::move(root)
-                                   .track_focus(state.focus_handle)
-                                   .child(field(state.quantity_input))
-                                   .child(field(state.price_input))
-                                   .child(field(state.take_profit_input.input))
-                                   .child(field(state.stop_loss_input.input))
-                                   .child(stop(state.submit_focus)));
+        root.track_focus(state.focus_handle)
+            .child(field(state.quantity_input))
+            .child(field(state.price_input))
+            .child(field(state.take_profit_input.input))
+            .child(field(state.stop_loss_input.input))
+            .child(stop(state.submit_focus));
+        for (auto const& child : state.linked_children)
+            root.child(field(child.quantity_input)).child(field(child.price_input));
+        return gui::AnyElement(std::move(root));
     }
 
     gui::App& app() { return t.app(); }

@@ -206,6 +206,29 @@ TEST(WatchlistTable, WidthsAreMeasuredAgainOnlyForRowsThatMoved)
     EXPECT_EQ(w.read().column_widths, kept);
 }
 
+TEST(WatchlistRows, EachLayoutDrawsOneRowPerSymbolAndOnlyTheSelectedOneIsMarked)
+{
+    for (auto const mode : { storage::WatchlistViewMode::Compact, storage::WatchlistViewMode::Columns }) {
+        SCOPED_TRACE(mode == storage::WatchlistViewMode::Compact ? "compact" : "columns");
+        DrawnWatchlist w({ 700, 600 }, mode);
+        w.lists({ list(1, "Default", testing::numbered_symbols(10)) });
+        w.redraw();
+        bool const compact = mode == storage::WatchlistViewMode::Compact;
+        for (std::size_t i = 0; i < 10; ++i) {
+            auto const symbol = "S" + std::to_string(i);
+            EXPECT_EQ(w.shows("wl-row-" + symbol), compact) << symbol;
+            EXPECT_EQ(w.shows("wl-trow-sym-" + symbol), !compact) << symbol;
+        }
+        EXPECT_FALSE(w.shows("wl-selected-bar")) << "nothing selected: no row marked";
+        w.update([](WatchlistView& v, gui::Context<WatchlistView>& cx) { set_selected_symbol(v, "S3", cx); });
+        w.redraw();
+        auto const bar = w.harness.test.bounds(*w.drawn, gui::ElementId("wl-selected-bar"));
+        auto const row = w.harness.test.bounds(*w.drawn, gui::ElementId(compact ? "wl-row-S3" : "wl-trow-sym-S3"));
+        ASSERT_TRUE(bar && row);
+        EXPECT_EQ(bar->origin.y, row->origin.y) << "the bar marks S3's row";
+    }
+}
+
 TEST(WatchlistRowMenu, WithASingleListItOffersNoTransfers)
 {
     DrawnWatchlist w;

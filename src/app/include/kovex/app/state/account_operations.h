@@ -2,9 +2,14 @@
 // and emptying the stores that belong to one account.
 #pragma once
 
+#include <kovex/core/accounts/balances.h>
+
 #include <gui/app.h>
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::app {
 
@@ -14,6 +19,9 @@ struct AppState;
 // account's stores are emptied, then SelectAccount goes out. An unknown label or the account
 // already selected changes nothing.
 void select_account(AppState& state, std::string_view label, gui::Context<AppState>& cx);
+
+// The account select's options: each account's display name, in the accounts' order.
+std::vector<std::string> account_choice_labels(std::span<core::AccountListEntry const> accounts);
 
 // Sends SignOut and resets what belongs to the signed-in user at once.
 void sign_out(AppState& state, gui::Context<AppState>& cx);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kovex::features::order_ticket {
@@ -42,6 +43,9 @@ struct FocusedTicketField {
 };
 
 std::optional<FocusedTicketField> focused_ticket_field(OrderTicket const& ticket, gui::Window& window, gui::App& app);
+
+// The first of the exit and leg inputs that holds the window's keyboard focus, if any.
+std::optional<ChildFieldStop> focused_ticket_input(std::span<ChildFieldStop const> entries, gui::Window& window);
 
 // The next (or previous) stop, wrapping; the Review / Place control is the last stop while it
 // may act. Disarms the control's press.

@@ -34,6 +34,20 @@ gui::ClickListener on_view_click(gui::WeakEntity<WatchlistView> self, F fn)
     };
 }
 
+// What a row shows beside its quote: the save in flight dims its row, `now` times the price
+// flashes (none while they are off), and the pane says which table pane draws it.
+struct RowMarks {
+    std::optional<std::string> pending_symbol;
+    std::optional<gui::Instant> now;
+    RowsPane pane { RowsPane::Rail };
+};
+
+// One element per row, in order: the compact row without a column list (marked selected when its
+// symbol equals `selected` exactly), else the table row of those columns.
+std::vector<gui::AnyElement> watchlist_row_elements(WatchlistView& view, std::span<RowItem const> rows,
+    std::optional<std::string> const& selected, std::optional<std::span<WatchlistColumn const>> columns,
+    RowMarks const& marks, gui::Window& window, gui::Context<WatchlistView>& cx);
+
 // The elements of rows [first, end) of a list of the pane; the row after the last symbol is the
 // add row.
 std::vector<gui::AnyElement> render_watchlist_rows(
