@@ -174,7 +174,8 @@ struct Frame {
     bool focus_visible_styles { false };
     // Web views placed by the frame, and the parts of the window drawn above them.
     std::vector<std::pair<std::shared_ptr<PlatformWebView>, Bounds>> web_views;
-    std::vector<Bounds> web_view_occluders;
+    // Each occluder with how many web views the frame had placed before it: it lies above those.
+    std::vector<std::pair<Bounds, std::size_t>> web_view_occluders;
     // Hitboxes whose press moves the window.
     std::vector<HitboxId> window_drag_areas;
     // The pointer shapes asked for over hitboxes, in paint order.

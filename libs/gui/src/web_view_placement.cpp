@@ -1,5 +1,6 @@
 // Web views placed by a frame: shown at their bounds with holes where the window draws above
-// them, hidden when a frame no longer places them.
+// them (what occludes web views and is drawn after them), hidden when a frame no longer places
+// them.
 #include <gui/window.h>
 
 #include "frame.h"
@@ -18,7 +19,7 @@ void Window::place_web_view(std::shared_ptr<PlatformWebView> view, Bounds bounds
 void Window::add_web_view_occluder(Bounds bounds)
 {
     m_thread.check();
-    m_next_frame->web_view_occluders.push_back(bounds);
+    m_next_frame->web_view_occluders.emplace_back(bounds, m_next_frame->web_views.size());
 }
 
 bool Window::shows_web_view(PlatformWebView const& view) const
@@ -49,9 +50,14 @@ void Window::place_web_views()
     }
     auto previous = std::move(m_shown_web_views);
     m_shown_web_views.clear();
-    for (auto const& [view, bounds] : placed) {
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        auto const& [view, bounds] = placed[index];
         std::vector<Bounds> holes;
-        for (auto const& occluder : occluders) {
+        // Only what was drawn after the view lies above it: a window of the canvas stacked
+        // below another leaves the upper one's page whole.
+        for (auto const& [occluder, views_before] : occluders) {
+            if (views_before <= index)
+                continue;
             auto const overlap = intersect(occluder, bounds);
             if (overlap.size.width > 0 && overlap.size.height > 0)
                 holes.push_back(overlap);

@@ -111,6 +111,33 @@ TEST(WebViews, ShowOverTheirBoxWithHolesUnderOverlaysAndHideWhenNoLongerDrawn)
     EXPECT_TRUE(fake.visible);
 }
 
+TEST(WebViews, OnlyWhatIsDrawnAfterAViewCutsAHoleInIt)
+{
+    TestApp t;
+    std::shared_ptr<PlatformWebView> lower;
+    std::shared_ptr<PlatformWebView> upper;
+    auto& window = t.draw({ 400, 300 }, [&] {
+        auto body = div().size_full();
+        if (!lower || !upper)
+            return body;
+        // Two overlapping boxes that each occlude the views below them, as stacked windows do.
+        auto box = [](float left, std::shared_ptr<PlatformWebView> view) {
+            return div().absolute().top(px(0)).left(px(left)).w(px(200)).h(px(100)).occlude_web_views().child(
+                web_view(std::move(view)).size_full());
+        };
+        return std::move(body).child(box(0, lower)).child(box(150, upper));
+    });
+    lower = t.app().create_web_view(window, {});
+    upper = t.app().create_web_view(window, {});
+    window.refresh();
+    t.run_until_parked();
+    auto& below = *t.platform().web_views[0];
+    auto& above = *t.platform().web_views[1];
+    EXPECT_EQ(below.holes, (std::vector<Bounds> { { { 150, 0 }, { 50, 100 } } }))
+        << "the upper box over the lower page";
+    EXPECT_TRUE(above.holes.empty()) << "its own box and the one below leave the upper page whole";
+}
+
 TEST(WebViews, AFrameThatPlacesAViewAsBeforeMakesNoNativeCall)
 {
     TestApp t;

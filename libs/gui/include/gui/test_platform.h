@@ -120,6 +120,12 @@ public:
     // The page posting a message; asking for "scheme://host/path" (a foreign scheme is 404);
     // going to an address (whether the host allowed it).
     void post_from_page(std::string const& message);
+    // The page's process ending abnormally, which has the page loaded again.
+    void end_page_process()
+    {
+        if (options.on_reload)
+            options.on_reload();
+    }
     WebResponse request(std::string const& url) const;
     bool navigate(std::string const& url) const;
     // Answers the oldest script evaluated that waits for its result.

@@ -62,6 +62,8 @@ struct WebViewOptions {
     std::function<void(std::string const& url)> new_window;
     // What the page posts with `window.ipc.postMessage(text)`, on the UI thread.
     std::function<void(std::string const& message)> on_message;
+    // The page's process ended other than normally: the page is loaded again and boots anew.
+    std::function<void()> on_reload;
     std::optional<Hsla> background;
     // Where the web engine keeps its profile (cookies, storage); none keeps it in memory.
     std::optional<std::filesystem::path> profile_folder;

@@ -300,8 +300,8 @@ public:
     // click there maximises or restores it.
     void add_window_drag_area(HitboxId hitbox);
     // Paint: the web view shows at these bounds once the frame ends, with holes where
-    // occluders of the frame (overlays drawn above it) cover it; a web view placed in the last
-    // frame and not in this one is hidden.
+    // occluders painted after it in the frame (overlays drawn above it) cover it; a web view
+    // placed in the last frame and not in this one is hidden.
     void place_web_view(std::shared_ptr<PlatformWebView> view, Bounds bounds);
     // Whether the last frame of this window placed the view.
     bool shows_web_view(PlatformWebView const& view) const;

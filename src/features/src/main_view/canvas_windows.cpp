@@ -102,6 +102,7 @@ gui::AnyElement render_canvas_window(MainView& view, std::size_t index, CanvasCh
         .border_color(theme_color(canvas_window_border_role(view, canvas_window.id), app))
         .bg(theme_color(&ThemePalette::surface, app))
         .occlude()
+        .occlude_web_views()
         .on_scroll_wheel(in_canvas_view<gui::ScrollWheelEvent>(self,
             [](MainView& v, gui::ScrollWheelEvent const& event, gui::Window& w, gui::Context<MainView>& vcx) {
                 canvas_window_wheel(v, event, vcx);

@@ -44,6 +44,22 @@ void sync_widget(MainView const& view, CanvasWidget const& widget, WidgetRef con
             [&](tv::TvView& v, gui::Context<tv::TvView>& cx) { tv::sync_tv_webview_bounds(v, shown, window, cx); });
 }
 
+// While a widget waits to be placed, or a canvas window moves or another one is resized, the
+// canvas's windows shift under the pages: each page shows its picture meanwhile.
+bool canvas_gesture_covers(MainView const& view, std::uint64_t id)
+{
+    if (view.placement)
+        return true;
+    if (!view.canvas_drag)
+        return false;
+    auto const& drag = *view.canvas_drag;
+    if (drag.kind == CanvasGestureKind::WindowMove)
+        return true;
+    if (drag.kind != CanvasGestureKind::WindowResize)
+        return false;
+    return drag.index >= view.canvas.windows.size() || view.canvas.windows[drag.index].id != id;
+}
+
 } // namespace
 
 std::vector<web_chart::Rect> workspace_overlays(MainView const& view)
@@ -63,8 +79,15 @@ void sync_web_page_covers(MainView const& view, gui::Window& window, gui::App& a
     web_chart::Covering const covering { workspace_overlays(view), view.dialog_open || dragging, true, false };
     for (auto const& [kind, widget] : view.primaries)
         sync_widget(view, widget, widget_ref::Primary { kind }, covering, window, app);
-    for (auto const& [id, widget] : view.canvas_widgets)
-        sync_widget(view, widget, widget_ref::Canvas { id }, covering, window, app);
+    for (auto const& [id, widget] : view.canvas_widgets) {
+        if (!canvas_gesture_covers(view, id)) {
+            sync_widget(view, widget, widget_ref::Canvas { id }, covering, window, app);
+            continue;
+        }
+        auto forced = covering;
+        forced.force = true;
+        sync_widget(view, widget, widget_ref::Canvas { id }, forced, window, app);
+    }
     for (auto const& [tab, widget] : view.dock_instances)
         sync_widget(view, widget, widget_ref::Dock { tab }, covering, window, app);
 }

@@ -340,7 +340,8 @@ public:
         return std::move(capture_action<A>(std::forward<F>(handler)));
     }
 
-    // The div draws above web views: they get a hole where it is (a menu, a notification).
+    // The div draws above the web views painted before it: they get a hole where it is (a menu,
+    // a notification, a canvas window stacked above another's page).
     GUI_SETTER(Div, occlude_web_views(), m_occludes_web_views = true);
     // Rems inside this subtree are of `size` pixels.
     GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);

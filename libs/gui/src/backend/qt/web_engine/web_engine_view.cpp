@@ -229,11 +229,14 @@ WebEngineView::WebEngineView(
     // A page whose process ended other than normally is logged and loaded again; the page
     // starts over as it does on any load.
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view.get(),
-        [view = m_view.get()](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+        [view = m_view.get(), on_reload = options.on_reload](
+            QWebEnginePage::RenderProcessTerminationStatus status, int code) {
             if (status == QWebEnginePage::NormalTerminationStatus)
                 return;
             qWarning(
                 "web page process ended (status %d, exit code %d): reloading the page", static_cast<int>(status), code);
+            if (on_reload)
+                on_reload();
             QTimer::singleShot(0, view, [view] { view->reload(); });
         });
 
