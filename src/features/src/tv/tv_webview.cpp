@@ -48,6 +48,10 @@ void build(TvView& view, gui::Window& window, gui::Context<TvView>& cx)
             weak.update(*app, [&](TvView& v, gui::Context<TvView>& vcx) { handle_tv_page_message(v, message, vcx); });
         });
     };
+    spec.on_reload = [weak = cx.weak_entity(), app] {
+        app->foreground().post(
+            [weak, app] { weak.update(*app, [](TvView& v, gui::Context<TvView>&) { v.booted = false; }); });
+    };
     spec.open_url = view.sources.open_url;
     spec.preset = kit::active_theme_preset(cx.app());
     view.web_view = web_chart::build_page_web_view(cx.app(), window, std::move(spec));
@@ -98,7 +102,7 @@ gui::AnyElement TvView::render(gui::Window& window, gui::Context<TvView>& cx)
                     live->evaluate_script(script, {});
             },
             [origin = slice_origin, cover = cover](web_chart::Rect box, web_chart::Rect shown) {
-                *origin = { static_cast<gui::Pixels>(box.x), static_cast<gui::Pixels>(box.y) };
+                *origin = { static_cast<gui::Pixels>(shown.x), static_cast<gui::Pixels>(shown.y) };
                 cover->painted(box, shown);
             }));
     }

@@ -56,6 +56,10 @@ bool ChartWebPage::build(gui::Window& window, std::shared_ptr<AssetServer const>
             if (auto self = weak.lock())
                 self->receive(text);
         },
+        [weak] {
+            if (auto self = weak.lock())
+                self->m_session.page_gone();
+        },
         m_sources.open_url, preset, std::move(profile_folder) };
     m_view = build_page_web_view(m_app, window, std::move(spec));
     return m_view != nullptr;

@@ -79,7 +79,7 @@ void ChartPageSession::push_batch(std::vector<Json> messages)
 
 void ChartPageSession::push_init()
 {
-    if (!m_booted || !m_state_ready || !m_host.has_web_view())
+    if (!booted() || !m_state_ready || !m_host.has_web_view())
         return;
     auto state = settings;
     state.theme = m_host.theme_document();
@@ -186,6 +186,7 @@ void ChartPageSession::on(page::Boot const&)
     if (m_booted)
         reset_subscriptions();
     m_booted = true;
+    m_page_gone = false;
     m_pending_symbols.clear();
     m_sent_market_status.reset();
     push_market_status();

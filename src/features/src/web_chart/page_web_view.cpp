@@ -79,6 +79,7 @@ std::shared_ptr<gui::PlatformWebView> build_page_web_view(gui::App& app, gui::Wi
             open_external_url(url, opener);
     };
     options.on_message = std::move(spec.on_message);
+    options.on_reload = std::move(spec.on_reload);
     options.background = gui::rgb(webview_background_rgb(spec.preset));
     options.profile_folder = std::move(spec.profile_folder);
     return app.create_web_view(window, std::move(options));
@@ -88,20 +89,20 @@ gui::AnyElement placed_page_web_view(std::shared_ptr<gui::PlatformWebView> view,
     std::shared_ptr<AppliedPlacement> applied, double canvas_zoom, std::function<void(std::string)> evaluate,
     std::function<void(Rect, Rect)> at_paint)
 {
-    // The framework places the native view over the element; the page learns its full size and
-    // the zoom split from the element's bounds when they change.
+    // The page learns its full size, the slice that shows and the zoom split when they change.
     return gui::AnyElement(gui::bounds_probe(gui::AnyElement(gui::web_view(std::move(view)).size_full()),
         [applied = std::move(applied), canvas_zoom, evaluate = std::move(evaluate), at_paint = std::move(at_paint)](
             gui::Bounds bounds, gui::Window& at, gui::App&) {
             Rect const box { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
-            if (at_paint) {
-                auto const mask = at.content_mask();
-                auto const shown = mask ? gui::intersect(bounds, *mask) : bounds;
-                at_paint(box,
-                    Rect { shown.origin.x, shown.origin.y, std::max(shown.size.width, 0.0F),
-                        std::max(shown.size.height, 0.0F) });
-            }
-            auto update = placement_update(*applied, box, box, {}, canvas_zoom);
+            // The framework places the native view over the part the clip in force shows; the
+            // page lays itself out at the full size and shifts its stage by where that part starts.
+            auto const mask = at.content_mask();
+            auto const shown = mask ? gui::intersect(bounds, *mask) : bounds;
+            Rect const slice { shown.origin.x, shown.origin.y, std::max(shown.size.width, 0.0F),
+                std::max(shown.size.height, 0.0F) };
+            if (at_paint)
+                at_paint(box, slice);
+            auto update = placement_update(*applied, box, slice, {}, canvas_zoom);
             if (update.script)
                 after_frames(at, move_delay(),
                     [evaluate, script = std::move(*update.script)]() mutable { evaluate(std::move(script)); });

@@ -161,11 +161,12 @@ gui::AnyElement WebChartView::render(gui::Window& window, gui::Context<WebChartV
                     live->evaluate(std::move(script));
             },
             [origin = page_origin, applied = applied, cover = cover](Rect box, Rect shown) {
-                *origin = { static_cast<gui::Pixels>(box.x), static_cast<gui::Pixels>(box.y) };
+                // The native view starts where the slice that shows does: page points count from there.
+                *origin = { static_cast<gui::Pixels>(shown.x), static_cast<gui::Pixels>(shown.y) };
                 cover->painted(box, shown);
                 // Where the page lies, for the end-to-end tests that point at its controls; the
-                // placement still holds the box of the paint before.
-                if (applied->bounds != box)
+                // placement still holds the slice of the paint before.
+                if (applied->bounds != shown)
                     core::logger("kovex::features::web_chart")
                         ->debug("web chart page placed at {:.0f},{:.0f} size {:.0f}x{:.0f}", box.x, box.y, box.width,
                             box.height);

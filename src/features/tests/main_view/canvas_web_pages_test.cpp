@@ -202,5 +202,94 @@ TEST(CanvasWebPages, ANotificationOverAPageShowsThePagesPictureUntilItGoes)
     }
 }
 
+TEST(CanvasWebPages, AWindowStackedAboveAPageCutsAHoleAndTheViewportsEdgeShiftsThePage)
+{
+    for (auto const kind : { PanelKind::Chart, PanelKind::Tv }) {
+        SCOPED_TRACE(kind == PanelKind::Chart ? "chart" : "tv");
+        // The page's window first (below), a watchlist window over its right part, then the page
+        // window of another kind above everything.
+        Workspace w(testing::web_charts_on_canvas({ canvas_window(chart_id, kind, 40, 40, 400, 250),
+            canvas_window(7, PanelKind::Watchlist, 300, 100, 300, 200),
+            canvas_window(tv_id, kind == PanelKind::Chart ? PanelKind::Tv : PanelKind::Chart, 320, 120, 100, 100) }));
+        w.sign_in();
+        auto& below = page_in(w, chart_id);
+        auto& above = page_in(w, tv_id);
+        for (auto* page : { &below, &above })
+            for (auto const message : { R"({"t":"boot"})", R"({"t":"ready"})" })
+                page->post_from_page(message);
+        w.redraw();
+        ASSERT_TRUE(below.visible && above.visible);
+        auto const watchlist = w.bounds("canvas-win-1");
+        ASSERT_TRUE(watchlist);
+        ASSERT_EQ(below.holes.size(), 2u) << "the watchlist's window and the upper page's";
+        EXPECT_EQ(below.holes[0], gui::intersect(*watchlist, below.bounds));
+        EXPECT_TRUE(above.holes.empty()) << "nothing lies above the top window";
+
+        // Panned so that the viewport's left edge cuts 100 px off the page's window.
+        auto const viewport = w.bounds("canvas-viewport");
+        ASSERT_TRUE(viewport);
+        auto const body_left = below.bounds.origin.x;
+        w.update([&](MainView& view, gui::Context<MainView>& cx) {
+            view.canvas.pan_x += body_left - viewport->origin.x + 100;
+            cx.notify();
+        });
+        w.redraw();
+        w.redraw();
+        EXPECT_FLOAT_EQ(below.bounds.origin.x, viewport->origin.x) << "the view starts at the viewport's edge";
+        EXPECT_EQ(scripts_with(below, ",clipLeft:100,clipTop:0,scale:1,pageZoom:1})"), 1u)
+            << "the page shifts its stage by the part cut off: " << below.scripts.back();
+    }
+}
+
+TEST(CanvasWebPages, WhileWindowsMoveOrAWidgetWaitsToBePlacedThePagesShowTheirPictures)
+{
+    auto w = chart_and_tv();
+    w.sign_in();
+    auto& chart = chart_page(w);
+    auto& tv = tv_page(w);
+    auto const chart_index
+        = static_cast<std::size_t>(std::find_if(w.view().canvas.windows.begin(), w.view().canvas.windows.end(),
+                                       [](auto const& window) { return window.id == chart_id; })
+            - w.view().canvas.windows.begin());
+    auto const set = [&](std::optional<CanvasGesture> drag, std::optional<PanelKind> placement) {
+        w.update([&](MainView& view, gui::Context<MainView>& cx) {
+            view.canvas_drag = drag;
+            view.placement = placement;
+            cx.notify();
+        });
+        w.redraw();
+    };
+    struct Case {
+        char const* name;
+        std::optional<CanvasGesture> drag;
+        std::optional<PanelKind> placement;
+        bool chart_covered;
+        bool tv_covered;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "the chart's window resized", CanvasGesture { CanvasGestureKind::WindowResize, {}, chart_index },
+                 std::nullopt, false, true },
+             { "a window moved", CanvasGesture { CanvasGestureKind::WindowMove, {}, chart_index }, std::nullopt, true,
+                 true },
+             { "the canvas panned", CanvasGesture { CanvasGestureKind::Pan }, std::nullopt, false, false },
+             { "a widget waiting", std::nullopt, PanelKind::Watchlist, true, true },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto const chart_before = chart.capture_calls;
+        auto const tv_before = tv.capture_calls;
+        set(c.drag, c.placement);
+        EXPECT_EQ(chart.capture_calls > chart_before, c.chart_covered);
+        EXPECT_EQ(tv.capture_calls > tv_before, c.tv_covered);
+        for (auto* page : { &chart, &tv })
+            while (page->answer_capture(web_chart::testing::png_picture(60, 40)))
+                ;
+        w.redraw();
+        EXPECT_EQ(!chart.visible, c.chart_covered);
+        EXPECT_EQ(!tv.visible, c.tv_covered);
+        set(std::nullopt, std::nullopt);
+        EXPECT_TRUE(chart.visible && tv.visible) << "shown again when the gesture ends";
+    }
+}
+
 } // namespace
 } // namespace kovex::features

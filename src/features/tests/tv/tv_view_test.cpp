@@ -135,6 +135,22 @@ TEST(TvView, BootPushesInitThenTheSwitchesThatAreOnThenTheKeysAndAgainOnReload)
     EXPECT_EQ(again[1], R"(window.__tvPush({"t":"canvasPan","on":true}))");
 }
 
+TEST(TvView, AfterItsProcessEndsThePageIsSentNothingUntilItBootsAgain)
+{
+    Tv tv;
+    tv.post(R"({"t":"boot"})");
+    tv.fake().end_page_process();
+    tv.t.run_until_parked();
+    auto const before = tv.fake().scripts.size();
+    tv.change([](TvView& v, auto&) { set_tv_pan_mode(v, true); });
+    EXPECT_EQ(tv.fake().scripts.size(), before) << "the reloading page would lose it";
+    tv.post(R"({"t":"boot"})");
+    auto const again = tv.pushes(before);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_TRUE(again[0].starts_with(R"(window.__tvPush({"t":"init",)")) << again[0];
+    EXPECT_EQ(again[1], R"(window.__tvPush({"t":"panMode","on":true}))") << "the switch goes with the boot";
+}
+
 TEST(TvView, EachBootIsToldTheLayoutAgain)
 {
     Tv tv;

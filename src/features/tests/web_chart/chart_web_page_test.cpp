@@ -187,5 +187,22 @@ TEST(ChartWebPage, AHeldScriptWaitingForTheBootRunsEvenWhenTheBootSendsNothing)
     EXPECT_EQ(p.fake->scripts, std::vector<std::string> { "early()" }) << "no init before the view is set up";
 }
 
+TEST(ChartWebPage, AfterItsProcessEndsThePageIsSentNothingUntilItBootsAgain)
+{
+    Page p;
+    p.page->session().set_state_ready();
+    p.boot();
+    p.page->evaluate("before()");
+    ASSERT_EQ(p.fake->scripts.back(), "before()");
+    auto const sent = p.fake->scripts.size();
+    p.fake->end_page_process();
+    p.page->evaluate("meanwhile()");
+    EXPECT_EQ(p.fake->scripts.size(), sent) << "the reloading page would lose it";
+    p.boot();
+    ASSERT_GT(p.fake->scripts.size(), sent);
+    EXPECT_EQ(p.fake->scripts[sent], "meanwhile()");
+    EXPECT_EQ(p.scripts_starting("window.__kovexInit("), 2u) << "the second boot is told everything again";
+}
+
 } // namespace
 } // namespace kovex::features::web_chart

@@ -130,7 +130,10 @@ public:
 
     std::string const& symbol() const { return settings.symbol; }
     std::deque<std::string> const& pending_symbols() const { return m_pending_symbols; }
-    bool booted() const { return m_booted; }
+    // Booted, and its process has not ended since: what goes to the page is held otherwise.
+    bool booted() const { return m_booted && !m_page_gone; }
+    // The page's process ended: until its next boot, nothing is sent to it.
+    void page_gone() { m_page_gone = true; }
     bool ready() const { return m_ready; }
     std::vector<app::MarketDataWish> wishes() const;
 
@@ -172,6 +175,7 @@ private:
     ChartPageHost& m_host;
     std::deque<std::string> m_pending_symbols;
     bool m_booted { false };
+    bool m_page_gone { false };
     bool m_state_ready { false };
     bool m_ready { false };
     std::set<std::string> m_pushed_app_keys;

@@ -28,6 +28,8 @@ struct PageWebViewSpec {
     std::shared_ptr<AssetServer const> assets;
     // Each message text the page posts, on the UI thread inside the web view's callback.
     std::function<void(std::string const&)> on_message;
+    // The page's process ended and the page loads again: nothing of it listens until it boots.
+    std::function<void()> on_reload;
     // Where web addresses the page opens in a new window go; none: the desktop's opener.
     UrlOpener open_url;
     kit::ThemePreset preset { kit::ThemePreset::Dark };
