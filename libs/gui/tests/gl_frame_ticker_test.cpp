@@ -94,9 +94,25 @@ TEST(RendererChoice, TheGpuWhereAContextIsMadeThePainterOtherwiseOrWhenAskedFor)
     }
 }
 
-TEST(RendererChoice, LiveWindowsNameThePainterAndWhy)
+TEST(RendererChoice, LiveWindowsTakeTheGpuWhenAContextIsMadeAndAskForNoneWhenThePainterIsAskedFor)
 {
-    EXPECT_EQ(renderer_log_line(live_window_renderer(std::nullopt), {}),
-        "renderer: Qt painter (live windows draw with the Qt painter)");
-    EXPECT_EQ(renderer_log_line(live_window_renderer("painter"), {}), "renderer: Qt painter (KOVEX_RENDERER=painter)");
+    struct Case {
+        std::optional<std::string_view> variable;
+        std::optional<std::string> context_error;
+        bool asked;
+        std::string line;
+    };
+    for (auto const& [variable, error, asked, line] : std::vector<Case> {
+             { std::nullopt, std::nullopt, true, "renderer: GPU (OpenGL on llvmpipe)" },
+             { std::nullopt, "no display", true, "renderer: Qt painter (no OpenGL context: no display)" },
+             { "painter", std::nullopt, false, "renderer: Qt painter (KOVEX_RENDERER=painter)" },
+         }) {
+        bool was_asked = false;
+        auto const choice = live_window_renderer(variable, [&, error = error] {
+            was_asked = true;
+            return error;
+        });
+        EXPECT_EQ(was_asked, asked) << line;
+        EXPECT_EQ(renderer_log_line(choice, "llvmpipe"), line);
+    }
 }

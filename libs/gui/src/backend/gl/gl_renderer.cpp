@@ -865,6 +865,21 @@ GlResult<void> GlRenderer::draw(
     return {};
 }
 
+GlResult<void> GlRenderer::copy_to(unsigned framebuffer)
+{
+    if (!m_target_valid || m_generation != m_device->generation())
+        return gl_fail("copying the frame: no frame buffer");
+    auto& gl = m_device->functions();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    gl.glDisable(GL_SCISSOR_TEST);
+    // The frame's first row is its top; the window's is its bottom.
+    gl.glBlitFramebuffer(
+        0, 0, m_size.width, m_size.height, 0, m_size.height, m_size.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return {};
+}
+
 void GlRenderer::finish()
 {
     if (!m_device->is_lost() && m_device->make_current())

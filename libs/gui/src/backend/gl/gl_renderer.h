@@ -45,6 +45,9 @@ public:
     // pixels per logical pixel.
     GlResult<void> draw(
         Scene const& scene, TextSystem const& text_system, float scale_factor, Transparency transparency);
+    // Copies the last frame into `framebuffer` of the current context (a window's default frame
+    // buffer, whose first row is at the bottom), at the frame's size from the bottom-left corner.
+    GlResult<void> copy_to(unsigned framebuffer);
     // Waits until the GPU finished the frames asked for (benchmarks time whole frames with it).
     void finish();
     // The last frame's pixels, not premultiplied, the top row first.

@@ -14,11 +14,12 @@ RendererChoice choose_renderer(std::optional<std::string_view> variable, std::op
     return { RendererKind::Gpu, {} };
 }
 
-RendererChoice live_window_renderer(std::optional<std::string_view> variable)
+RendererChoice live_window_renderer(
+    std::optional<std::string_view> variable, std::function<std::optional<std::string>()> const& make_context)
 {
     if (variable && *variable == "painter")
-        return { RendererKind::Painter, "KOVEX_RENDERER=painter" };
-    return { RendererKind::Painter, "live windows draw with the Qt painter" };
+        return choose_renderer(variable, std::nullopt);
+    return choose_renderer(variable, make_context());
 }
 
 std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu)
@@ -30,7 +31,7 @@ std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu
 
 std::optional<std::string_view> renderer_variable()
 {
-    static char const* const value = std::getenv("KOVEX_RENDERER");
+    char const* const value = std::getenv("KOVEX_RENDERER");
     if (!value)
         return std::nullopt;
     return std::string_view(value);
