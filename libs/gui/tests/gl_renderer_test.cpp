@@ -3,6 +3,7 @@
 #include "backend/gl/gl_device.h"
 #include "backend/gl/gl_renderer.h"
 
+#include <gui/damage.h>
 #include <gui/scene.h>
 #include <gui/snapshot.h>
 #include <gui/text.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 using namespace gui;
@@ -359,6 +361,71 @@ TEST_F(GlRendererTest, ResizesToAtLeastOnePixelAndIgnoresTheSameSize)
     auto image = gpu->read_pixels();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size, (Size<int> { 40, 30 }));
+}
+
+// A window's next frame is drawn only where it differs from the last one: within its damage.
+TEST_F(GlRendererTest, AFrameDrawnWithinItsDamageHasThePixelsOfAWholeFrameAndANewFrameBufferIsDrawnWhole)
+{
+    auto gpu = renderer();
+    auto whole = renderer();
+    ASSERT_TRUE(gpu && whole);
+    Size<int> const logical { 124, 110 };
+    Bounds const added { { 30, 30 }, { 40, 20 } };
+    for (auto [name, make] : std::array<NamedScene, 3> { {
+             { "quads", quads_scene },
+             { "shadows", shadows_scene },
+             { "text", text_scene },
+         } }) {
+        for (float scale : { 1.0f, 1.5f }) {
+            Scene const before = make();
+            Scene after = make();
+            after.primitives.push_back(quad(added, rgba(0xcc3399c0), { 5, 5, 5, 5 }));
+            auto const damage = scene_damage(before, after,
+                { static_cast<Pixels>(logical.width), static_cast<Pixels>(logical.height) }, scale, text_system());
+            ASSERT_FALSE(damage.empty()) << name;
+            auto within = damage.rectangles.front();
+            for (auto const& r : damage.rectangles) {
+                auto const left = std::min(within.left(), r.left()), top = std::min(within.top(), r.top());
+                within = { { left, top },
+                    { std::max(within.right(), r.right()) - left, std::max(within.bottom(), r.bottom()) - top } };
+            }
+            Size<int> const size { static_cast<int>(std::lround(logical.width * scale)),
+                static_cast<int>(std::lround(logical.height * scale)) };
+            whole->resize(size.width, size.height);
+            ASSERT_TRUE(whole->draw(after, text_system(), scale, Transparency::Opaque));
+            auto const expected = whole->read_pixels();
+            ASSERT_TRUE(expected);
+
+            // A new frame buffer is drawn whole whatever part is asked for.
+            gpu->resize(size.width, size.height);
+            Bounds const corner { { 0, 0 }, { 1, 1 } };
+            ASSERT_TRUE(gpu->draw(after, text_system(), scale, Transparency::Opaque, corner));
+            auto const fresh = gpu->read_pixels();
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(fresh->rgba, expected->rgba) << name << " at " << scale << ": a new frame buffer";
+
+            // The last frame, then the next within its damage: the pixels of the whole next frame.
+            ASSERT_TRUE(gpu->draw(before, text_system(), scale, Transparency::Opaque));
+            auto const last = gpu->read_pixels();
+            ASSERT_TRUE(last);
+            ASSERT_TRUE(gpu->draw(after, text_system(), scale, Transparency::Opaque, within));
+            auto const next = gpu->read_pixels();
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->rgba, expected->rgba) << name << " at " << scale << ": drawn within the damage";
+
+            // Outside the part asked for nothing is drawn.
+            ASSERT_TRUE(gpu->draw(before, text_system(), scale, Transparency::Opaque));
+            ASSERT_TRUE(gpu->draw(after, text_system(), scale, Transparency::Opaque, corner));
+            auto const kept = gpu->read_pixels();
+            ASSERT_TRUE(kept);
+            int const x = static_cast<int>((added.left() + 20) * scale),
+                      y = static_cast<int>((added.top() + 10) * scale);
+            auto const shown = pixel_at(*kept, x, y), old = pixel_at(*last, x, y), fill = pixel_at(*expected, x, y);
+            EXPECT_EQ(std::tuple(shown.r, shown.g, shown.b), std::tuple(old.r, old.g, old.b))
+                << name << " at " << scale;
+            EXPECT_NE(std::tuple(fill.r, fill.g, fill.b), std::tuple(old.r, old.g, old.b)) << name << " at " << scale;
+        }
+    }
 }
 
 TEST_F(GlRendererTest, ASpriteBatchOfAMissingPageIsSkippedWithoutError)

@@ -1,5 +1,5 @@
-// The GPU renderer's window surface: whole frames drawn offscreen, copied into the window's
-// default frame buffer and swapped; frames asked for through the frame pacer.
+// The GPU renderer's window surface: frames drawn offscreen where they changed, copied whole into
+// the window's default frame buffer and swapped; frames asked for through the frame pacer.
 #include "backend/qt/gl_surface.h"
 
 #include "backend/gl/gl_device.h"
@@ -8,6 +8,7 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gui::qt {
@@ -57,27 +58,37 @@ void GlSurface::exposure_changed()
 
 void GlSurface::add_damage(Damage const& damage)
 {
-    if (!damage.empty())
-        m_dirty = true;
+    for (auto const& r : damage.rectangles) {
+        if (!m_dirty) {
+            m_dirty = r;
+            continue;
+        }
+        auto const left = std::min(m_dirty->left(), r.left()), top = std::min(m_dirty->top(), r.top());
+        auto const right = std::max(m_dirty->right(), r.right()), bottom = std::max(m_dirty->bottom(), r.bottom());
+        m_dirty = Bounds { { left, top }, { right - left, bottom - top } };
+    }
 }
 
 void GlSurface::damage_all()
 {
-    m_dirty = true;
+    m_dirty_all = true;
 }
 
 bool GlSurface::present(Window* content)
 {
-    if (!content || !m_dirty || !m_window->isExposed())
+    if (!content || !(m_dirty_all || m_dirty) || !m_window->isExposed())
         return false;
-    m_dirty = false;
+    std::optional<Bounds> const within = m_dirty_all ? std::nullopt : m_dirty;
+    m_dirty_all = false;
+    m_dirty.reset();
     double const ratio = m_window->devicePixelRatio();
     m_renderer->resize(static_cast<int>(std::lround(m_window->width() * ratio)),
         static_cast<int>(std::lround(m_window->height() * ratio)));
     if (auto drawn = m_renderer->draw(
-            content->scene(), content->app().text_system(), content->scale_factor(), gl::Transparency::Opaque);
+            content->scene(), content->app().text_system(), content->scale_factor(), gl::Transparency::Opaque, within);
         !drawn) {
         log(LogLevel::Error, kLogTarget, "the frame is dropped: " + drawn.error());
+        damage_all();
         return false;
     }
     auto& device = m_renderer->device();

@@ -1,6 +1,7 @@
-// A native window drawn by the GPU renderer: each frame that changed anything is drawn whole
-// into the renderer's frame buffer, copied into the window's OpenGL surface and swapped to the
-// screen. The frame pacer asks for the window's update requests.
+// A native window drawn by the GPU renderer: what a frame changed is drawn into the renderer's
+// frame buffer, which keeps the rest of the last frame; the whole frame buffer is then copied
+// into the window's OpenGL surface and swapped to the screen. The frame pacer asks for the
+// window's update requests.
 #pragma once
 
 // The gui headers come before Qt's, which define `emit` as a macro.
@@ -42,7 +43,9 @@ private:
     std::unique_ptr<gl::GlRenderer> m_renderer;
     FramePacer& m_pacer;
     QWindow* m_window { nullptr };
-    bool m_dirty { true };
+    // What is to be drawn: all of the window, or the union of the frames' damage (logical pixels).
+    bool m_dirty_all { true };
+    std::optional<Bounds> m_dirty;
     std::uint64_t m_frames { 0 };
     std::uint64_t m_updates_requested { 0 };
 };
