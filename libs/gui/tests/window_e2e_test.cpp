@@ -620,7 +620,7 @@ void remake_platform(gui::App& app, std::unique_ptr<gui::Platform>& platform, st
 TEST_F(WindowOnScreen, AGlWindowShowsOnScreenThePixelsThePainterDrawsAndItsCaptureReadsThem)
 {
     RendererLog log;
-    remake_platform(app, platform, std::nullopt);
+    remake_platform(app, platform, "gpu");
     auto const blue = gui::rgb(0x1e64c8);
     auto swatch = app.new_entity(Swatch { blue });
     bool gpu = false;
@@ -687,8 +687,41 @@ TEST_F(WindowOnScreen, WithKovexRendererPainterTheWindowDrawsWithThePainterAndTh
     EXPECT_GT(count_colour(*captured, rgb8(blue), swatch_bounds, scale).inside, 200 * 100 * scale * scale / 2);
 }
 
+// Unset, KOVEX_RENDERER leaves the choice to the GL context: a software rasterizer's (Mesa's
+// llvmpipe under Xvfb) gives the painter, a hardware GPU's the GPU renderer.
+TEST_F(WindowOnScreen, WithoutKovexRendererASoftwareOpenGlTakesThePainterAndTheLogSaysSo)
+{
+    RendererLog log;
+    remake_platform(app, platform, std::nullopt);
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    std::optional<gui::gl::RendererKind> kind;
+    platform->run([&](gui::App&) {
+        auto& window = open(small_window("Kovex e2e default"), gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            platform->on_window_presented(shown, {});
+            if (auto* native = dynamic_cast<gui::qt::QtWindow*>(shown.native()))
+                kind = native->surface().kind();
+            platform->quit();
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
+    ASSERT_EQ(log.lines.size(), 1u);
+    auto const& line = log.lines[0];
+    std::string const software = "renderer: Qt painter (software OpenGL: ";
+    if (line.starts_with(software)) {
+        EXPECT_TRUE(gui::gl::is_software_renderer(line.substr(software.size()))) << line;
+        EXPECT_EQ(kind, gui::gl::RendererKind::Painter);
+    } else {
+        ASSERT_TRUE(line.starts_with("renderer: GPU (OpenGL on ")) << line;
+        EXPECT_FALSE(gui::gl::is_software_renderer(line)) << line;
+        EXPECT_EQ(kind, gui::gl::RendererKind::Gpu);
+    }
+}
+
 TEST_F(WindowOnScreen, AnIdleGlWindowAsksForNoFramesAndAChangeDrawsOne)
 {
+    remake_platform(app, platform, "gpu");
     auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
     gui::qt::GlSurface* surface = nullptr;
     struct Counts {
@@ -738,6 +771,7 @@ TEST_F(WindowOnScreen, AnIdleGlWindowAsksForNoFramesAndAChangeDrawsOne)
 
 TEST_F(WindowOnScreen, AGlWindowWhoseContextIsLostDrawsItsNextFrameOnANewOne)
 {
+    remake_platform(app, platform, "gpu");
     auto const blue = gui::rgb(0x1e64c8);
     auto const red = gui::rgb(0xc8321e);
     auto swatch = app.new_entity(Swatch { blue });

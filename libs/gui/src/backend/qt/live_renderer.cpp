@@ -1,4 +1,4 @@
-// The live windows' renderer: the process's one GL device, made when the GPU is first chosen.
+// The live windows' renderer: the process's one GL device, made when a platform first asks for the GPU.
 #include "backend/qt/live_renderer.h"
 
 #include "backend/gl/gl_device.h"
@@ -32,7 +32,7 @@ LiveDevice& live_device()
 LiveRenderer choose_live_renderer()
 {
     auto& live = live_device();
-    auto const choice = gl::live_window_renderer(gl::renderer_variable(), [&]() -> std::optional<std::string> {
+    auto const choice = gl::live_window_renderer(gl::renderer_variable(), [&]() -> gl::GlResult<std::string> {
         if (!live.tried) {
             live.tried = true;
             auto made = gl::GlDevice::create();
@@ -41,11 +41,18 @@ LiveRenderer choose_live_renderer()
             else
                 live.error = made.error();
         }
-        return live.error;
+        if (live.error)
+            return gl::gl_fail(*live.error);
+        return live.device->renderer_string();
     });
-    bool const gpu = choice.kind == gl::RendererKind::Gpu;
-    log(LogLevel::Info, "gui::renderer", gl::renderer_log_line(choice, gpu ? live.device->renderer_string() : ""));
-    return { choice, gpu ? live.device : nullptr };
+    log(LogLevel::Info, "gui::renderer", gl::renderer_log_line(choice));
+    if (choice.kind == gl::RendererKind::Gpu)
+        return { choice, live.device };
+    // A context on a software rasterizer that no window draws with goes at once, and is made
+    // again should a later platform ask for the GPU.
+    if (live.device)
+        live = {};
+    return { choice, nullptr };
 }
 
 void release_live_device()
