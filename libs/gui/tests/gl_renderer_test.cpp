@@ -159,6 +159,11 @@ Scene quads_scene()
     scene.primitives.push_back(
         quad(box(4, 86, 116, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })));
     scene.primitives.push_back(quad(box(20, 60, 80, 40), rgba(0x80808080), { 4, 4, 4, 4 }));
+    // Square boxes without fill: their borders are drawn side by side, as clears where opaque on
+    // whole pixels.
+    scene.primitives.push_back(quad(box(90, 58, 30, 22), rgba(0x00000000), {}, { 1, 2, 1, 3 }, rgba(0x222222ff)));
+    scene.primitives.push_back(
+        quad(box(92.5f, 88.5f, 26, 16), rgba(0x00000000), {}, { 1, 1.5f, 1, 1 }, rgba(0x22882280)));
     return scene;
 }
 
@@ -316,6 +321,24 @@ TEST_F(GlRendererTest, DrawsEveryKindOfPrimitiveAsThePainterDoesAtEachScale)
             }
         }
     }
+}
+
+TEST_F(GlRendererTest, TheOpaqueBordersOfASquareBoxOnWholePixelsAreDrawnWithoutTheQuadPipeline)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(64, 48);
+    Scene scene;
+    scene.primitives.push_back(quad(box(4, 4, 50, 1), rgba(0x2a2a2aff)));
+    scene.primitives.push_back(quad(box(8, 10, 40, 30), rgba(0x00000000), {}, { 0, 0, 1, 0 }, rgba(0x2a2a2aff)));
+    scene.primitives.push_back(quad(box(10, 12, 30, 20), rgba(0x00000000), {}, { 2, 1, 3, 4 }, rgba(0x3366ccff)));
+    auto drawn = gpu->draw(scene, text_system(), 1, Transparency::Transparent);
+    ASSERT_TRUE(drawn) << drawn.error();
+    EXPECT_EQ(gpu->last_frame().quad_batches, 0u);
+    auto image = gpu->read_pixels();
+    ASSERT_TRUE(image) << image.error();
+    auto const expected = render_scene(scene, { 64, 48 }, 1, text_system());
+    EXPECT_EQ(compare(*image, expected, 0.1f).largest, 0.0f);
 }
 
 TEST_F(GlRendererTest, ClearsATransparentWindowToNothingAndAnOpaqueOneToWhite)

@@ -225,7 +225,8 @@ struct GlRenderer::FrameBuilder {
             batch_for(Kind::Fills, {}, false, filled).fill_records.push_back({ rect, record.color_from });
             return;
         }
-        // A square box's borders are drawn side by side, so that its inside costs nothing.
+        // A square box's borders are drawn side by side, so that its inside costs nothing; each
+        // side is a plain box (a clear where it is opaque on whole pixels).
         if (square && record.color_from[3] <= 0 && record.stops[2] == 0 && !borderless) {
             auto const& w = record.borders;
             float const left = b[0], top = b[1], right = b[0] + b[2], bottom = b[1] + b[3];
@@ -237,9 +238,7 @@ struct GlRenderer::FrameBuilder {
                 piece.borders = {};
                 piece.color_from = record.border_color;
                 piece.border_color = {};
-                Area const reach = clipped({ x0 - 1, y0 - 1, x1 + 1, y1 + 1 }, record.clip);
-                if (reach[0] < reach[2] && reach[1] < reach[3])
-                    batch_for(Kind::Quads, {}, false, reach).quad_records.push_back(piece);
+                add_quad(piece);
             };
             float const inner_top = std::min(bottom, top + w[0]);
             float const inner_bottom = std::max(inner_top, bottom - w[2]);
