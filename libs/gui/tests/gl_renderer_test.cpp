@@ -159,6 +159,10 @@ Scene quads_scene()
     scene.primitives.push_back(
         quad(box(4, 86, 116, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })));
     scene.primitives.push_back(quad(box(20, 60, 80, 40), rgba(0x80808080), { 4, 4, 4, 4 }));
+    // Square boxes of one colour without borders that are not clears: translucent, or off whole
+    // pixels.
+    scene.primitives.push_back(quad(box(30.25f, 20.5f, 40, 25), rgba(0x3366cc80)));
+    scene.primitives.push_back(quad(box(100.4f, 4.3f, 20.2f, 10.5f), rgba(0x119944ff)));
     // Square boxes without fill: their borders are drawn side by side, as clears where opaque on
     // whole pixels.
     scene.primitives.push_back(quad(box(90, 58, 30, 22), rgba(0x00000000), {}, { 1, 2, 1, 3 }, rgba(0x222222ff)));
@@ -339,6 +343,38 @@ TEST_F(GlRendererTest, TheOpaqueBordersOfASquareBoxOnWholePixelsAreDrawnWithoutT
     ASSERT_TRUE(image) << image.error();
     auto const expected = render_scene(scene, { 64, 48 }, 1, text_system());
     EXPECT_EQ(compare(*image, expected, 0.1f).largest, 0.0f);
+}
+
+TEST_F(GlRendererTest, SquareBoxesOfOneColourWithoutBordersTakeThePlainPipelineAndOthersTheQuadOne)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(64, 48);
+    struct Case {
+        char const* name;
+        Primitive primitive;
+        std::size_t quad_batches;
+        std::size_t plain_quad_batches;
+    };
+    for (auto const& [name, primitive, quads, plain] : std::vector<Case> {
+             { "opaque on whole pixels", quad(box(4, 4, 40, 20), rgba(0x3366ccff)), 0, 0 },
+             { "translucent", quad(box(4, 4, 40, 20), rgba(0x3366cc80)), 0, 1 },
+             { "off whole pixels", quad(box(4.5f, 4.25f, 40, 20), rgba(0x3366ccff)), 0, 1 },
+             { "a translucent border", quad(box(4, 4, 40, 20), rgba(0x00000000), {}, { 1, 1, 1, 1 }, rgba(0x22222280)),
+                 0, 1 },
+             { "rounded", quad(box(4, 4, 40, 20), rgba(0x3366ccff), { 4, 4, 4, 4 }), 1, 0 },
+             { "filled and bordered", quad(box(4, 4, 40, 20), rgba(0x3366ccff), {}, { 1, 1, 1, 1 }, rgba(0x222222ff)),
+                 1, 0 },
+             { "a gradient",
+                 quad(box(4, 4, 40, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })), 1, 0 },
+         }) {
+        Scene scene;
+        scene.primitives.push_back(primitive);
+        auto drawn = gpu->draw(scene, text_system(), 1, Transparency::Transparent);
+        ASSERT_TRUE(drawn) << drawn.error();
+        EXPECT_EQ(gpu->last_frame().quad_batches, quads) << name;
+        EXPECT_EQ(gpu->last_frame().plain_quad_batches, plain) << name;
+    }
 }
 
 TEST_F(GlRendererTest, ClearsATransparentWindowToNothingAndAnOpaqueOneToWhite)

@@ -141,7 +141,7 @@ PrimitiveKind translated(PrimitiveKind kind, Point<Pixels> by)
 struct GlRenderer::FrameBuilder {
     // Device pixels: left, top, right, bottom.
     using Area = std::array<float, 4>;
-    enum class Kind { Quads, Sprites, Fills };
+    enum class Kind { Quads, PlainQuads, Sprites, Fills };
     // An opaque rectangle on whole device pixels, drawn by clearing it.
     struct FillRecord {
         std::array<int, 4> rect {}; // left, top, right, bottom
@@ -223,6 +223,10 @@ struct GlRenderer::FrameBuilder {
             Area const filled { static_cast<float>(rect[0]), static_cast<float>(rect[1]), static_cast<float>(rect[2]),
                 static_cast<float>(rect[3]) };
             batch_for(Kind::Fills, {}, false, filled).fill_records.push_back({ rect, record.color_from });
+            return;
+        }
+        if (square && borderless && record.stops[2] == 0) {
+            batch_for(Kind::PlainQuads, {}, false, area).quad_records.push_back(record);
             return;
         }
         // A square box's borders are drawn side by side, so that its inside costs nothing; each
@@ -893,6 +897,9 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
         } else if (batch.kind == FrameBuilder::Kind::Quads) {
             ++m_stats.quad_batches;
             result = m_pipelines->draw_quads(gl, batch.quad_records, width, height);
+        } else if (batch.kind == FrameBuilder::Kind::PlainQuads) {
+            ++m_stats.plain_quad_batches;
+            result = m_pipelines->draw_plain_quads(gl, batch.quad_records, width, height);
         } else {
             result = draw_sprite_batch({ batch.texture, batch.sprite_records, batch.glyphs });
         }

@@ -60,6 +60,7 @@ public:
     // What the last frame drew: batches by kind, and sprite batches skipped for a missing page.
     struct FrameStats {
         std::size_t quad_batches { 0 };
+        std::size_t plain_quad_batches { 0 };
         std::size_t sprite_batches { 0 };
         std::size_t skipped_batches { 0 };
         std::size_t painted_pieces { 0 };
