@@ -184,6 +184,27 @@ protected:
         return *window;
     }
 
+    // What draws a small window of `root`, and its capture, once it is first presented.
+    struct Presented {
+        std::optional<gui::gl::RendererKind> kind;
+        std::optional<gui::Image> captured;
+    };
+    Presented present_once(std::string title, gui::AnyView root)
+    {
+        Presented presented;
+        platform->run([&](gui::App&) {
+            auto& window = open(small_window(std::move(title)), root);
+            platform->on_window_presented(window, [&](gui::Window& shown) {
+                platform->on_window_presented(shown, {});
+                if (auto* native = dynamic_cast<gui::qt::QtWindow*>(shown.native()))
+                    presented.kind = native->surface().kind();
+                presented.captured = platform->capture_window(shown);
+                platform->quit();
+            });
+        });
+        return presented;
+    }
+
     inline static std::string s_skip;
     inline static std::string s_error;
     inline static VirtualDisplay* s_display { nullptr };
@@ -666,18 +687,7 @@ TEST_F(WindowOnScreen, WithKovexRendererPainterTheWindowDrawsWithThePainterAndTh
     remake_platform(app, platform, "painter");
     auto const blue = gui::rgb(0x1e64c8);
     auto swatch = app.new_entity(Swatch { blue });
-    std::optional<gui::gl::RendererKind> kind;
-    std::optional<gui::Image> captured;
-    platform->run([&](gui::App&) {
-        auto& window = open(small_window("Kovex e2e painter"), gui::AnyView(swatch));
-        platform->on_window_presented(window, [&](gui::Window& shown) {
-            platform->on_window_presented(shown, {});
-            if (auto* native = dynamic_cast<gui::qt::QtWindow*>(shown.native()))
-                kind = native->surface().kind();
-            captured = platform->capture_window(shown);
-            platform->quit();
-        });
-    });
+    auto const [kind, captured] = present_once("Kovex e2e painter", gui::AnyView(swatch));
 
     ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
     EXPECT_EQ(log.lines, std::vector<std::string> { "renderer: Qt painter (KOVEX_RENDERER=painter)" });
@@ -694,16 +704,7 @@ TEST_F(WindowOnScreen, WithoutKovexRendererASoftwareOpenGlTakesThePainterAndTheL
     RendererLog log;
     remake_platform(app, platform, std::nullopt);
     auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
-    std::optional<gui::gl::RendererKind> kind;
-    platform->run([&](gui::App&) {
-        auto& window = open(small_window("Kovex e2e default"), gui::AnyView(swatch));
-        platform->on_window_presented(window, [&](gui::Window& shown) {
-            platform->on_window_presented(shown, {});
-            if (auto* native = dynamic_cast<gui::qt::QtWindow*>(shown.native()))
-                kind = native->surface().kind();
-            platform->quit();
-        });
-    });
+    auto const kind = present_once("Kovex e2e default", gui::AnyView(swatch)).kind;
 
     ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
     ASSERT_EQ(log.lines.size(), 1u);

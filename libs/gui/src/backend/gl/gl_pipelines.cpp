@@ -167,32 +167,33 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
 {
     auto& gl = device.functions();
     GlPipelines pipelines;
-    auto quads = make_pipeline(
-        gl, device.is_gles(), kQuadVaryings, kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64);
-    if (!quads)
-        return tl::unexpected(quads.error());
-    pipelines.m_quads = *quads;
-    auto plain_quads = make_pipeline(
-        gl, device.is_gles(), kQuadVaryings, kQuadVertexShader, kPlainQuadFragmentShader, "plain_quad_pipeline", 9, 64);
-    if (!plain_quads) {
-        pipelines.destroy(gl);
-        return tl::unexpected(plain_quads.error());
+    struct Wanted {
+        Pipeline GlPipelines::*pipeline;
+        char const* varyings;
+        char const* vertex;
+        char const* fragment;
+        char const* label;
+        int attributes;
+        std::size_t capacity;
+    };
+    for (auto const& wanted : {
+             Wanted {
+                 &GlPipelines::m_quads, kQuadVaryings, kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64 },
+             Wanted { &GlPipelines::m_plain_quads, kQuadVaryings, kQuadVertexShader, kPlainQuadFragmentShader,
+                 "plain_quad_pipeline", 9, 64 },
+             Wanted { &GlPipelines::m_sprites, kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader,
+                 "sprite_pipeline", 6, 512 },
+             Wanted { &GlPipelines::m_glyphs, kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader,
+                 "glyph_pipeline", 6, 512 },
+         }) {
+        auto made = make_pipeline(gl, device.is_gles(), wanted.varyings, wanted.vertex, wanted.fragment, wanted.label,
+            wanted.attributes, wanted.capacity);
+        if (!made) {
+            pipelines.destroy(gl);
+            return tl::unexpected(made.error());
+        }
+        pipelines.*wanted.pipeline = *made;
     }
-    pipelines.m_plain_quads = *plain_quads;
-    auto sprites = make_pipeline(
-        gl, device.is_gles(), kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader, "sprite_pipeline", 6, 512);
-    if (!sprites) {
-        pipelines.destroy(gl);
-        return tl::unexpected(sprites.error());
-    }
-    pipelines.m_sprites = *sprites;
-    auto glyphs = make_pipeline(
-        gl, device.is_gles(), kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
-    if (!glyphs) {
-        pipelines.destroy(gl);
-        return tl::unexpected(glyphs.error());
-    }
-    pipelines.m_glyphs = *glyphs;
     return pipelines;
 }
 
