@@ -1,7 +1,8 @@
-// The GPU renderer beside the Qt painter: the frames of a 500 × 12 price table and of a
-// 100,000-row list at 1600 × 900, drawn by each backend from the same scenes. The GPU side runs
-// on whatever OpenGL the display gives (Mesa's software renderer under Xvfb here) and waits for
-// the frame to finish; the painter draws into a kept surface.
+// The GPU renderer beside the Qt painter: the frames of a 500 × 12 price table, of a
+// 100,000-row list and of a heat map of translucent cells at 1600 × 900, drawn by each backend
+// from the same scenes. The GPU side runs on whatever OpenGL the display gives (Mesa's software
+// renderer under Xvfb here) and waits for the frame to finish; the painter draws into a kept
+// surface.
 #include "price_grid.h"
 
 #include "backend/gl/gl_device.h"
@@ -155,6 +156,31 @@ std::unique_ptr<Scenes> list_scenes()
     return made;
 }
 
+// A heat map over the whole window: 64 × 36 translucent square cells half a pixel off the
+// pixel grid, over an opaque background, in eight shades that turn frame by frame.
+std::unique_ptr<Scenes> heat_map_scenes()
+{
+    auto made = std::make_unique<Scenes>();
+    for (std::size_t frame = 0; frame < kScenes; ++frame) {
+        Scene scene;
+        Quad background;
+        background.bounds = { { 0, 0 }, { 1600, 900 } };
+        background.background = rgb(0x101010);
+        scene.primitives.push_back({ background, std::nullopt });
+        for (int row = 0; row < 36; ++row) {
+            for (int column = 0; column < 64; ++column) {
+                Quad cell;
+                cell.bounds = { { column * 25.0f + 0.5f, row * 25.0f + 0.5f }, { 24, 24 } };
+                auto const shade = static_cast<float>((row * 64 + column + static_cast<int>(frame)) % 8) / 8.0f;
+                cell.background = hsla(shade * 0.33f, 0.8f, 0.5f, 0.5f);
+                scene.primitives.push_back({ cell, std::nullopt });
+            }
+        }
+        made->scenes.push_back(std::move(scene));
+    }
+    return made;
+}
+
 void draw_with_painter(benchmark::State& state, Scenes& scenes)
 {
     SceneSurface surface(kWindow, 1);
@@ -212,9 +238,22 @@ void BM_HundredThousandRowListFrameGpu(benchmark::State& state)
     draw_with_gpu(state, *list_scenes());
 }
 
+void BM_HeatMapFramePainter(benchmark::State& state)
+{
+    (void)setup();
+    draw_with_painter(state, *heat_map_scenes());
+}
+void BM_HeatMapFrameGpu(benchmark::State& state)
+{
+    (void)setup();
+    draw_with_gpu(state, *heat_map_scenes());
+}
+
 BENCHMARK(BM_PriceTableFramePainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceTableFrameGpu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredThousandRowListFramePainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredThousandRowListFrameGpu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeatMapFramePainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeatMapFrameGpu)->Unit(benchmark::kMillisecond);
 
 } // namespace

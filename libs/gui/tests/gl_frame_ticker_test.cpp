@@ -1,6 +1,5 @@
 // The frame ticker: frames only while something is to be drawn, visibility changes once.
 #include "backend/gl/gl_frame_ticker.h"
-#include "backend/gl/renderer_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -71,32 +70,4 @@ TEST(GlFrameTicker, AVisibilityChangeIsReportedOnceAndAHiddenWindowDrawsWhenShow
     ticker.tick();
     EXPECT_EQ(window.visibility, (std::vector<bool> { false, true }));
     EXPECT_EQ(window.frames, 2);
-}
-
-TEST(RendererChoice, TheGpuWhereAContextIsMadeThePainterOtherwiseOrWhenAskedFor)
-{
-    struct Case {
-        std::optional<std::string_view> variable;
-        std::optional<std::string> context_error;
-        RendererKind kind;
-        std::string line;
-    };
-    for (auto const& [variable, error, kind, line] : std::vector<Case> {
-             { std::nullopt, std::nullopt, RendererKind::Gpu, "renderer: GPU (OpenGL on llvmpipe)" },
-             { "gpu", std::nullopt, RendererKind::Gpu, "renderer: GPU (OpenGL on llvmpipe)" },
-             { "painter", std::nullopt, RendererKind::Painter, "renderer: Qt painter (KOVEX_RENDERER=painter)" },
-             { std::nullopt, "no display", RendererKind::Painter,
-                 "renderer: Qt painter (no OpenGL context: no display)" },
-         }) {
-        auto const choice = choose_renderer(variable, error);
-        EXPECT_EQ(choice.kind, kind);
-        EXPECT_EQ(renderer_log_line(choice, "llvmpipe"), line);
-    }
-}
-
-TEST(RendererChoice, LiveWindowsNameThePainterAndWhy)
-{
-    EXPECT_EQ(renderer_log_line(live_window_renderer(std::nullopt), {}),
-        "renderer: Qt painter (live windows draw with the Qt painter)");
-    EXPECT_EQ(renderer_log_line(live_window_renderer("painter"), {}), "renderer: Qt painter (KOVEX_RENDERER=painter)");
 }

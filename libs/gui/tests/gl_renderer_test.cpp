@@ -3,6 +3,7 @@
 #include "backend/gl/gl_device.h"
 #include "backend/gl/gl_renderer.h"
 
+#include <gui/damage.h>
 #include <gui/scene.h>
 #include <gui/snapshot.h>
 #include <gui/text.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 using namespace gui;
@@ -157,6 +159,15 @@ Scene quads_scene()
     scene.primitives.push_back(
         quad(box(4, 86, 116, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })));
     scene.primitives.push_back(quad(box(20, 60, 80, 40), rgba(0x80808080), { 4, 4, 4, 4 }));
+    // Square boxes of one colour without borders that are not clears: translucent, or off whole
+    // pixels.
+    scene.primitives.push_back(quad(box(30.25f, 20.5f, 40, 25), rgba(0x3366cc80)));
+    scene.primitives.push_back(quad(box(100.4f, 4.3f, 20.2f, 10.5f), rgba(0x119944ff)));
+    // Square boxes without fill: their borders are drawn side by side, as clears where opaque on
+    // whole pixels.
+    scene.primitives.push_back(quad(box(90, 58, 30, 22), rgba(0x00000000), {}, { 1, 2, 1, 3 }, rgba(0x222222ff)));
+    scene.primitives.push_back(
+        quad(box(92.5f, 88.5f, 26, 16), rgba(0x00000000), {}, { 1, 1.5f, 1, 1 }, rgba(0x22882280)));
     return scene;
 }
 
@@ -316,6 +327,56 @@ TEST_F(GlRendererTest, DrawsEveryKindOfPrimitiveAsThePainterDoesAtEachScale)
     }
 }
 
+TEST_F(GlRendererTest, TheOpaqueBordersOfASquareBoxOnWholePixelsAreDrawnWithoutTheQuadPipeline)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(64, 48);
+    Scene scene;
+    scene.primitives.push_back(quad(box(4, 4, 50, 1), rgba(0x2a2a2aff)));
+    scene.primitives.push_back(quad(box(8, 10, 40, 30), rgba(0x00000000), {}, { 0, 0, 1, 0 }, rgba(0x2a2a2aff)));
+    scene.primitives.push_back(quad(box(10, 12, 30, 20), rgba(0x00000000), {}, { 2, 1, 3, 4 }, rgba(0x3366ccff)));
+    auto drawn = gpu->draw(scene, text_system(), 1, Transparency::Transparent);
+    ASSERT_TRUE(drawn) << drawn.error();
+    EXPECT_EQ(gpu->last_frame().quad_batches, 0u);
+    auto image = gpu->read_pixels();
+    ASSERT_TRUE(image) << image.error();
+    auto const expected = render_scene(scene, { 64, 48 }, 1, text_system());
+    EXPECT_EQ(compare(*image, expected, 0.1f).largest, 0.0f);
+}
+
+TEST_F(GlRendererTest, SquareBoxesOfOneColourWithoutBordersTakeThePlainPipelineAndOthersTheQuadOne)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(64, 48);
+    struct Case {
+        char const* name;
+        Primitive primitive;
+        std::size_t quad_batches;
+        std::size_t plain_quad_batches;
+    };
+    for (auto const& [name, primitive, quads, plain] : std::vector<Case> {
+             { "opaque on whole pixels", quad(box(4, 4, 40, 20), rgba(0x3366ccff)), 0, 0 },
+             { "translucent", quad(box(4, 4, 40, 20), rgba(0x3366cc80)), 0, 1 },
+             { "off whole pixels", quad(box(4.5f, 4.25f, 40, 20), rgba(0x3366ccff)), 0, 1 },
+             { "a translucent border", quad(box(4, 4, 40, 20), rgba(0x00000000), {}, { 1, 1, 1, 1 }, rgba(0x22222280)),
+                 0, 1 },
+             { "rounded", quad(box(4, 4, 40, 20), rgba(0x3366ccff), { 4, 4, 4, 4 }), 1, 0 },
+             { "filled and bordered", quad(box(4, 4, 40, 20), rgba(0x3366ccff), {}, { 1, 1, 1, 1 }, rgba(0x222222ff)),
+                 1, 0 },
+             { "a gradient",
+                 quad(box(4, 4, 40, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })), 1, 0 },
+         }) {
+        Scene scene;
+        scene.primitives.push_back(primitive);
+        auto drawn = gpu->draw(scene, text_system(), 1, Transparency::Transparent);
+        ASSERT_TRUE(drawn) << drawn.error();
+        EXPECT_EQ(gpu->last_frame().quad_batches, quads) << name;
+        EXPECT_EQ(gpu->last_frame().plain_quad_batches, plain) << name;
+    }
+}
+
 TEST_F(GlRendererTest, ClearsATransparentWindowToNothingAndAnOpaqueOneToWhite)
 {
     auto gpu = renderer();
@@ -359,6 +420,71 @@ TEST_F(GlRendererTest, ResizesToAtLeastOnePixelAndIgnoresTheSameSize)
     auto image = gpu->read_pixels();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size, (Size<int> { 40, 30 }));
+}
+
+// A window's next frame is drawn only where it differs from the last one: within its damage.
+TEST_F(GlRendererTest, AFrameDrawnWithinItsDamageHasThePixelsOfAWholeFrameAndANewFrameBufferIsDrawnWhole)
+{
+    auto gpu = renderer();
+    auto whole = renderer();
+    ASSERT_TRUE(gpu && whole);
+    Size<int> const logical { 124, 110 };
+    Bounds const added { { 30, 30 }, { 40, 20 } };
+    for (auto [name, make] : std::array<NamedScene, 3> { {
+             { "quads", quads_scene },
+             { "shadows", shadows_scene },
+             { "text", text_scene },
+         } }) {
+        for (float scale : { 1.0f, 1.5f }) {
+            Scene const before = make();
+            Scene after = make();
+            after.primitives.push_back(quad(added, rgba(0xcc3399c0), { 5, 5, 5, 5 }));
+            auto const damage = scene_damage(before, after,
+                { static_cast<Pixels>(logical.width), static_cast<Pixels>(logical.height) }, scale, text_system());
+            ASSERT_FALSE(damage.empty()) << name;
+            auto within = damage.rectangles.front();
+            for (auto const& r : damage.rectangles) {
+                auto const left = std::min(within.left(), r.left()), top = std::min(within.top(), r.top());
+                within = { { left, top },
+                    { std::max(within.right(), r.right()) - left, std::max(within.bottom(), r.bottom()) - top } };
+            }
+            Size<int> const size { static_cast<int>(std::lround(logical.width * scale)),
+                static_cast<int>(std::lround(logical.height * scale)) };
+            whole->resize(size.width, size.height);
+            ASSERT_TRUE(whole->draw(after, text_system(), scale, Transparency::Opaque));
+            auto const expected = whole->read_pixels();
+            ASSERT_TRUE(expected);
+
+            // A new frame buffer is drawn whole whatever part is asked for.
+            gpu->resize(size.width, size.height);
+            Bounds const corner { { 0, 0 }, { 1, 1 } };
+            ASSERT_TRUE(gpu->draw(after, text_system(), scale, Transparency::Opaque, corner));
+            auto const fresh = gpu->read_pixels();
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(fresh->rgba, expected->rgba) << name << " at " << scale << ": a new frame buffer";
+
+            // The last frame, then the next within its damage: the pixels of the whole next frame.
+            ASSERT_TRUE(gpu->draw(before, text_system(), scale, Transparency::Opaque));
+            auto const last = gpu->read_pixels();
+            ASSERT_TRUE(last);
+            ASSERT_TRUE(gpu->draw(after, text_system(), scale, Transparency::Opaque, within));
+            auto const next = gpu->read_pixels();
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->rgba, expected->rgba) << name << " at " << scale << ": drawn within the damage";
+
+            // Outside the part asked for nothing is drawn.
+            ASSERT_TRUE(gpu->draw(before, text_system(), scale, Transparency::Opaque));
+            ASSERT_TRUE(gpu->draw(after, text_system(), scale, Transparency::Opaque, corner));
+            auto const kept = gpu->read_pixels();
+            ASSERT_TRUE(kept);
+            int const x = static_cast<int>((added.left() + 20) * scale),
+                      y = static_cast<int>((added.top() + 10) * scale);
+            auto const shown = pixel_at(*kept, x, y), old = pixel_at(*last, x, y), fill = pixel_at(*expected, x, y);
+            EXPECT_EQ(std::tuple(shown.r, shown.g, shown.b), std::tuple(old.r, old.g, old.b))
+                << name << " at " << scale;
+            EXPECT_NE(std::tuple(fill.r, fill.g, fill.b), std::tuple(old.r, old.g, old.b)) << name << " at " << scale;
+        }
+    }
 }
 
 TEST_F(GlRendererTest, ASpriteBatchOfAMissingPageIsSkippedWithoutError)

@@ -5,15 +5,24 @@
 #include <gui/elements/text.h>
 #include <gui/elements/web_view.h>
 #include <gui/image_decode.h>
+#include <gui/log.h>
 #include <gui/platform.h>
 #include <gui/snapshot.h>
 #include <kovex/testing/virtual_display.h>
 
+// Before Qt's headers, whose keyword macros (`slots`) its names would meet.
+#include "backend/qt/gl_surface.h"
+
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWindow>
 
+#include "backend/gl/gl_device.h"
 #include "backend/qt/qt_web_view.h"
+#include "backend/qt/qt_window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -175,6 +184,27 @@ protected:
         return *window;
     }
 
+    // What draws a small window of `root`, and its capture, once it is first presented.
+    struct Presented {
+        std::optional<gui::gl::RendererKind> kind;
+        std::optional<gui::Image> captured;
+    };
+    Presented present_once(std::string title, gui::AnyView root)
+    {
+        Presented presented;
+        platform->run([&](gui::App&) {
+            auto& window = open(small_window(std::move(title)), root);
+            platform->on_window_presented(window, [&](gui::Window& shown) {
+                platform->on_window_presented(shown, {});
+                if (auto* native = dynamic_cast<gui::qt::QtWindow*>(shown.native()))
+                    presented.kind = native->surface().kind();
+                presented.captured = platform->capture_window(shown);
+                platform->quit();
+            });
+        });
+        return presented;
+    }
+
     inline static std::string s_skip;
     inline static std::string s_error;
     inline static VirtualDisplay* s_display { nullptr };
@@ -194,6 +224,52 @@ gui::Task<> wait_then_post_from_a_thread(gui::App& app, std::thread& worker, std
 }
 
 gui::Bounds const swatch_bounds { { 20, 20 }, { 200, 100 } };
+
+// What the X server shows of the window: its pixels as they reached the screen.
+std::optional<gui::Image> screen_pixels(gui::Window& window)
+{
+    auto* native = dynamic_cast<QWindow*>(window.native());
+    if (!native || !native->screen())
+        return std::nullopt;
+    auto const picture
+        = native->screen()->grabWindow(native->winId()).toImage().convertToFormat(QImage::Format_RGBA8888);
+    if (picture.isNull())
+        return std::nullopt;
+    gui::Image image { { picture.width(), picture.height() }, {} };
+    for (int y = 0; y < picture.height(); ++y) {
+        auto const* row = picture.constScanLine(y);
+        image.rgba.insert(image.rgba.end(), row, row + static_cast<std::ptrdiff_t>(picture.width()) * 4);
+    }
+    return image;
+}
+
+gui::qt::GlSurface* gl_surface_of(gui::Window& window)
+{
+    auto* native = dynamic_cast<gui::qt::QtWindow*>(window.native());
+    return native ? dynamic_cast<gui::qt::GlSurface*>(&native->surface()) : nullptr;
+}
+
+// How far two opaque images lie apart, as the GPU renderer's tests measure it: the largest
+// difference of a channel and how many pixels differ by more than a tenth.
+struct Difference {
+    int largest { 0 };
+    int pixels_over { 0 };
+    int pixels { 0 };
+};
+
+Difference compare(gui::Image const& a, gui::Image const& b)
+{
+    Difference difference;
+    difference.pixels = a.size.width * a.size.height;
+    for (std::size_t i = 0; i + 3 < std::min(a.rgba.size(), b.rgba.size()); i += 4) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        difference.largest = std::max(difference.largest, d);
+        difference.pixels_over += d > 25;
+    }
+    return difference;
+}
 
 TEST_F(WindowOnScreen, ShowsTheRootViewAndRepaintsWhenItsEntityNotifies)
 {
@@ -537,6 +613,203 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsShowsAHoleUnderAnOve
     ASSERT_TRUE(std::holds_alternative<gui::Image>(picture));
     EXPECT_EQ(std::get<gui::Image>(picture).size, (gui::Size<int> { 320, 200 })) << "the view's size";
     view.reset();
+}
+
+// The platform made again with KOVEX_RENDERER set to `variable` (unset when none) while it
+// chooses its renderer; the renderer's log lines are kept in `lines` until the test ends.
+struct RendererLog {
+    std::vector<std::string> lines;
+    RendererLog()
+    {
+        gui::set_log_sink([this](gui::LogLevel, std::string_view target, std::string_view message) {
+            if (target == "gui::renderer")
+                lines.emplace_back(message);
+        });
+    }
+    ~RendererLog() { gui::set_log_sink({}); }
+};
+
+void remake_platform(gui::App& app, std::unique_ptr<gui::Platform>& platform, std::optional<std::string> variable)
+{
+    platform.reset();
+    if (variable)
+        ::setenv("KOVEX_RENDERER", variable->c_str(), 1);
+    platform = gui::make_qt_platform(app);
+    ::unsetenv("KOVEX_RENDERER");
+}
+
+TEST_F(WindowOnScreen, AGlWindowShowsOnScreenThePixelsThePainterDrawsAndItsCaptureReadsThem)
+{
+    RendererLog log;
+    remake_platform(app, platform, "gpu");
+    auto const blue = gui::rgb(0x1e64c8);
+    auto swatch = app.new_entity(Swatch { blue });
+    bool gpu = false;
+    std::optional<gui::Image> on_screen, captured, painted;
+    platform->run([&](gui::App&) {
+        auto& window = open(small_window("Kovex e2e GL"), gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            platform->on_window_presented(shown, {});
+            gpu = gl_surface_of(shown) != nullptr;
+            on_screen = screen_pixels(shown);
+            captured = platform->capture_window(shown);
+            painted = gui::snapshot(shown);
+            platform->quit();
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("renderer: GPU (OpenGL on ")) << log.lines[0];
+    ASSERT_TRUE(gpu) << "the window does not draw with the GPU renderer";
+    ASSERT_TRUE(on_screen && captured && painted);
+    auto const folder = artefact_folder();
+    EXPECT_TRUE(write_png(*on_screen, (folder / "window_e2e_gl_screen.png").string()));
+    EXPECT_TRUE(write_png(*painted, (folder / "window_e2e_gl_painter.png").string()));
+    // What reached the screen is the renderer's frame, pixel for pixel.
+    ASSERT_EQ(on_screen->size, captured->size);
+    EXPECT_EQ(compare(*on_screen, *captured).largest, 0) << "the screen differs from the renderer's frame";
+    // The painter's pixels within the renderer's tests' share of differing pixels; the edges of
+    // white glyphs on the panel differ a little more than those of the tests' dark text on white.
+    ASSERT_EQ(on_screen->size, painted->size);
+    auto const difference = compare(*on_screen, *painted);
+    EXPECT_LE(difference.largest, 90);
+    EXPECT_LE(difference.pixels_over, difference.pixels / 200);
+    float const scale = on_screen->size.width / 320.0f;
+    auto const panel = count_colour(*on_screen, rgb8(blue), swatch_bounds, scale);
+    EXPECT_GT(panel.inside, 200 * 100 * scale * scale / 2) << "the panel's colour is missing on screen";
+    EXPECT_GT(panel.other_inside, 0u) << "no text was drawn on the panel";
+}
+
+TEST_F(WindowOnScreen, WithKovexRendererPainterTheWindowDrawsWithThePainterAndTheLogSaysSo)
+{
+    RendererLog log;
+    remake_platform(app, platform, "painter");
+    auto const blue = gui::rgb(0x1e64c8);
+    auto swatch = app.new_entity(Swatch { blue });
+    auto const [kind, captured] = present_once("Kovex e2e painter", gui::AnyView(swatch));
+
+    ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
+    EXPECT_EQ(log.lines, std::vector<std::string> { "renderer: Qt painter (KOVEX_RENDERER=painter)" });
+    EXPECT_EQ(kind, gui::gl::RendererKind::Painter);
+    ASSERT_TRUE(captured.has_value()) << "the screen could not be read";
+    float const scale = captured->size.width / 320.0f;
+    EXPECT_GT(count_colour(*captured, rgb8(blue), swatch_bounds, scale).inside, 200 * 100 * scale * scale / 2);
+}
+
+// Unset, KOVEX_RENDERER leaves the choice to the GL context: a software rasterizer's (Mesa's
+// llvmpipe under Xvfb) gives the painter, a hardware GPU's the GPU renderer.
+TEST_F(WindowOnScreen, WithoutKovexRendererASoftwareOpenGlTakesThePainterAndTheLogSaysSo)
+{
+    RendererLog log;
+    remake_platform(app, platform, std::nullopt);
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    auto const kind = present_once("Kovex e2e default", gui::AnyView(swatch)).kind;
+
+    ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
+    ASSERT_EQ(log.lines.size(), 1u);
+    auto const& line = log.lines[0];
+    std::string const software = "renderer: Qt painter (software OpenGL: ";
+    if (line.starts_with(software)) {
+        EXPECT_TRUE(gui::gl::is_software_renderer(line.substr(software.size()))) << line;
+        EXPECT_EQ(kind, gui::gl::RendererKind::Painter);
+    } else {
+        ASSERT_TRUE(line.starts_with("renderer: GPU (OpenGL on ")) << line;
+        EXPECT_FALSE(gui::gl::is_software_renderer(line)) << line;
+        EXPECT_EQ(kind, gui::gl::RendererKind::Gpu);
+    }
+}
+
+TEST_F(WindowOnScreen, AnIdleGlWindowAsksForNoFramesAndAChangeDrawsOne)
+{
+    remake_platform(app, platform, "gpu");
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    gui::qt::GlSurface* surface = nullptr;
+    struct Counts {
+        std::uint64_t drawn { 0 };
+        std::uint64_t requested { 0 };
+    };
+    auto const counts = [&] { return Counts { surface->frames_drawn(), surface->updates_requested() }; };
+    Counts at_rest, after_idle, after_change;
+    bool changed = false;
+    platform->run([&](gui::App&) {
+        auto& window = open(small_window("Kovex e2e idle"), gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            if (changed) {
+                after_change = counts();
+                platform->quit();
+                return;
+            }
+            if (surface)
+                return;
+            surface = gl_surface_of(shown);
+            if (!surface) {
+                platform->quit();
+                return;
+            }
+            // Once the first frames have settled, half a second without a change.
+            app.foreground().schedule_at(app.clock().now() + 200ms, [&] {
+                at_rest = counts();
+                app.foreground().schedule_at(app.clock().now() + 500ms, [&] {
+                    after_idle = counts();
+                    changed = true;
+                    swatch.update(app, [&](Swatch& state, gui::Context<Swatch>& cx) {
+                        state.color = gui::rgb(0xc8321e);
+                        cx.notify();
+                    });
+                });
+            });
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window did not draw the change within thirty seconds";
+    ASSERT_NE(surface, nullptr) << "the window does not draw with the GPU renderer";
+    EXPECT_GE(at_rest.drawn, 1u);
+    EXPECT_EQ(after_idle.drawn, at_rest.drawn) << "an idle window drew frames";
+    EXPECT_EQ(after_idle.requested, at_rest.requested) << "an idle window asked for update requests";
+    EXPECT_EQ(after_change.drawn, after_idle.drawn + 1) << "one change, one frame";
+}
+
+TEST_F(WindowOnScreen, AGlWindowWhoseContextIsLostDrawsItsNextFrameOnANewOne)
+{
+    remake_platform(app, platform, "gpu");
+    auto const blue = gui::rgb(0x1e64c8);
+    auto const red = gui::rgb(0xc8321e);
+    auto swatch = app.new_entity(Swatch { blue });
+    gui::qt::GlSurface* surface = nullptr;
+    std::optional<gui::Image> after;
+    std::uint64_t recoveries = 0;
+    platform->run([&](gui::App&) {
+        auto& window = open(small_window("Kovex e2e lost"), gui::AnyView(swatch));
+        platform->on_window_presented(window, [&](gui::Window& shown) {
+            if (surface) {
+                recoveries = surface->renderer().recoveries();
+                after = screen_pixels(shown);
+                platform->quit();
+                return;
+            }
+            surface = gl_surface_of(shown);
+            if (!surface) {
+                platform->quit();
+                return;
+            }
+            surface->renderer().device().lose_context();
+            swatch.update(app, [&](Swatch& state, gui::Context<Swatch>& cx) {
+                state.color = red;
+                cx.notify();
+            });
+        });
+    });
+
+    ASSERT_FALSE(timed_out) << "the window drew nothing after the loss within thirty seconds";
+    ASSERT_NE(surface, nullptr) << "the window does not draw with the GPU renderer";
+    EXPECT_EQ(recoveries, 1u);
+    ASSERT_TRUE(after.has_value()) << "the screen could not be read";
+    EXPECT_TRUE(write_png(*after, (artefact_folder() / "window_e2e_gl_recovered.png").string()));
+    float const scale = after->size.width / 320.0f;
+    EXPECT_GT(count_colour(*after, rgb8(red), swatch_bounds, scale).inside, 200 * 100 * scale * scale / 2)
+        << "the frame after the loss is not on screen";
+    EXPECT_EQ(count_colour(*after, rgb8(blue), swatch_bounds, scale).total, 0u);
 }
 
 } // namespace

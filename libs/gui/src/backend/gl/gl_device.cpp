@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QSurfaceFormat>
+#include <QWindow>
 
 namespace gui::gl {
 
@@ -102,6 +103,33 @@ bool GlDevice::make_current()
         return false;
     }
     return true;
+}
+
+bool GlDevice::make_current(QWindow& window)
+{
+    if (!m_context || m_lost)
+        return false;
+    if (!m_context->makeCurrent(&window)) {
+        m_lost = !m_context->isValid();
+        return false;
+    }
+    return true;
+}
+
+unsigned GlDevice::window_framebuffer() const
+{
+    return m_context ? m_context->defaultFramebufferObject() : 0;
+}
+
+void GlDevice::swap_buffers(QWindow& window)
+{
+    if (m_context && !m_lost)
+        m_context->swapBuffers(&window);
+}
+
+QSurfaceFormat GlDevice::window_format() const
+{
+    return m_context ? m_context->format() : wanted_format();
 }
 
 QOpenGLExtraFunctions& GlDevice::functions()

@@ -11,6 +11,8 @@
 class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLExtraFunctions;
+class QSurfaceFormat;
+class QWindow;
 
 namespace gui::gl {
 
@@ -31,6 +33,13 @@ public:
 
     // Makes the context current on its surface; false when the context is gone or was reset.
     bool make_current();
+    // The same on a live window made with `window_format`, whose default frame buffer is then
+    // `window_framebuffer`; `swap_buffers` shows what was drawn into it.
+    bool make_current(QWindow& window);
+    unsigned window_framebuffer() const;
+    void swap_buffers(QWindow& window);
+    // What a window that the context draws into is made with: the context's own format.
+    QSurfaceFormat window_format() const;
     QOpenGLExtraFunctions& functions();
 
     // True when the driver reported a reset or the context is gone; the renderers then make

@@ -125,6 +125,20 @@ GlResult<void> upload(QOpenGLExtraFunctions& gl, InstanceBuffer& instances, void
     return {};
 }
 
+GlResult<void> draw_quad_records(
+    QOpenGLExtraFunctions& gl, Pipeline& pipeline, std::span<QuadRecord const> quads, float width, float height)
+{
+    if (quads.empty())
+        return {};
+    if (auto uploaded = upload(gl, pipeline.instances, quads.data(), quads.size()); !uploaded)
+        return uploaded;
+    gl.glUseProgram(pipeline.program);
+    gl.glUniform2f(pipeline.viewport_uniform, width, height);
+    gl.glBindVertexArray(pipeline.instances.vertex_array);
+    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
+    return {};
+}
+
 void destroy_pipeline(QOpenGLExtraFunctions& gl, Pipeline& pipeline)
 {
     if (pipeline.program)
@@ -153,31 +167,40 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
 {
     auto& gl = device.functions();
     GlPipelines pipelines;
-    auto quads = make_pipeline(
-        gl, device.is_gles(), kQuadVaryings, kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64);
-    if (!quads)
-        return tl::unexpected(quads.error());
-    pipelines.m_quads = *quads;
-    auto sprites = make_pipeline(
-        gl, device.is_gles(), kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader, "sprite_pipeline", 6, 512);
-    if (!sprites) {
-        pipelines.destroy(gl);
-        return tl::unexpected(sprites.error());
+    struct Wanted {
+        Pipeline GlPipelines::*pipeline;
+        char const* varyings;
+        char const* vertex;
+        char const* fragment;
+        char const* label;
+        int attributes;
+        std::size_t capacity;
+    };
+    for (auto const& wanted : {
+             Wanted {
+                 &GlPipelines::m_quads, kQuadVaryings, kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64 },
+             Wanted { &GlPipelines::m_plain_quads, kQuadVaryings, kQuadVertexShader, kPlainQuadFragmentShader,
+                 "plain_quad_pipeline", 9, 64 },
+             Wanted { &GlPipelines::m_sprites, kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader,
+                 "sprite_pipeline", 6, 512 },
+             Wanted { &GlPipelines::m_glyphs, kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader,
+                 "glyph_pipeline", 6, 512 },
+         }) {
+        auto made = make_pipeline(gl, device.is_gles(), wanted.varyings, wanted.vertex, wanted.fragment, wanted.label,
+            wanted.attributes, wanted.capacity);
+        if (!made) {
+            pipelines.destroy(gl);
+            return tl::unexpected(made.error());
+        }
+        pipelines.*wanted.pipeline = *made;
     }
-    pipelines.m_sprites = *sprites;
-    auto glyphs = make_pipeline(
-        gl, device.is_gles(), kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader, "glyph_pipeline", 6, 512);
-    if (!glyphs) {
-        pipelines.destroy(gl);
-        return tl::unexpected(glyphs.error());
-    }
-    pipelines.m_glyphs = *glyphs;
     return pipelines;
 }
 
 void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
 {
     destroy_pipeline(gl, m_quads);
+    destroy_pipeline(gl, m_plain_quads);
     destroy_pipeline(gl, m_sprites);
     destroy_pipeline(gl, m_glyphs);
 }
@@ -213,15 +236,13 @@ GlResult<void> GlPipelines::draw_glyphs(QOpenGLExtraFunctions& gl, std::span<Spr
 GlResult<void> GlPipelines::draw_quads(
     QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height)
 {
-    if (quads.empty())
-        return {};
-    if (auto uploaded = upload(gl, m_quads.instances, quads.data(), quads.size()); !uploaded)
-        return uploaded;
-    gl.glUseProgram(m_quads.program);
-    gl.glUniform2f(m_quads.viewport_uniform, width, height);
-    gl.glBindVertexArray(m_quads.instances.vertex_array);
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
-    return {};
+    return draw_quad_records(gl, m_quads, quads, width, height);
+}
+
+GlResult<void> GlPipelines::draw_plain_quads(
+    QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height)
+{
+    return draw_quad_records(gl, m_plain_quads, quads, width, height);
 }
 
 GlResult<void> GlPipelines::draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites,

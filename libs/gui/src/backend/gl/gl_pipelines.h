@@ -70,6 +70,9 @@ public:
     void destroy(QOpenGLExtraFunctions& gl);
 
     GlResult<void> draw_quads(QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height);
+    // Square quads of one colour without borders, by their coverage alone.
+    GlResult<void> draw_plain_quads(
+        QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height);
     GlResult<void> draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites, unsigned texture,
         float texture_width, float texture_height, bool monochrome, float width, float height);
 
@@ -82,6 +85,7 @@ public:
 
 private:
     Pipeline m_quads;
+    Pipeline m_plain_quads;
     Pipeline m_sprites;
     Pipeline m_glyphs;
 };

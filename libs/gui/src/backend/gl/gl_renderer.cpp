@@ -141,7 +141,7 @@ PrimitiveKind translated(PrimitiveKind kind, Point<Pixels> by)
 struct GlRenderer::FrameBuilder {
     // Device pixels: left, top, right, bottom.
     using Area = std::array<float, 4>;
-    enum class Kind { Quads, Sprites, Fills };
+    enum class Kind { Quads, PlainQuads, Sprites, Fills };
     // An opaque rectangle on whole device pixels, drawn by clearing it.
     struct FillRecord {
         std::array<int, 4> rect {}; // left, top, right, bottom
@@ -166,6 +166,8 @@ struct GlRenderer::FrameBuilder {
     GlRenderer& renderer;
     TextSystem const& text_system;
     float scale;
+    // What the frame draws; records wholly outside it are left out.
+    Area limit;
     std::vector<Batch> batches;
     std::unordered_map<std::size_t, PieceTile> pieces; // by primitive index
 
@@ -204,7 +206,7 @@ struct GlRenderer::FrameBuilder {
     {
         auto const& b = record.bounds;
         Area const area = clipped({ b[0] - 1, b[1] - 1, b[0] + b[2] + 1, b[1] + b[3] + 1 }, record.clip);
-        if (area[0] >= area[2] || area[1] >= area[3])
+        if (area[0] >= area[2] || area[1] >= area[3] || !overlaps(area, limit))
             return;
         // An opaque box on whole pixels costs a clear of its pixels.
         auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
@@ -223,7 +225,12 @@ struct GlRenderer::FrameBuilder {
             batch_for(Kind::Fills, {}, false, filled).fill_records.push_back({ rect, record.color_from });
             return;
         }
-        // A square box's borders are drawn side by side, so that its inside costs nothing.
+        if (square && borderless && record.stops[2] == 0) {
+            batch_for(Kind::PlainQuads, {}, false, area).quad_records.push_back(record);
+            return;
+        }
+        // A square box's borders are drawn side by side, so that its inside costs nothing; each
+        // side is a plain box (a clear where it is opaque on whole pixels).
         if (square && record.color_from[3] <= 0 && record.stops[2] == 0 && !borderless) {
             auto const& w = record.borders;
             float const left = b[0], top = b[1], right = b[0] + b[2], bottom = b[1] + b[3];
@@ -235,9 +242,7 @@ struct GlRenderer::FrameBuilder {
                 piece.borders = {};
                 piece.color_from = record.border_color;
                 piece.border_color = {};
-                Area const reach = clipped({ x0 - 1, y0 - 1, x1 + 1, y1 + 1 }, record.clip);
-                if (reach[0] < reach[2] && reach[1] < reach[3])
-                    batch_for(Kind::Quads, {}, false, reach).quad_records.push_back(piece);
+                add_quad(piece);
             };
             float const inner_top = std::min(bottom, top + w[0]);
             float const inner_bottom = std::max(inner_top, bottom - w[2]);
@@ -258,7 +263,7 @@ struct GlRenderer::FrameBuilder {
         float const reach = record.rotation[0] != 0 ? std::max(t[2], t[3]) / 2 : (glyphs ? -1.0f : 0.0f);
         Area const area
             = clipped({ t[0] - reach, t[1] - reach, t[0] + t[2] + reach, t[1] + t[3] + reach }, record.clip);
-        if (area[0] >= area[2] || area[1] >= area[3])
+        if (area[0] >= area[2] || area[1] >= area[3] || !overlaps(area, limit))
             return;
         batch_for(Kind::Sprites, texture, glyphs, area).sprite_records.push_back(record);
     }
@@ -477,7 +482,12 @@ struct GlRenderer::FrameBuilder {
             QRect device;
         };
         std::vector<Piece> wanted;
-        Bounds const shown { {}, { target.width / scale, target.height / scale } };
+        // Only what the frame draws: the frame buffer, or the part of it drawn.
+        Bounds const shown { { std::max(0.0f, limit[0]) / scale, std::max(0.0f, limit[1]) / scale },
+            { (std::min(static_cast<float>(target.width), limit[2]) - std::max(0.0f, limit[0])) / scale,
+                (std::min(static_cast<float>(target.height), limit[3]) - std::max(0.0f, limit[1])) / scale } };
+        if (!has_area(shown))
+            return;
         for (std::size_t i = 0; i < scene.primitives.size(); ++i) {
             auto const& primitive = scene.primitives[i];
             if (!is_painted_piece(primitive.kind))
@@ -497,10 +507,15 @@ struct GlRenderer::FrameBuilder {
             if (right > left && bottom > top)
                 wanted.push_back({ i, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) });
         }
+        if (wanted.empty())
+            return;
         int const width = std::max(256, target.width);
         int const height = std::max(256, std::min(2048, target.height));
         std::size_t next = 0;
-        QImage scratch(width, height, QImage::Format_RGBA8888_Premultiplied);
+        // Kept from frame to frame: a new image would cost its pages again every frame.
+        auto& scratch = renderer.m_scratch;
+        if (!scratch || scratch->width() != width || scratch->height() != height)
+            scratch = std::make_unique<QImage>(width, height, QImage::Format_RGBA8888_Premultiplied);
         while (next < wanted.size()) {
             ShelfPacker packer({ width, height });
             Scene chunk;
@@ -525,13 +540,17 @@ struct GlRenderer::FrameBuilder {
                 ++next; // wider or taller than the scratch image
                 continue;
             }
-            scratch.fill(Qt::transparent);
             {
-                QPainter painter(&scratch);
+                QPainter painter(scratch.get());
+                // Only the spots are cleared: the pieces are cut to them.
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                for (auto const& [piece, spot] : placed)
+                    painter.fillRect(QRect(QPoint(spot.x, spot.y), piece.device.size()), Qt::transparent);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 paint_scene(painter, chunk, text_system, *renderer.m_caches, scale);
             }
             for (auto const& [piece, spot] : placed)
-                store_piece(scratch, piece.index, piece.device, spot);
+                store_piece(*scratch, piece.index, piece.device, spot);
         }
     }
 
@@ -670,6 +689,7 @@ GlResult<void> GlRenderer::make_target()
     gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
     ++m_targets_made;
+    m_target_fresh = true;
     m_target_valid = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!m_target_valid)
         return gl_fail("the frame buffer of " + std::to_string(m_size.width) + "x" + std::to_string(m_size.height)
@@ -788,8 +808,22 @@ GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
         static_cast<float>(m_size.width), static_cast<float>(m_size.height));
 }
 
-GlResult<void> GlRenderer::draw(
-    Scene const& scene, TextSystem const& text_system, float scale_factor, Transparency transparency)
+namespace {
+
+// The device pixels that `within` touches, inside the frame buffer: left, top, right, bottom.
+std::array<int, 4> device_pixels(Bounds const& within, float scale, Size<int> size)
+{
+    auto edge = [](float v, int most) {
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(most))) : 0;
+    };
+    return { edge(std::floor(within.left() * scale), size.width), edge(std::floor(within.top() * scale), size.height),
+        edge(std::ceil(within.right() * scale), size.width), edge(std::ceil(within.bottom() * scale), size.height) };
+}
+
+} // namespace
+
+GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_system, float scale_factor,
+    Transparency transparency, std::optional<Bounds> within)
 {
     if (!(scale_factor > 0) || !std::isfinite(scale_factor))
         scale_factor = 1;
@@ -810,14 +844,32 @@ GlResult<void> GlRenderer::draw(
         m_glyph_offsets.clear();
     m_stats = {};
     auto& gl = m_device->functions();
-    FrameBuilder frame { *this, text_system, scale_factor, {}, {} };
+    // A part of the frame is drawn under a scissor; a new frame buffer is drawn whole.
+    std::array<int, 4> part { 0, 0, m_size.width, m_size.height };
+    if (within && !m_target_fresh)
+        part = device_pixels(*within, scale_factor, m_size);
+    bool const partial = part != std::array<int, 4> { 0, 0, m_size.width, m_size.height };
+    if (part[0] >= part[2] || part[1] >= part[3])
+        return {};
+    m_target_fresh = false;
+    FrameBuilder::Area const limit { static_cast<float>(part[0]), static_cast<float>(part[1]),
+        static_cast<float>(part[2]), static_cast<float>(part[3]) };
+    FrameBuilder frame { *this, text_system, scale_factor, limit, {}, {} };
     frame.build(scene, m_size);
     m_stats.painted_pieces = frame.pieces.size();
+    auto const scissor_to_part = [&] {
+        if (partial) {
+            gl.glEnable(GL_SCISSOR_TEST);
+            gl.glScissor(part[0], part[1], part[2] - part[0], part[3] - part[1]);
+        } else {
+            gl.glDisable(GL_SCISSOR_TEST);
+        }
+    };
 
     gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     gl.glViewport(0, 0, m_size.width, m_size.height);
     gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_SCISSOR_TEST);
+    scissor_to_part();
     if (transparency == Transparency::Transparent)
         gl.glClearColor(0, 0, 0, 0);
     else
@@ -833,20 +885,28 @@ GlResult<void> GlRenderer::draw(
         if (batch.kind == FrameBuilder::Kind::Fills) {
             gl.glEnable(GL_SCISSOR_TEST);
             for (auto const& fill : batch.fill_records) {
-                gl.glScissor(fill.rect[0], fill.rect[1], fill.rect[2] - fill.rect[0], fill.rect[3] - fill.rect[1]);
+                int const left = std::max(fill.rect[0], part[0]), top = std::max(fill.rect[1], part[1]);
+                int const right = std::min(fill.rect[2], part[2]), bottom = std::min(fill.rect[3], part[3]);
+                if (left >= right || top >= bottom)
+                    continue;
+                gl.glScissor(left, top, right - left, bottom - top);
                 gl.glClearColor(fill.color[0], fill.color[1], fill.color[2], fill.color[3]);
                 gl.glClear(GL_COLOR_BUFFER_BIT);
             }
-            gl.glDisable(GL_SCISSOR_TEST);
+            scissor_to_part();
         } else if (batch.kind == FrameBuilder::Kind::Quads) {
             ++m_stats.quad_batches;
             result = m_pipelines->draw_quads(gl, batch.quad_records, width, height);
+        } else if (batch.kind == FrameBuilder::Kind::PlainQuads) {
+            ++m_stats.plain_quad_batches;
+            result = m_pipelines->draw_plain_quads(gl, batch.quad_records, width, height);
         } else {
             result = draw_sprite_batch({ batch.texture, batch.sprite_records, batch.glyphs });
         }
         if (!result)
             break;
     }
+    gl.glDisable(GL_SCISSOR_TEST);
     gl.glBindVertexArray(0);
     gl.glUseProgram(0);
     // The painted pieces were this frame's only.
@@ -862,6 +922,21 @@ GlResult<void> GlRenderer::draw(
     if (!result)
         return gl_fail(
             "scene too large: " + std::to_string(scene.primitives.size()) + " primitives: " + result.error());
+    return {};
+}
+
+GlResult<void> GlRenderer::copy_to(unsigned framebuffer)
+{
+    if (!m_target_valid || m_generation != m_device->generation())
+        return gl_fail("copying the frame: no frame buffer");
+    auto& gl = m_device->functions();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    gl.glDisable(GL_SCISSOR_TEST);
+    // The frame's first row is its top; the window's is its bottom.
+    gl.glBlitFramebuffer(
+        0, 0, m_size.width, m_size.height, 0, m_size.height, m_size.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return {};
 }
 

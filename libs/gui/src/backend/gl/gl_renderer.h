@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QImage;
+
 namespace gui {
 struct PainterCaches;
 }
@@ -42,9 +44,14 @@ public:
     std::uint64_t target_count() const { return m_targets_made; }
 
     // Clears to transparent black or to white and draws the scene at `scale_factor` device
-    // pixels per logical pixel.
-    GlResult<void> draw(
-        Scene const& scene, TextSystem const& text_system, float scale_factor, Transparency transparency);
+    // pixels per logical pixel. With `within` (logical pixels) only the device pixels it touches
+    // are drawn and the others keep the last frame's, unless the frame buffer is new (made, or
+    // made again after a resize or a lost context), which is drawn whole.
+    GlResult<void> draw(Scene const& scene, TextSystem const& text_system, float scale_factor,
+        Transparency transparency, std::optional<Bounds> within = std::nullopt);
+    // Copies the last frame into `framebuffer` of the current context (a window's default frame
+    // buffer, whose first row is at the bottom), at the frame's size from the bottom-left corner.
+    GlResult<void> copy_to(unsigned framebuffer);
     // Waits until the GPU finished the frames asked for (benchmarks time whole frames with it).
     void finish();
     // The last frame's pixels, not premultiplied, the top row first.
@@ -53,6 +60,7 @@ public:
     // What the last frame drew: batches by kind, and sprite batches skipped for a missing page.
     struct FrameStats {
         std::size_t quad_batches { 0 };
+        std::size_t plain_quad_batches { 0 };
         std::size_t sprite_batches { 0 };
         std::size_t skipped_batches { 0 };
         std::size_t painted_pieces { 0 };
@@ -94,6 +102,8 @@ private:
     std::shared_ptr<GlDevice> m_device;
     std::shared_ptr<GlAtlas> m_atlas;
     std::unique_ptr<PainterCaches> m_caches;
+    // Where the painted pieces of a frame are drawn before they go into the atlas.
+    std::unique_ptr<QImage> m_scratch;
     std::optional<GlPipelines> m_pipelines;
     std::unordered_map<AtlasTextureId, PageTexture, IdHash> m_textures;
     // Where each glyph tile's top-left lies from the glyph's origin, in device pixels.
@@ -105,6 +115,8 @@ private:
     unsigned m_backdrop { 0 };
     float m_text_gamma { 1 };
     bool m_target_valid { false };
+    // The frame buffer holds no frame yet.
+    bool m_target_fresh { true };
     Size<int> m_size { 1, 1 };
     std::uint64_t m_targets_made { 0 };
     std::uint64_t m_recoveries { 0 };

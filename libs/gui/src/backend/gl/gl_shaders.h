@@ -134,6 +134,24 @@ void main()
 }
 )";
 
+// A square box of one colour without borders: its coverage of the pixel alone, none of the
+// rounded box's distance maths. Drawn with the quads' vertex shader and records.
+inline constexpr char kPlainQuadFragmentShader[] = R"(
+out vec4 frag_color;
+
+void main()
+{
+    vec2 p = v_position;
+    if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
+        discard;
+    vec2 inside = clamp(min(p + 0.5, v_bounds.xy + v_bounds.zw) - max(p - 0.5, v_bounds.xy), 0.0, 1.0);
+    float coverage = inside.x * inside.y;
+    if (coverage <= 0.0)
+        discard;
+    frag_color = v_color_from * coverage;
+}
+)";
+
 inline constexpr char kSpriteVertexShader[] = R"(
 layout(location = 0) in vec4 a_target;
 layout(location = 1) in vec4 a_texels;

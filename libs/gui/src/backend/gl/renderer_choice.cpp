@@ -1,36 +1,50 @@
 // The choice between the GPU renderer and the Qt painter.
 #include "renderer_choice.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdlib>
 
 namespace gui::gl {
 
-RendererChoice choose_renderer(std::optional<std::string_view> variable, std::optional<std::string> context_error)
+bool is_software_renderer(std::string_view renderer)
 {
-    if (variable && *variable == "painter")
-        return { RendererKind::Painter, "KOVEX_RENDERER=painter" };
-    if (context_error)
-        return { RendererKind::Painter, "no OpenGL context: " + *context_error };
-    return { RendererKind::Gpu, {} };
+    std::string lower(renderer);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    constexpr std::array<std::string_view, 3> software { "llvmpipe", "softpipe", "swrast" };
+    return std::ranges::any_of(software, [&](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
-RendererChoice live_window_renderer(std::optional<std::string_view> variable)
+RendererChoice choose_renderer(std::optional<std::string_view> variable, GlResult<std::string> const& context)
 {
     if (variable && *variable == "painter")
-        return { RendererKind::Painter, "KOVEX_RENDERER=painter" };
-    return { RendererKind::Painter, "live windows draw with the Qt painter" };
+        return { RendererKind::Painter, "KOVEX_RENDERER=painter", {} };
+    if (!context)
+        return { RendererKind::Painter, "no OpenGL context: " + context.error(), {} };
+    if (is_software_renderer(*context) && !(variable && *variable == "gpu"))
+        return { RendererKind::Painter, "software OpenGL: " + *context, *context };
+    return { RendererKind::Gpu, {}, *context };
 }
 
-std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu)
+RendererChoice live_window_renderer(
+    std::optional<std::string_view> variable, std::function<GlResult<std::string>()> const& make_context)
+{
+    if (variable && *variable == "painter")
+        return choose_renderer(variable, gl_fail("none asked for"));
+    return choose_renderer(variable, make_context());
+}
+
+std::string renderer_log_line(RendererChoice const& choice)
 {
     if (choice.kind == RendererKind::Gpu)
-        return "renderer: GPU (OpenGL on " + std::string(gpu) + ")";
+        return "renderer: GPU (OpenGL on " + choice.gpu + ")";
     return "renderer: Qt painter (" + choice.reason + ")";
 }
 
 std::optional<std::string_view> renderer_variable()
 {
-    static char const* const value = std::getenv("KOVEX_RENDERER");
+    char const* const value = std::getenv("KOVEX_RENDERER");
     if (!value)
         return std::nullopt;
     return std::string_view(value);

@@ -1,7 +1,12 @@
-// Which renderer draws: the GPU renderer where a GL context can be made, the Qt painter where
-// none can or where KOVEX_RENDERER is "painter"; and the start-up log line that names it.
+// Which renderer draws: the GPU renderer where a GL context on a hardware GPU can be made, the
+// Qt painter where none can, where the context's renderer is a software rasterizer (unless
+// KOVEX_RENDERER is "gpu") or where KOVEX_RENDERER is "painter"; and the start-up log line
+// that names it.
 #pragma once
 
+#include "gl_result.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,20 +18,27 @@ enum class RendererKind { Gpu, Painter };
 struct RendererChoice {
     RendererKind kind { RendererKind::Painter };
     std::string reason; // why the painter was chosen; empty for the GPU
+    std::string gpu; // the context's GL_RENDERER, when one was made
 };
 
-// `variable` is KOVEX_RENDERER's value (absent when unset); `context_error` says why no GL
-// context could be made, absent when one was.
-RendererChoice choose_renderer(std::optional<std::string_view> variable, std::optional<std::string> context_error);
+// True for Mesa's software rasterizers (llvmpipe, softpipe, swrast), by GL_RENDERER: drawing
+// on them costs the CPU more than the painter does.
+bool is_software_renderer(std::string_view renderer);
 
-// What the live windows draw with: the Qt painter until the GPU renderer draws into their
-// surfaces; the reason says which of the two cases holds.
-RendererChoice live_window_renderer(std::optional<std::string_view> variable);
+// `variable` is KOVEX_RENDERER's value (absent when unset); `context` is the GL_RENDERER of the
+// context made, or why none could be.
+RendererChoice choose_renderer(std::optional<std::string_view> variable, GlResult<std::string> const& context);
 
-// "renderer: GPU (OpenGL on llvmpipe …)" or "renderer: Qt painter (KOVEX_RENDERER=painter)".
-std::string renderer_log_line(RendererChoice const& choice, std::string_view gpu);
+// What the live windows draw with, as `choose_renderer` says; `make_context` makes the GL
+// context and answers its GL_RENDERER or why it could not, and is not called when
+// KOVEX_RENDERER is "painter".
+RendererChoice live_window_renderer(
+    std::optional<std::string_view> variable, std::function<GlResult<std::string>()> const& make_context);
 
-// KOVEX_RENDERER of the environment, read once.
+// "renderer: GPU (OpenGL on …)" or "renderer: Qt painter (<reason>)".
+std::string renderer_log_line(RendererChoice const& choice);
+
+// KOVEX_RENDERER of the environment as it is now.
 std::optional<std::string_view> renderer_variable();
 
 } // namespace gui::gl

@@ -3,7 +3,11 @@
 #include <gui/log.h>
 #include <gui/platform.h>
 
-#include "backend/gl/renderer_choice.h"
+#include "backend/gl/gl_renderer.h"
+#include "backend/qt/frame_pacer.h"
+#include "backend/qt/gl_surface.h"
+#include "backend/qt/live_renderer.h"
+#include "backend/qt/painter_surface.h"
 #include "backend/qt/qt_clipboard.h"
 #include "backend/qt/qt_dialogs.h"
 #include "backend/qt/qt_tray.h"
@@ -55,7 +59,6 @@ QApplication& qt_application()
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
     auto* application = g_application = new QApplication(argc, argv);
-    log(LogLevel::Info, "gui::renderer", gl::renderer_log_line(gl::live_window_renderer(gl::renderer_variable()), {}));
     // Closing the last window does not end the loop: the program may run on with its windows
     // hidden; it ends when the App quits.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -95,6 +98,7 @@ public:
         : m_app(app)
         , m_qt(qt_application())
         , m_pump_object([this] { pump(); })
+        , m_renderer(qt::choose_live_renderer())
     {
         m_app.set_platform(this);
         m_timer.setSingleShot(true);
@@ -152,7 +156,7 @@ public:
         auto& record = m_windows[&window];
         // A window opened again keeps its native window and takes the new options.
         if (!record.native)
-            record.native = std::make_unique<qt::QtWindow>(window, *this);
+            record.native = std::make_unique<qt::QtWindow>(window, *this, make_surface());
         if (!options.app_id.empty())
             QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
         window.set_native(record.native.get());
@@ -223,6 +227,9 @@ public:
         auto* screen = native.screen();
         if (!screen || !native.isExposed())
             return std::nullopt;
+        // The GPU renderer's last frame is read back; the painter's window from the screen.
+        if (native.surface().kind() == gl::RendererKind::Gpu)
+            return native.surface().read_back();
         auto const picture = screen->grabWindow(native.winId()).toImage().convertToFormat(QImage::Format_RGBA8888);
         if (picture.isNull())
             return std::nullopt;
@@ -241,6 +248,19 @@ private:
         std::function<void(Window&)> presented;
     };
     using Windows = std::unordered_map<Window*, NativeWindow>;
+
+    // The GPU renderer's surface where the platform chose it and a renderer can be made; else
+    // the painter's.
+    std::unique_ptr<qt::WindowSurface> make_surface()
+    {
+        if (m_renderer.device) {
+            auto renderer = gl::GlRenderer::create(m_renderer.device);
+            if (renderer)
+                return std::make_unique<qt::GlSurface>(std::move(*renderer), m_pacer);
+            log(LogLevel::Error, "gui::renderer", "the window draws with the Qt painter: " + renderer.error());
+        }
+        return std::make_unique<qt::PainterSurface>();
+    }
 
     void window_presented(qt::QtWindow& native) override
     {
@@ -340,6 +360,9 @@ private:
     std::optional<Instant> m_armed_for;
     std::atomic<bool> m_pump_posted { false };
     std::function<void(App&)> m_launch;
+    qt::LiveRenderer m_renderer;
+    // Before the windows, which leave it as they go.
+    qt::FramePacer m_pacer;
     Windows m_windows;
     std::vector<std::unique_ptr<qt::QtWindow>> m_closed;
     qt::QtTray m_tray { [this] { m_app.flush(); } };
@@ -360,6 +383,7 @@ void end_qt_application()
         log(LogLevel::Warn, "gui::web", "a web view outlived the program's windows: the Qt application is left");
         return;
     }
+    qt::release_live_device();
     delete std::exchange(g_application, nullptr);
 }
 

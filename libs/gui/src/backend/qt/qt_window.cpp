@@ -1,5 +1,6 @@
 // The native window of a gui::Window: keeps the window's size and scale in step with the
-// native one, builds a frame on each update request and paints what the frame's scene changed.
+// native one, builds a frame on each update request and has its surface draw what the frame's
+// scene changed.
 #include "backend/qt/qt_window.h"
 
 #include "backend/qt/qt_input.h"
@@ -15,8 +16,6 @@
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
-#include <QPainter>
-#include <QRegion>
 #include <QResizeEvent>
 #include <QUrl>
 
@@ -41,11 +40,13 @@ QtWindow::Link::~Link()
         native->window_gone();
 }
 
-QtWindow::QtWindow(gui::Window& window, WindowHost& host)
+QtWindow::QtWindow(gui::Window& window, WindowHost& host, std::unique_ptr<WindowSurface> surface)
     : m_window(&window)
     , m_app(window.app())
     , m_host(host)
+    , m_surface(std::move(surface))
 {
+    m_surface->attach(*this);
     auto link = std::make_shared<Link>();
     link->native = this;
     m_link = link;
@@ -270,9 +271,7 @@ void QtWindow::window_gone()
 
 void QtWindow::request_frame()
 {
-    // Nothing is marked dirty yet: the frame built on the update request says what to paint, and
-    // a frame that changed nothing paints nothing.
-    requestUpdate();
+    m_surface->request_frame();
 }
 
 void QtWindow::sync_geometry()
@@ -302,21 +301,22 @@ void QtWindow::mark_damage()
     if (!m_window || m_window->frame_count() == m_tracked_frame)
         return;
     m_tracked_frame = m_window->frame_count();
-    auto const damage = m_repaint.next_frame(*m_window, m_window->app().text_system());
-    if (damage.empty())
+    m_surface->add_damage(m_repaint.next_frame(*m_window, m_window->app().text_system()));
+}
+
+void QtWindow::draw_and_present()
+{
+    sync_geometry();
+    draw_frame_if_needed();
+    mark_damage();
+    if (!m_surface->present(m_window))
         return;
-    // Qt rounds logical rectangles to device pixels at fractional scales: a pixel more on each
-    // side keeps every touched device pixel inside.
-    QRegion region;
-    for (auto const& r : damage.rectangles) {
-        // Out to whole logical pixels on every side, so no touched part is left out.
-        auto const left = static_cast<int>(std::floor(r.left()));
-        auto const top = static_cast<int>(std::floor(r.top()));
-        auto const right = static_cast<int>(std::ceil(r.right()));
-        auto const bottom = static_cast<int>(std::ceil(r.bottom()));
-        region += QRect(left, top, right - left, bottom - top).adjusted(-1, -1, 1, 1);
+    // The surface hands its pixels to the screen after this returns, so tell the host from a
+    // posted event.
+    if (!m_presented_posted) {
+        m_presented_posted = true;
+        QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(presented_event_type())));
     }
-    update(region);
 }
 
 bool QtWindow::event(QEvent* event)
@@ -328,13 +328,11 @@ bool QtWindow::event(QEvent* event)
     }
     switch (event->type()) {
     case QEvent::UpdateRequest:
-        // Build the frame and mark what it changed; the base class then paints what is dirty.
-        sync_geometry();
-        draw_frame_if_needed();
-        mark_damage();
+        // Build the frame and draw what it changed.
+        draw_and_present();
         update_cursor();
         update_input_method();
-        break;
+        return true;
     case QEvent::Close:
         // A close handler may keep the window open.
         if (m_window && !m_host.window_closed(*this)) {
@@ -376,7 +374,7 @@ bool QtWindow::event(QEvent* event)
         break;
     default: break;
     }
-    return QRasterWindow::event(event);
+    return QWindow::event(event);
 }
 
 namespace {
@@ -456,11 +454,11 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 {
     auto const key = m_window ? key_down_of(*event) : std::nullopt;
     if (!key) {
-        QRasterWindow::keyPressEvent(event);
+        QWindow::keyPressEvent(event);
         return;
     }
     if (!m_window->dispatch_key_down(*key))
-        QRasterWindow::keyPressEvent(event);
+        QWindow::keyPressEvent(event);
     m_app.flush();
 }
 
@@ -491,11 +489,11 @@ void QtWindow::keyReleaseEvent(QKeyEvent* event)
     // Qt repeats a held key as release and press pairs; only the last release counts.
     auto const key = m_window && !event->isAutoRepeat() ? key_down_of(*event) : std::nullopt;
     if (!key) {
-        QRasterWindow::keyReleaseEvent(event);
+        QWindow::keyReleaseEvent(event);
         return;
     }
     if (!m_window->dispatch_key_up(KeyUpEvent { key->keystroke }))
-        QRasterWindow::keyReleaseEvent(event);
+        QWindow::keyReleaseEvent(event);
     m_app.flush();
 }
 
@@ -664,54 +662,25 @@ void QtWindow::update_input_method()
 void QtWindow::resizeEvent(QResizeEvent* event)
 {
     sync_geometry();
-    QRasterWindow::resizeEvent(event);
+    QWindow::resizeEvent(event);
 }
 
-void QtWindow::paintEvent(QPaintEvent* event)
+void QtWindow::exposeEvent(QExposeEvent*)
 {
-    // An expose paints without an update request: build the frame here when one is due. What
-    // it changed outside this paint's region is painted by the update it asks for.
-    sync_geometry();
-    draw_frame_if_needed();
-    mark_damage();
+    m_surface->exposure_changed();
+    if (!isExposed())
+        return;
+    // An expose draws the whole window without an update request: the frame is built here when
+    // one is due.
+    m_surface->damage_all();
+    draw_and_present();
+}
 
-    // Only the event's region is painted; the backing store keeps the rest. The window's
-    // background shows where the scene paints nothing.
-    QRegion const region = event->region();
-    QRect const all(QPoint(0, 0), size());
-    QPainter painter(this);
-    if (!m_window || region.contains(all)) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(all, Qt::white);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (m_window) {
-            // The window in the scene's logical pixels.
-            auto const scene_pixels = static_cast<Pixels>(devicePixelRatio()) / m_window->scale_factor();
-            Bounds const shown { {},
-                { static_cast<Pixels>(width()) * scene_pixels, static_cast<Pixels>(height()) * scene_pixels } };
-            paint_scene(
-                painter, m_window->scene(), m_window->app().text_system(), m_caches, m_window->scale_factor(), shown);
-        }
-    } else {
-        // A pixel more on each side allows for the clip's rounding to device pixels at
-        // fractional scales; pixels painted outside the region get the values they had.
-        std::vector<Bounds> rectangles;
-        for (QRect const& r : region) {
-            auto const grown = r.adjusted(-1, -1, 1, 1);
-            rectangles.push_back({ { static_cast<Pixels>(grown.x()), static_cast<Pixels>(grown.y()) },
-                { static_cast<Pixels>(grown.width()), static_cast<Pixels>(grown.height()) } });
-        }
-        paint_scene_inside(painter, m_window->scene(), rectangles, Qt::white, m_window->app().text_system(), m_caches,
-            m_window->scale_factor());
-    }
-    painter.end();
-
-    // The backing store is flushed to the screen after this returns, so tell the host from a
-    // posted event.
-    if (!m_presented_posted) {
-        m_presented_posted = true;
-        QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(presented_event_type())));
-    }
+void QtWindow::paintEvent(QPaintEvent*)
+{
+    // Where the platform asks for paints rather than exposes.
+    m_surface->damage_all();
+    draw_and_present();
 }
 
 } // namespace gui::qt

@@ -1,18 +1,18 @@
-// The native window of a gui::Window: a raster window that builds the window's frames and
-// paints what their scenes changed.
+// The native window of a gui::Window: builds the window's frames and has its surface (Qt's
+// painter or the GPU renderer) draw what their scenes changed.
 #pragma once
 
 // The gui headers come before Qt's, which define `emit` as a macro.
 #include <gui/damage.h>
 #include <gui/window.h>
 
-#include "backend/qt/painter.h"
+#include "backend/qt/window_surface.h"
 
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QNativeGestureEvent>
-#include <QRasterWindow>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdint>
 #include <memory>
@@ -40,9 +40,10 @@ public:
     virtual void window_gone(QtWindow& native) = 0;
 };
 
-class QtWindow final : public QRasterWindow, public PlatformWindow {
+class QtWindow final : public QWindow, public PlatformWindow {
 public:
-    QtWindow(gui::Window& window, WindowHost& host);
+    // `surface` draws the frames: the window is made with the surface type it asks for.
+    QtWindow(gui::Window& window, WindowHost& host, std::unique_ptr<WindowSurface> surface);
     ~QtWindow() override;
 
     // Applies the options a window opens with: title, frame, sizes, place and whether it
@@ -71,13 +72,15 @@ public:
 
     // Null once the App's window is gone.
     gui::Window* window() const { return m_window; }
-    // Asks for an update request, on which the frame is built and what it changed is painted.
+    // Asks for an update request, on which the frame is built and what it changed is drawn.
     void request_frame();
     // What the window asked to repaint so far.
     RepaintStats const& repaint_stats() const { return m_repaint.stats(); }
+    WindowSurface& surface() { return *m_surface; }
 
 protected:
     bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -106,8 +109,10 @@ private:
     void update_cursor();
     void sync_geometry();
     void draw_frame_if_needed();
-    // Marks for painting what the window's last frame changed on screen, once per frame.
+    // Marks for drawing what the window's last frame changed on screen, once per frame.
     void mark_damage();
+    // Builds the frame when one is due and has the surface draw what is damaged.
+    void draw_and_present();
 
     // The edge of a frameless window that a press at `point` resizes, if any.
     std::optional<ResizeEdge> resize_edge_at(QPointF point) const;
@@ -119,7 +124,7 @@ private:
     bool m_frameless { false };
     std::optional<Size<Pixels>> m_min_size;
     std::weak_ptr<Link> m_link;
-    PainterCaches m_caches;
+    std::unique_ptr<WindowSurface> m_surface;
     RepaintTracker m_repaint;
     std::uint64_t m_tracked_frame { 0 }; // the window's frame count when mark_damage last ran
     bool m_presented_posted { false };
@@ -128,7 +133,7 @@ private:
     std::optional<Utf16Selection> m_input_selection;
 };
 
-// The type of the event a native window posts to itself after a paint.
+// The type of the event a native window posts to itself after a frame was drawn.
 int presented_event_type();
 
 } // namespace gui::qt

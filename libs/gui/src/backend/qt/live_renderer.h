@@ -1,0 +1,28 @@
+// The renderer the live windows draw with, chosen as a platform starts: the GPU renderer on the
+// process's GL device (made on the first choice of it and kept until the Qt application ends),
+// or the Qt painter where no GL context can be made, where it is a software rasterizer's (unless
+// KOVEX_RENDERER is "gpu") or where KOVEX_RENDERER is "painter".
+#pragma once
+
+#include "backend/gl/renderer_choice.h"
+
+#include <memory>
+
+namespace gui::gl {
+class GlDevice;
+}
+
+namespace gui::qt {
+
+struct LiveRenderer {
+    gl::RendererChoice choice;
+    std::shared_ptr<gl::GlDevice> device; // none for the painter
+};
+
+// Chooses, and logs the choice as "renderer: …". Needs the Qt application.
+LiveRenderer choose_live_renderer();
+
+// The process's GL device goes before the Qt application does.
+void release_live_device();
+
+} // namespace gui::qt
