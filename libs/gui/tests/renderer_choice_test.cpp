@@ -30,11 +30,12 @@ TEST(RendererChoice, MesasSoftwareRasterizersAreKnownByTheirRendererString)
         EXPECT_EQ(is_software_renderer(renderer), software) << renderer;
 }
 
-TEST(RendererChoice, LiveWindowsTakeTheGpuOnAHardwareContextAndOnASoftwareOneOnlyWhenAskedFor)
+TEST(RendererChoice, LiveWindowsTakeTheGpuOnlyWhenAskedForAndMakeNoContextOtherwise)
 {
     std::string const hardware = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
     std::string const software = "llvmpipe (LLVM 15.0.6, 256 bits)";
     GlResult<std::string> const none = gl_fail("creating the OpenGL context failed");
+    std::string const by_default = "the default; KOVEX_RENDERER=gpu draws with the GPU renderer";
     struct Case {
         std::optional<std::string_view> variable;
         GlResult<std::string> context;
@@ -43,11 +44,10 @@ TEST(RendererChoice, LiveWindowsTakeTheGpuOnAHardwareContextAndOnASoftwareOneOnl
         std::string line;
     };
     for (auto const& [variable, context, kind, asked, line] : std::vector<Case> {
-             { std::nullopt, hardware, RendererKind::Gpu, true, "renderer: GPU (OpenGL on " + hardware + ")" },
-             { std::nullopt, software, RendererKind::Painter, true,
-                 "renderer: Qt painter (software OpenGL: " + software + ")" },
-             { std::nullopt, none, RendererKind::Painter, true,
-                 "renderer: Qt painter (no OpenGL context: creating the OpenGL context failed)" },
+             { std::nullopt, hardware, RendererKind::Painter, false, "renderer: Qt painter (" + by_default + ")" },
+             { std::nullopt, software, RendererKind::Painter, false, "renderer: Qt painter (" + by_default + ")" },
+             { std::nullopt, none, RendererKind::Painter, false, "renderer: Qt painter (" + by_default + ")" },
+             { "", hardware, RendererKind::Painter, false, "renderer: Qt painter (" + by_default + ")" },
              { "painter", hardware, RendererKind::Painter, false, "renderer: Qt painter (KOVEX_RENDERER=painter)" },
              { "painter", software, RendererKind::Painter, false, "renderer: Qt painter (KOVEX_RENDERER=painter)" },
              { "painter", none, RendererKind::Painter, false, "renderer: Qt painter (KOVEX_RENDERER=painter)" },

@@ -697,9 +697,8 @@ TEST_F(WindowOnScreen, WithKovexRendererPainterTheWindowDrawsWithThePainterAndTh
     EXPECT_GT(count_colour(*captured, rgb8(blue), swatch_bounds, scale).inside, 200 * 100 * scale * scale / 2);
 }
 
-// Unset, KOVEX_RENDERER leaves the choice to the GL context: a software rasterizer's (Mesa's
-// llvmpipe under Xvfb) gives the painter, a hardware GPU's the GPU renderer.
-TEST_F(WindowOnScreen, WithoutKovexRendererASoftwareOpenGlTakesThePainterAndTheLogSaysSo)
+// Unset, KOVEX_RENDERER leaves the windows to the painter, and no GL context is made.
+TEST_F(WindowOnScreen, WithoutKovexRendererTheWindowDrawsWithThePainterAndTheLogSaysSo)
 {
     RendererLog log;
     remake_platform(app, platform, std::nullopt);
@@ -708,16 +707,8 @@ TEST_F(WindowOnScreen, WithoutKovexRendererASoftwareOpenGlTakesThePainterAndTheL
 
     ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
     ASSERT_EQ(log.lines.size(), 1u);
-    auto const& line = log.lines[0];
-    std::string const software = "renderer: Qt painter (software OpenGL: ";
-    if (line.starts_with(software)) {
-        EXPECT_TRUE(gui::gl::is_software_renderer(line.substr(software.size()))) << line;
-        EXPECT_EQ(kind, gui::gl::RendererKind::Painter);
-    } else {
-        ASSERT_TRUE(line.starts_with("renderer: GPU (OpenGL on ")) << line;
-        EXPECT_FALSE(gui::gl::is_software_renderer(line)) << line;
-        EXPECT_EQ(kind, gui::gl::RendererKind::Gpu);
-    }
+    EXPECT_EQ(log.lines[0], "renderer: Qt painter (the default; KOVEX_RENDERER=gpu draws with the GPU renderer)");
+    EXPECT_EQ(kind, gui::gl::RendererKind::Painter);
 }
 
 TEST_F(WindowOnScreen, AnIdleGlWindowAsksForNoFramesAndAChangeDrawsOne)

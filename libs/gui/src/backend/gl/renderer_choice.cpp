@@ -32,6 +32,10 @@ RendererChoice live_window_renderer(
 {
     if (variable && *variable == "painter")
         return choose_renderer(variable, gl_fail("none asked for"));
+    // Making a GL context loads the driver (about 75 ms and 55 MB on Mesa), which the first
+    // frame is drawn without: live windows draw with the GPU renderer when it is asked for.
+    if (!variable || *variable != "gpu")
+        return { RendererKind::Painter, "the default; KOVEX_RENDERER=gpu draws with the GPU renderer", {} };
     return choose_renderer(variable, make_context());
 }
 

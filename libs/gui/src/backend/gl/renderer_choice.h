@@ -29,9 +29,9 @@ bool is_software_renderer(std::string_view renderer);
 // context made, or why none could be.
 RendererChoice choose_renderer(std::optional<std::string_view> variable, GlResult<std::string> const& context);
 
-// What the live windows draw with, as `choose_renderer` says; `make_context` makes the GL
-// context and answers its GL_RENDERER or why it could not, and is not called when
-// KOVEX_RENDERER is "painter".
+// What the live windows draw with: the painter unless KOVEX_RENDERER is "gpu", and then as
+// `choose_renderer` says; `make_context` makes the GL context and answers its GL_RENDERER or why
+// it could not, and is called only for "gpu".
 RendererChoice live_window_renderer(
     std::optional<std::string_view> variable, std::function<GlResult<std::string>()> const& make_context);
 

@@ -1,7 +1,7 @@
-// The renderer the live windows draw with, chosen as a platform starts: the GPU renderer on the
-// process's GL device (made on the first choice of it and kept until the Qt application ends),
-// or the Qt painter where no GL context can be made, where it is a software rasterizer's (unless
-// KOVEX_RENDERER is "gpu") or where KOVEX_RENDERER is "painter".
+// The renderer the live windows draw with, chosen as a platform starts: with KOVEX_RENDERER "gpu"
+// the GPU renderer on the process's GL device (made on the first choice of it and kept until the
+// Qt application ends), or the Qt painter where no GL context can be made; otherwise the painter,
+// without a GL context.
 #pragma once
 
 #include "backend/gl/renderer_choice.h"
