@@ -297,20 +297,26 @@ gui::Div render_quote_action_cell(std::string_view column_id, std::optional<doub
     cell.text_color(color).child(core::format_opt_fixed(price, 2));
     if (!price || !contract)
         return cell;
-    auto leg = build_leg_intent(context.underlying, context.expiry_label, strike, *contract, is_put, sell, price);
     gui::ElementId const id(fmt::format("oc-{}-{}", column_id, strike_id_text(strike)));
+    // The leg is made at the click from what this frame shows: hundreds of cells are drawn for
+    // every click.
     cell.id(id)
         .cursor(gui::CursorStyle::PointingHand)
         .rounded(design_px(4))
         .hover(gui::styled().bg(role(sell ? &ThemePalette::down_bg : &ThemePalette::up_bg, app)))
-        .on_click([leg = std::move(leg), self = context.chain_view](
-                      gui::ClickEvent const& event, gui::Window&, gui::App& a) {
-            auto intent = leg;
+        .on_click([names = context.leg_names, contract = *contract, strike, is_put, sell, price,
+                      self = context.chain_view](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
+            auto intent
+                = build_leg_intent(names->underlying, names->expiry_label, strike, contract, is_put, sell, price);
             intent.repeat_click = !event.keyboard && event.click_count() >= 2;
             self.update(a, [&](OptionChainView& v, gui::Context<OptionChainView>& vcx) { emit_leg(v, intent, vcx); });
         });
-    auto tooltip = shortcut_tooltip(sell ? "Sell at bid" : "Buy at ask",
-        TabRef { static_cast<std::uint8_t>(app::ShortcutScope::OptionChain), sell ? "sell_at_bid" : "buy_at_ask" });
+    // The tooltip, with the action's key, is made when it shows.
+    kit::TooltipBuilder tooltip = [sell](gui::Window& w, gui::App& a) {
+        return shortcut_tooltip(sell ? "Sell at bid" : "Buy at ask",
+            TabRef { static_cast<std::uint8_t>(app::ShortcutScope::OptionChain), sell ? "sell_at_bid" : "buy_at_ask" })(
+            w, a);
+    };
     return with_hover_tooltip(std::move(cell), id, std::move(tooltip), window, app);
 }
 

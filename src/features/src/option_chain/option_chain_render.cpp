@@ -203,6 +203,8 @@ StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const
             context.expiry_label = expiry.date;
             break;
         }
+    context.leg_names
+        = std::make_shared<ChainLegNames const>(ChainLegNames { context.underlying, context.expiry_label });
     context.cursor_strike = view.cursor_strike;
     context.cursor_side = view.cursor_side;
     context.now = cx.app().clock().now();

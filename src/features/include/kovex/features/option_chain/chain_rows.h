@@ -10,12 +10,19 @@
 #include <gui/window.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace kovex::features::option_chain {
 
 // What every row of one render reads; rows never read the view.
+// What every leg a cell of the frame stages names: shared by the cells' click handlers.
+struct ChainLegNames {
+    std::string underlying;
+    std::optional<std::string> expiry_label;
+};
+
 struct StrikeRowContext {
     std::optional<double> underlying_price;
     std::optional<double> atm_strike;
@@ -33,6 +40,7 @@ struct StrikeRowContext {
     std::string data_font; // the numbers' font family
     gui::WeakEntity<OptionChainView> chain_view;
     gui::EntityId chain_id {};
+    std::shared_ptr<ChainLegNames const> leg_names { std::make_shared<ChainLegNames const>() };
 };
 
 // The clipped, shifted box of one side's cells (0 calls, 1 puts).
