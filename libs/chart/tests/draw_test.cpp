@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kovex::chart {
@@ -163,6 +164,56 @@ TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
     auto const separator = std::find(list.begin(), list.end(),
         DisplayItem { layer_axes, Line { 0, 299.5, 464, 299.5, state.chrome.border, 1, std::nullopt } });
     EXPECT_NE(separator, list.end());
+}
+
+TEST(DrawChart, ThePointerChangesOnlyWhatIsDrawnAfterTheBase)
+{
+    auto state = new_chart(dark_chrome_style(), default_chart_options());
+    set_chart_viewport(state, 464, 422, 1);
+    std::vector<Bar> bars;
+    for (std::int64_t i = 0; i < 60; ++i)
+        bars.push_back({ 100, i * minute, 100, 105, 95, 100 + static_cast<double>(i % 3) });
+    set_chart_bars(state, bars, KeepAnchor::No);
+    ChartStudy rsi;
+    rsi.kind = StudyKind::Rsi;
+    rsi.param1 = 14;
+    set_chart_studies(state, { rsi });
+    FixedMeasurer const measurer;
+
+    auto const base = draw_chart_base(state, 0, measurer);
+    auto const key = chart_base_key(state, 0);
+    for (auto const& item : base)
+        EXPECT_LE(item.layer, layer_axes) << "the pointer's part paints over the whole base";
+    struct Hover {
+        std::optional<HoverPoint> at;
+        std::optional<std::size_t> bar;
+    };
+    for (auto const& h : { Hover { HoverPoint { 200, 150 }, 20 }, Hover { HoverPoint { 300, 350 }, 40 }, Hover {} }) {
+        state.hover = h.at;
+        state.hovered_bar = h.bar;
+        EXPECT_EQ(chart_base_key(state, 0), key);
+        EXPECT_EQ(draw_chart_base(state, 0, measurer), base);
+        DisplayList pointer;
+        draw_chart_pointer(pointer, state, measurer);
+        auto whole = base;
+        whole.insert(whole.end(), pointer.begin(), pointer.end());
+        EXPECT_EQ(draw_chart(state, 0, measurer), whole);
+    }
+
+    // Whatever else the base is drawn from changes the key.
+    auto const changed = [&](auto change) {
+        auto copy = state;
+        change(copy);
+        return chart_base_key(copy, 0) != key;
+    };
+    EXPECT_TRUE(changed([](ChartEngineState& s) { (void)push_chart_bar(s, s.bars.back()); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { set_chart_order_lines(s, { OrderLine { .price = 101 } }); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { set_chart_studies(s, {}); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { add_flow_prints(s, {}); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { set_chart_view(s, s.bar_spacing + 1, s.right_offset); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { s.price_increment = 0.5; }));
+    EXPECT_NE(chart_base_key(state, 59 * minute + 1000), chart_base_key(state, 59 * minute + 2000))
+        << "the countdown of the last bar";
 }
 
 } // namespace
