@@ -131,7 +131,8 @@ TEST(DrawChart, ComposesTheLayersOfAFrame)
     EXPECT_LT(list.rend() - last_plot - 1, first_band - list.begin());
 }
 
-TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
+// 60 minute bars with an RSI in a pane of its own below the price, at 464 × 422.
+ChartEngineState chart_with_an_oscillator()
 {
     auto state = new_chart(dark_chrome_style(), default_chart_options());
     set_chart_viewport(state, 464, 422, 1);
@@ -143,6 +144,12 @@ TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
     rsi.kind = StudyKind::Rsi;
     rsi.param1 = 14;
     set_chart_studies(state, { rsi });
+    return state;
+}
+
+TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
+{
+    auto state = chart_with_an_oscillator();
     FixedMeasurer const measurer;
 
     auto const legend_texts = [&] {
@@ -168,16 +175,7 @@ TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
 
 TEST(DrawChart, ThePointerChangesOnlyWhatIsDrawnAfterTheBase)
 {
-    auto state = new_chart(dark_chrome_style(), default_chart_options());
-    set_chart_viewport(state, 464, 422, 1);
-    std::vector<Bar> bars;
-    for (std::int64_t i = 0; i < 60; ++i)
-        bars.push_back({ 100, i * minute, 100, 105, 95, 100 + static_cast<double>(i % 3) });
-    set_chart_bars(state, bars, KeepAnchor::No);
-    ChartStudy rsi;
-    rsi.kind = StudyKind::Rsi;
-    rsi.param1 = 14;
-    set_chart_studies(state, { rsi });
+    auto state = chart_with_an_oscillator();
     FixedMeasurer const measurer;
 
     auto const base = draw_chart_base(state, 0, measurer);
