@@ -145,6 +145,7 @@ void set_chart_bars(ChartEngineState& state, std::vector<Bar> bars, KeepAnchor k
     bool const had_bars = !old_times.empty();
 
     state.bars = in_time_order(std::move(bars));
+    ++state.content_revision;
     rebuild_bar_times(state);
 
     if (keep_anchor == KeepAnchor::Yes && had_bars) {
@@ -182,6 +183,7 @@ bool push_chart_bar(ChartEngineState& state, Bar bar)
         Bar& last = state.bars.back();
         if (bar.time == last.time) {
             last = bar;
+            ++state.content_revision;
             update_last_bar_studies(state);
             rescale_price(state);
             return true;
@@ -192,6 +194,7 @@ bool push_chart_bar(ChartEngineState& state, Bar bar)
     bool const had_bars = !state.bars.empty();
     bool const scrolled_back = state.right_offset < 0;
     state.bars.push_back(bar);
+    ++state.content_revision;
     if (state.bar_interval < 1)
         rebuild_bar_times(state);
     else
@@ -207,6 +210,7 @@ bool push_chart_bar(ChartEngineState& state, Bar bar)
 void set_chart_order_lines(ChartEngineState& state, std::vector<OrderLine> order_lines)
 {
     state.order_lines = std::move(order_lines);
+    ++state.content_revision;
     rescale_price(state);
 }
 

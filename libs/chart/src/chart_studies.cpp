@@ -26,6 +26,7 @@ bool in_main_pane(ChartEngineState const& state, std::size_t index)
 void recompute_study_outputs(ChartEngineState& state)
 {
     state.study_outputs = compute_study_outputs(state.bars, state.studies, state.flow_prints);
+    ++state.content_revision;
     state.study_tails.clear();
     state.study_tails.reserve(state.studies.size());
     for (std::size_t i = 0; i < state.studies.size(); ++i)
@@ -34,6 +35,7 @@ void recompute_study_outputs(ChartEngineState& state)
 
 void update_last_bar_studies(ChartEngineState& state)
 {
+    ++state.content_revision;
     if (state.study_tails.size() != state.studies.size() || state.study_outputs.size() != state.studies.size()) {
         recompute_study_outputs(state);
         return;
@@ -80,6 +82,7 @@ std::optional<PriceRange> main_pane_study_range(
 void set_chart_studies(ChartEngineState& state, std::vector<ChartStudy> studies)
 {
     state.studies = std::move(studies);
+    ++state.content_revision;
     recompute_study_outputs(state);
     rescale_price(state);
 }
@@ -88,6 +91,7 @@ void add_flow_prints(ChartEngineState& state, std::span<FlowPrint const> prints)
 {
     for (auto const& print : prints)
         add_flow_print(state.flow_prints, print.bar_time, print.price, print.size, print.side);
+    ++state.content_revision;
     if (!chart_has_tick_study(state))
         return;
     if (state.study_outputs.size() != state.studies.size()) {
@@ -106,6 +110,7 @@ void clear_flow_data(ChartEngineState& state)
     if (state.flow_prints.empty())
         return;
     state.flow_prints.clear();
+    ++state.content_revision;
     recompute_study_outputs(state);
 }
 

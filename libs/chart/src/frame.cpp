@@ -83,7 +83,15 @@ void draw_badge(DisplayList& list, ChartEngineState const& state)
 
 } // namespace
 
-DisplayList draw_chart(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer)
+ChartBaseKey chart_base_key(ChartEngineState const& state, std::int64_t now_ms)
+{
+    return { state.content_revision, state.options, state.chrome, state.price_increment, state.time_zone, state.session,
+        state.widget_width, state.widget_height, state.device_scale, state.plot_width, state.plot_height,
+        state.bar_spacing, state.right_offset, state.displayed_range,
+        last_bar_countdown(state.options, state.bar_interval, state.bars, now_ms) };
+}
+
+DisplayList draw_chart_base(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer)
 {
     DisplayList list;
     auto const pane = pane_layout(state);
@@ -133,21 +141,39 @@ DisplayList draw_chart(ChartEngineState const& state, std::int64_t now_ms, TextM
             state.displayed_range, pane.top, pane.height, state.order_lines, state.price_increment, state.chrome);
         draw_order_line_tags(list, context, tags);
         draw_last_price(list, context, state.bars, now_ms);
-        std::size_t const legend_bar = hovered_bar_index(state).value_or(state.bars.size() - 1);
         for (std::size_t i = 0; i < panes.size(); ++i)
-            draw_sub_pane_frame(list, pane_context(state, panes[i], measurer), pane_ticks[i],
-                state.study_outputs[panes[i].study_index], state.widget_width, has_bars, legend_bar);
+            draw_sub_pane_caption(list, pane_context(state, panes[i], measurer), pane_ticks[i],
+                state.study_outputs[panes[i].study_index], state.widget_width);
         draw_time_axis(list, context, state.widget_height, state.chrome.text);
+    }
+    return list;
+}
+
+void draw_chart_pointer(DisplayList& list, ChartEngineState const& state, TextMeasurer const& measurer)
+{
+    std::vector<SubPane> panes;
+    if (!state.bars.empty()) {
+        panes = chart_sub_panes(state);
+        std::size_t const legend_bar = hovered_bar_index(state).value_or(state.bars.size() - 1);
+        for (auto const& sub_pane : panes)
+            draw_sub_pane_values(
+                list, pane_context(state, sub_pane, measurer), state.study_outputs[sub_pane.study_index], legend_bar);
     }
 
     if (state.hover) {
-        draw_crosshair(list, context, *state.hover);
+        draw_crosshair(list, main_context(state, pane_layout(state), measurer), *state.hover);
         for (auto const& sub_pane : panes)
             draw_pane_crosshair_label(list, pane_context(state, sub_pane, measurer), *state.hover);
     }
 
     if (state.widget_width > 0 && state.widget_height > 0)
         draw_badge(list, state);
+}
+
+DisplayList draw_chart(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer)
+{
+    auto list = draw_chart_base(state, now_ms, measurer);
+    draw_chart_pointer(list, state, measurer);
     return list;
 }
 

@@ -102,6 +102,16 @@ void draw_time_axis(DisplayList& list, DrawContext const& context, double widget
     }
 }
 
+std::string last_bar_countdown(
+    ChartOptions const& options, std::int64_t bar_interval, std::span<Bar const> bars, std::int64_t now_ms)
+{
+    if (!options.countdown || bar_interval < 1 || bars.empty())
+        return {};
+    double const remaining
+        = static_cast<double>(bar_interval) + static_cast<double>(bars.back().time) - static_cast<double>(now_ms);
+    return remaining > 0 ? format_countdown(remaining) : std::string {};
+}
+
 void draw_last_price(DisplayList& list, DrawContext const& context, std::span<Bar const> bars, std::int64_t now_ms)
 {
     if (bars.empty() || !(context.pane_height > 0))
@@ -130,13 +140,7 @@ void draw_last_price(DisplayList& list, DrawContext const& context, std::span<Ba
             push_draw_command(list, layer_axes, Line { 0, line_y, width, line_y, color, 1, line_dash(2) });
     }
 
-    std::string countdown;
-    if (options.countdown && context.scale.bar_interval >= 1) {
-        double const remaining = static_cast<double>(context.scale.bar_interval) + static_cast<double>(last.time)
-            - static_cast<double>(now_ms);
-        if (remaining > 0)
-            countdown = format_countdown(remaining);
-    }
+    std::string const countdown = last_bar_countdown(options, context.scale.bar_interval, bars, now_ms);
     if (countdown.empty() && !options.price_label)
         return;
     std::string const price_text

@@ -84,22 +84,25 @@ void draw_horizontal_grid(DisplayList& list, DrawContext const& context, std::sp
     }
 }
 
-void draw_sub_pane_frame(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
-    StudyOutput const& output, double widget_width, bool has_bars, std::size_t legend_bar)
+void draw_sub_pane_caption(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
+    StudyOutput const& output, double widget_width)
 {
     double const top = context.pane_top;
     push_draw_command(
         list, layer_axes, Line { 0, top - 0.5, widget_width, top - 0.5, border_color(context), 1, std::nullopt });
     draw_price_axis(list, context, ticks, context.chrome.text);
-
-    double const font_size = context.options.font_size;
     push_draw_command(list, layer_axes,
-        Text { VAlign::Top, HAlign::Left, 8, top + 4, font_size, 400, context.chrome.text, output.label });
-    if (!has_bars)
-        return;
+        Text {
+            VAlign::Top, HAlign::Left, 8, top + 4, context.options.font_size, 400, context.chrome.text, output.label });
+}
+
+void draw_sub_pane_values(DisplayList& list, DrawContext const& context, StudyOutput const& output, std::size_t bar)
+{
+    double const top = context.pane_top;
+    double const font_size = context.options.font_size;
     double const caption_width = context.measurer.measure(output.label, font_size, 400);
     double x = std::isfinite(caption_width) ? 8 + caption_width + 8 : 16;
-    for (auto const& entry : study_legend_values(output, legend_bar)) {
+    for (auto const& entry : study_legend_values(output, bar)) {
         if (!entry.value)
             continue;
         auto text = format_with_span_decimals(*entry.value, context.range.min, context.range.max);
@@ -108,6 +111,14 @@ void draw_sub_pane_frame(DisplayList& list, DrawContext const& context, std::spa
             Text { VAlign::Top, HAlign::Left, x, top + 4, font_size, 400, entry.color, std::move(text) });
         x += std::isfinite(width) ? width + 8 : 8;
     }
+}
+
+void draw_sub_pane_frame(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
+    StudyOutput const& output, double widget_width, bool has_bars, std::size_t legend_bar)
+{
+    draw_sub_pane_caption(list, context, ticks, output, widget_width);
+    if (has_bars)
+        draw_sub_pane_values(list, context, output, legend_bar);
 }
 
 void draw_order_line_tags(DisplayList& list, DrawContext const& context, std::span<PriceAxisLabel const> tags)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kovex::chart {
@@ -130,7 +131,8 @@ TEST(DrawChart, ComposesTheLayersOfAFrame)
     EXPECT_LT(list.rend() - last_plot - 1, first_band - list.begin());
 }
 
-TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
+// 60 minute bars with an RSI in a pane of its own below the price, at 464 × 422.
+ChartEngineState chart_with_an_oscillator()
 {
     auto state = new_chart(dark_chrome_style(), default_chart_options());
     set_chart_viewport(state, 464, 422, 1);
@@ -142,6 +144,12 @@ TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
     rsi.kind = StudyKind::Rsi;
     rsi.param1 = 14;
     set_chart_studies(state, { rsi });
+    return state;
+}
+
+TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
+{
+    auto state = chart_with_an_oscillator();
     FixedMeasurer const measurer;
 
     auto const legend_texts = [&] {
@@ -163,6 +171,47 @@ TEST(DrawChart, FramesOscillatorPanesAndShowsTheHoveredValues)
     auto const separator = std::find(list.begin(), list.end(),
         DisplayItem { layer_axes, Line { 0, 299.5, 464, 299.5, state.chrome.border, 1, std::nullopt } });
     EXPECT_NE(separator, list.end());
+}
+
+TEST(DrawChart, ThePointerChangesOnlyWhatIsDrawnAfterTheBase)
+{
+    auto state = chart_with_an_oscillator();
+    FixedMeasurer const measurer;
+
+    auto const base = draw_chart_base(state, 0, measurer);
+    auto const key = chart_base_key(state, 0);
+    for (auto const& item : base)
+        EXPECT_LE(item.layer, layer_axes) << "the pointer's part paints over the whole base";
+    struct Hover {
+        std::optional<HoverPoint> at;
+        std::optional<std::size_t> bar;
+    };
+    for (auto const& h : { Hover { HoverPoint { 200, 150 }, 20 }, Hover { HoverPoint { 300, 350 }, 40 }, Hover {} }) {
+        state.hover = h.at;
+        state.hovered_bar = h.bar;
+        EXPECT_EQ(chart_base_key(state, 0), key);
+        EXPECT_EQ(draw_chart_base(state, 0, measurer), base);
+        DisplayList pointer;
+        draw_chart_pointer(pointer, state, measurer);
+        auto whole = base;
+        whole.insert(whole.end(), pointer.begin(), pointer.end());
+        EXPECT_EQ(draw_chart(state, 0, measurer), whole);
+    }
+
+    // Whatever else the base is drawn from changes the key.
+    auto const changed = [&](auto change) {
+        auto copy = state;
+        change(copy);
+        return chart_base_key(copy, 0) != key;
+    };
+    EXPECT_TRUE(changed([](ChartEngineState& s) { (void)push_chart_bar(s, s.bars.back()); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { set_chart_order_lines(s, { OrderLine { .price = 101 } }); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { set_chart_studies(s, {}); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { add_flow_prints(s, {}); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { set_chart_view(s, s.bar_spacing + 1, s.right_offset); }));
+    EXPECT_TRUE(changed([](ChartEngineState& s) { s.price_increment = 0.5; }));
+    EXPECT_NE(chart_base_key(state, 59 * minute + 1000), chart_base_key(state, 59 * minute + 2000))
+        << "the countdown of the last bar";
 }
 
 } // namespace

@@ -252,20 +252,6 @@ struct Visible {
     bool operator==(Visible const& other) const { return extent == other.extent && *primitive == *other.primitive; }
 };
 
-// The primitives that draw inside the surface, with their extents: the others cannot change a
-// pixel, so they take no part in the comparison.
-std::vector<Visible> visible_primitives(Scene const& scene, Bounds surface, float scale_factor, FontExtents& fonts)
-{
-    std::vector<Visible> visible;
-    visible.reserve(scene.primitives.size());
-    for (auto const& primitive : scene.primitives) {
-        auto const extent = painted_extent(primitive, surface, scale_factor, fonts);
-        if (has_area(extent))
-            visible.push_back({ &primitive, extent });
-    }
-    return visible;
-}
-
 Bounds window_bounds(Size<Pixels> size)
 {
     return from_edges(0, 0, std::ceil(std::max(0.0f, size.width)), std::ceil(std::max(0.0f, size.height)));
@@ -419,15 +405,43 @@ double Damage::area() const
     return total;
 }
 
+std::vector<Bounds> painted_extents(
+    Scene const& scene, Size<Pixels> window_size, float scale_factor, TextSystem& text_system)
+{
+    Bounds const window = window_bounds(window_size);
+    FontExtents fonts(text_system);
+    std::vector<Bounds> extents;
+    extents.reserve(scene.primitives.size());
+    for (auto const& primitive : scene.primitives)
+        extents.push_back(has_area(window) ? painted_extent(primitive, window, scale_factor, fonts) : Bounds {});
+    return extents;
+}
+
 Damage scene_damage(Scene const& previous, Scene const& next, Size<Pixels> window_size, float scale_factor,
     TextSystem& text_system, DamageOptions const& options)
+{
+    return scene_damage(previous, painted_extents(previous, window_size, scale_factor, text_system), next,
+        painted_extents(next, window_size, scale_factor, text_system), window_size, scale_factor, options);
+}
+
+Damage scene_damage(Scene const& previous, std::span<Bounds const> previous_extents, Scene const& next,
+    std::span<Bounds const> next_extents, Size<Pixels> window_size, float scale_factor, DamageOptions const& options)
 {
     Bounds const window = window_bounds(window_size);
     if (!has_area(window))
         return {};
-    FontExtents fonts(text_system);
-    auto const before = visible_primitives(previous, window, scale_factor, fonts);
-    auto const after = visible_primitives(next, window, scale_factor, fonts);
+    // The primitives that draw inside the window: the others cannot change a pixel, so they take
+    // no part in the comparison.
+    auto const visible = [](Scene const& scene, std::span<Bounds const> extents) {
+        std::vector<Visible> kept;
+        kept.reserve(scene.primitives.size());
+        for (std::size_t i = 0; i < scene.primitives.size() && i < extents.size(); ++i)
+            if (has_area(extents[i]))
+                kept.push_back({ &scene.primitives[i], extents[i] });
+        return kept;
+    };
+    auto const before = visible(previous, previous_extents);
+    auto const after = visible(next, next_extents);
 
     RectangleSet rectangles(options);
     auto const damage = [&](Visible const& v) { rectangles.add(intersect(rounded_out(v.extent), window)); };
@@ -485,11 +499,13 @@ Damage RepaintTracker::next_frame(Window const& window, TextSystem& text_system,
     float const scale_factor = window.scale_factor();
     // The window still holds the scene shown when the frame shown is the one before the last.
     bool const follows_shown = m_shown && m_shown->frame + 1 == window.frame_count()
-        && m_shown->window_size == window_size && m_shown->scale_factor == scale_factor;
-    Damage damage = follows_shown
-        ? scene_damage(window.previous_scene(), window.scene(), window_size, scale_factor, text_system, options)
-        : whole(window_bounds(window_size));
-    m_shown = Shown { window.frame_count(), window_size, scale_factor };
+        && m_shown->window_size == window_size && m_shown->scale_factor == scale_factor
+        && m_shown->extents.size() == window.previous_scene().primitives.size();
+    auto extents = painted_extents(window.scene(), window_size, scale_factor, text_system);
+    Damage damage = follows_shown ? scene_damage(window.previous_scene(), m_shown->extents, window.scene(), extents,
+                        window_size, scale_factor, options)
+                                  : whole(window_bounds(window_size));
+    m_shown = Shown { window.frame_count(), window_size, scale_factor, std::move(extents) };
     if (damage.empty())
         ++m_stats.unchanged_frames;
     if (damage.whole_window)

@@ -269,6 +269,24 @@ void Window::push_primitive(PrimitiveKind kind)
     m_next_frame->scene.primitives.push_back({ std::move(kind), content_mask() });
 }
 
+std::size_t Window::painted_count() const
+{
+    return m_next_frame->scene.primitives.size();
+}
+
+std::span<Primitive const> Window::painted_since(std::size_t from) const
+{
+    std::span<Primitive const> const all(m_next_frame->scene.primitives);
+    return all.subspan(std::min(from, all.size()));
+}
+
+void Window::repaint(std::span<Primitive const> primitives)
+{
+    m_thread.check();
+    auto& scene = m_next_frame->scene.primitives;
+    scene.insert(scene.end(), primitives.begin(), primitives.end());
+}
+
 // Primitives wholly outside the clip or the window are left out of the scene: a long table
 // clipped by its container costs the painter only its visible part.
 bool Window::is_visible(Bounds bounds) const

@@ -572,6 +572,38 @@ TEST(PartialRedraw, ALineWhosePointsMoveRepaintsAroundThoseSegmentsOnly)
     }
 }
 
+// A long dashed straight line repainted inside narrow strips across it (as a moved crosshair
+// damages a chart) comes out as a whole redraw draws it: each dash keeps its place.
+TEST(PartialRedraw, DashedStraightLinesRepaintedInStripsMatchAWholeRedraw)
+{
+    TextSystem text_system;
+    auto const dashed = [](Point<Pixels> from, Point<Pixels> to, std::vector<Pixels> dashes, Pixels width) {
+        PathPrimitive stroke;
+        stroke.path.move_to(from);
+        stroke.path.line_to(to);
+        stroke.paint = rgb(0x808890);
+        stroke.stroke = StrokeStyle { width, std::move(dashes) };
+        return Primitive { std::move(stroke), std::nullopt };
+    };
+    Scene const scene = scene_of({
+        quad({ {}, { 640, 300 } }, rgb(0x101418)),
+        dashed({ 0, 100.5f }, { 630, 100.5f }, { 4, 4 }, 1),
+        dashed({ 633.25f, 140 }, { 3.5f, 140 }, { 6, 4 }, 1.5f),
+        dashed({ 310.5f, 0 }, { 310.5f, 290 }, { 2, 3 }, 1),
+        dashed({ 420.5f, 297 }, { 420.5f, 7.25f }, { 5 }, 2),
+    });
+    std::vector<Bounds> const strips { { { 301, 0 }, { 14, 300 } }, { { 415, 0 }, { 9, 300 } },
+        { { 0, 96 }, { 640, 9 } }, { { 517, 20 }, { 7, 260 } } };
+    Size<int> const size { 640, 300 };
+    for (float const scale : { 1.0f, 1.5f, 2.0f }) {
+        SceneSurface surface(size, scale);
+        surface.render(scene, text_system);
+        surface.render_inside(scene, strips, text_system);
+        EXPECT_EQ(differing_pixels(surface.image(), render_scene(scene, size, scale, text_system)), 0u)
+            << "at scale " << scale;
+    }
+}
+
 TEST(PartialRedraw, WholeSurfaceRenderMatchesRenderSceneAndEmptyDamageKeepsThePixels)
 {
     auto const scene = scene_of(board());

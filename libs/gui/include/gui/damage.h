@@ -71,6 +71,15 @@ struct Damage {
 Damage scene_damage(Scene const& previous, Scene const& next, Size<Pixels> window_size, float scale_factor,
     TextSystem& text_system, DamageOptions const& options = {});
 
+// The painted extent inside the window of each primitive of the scene, in its order.
+std::vector<Bounds> painted_extents(
+    Scene const& scene, Size<Pixels> window_size, float scale_factor, TextSystem& text_system);
+
+// The same damage from the scenes' extents as `painted_extents` gave them.
+Damage scene_damage(Scene const& previous, std::span<Bounds const> previous_extents, Scene const& next,
+    std::span<Bounds const> next_extents, Size<Pixels> window_size, float scale_factor,
+    DamageOptions const& options = {});
+
 // What a window asked to repaint so far.
 struct RepaintStats {
     std::uint64_t frames { 0 }; // frames looked at
@@ -83,7 +92,8 @@ struct RepaintStats {
 // What a window shows and what its next frame must repaint: the frame last shown and the size
 // and scale it was drawn at. The window keeps that frame's scene until its next frame starts,
 // so nothing is copied. The first frame, a frame after a frame not looked at, a new size or
-// scale, or an `invalidate` repaints the whole window.
+// scale, or an `invalidate` repaints the whole window. The extents of the frame shown are kept
+// with it, so that each frame measures only its own primitives.
 class RepaintTracker {
 public:
     // The damage of showing the window's last finished frame now.
@@ -97,6 +107,7 @@ private:
         std::uint64_t frame { 0 };
         Size<Pixels> window_size;
         float scale_factor { 1 };
+        std::vector<Bounds> extents;
     };
     std::optional<Shown> m_shown;
     RepaintStats m_stats;

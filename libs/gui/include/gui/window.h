@@ -204,6 +204,12 @@ public:
     GlyphRun new_glyph_run(FontId font, Pixels font_size, Hsla color, std::size_t capacity);
     void paint_svg(Bounds bounds, std::shared_ptr<AssetData const> svg, Hsla color, float rotation = 0);
     void paint_image(Bounds bounds, Corners<Pixels> corner_radii, PolychromeSprite image);
+    // The primitives this frame painted from the `from`th on (as `painted_count` counted them),
+    // for a painter that keeps what it drew; `repaint` puts kept primitives into the frame again
+    // as they were, each with the clip it was painted with.
+    std::size_t painted_count() const;
+    std::span<Primitive const> painted_since(std::size_t from) const;
+    void repaint(std::span<Primitive const> primitives);
     // Nested clips intersect; an absent mask leaves the clip as it is.
     template<typename F>
     decltype(auto) with_content_mask(std::optional<Bounds> mask, F&& fn);

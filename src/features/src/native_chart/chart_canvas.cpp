@@ -296,6 +296,33 @@ std::optional<chart::DisplayItem> shared_crosshair_line(
         chart::Line { x, 0, x, engine.plot_height, color, 1.0, std::vector<double> { 4, 4 } } };
 }
 
+namespace {
+
+// Paints the base of the frame, from the kept primitives when the frame would draw and paint
+// them alike, else anew, keeping what it painted.
+void paint_chart_base(gui::Bounds bounds, float zoom, chart::ChartEngineState const& engine, ChartCanvasState& canvas,
+    std::int64_t now_unix_ms, chart::TextMeasurer const& measurer, gui::Window& window, gui::App& app)
+{
+    auto key = chart::chart_base_key(engine, now_unix_ms);
+    auto font_family = kit::data_font_family(app);
+    auto const mask = window.content_mask();
+    float const opacity = window.opacity();
+    auto& kept = canvas.kept;
+    if (kept && kept->key == key && kept->bounds == bounds && kept->zoom == zoom && kept->mask == mask
+        && kept->opacity == opacity && kept->window_size == window.viewport_size()
+        && kept->scale_factor == window.scale_factor() && kept->font_family == font_family) {
+        window.repaint(kept->primitives);
+        return;
+    }
+    std::size_t const first = window.painted_count();
+    paint_draw_list(chart::draw_chart_base(engine, now_unix_ms, measurer), bounds.origin, zoom, window);
+    auto const painted = window.painted_since(first);
+    kept = KeptChartBase { std::move(key), bounds, zoom, mask, opacity, window.viewport_size(), window.scale_factor(),
+        std::move(font_family), { painted.begin(), painted.end() } };
+}
+
+} // namespace
+
 bool paint_chart_canvas(gui::Bounds bounds, chart::ChartEngineState& engine, ChartCanvasState& canvas,
     chart::Rgba crosshair_color, std::int64_t now_unix_ms, gui::Window& window, gui::App& app)
 {
@@ -310,12 +337,25 @@ bool paint_chart_canvas(gui::Bounds bounds, chart::ChartEngineState& engine, Cha
     }
     bool const animating = chart::advance_chart_animation(engine, chart_time_ms(canvas, app.clock().now()));
     DataFontMeasurer const measurer(app);
-    auto list = chart::draw_chart(engine, now_unix_ms, measurer);
+    // Painted over the base: what the pointer changes, the shared line and the host's items.
+    chart::DisplayList over;
+    chart::draw_chart_pointer(over, engine, measurer);
     if (auto line = shared_crosshair_line(engine, canvas.shared_crosshair_time, crosshair_color))
-        list.push_back(std::move(*line));
+        over.push_back(std::move(*line));
     if (canvas.overlay)
-        canvas.overlay(engine, measurer, list);
-    window.with_content_mask(bounds, [&] { paint_draw_list(list, bounds.origin, zoom, window); });
+        canvas.overlay(engine, measurer, over);
+    window.with_content_mask(bounds, [&] {
+        // The base's layers end at the axes; an item below them belongs among the base's items.
+        if (std::ranges::any_of(over, [](auto const& item) { return item.layer < chart::layer_axes; })) {
+            canvas.kept.reset();
+            auto list = chart::draw_chart_base(engine, now_unix_ms, measurer);
+            list.insert(list.end(), std::make_move_iterator(over.begin()), std::make_move_iterator(over.end()));
+            paint_draw_list(list, bounds.origin, zoom, window);
+            return;
+        }
+        paint_chart_base(bounds, zoom, engine, canvas, now_unix_ms, measurer, window, app);
+        paint_draw_list(over, bounds.origin, zoom, window);
+    });
     return animating;
 }
 

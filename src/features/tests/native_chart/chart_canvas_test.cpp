@@ -3,6 +3,7 @@
 #include <kovex/features/native_chart/chart_canvas.h>
 
 #include <kovex/chart/chart.h>
+#include <kovex/chart/input.h>
 
 #include <gui/elements/canvas.h>
 #include <gui/elements/div.h>
@@ -11,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kovex::features::native_chart {
@@ -248,6 +254,180 @@ TEST(ChartCanvas, TheCanvasFitsTheEngineToItsBoundsAtItsZoom)
         for (auto const& p : window.scene().primitives)
             EXPECT_TRUE(p.clip && gui::intersect(*p.clip, *canvas.bounds) == *p.clip) << "clipped to the bounds";
         EXPECT_FALSE(window.scene().primitives.empty()) << "the candles were painted";
+    }
+}
+
+// Minute bars with an average over the price and an oscillator in a pane of its own, in
+// regular session hours, at the size the canvas paints them.
+chart::ChartEngineState studied_chart()
+{
+    auto engine = chart::new_chart(chart::ChartChromeStyle {}, chart::ChartOptions {});
+    engine.session = chart::default_session();
+    chart::set_chart_viewport(engine, 600, 400, 1);
+    std::vector<chart::Bar> bars;
+    double close = 100;
+    for (int i = 0; i < 300; ++i) {
+        double const open = close;
+        close = open + std::sin(i / 7.0);
+        bars.push_back({ 1000.0 + i, 1'772'463'600'000LL + i * 60'000LL, open, std::max(open, close) + 0.2,
+            std::min(open, close) - 0.2, close });
+    }
+    chart::set_chart_bars(engine, std::move(bars), chart::KeepAnchor::No);
+    chart::ChartStudy sma { .key = "0:sma", .kind = chart::StudyKind::Sma, .param1 = 9, .color = red };
+    chart::ChartStudy rsi { .key = "1:rsi", .kind = chart::StudyKind::Rsi, .param1 = 14, .color = blue };
+    chart::set_chart_studies(engine, { sma, rsi });
+    return engine;
+}
+
+// A window that paints the engine through a canvas state of its own each frame.
+struct CanvasWindow {
+    gui::TestApp t;
+    chart::ChartEngineState& engine;
+    ChartCanvasState canvas;
+    std::int64_t now_ms { 1'772'463'600'000LL + 300 * 60'000LL - 20'000 };
+    gui::Window* window { nullptr };
+
+    // A viewport already handed to the engine is not handed again (which would drop the hover).
+    explicit CanvasWindow(chart::ChartEngineState& chart, std::array<double, 3> viewport = {})
+        : engine(chart)
+    {
+        canvas.created = t.clock().now();
+        canvas.viewport = viewport;
+        window = &t.draw({ 600, 400 }, [this] {
+            auto painter = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
+                [this](gui::Bounds bounds, gui::Window& w, gui::App& app) {
+                    paint_chart_canvas(bounds, engine, canvas, red, now_ms, w, app);
+                });
+            painter.size_full();
+            return gui::AnyElement(std::move(painter));
+        });
+    }
+
+    std::vector<gui::Primitive> const& frame()
+    {
+        window->refresh();
+        t.app().draw_windows();
+        return window->scene().primitives;
+    }
+};
+
+// What a canvas that kept nothing paints of the engine as it is now.
+std::vector<gui::Primitive> from_scratch(chart::ChartEngineState const& engine, std::int64_t now_ms)
+{
+    auto copy = engine;
+    CanvasWindow fresh(copy, { 600, 400, 1 });
+    fresh.now_ms = now_ms;
+    return fresh.frame();
+}
+
+// Where two scenes part, for a readable failure; empty when they are the same.
+std::string difference(std::vector<gui::Primitive> const& a, std::vector<gui::Primitive> const& b)
+{
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!(a[i] == b[i])) {
+            std::string d = "primitive " + std::to_string(i) + " of " + std::to_string(a.size()) + "/"
+                + std::to_string(b.size()) + ", kinds " + std::to_string(a[i].kind.index()) + " and "
+                + std::to_string(b[i].kind.index());
+            for (auto const* side : { &a[i], &b[i] }) {
+                if (auto const* path = std::get_if<gui::PathPrimitive>(&side->kind)) {
+                    d += " | n" + std::to_string(path->path.commands().size()) + (path->stroke ? " stroke" : " fill");
+                    for (auto const& c : path->path.commands())
+                        if (auto const* m = std::get_if<gui::PathMoveTo>(&c))
+                            d += " M" + std::to_string(m->to.x) + "," + std::to_string(m->to.y);
+                        else if (auto const* l = std::get_if<gui::PathLineTo>(&c))
+                            d += " L" + std::to_string(l->to.x) + "," + std::to_string(l->to.y);
+                    if (auto const* c = std::get_if<gui::Hsla>(&path->paint))
+                        d += " c" + std::to_string(c->h) + "," + std::to_string(c->l) + "," + std::to_string(c->a);
+                }
+            }
+            return d;
+        }
+    if (a.size() != b.size())
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    return {};
+}
+
+void move_pointer(chart::ChartEngineState& engine, double x, double y)
+{
+    (void)chart::chart_pointer_move(engine, x, y, 0);
+}
+
+TEST(ChartCanvas, ACrosshairMoveKeepsTheBaseAndDrawsWhatAFrameFromScratchDraws)
+{
+    auto engine = studied_chart();
+    CanvasWindow painter(engine);
+    move_pointer(engine, 200, 120);
+    painter.frame();
+    ASSERT_TRUE(painter.canvas.kept);
+    auto const* kept = painter.canvas.kept->primitives.data();
+    for (auto const& [x, y] : { std::pair { 231.0, 125.0 }, std::pair { 380.0, 330.0 } }) {
+        move_pointer(engine, x, y);
+        ASSERT_TRUE(engine.hover);
+        auto const scene = painter.frame();
+        EXPECT_EQ(painter.canvas.kept->primitives.data(), kept) << "the base was painted again from what was kept";
+        EXPECT_EQ(difference(scene, from_scratch(engine, painter.now_ms)), "") << x;
+    }
+    (void)chart::chart_pointer_leave(engine, 0);
+    auto const left = painter.frame();
+    EXPECT_EQ(difference(left, from_scratch(engine, painter.now_ms)), "") << "the crosshair is gone";
+}
+
+TEST(ChartCanvas, ACrosshairMoveAfterAChangeOfTheChartShowsTheChange)
+{
+    struct Case {
+        char const* change;
+        std::function<void(chart::ChartEngineState&, std::int64_t&)> apply;
+    };
+    auto const last_time = [](chart::ChartEngineState const& e) { return e.bars.back().time; };
+    std::vector<Case> const cases {
+        { "the last bar updated",
+            [&](chart::ChartEngineState& e, std::int64_t&) {
+                auto bar = e.bars.back();
+                bar.close += 3;
+                bar.high = std::max(bar.high, bar.close);
+                EXPECT_TRUE(chart::push_chart_bar(e, bar));
+            } },
+        { "a new bar",
+            [&](chart::ChartEngineState& e, std::int64_t& now) {
+                auto bar = e.bars.back();
+                bar.time = last_time(e) + 60'000;
+                bar.open = bar.close;
+                bar.close -= 2;
+                bar.low = bar.close;
+                EXPECT_TRUE(chart::push_chart_bar(e, bar));
+                now += 60'000;
+            } },
+        { "an order line",
+            [&](chart::ChartEngineState& e, std::int64_t&) {
+                chart::set_chart_order_lines(e, { chart::OrderLine { .price = e.bars.back().close, .color = green } });
+            } },
+        { "the studies",
+            [&](chart::ChartEngineState& e, std::int64_t&) {
+                chart::set_chart_studies(e,
+                    { chart::ChartStudy {
+                        .key = "0:ema", .kind = chart::StudyKind::Ema, .param1 = 5, .color = green } });
+            } },
+        { "the host's session and tick",
+            [&](chart::ChartEngineState& e, std::int64_t&) {
+                e.session.reset();
+                e.price_increment = 0.25;
+            } },
+        { "the countdown", [&](chart::ChartEngineState&, std::int64_t& now) { now += 1000; } },
+        { "a scroll",
+            [&](chart::ChartEngineState& e, std::int64_t&) {
+                chart::set_chart_view(e, e.bar_spacing, e.right_offset + 3);
+            } },
+    };
+    for (auto const& c : cases) {
+        auto engine = studied_chart();
+        CanvasWindow painter(engine);
+        move_pointer(engine, 200, 120);
+        auto const before = painter.frame();
+        c.apply(engine, painter.now_ms);
+        move_pointer(engine, 207, 121);
+        auto const after = painter.frame();
+        EXPECT_EQ(difference(after, from_scratch(engine, painter.now_ms)), "") << c.change;
+        EXPECT_NE(difference(after, before), "") << c.change;
     }
 }
 

@@ -92,6 +92,9 @@ struct ChartEngineState {
     std::vector<StudyTail> study_tails; // one per study, for updates at the last bar
     FlowPrints flow_prints;
     std::vector<OrderLine> order_lines;
+    // Bumped by every change of the bars, the studies and their outputs, the order-flow prints
+    // and the order lines, so that a host can keep what it drew of them while it stays.
+    std::uint64_t content_revision { 0 };
 
     double widget_width { 0 };
     double widget_height { 0 };

@@ -7,6 +7,7 @@
 #include <kovex/chart/color.h>
 #include <kovex/chart/options.h>
 #include <kovex/chart/price_scale.h>
+#include <kovex/chart/session.h>
 #include <kovex/chart/time_zone.h>
 
 #include <cstddef>
@@ -197,7 +198,39 @@ bool is_paintable(DrawCommand const& command);
 // distance from the text's top to its baseline.
 Point text_top_left(Text const& text, double width, double height, double ascent);
 
-// The frame of the chart at the wall-clock time `now_ms`. Reads the state only.
+// The frame of the chart at the wall-clock time `now_ms`: the base, then the pointer's part.
+// Reads the state only.
 DisplayList draw_chart(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer);
+
+// The part of the frame the pointer leaves alone: background, grid, candles, volume, studies,
+// order lines and the axes, in layers up to `layer_axes`.
+DisplayList draw_chart_base(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer);
+
+// What the pointer changes, pushed after the base: the oscillator panes' values at the hovered
+// bar (else the last), the crosshair with its labels, and the attribution badge.
+void draw_chart_pointer(DisplayList& list, ChartEngineState const& state, TextMeasurer const& measurer);
+
+// Everything the base of a frame is drawn from besides the measurer: with equal keys (and the
+// same measurer) `draw_chart_base` draws the same list.
+struct ChartBaseKey {
+    std::uint64_t content_revision { 0 };
+    ChartOptions options;
+    ChartChromeStyle chrome;
+    std::optional<double> price_increment;
+    ZoneId time_zone { no_zone };
+    std::optional<ChartSession> session;
+    double widget_width { 0 };
+    double widget_height { 0 };
+    double device_scale { 1 };
+    double plot_width { 0 };
+    double plot_height { 0 };
+    double bar_spacing { 0 };
+    double right_offset { 0 };
+    PriceRange displayed_range;
+    std::string countdown;
+
+    bool operator==(ChartBaseKey const&) const = default;
+};
+ChartBaseKey chart_base_key(ChartEngineState const& state, std::int64_t now_ms);
 
 } // namespace kovex::chart

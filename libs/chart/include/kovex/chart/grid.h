@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace kovex::chart {
 
@@ -23,6 +24,11 @@ void draw_time_axis(DisplayList& list, DrawContext const& context, double widget
 
 // The dashed line at the last close, its label on the price axis and the time left in the bar.
 void draw_last_price(DisplayList& list, DrawContext const& context, std::span<Bar const> bars, std::int64_t now_ms);
+
+// The time left of the last bar at `now_ms` as the marker shows it; empty when the marker shows
+// none (countdown off, no interval, no bars, or the bar already over).
+std::string last_bar_countdown(
+    ChartOptions const& options, std::int64_t bar_interval, std::span<Bar const> bars, std::int64_t now_ms);
 
 // The zone the time axis is drawn in: UTC for daily and longer bars.
 ZoneId time_axis_zone(DrawContext const& context);

@@ -27,6 +27,12 @@ void draw_horizontal_grid(DisplayList& list, DrawContext const& context, std::sp
 void draw_sub_pane_frame(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
     StudyOutput const& output, double widget_width, bool has_bars, std::size_t legend_bar);
 
+// The two halves of the pane's frame: the separator, the axis and the study's label; and the
+// series values at `bar` after the label.
+void draw_sub_pane_caption(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
+    StudyOutput const& output, double widget_width);
+void draw_sub_pane_values(DisplayList& list, DrawContext const& context, StudyOutput const& output, std::size_t bar);
+
 void draw_order_line_tags(DisplayList& list, DrawContext const& context, std::span<PriceAxisLabel const> tags);
 
 struct OrderLineCaption {

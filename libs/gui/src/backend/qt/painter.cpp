@@ -507,15 +507,62 @@ QPainterPath to_qpath(Path const& path)
     return result;
 }
 
+// A dashed line along an axis is dashed from its start, a dash period after another: cut to the
+// stretch that can reach the painter's clip, starting a whole number of periods on, it keeps
+// every dash in its place inside the clip. A long dashed line repainted within a narrow damaged
+// strip then dashes only that strip. False when the line is not such a line or loses nothing.
+bool stroke_dashed_line_in_clip(QPainter& painter, Path const& path, QPen const& pen, double period)
+{
+    auto const& commands = path.commands();
+    if (commands.size() != 2 || !painter.hasClipping() || !(period > 0) || !std::isfinite(period))
+        return false;
+    auto const* move = std::get_if<PathMoveTo>(&commands[0]);
+    auto const* line = std::get_if<PathLineTo>(&commands[1]);
+    if (!move || !line)
+        return false;
+    QPointF const from = to_qpoint(move->to), to = to_qpoint(line->to);
+    bool const horizontal = from.y() == to.y();
+    if (!horizontal && from.x() != to.x())
+        return false;
+    QRectF const clip = painter.clipBoundingRect();
+    double const reach = pen.widthF() + 2;
+    double const start = horizontal ? from.x() : from.y();
+    double const end = horizontal ? to.x() : to.y();
+    double const low = (horizontal ? clip.left() : clip.top()) - reach;
+    double const high = (horizontal ? clip.right() : clip.bottom()) + reach;
+    double const length = std::abs(end - start);
+    double const sign = end >= start ? 1.0 : -1.0;
+    // The distances from the start at which the line enters and leaves the reach of the clip.
+    double const enters = std::max(0.0, sign > 0 ? low - start : start - high);
+    double const leaves = std::min(length, sign > 0 ? high - start : start - low);
+    if (!std::isfinite(enters) || !std::isfinite(leaves) || !std::isfinite(length))
+        return false;
+    double const skipped = std::floor(enters / period) * period;
+    if (skipped <= 0 && leaves >= length)
+        return false;
+    if (skipped >= leaves)
+        return true;
+    auto const at = [&](double distance) {
+        double const v = start + sign * distance;
+        return horizontal ? QPointF(v, from.y()) : QPointF(from.x(), v);
+    };
+    QPainterPath cut;
+    cut.moveTo(at(skipped));
+    cut.lineTo(at(leaves));
+    painter.strokePath(cut, pen);
+    return true;
+}
+
 void paint_path(QPainter& painter, PathPrimitive const& primitive)
 {
     if (primitive.path.empty())
         return;
-    QPainterPath const path = to_qpath(primitive.path);
-    QBrush const brush = fill_brush(primitive.paint, to_qrect(primitive.path.bounds()));
+    // Only a gradient spans the path's bounds.
+    bool const solid = std::holds_alternative<Hsla>(primitive.paint);
+    QBrush const brush = fill_brush(primitive.paint, solid ? QRectF() : to_qrect(primitive.path.bounds()));
     if (!primitive.stroke) {
         painter.setPen(Qt::NoPen);
-        painter.fillPath(path, brush);
+        painter.fillPath(to_qpath(primitive.path), brush);
         return;
     }
     double const width = primitive.stroke->width;
@@ -525,12 +572,15 @@ void paint_path(QPainter& painter, PathPrimitive const& primitive)
     QPen pen(brush, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     auto const& pattern = primitive.stroke->dash_pattern;
     bool const has_dash = std::any_of(pattern.begin(), pattern.end(), [](Pixels v) { return v > 0; });
+    double period = 0;
     if (has_dash) {
         // QPen counts dashes in pen widths; an odd list repeats to make on/off pairs.
         QList<qreal> dashes;
         for (int round = 0; round < (pattern.size() % 2 == 1 ? 2 : 1); ++round) {
-            for (Pixels length : pattern)
+            for (Pixels length : pattern) {
                 dashes.append(std::max(0.0, static_cast<double>(length)) / width);
+                period += std::max(0.0, static_cast<double>(length));
+            }
         }
         pen.setDashPattern(dashes);
     }
@@ -539,8 +589,10 @@ void paint_path(QPainter& painter, PathPrimitive const& primitive)
         if (auto const points = open_polyline(primitive.path);
             !points.empty() && stroke_in_strips(painter, points, pen))
             return;
+    } else if (stroke_dashed_line_in_clip(painter, primitive.path, pen, period)) {
+        return;
     }
-    painter.strokePath(path, pen);
+    painter.strokePath(to_qpath(primitive.path), pen);
 }
 
 QSize device_size(QRectF const& rect, float scale_factor)

@@ -9,6 +9,7 @@
 #include <gui/color.h>
 #include <gui/executor.h>
 #include <gui/geometry.h>
+#include <gui/scene.h>
 #include <gui/window.h>
 
 #include <array>
@@ -17,9 +18,25 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kovex::features::native_chart {
+
+// The base of the chart (all the pointer leaves alone) as the canvas last painted it, and what
+// it was drawn and painted from; while all of that stays, a paint puts these primitives into the
+// frame again and draws only the pointer's part over them.
+struct KeptChartBase {
+    chart::ChartBaseKey key;
+    gui::Bounds bounds;
+    float zoom { 1 };
+    std::optional<gui::Bounds> mask;
+    float opacity { 1 };
+    gui::Size<gui::Pixels> window_size;
+    float scale_factor { 1 };
+    std::string font_family;
+    std::vector<gui::Primitive> primitives;
+};
 
 // What the canvas and the view's pointer handlers share: where the canvas was last painted
 // (none before its first paint), the canvas zoom, the instant the view was made (input and
@@ -33,6 +50,7 @@ struct ChartCanvasState {
     std::array<double, 3> viewport {};
     // Items a host lays over the engine's drawing (chart trading's overlay), asked at each paint.
     std::function<void(chart::ChartEngineState const&, chart::TextMeasurer const&, chart::DisplayList&)> overlay;
+    std::optional<KeptChartBase> kept;
 };
 
 // The wall clock, Unix ms: the time the engine's countdown and labels are drawn at.
@@ -80,7 +98,8 @@ std::optional<chart::DisplayItem> shared_crosshair_line(
 
 // One paint of the chart into `bounds`: records the bounds, fits the engine's viewport to the
 // bounds at the zoom, steps the animation, draws the frame and the shared crosshair, and paints
-// it clipped to the bounds. Whether the animation runs on (the caller asks for another frame).
+// it clipped to the bounds. The base of the frame is painted again from `canvas.kept` when
+// nothing it depends on changed. Whether the animation runs on (the caller asks for another frame).
 bool paint_chart_canvas(gui::Bounds bounds, chart::ChartEngineState& engine, ChartCanvasState& canvas,
     chart::Rgba crosshair_color, std::int64_t now_unix_ms, gui::Window& window, gui::App& app);
 
