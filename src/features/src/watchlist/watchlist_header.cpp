@@ -221,7 +221,7 @@ gui::AnyElement list_menu(WatchlistView& view, gui::Window& window, gui::Context
 }
 
 gui::Div column_set_row(std::optional<std::string> const& matching, std::size_t n, core::ColumnSet const& set,
-    bool deletable, gui::Context<WatchlistView>& cx)
+    bool deletable, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
@@ -238,8 +238,7 @@ gui::Div column_set_row(std::optional<std::string> const& matching, std::size_t 
     }));
     if (deletable) {
         auto remove = kit::fixed(gui::div());
-        remove.id(gui::ElementId("wl-set-del-" + std::to_string(n)))
-            .p_x(design_px(4))
+        remove.p_x(design_px(4))
             .rounded(design_px(4))
             .text_color(theme_color(&ThemePalette::text_muted, app))
             .hover(kit::state_style::hover_secondary(app))
@@ -250,7 +249,8 @@ gui::Div column_set_row(std::optional<std::string> const& matching, std::size_t 
                 });
             })
             .child(std::string("\u00D7"));
-        row.child(std::move(remove));
+        row.child(
+            with_text_tooltip(std::move(remove), "wl-set-del-" + std::to_string(n), "Delete column set", window, app));
     }
     return row;
 }
@@ -268,10 +268,10 @@ gui::AnyElement column_set_section(WatchlistView& view, gui::Window& window, gui
     auto const matching = active_watchlist_column_set(view);
     auto const user_sets = watchlist_user_column_sets(view);
     for (std::size_t i = 0; i < user_sets.size(); ++i)
-        section.child(column_set_row(matching, i, user_sets[i], true, cx));
+        section.child(column_set_row(matching, i, user_sets[i], true, window, cx));
     auto const& builtin = core::builtin_column_sets();
     for (std::size_t i = 0; i < builtin.size(); ++i)
-        section.child(column_set_row(matching, 1000 + i, builtin[i], false, cx));
+        section.child(column_set_row(matching, 1000 + i, builtin[i], false, window, cx));
     if (!view.set_editor_open) {
         auto item = kit::check_menu_item(gui::ElementId("wl-set-new"), "Save current as\u2026", false, app);
         item.text_size(design_px(12))

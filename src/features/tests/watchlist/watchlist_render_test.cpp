@@ -7,6 +7,7 @@
 #include "../shared/view_steps.h"
 #include "kit_harness.h"
 
+#include <kovex/core/market/watchlist_columns.h>
 #include <kovex/features/watchlist/watchlist_column_prefs.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
 #include <kovex/features/watchlist/watchlist_order.h>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 
 namespace kovex::features::watchlist {
@@ -380,6 +382,25 @@ TEST(WatchlistHeader, TheColumnMenuListsTheSetsAndAppliesOne)
     w.click("wl-set-new");
     EXPECT_TRUE(w.read().set_editor_open);
     EXPECT_TRUE(w.shows("wl-set-save"));
+}
+
+TEST(WatchlistHeader, ASavedSetsDeleteButtonNamesItsActionInATooltip)
+{
+    DrawnWatchlist w;
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    storage::set_watchlist_column_sets(
+        { core::ColumnSet { "Mine", core::builtin_column_sets().front().columns } }, *w.prefs);
+    w.redraw();
+    w.click("wl-columns");
+    ASSERT_TRUE(w.shows("wl-set-del-0"));
+    EXPECT_FALSE(w.shows("wl-set-del-1000")) << "a built-in set cannot be deleted";
+    EXPECT_FALSE(w.drew("Delete column set"));
+    w.harness.test.mouse_move(*w.drawn, w.centre("wl-set-del-0"));
+    w.redraw();
+    w.harness.test.advance_clock(std::chrono::milliseconds(500));
+    w.redraw();
+    EXPECT_TRUE(w.drew("Delete column set"));
 }
 
 TEST(WatchlistRows, TheAddRowOpensTheEditorAndEscapeClosesIt)
