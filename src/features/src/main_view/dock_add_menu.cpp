@@ -115,7 +115,10 @@ void keep_dock_menus_registered(MainView& view, gui::Window& window, gui::Contex
     if (view.link_menu_for)
         kit::register_menu(
             "link-menu", window, cx, [](MainView const& v) { return v.link_menu_for.has_value(); },
-            [](MainView& v, gui::Context<MainView>&) { v.link_menu_for.reset(); });
+            [](MainView& v, gui::Context<MainView>& vcx) {
+                v.link_menu_for.reset();
+                vcx.notify();
+            });
     if (!view.add_menu_island)
         return;
     auto const* node = core::dock_find_node(view.dock, *view.add_menu_island);
