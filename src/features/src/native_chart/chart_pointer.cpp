@@ -211,14 +211,8 @@ bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& eve
     return taken;
 }
 
-bool handle_chart_key(
-    NativeChartView& view, gui::Keystroke const& keystroke, bool held, gui::Context<NativeChartView>& cx)
+std::optional<std::string_view> chart_engine_key_name(std::string_view key)
 {
-    if (chart_trading::trading_key(view, keystroke, held, cx))
-        return true;
-    auto const& modifiers = keystroke.modifiers;
-    if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)
-        return false;
     static constexpr std::pair<std::string_view, std::string_view> keys[] = {
         { "+", "+" },
         { "=", "=" },
@@ -229,18 +223,32 @@ bool handle_chart_key(
         { "end", "End" },
         { "left", "ArrowLeft" },
         { "right", "ArrowRight" },
+        { "up", "ArrowUp" },
+        { "down", "ArrowDown" },
         { "escape", "Escape" },
     };
-    for (auto const& [ours, engines] : keys) {
-        if (keystroke.key != ours)
-            continue;
-        auto input = view_input(view, cx.app());
-        auto const result = chart::chart_key_input(
-            input.engine, engines, chart::KeyModifiers { modifiers.shift, false, false, false }, input_time(input));
-        chart_changed(view, settle(input, result), cx);
+    for (auto const& [ours, engines] : keys)
+        if (key == ours)
+            return engines;
+    return std::nullopt;
+}
+
+bool handle_chart_key(
+    NativeChartView& view, gui::Keystroke const& keystroke, bool held, gui::Context<NativeChartView>& cx)
+{
+    if (chart_trading::trading_key(view, keystroke, held, cx))
         return true;
-    }
-    return false;
+    auto const& modifiers = keystroke.modifiers;
+    if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)
+        return false;
+    auto const engines = chart_engine_key_name(keystroke.key);
+    if (!engines)
+        return false;
+    auto input = view_input(view, cx.app());
+    auto const result = chart::chart_key_input(
+        input.engine, *engines, chart::KeyModifiers { modifiers.shift, false, false, false }, input_time(input));
+    chart_changed(view, settle(input, result), cx);
+    return true;
 }
 
 } // namespace kovex::features::native_chart

@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::native_chart {
@@ -596,6 +598,32 @@ TEST(NativeChartEntry, TheKeyTextOfAStroke)
     };
     for (auto const& c : cases)
         EXPECT_EQ(timeframe_entry_key(c.keystroke), c.text) << c.keystroke.to_string();
+}
+
+TEST(NativeChartKeys, KeysReachTheEngineByItsNames)
+{
+    struct Case {
+        std::string_view key;
+        std::optional<std::string_view> engines;
+    };
+    Case const cases[] = {
+        { "up", "ArrowUp" },
+        { "down", "ArrowDown" },
+        { "left", "ArrowLeft" },
+        { "right", "ArrowRight" },
+        { "home", "Home" },
+        { "end", "End" },
+        { "escape", "Escape" },
+        { "+", "+" },
+        { "-", "-" },
+        { "0", "0" },
+        { "=", "=" },
+        { "enter", std::nullopt },
+        { "a", std::nullopt },
+        { "pageup", std::nullopt },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(chart_engine_key_name(c.key), c.engines) << c.key;
 }
 
 TEST(NativeChartEntry, ThePromptSaysWhatTheTextMeans)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kovex::features::native_chart {
 
@@ -54,6 +55,9 @@ bool engine_release(ChartEngineInput const& input, gui::MouseUpEvent const& even
 bool engine_move(ChartEngineInput const& input, gui::Point<float> position);
 bool engine_leave(ChartEngineInput const& input);
 bool engine_wheel(ChartEngineInput const& input, gui::ScrollWheelEvent const& event);
+
+// The chart engine's name for one of our key names, or none for a key the chart leaves alone.
+std::optional<std::string_view> chart_engine_key_name(std::string_view key);
 
 void handle_chart_mouse_down(
     NativeChartView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::Context<NativeChartView>& cx);
