@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace kovex::features::native_chart {
@@ -279,6 +280,12 @@ std::int64_t bar_bucket_start(ChartInterval interval, std::int64_t time, std::sp
     }
     std::int64_t const local = chart_bars::utc_ms_to_local_ms(time);
     return chart_bars::local_ms_to_utc_ms(floor_div(local, chart_bars::day_ms) * chart_bars::day_ms);
+}
+
+std::vector<std::int64_t> recent_bar_times(std::span<std::int64_t const> bar_times)
+{
+    std::size_t const count = std::min<std::size_t>(bar_times.size(), 8);
+    return { bar_times.rbegin(), bar_times.rbegin() + static_cast<std::ptrdiff_t>(count) };
 }
 
 } // namespace kovex::features::native_chart

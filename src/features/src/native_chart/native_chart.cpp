@@ -451,7 +451,7 @@ std::size_t NativeChart::feed_flow()
     std::uint64_t const start = m_prints_fed > evicted ? m_prints_fed - evicted : 0;
     m_prints_fed = evicted + data->size();
     std::vector<chart::FlowPrint> prints;
-    std::vector<std::int64_t> const anchors(m_engine.bar_times.rbegin(), m_engine.bar_times.rend());
+    auto const anchors = recent_bar_times(m_engine.bar_times);
     for (std::size_t i = static_cast<std::size_t>(start); i < data->size(); ++i) {
         auto const print = data->at(i);
         if (print.side != 1 && print.side != -1)

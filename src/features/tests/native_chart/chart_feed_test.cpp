@@ -143,5 +143,21 @@ TEST(ChartFeed, WallClockAndPeriodStarts)
     EXPECT_EQ(bar_bucket_start({ 5, IntervalUnit::Minutes }, 1'000'000, {}), 900'000);
 }
 
+TEST(ChartFeed, TradePrintsAreBucketedByTheNewestEightBars)
+{
+    struct Case {
+        std::vector<std::int64_t> bar_times;
+        std::vector<std::int64_t> anchors;
+    };
+    Case const cases[] = {
+        { {}, {} },
+        { { 1, 2, 3 }, { 3, 2, 1 } },
+        { { 1, 2, 3, 4, 5, 6, 7, 8 }, { 8, 7, 6, 5, 4, 3, 2, 1 } },
+        { { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, { 10, 9, 8, 7, 6, 5, 4, 3 } },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(recent_bar_times(c.bar_times), c.anchors) << c.bar_times.size() << " bars";
+}
+
 } // namespace
 } // namespace kovex::features::native_chart

@@ -68,4 +68,7 @@ std::optional<SessionWindow> session_span_minutes(std::string_view text);
 // midnight of its day (days and longer) or the epoch grid (minutes).
 std::int64_t bar_bucket_start(ChartInterval interval, std::int64_t time, std::span<std::int64_t const> anchors);
 
+// The anchors trade prints are bucketed by: the open times of the newest eight bars, newest first.
+std::vector<std::int64_t> recent_bar_times(std::span<std::int64_t const> bar_times);
+
 } // namespace kovex::features::native_chart
