@@ -54,6 +54,7 @@ TEST(AnswerChartOps, CategoryLabelsThinToWhatFits)
              { 5, 40, 0, std::nanf(""), { 0 } },
              { 0, 40, 0, 170, {} },
              { 7, 10, 0, 88, { 0, 2, 4, 6 } },
+             { 10, 40, 0, 220, { 0, 3, 6, 9 } },
          })
         EXPECT_THAT(chosen_x_labels(c.count, c.width, c.left, c.right), ElementsAreArray(c.expected))
             << c.count << " labels on " << c.right - c.left;

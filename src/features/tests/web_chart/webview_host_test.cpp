@@ -107,6 +107,7 @@ TEST(WebViewPlacement, MoveDelayParsing)
     EXPECT_EQ(parse_move_delay("0"), 0u);
     EXPECT_EQ(parse_move_delay("3"), 3u);
     EXPECT_EQ(parse_move_delay(" 2 "), 2u);
+    EXPECT_EQ(parse_move_delay(" 7\t"), 7u);
     EXPECT_EQ(parse_move_delay("+4"), 4u);
     EXPECT_EQ(parse_move_delay("x"), 1u);
     EXPECT_EQ(parse_move_delay("-2"), 1u);
