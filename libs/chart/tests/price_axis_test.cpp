@@ -18,8 +18,10 @@ TEST(FormatWithSpanDecimals, NarrowSpansGetMoreDecimals)
         double hi;
         char const* expected;
     };
-    for (auto const& c : std::array<Case, 6> { {
+    for (auto const& c : std::array<Case, 8> { {
              { 1234.5678, 0, 0, "1234.57" },
+             { 1.5, 0, 0.5, "1.5000" },
+             { 1.5, 0, 1000, "1.50" },
              { 1.5, 0, 150, "1.50" },
              { 1.5, 0, 1, "1.500" },
              { 1.5, 0, 0.05, "1.50000" },
