@@ -3,12 +3,12 @@
 // which boots, follows a sandbox symbol chosen in the title bar's search, asks the sandbox for its
 // history through the program and draws the bars; its last bar follows the sandbox's feed, and a
 // market order from its own buttons reaches the sandbox once.
+#include "chart_on_screen.h"
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "sandbox_book.h"
 #include "terminal_desktop.h"
 
-#include <kovex/kit/theme/theme_palette.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/prefs/prefs_record.h>
 
@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,56 +71,6 @@ std::optional<std::string> history_request(std::string const& log, std::string c
     return ::testing::AssertionSuccess();
 }
 
-// How many pixels of a part of the screen's picture are of the page's candle colours (the rising and
-// falling colours of the theme, which the page is handed in its init document).
-struct CandlePixels {
-    int up { 0 };
-    int down { 0 };
-};
-
-QColor rgb_of(std::uint32_t rgb)
-{
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-// How far apart two colours are: the sum of their channels' differences.
-int colour_distance(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
-CandlePixels candle_pixels(QImage const& image, WindowGeometry const& frame, QColor up, QColor down)
-{
-    auto const near = [](QColor a, QColor b) { return colour_distance(a, b) < 24; };
-    CandlePixels count;
-    for (int y = frame.y; y < frame.y + frame.height && y < image.height(); ++y)
-        for (int x = frame.x; x < frame.x + frame.width && x < image.width(); ++x) {
-            QColor const here(image.pixel(x, y));
-            count.up += near(here, up);
-            count.down += near(here, down);
-        }
-    return count;
-}
-
-// Whether a part of the screen holds enough pixels of both candle colours, the screen's picture
-// saved to `png` meanwhile.
-::testing::AssertionResult candles_drawn(
-    TerminalDesktop const& desktop, WindowGeometry const& area, std::filesystem::path const& png)
-{
-    CandlePixels drawn;
-    auto const& palette = kit::preset_palette(kit::ThemePreset::Dark);
-    if (wait_until(20s, [&] {
-            std::this_thread::sleep_for(1s);
-            if (!desktop.screenshot(png))
-                return false;
-            QImage const image(QString::fromStdString(png.string()));
-            drawn = candle_pixels(image, area, rgb_of(palette.up), rgb_of(palette.down));
-            return drawn.up > 200 && drawn.down > 200;
-        }))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "candle pixels: " << drawn.up << " up, " << drawn.down << " down";
-}
-
 // Signs in, waits for the main chart's page to boot and moves the chart to KVXA through the title
 // bar's search; its history is answered.
 ::testing::AssertionResult show_sandbox_symbol(TerminalDesktop& desktop, LaunchedTerminal& terminal)
@@ -147,23 +95,6 @@ CandlePixels candle_pixels(QImage const& image, WindowGeometry const& frame, QCo
     desktop.xdotool("type --delay 60 'KVXA'");
     desktop.xdotool("key Return");
     return history_answered(launcher, "KVXA");
-}
-
-// Clicks the chart's tab, behind the option chain's, to bring it to the front; whether its
-// pop-out button was drawn after that.
-::testing::AssertionResult bring_chart_to_front(TerminalDesktop& desktop, LaunchedTerminal& terminal)
-{
-    auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    auto const tab = last_logged_position(launcher.err(), "dock tab Chart");
-    if (!frame || !tab)
-        return ::testing::AssertionFailure() << "no window or no chart tab";
-    desktop.xdotool("mousemove " + std::to_string(frame->x + tab->first) + " " + std::to_string(frame->y + tab->second)
-        + " click 1");
-    if (!wait_until(
-            10s, [&] { return last_logged_position(launcher.err(), "dock pop-out button of Chart").has_value(); }))
-        return ::testing::AssertionFailure() << "the chart's tab was not shown\n" << launcher.err();
-    return ::testing::AssertionSuccess();
 }
 
 // Starts the terminal with the web chart beside the sandbox, signs in, moves the main chart to
@@ -202,17 +133,6 @@ WindowGeometry newest_bar_and_price(WindowGeometry const& page)
     int const top = page.y + kit_bar_height;
     return { page.x + page.width - kit_price_axis_width - kit_bar_width, top, kit_bar_width + kit_price_axis_width,
         page.y + page.height - kit_time_axis_height - top };
-}
-
-// How many pixels of a part of two pictures differ.
-int changed_pixels(QImage const& before, QImage const& after, WindowGeometry const& area)
-{
-    int changed = 0;
-    for (int y = area.y; y < area.y + area.height && y < before.height() && y < after.height(); ++y)
-        for (int x = area.x; x < area.x + area.width && x < before.width() && x < after.width(); ++x) {
-            changed += colour_distance(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) > 24;
-        }
-    return changed;
 }
 
 // The spans of the last two controls at the right end of the kit's bar in a picture of the
@@ -272,17 +192,9 @@ TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSa
 
     // The bars are drawn in the chart's island (between its tab row and the positions' tabs) a
     // moment after its tab was brought to the front.
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
-    auto const popout = last_logged_position(launcher.err(), "dock pop-out button of Chart");
-    ASSERT_TRUE(popout);
-    auto const below = last_logged_position(launcher.err(), "dock tab Positions");
-    ASSERT_TRUE(below);
-    auto const left = last_logged_position(launcher.err(), "dock tab Chain");
-    ASSERT_TRUE(left);
-    WindowGeometry const island { frame->x + left->first - 20, frame->y + popout->second + 20,
-        popout->first - left->first + 20, below->second - popout->second - 40 };
-    ASSERT_TRUE(candles_drawn(desktop, island, desktop.artefact("web-chart.png")));
+    auto const island = chart_island(desktop, terminal);
+    ASSERT_TRUE(island);
+    ASSERT_TRUE(candles_drawn(desktop, *island, desktop.artefact("web-chart.png")));
     // Nothing the host sent reached the page before the page could take it.
     EXPECT_EQ(launcher.err().find("is not a function"), std::string::npos) << launcher.err();
 

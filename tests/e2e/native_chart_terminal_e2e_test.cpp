@@ -1,0 +1,101 @@
+// The native chart in the running terminal (the chart renderer the settings start with): the
+// signed-in workspace's main chart follows a sandbox symbol chosen in the title bar's search and
+// draws its candles, and its crosshair follows the pointer.
+#include "chart_on_screen.h"
+#include "child_process.h"
+#include "demo_sign_in.h"
+#include "terminal_desktop.h"
+
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace kovex::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A picture of the screen a moment after the pointer went to (x, y).
+QImage picture_with_pointer_at(TerminalDesktop const& desktop, int x, int y, std::filesystem::path const& png)
+{
+    desktop.xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(700ms);
+    if (!desktop.screenshot(png))
+        return {};
+    return QImage(QString::fromStdString(png.string()));
+}
+
+// A column of the island's upper part through a point, and a row of the island, nine pixels
+// thick: the crosshair snaps to the nearest bar's middle. The volume bars along the bottom take
+// a new scale as the sandbox's live volume grows: the column stays above them.
+WindowGeometry column_through(WindowGeometry const& island, int x)
+{
+    return { x - 4, island.y, 9, island.height * 7 / 10 };
+}
+
+WindowGeometry row_through(WindowGeometry const& island, int y)
+{
+    return { island.x, y - 4, island.width, 9 };
+}
+
+TEST_F(TerminalOnScreen, TheNativeChartDrawsTheCandlesOfASandboxSymbolAndItsCrosshairFollowsThePointer)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
+    ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
+        << launcher.err();
+
+    // The workspace starts on a symbol outside the sandbox's universe: candles come only once the
+    // title bar's search has moved the main chart to KVXA.
+    desktop.xdotool("key ctrl+l");
+    std::this_thread::sleep_for(500ms);
+    desktop.xdotool("type --delay 60 'KVXA'");
+    desktop.xdotool("key Return");
+    ASSERT_TRUE(bring_chart_to_front(desktop, terminal));
+    auto const island = chart_island(desktop, terminal);
+    ASSERT_TRUE(island);
+    ASSERT_TRUE(candles_drawn(desktop, *island, desktop.artefact("native-chart.png"))) << launcher.err();
+
+    // With the pointer off the chart (over the island's tab row) no crosshair is drawn; over the
+    // chart its lines run through the pointer, across the plot, and follow it. Both points lie in
+    // the older bars, which the feed leaves alone.
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    auto const off = picture_with_pointer_at(
+        desktop, island->x + island->width / 2, island->y - 30, desktop.artefact("native-chart-no-pointer.png"));
+    int const x1 = island->x + island->width * 3 / 10;
+    int const y1 = island->y + island->height * 2 / 5;
+    int const x2 = island->x + island->width / 2;
+    int const y2 = island->y + island->height * 3 / 5;
+    auto const first = picture_with_pointer_at(desktop, x1, y1, desktop.artefact("native-chart-crosshair-1.png"));
+    auto const second = picture_with_pointer_at(desktop, x2, y2, desktop.artefact("native-chart-crosshair-2.png"));
+    ASSERT_FALSE(off.isNull());
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+
+    // A dashed line across the plot changes a good share of its column and row; the first lines
+    // went with the pointer (what stays changed there is where the second lines cross them).
+    int const along_column = island->height * 7 / 10 / 4;
+    int const along_row = island->width / 4;
+    int const first_column = changed_pixels(off, first, column_through(*island, x1));
+    int const first_row = changed_pixels(off, first, row_through(*island, y1));
+    EXPECT_GE(first_column, along_column);
+    EXPECT_GE(first_row, along_row);
+    EXPECT_GE(changed_pixels(off, second, column_through(*island, x2)), along_column);
+    EXPECT_GE(changed_pixels(off, second, row_through(*island, y2)), along_row);
+    EXPECT_LT(changed_pixels(off, second, column_through(*island, x1)), first_column / 3);
+    EXPECT_LT(changed_pixels(off, second, row_through(*island, y1)), first_row / 3);
+
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+} // namespace
+} // namespace kovex::e2e
