@@ -12,6 +12,7 @@
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/kit/table/table_model.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
@@ -182,6 +183,30 @@ TEST(OrderHistoryView, RetryAfterAFailedFurtherPageAsksForTheSameCursor)
     ASSERT_EQ(retried.size(), 1U);
     EXPECT_EQ(retried[0].cursor, 7U);
     EXPECT_EQ(b.table().rows.size(), 1U);
+}
+
+TEST(OrderHistoryView, OnlyTheHistoryTabAsksForMoreWithinTenRowsOfTheEnd)
+{
+    Blotter b;
+    std::vector<core::OrderRecord> orders;
+    for (int i = 0; i < 25; ++i)
+        orders.push_back(order("H" + std::to_string(i), OrderStatus::Filled));
+    b.live_orders(orders);
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    b.page(b.history().generation, 0, 25, orders);
+    struct Case {
+        OrderHistoryTab tab;
+        std::size_t end;
+        bool asks;
+    };
+    for (auto const& c : std::vector<Case> { { OrderHistoryTab::History, 15, true },
+             { OrderHistoryTab::History, 14, false }, { OrderHistoryTab::History, 25, true },
+             { OrderHistoryTab::Recent, 15, false }, { OrderHistoryTab::Recent, 25, false } }) {
+        b.act([&](auto& v, auto& cx) { set_order_history_tab(v, c.tab, cx); });
+        ASSERT_EQ(b.table().rows.size(), 25U);
+        EXPECT_EQ(kit::near_end(b.table(), c.end), c.asks)
+            << (c.tab == OrderHistoryTab::History ? "history " : "recent ") << c.end << " + 10 against 25";
+    }
 }
 
 TEST(OrderHistoryView, StoreNoticesOfOneFrameRebuildTheRowsOnce)
