@@ -9,6 +9,7 @@
 #include <kovex/app/stores/order_history_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/features/order_history/order_history_view.h>
+#include <kovex/features/order_history/order_time.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/root.h>
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,41 @@ TEST(OrderHistoryView, OnlyTheHistoryTabAsksForMoreWithinTenRowsOfTheEnd)
         EXPECT_EQ(kit::near_end(b.table(), c.end), c.asks)
             << (c.tab == OrderHistoryTab::History ? "history " : "recent ") << c.end << " + 10 against 25";
     }
+}
+
+TEST(OrderHistoryView, AReversedRangeIsKeptEarlierFirstAndPickingItAgainDoesNotReload)
+{
+    using namespace std::chrono;
+    Blotter b;
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    b.page(b.history().generation, 0, 0, { order("A", OrderStatus::Filled) });
+    b.fetches();
+    auto const pick = [&](std::optional<kit::CalendarDate> start, std::optional<kit::CalendarDate> end) {
+        b.view->read(b.h.app()).date_picker.update(
+            b.h.app(), [&](kit::DatePickerState&, gui::Context<kit::DatePickerState>& cx) {
+                cx.emit(kit::DatePickerChanged { kit::date_range(start, end) });
+            });
+        b.redraw();
+    };
+    year_month_day const first = 2024y / May / 1;
+    year_month_day const last = 2024y / May / 20;
+
+    pick(last, first);
+    EXPECT_EQ(b.view->read(b.h.app()).from_date, first);
+    EXPECT_EQ(b.view->read(b.h.app()).to_date, last);
+    auto const sent = b.fetches();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].from, utc_timestamp_text(first, 0));
+    EXPECT_EQ(sent[0].to, utc_timestamp_text(last, 86399));
+
+    b.page(b.history().generation, 0, 0, { order("B", OrderStatus::Filled) });
+    auto const generation = b.history().generation;
+    pick(first, last);
+    pick(last, first);
+    pick(first, std::nullopt);
+    EXPECT_TRUE(b.fetches().empty()) << "the range is the one shown";
+    EXPECT_EQ(b.history().generation, generation);
+    EXPECT_EQ(b.table().rows.size(), 1U);
 }
 
 TEST(OrderHistoryView, StoreNoticesOfOneFrameRebuildTheRowsOnce)
