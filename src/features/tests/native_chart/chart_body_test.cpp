@@ -309,6 +309,20 @@ TEST(NativeChartIndicatorMenu, AnItemAddsItsIndicatorAndClosesTheMenu)
     EXPECT_FALSE(body.view.read(body.t.app()).indicator_menu_open) << "Escape closes it";
 }
 
+TEST(NativeChartIndicatorMenu, TheMenuDropsIntoPlaceAsItFadesIn)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, gui::ElementId("native-chart-indicators"));
+    auto const menu = [&] { return body.t.element(*body.window, gui::ElementId("native-chart-indicator-menu")); };
+    ASSERT_TRUE(menu());
+    float const entering = menu()->bounds.origin.y;
+    EXPECT_FLOAT_EQ(menu()->style.opacity.value_or(-1), 0);
+    body.t.advance_clock(std::chrono::milliseconds(150));
+    EXPECT_FLOAT_EQ(menu()->style.opacity.value_or(-1), 1);
+    EXPECT_NEAR(menu()->bounds.origin.y - entering, 4, 0.01) << "4 px above its place at the start";
+}
+
 TEST(NativeChartIndicatorMenu, AtThirtyTwoIndicatorsTheItemsAreDimmedAndDoNothing)
 {
     ChartBody body(std::vector<ChartIndicator>(32, indicator("sma")));
