@@ -25,6 +25,7 @@ test('error texts from failed bodies', () => {
     ];
     for (const [body, want] of cases) assert.equal(KP.errorText(body), want);
     assert.equal(KP.qs({ a: 'x y', b: null, c: undefined, d: 0 }), 'a=x%20y&d=0');
+    assert.equal(KP.qs({ 'q&': 'A&b=1#c d', n: 2 }), 'q%26=A%26b%3D1%23c%20d&n=2');
 });
 
 test('a request the host never answers fails after 30 s with a sentence', async () => {

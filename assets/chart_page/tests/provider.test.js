@@ -32,6 +32,15 @@ test('an unserved minute chart fetches finer bars and more of them', async () =>
     await assert.rejects(s.provider.getBars('AAPL', '10S', {}), { reason: 'timeframe' });
 });
 
+test('a symbol holding query separators stays one value of the history request', async () => {
+    const s = setup(() => ({ s: 'no_data' }));
+    await s.provider.getBars('A&resolution=D#x y', '5', {});
+    const asked = query(s.asked[0]);
+    assert.equal(asked.symbol, 'A&resolution=D#x y');
+    assert.equal(asked.resolution, '5');
+    assert.deepEqual(Object.keys(asked), ['symbol', 'resolution', 'from', 'to', 'countback', 'includeExtended', 'firstDataRequest']);
+});
+
 test('no_data with an earlier nextTime is followed once', async () => {
     const s = setup(() => ({ s: 'no_data', nextTime: 1767600000 }));
     assert.deepEqual(await s.provider.getBars('AAPL', '1D', {}), []);

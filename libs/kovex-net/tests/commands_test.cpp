@@ -1,7 +1,7 @@
 // The commands that answer from the REST interface, against the sandbox with a signed-in
 // service: symbol search and names, shared layouts, the chart pages' proxy, orders with their
-// client order ids (a linked group without an account going for the selected one), and an
-// order whose answer is lost on the way.
+// client order ids (a linked group without an account going for the selected one), an order
+// whose answer is lost on the way, and history pages whose dates cannot add query parameters.
 #include "cutting_proxy.h"
 #include "net_harness.h"
 
@@ -252,6 +252,18 @@ TEST_F(SignedIn, HistoryPagesCarryTheirCursor)
     ASSERT_TRUE(next);
     EXPECT_EQ(next->cursor, 200u);
     EXPECT_EQ(next->next_cursor, 0u);
+}
+
+TEST_F(SignedIn, HistoryDatesHoldingQuerySeparatorsAddNoParameter)
+{
+    // Sent as they are, the "&limit=1" would cut the page to one order and the "#" would end
+    // the query before the other dates.
+    auto page
+        = answer<event::OrderHistoryPage>(command::FetchOrderHistory { "2020-01-01&limit=1=#x y", "2030-01-01", 5, 0 });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->generation, 5u);
+    EXPECT_EQ(page->orders.size(), 100u);
+    EXPECT_EQ(page->next_cursor, 100u);
 }
 
 } // namespace

@@ -188,6 +188,12 @@ TEST(AnimationSteps, TheControlsStepsSetOnlyWhatTheirMotionMoves)
     EXPECT_EQ(dialog_enter_step(gui::div(), 0.875f).style().top, gui::Length(gui::px(1)));
     EXPECT_EQ(dialog_exit_step(gui::div(), 1, 4).style().top, gui::Length(gui::px(4)));
     EXPECT_EQ(tooltip_enter_step(gui::div(), 0.5f).style().top, gui::Length(gui::px(2)));
+    for (auto const& [t, top] : std::array<std::pair<float, float>, 3> { { { 0, -4 }, { 0.5f, -2 }, { 1, 0 } } }) {
+        auto const dropped = drop_in_step(gui::div(), t);
+        EXPECT_EQ(dropped.style().top, gui::Length(gui::px(top))) << t;
+        EXPECT_EQ(dropped.style().opacity, t) << t;
+        EXPECT_EQ(dropped.style().position, gui::Position::Relative) << t;
+    }
     EXPECT_EQ(tooltip_slide_step(gui::div(), 0.25f, 40).style().left, gui::Length(gui::px(-30)));
     EXPECT_EQ(switch_knob_step(gui::div(), 0.25f, 16, 1).style().left, gui::Length(gui::px(4)));
     EXPECT_EQ(switch_knob_step(gui::div(), 0.25f, 16, 0).style().left, gui::Length(gui::px(12)));

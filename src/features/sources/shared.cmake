@@ -20,4 +20,5 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/shared/order_labels_test.cpp
     tests/shared/order_status_colors_test.cpp
     tests/shared/shared_rows_test.cpp
+    tests/shared/table_zoom_test.cpp
 )

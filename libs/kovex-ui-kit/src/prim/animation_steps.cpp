@@ -12,6 +12,7 @@ namespace {
 constexpr float notification_slide_px = 45;
 constexpr float dialog_rise_px = 8;
 constexpr float tooltip_rise_px = 4;
+constexpr float drop_in_px = 4;
 
 float wrapped(float hue)
 {
@@ -68,6 +69,12 @@ gui::Div tooltip_enter_step(gui::Div tooltip, float t)
 {
     tooltip.top(gui::px(tooltip_rise_px * (1 - t))).opacity(t);
     return tooltip;
+}
+
+gui::Div drop_in_step(gui::Div panel, float t)
+{
+    panel.relative().top(gui::px(-drop_in_px * (1 - t))).opacity(t);
+    return panel;
 }
 
 gui::Div tooltip_slide_step(gui::Div tooltip, float t, float distance)

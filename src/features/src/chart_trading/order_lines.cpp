@@ -115,7 +115,7 @@ ChartOrderLine draft_style_line(std::string id, std::string label, double price,
         chart::OrderLine {
             .price = price,
             .width = 1.0,
-            .color = with_alpha(colour, 0.5f),
+            .color = with_alpha(colour, colour.a * 0.5f),
             .line_style = static_cast<std::uint8_t>(OrderLineStyle::LongDash),
             .label = std::move(label),
             .include_in_auto_scale = false,

@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/dock_presets_actions.h>
 #include <kovex/features/main_view/dock_presets_rows.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/input/input_actions.h>
@@ -218,11 +219,8 @@ gui::AnyElement render_dock_presets_popover(
         .child(save_row(panel, self, window, app))
         .child(message_line(panel, app));
 
-    // Fades in while it slides down 4 px.
-    auto entering = gui::with_animation(std::move(body), gui::ElementId("dock-presets-enter"), kit::fast_animation(),
-        [](gui::Div element, float progress) {
-            return std::move(element).top(gui::px(-4 * (1 - progress))).opacity(progress);
-        });
+    auto entering = gui::with_animation(
+        std::move(body), gui::ElementId("dock-presets-enter"), kit::fast_animation(), kit::drop_in_step);
     // The probe records the panel's outer bounds, its border included: the holder is as large.
     auto placed = gui::div();
     placed.absolute()

@@ -3,6 +3,7 @@
 
 #include <kovex/features/main_view/widget_picker_rows.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/input/input_field.h>
@@ -142,11 +143,8 @@ std::optional<gui::AnyElement> render_widget_picker(
         .child(picker_list(view, actions, cx))
         .child(picker_footer(app));
 
-    // Fades in while it slides down 4 px.
-    auto entering = gui::with_animation(std::move(picker), gui::ElementId("widget-picker-enter"), kit::fast_animation(),
-        [](gui::Div element, float progress) {
-            return std::move(element).top(gui::px(-4 * (1 - progress))).opacity(progress);
-        });
+    auto entering = gui::with_animation(
+        std::move(picker), gui::ElementId("widget-picker-enter"), kit::fast_animation(), kit::drop_in_step);
     auto placed = gui::div();
     placed.absolute()
         .top(gui::px(picker_top))

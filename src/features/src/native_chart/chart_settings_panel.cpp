@@ -7,6 +7,7 @@
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/color_picker/color_picker_panel.h>
 #include <kovex/kit/prim/motion.h>
@@ -371,11 +372,8 @@ std::optional<gui::AnyElement> render_chart_settings_panel(
                      .into_element(window, app));
     panel.child(std::move(footer));
 
-    // Fades in while it slides down 4 px into place.
-    auto entering = gui::with_animation(std::move(panel), gui::ElementId("native-chart-settings-enter"),
-        kit::fast_animation(), [](gui::Div element, float progress) {
-            return std::move(element).top(gui::px(-4 * (1 - progress))).opacity(progress);
-        });
+    auto entering = gui::with_animation(
+        std::move(panel), gui::ElementId("native-chart-settings-enter"), kit::fast_animation(), kit::drop_in_step);
     auto place = gui::div();
     place.absolute()
         .top(design_px(36))

@@ -5,12 +5,15 @@
 #include <kovex/features/native_chart/indicator_catalogue.h>
 #include <kovex/features/native_chart/indicator_editor.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/animation.h>
 #include <gui/elements/div.h>
 
 namespace kovex::features::native_chart {
@@ -141,8 +144,10 @@ std::optional<gui::AnyElement> indicator_popover(
                 items.child(menu_item(def, full, self, app));
     }
     body.child(std::move(items));
+    auto entering = gui::with_animation(
+        std::move(body), gui::ElementId("native-chart-indicator-enter"), kit::fast_animation(), kit::drop_in_step);
     auto place = gui::div();
-    place.absolute().top(design_px(36)).left(design_px(8)).bottom(design_px(8)).child(std::move(body));
+    place.absolute().top(design_px(36)).left(design_px(8)).bottom(design_px(8)).child(std::move(entering));
     return gui::AnyElement(std::move(place));
 }
 

@@ -209,6 +209,20 @@ TEST(ActiveTraderView, AnArmedCancelPromptsConfirmsBuyFirstAndLapses)
     EXPECT_TRUE(h.take_sent().empty());
 }
 
+TEST(ActiveTraderView, ALevelsCancelMarkCancelsOnlyTheOrdersOfItsWholeCentAndSide)
+{
+    LadderHarness h;
+    h.quote(101);
+    h.orders({ working_order("near", OrderSide::Buy, 101.014, 10), working_order("far", OrderSide::Buy, 101.016, 10),
+        working_order("sell", OrderSide::Sell, 101.01, 10) });
+    ASSERT_TRUE(h.t.bounds(*h.window, gui::ElementId("at-ord-x-BUY-10101")));
+    h.t.click(*h.window, gui::ElementId("at-ord-x-BUY-10101"));
+    h.redraw();
+    auto const sent = h.take_sent();
+    ASSERT_EQ(names(sent), std::vector<std::string> { "CancelOrder" });
+    EXPECT_EQ(std::get<net::command::CancelOrder>(sent[0]).order.id, "near") << "101.016 is level 10102";
+}
+
 TEST(ActiveTraderView, ADraggedLevelMovesByTheTicketOrByReplace)
 {
     LadderHarness h;

@@ -343,6 +343,34 @@ TEST(ChartTradingView, AnOrderLineMovesWithTheArrowKeysAndItsMoveIsReviewed)
     EXPECT_FALSE(t.state().selected);
 }
 
+TEST(ChartTradingView, AHeldEntersRepeatsNeitherEndAKeyboardMoveNorConfirmItsReview)
+{
+    Trading t(100.0, { aapl_order("buy", core::OrderSide::Buy, "LIMIT", 100, 110.0) });
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    ASSERT_TRUE(t.shortcut("select_next_line"));
+    t.press("enter");
+    ASSERT_TRUE(t.state().keyboard_move);
+    t.press("up");
+    auto const repeat_enter = [&] {
+        t.w.window->dispatch_key_down(gui::KeyDownEvent { gui::Keystroke { {}, "enter", std::nullopt }, "", true });
+        t.draw();
+    };
+    repeat_enter();
+    EXPECT_TRUE(t.state().keyboard_move) << "the move goes on";
+    EXPECT_FALSE(t.state().review);
+
+    t.press("enter");
+    ASSERT_TRUE(t.state().review);
+    t.w.t.advance_clock(350ms);
+    repeat_enter();
+    EXPECT_TRUE(t.state().review) << "past its guard time, a repeat still confirms nothing";
+    EXPECT_TRUE(t.replaced().empty());
+    t.press("enter");
+    EXPECT_FALSE(t.state().review);
+    ASSERT_EQ(t.replaced().size(), 1u);
+    EXPECT_EQ(t.replaced()[0].price, "110.01");
+}
+
 TEST(ChartTradingView, TheOrdersMenuCancelsItAndALetterClosesTheMenu)
 {
     Trading t(std::nullopt, { aapl_order("buy", core::OrderSide::Buy, "LIMIT", 100, 110.0) });

@@ -11,10 +11,20 @@ namespace {
 
 TEST(KeyedPrice, StepsByTheTickOfThePrice)
 {
-    EXPECT_EQ(keyed_price_step(10.00, true, true), 10.10);
-    EXPECT_EQ(keyed_price_step(0.5, false, false), 0.4999);
-    EXPECT_EQ(keyed_price_step(0.0001, false, false), std::nullopt); // the price stays at 0.0001
-    EXPECT_EQ(keyed_price_step(0.9999, true, false), 1.00);
+    struct Case {
+        double price;
+        bool up;
+        bool shift;
+        std::optional<double> next; // none: the price stays
+    };
+    for (auto const& c : std::vector<Case> {
+             { 10.00, true, true, 10.10 }, { 0.5, false, false, 0.4999 }, { 0.0001, false, false, std::nullopt },
+             { 0.9999, true, false, 1.00 }, { 0.5000, true, false, 0.5001 }, { 0.5000, true, true, 0.5010 },
+             { 12.34, false, false, 12.33 }, { 12.34, false, true, 12.24 },
+             { 0.9995, true, true, 1.00 }, // 1.0005 from 1 up keeps two decimals
+         })
+        EXPECT_EQ(keyed_price_step(c.price, c.up, c.shift), c.next)
+            << c.price << (c.shift ? " shift-" : " ") << (c.up ? "up" : "down");
 }
 
 TEST(ProposedExit, TwoPercentToGainOnePercentToLose)

@@ -142,6 +142,15 @@ TEST(OrderLines, DraftsComeLastAtHalfOpacity)
     EXPECT_EQ(lines[4].line.label, "Chart draft SL SELL 100 STP");
     EXPECT_FLOAT_EQ(lines[4].line.color->r, down.r);
     EXPECT_EQ(lines_of({}, {}, {}, &elsewhere).size(), 0u);
+
+    // Half the colour's own alpha, whatever it is.
+    constexpr chart::Rgba faint_up { 0, 1, 0, 0.6F };
+    std::vector const tickets { ticket };
+    auto const faint = build_order_lines({ "XYZ", {}, {}, tickets, &draft, { faint_up, down } });
+    ASSERT_EQ(faint.size(), 4u);
+    EXPECT_FLOAT_EQ(faint[0].line.color->a, 0.3f);
+    EXPECT_FLOAT_EQ(faint[1].line.color->a, 0.3f) << "the chart draft's buy entry";
+    EXPECT_FLOAT_EQ(faint[2].line.color->a, 0.5f) << "its sell exit in the opaque colour";
 }
 
 } // namespace

@@ -97,6 +97,37 @@ TEST(Level2View, ShowsTheBookSortedWithItsShares)
     EXPECT_TRUE(book_wanted);
 }
 
+TEST(Level2View, AnotherSymbolRefreshesTheBookEvenWhenItsStampEqualsTheOldOnes)
+{
+    Book b;
+    b.rows({ { "A", 10, 1, 11, 1 } });
+    b.rows({ { "Q", 20, 2, 21, 2 } }, "QQQ");
+    auto const same_stamps = [](app::DomStore& store, gui::Context<app::DomStore>& cx) {
+        app::symbol_entry(store.book_seq, "QQQ") = 7;
+        app::symbol_entry(store.book_seq, "SPY") = 7;
+        cx.notify();
+    };
+    b.dom.update(b.t.app(), same_stamps);
+    b.redraw();
+    b.view.update(b.t.app(), [](Level2View& v, auto& cx) { set_level2_symbol(v, "QQQ", cx); });
+    b.redraw();
+    ASSERT_EQ(b.read().book.bids.size(), 1U);
+    EXPECT_EQ(b.read().book.bids[0].mmid, "Q");
+
+    // The store's next notice refreshes a symbol the book was not read for, stamp or no stamp.
+    b.view.update(b.t.app(), [](Level2View& v, auto&) { v.symbol = "SPY"; });
+    auto const refreshes = b.read().refreshes;
+    auto const notice = [](app::DomStore&, gui::Context<app::DomStore>& cx) { cx.notify(); };
+    b.dom.update(b.t.app(), notice);
+    b.redraw();
+    EXPECT_EQ(b.read().refreshes, refreshes + 1);
+    ASSERT_EQ(b.read().book.bids.size(), 1U);
+    EXPECT_EQ(b.read().book.bids[0].mmid, "A");
+    b.dom.update(b.t.app(), notice);
+    b.redraw();
+    EXPECT_EQ(b.read().refreshes, refreshes + 1) << "nothing of the symbol changed";
+}
+
 TEST(Level2View, StagesFromTheCursorAndFromAClickOnce)
 {
     Book b;

@@ -309,6 +309,20 @@ TEST(NativeChartIndicatorMenu, AnItemAddsItsIndicatorAndClosesTheMenu)
     EXPECT_FALSE(body.view.read(body.t.app()).indicator_menu_open) << "Escape closes it";
 }
 
+TEST(NativeChartIndicatorMenu, TheMenuDropsIntoPlaceAsItFadesIn)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, gui::ElementId("native-chart-indicators"));
+    auto const menu = [&] { return body.t.element(*body.window, gui::ElementId("native-chart-indicator-menu")); };
+    ASSERT_TRUE(menu());
+    float const entering = menu()->bounds.origin.y;
+    EXPECT_FLOAT_EQ(menu()->style.opacity.value_or(-1), 0);
+    body.t.advance_clock(std::chrono::milliseconds(150));
+    EXPECT_FLOAT_EQ(menu()->style.opacity.value_or(-1), 1);
+    EXPECT_NEAR(menu()->bounds.origin.y - entering, 4, 0.01) << "4 px above its place at the start";
+}
+
 TEST(NativeChartIndicatorMenu, AtThirtyTwoIndicatorsTheItemsAreDimmedAndDoNothing)
 {
     ChartBody body(std::vector<ChartIndicator>(32, indicator("sma")));
@@ -516,6 +530,20 @@ TEST(NativeChartEntry, TypedDigitsCommitAfterASecondWithoutAKey)
     EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-prompt")));
 }
 
+TEST(NativeChartEntry, FifteenMAndEnterApplyAtOnceAndAZeroStartsNothing)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, body.bounds("native-chart-body").center());
+    body.t.press(*body.window, "0");
+    EXPECT_TRUE(body.view.read(body.t.app()).entry.text.empty());
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-prompt")));
+    for (auto const* k : { "1", "5", "m", "enter" })
+        body.t.press(*body.window, k);
+    EXPECT_EQ(body.chart().interval(), (ChartInterval { 15, IntervalUnit::Minutes })) << "Enter does not wait";
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-tf-prompt")));
+}
+
 TEST(NativeChartEntry, AddModeSavesTheTypedTimeframeAsAButton)
 {
     ChartBody body;
@@ -558,6 +586,7 @@ TEST(NativeChartEntry, KeyStepsOfTheEntry)
         { "a letter leaves add mode", { "", true, {}, 0 }, { "m" }, "", false, 0 },
         { "escape leaves add mode consumed", { "", true, {}, 0 }, { "escape" }, "", false, 2 },
         { "enter takes a rejected text", {}, { "2", "5", "h", "enter" }, "", false, 4 },
+        { "15m and enter apply", {}, { "1", "5", "m", "enter" }, "", false, 3 },
     };
     for (auto const& c : cases) {
         auto entry = c.start;
@@ -568,6 +597,11 @@ TEST(NativeChartEntry, KeyStepsOfTheEntry)
         EXPECT_EQ(entry.adding, c.adding) << c.name;
         EXPECT_EQ(last.index(), c.last_event) << c.name;
     }
+    TimeframeEntryState typed;
+    for (auto const* k : { "1", "5", "m" })
+        timeframe_entry_step(typed, key(k));
+    auto const applied = timeframe_entry_step(typed, key("enter"));
+    EXPECT_EQ(std::get<interval_event::Interval>(applied).interval, (ChartInterval { 15, IntervalUnit::Minutes }));
     TimeframeEntryState arrow { "15", false, {}, 0 };
     auto const closed = timeframe_entry_step(arrow, key("left"));
     EXPECT_EQ(std::get<interval_event::EntryClosed>(closed).handled, 0) << "the arrow goes on to the chart";

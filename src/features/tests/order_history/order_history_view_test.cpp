@@ -9,15 +9,19 @@
 #include <kovex/app/stores/order_history_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/features/order_history/order_history_view.h>
+#include <kovex/features/order_history/order_time.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/kit/table/table_model.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,65 @@ TEST(OrderHistoryView, RetryAfterAFailedFurtherPageAsksForTheSameCursor)
     auto const retried = b.fetches();
     ASSERT_EQ(retried.size(), 1U);
     EXPECT_EQ(retried[0].cursor, 7U);
+    EXPECT_EQ(b.table().rows.size(), 1U);
+}
+
+TEST(OrderHistoryView, OnlyTheHistoryTabAsksForMoreWithinTenRowsOfTheEnd)
+{
+    Blotter b;
+    std::vector<core::OrderRecord> orders;
+    for (int i = 0; i < 25; ++i)
+        orders.push_back(order("H" + std::to_string(i), OrderStatus::Filled));
+    b.live_orders(orders);
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    b.page(b.history().generation, 0, 25, orders);
+    struct Case {
+        OrderHistoryTab tab;
+        std::size_t end;
+        bool asks;
+    };
+    for (auto const& c : std::vector<Case> { { OrderHistoryTab::History, 15, true },
+             { OrderHistoryTab::History, 14, false }, { OrderHistoryTab::History, 25, true },
+             { OrderHistoryTab::Recent, 15, false }, { OrderHistoryTab::Recent, 25, false } }) {
+        b.act([&](auto& v, auto& cx) { set_order_history_tab(v, c.tab, cx); });
+        ASSERT_EQ(b.table().rows.size(), 25U);
+        EXPECT_EQ(kit::near_end(b.table(), c.end), c.asks)
+            << (c.tab == OrderHistoryTab::History ? "history " : "recent ") << c.end << " + 10 against 25";
+    }
+}
+
+TEST(OrderHistoryView, AReversedRangeIsKeptEarlierFirstAndPickingItAgainDoesNotReload)
+{
+    using namespace std::chrono;
+    Blotter b;
+    b.act([](auto& v, auto& cx) { set_order_history_tab(v, OrderHistoryTab::History, cx); });
+    b.page(b.history().generation, 0, 0, { order("A", OrderStatus::Filled) });
+    b.fetches();
+    auto const pick = [&](std::optional<kit::CalendarDate> start, std::optional<kit::CalendarDate> end) {
+        b.view->read(b.h.app()).date_picker.update(
+            b.h.app(), [&](kit::DatePickerState&, gui::Context<kit::DatePickerState>& cx) {
+                cx.emit(kit::DatePickerChanged { kit::date_range(start, end) });
+            });
+        b.redraw();
+    };
+    year_month_day const first = 2024y / May / 1;
+    year_month_day const last = 2024y / May / 20;
+
+    pick(last, first);
+    EXPECT_EQ(b.view->read(b.h.app()).from_date, first);
+    EXPECT_EQ(b.view->read(b.h.app()).to_date, last);
+    auto const sent = b.fetches();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].from, utc_timestamp_text(first, 0));
+    EXPECT_EQ(sent[0].to, utc_timestamp_text(last, 86399));
+
+    b.page(b.history().generation, 0, 0, { order("B", OrderStatus::Filled) });
+    auto const generation = b.history().generation;
+    pick(first, last);
+    pick(last, first);
+    pick(first, std::nullopt);
+    EXPECT_TRUE(b.fetches().empty()) << "the range is the one shown";
+    EXPECT_EQ(b.history().generation, generation);
     EXPECT_EQ(b.table().rows.size(), 1U);
 }
 

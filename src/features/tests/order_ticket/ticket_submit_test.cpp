@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,20 @@ TEST(TicketSubmit, SkipsThePreviewOnlyBelowTheReviewAmountAndNeverForAnUnknownVa
             EXPECT_TRUE(std::holds_alternative<stage::Sending>(h.read().stage)) << c.name;
         EXPECT_TRUE(h.read().pending_request_id.has_value()) << c.name;
     }
+}
+
+TEST(TicketSubmit, AnEstimateThatIsMissingOrNotFiniteIsReviewed)
+{
+    struct Case {
+        std::optional<double> estimate;
+        bool skipped;
+    };
+    double const inf = std::numeric_limits<double>::infinity();
+    TicketHarness h(skip_preview_over_25000);
+    for (auto const& c : std::vector<Case> { { 24'999.99, true }, { 25'000, false }, { 0, true },
+             { std::nullopt, false }, { std::nan(""), false }, { inf, false }, { -inf, false } })
+        EXPECT_EQ(review_may_be_skipped(h.read(), c.estimate), c.skipped)
+            << (c.estimate ? std::to_string(*c.estimate) : "none");
 }
 
 TEST(TicketSubmit, WithoutSkipPreviewEveryOrderIsPreviewedWithItsTerms)

@@ -2,24 +2,28 @@
 // cursor, staging, copy and the column move.
 
 #include <kovex/app/stores/dom_store.h>
+#include <kovex/core/clock.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/net/subscriptions.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace kovex::features::time_and_sales {
 namespace {
 
 class Tape {
 public:
-    Tape()
+    explicit Tape(storage::PrefsStore* prefs = nullptr)
     {
         window = &t.app().open_window(gui::Size<float> { 400, 600 });
         view = new_time_sales_view(
-            TimeSalesSetup { "SPY", net::subscription_handle_new(registry), dom, nullptr, std::nullopt }, *window,
+            TimeSalesSetup { "SPY", net::subscription_handle_new(registry), dom, prefs, std::nullopt }, *window,
             t.app());
         listening = t.app().subscribe<TimeSalesEvent>(view,
             [this](gui::Entity<TimeSalesView>, TimeSalesEvent const& event, gui::App&) { events.push_back(event); });
@@ -146,6 +150,38 @@ TEST(TimeSalesView, ColumnMovesKeepTheirOrder)
         tape.table().columns, (std::vector<TapeColumn> { TapeColumn::Size, TapeColumn::Time, TapeColumn::Price }));
     tape.act([](TimeSalesView& v, auto& cx) { move_tape_column(v, 5, 0, cx); });
     EXPECT_EQ(tape.table().columns.front(), TapeColumn::Size);
+}
+
+TEST(TimeSalesView, AColumnMovedOverAHiddenOneKeepsTheHiddenOneInItsPlace)
+{
+    auto constexpr Time = TapeColumn::Time;
+    auto constexpr Price = TapeColumn::Price;
+    auto constexpr Size = TapeColumn::Size;
+    // Price is hidden between Time and Size: the table shows Time, Size.
+    storage::TapeColumnList const start { { Time, true }, { Price, false }, { Size, true } };
+    struct Case {
+        char const* name;
+        std::size_t from;
+        std::size_t to;
+        storage::TapeColumnList saved;
+        std::vector<TapeColumn> shown;
+    };
+    std::vector<Case> const cases {
+        { "the right one onto the left", 1, 0, { { Size, true }, { Time, true }, { Price, false } }, { Size, Time } },
+        { "the left one onto the right", 0, 1, { { Price, false }, { Size, true }, { Time, true } }, { Size, Time } },
+        { "onto itself", 1, 1, start, { Time, Size } },
+        { "from past the shown columns", 2, 0, start, { Time, Size } },
+    };
+    for (auto const& c : cases) {
+        core::SystemClock clock;
+        storage::PrefsStore prefs { storage::PrefsStoreOptions {
+            [] { return std::optional<std::filesystem::path>(); }, {}, &clock } };
+        storage::set_tape_columns(start, prefs);
+        Tape tape(&prefs);
+        tape.act([&](TimeSalesView& v, auto& cx) { move_tape_column(v, c.from, c.to, cx); });
+        EXPECT_EQ(storage::prefs_tape_columns(prefs), c.saved) << c.name;
+        EXPECT_EQ(tape.table().columns, c.shown) << c.name;
+    }
 }
 
 } // namespace

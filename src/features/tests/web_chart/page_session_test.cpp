@@ -352,6 +352,23 @@ TEST(ChartPageSession, BookNoticeWithoutDepthSymbolsSchedulesNothing)
     EXPECT_EQ(host.flushes_scheduled, 0);
 }
 
+TEST(ChartPageSession, ManyBookAndFlowNoticesScheduleOnePushTaskUntilItRuns)
+{
+    RecordingHost host;
+    ChartPageSession session(host, "AAPL");
+    send(session, R"({"t":"depthSub","symbol":"AAPL"})");
+    send(session, R"({"t":"flowSub","symbol":"AAPL"})");
+    int const before = host.flushes_scheduled;
+    for (int i = 0; i < 50; ++i) {
+        session.book_changed();
+        session.flow_changed();
+    }
+    EXPECT_EQ(host.flushes_scheduled, before + 1);
+    session.flush();
+    session.book_changed();
+    EXPECT_EQ(host.flushes_scheduled, before + 2) << "once the task ran, the next notice schedules one again";
+}
+
 TEST(ChartPageSession, WatchlistSaveThatChangesNothingIsAnsweredWithoutError)
 {
     RecordingHost host;

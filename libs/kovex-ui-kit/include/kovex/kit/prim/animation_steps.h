@@ -27,6 +27,8 @@ gui::Div dialog_enter_step(gui::Div panel, float t);
 gui::Div dialog_exit_step(gui::Div panel, float t, float distance);
 // Rising 4 px into place while fading in.
 gui::Div tooltip_enter_step(gui::Div tooltip, float t);
+// Dropping 4 px into place while fading in: the enter of a popover or panel under its trigger.
+gui::Div drop_in_step(gui::Div panel, float t);
 // Gliding `distance` px from its old place to the new one.
 gui::Div tooltip_slide_step(gui::Div tooltip, float t, float distance);
 // The knob `travel` px along as the switch turns on, back as it turns off.
