@@ -217,7 +217,6 @@ std::optional<std::string_view> chart_engine_key_name(std::string_view key)
         { "+", "+" },
         { "=", "=" },
         { "-", "-" },
-        { "_", "_" },
         { "0", "0" },
         { "home", "Home" },
         { "end", "End" },
@@ -238,17 +237,18 @@ bool handle_chart_key(
 {
     if (chart_trading::trading_key(view, keystroke, held, cx))
         return true;
-    auto const& modifiers = keystroke.modifiers;
-    if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)
-        return false;
     auto const engines = chart_engine_key_name(keystroke.key);
     if (!engines)
         return false;
+    auto const& held_with = keystroke.modifiers;
     auto input = view_input(view, cx.app());
-    auto const result = chart::chart_key_input(
-        input.engine, *engines, chart::KeyModifiers { modifiers.shift, false, false, false }, input_time(input));
-    chart_changed(view, settle(input, result), cx);
-    return true;
+    auto const result = chart::chart_key_input(input.engine, *engines,
+        chart::KeyModifiers { held_with.shift, held_with.control, held_with.alt, held_with.platform },
+        input_time(input));
+    bool const changed = settle(input, result);
+    chart_changed(view, changed, cx);
+    // A key the engine used is the chart's, but for Escape, which still reaches what holds it.
+    return changed && *engines != "Escape";
 }
 
 } // namespace kovex::features::native_chart

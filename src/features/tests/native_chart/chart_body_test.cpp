@@ -654,10 +654,29 @@ TEST(NativeChartKeys, KeysReachTheEngineByItsNames)
         { "=", "=" },
         { "enter", std::nullopt },
         { "a", std::nullopt },
+        { "_", std::nullopt },
         { "pageup", std::nullopt },
     };
     for (auto const& c : cases)
         EXPECT_EQ(chart_engine_key_name(c.key), c.engines) << c.key;
+}
+
+// The engine hears the keys with every modifier held; the chart keeps a key only when the engine
+// used it, and Escape goes on even then.
+TEST(NativeChartKeys, TheChartKeepsOnlyTheKeysTheEngineUsedButEscape)
+{
+    ChartBody body;
+    body.load();
+    body.t.click(*body.window, body.bounds("native-chart-body").center());
+    double const latest = body.engine().right_offset;
+    EXPECT_TRUE(body.t.press(*body.window, "shift-left")) << "ten bars back";
+    EXPECT_NE(body.engine().right_offset, latest);
+    EXPECT_TRUE(body.t.press(*body.window, "shift-alt-right")) << "back to the newest bar";
+    EXPECT_TRUE(body.engine().motion.scrolling);
+    EXPECT_EQ(body.engine().motion.scroll_target, latest);
+    EXPECT_FALSE(body.t.press(*body.window, "ctrl-=")) << "the engine leaves it to the program";
+    EXPECT_TRUE(body.t.press(*body.window, "="));
+    EXPECT_FALSE(body.t.press(*body.window, "escape")) << "it hid the crosshair and goes on";
 }
 
 TEST(NativeChartEntry, ThePromptSaysWhatTheTextMeans)
