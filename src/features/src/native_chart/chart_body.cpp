@@ -23,6 +23,7 @@
 #include <gui/elements/div.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace kovex::features::native_chart {
 
@@ -196,13 +197,14 @@ namespace {
 bool forward_typed_character(
     NativeChartView& view, gui::Keystroke const& keystroke, gui::Window& window, gui::Context<NativeChartView>& cx)
 {
-    auto const& modifiers = keystroke.modifiers;
-    if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.function)
-        return false;
+    // A single letter typed with no modifier at all, Shift included, opens the search with it in
+    // upper case.
     auto const& typed = keystroke.key_char;
-    if (!typed || typed->empty() || static_cast<unsigned char>(typed->front()) < 0x21 || typed->front() == 0x7f)
+    if (!keystroke.modifiers.none() || !typed || typed->size() != 1
+        || !std::isalpha(static_cast<unsigned char>(typed->front())))
         return false;
-    forward_key_to_widget_search(view, *typed, window, cx);
+    forward_key_to_widget_search(
+        view, std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(typed->front())))), window, cx);
     return true;
 }
 

@@ -190,5 +190,35 @@ TEST(NativeChartWidgetSearch, ACharacterTypedOnACellOpensThePrimaryChartsSearch)
     EXPECT_TRUE(search.open) << "the query started";
 }
 
+// Only a single letter with no modifier held opens the search, in upper case; the key is then the
+// search's.
+TEST(NativeChartWidgetSearch, OnlyALetterTypedWithNoModifierOpensTheSearchInUpperCase)
+{
+    struct Case {
+        char const* keys;
+        std::optional<std::string> opened_with;
+    };
+    Case const cases[] = {
+        { "m", "M" },
+        { "shift-m", std::nullopt },
+        { "alt-m", std::nullopt },
+        { "?", std::nullopt },
+        { "_", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Widget w;
+        w.open();
+        w.t.click(*w.window, gui::ElementId("native-chart-body"));
+        bool const taken = w.t.press(*w.window, c.keys);
+        EXPECT_EQ(w.primary().search_open, c.opened_with.has_value());
+        if (!c.opened_with)
+            continue;
+        EXPECT_TRUE(taken);
+        ASSERT_TRUE(w.primary().search);
+        EXPECT_EQ(*kit::input_text(w.primary().search->read(w.t.app()).input.read(w.t.app())), *c.opened_with);
+    }
+}
+
 } // namespace
 } // namespace kovex::features::native_chart
