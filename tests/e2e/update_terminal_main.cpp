@@ -2,6 +2,7 @@
 // trusts the release key and asks the update server that the test hands it in its
 // environment, and that runs as the version its own information block names. It is built for
 // that test only and never installed.
+#include <kovex/app/program/gpu_probe.h>
 #include <kovex/app/program/start_program.h>
 #include <kovex/app/update/updater.h>
 #include <kovex/features/feature_views.h>
@@ -31,8 +32,11 @@ void install_test_updater(kovex::storage::Config const& config, gui::App& app)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The program's GPU probe runs this program too.
+    if (auto const probed = kovex::app::run_gpu_probe_if_asked(argc, argv))
+        return *probed;
     return kovex::app::start_program(
         kovex::features::feature_view_factories(), kovex::features::feature_widget_keys(), install_test_updater);
 }

@@ -8,6 +8,8 @@
 #include <gui/log.h>
 #include <gui/platform.h>
 #include <gui/snapshot.h>
+#include <kovex/core/fs_atomic.h>
+#include <kovex/testing/temp_folder.h>
 #include <kovex/testing/virtual_display.h>
 
 // Before Qt's headers, whose keyword macros (`slots`) its names would meet.
@@ -21,6 +23,7 @@
 #include <QWindow>
 
 #include "backend/gl/gl_device.h"
+#include "backend/gl/gpu_probe_record.h"
 #include "backend/qt/qt_web_view.h"
 #include "backend/qt/qt_window.h"
 
@@ -29,9 +32,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -203,6 +209,39 @@ protected:
             });
         });
         return presented;
+    }
+
+    // Shows a small window of `root` until `done` holds, asked every 20 ms from its first frame
+    // on, then closes it: what drew it, and whether the probe's cache file was there at the
+    // first frame.
+    struct Shown {
+        std::optional<gui::gl::RendererKind> kind;
+        bool cache_at_first_frame { false };
+    };
+    Shown show_until(
+        std::string title, gui::AnyView root, std::function<bool()> done, std::filesystem::path const& cache = {})
+    {
+        Shown shown;
+        gui::Window* window = nullptr;
+        std::function<void()> check = [&] {
+            if (done()) {
+                app.close_window(*window);
+                platform->quit();
+                return;
+            }
+            app.foreground().schedule_at(app.clock().now() + 20ms, check);
+        };
+        platform->run([&](gui::App&) {
+            window = &open(small_window(std::move(title)), root);
+            platform->on_window_presented(*window, [&](gui::Window& presented) {
+                platform->on_window_presented(presented, {});
+                if (auto* native = dynamic_cast<gui::qt::QtWindow*>(presented.native()))
+                    shown.kind = native->surface().kind();
+                shown.cache_at_first_frame = !cache.empty() && std::filesystem::exists(cache);
+                check();
+            });
+        });
+        return shown;
     }
 
     inline static std::string s_skip;
@@ -616,25 +655,27 @@ TEST_F(WindowOnScreen, APageFromTheSchemePostsAnswersScriptsShowsAHoleUnderAnOve
 }
 
 // The platform made again with KOVEX_RENDERER set to `variable` (unset when none) while it
-// chooses its renderer; the renderer's log lines are kept in `lines` until the test ends.
+// chooses its renderer; the renderer's log lines but its debug ones are kept in `lines` until
+// the test ends.
 struct RendererLog {
     std::vector<std::string> lines;
     RendererLog()
     {
-        gui::set_log_sink([this](gui::LogLevel, std::string_view target, std::string_view message) {
-            if (target == "gui::renderer")
+        gui::set_log_sink([this](gui::LogLevel level, std::string_view target, std::string_view message) {
+            if (target == "gui::renderer" && level != gui::LogLevel::Debug)
                 lines.emplace_back(message);
         });
     }
     ~RendererLog() { gui::set_log_sink({}); }
 };
 
-void remake_platform(gui::App& app, std::unique_ptr<gui::Platform>& platform, std::optional<std::string> variable)
+void remake_platform(gui::App& app, std::unique_ptr<gui::Platform>& platform, std::optional<std::string> variable,
+    gui::QtPlatformOptions options = {})
 {
     platform.reset();
     if (variable)
         ::setenv("KOVEX_RENDERER", variable->c_str(), 1);
-    platform = gui::make_qt_platform(app);
+    platform = gui::make_qt_platform(app, std::move(options));
     ::unsetenv("KOVEX_RENDERER");
 }
 
@@ -697,7 +738,8 @@ TEST_F(WindowOnScreen, WithKovexRendererPainterTheWindowDrawsWithThePainterAndTh
     EXPECT_GT(count_colour(*captured, rgb8(blue), swatch_bounds, scale).inside, 200 * 100 * scale * scale / 2);
 }
 
-// Unset, KOVEX_RENDERER leaves the windows to the painter, and no GL context is made.
+// Unset, KOVEX_RENDERER leaves the windows to the painter while nothing is known of the GPU;
+// without a cache file nothing is probed.
 TEST_F(WindowOnScreen, WithoutKovexRendererTheWindowDrawsWithThePainterAndTheLogSaysSo)
 {
     RendererLog log;
@@ -707,8 +749,107 @@ TEST_F(WindowOnScreen, WithoutKovexRendererTheWindowDrawsWithThePainterAndTheLog
 
     ASSERT_FALSE(timed_out) << "the window was not shown within thirty seconds";
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "renderer: Qt painter (the default; KOVEX_RENDERER=gpu draws with the GPU renderer)");
+    EXPECT_EQ(log.lines[0], "renderer: Qt painter (GPU not yet probed)");
     EXPECT_EQ(kind, gui::gl::RendererKind::Painter);
+}
+
+// Probe options with `command` as the probe, its answer kept in `cache` as the program keeps it.
+gui::QtPlatformOptions probe_options(
+    std::filesystem::path cache, std::vector<std::string> command, std::chrono::milliseconds limit = 20s)
+{
+    gui::QtPlatformOptions options;
+    auto& probe = options.gpu_probe;
+    probe.cache_file = std::move(cache);
+    probe.build = "e2e";
+    probe.command = std::move(command);
+    probe.limit = limit;
+    probe.save = [](std::filesystem::path const& file, std::string_view text) -> std::optional<std::string> {
+        if (auto written = kovex::core::write_file_atomic(file, text, kovex::core::system_clock()); !written)
+            return written.error().message;
+        return std::nullopt;
+    };
+    return options;
+}
+
+std::string file_text(std::filesystem::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// The first start draws with the painter and probes once its first frame is on screen; the next
+// start reads the answer, and a hardware GPU's answer has it make the context, which on this
+// machine is Mesa's software one: the painter, for that reason, and a probe again.
+TEST_F(WindowOnScreen, WithoutKovexRendererAProbeAfterTheFirstFrameKeepsItsAnswerForTheNextStart)
+{
+    RendererLog log;
+    kovex::testing::TempFolder const folder;
+    auto const cache = folder.path() / "gpu-probe.txt";
+    std::string const fake = "Kovex Test GPU 9000 (PCIe)";
+    auto const options = probe_options(cache, { "/bin/sh", "-c", "echo 'renderer: " + fake + "'" });
+    std::string const probed = "GPU probed for the next start: renderer: " + fake;
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    auto const probe_count = [&] { return std::ranges::count(log.lines, probed); };
+
+    remake_platform(app, platform, std::nullopt, options);
+    auto const first = show_until(
+        "Kovex e2e probe", gui::AnyView(swatch), [&] { return probe_count() == 1; }, cache);
+    ASSERT_FALSE(timed_out) << "no answer of the probe within thirty seconds";
+    EXPECT_EQ(first.kind, gui::gl::RendererKind::Painter);
+    EXPECT_FALSE(first.cache_at_first_frame) << "probed before the first frame";
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "renderer: Qt painter (GPU not yet probed)", probed }));
+    auto const record = gui::gl::read_probe_record(cache);
+    ASSERT_TRUE(record.has_value()) << file_text(cache);
+    EXPECT_EQ(record->platform, std::string("xcb, Qt ") + qVersion());
+    EXPECT_EQ(record->build, "e2e");
+    EXPECT_EQ(record->answer, gui::gl::GpuProbeAnswer(fake));
+
+    log.lines.clear();
+    remake_platform(app, platform, std::nullopt, options);
+    auto const second = show_until("Kovex e2e probed", gui::AnyView(swatch), [&] { return probe_count() == 1; });
+    ASSERT_FALSE(timed_out) << "no second answer of the probe within thirty seconds";
+    EXPECT_EQ(second.kind, gui::gl::RendererKind::Painter);
+    ASSERT_EQ(log.lines.size(), 2u);
+    std::string const software = "renderer: Qt painter (software OpenGL: ";
+    ASSERT_TRUE(log.lines[0].starts_with(software)) << log.lines[0];
+    EXPECT_TRUE(gui::gl::is_software_renderer(log.lines[0].substr(software.size()))) << log.lines[0];
+    EXPECT_EQ(log.lines[1], probed) << "the context made did not name the GPU found, so it is probed again";
+}
+
+// Whatever goes wrong with the probe, the answer kept stays as it was and one warning says why.
+TEST_F(WindowOnScreen, AProbeThatFailsHangsOrPrintsNoAnswerLeavesTheCacheFileWithOneWarning)
+{
+    RendererLog log;
+    kovex::testing::TempFolder const folder;
+    // An answer of another platform: kept, but not used.
+    std::string const kept = "platform: elsewhere, Qt 6.0.0\nbuild: e2e\nrenderer: Kovex Test GPU 9000\n";
+    auto const cache = folder.write("gpu-probe.txt", kept);
+    auto swatch = app.new_entity(Swatch { gui::rgb(0x1e64c8) });
+    struct Case {
+        std::vector<std::string> command;
+        std::chrono::milliseconds limit;
+        std::string why;
+    };
+    for (auto const& [command, limit, why] : std::vector<Case> {
+             { { "/bin/sh", "-c", "echo 'renderer: x'; exit 3" }, 20s, "it ended with code 3" },
+             { { "/bin/sh", "-c", "echo 'renderer: x'; kill -SEGV $$" }, 20s, "it crashed" },
+             { { "/bin/sh", "-c", "exec sleep 30" }, 300ms, "it gave no answer within 300 ms and was killed" },
+             { { "/bin/sh", "-c", "echo hello" }, 20s, "it printed no answer: \"hello\n\"" },
+             { { "/bin/sh", "-c", "exec yes 'renderer: x'" }, 20s, "it printed more than an answer" },
+             { { (folder.path() / "no-such-probe").string() }, 20s, "it could not start: " },
+         }) {
+        SCOPED_TRACE(why);
+        log.lines.clear();
+        remake_platform(app, platform, std::nullopt, probe_options(cache, command, limit));
+        auto const warned = [&] { return log.lines.size() >= 2; };
+        show_until("Kovex e2e failing probe", gui::AnyView(swatch), warned);
+        ASSERT_FALSE(timed_out) << "no warning within thirty seconds";
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines[0], "renderer: Qt painter (GPU not yet probed)");
+        std::string const warning = "the GPU probe failed (the cached answer stays as it was): ";
+        EXPECT_TRUE(log.lines[1].starts_with(warning + why)) << log.lines[1];
+        EXPECT_EQ(file_text(cache), kept);
+    }
 }
 
 TEST_F(WindowOnScreen, AnIdleGlWindowAsksForNoFramesAndAChangeDrawsOne)

@@ -4,6 +4,7 @@ list(APPEND KOVEX_APP_SOURCES
     src/program/app_handlers.cpp
     src/program/app_quitting.cpp
     src/program/app_setup.cpp
+    src/program/gpu_probe.cpp
     src/program/heap_tuning.cpp
     src/program/main_window.cpp
     src/program/process_values.cpp

@@ -11,10 +11,13 @@
 #include <gui/window.h>
 #include <gui/window_options.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gui {
@@ -67,9 +70,38 @@ public:
 // the work area of the display (the given one, else the primary one).
 Point<Pixels> window_origin(WindowOptions const& options, std::vector<DisplayInfo> const& displays);
 
+// How the Qt platform learns, with KOVEX_RENDERER unset, whether the machine's OpenGL is worth
+// drawing with: a copy of the program started after the first frame (so that the frame is drawn
+// without the OpenGL stack) makes a context and prints its GL_RENDERER; the answer is kept for
+// the next start, whose windows then draw with the GPU renderer on a hardware GPU.
+struct GpuProbeOptions {
+    // Where the answer is kept; none: no answer is read or probed, and the windows take the
+    // painter.
+    std::filesystem::path cache_file;
+    // The build the answer is for: an answer of another build (or another Qt platform or
+    // version) is found again.
+    std::string build;
+    // The program and its arguments; it runs `run_gpu_probe` and nothing else. None: no probe.
+    std::vector<std::string> command;
+    // A probe that has not answered by then is killed.
+    std::chrono::milliseconds limit { 10'000 };
+    // Puts `text` in `file` whole or not at all; why it could not, or none when saved.
+    std::function<std::optional<std::string>(std::filesystem::path const& file, std::string_view text)> save;
+};
+
+struct QtPlatformOptions {
+    GpuProbeOptions gpu_probe;
+};
+
 // The Qt backend. Makes the Qt application object on first use; QT_QPA_PLATFORM and DISPLAY
 // must be set before.
-std::unique_ptr<Platform> make_qt_platform(App& app);
+std::unique_ptr<Platform> make_qt_platform(App& app, QtPlatformOptions options = {});
+
+// The probe's whole run, for a program's main routine before anything else: makes a
+// QGuiApplication and an OpenGL context on an offscreen surface, prints "renderer:
+// <GL_RENDERER>" or "failed: <why>" on standard output and answers the exit code (0 for
+// either answer).
+int run_gpu_probe();
 
 // Ends the Qt application that make_qt_platform made, at the end of the program: every
 // platform, window and web view must be gone, and nothing of Qt is used afterwards. The web

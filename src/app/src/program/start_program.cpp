@@ -3,6 +3,7 @@
 #include <kovex/app/actions/default_bindings.h>
 #include <kovex/app/actions/order_ticket_bindings.h>
 #include <kovex/app/assets/app_asset_source.h>
+#include <kovex/app/program/gpu_probe.h>
 #include <kovex/app/program/heap_tuning.h>
 #include <kovex/app/program/program_clock.h>
 #include <kovex/app/program/quit_signals.h>
@@ -64,7 +65,8 @@ int run_program(ProgramOptions options)
     {
         gui::App app(framework_clock_of(clock));
         app.set_asset_source(std::make_shared<AppAssetSource>());
-        auto platform = options.make_platform ? options.make_platform(app) : gui::make_qt_platform(app);
+        auto platform = options.make_platform ? options.make_platform(app)
+                                              : gui::make_qt_platform(app, program_platform_options(clock));
         QuitSignals const signals(app);
 
         // 5. The loop, with the set-up as its launch step.

@@ -27,16 +27,24 @@ RendererChoice choose_renderer(std::optional<std::string_view> variable, GlResul
     return { RendererKind::Gpu, {}, *context };
 }
 
-RendererChoice live_window_renderer(
-    std::optional<std::string_view> variable, std::function<GlResult<std::string>()> const& make_context)
+LiveWindowChoice live_window_renderer(std::optional<std::string_view> variable,
+    std::optional<GlResult<std::string>> const& cached, std::function<GlResult<std::string>()> const& make_context)
 {
     if (variable && *variable == "painter")
-        return choose_renderer(variable, gl_fail("none asked for"));
-    // Making a GL context loads the driver (about 75 ms and 55 MB on Mesa), which the first
-    // frame is drawn without: live windows draw with the GPU renderer when it is asked for.
-    if (!variable || *variable != "gpu")
-        return { RendererKind::Painter, "the default; KOVEX_RENDERER=gpu draws with the GPU renderer", {} };
-    return choose_renderer(variable, make_context());
+        return { choose_renderer(variable, gl_fail("none asked for")), false };
+    if (variable && *variable == "gpu")
+        return { choose_renderer(variable, make_context()), false };
+    // Making a GL context loads the driver (about 75 ms and 55 MB on Mesa), which is worth it
+    // only for a hardware GPU: the first start draws with the painter and probes afterwards.
+    if (!cached)
+        return { { RendererKind::Painter, "GPU not yet probed", {} }, true };
+    std::string const earlier = ", found at an earlier start";
+    if (!*cached)
+        return { { RendererKind::Painter, "no OpenGL context: " + cached->error() + earlier, {} }, false };
+    if (is_software_renderer(**cached))
+        return { { RendererKind::Painter, "software OpenGL: " + **cached + earlier, {} }, false };
+    auto const context = make_context();
+    return { choose_renderer(std::nullopt, context), !context || *context != **cached };
 }
 
 std::string renderer_log_line(RendererChoice const& choice)

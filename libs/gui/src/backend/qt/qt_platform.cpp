@@ -6,6 +6,7 @@
 #include "backend/gl/gl_renderer.h"
 #include "backend/qt/frame_pacer.h"
 #include "backend/qt/gl_surface.h"
+#include "backend/qt/gpu_probe.h"
 #include "backend/qt/live_renderer.h"
 #include "backend/qt/painter_surface.h"
 #include "backend/qt/qt_clipboard.h"
@@ -94,12 +95,15 @@ private:
 
 class QtPlatform final : public Platform, public qt::WindowHost {
 public:
-    explicit QtPlatform(App& app)
+    QtPlatform(App& app, GpuProbeOptions probe)
         : m_app(app)
         , m_qt(qt_application())
         , m_pump_object([this] { pump(); })
-        , m_renderer(qt::choose_live_renderer())
+        , m_renderer(qt::choose_live_renderer(qt::cached_probe_answer(probe)))
+        , m_probe_options(std::move(probe))
     {
+        // Nothing is probed where no answer can be kept.
+        m_probe_wanted = m_renderer.probe && !m_probe_options.cache_file.empty() && !m_probe_options.command.empty();
         m_app.set_platform(this);
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -126,6 +130,7 @@ public:
         m_timer.stop();
         m_windows.clear();
         m_closed.clear();
+        m_probe.reset();
         QCoreApplication::removePostedEvents(&m_pump_object);
     }
 
@@ -273,6 +278,10 @@ private:
             callback(*window);
             m_app.flush();
         }
+        // The first frame is on screen without the OpenGL stack; a copy of the program finds
+        // out what it would give, for the next start.
+        if (std::exchange(m_probe_wanted, false))
+            m_probe = std::make_unique<qt::GpuProbe>(m_probe_options);
     }
 
     bool window_closed(qt::QtWindow& native) override
@@ -361,6 +370,9 @@ private:
     std::atomic<bool> m_pump_posted { false };
     std::function<void(App&)> m_launch;
     qt::LiveRenderer m_renderer;
+    GpuProbeOptions m_probe_options;
+    bool m_probe_wanted { false };
+    std::unique_ptr<qt::GpuProbe> m_probe;
     // Before the windows, which leave it as they go.
     qt::FramePacer m_pacer;
     Windows m_windows;
@@ -387,11 +399,11 @@ void end_qt_application()
     delete std::exchange(g_application, nullptr);
 }
 
-std::unique_ptr<Platform> make_qt_platform(App& app)
+std::unique_ptr<Platform> make_qt_platform(App& app, QtPlatformOptions options)
 {
     // Text still shows when the program's own faces could not be registered.
     app.text_system().set_fallback_fonts(system_sans_serif_files);
-    auto platform = std::make_unique<QtPlatform>(app);
+    auto platform = std::make_unique<QtPlatform>(app, std::move(options.gpu_probe));
     app.set_clipboard(qt::make_system_clipboard());
     return platform;
 }
