@@ -11,6 +11,7 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
 
 #include <algorithm>
 
@@ -84,10 +85,7 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
         view.subscriptions.push_back(cx.observe(view.stores.positions, redraw));
         view.subscriptions.push_back(cx.observe(view.qty_input, redraw));
         view.subscriptions.push_back(
-            window.observe_window_activation([self = cx.weak_entity()](gui::Window& w, gui::App& a) {
-                if (w.is_window_active())
-                    self.update(a, [&](ActiveTraderView& v, auto&) { note_ladder_window_activated(v, a); });
-            }));
+            order_ticket::watch_window_activations(window, cx.weak_entity(), &ActiveTraderView::click_watch));
         subscribe_symbol(view);
         return view;
     });
