@@ -377,7 +377,7 @@ struct CountingBody {
     }
 };
 
-TEST(DockWorkspace, WidgetBodiesStayCachedWhileAMenuIsOpen)
+TEST(DockWorkspace, WidgetBodiesAreCachedOnlyWhileNoMenuIsOpen)
 {
     Workspace w;
     w.sign_in();
@@ -390,11 +390,14 @@ TEST(DockWorkspace, WidgetBodiesStayCachedWhileAMenuIsOpen)
     w.redraw();
     ASSERT_GE(renders, 1);
     auto const before = renders;
+    w.redraw();
+    EXPECT_EQ(renders, before) << "no menu: the main view's frames leave the cached body alone";
     w.test().click(w.window(), gui::ElementId("island-7-add"));
     w.redraw();
     ASSERT_TRUE(w.shows("dock-add-menu"));
+    auto const open = renders;
     w.redraw();
-    EXPECT_EQ(renders, before) << "the open menu redrew the main view, not the cached body";
+    EXPECT_GT(renders, open) << "the open menu's frames draw the body with the main view";
 }
 
 TEST(DockWorkspace, ALockSetInTheFrameItsWidgetIsFirstDrawnSurvivesThatRender)
