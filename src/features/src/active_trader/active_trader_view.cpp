@@ -79,8 +79,18 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
                     vcx.notify();
                 }
             }));
+        view.book_symbol = view.symbol;
+        view.book_stamp = app::book_stamp(view.stores.dom.read(cx.app()), view.symbol);
+        view.subscriptions.push_back(
+            cx.observe(view.stores.dom, [](ActiveTraderView& v, auto, gui::Context<ActiveTraderView>& vcx) {
+                auto const stamp = app::book_stamp(v.stores.dom.read(vcx.app()), v.symbol);
+                if (v.symbol == v.book_symbol && stamp == v.book_stamp)
+                    return;
+                v.book_symbol = v.symbol;
+                v.book_stamp = stamp;
+                vcx.notify();
+            }));
         auto const redraw = [](ActiveTraderView&, auto, auto& vcx) { vcx.notify(); };
-        view.subscriptions.push_back(cx.observe(view.stores.dom, redraw));
         view.subscriptions.push_back(cx.observe(view.stores.orders, redraw));
         view.subscriptions.push_back(cx.observe(view.stores.positions, redraw));
         view.subscriptions.push_back(cx.observe(view.qty_input, redraw));

@@ -1,7 +1,7 @@
-// The active trader widget over real stores: anchoring on the last trade, the quote filter,
-// clicks on the price cells (single, double, the window's activating click, also as its window's
-// root recorded it), flatten and reverse, the EXT rule, the armed cancel with its prompt,
-// confirmation and lapse, and moving a level's orders.
+// The active trader widget over real stores: anchoring on the last trade, the quote and book
+// filters, clicks on the price cells (single, double, the window's activating click, also as its
+// window's root recorded it), flatten and reverse, the EXT rule, the armed cancel with its
+// prompt, confirmation and lapse, and moving a level's orders.
 #include "ladder_harness.h"
 
 #include "../shared/drawn_text.h"
@@ -64,6 +64,30 @@ TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
     EXPECT_EQ(h.read().quote_revisions, revisions);
     h.quote(100.01);
     EXPECT_NE(h.read().quote_revisions, revisions);
+}
+
+TEST(ActiveTraderView, OnlyABookChangeOfItsSymbolRedrawsIt)
+{
+    LadderHarness h;
+    h.quote(100);
+    int notices = 0;
+    auto const counting = h.app().observe(h.view, [&](gui::Entity<ActiveTraderView>, gui::App&) { ++notices; });
+    auto const book_of = [&](std::string_view symbol) {
+        std::vector<net::BookLevel> const levels { { 9999, 100, 0 } };
+        h.stores.dom.update(
+            h.app(), [&](app::DomStore& s, auto& cx) { app::apply_book_levels(s, symbol, levels, cx); });
+        h.redraw();
+    };
+    book_of("QQQ");
+    EXPECT_EQ(notices, 0) << "another symbol's book";
+    book_of("SPY");
+    EXPECT_EQ(notices, 1);
+    h.act([](ActiveTraderView& v, auto& cx) { set_active_trader_symbol(v, "IWM", cx); });
+    notices = 0;
+    book_of("QQQ");
+    EXPECT_EQ(notices, 1) << "the first depth notice after a symbol change, though IWM still has no book";
+    book_of("QQQ");
+    EXPECT_EQ(notices, 1);
 }
 
 TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)

@@ -58,6 +58,10 @@ struct ActiveTraderView {
     std::optional<std::int64_t> cursor {};
     std::optional<std::int64_t> armed_cancel {};
     std::vector<std::optional<std::uint64_t>> quote_revisions {};
+    // The symbol and its depth stamp as the last depth notice left them: another symbol's book
+    // does not redraw the ladder.
+    std::string book_symbol {};
+    std::optional<std::uint64_t> book_stamp {};
     std::vector<gui::Subscription> subscriptions {};
     app::NetworkPort net;
     app::MarketDataSubscription subscription {};
