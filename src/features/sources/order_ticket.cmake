@@ -27,6 +27,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_ticket/ticket_screens.cpp
     src/order_ticket/ticket_window.cpp
     src/order_ticket/ticket_window_placement.cpp
+    src/order_ticket/window_click_watch.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/draft_lines_store_test.cpp

@@ -135,6 +135,13 @@ void remove_symbol_tape(DomStore& store, std::string_view symbol, gui::Context<D
         cx.notify();
 }
 
+std::optional<std::uint64_t> book_stamp(DomStore const& store, std::string_view symbol)
+{
+    if (auto const* seq = find_symbol(store.book_seq, symbol))
+        return *seq;
+    return std::nullopt;
+}
+
 std::string venue_key(std::string_view venue)
 {
     return core::ascii_upper(core::text_before_bar(venue));

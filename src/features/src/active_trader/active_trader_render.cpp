@@ -177,10 +177,9 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 disarm_ladder_cancel(v, vcx);
         });
     });
-    root.capture_any_mouse_down([self](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
-        (void)w;
+    root.capture_any_mouse_down([self](gui::MouseDownEvent const& event, gui::Window& w, gui::App& a) {
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
-            note_ladder_press(v, a);
+            note_ladder_press(v, event, w, a);
             disarm_ladder_cancel(v, vcx);
         });
     });

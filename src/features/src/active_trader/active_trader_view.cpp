@@ -11,6 +11,7 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
 
 #include <algorithm>
 
@@ -78,16 +79,23 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
                     vcx.notify();
                 }
             }));
+        view.book_symbol = view.symbol;
+        view.book_stamp = app::book_stamp(view.stores.dom.read(cx.app()), view.symbol);
+        view.subscriptions.push_back(
+            cx.observe(view.stores.dom, [](ActiveTraderView& v, auto, gui::Context<ActiveTraderView>& vcx) {
+                auto const stamp = app::book_stamp(v.stores.dom.read(vcx.app()), v.symbol);
+                if (v.symbol == v.book_symbol && stamp == v.book_stamp)
+                    return;
+                v.book_symbol = v.symbol;
+                v.book_stamp = stamp;
+                vcx.notify();
+            }));
         auto const redraw = [](ActiveTraderView&, auto, auto& vcx) { vcx.notify(); };
-        view.subscriptions.push_back(cx.observe(view.stores.dom, redraw));
         view.subscriptions.push_back(cx.observe(view.stores.orders, redraw));
         view.subscriptions.push_back(cx.observe(view.stores.positions, redraw));
         view.subscriptions.push_back(cx.observe(view.qty_input, redraw));
         view.subscriptions.push_back(
-            window.observe_window_activation([self = cx.weak_entity()](gui::Window& w, gui::App& a) {
-                if (w.is_window_active())
-                    self.update(a, [&](ActiveTraderView& v, auto&) { note_ladder_window_activated(v, a); });
-            }));
+            order_ticket::watch_window_activations(window, cx.weak_entity(), &ActiveTraderView::click_watch));
         subscribe_symbol(view);
         return view;
     });

@@ -6,6 +6,8 @@
 #include <kovex/core/format.h>
 #include <kovex/core/orders/order_label.h>
 #include <kovex/core/orders/order_request.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
+#include <kovex/features/shared/activating_click.h>
 #include <kovex/kit/prim/notification.h>
 
 #include <cmath>
@@ -29,11 +31,6 @@ void notify_user(gui::Window& window, std::string message, gui::App& app)
 std::string dollars(double price)
 {
     return core::format_opt_fixed(price, 2);
-}
-
-std::chrono::nanoseconds now_of(gui::App& app)
-{
-    return app.clock().now().time_since_epoch();
 }
 
 // The armed cancel lapses unless something changed the view's revision in the meantime.
@@ -373,14 +370,11 @@ bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent cons
     return !activating;
 }
 
-void note_ladder_press(ActiveTraderView& view, gui::App& app)
+void note_ladder_press(ActiveTraderView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app)
 {
-    order_ticket::take_activating_click(view.click_watch, now_of(app));
-}
-
-void note_ladder_window_activated(ActiveTraderView& view, gui::App& app)
-{
-    order_ticket::note_mouse_activate(view.click_watch, true, now_of(app));
+    bool const own = order_ticket::take_activating_click(view.click_watch, order_ticket::click_watch_now(app));
+    // A popped-out ladder's window root has already recorded whether this press activated it.
+    view.click_watch.activating = own || is_activating_click(window.id(), event.position);
 }
 
 } // namespace kovex::features::active_trader

@@ -8,6 +8,7 @@
 
 #include <kovex/chart/chart.h>
 #include <kovex/core/linked_orders/advanced_order.h>
+#include <kovex/core/symbol_key.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/executor.h>
@@ -193,7 +194,7 @@ void execute_chart_trade_plan(NativeChartView& view, ChartTradePlan plan, ChartC
 bool has_chart_draft(NativeChartView const& view)
 {
     auto const& draft = view.trading->draft;
-    return draft && same_chart_symbol(draft->symbol, view.chart->symbol());
+    return draft && core::same_symbol(draft->symbol, view.chart->symbol());
 }
 
 bool draft_being_placed(NativeChartView const& view)
@@ -253,7 +254,7 @@ void cancel_working_order(NativeChartView& view, std::string const& order_id, Ch
     send_cancel(trading, order->order);
     push_chart_order_note(trading, std::move(note));
     for (auto& op : trading.ops)
-        if (auto* pair = std::get_if<ExitPairOp>(&op); pair && same_chart_symbol(pair->symbol, view.chart->symbol()))
+        if (auto* pair = std::get_if<ExitPairOp>(&op); pair && core::same_symbol(pair->symbol, view.chart->symbol()))
             pair->cancelled_meanwhile = true;
     auto const children = collect_child_orders(context, order_id);
     if (children.empty())

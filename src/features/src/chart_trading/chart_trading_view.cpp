@@ -13,6 +13,7 @@
 #include <kovex/app/stores/market_store.h>
 #include <kovex/chart/chart.h>
 #include <kovex/core/orders/order_instant.h>
+#include <kovex/core/symbol_key.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
@@ -31,7 +32,7 @@ std::vector<core::OrderRecord> orders_of_symbol(app::OrdersStore const& store, s
     // Only the chart symbol's orders are copied and sorted (newest first, as the store sorts).
     std::vector<core::OrderRecord> orders;
     for (auto const& order : store.orders)
-        if (same_chart_symbol(order.symbol, symbol))
+        if (core::same_symbol(order.symbol, symbol))
             orders.push_back(order);
     std::ranges::stable_sort(orders, [](auto const& a, auto const& b) { return core::order_newer(a, b); });
     return orders;
@@ -152,7 +153,7 @@ std::vector<ExitChip> chart_exit_chips(NativeChartView const& view)
             sources.position_has_stop_loss |= exit->exit_kind == ChartExitKind::StopLoss;
         }
     }
-    if (trading.draft && same_chart_symbol(trading.draft->symbol, view.chart->symbol()))
+    if (trading.draft && core::same_symbol(trading.draft->symbol, view.chart->symbol()))
         sources.draft = &*trading.draft;
     auto const [up, down] = native_chart::preset_candle_colors(trading.built_preset);
     sources.colours = { up, down };

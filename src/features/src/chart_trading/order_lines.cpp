@@ -6,6 +6,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/orders/working_orders.h>
+#include <kovex/core/symbol_key.h>
 #include <kovex/core/text.h>
 
 #include <cmath>
@@ -125,11 +126,6 @@ ChartOrderLine draft_style_line(std::string id, std::string label, double price,
 
 } // namespace
 
-bool same_chart_symbol(std::string_view a, std::string_view b)
-{
-    return core::equals_ignore_ascii_case(a, b);
-}
-
 std::string_view draft_type_word(core::OrderType type)
 {
     switch (type) {
@@ -147,7 +143,7 @@ std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources)
     auto const& colours = sources.colours;
     std::optional<double> position_quantity;
     for (auto const& position : sources.positions)
-        if (same_chart_symbol(position.symbol, sources.symbol) && is_stock_position(position)) {
+        if (core::same_symbol(position.symbol, sources.symbol) && is_stock_position(position)) {
             position_quantity = position.quantity;
             break;
         }
@@ -155,14 +151,14 @@ std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources)
     std::vector<ChartOrderLine> lines;
     auto const entries = core::entry_order_map(sources.orders);
     for (auto const& order : sources.orders) {
-        if (!same_chart_symbol(order.symbol, sources.symbol) || !is_live_chart_order(order, sources.orders)
+        if (!core::same_symbol(order.symbol, sources.symbol) || !is_live_chart_order(order, sources.orders)
             || core::is_option_security_type(order) || !order.legs.empty())
             continue;
         append_order_lines(lines, order, position_quantity, entries, colours);
     }
 
     for (auto const& position : sources.positions) {
-        if (!same_chart_symbol(position.symbol, sources.symbol) || !is_stock_position(position))
+        if (!core::same_symbol(position.symbol, sources.symbol) || !is_stock_position(position))
             continue;
         if (!position.average_price || !std::isfinite(*position.average_price) || *position.average_price <= 0)
             continue;
@@ -183,7 +179,7 @@ std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources)
         lines.push_back(draft_style_line(draft_line_id(draft.id), core::draft_order_tokens(draft), draft.price,
             draft.side == core::OrderSide::Buy ? colours.up : colours.down));
 
-    if (auto const* draft = sources.chart_draft; draft && same_chart_symbol(draft->symbol, sources.symbol)) {
+    if (auto const* draft = sources.chart_draft; draft && core::same_symbol(draft->symbol, sources.symbol)) {
         auto const colour_of
             = [&](core::OrderSide side) { return side == core::OrderSide::Buy ? colours.up : colours.down; };
         auto const exit_side = opposite(draft->side);

@@ -9,13 +9,6 @@ namespace kovex::features::level2 {
 
 namespace {
 
-std::optional<std::uint64_t> book_revision(app::DomStore const& store, std::string_view symbol)
-{
-    if (auto const* seq = app::find_symbol(store.book_seq, symbol))
-        return *seq;
-    return std::nullopt;
-}
-
 // A book and a quote of the symbol, never its trade prints.
 void subscribe_symbol(Level2View& view)
 {
@@ -60,7 +53,7 @@ gui::Entity<Level2View> new_level2_view(Level2Setup setup, gui::Window& window, 
         view.dom_store = setup.dom_store;
         view.home_window = window.id();
         view.subscriptions.push_back(cx.observe(view.dom_store, [](Level2View& v, auto, gui::Context<Level2View>& vcx) {
-            auto const revision = book_revision(v.dom_store.read(vcx.app()), v.symbol);
+            auto const revision = app::book_stamp(v.dom_store.read(vcx.app()), v.symbol);
             if (v.symbol != v.shown_symbol || revision != v.shown_revision)
                 refresh_level2_book(v, vcx);
         }));
@@ -75,7 +68,7 @@ gui::Entity<Level2View> new_level2_view(Level2Setup setup, gui::Window& window, 
 void refresh_level2_book(Level2View& view, gui::Context<Level2View>& cx)
 {
     auto const& store = view.dom_store.read(cx.app());
-    view.shown_revision = book_revision(store, view.symbol);
+    view.shown_revision = app::book_stamp(store, view.symbol);
     view.shown_symbol = view.symbol;
     ++view.refreshes;
     static std::vector<net::BookRow> const no_rows;

@@ -203,7 +203,9 @@ gui::AnyElement render_dock_widget_body(
     auto const widget = widget_view_handle(view, ref);
     if (!widget)
         return gui::AnyElement(gui::div().size_full());
-    auto body = widget_view_element(canvas_widget_view(*widget), canvas_widget_cacheable(*widget));
+    // An open menu's frames draw the bodies with the main view, as the canvas windows do.
+    bool const cache = canvas_widget_cacheable(*widget) && view.open_menu_rects.empty();
+    auto body = widget_view_element(canvas_widget_view(*widget), cache);
     body = app::perf_wrap_element(panel_kind_key(tab.kind), std::move(body));
     return render_widget_frame(view, ref, tab.kind, std::move(body), window, cx);
 }

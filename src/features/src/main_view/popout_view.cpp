@@ -1,6 +1,7 @@
 // The pop-out window's root view.
 #include <kovex/features/main_view/popout_view.h>
 
+#include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/title_bar.h>
@@ -31,6 +32,12 @@ gui::AnyElement PopoutView::render(gui::Window& window, gui::Context<PopoutView>
         .flex_col()
         .size_full()
         .track_focus(focus_handle)
+        .capture_any_mouse_down(
+            [self = cx.weak_entity()](gui::MouseDownEvent const& event, gui::Window& w, gui::App& a) {
+                self.update(a, [&](PopoutView& v, gui::Context<PopoutView>&) {
+                    order_ticket::note_watched_window_press(v.click_watch, event, w, a);
+                });
+            })
         .bg(kit::theme_color(&kit::ThemePalette::surface, app))
         .child(kit::title_bar(gui::Pixels(popout_title_bar_height), std::move(bar), window))
         .child(std::move(inner));

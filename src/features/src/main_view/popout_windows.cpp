@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/popout_view.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -44,6 +45,10 @@ gui::Task<void> run_popout_open(gui::WeakEntity<MainView> main_view, WidgetRef r
     co_await gui::yield_now();
     auto* window = app.open_window(options, [&](gui::Window& w, gui::App& a) {
         auto content = a.new_entity(PopoutView { std::move(title), std::move(widget), gui::FocusHandle {} });
+        content.update(a, [&](PopoutView& v, gui::Context<PopoutView>& vcx) {
+            v.subscriptions.push_back(
+                order_ticket::watch_window_activations(w, vcx.weak_entity(), &PopoutView::click_watch));
+        });
         return gui::AnyView(kit::window_root(gui::AnyView(content), w, a));
     });
     std::optional<gui::WindowId> opened;

@@ -2,7 +2,9 @@
 #include <kovex/features/main_view/presets_hosting.h>
 
 #include <kovex/app/shell/dock_presets_anchor.h>
+#include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/dock_presets_popover.h>
+#include <kovex/kit/prim/menu_dismiss.h>
 
 namespace kovex::features {
 
@@ -40,6 +42,10 @@ DockPresetsHost presets_host(MainView const& view, gui::Context<MainView>& cx)
 
 void toggle_presets_popover(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
+    // Only the dock draws the popover, so an opening leaves the canvas first.
+    bool const opens = !view.presets_popover && !kit::menu_just_dismissed(DOCK_PRESETS_MENU_ID, cx);
+    if (opens && view.mode == core::WorkspaceMode::Canvas)
+        toggle_workspace_mode(view, window, cx);
     if (toggle_dock_presets(view.presets_popover, presets_host(view, cx), window, cx.app())
         == DockPresetsToggle::Closed)
         view.focus_dirty = true;

@@ -6,6 +6,7 @@
 #include <kovex/app/shortcuts/text_entry_context.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/storage/stores.h>
@@ -85,9 +86,12 @@ void unlock_key(MainView& view, WidgetRef const& ref, gui::KeyDownEvent const& e
     }
 }
 
-// Capture phase: a press focuses the widget, and locks it while the ring shows.
+// Capture phase: a press focuses the widget, and locks it while the ring shows; nothing while
+// the workspace is covered.
 void frame_press(MainView& view, WidgetRef const& ref, gui::Window& window, gui::Context<MainView>& cx)
 {
+    if (workspace_covered(view))
+        return;
     view.focused = ref;
     if (view.focus_display)
         lock_widget(view, ref, false, window, cx);

@@ -177,9 +177,14 @@ std::optional<WidgetRef> top_left_widget(std::span<NavEntry const> entries)
     return best->ref;
 }
 
+bool workspace_covered(MainView const& view)
+{
+    return view.dialog_open || view.maximized_chart || view.web_views_hidden;
+}
+
 bool move_widget_focus(MainView& view, std::string_view action, gui::Window& window, gui::Context<MainView>& cx)
 {
-    if (view.dialog_open || view.maximized_chart || view.web_views_hidden)
+    if (workspace_covered(view))
         return false;
     constexpr std::pair<std::string_view, NavDirection> directions[] = {
         { "left", NavDirection::Left },

@@ -7,6 +7,7 @@
 
 #include <kovex/app/price/price_text_filter.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/symbol_key.h>
 #include <kovex/core/text.h>
 
 #include <cmath>
@@ -35,14 +36,6 @@ std::string option_refusal(bool through_root)
 
 } // namespace
 
-std::string normalize_chart_symbol(std::string_view symbol)
-{
-    auto text = core::trim(symbol);
-    if (auto const colon = text.find(':'); colon != std::string_view::npos)
-        text = core::trim(text.substr(colon + 1));
-    return core::ascii_upper(text);
-}
-
 std::optional<std::string> chart_exit_refusal(
     OrderTicket const& ticket, std::string_view chart_symbol, ExitKind, double price)
 {
@@ -58,10 +51,10 @@ std::optional<std::string> chart_exit_refusal(
     if (core::trim(ticket.symbol).empty())
         return "Choose a symbol on the ticket first.";
 
-    auto const ours = normalize_chart_symbol(ticket.symbol);
-    auto const theirs = normalize_chart_symbol(chart_symbol);
+    auto const ours = core::normalize_symbol_key(ticket.symbol);
+    auto const theirs = core::normalize_symbol_key(chart_symbol);
     auto const contract = held_contract(ticket);
-    bool const direct = ours == theirs;
+    bool const direct = core::same_symbol(ticket.symbol, chart_symbol);
     bool const through_root = !direct && contract
         && core::ascii_upper(core::underlying_root(*contract)) == core::ascii_upper(core::underlying_root(theirs));
     if (!direct && !through_root)

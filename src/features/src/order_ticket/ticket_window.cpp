@@ -4,7 +4,7 @@
 
 #include <kovex/features/order_ticket/ticket_view_style.h>
 #include <kovex/features/order_ticket/ticket_view_texts.h>
-#include <kovex/features/shared/activating_click.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/app/actions/app_actions.h>
@@ -21,8 +21,6 @@
 #include <gui/platform.h>
 #include <gui/view.h>
 #include <gui/window_options.h>
-
-#include <chrono>
 
 namespace kovex::features::order_ticket {
 
@@ -61,21 +59,6 @@ void prepare_ticket_native_window(gui::Window& window)
     if (!window.native())
         gui::log(gui::LogLevel::Warn, log_target, "order ticket window: no native window to style");
     window.activate();
-}
-
-std::chrono::nanoseconds now_of(gui::App& app)
-{
-    return app.clock().now().time_since_epoch();
-}
-
-// Every press in the window: the one that follows the window's activation closely is its
-// activating click, which the order buttons then ignore; any other press clears the slot.
-void note_ticket_window_press(TicketWindow& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app)
-{
-    if (take_activating_click(view.click_watch, now_of(app)))
-        record_activating_click(ActivatingClick { window.id(), event.position });
-    else
-        record_activating_click(std::nullopt);
 }
 
 } // namespace
@@ -195,8 +178,9 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
         .key_context("TicketWindow")
         .track_focus(focus_handle)
         .capture_any_mouse_down([self](gui::MouseDownEvent const& event, gui::Window& w, gui::App& a) {
-            self.update(
-                a, [&](TicketWindow& v, gui::Context<TicketWindow>&) { note_ticket_window_press(v, event, w, a); });
+            self.update(a, [&](TicketWindow& v, gui::Context<TicketWindow>&) {
+                note_watched_window_press(v.click_watch, event, w, a);
+            });
         })
         .size_full()
         .flex()
@@ -230,13 +214,7 @@ std::optional<gui::WindowId> open_ticket_window(gui::Entity<OrderTicket> const& 
         // Where the platform tells the window's activations, a press soon after one may be the
         // click that only brought the window forward.
         view.update(a, [&](TicketWindow& v, gui::Context<TicketWindow>& vcx) {
-            v.subscriptions.push_back(
-                opened.observe_window_activation([self = vcx.weak_entity()](gui::Window& w, gui::App& app) {
-                    if (w.is_window_active())
-                        self.update(app, [&](TicketWindow& tv, gui::Context<TicketWindow>&) {
-                            note_mouse_activate(tv.click_watch, true, now_of(app));
-                        });
-                }));
+            v.subscriptions.push_back(watch_window_activations(opened, vcx.weak_entity(), &TicketWindow::click_watch));
         });
         record_ticket_placement(cell, opened);
         // A move that draws no frame is still remembered when the window closes.

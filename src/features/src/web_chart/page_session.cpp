@@ -4,7 +4,7 @@
 #include <kovex/core/linked_orders/advanced_checks.h>
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/log.h>
-#include <kovex/core/text.h>
+#include <kovex/core/symbol_key.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,14 +16,6 @@ auto& ipc_log()
 {
     static auto const log = core::logger("kovex::features::chart_view::ipc");
     return log;
-}
-
-// The exchange prefix dropped ("XNAS:AAPL" is "AAPL"), ASCII letters upper-cased.
-std::string normalize_chart_symbol(std::string_view symbol)
-{
-    if (auto const colon = symbol.rfind(':'); colon != std::string_view::npos)
-        symbol.remove_prefix(colon + 1);
-    return core::ascii_upper(symbol);
 }
 
 } // namespace
@@ -477,7 +469,7 @@ void ChartPageSession::on(page::Press const&)
 
 void ChartPageSession::on(page::ExitClick const& click)
 {
-    if (click.symbol && normalize_chart_symbol(*click.symbol) != normalize_chart_symbol(settings.symbol)) {
+    if (click.symbol && !core::same_symbol(*click.symbol, settings.symbol)) {
         ipc_log()->debug("chart exit click dropped: the page was still on another symbol");
         return;
     }

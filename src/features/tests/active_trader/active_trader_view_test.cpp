@@ -1,13 +1,14 @@
-// The active trader widget over real stores: anchoring on the last trade, the quote filter,
-// clicks on the price cells (single, double, the window's activating click), flatten and
-// reverse, the EXT rule, the armed cancel with its prompt, confirmation and lapse, and moving a
-// level's orders.
+// The active trader widget over real stores: anchoring on the last trade, the quote and book
+// filters, clicks on the price cells (single, double, the window's activating click, also as its
+// window's root recorded it), flatten and reverse, the EXT rule, the armed cancel with its
+// prompt, confirmation and lapse, and moving a level's orders.
 #include "ladder_harness.h"
 
 #include "../shared/drawn_text.h"
 
 #include <kovex/app/shortcuts/shortcut_bindings.h>
 #include <kovex/app/shortcuts/shortcut_keys.h>
+#include <kovex/features/shared/activating_click.h>
 #include <kovex/storage/prefs/prefs_store.h>
 #include <kovex/testing/temp_folder.h>
 
@@ -65,6 +66,30 @@ TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
     EXPECT_NE(h.read().quote_revisions, revisions);
 }
 
+TEST(ActiveTraderView, OnlyABookChangeOfItsSymbolRedrawsIt)
+{
+    LadderHarness h;
+    h.quote(100);
+    int notices = 0;
+    auto const counting = h.app().observe(h.view, [&](gui::Entity<ActiveTraderView>, gui::App&) { ++notices; });
+    auto const book_of = [&](std::string_view symbol) {
+        std::vector<net::BookLevel> const levels { { 9999, 100, 0 } };
+        h.stores.dom.update(
+            h.app(), [&](app::DomStore& s, auto& cx) { app::apply_book_levels(s, symbol, levels, cx); });
+        h.redraw();
+    };
+    book_of("QQQ");
+    EXPECT_EQ(notices, 0) << "another symbol's book";
+    book_of("SPY");
+    EXPECT_EQ(notices, 1);
+    h.act([](ActiveTraderView& v, auto& cx) { set_active_trader_symbol(v, "IWM", cx); });
+    notices = 0;
+    book_of("QQQ");
+    EXPECT_EQ(notices, 1) << "the first depth notice after a symbol change, though IWM still has no book";
+    book_of("QQQ");
+    EXPECT_EQ(notices, 1);
+}
+
 TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)
 {
     LadderHarness h;
@@ -106,6 +131,15 @@ TEST(ActiveTraderView, TheClickThatOnlyActivatesTheWindowSendsNothing)
     h.t.advance_clock(std::chrono::seconds(1));
     h.t.click(*h.window, gui::ElementId("at-bid", 9990));
     EXPECT_EQ(names(h.take_sent()), std::vector<std::string> { "PlaceOrder" });
+
+    // In a pop-out window the window's root records the activating click.
+    auto const cell = h.t.bounds(*h.window, gui::ElementId("at-bid", 9990));
+    ASSERT_TRUE(cell);
+    record_activating_click(ActivatingClick { h.window->id(), cell->center() });
+    h.t.advance_clock(std::chrono::seconds(1));
+    h.t.click(*h.window, cell->center());
+    EXPECT_TRUE(h.take_sent().empty()) << "the recorded activating click";
+    record_activating_click(std::nullopt);
 }
 
 TEST(ActiveTraderView, FlattenAndReverseCloseThePositionAtMarket)

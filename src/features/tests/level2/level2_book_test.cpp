@@ -1,5 +1,6 @@
 // The level 2 book: rows by side and price, the side figures, the cursor rules and the staged
 // order; and the chart's price staging beside it.
+#include <kovex/core/symbol_key.h>
 #include <kovex/features/level2/chart_price_staging.h>
 #include <kovex/features/level2/level2_book.h>
 
@@ -86,8 +87,8 @@ TEST(Level2Book, AnAskRowStagesABuyLimitWithTheDefaultQuantity)
 
 TEST(ChartPriceStaging, SymbolsAndPrices)
 {
-    EXPECT_TRUE(same_chart_symbol("nasdaq:aapl ", "AAPL"));
-    EXPECT_FALSE(same_chart_symbol(" ", " "));
+    EXPECT_TRUE(core::same_symbol("nasdaq:aapl ", "AAPL"));
+    EXPECT_FALSE(core::same_symbol(" ", " "));
     struct Case {
         double picked;
         double reference;

@@ -1,6 +1,7 @@
 // The signed-in main window's dock drawn by the real main view: the islands and their tab
 // strips, the split handles, tab clicks, closes, drags and drops, the add menu, the keyboard
-// lock across frames, the market data of hidden and inactive tabs, and what reaches layout.json.
+// lock across frames, a press while the workspace is covered, the market data of hidden and
+// inactive tabs, and what reaches layout.json.
 #include "layer_probes.h"
 #include "workspace_harness.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace kovex::features {
@@ -377,7 +379,7 @@ struct CountingBody {
     }
 };
 
-TEST(DockWorkspace, WidgetBodiesStayCachedWhileAMenuIsOpen)
+TEST(DockWorkspace, WidgetBodiesAreCachedOnlyWhileNoMenuIsOpen)
 {
     Workspace w;
     w.sign_in();
@@ -390,11 +392,14 @@ TEST(DockWorkspace, WidgetBodiesStayCachedWhileAMenuIsOpen)
     w.redraw();
     ASSERT_GE(renders, 1);
     auto const before = renders;
+    w.redraw();
+    EXPECT_EQ(renders, before) << "no menu: the main view's frames leave the cached body alone";
     w.test().click(w.window(), gui::ElementId("island-7-add"));
     w.redraw();
     ASSERT_TRUE(w.shows("dock-add-menu"));
+    auto const open = renders;
     w.redraw();
-    EXPECT_EQ(renders, before) << "the open menu redrew the main view, not the cached body";
+    EXPECT_GT(renders, open) << "the open menu's frames draw the body with the main view";
 }
 
 TEST(DockWorkspace, ALockSetInTheFrameItsWidgetIsFirstDrawnSurvivesThatRender)
@@ -456,6 +461,41 @@ TEST(DockWorkspace, TheNavigationKeysMoveTheRingSwitchTabsLockAndUnlock)
     EXPECT_TRUE(w.view().focus_display) << "the ring stays on the widget";
     w.test().press(w.window(), "escape");
     EXPECT_FALSE(w.view().focus_display) << "a second Escape hides the ring";
+}
+
+TEST(DockWorkspace, APressOnAWidgetTakesNoFocusWhileTheWorkspaceIsCovered)
+{
+    struct Case {
+        bool dialog_open;
+        bool web_views_hidden;
+        char const* what;
+    };
+    for (auto const [dialog_open, web_views_hidden, what] :
+        std::array { Case { true, false, "a dialog" }, Case { false, true, "the settings page" } }) {
+        Workspace w;
+        w.sign_in();
+        auto const island = w.bounds("island-7");
+        ASSERT_TRUE(island);
+        gui::Point<float> const inside { island->origin.x + island->size.width / 2,
+            island->origin.y + island->size.height - 20 };
+        ASSERT_EQ(w.view().focused, std::nullopt);
+        auto const press = [&] {
+            w.test().mouse_down(w.window(), inside);
+            w.test().mouse_up(w.window(), inside);
+        };
+        w.update([&](MainView& v, auto&) {
+            v.dialog_open = dialog_open;
+            v.web_views_hidden = web_views_hidden;
+        });
+        press();
+        EXPECT_EQ(w.view().focused, std::nullopt) << what;
+        w.update([](MainView& v, auto&) {
+            v.dialog_open = false;
+            v.web_views_hidden = false;
+        });
+        press();
+        EXPECT_NE(w.view().focused, std::nullopt) << "uncovered, the same press focuses the widget";
+    }
 }
 
 TEST(DockWorkspace, AHiddenPrimaryStopsItsMarketDataAndAnInactiveTabKeepsItFlowing)

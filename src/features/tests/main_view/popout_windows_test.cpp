@@ -1,8 +1,8 @@
 // Pop-out windows in the signed-in window: the size a canvas window pops out at, the widget drawn
-// in its own window with the placeholder left behind, bringing it back by the placeholder, by the
-// title bar or by closing the window, the opening that a bring-back overtakes, a second pop-out
-// of the same widget, the canvas charts a renderer switch brings back, and every pop-out brought
-// back at sign-out.
+// in its own window with the placeholder left behind, the press that only activates the window,
+// bringing it back by the placeholder, by the title bar or by closing the window, the opening
+// that a bring-back overtakes, a second pop-out of the same widget, the canvas charts a renderer
+// switch brings back, and every pop-out brought back at sign-out.
 #include "canvas_harness.h"
 
 #include <kovex/core/workspace/dock_operations.h>
@@ -13,11 +13,14 @@
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/native_chart/native_chart_view.h>
+#include <kovex/features/shared/activating_click.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <vector>
 
 namespace kovex::features {
@@ -40,6 +43,18 @@ std::vector<gui::Window*> popout_windows(Workspace& w)
 void pop_out(Workspace& w, std::uint64_t id)
 {
     w.update([id](MainView& view, gui::Context<MainView>& cx) { popout_canvas_window(view, id, cx); });
+}
+
+// Pops the canvas window out and draws its window; none unless exactly one window opened.
+gui::Window* pop_out_drawn(Workspace& w, std::uint64_t id)
+{
+    pop_out(w, id);
+    auto const windows = popout_windows(w);
+    if (windows.size() != 1)
+        return nullptr;
+    windows.front()->refresh();
+    w.redraw();
+    return windows.front();
 }
 
 TEST(PopoutWindows, ACanvasWindowOpensAtItsCanvasSizeWithTheTitleBarAddedWhateverTheZoom)
@@ -68,12 +83,9 @@ TEST(PopoutWindows, TheWidgetIsDrawnInItsWindowAndThePlaceholderBringsItBack)
 {
     Workspace w(opened_on_canvas({ canvas_window(5, PanelKind::OptionChain, 40, 40, 500, 300) }));
     w.sign_in();
-    pop_out(w, 5);
-    auto windows = popout_windows(w);
-    ASSERT_EQ(windows.size(), 1u);
-    auto& out = *windows.front();
-    out.refresh();
-    w.redraw();
+    auto* const drawn = pop_out_drawn(w, 5);
+    ASSERT_TRUE(drawn);
+    auto& out = *drawn;
     EXPECT_TRUE(w.shows(gui::ElementId("popout-bring-back")));
     EXPECT_TRUE(w.drew_text("Bring back"));
     ASSERT_TRUE(w.test().element(out, gui::ElementId("popout-content")));
@@ -84,6 +96,36 @@ TEST(PopoutWindows, TheWidgetIsDrawnInItsWindowAndThePlaceholderBringsItBack)
     EXPECT_FALSE(w.view().popouts.contains(chain));
     EXPECT_TRUE(popout_windows(w).empty()) << "its window closed";
     EXPECT_FALSE(w.shows(gui::ElementId("popout-bring-back")));
+}
+
+TEST(PopoutWindows, APressSoonAfterThePopOutWindowIsActivatedIsItsActivatingClick)
+{
+    using namespace std::chrono_literals;
+    Workspace w(opened_on_canvas({ canvas_window(5, PanelKind::OrderEntry, 40, 40, 500, 300) }));
+    w.sign_in();
+    auto* const drawn = pop_out_drawn(w, 5);
+    ASSERT_TRUE(drawn);
+    auto& out = *drawn;
+    gui::Point<gui::Pixels> const title { 60, 14 };
+    struct Case {
+        std::chrono::milliseconds after;
+        bool activating;
+    };
+    for (auto const [after, activating] : std::array { Case { 400ms, true }, Case { 600ms, false } }) {
+        // The desktop moves the activation away and back.
+        out.set_window_active(false);
+        out.set_window_active(true);
+        w.test().advance_clock(after);
+        w.test().mouse_down(out, title);
+        EXPECT_EQ(
+            activating_click_slot(), activating ? std::optional(ActivatingClick { out.id(), title }) : std::nullopt)
+            << after.count();
+        w.test().mouse_up(out, title);
+        w.test().mouse_down(out, title);
+        EXPECT_EQ(activating_click_slot(), std::nullopt) << "the next press in the active window is ordinary";
+        w.test().mouse_up(out, title);
+    }
+    record_activating_click(std::nullopt);
 }
 
 TEST(PopoutWindows, ClosingThePopOutWindowBringsTheWidgetHome)

@@ -1,7 +1,8 @@
 // The shell around the dock: the chart-sync warning shown once, the AI chat slot opening and
 // closing with its presence and its edge drag, the chat panel's own close request, the stored
-// chat width, the two inputs and the reset of the dock.
-#include "workspace_harness.h"
+// chat width, the two inputs, the reset of the dock and the dock presets toggle, also from the
+// canvas.
+#include "canvas_harness.h"
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/reset_layout.h>
@@ -232,6 +233,23 @@ TEST(Shell, TheDockPresetsToggleOpensThePopoverOverTheDockAndClosesIt)
     EXPECT_FALSE(port->presets_menu_open(w.app()));
     EXPECT_FALSE(w.shows("dock-presets"));
     EXPECT_EQ(w.window().focused(), w.view().focus_handle.id()) << "the keyboard came back to the main view";
+}
+
+TEST(Shell, TheDockPresetsToggleOnTheCanvasSwitchesToTheDockFirst)
+{
+    Workspace w(testing::opened_on_canvas({}));
+    w.sign_in();
+    ASSERT_EQ(w.view().mode, core::WorkspaceMode::Canvas);
+    auto port = w.harness->read().views.main_view;
+    port->open_dock_presets(w.app(), false);
+    w.redraw();
+    EXPECT_EQ(w.view().mode, core::WorkspaceMode::Dock);
+    EXPECT_TRUE(port->presets_menu_open(w.app()));
+    EXPECT_TRUE(w.shows("dock-presets")) << "drawn over the dock";
+    port->open_dock_presets(w.app(), false);
+    w.redraw();
+    EXPECT_FALSE(w.shows("dock-presets"));
+    EXPECT_EQ(w.view().mode, core::WorkspaceMode::Dock) << "closing stays on the dock";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ void apply_trade_prints(DomStore& store, std::string_view symbol, std::vector<ne
 // Each notifies only when the symbol had something to remove.
 void remove_symbol_book(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx);
 void remove_symbol_tape(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx);
+
+// The symbol's depth stamp (`book_seq`): equal stamps mean an unchanged book; none before its
+// first book.
+std::optional<std::uint64_t> book_stamp(DomStore const& store, std::string_view symbol);
 
 // The venue key of a print's venue text: the part before the first "|", trimmed, upper-cased.
 std::string venue_key(std::string_view venue);

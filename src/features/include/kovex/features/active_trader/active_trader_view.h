@@ -19,6 +19,7 @@
 #include <gui/element.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/executor.h>
+#include <gui/input.h>
 #include <gui/window.h>
 
 #include <cstdint>
@@ -57,6 +58,10 @@ struct ActiveTraderView {
     std::optional<std::int64_t> cursor {};
     std::optional<std::int64_t> armed_cancel {};
     std::vector<std::optional<std::uint64_t>> quote_revisions {};
+    // The symbol and its depth stamp as the last depth notice left them: another symbol's book
+    // does not redraw the ladder.
+    std::string book_symbol {};
+    std::optional<std::uint64_t> book_stamp {};
     std::vector<gui::Subscription> subscriptions {};
     app::NetworkPort net;
     app::MarketDataSubscription subscription {};
@@ -148,10 +153,9 @@ bool ladder_click_passes(ActiveTraderView const& view, gui::ClickEvent const& ev
 // A price cell places an order on a double click while auto send is off (its second click), on
 // every click while it is on, except the click that only activated the window.
 bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating);
-// A mouse press in the widget: takes the pending window activation, if any.
-void note_ladder_press(ActiveTraderView& view, gui::App& app);
-// The window became active: the next press may be the one that activated it.
-void note_ladder_window_activated(ActiveTraderView& view, gui::App& app);
+// A mouse press in the widget: takes the pending window activation, if any, or the activating
+// click its window's root recorded.
+void note_ladder_press(ActiveTraderView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app);
 
 // The ladder block: its column header, then the rows or the waiting state.
 gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx);

@@ -58,9 +58,6 @@ struct OrderLineSources {
     OrderLineColours colours;
 };
 
-// Same length and equal ignoring ASCII case, nothing trimmed.
-bool same_chart_symbol(std::string_view a, std::string_view b);
-
 // Working-order lines (stop before limit), position lines, ticket draft lines, chart draft lines
 // (entry, take profit, stop loss): the engine draws later lines over earlier ones.
 std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources);

@@ -15,8 +15,8 @@
 
 namespace kovex::features {
 
-// Opens the popover, or closes the open one (keyboard focus then returns to the main view);
-// redraws.
+// Opens the popover, switching a canvas workspace to the dock first, or closes the open one
+// (keyboard focus then returns to the main view); redraws.
 void toggle_presets_popover(MainView& view, gui::Window& window, gui::Context<MainView>& cx);
 
 // The open popover lined up under the title bar's button inside the dock area as the last frame

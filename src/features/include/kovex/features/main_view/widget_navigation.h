@@ -38,9 +38,12 @@ std::optional<WidgetRef> nearest_widget_in_direction(
 // The entry in the top band of 40 px that lies furthest left.
 std::optional<WidgetRef> top_left_widget(std::span<NavEntry const> entries);
 
+// A dialog, a maximized chart or the settings page covers the workspace: neither the navigation
+// keys nor a press on a widget frame move the focus then.
+bool workspace_covered(MainView const& view);
+
 // Runs the navigation action ("left", "right", "up", "down", "lock", "unlock", "next_tab",
-// "prev_tab"); whether it was handled. Nothing is handled under a dialog, a maximized chart or
-// the settings page.
+// "prev_tab"); whether it was handled. Nothing is handled while the workspace is covered.
 bool move_widget_focus(MainView& view, std::string_view action, gui::Window& window, gui::Context<MainView>& cx);
 
 // The zero-size element that tracks the main view's focus handle under the key context

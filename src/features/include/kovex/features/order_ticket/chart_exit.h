@@ -10,9 +10,6 @@
 
 namespace kovex::features::order_ticket {
 
-// Trimmed, an exchange prefix up to ":" dropped, upper case.
-std::string normalize_chart_symbol(std::string_view symbol);
-
 // None: accepted. An empty text: refused without a word. Otherwise the refusal to show.
 std::optional<std::string> chart_exit_refusal(
     OrderTicket const& ticket, std::string_view chart_symbol, ExitKind kind, double price);
