@@ -127,16 +127,17 @@ void press_main_button(
 {
     if (!event.keyboard && event.down.button != gui::MouseButton::Left)
         return;
+    // The click that only activated the window neither sends nor confirms.
+    std::optional<ActivatingClick> click;
+    if (!event.keyboard)
+        click = ActivatingClick { window.id(), event.down.position };
     if (std::holds_alternative<stage::Review>(view.stage)) {
-        confirm_entry_send(view, cx);
+        press_entry_send(view, click, cx);
         return;
     }
     if (!rows_editable(view.stage))
         return;
     commit_focused_editor(view, cx);
-    std::optional<ActivatingClick> click;
-    if (!event.keyboard)
-        click = ActivatingClick { window.id(), event.down.position };
     press_entry_send(view, click, cx);
 }
 
