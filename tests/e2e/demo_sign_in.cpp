@@ -112,6 +112,14 @@ void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, 
     return ::testing::AssertionSuccess();
 }
 
+std::size_t occurrences(std::string const& text, std::string const& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 std::optional<std::pair<int, int>> last_logged_position(std::string const& log, std::string const& label)
 {
     std::regex const line(label + R"( at (-?\d+),(-?\d+))");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out);
 
 // A press of the left button, eight moves 60 ms apart and the release, as a hand drags.
 void drag_on_screen(TerminalDesktop& desktop, int from_x, int from_y, int to_x, int to_y);
+
+// How many times `part` occurs in `text`.
+std::size_t occurrences(std::string const& text, std::string const& part);
 
 // The last window point the terminal logged as "{label} at x,y" (a position probe's line).
 std::optional<std::pair<int, int>> last_logged_position(std::string const& log, std::string const& label);

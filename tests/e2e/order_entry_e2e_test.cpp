@@ -85,8 +85,13 @@ TEST_F(TerminalOnScreen, TwoRowsTypedIntoTheOrderEntryAreReviewedAndReachTheSand
         desktop.xdotool("key Return");
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(wait_for("order entry oe-m-link " + n));
+        // Every row's menu has its "Static" item: this row's is the one drawn after its Link
+        // was clicked, not an earlier row's.
+        auto const static_item = std::string("order entry menu item Static at ");
+        auto const drawn_before = occurrences(terminal.err(), static_item);
         ASSERT_TRUE(click_label("order entry oe-m-link " + n));
-        ASSERT_TRUE(wait_for("order entry menu item Static")) << terminal.err();
+        ASSERT_TRUE(wait_until(10s, [&] { return occurrences(terminal.err(), static_item) > drawn_before; }))
+            << terminal.err();
         std::this_thread::sleep_for(400ms);
         ASSERT_TRUE(click_label("order entry menu item Static"));
         std::this_thread::sleep_for(400ms);

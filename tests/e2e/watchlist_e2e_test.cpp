@@ -24,14 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::size_t occurrences(std::string const& text, std::string const& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 std::optional<DemoUser> sandbox_user(std::string const& out)
 {
     static std::regex const line(R"(demo user: (\S+) password: (\S+) verification code: (\S+))");
