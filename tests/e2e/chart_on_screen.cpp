@@ -75,19 +75,44 @@ int changed_pixels(QImage const& before, QImage const& after, WindowGeometry con
     return ::testing::AssertionFailure() << "candle pixels: " << drawn.up << " up, " << drawn.down << " down";
 }
 
+::testing::AssertionResult choose_in_title_bar_search(
+    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& symbol)
+{
+    auto& launcher = *terminal.launcher;
+    // The shortcut is lost if it comes while the signed-in window is still taking the focus: it
+    // is pressed again until the search logs that it has the focus.
+    auto const focused = [&] { return occurrences(launcher.err(), "title bar symbol search focused"); };
+    auto const before = focused();
+    bool has_focus = false;
+    for (int attempt = 0; attempt < 3 && !has_focus; ++attempt) {
+        desktop.xdotool("key ctrl+l");
+        has_focus = wait_until(3s, [&] { return focused() > before; });
+    }
+    if (!has_focus)
+        return ::testing::AssertionFailure() << "the title bar's search never took the focus\n" << launcher.err();
+    desktop.xdotool("type --delay 60 '" + symbol + "'");
+    desktop.xdotool("key Return");
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult bring_chart_to_front(TerminalDesktop& desktop, LaunchedTerminal& terminal)
 {
     auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    auto const tab = last_logged_position(launcher.err(), "dock tab Chart");
-    if (!frame || !tab)
-        return ::testing::AssertionFailure() << "no window or no chart tab";
-    desktop.xdotool("mousemove " + std::to_string(frame->x + tab->first) + " " + std::to_string(frame->y + tab->second)
-        + " click 1");
-    if (!wait_until(
-            10s, [&] { return last_logged_position(launcher.err(), "dock pop-out button of Chart").has_value(); }))
-        return ::testing::AssertionFailure() << "the chart's tab was not shown\n" << launcher.err();
-    return ::testing::AssertionSuccess();
+    // A click can come while the window still settles (its tab row moves as the title bar is laid
+    // out) or while a popup that the click only closes is open: it is given three times, each at
+    // the tab's last logged place. A click on a tab already in front changes nothing.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto const frame = desktop.geometry(terminal.window);
+        auto const tab = last_logged_position(launcher.err(), "dock tab Chart");
+        if (!frame || !tab)
+            return ::testing::AssertionFailure() << "no window or no chart tab";
+        desktop.xdotool("mousemove " + std::to_string(frame->x + tab->first) + " "
+            + std::to_string(frame->y + tab->second) + " click 1");
+        if (wait_until(
+                5s, [&] { return last_logged_position(launcher.err(), "dock pop-out button of Chart").has_value(); }))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the chart's tab was not shown\n" << launcher.err();
 }
 
 std::optional<WindowGeometry> chart_island(TerminalDesktop const& desktop, LaunchedTerminal const& terminal)

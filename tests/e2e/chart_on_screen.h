@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 class QColor;
 class QImage;
@@ -28,6 +29,11 @@ int changed_pixels(QImage const& before, QImage const& after, WindowGeometry con
 // screen's picture saved to `png` meanwhile (waits up to 20 s for them).
 ::testing::AssertionResult candles_drawn(
     TerminalDesktop const& desktop, WindowGeometry const& area, std::filesystem::path const& png);
+
+// Chooses `symbol` in the title bar's search, which moves the main chart and the widgets linked to
+// it: Ctrl+L until the search says it has the focus, then the symbol typed and Enter.
+::testing::AssertionResult choose_in_title_bar_search(
+    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& symbol);
 
 // Clicks the chart's tab, behind the option chain's, to bring it to the front; whether its
 // pop-out button was drawn after that.

@@ -55,10 +55,7 @@ TEST_F(TerminalOnScreen, TheNativeChartDrawsTheCandlesOfASandboxSymbolAndItsCros
 
     // The workspace starts on a symbol outside the sandbox's universe: candles come only once the
     // title bar's search has moved the main chart to KVXA.
-    desktop.xdotool("key ctrl+l");
-    std::this_thread::sleep_for(500ms);
-    desktop.xdotool("type --delay 60 'KVXA'");
-    desktop.xdotool("key Return");
+    ASSERT_TRUE(choose_in_title_bar_search(desktop, terminal, "KVXA"));
     ASSERT_TRUE(bring_chart_to_front(desktop, terminal));
     auto const island = chart_island(desktop, terminal);
     ASSERT_TRUE(island);

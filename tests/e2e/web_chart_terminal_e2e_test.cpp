@@ -90,10 +90,8 @@ std::optional<std::string> history_request(std::string const& log, std::string c
 
     // A sandbox symbol chosen in the title bar's search goes to the main chart, whose page asks
     // for its history.
-    desktop.xdotool("key ctrl+l");
-    std::this_thread::sleep_for(500ms);
-    desktop.xdotool("type --delay 60 'KVXA'");
-    desktop.xdotool("key Return");
+    if (auto const chosen = choose_in_title_bar_search(desktop, terminal, "KVXA"); !chosen)
+        return chosen;
     return history_answered(launcher, "KVXA");
 }
 

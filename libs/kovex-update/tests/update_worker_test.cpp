@@ -205,6 +205,12 @@ TEST_F(WorkerTest, AbandonsADownloadPastItsLimit)
             failure = f->message;
         ASSERT_FALSE(std::holds_alternative<worker_event::Staged>(got.value->kind));
     }
+    // The worker's thread ends before the test's clock and sandbox go: its HTTP client is gone
+    // and nothing of it is left running when the program exits.
+    {
+        auto closing = std::move(command_channel.sender);
+    }
+    while (event_channel.receiver.receive().status == core::ReceiveStatus::Received) { }
     EXPECT_EQ(failure, "the download took longer than 30 minutes");
     EXPECT_FALSE(fs::exists(partial_archive_path(config.paths.downloads_dir, *parse_semver("0.9.0"))));
 }

@@ -1,6 +1,8 @@
 // The title bar's symbol search as the application state holds it.
 #include <kovex/features/main_view/symbol_search_view.h>
 
+#include <kovex/core/log.h>
+
 namespace kovex::features {
 
 void SymbolSearchHolder::set_search_results(
@@ -23,8 +25,10 @@ bool SymbolSearchHolder::symbol_search_open(gui::App& app)
 
 void SymbolSearchHolder::focus_symbol_search(gui::App& app)
 {
-    if (auto* window = app.window(m_window))
+    if (auto* window = app.window(m_window)) {
         focus_widget_search_input(m_search.read(app), *window, app);
+        core::logger("kovex::features::main_view")->debug("title bar symbol search focused");
+    }
 }
 
 std::optional<gui::AnyView> SymbolSearchHolder::view(gui::App&)
