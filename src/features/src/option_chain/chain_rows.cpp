@@ -228,6 +228,13 @@ gui::AnyElement strike_cell(double strike, StrikeRowContext const& context, gui:
 
 gui::Div side_container(gui::Div cells, std::uint8_t side, float offset)
 {
+    // Unscrolled, the cells' own box clips them: one box a side instead of two for every row.
+    if (offset == 0) {
+        cells.flex_1().min_w(gui::px(0)).h_full().overflow_x_hidden();
+        if (side == cursor_calls_side)
+            cells.justify_end();
+        return cells;
+    }
     cells.w_full().h_full().relative();
     if (side == cursor_calls_side)
         cells.left(gui::px(offset)).justify_end();
