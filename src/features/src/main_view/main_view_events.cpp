@@ -11,6 +11,7 @@
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
@@ -82,6 +83,8 @@ void subscribe_main_view_inputs(MainView& view, gui::Window& window, gui::Contex
             if (std::holds_alternative<kit::input_event::PressEnter>(event))
                 import_layout_by_share_code(v, vcx);
         }));
+    view.subscriptions.push_back(
+        order_ticket::watch_window_activations(window, cx.weak_entity(), &MainView::click_watch));
     view.subscriptions.push_back(window.on_focus_lost([self = cx.weak_entity()](gui::Window& w, gui::App& app) {
         self.update(app, [&](MainView& v, gui::Context<MainView>& vcx) { refocus_after_focus_lost(v, w, vcx); });
     }));

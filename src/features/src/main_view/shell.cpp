@@ -17,6 +17,7 @@
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/notification.h>
@@ -415,7 +416,10 @@ gui::AnyElement render_shell(MainView& view, gui::Window& window, gui::Context<M
         .relative()
         .size_full()
         .capture_any_mouse_down(in_view<gui::MouseDownEvent>(self,
-            [](MainView& v, gui::MouseDownEvent const&, gui::Window&, gui::Context<MainView>& vcx) {
+            [](MainView& v, gui::MouseDownEvent const& event, gui::Window& w, gui::Context<MainView>& vcx) {
+                // Seen before any control: the press that activated the window is recorded, so
+                // that the order buttons it lands on ignore it.
+                order_ticket::note_watched_window_press(v.click_watch, event, w, vcx.app());
                 unfocus_chart_webviews(v, vcx.app());
             }))
         .capture_key_down(in_view<gui::KeyDownEvent>(self,

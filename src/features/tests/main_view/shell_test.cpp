@@ -1,4 +1,5 @@
-// The shell around the dock: the chart-sync warning shown once, the AI chat slot opening and
+// The shell around the dock: the press that only activates the main window, the chart-sync
+// warning shown once, the AI chat slot opening and
 // closing with its presence and its edge drag, the chat panel's own close request, the stored
 // chat width, the two inputs, the reset of the dock and the dock presets toggle, also from the
 // canvas.
@@ -7,10 +8,12 @@
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
+#include <kovex/features/shared/activating_click.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 
 namespace kovex::features {
@@ -42,6 +45,32 @@ void toggle_chat(Workspace& w)
         toggle_ai_chat_panel(view, window, cx);
     });
     w.redraw();
+}
+
+// The order buttons of the main window ignore the press recorded here, as in a pop-out window.
+TEST(Shell, APressSoonAfterTheMainWindowIsActivatedIsItsActivatingClick)
+{
+    Workspace w;
+    w.sign_in();
+    gui::Point<gui::Pixels> const inside { 200, 300 };
+    struct Case {
+        std::chrono::milliseconds after;
+        bool activating;
+    };
+    for (auto const [after, activating] : std::array { Case { 400ms, true }, Case { 600ms, false } }) {
+        w.window().set_window_active(false);
+        w.window().set_window_active(true);
+        w.test().advance_clock(after);
+        w.test().mouse_down(w.window(), inside);
+        EXPECT_EQ(activating_click_slot(),
+            activating ? std::optional(ActivatingClick { w.window().id(), inside }) : std::nullopt)
+            << after.count();
+        w.test().mouse_up(w.window(), inside);
+        w.test().mouse_down(w.window(), inside);
+        EXPECT_EQ(activating_click_slot(), std::nullopt) << "the next press in the active window is ordinary";
+        w.test().mouse_up(w.window(), inside);
+    }
+    record_activating_click(std::nullopt);
 }
 
 TEST(Shell, APendingSyncWarningIsShownOnceAsANotSyncedNotification)

@@ -27,6 +27,7 @@
 #include <kovex/features/main_view/widget_ref.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/order_ticket/ticket_window.h>
+#include <kovex/features/order_ticket/ticket_window_placement.h>
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <gui/app.h>
@@ -173,6 +174,9 @@ struct MainView {
     // The chart-sync warning waiting to be shown.
     std::optional<std::string> sync_warning;
     std::vector<gui::Subscription> subscriptions;
+    // The main window's activations, so that the click that only brings it to the front trades
+    // nothing.
+    order_ticket::ClickWatchEntry click_watch {};
     // The main view's hold on its own TV's events, ended when that TV is released.
     std::optional<gui::Subscription> primary_tv_subscription;
 
