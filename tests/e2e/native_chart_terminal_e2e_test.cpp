@@ -89,7 +89,14 @@ TEST_F(TerminalOnScreen, TheNativeChartDrawsTheCandlesOfASandboxSymbolAndItsCros
     EXPECT_GE(changed_pixels(off, second, column_through(*island, x2)), along_column);
     EXPECT_GE(changed_pixels(off, second, row_through(*island, y2)), along_row);
     EXPECT_LT(changed_pixels(off, second, column_through(*island, x1)), first_column / 3);
-    EXPECT_LT(changed_pixels(off, second, row_through(*island, y1)), first_row / 3);
+    // The first row is compared only left of the second column: to the right lie the newest bars
+    // and the price axis, which the feed changes between the pictures.
+    auto const older_part = [&](int y) {
+        auto row = row_through(*island, y);
+        row.width = x2 - 10 - island->x;
+        return row;
+    };
+    EXPECT_LT(changed_pixels(off, second, older_part(y1)), changed_pixels(off, first, older_part(y1)) / 3);
 
     EXPECT_TRUE(quit_launched(terminal));
 }
