@@ -8,6 +8,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/option_chain/option_chain_render.cpp
     src/option_chain/option_chain_steps.cpp
     src/option_chain/option_chain_view.cpp
+    src/option_chain/strike_row_element.cpp
     src/option_chain/strike_window.cpp
     src/main_view/option_chain_widgets.cpp
     src/widget_helpers/nearest_matching_entry.cpp

@@ -1,16 +1,14 @@
 // The option chain's strike rows, quote cells, strike cell, price line and column headers.
 #include <kovex/features/option_chain/chain_rows.h>
 
-#include <kovex/app/shortcuts/shortcut_catalog.h>
+#include <kovex/features/option_chain/strike_row_element.h>
+
 #include <kovex/core/format.h>
 #include <kovex/features/main_view/drag_previews.h>
-#include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
-
-#include <gui/elements/text_cells.h>
 
 #include <fmt/format.h>
 
@@ -104,124 +102,83 @@ std::optional<PlainCell> plain_cell(
     return PlainCell {};
 }
 
-gui::Div quote_action_cell(ChainColumn column, std::uint8_t side, StrikeRowData const& row,
-    StrikeRowContext const& context, gui::Window& window, gui::App& app)
+// The half of one side: its cells, its background and the id it drags its contract by; its bid
+// and ask stage legs through the row's input.
+StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context,
+    StrikeRowInput& input, gui::Pixels rem, gui::App& app)
 {
+    StrikeRowHalf half;
     bool const put = side == cursor_puts_side;
-    bool const bid = column == ChainColumn::Bid;
-    auto const& stored = put ? row.put_quote : row.call_quote;
-    auto const value = bid ? stored.quote.bid : stored.quote.ask;
-    auto const color
-        = quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, quote_flashing(stored, context.now), app);
-    std::string id = std::string(put ? "p" : "c") + (bid ? "bid" : "ask");
-    return render_quote_action_cell(
-        id, value, color, row.strike, put ? row.put : row.call, put, bid, context, window, app);
-}
-
-// A run of neighbouring cells that take no input and share one minimum width, as one element:
-// each cell grows alike from nothing and is never narrower than that minimum, so together they
-// take what that many such cells would, split evenly; the text sits at each cell's end before
-// the cell's right padding.
-gui::AnyElement plain_run(std::vector<gui::TextCell> cells, float min_px, gui::Window& window)
-{
-    auto const count = static_cast<float>(cells.size());
-    gui::TextCellsLook look;
-    look.padding_right = design_px(7);
-    look.clip = false;
-    look.split_evenly = true;
-    auto run = gui::text_cells(std::move(cells), look);
-    // Each text centred on a line as tall as the row inside its bottom border.
-    auto const line = design_px(28).to_pixels(window.rem_size()) - 1;
-    run.flex_grow(count)
-        .flex_shrink(1)
-        .flex_basis(gui::Length(gui::relative(0)))
-        .min_w(design_px(min_px * count))
-        .h_full()
-        .text_right()
-        .whitespace_nowrap()
-        .line_height(gui::px(line));
-    return gui::AnyElement(std::move(run));
-}
-
-gui::Div side_cells(
-    std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
-{
-    auto cells = kit::row_box();
-    auto const& order = side == cursor_calls_side ? context.columns.calls : context.columns.puts;
+    auto const& order = put ? context.columns.puts : context.columns.calls;
     auto const& hidden = context.hidden_slots[side];
-    std::vector<gui::TextCell> run;
-    float run_min = 0;
-    auto const flush = [&] {
-        if (run.empty())
-            return;
-        cells.child(plain_run(std::move(run), run_min, window));
-        run.clear();
-    };
-    for (std::size_t slot = 0; slot < order.size(); ++slot) {
+    auto const& stored = put ? row.put_quote : row.call_quote;
+    for (std::size_t slot = 0; slot < order.size() && half.count < strike_row_max_cells; ++slot) {
         auto const column = order[slot];
         if (column_dropped(column, context.show_oi, context.show_volume, context.show_last))
             continue;
+        auto& cell = half.cells[half.count++];
+        cell.min_width = design_px(chain_column_width(column)).to_pixels(rem);
         // A scrolled-away slot keeps its width, without a text.
-        auto plain = hidden[slot] ? std::optional(PlainCell {}) : plain_cell(column, side, row, context, app);
-        if (!plain) {
-            flush();
-            cells.child(quote_action_cell(column, side, row, context, window, app));
+        if (hidden[slot])
+            continue;
+        if (auto plain = plain_cell(column, side, row, context, app)) {
+            cell.text = std::move(plain->text);
+            cell.color = plain->color;
             continue;
         }
-        float const min_px = chain_column_width(column);
-        if (!run.empty() && min_px != run_min)
-            flush();
-        run_min = min_px;
-        gui::TextCell cell;
-        cell.text = std::move(plain->text);
-        cell.color = plain->color;
-        run.push_back(std::move(cell));
+        bool const bid = column == ChainColumn::Bid;
+        auto const value = bid ? stored.quote.bid : stored.quote.ask;
+        cell.text = core::format_opt_fixed(value, 2);
+        cell.color = quote_text_color(
+            value, bid ? stored.bid_tick : stored.ask_tick, quote_flashing(stored, context.now), app);
+        cell.action = static_cast<std::int8_t>(input.action_count);
+        auto& action = input.actions[input.action_count++];
+        action.id = gui::ElementId(
+            fmt::format("oc-{}{}-{}", put ? "p" : "c", bid ? "bid" : "ask", strike_id_text(row.strike)));
+        action.sell = bid;
+        action.put = put;
+        action.price = value.value_or(0);
     }
-    flush();
-    return cells;
-}
-
-gui::AnyElement render_half(
-    std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
-{
-    auto half = side_container(side_cells(side, row, context, window, app), side, context.side_offsets[side]);
-    bool const put = side == cursor_puts_side;
+    half.offset = context.side_offsets[side];
     if (context.underlying_price) {
         bool const itm = put ? row.strike > *context.underlying_price : *context.underlying_price > row.strike;
         if (itm)
-            half.bg(role(&ThemePalette::hover_bg, app));
+            half.background = role(&ThemePalette::hover_bg, app);
     }
     if (context.cursor_side == side && context.cursor_strike == row.strike)
-        half.bg(role(&ThemePalette::secondary_active, app));
-    auto const& symbol = put ? row.put : row.call;
-    if (symbol) {
-        half.id(gui::ElementId(fmt::format("oc-drag-{}-{}", put ? "p" : "c", strike_id_text(row.strike))))
-            .cursor(gui::CursorStyle::OpenHand)
-            .on_drag(
-                ContractDrag { std::make_shared<std::string const>(*symbol), context.underlying, context.chain_id },
-                contract_drag_preview);
-    }
-    return gui::AnyElement(std::move(half));
+        half.background = role(&ThemePalette::secondary_active, app);
+    if (put ? row.put : row.call)
+        half.drag_id = gui::ElementId(fmt::format("oc-drag-{}-{}", put ? "p" : "c", strike_id_text(row.strike)));
+    return half;
 }
 
-gui::AnyElement strike_cell(double strike, StrikeRowContext const& context, gui::App& app)
+StrikeRowStrike row_strike(double strike, StrikeRowContext const& context, gui::App& app)
 {
     bool const cursor_row = context.cursor_side != no_cursor_side && context.cursor_strike == strike;
     bool const atm = context.atm_strike && *context.atm_strike == strike;
-    auto cell = kit::row_box();
-    cell.w(design_px(72))
-        .h(design_px(22))
-        .flex_shrink_0()
-        .justify_center()
-        .border(gui::px(1))
-        .rounded(design_px(4))
-        .border_color(
-            role(cursor_row ? &ThemePalette::focus_ring : (atm ? &ThemePalette::accent : &ThemePalette::border), app))
-        .bg(role(atm ? &ThemePalette::up_bg : &ThemePalette::surface, app))
-        .font_weight(atm ? 600 : 500)
-        .text_color(role(atm ? &ThemePalette::accent : &ThemePalette::text, app))
-        .child(strike_cell_text(strike));
-    return gui::AnyElement(std::move(cell));
+    StrikeRowStrike cell;
+    cell.text = strike_cell_text(strike);
+    cell.color = role(atm ? &ThemePalette::accent : &ThemePalette::text, app);
+    cell.background = role(atm ? &ThemePalette::up_bg : &ThemePalette::surface, app);
+    cell.border
+        = role(cursor_row ? &ThemePalette::focus_ring : (atm ? &ThemePalette::accent : &ThemePalette::border), app);
+    cell.weight = atm ? 600 : 500;
+    return cell;
+}
+
+StrikeRowLook row_look(gui::Pixels rem, gui::App& app)
+{
+    StrikeRowLook look;
+    look.height = design_px(28).to_pixels(rem);
+    look.padding_x = design_px(7).to_pixels(rem);
+    look.cell_padding_right = design_px(7).to_pixels(rem);
+    look.strike_width = design_px(72).to_pixels(rem);
+    look.strike_height = design_px(22).to_pixels(rem);
+    look.radius = design_px(4).to_pixels(rem);
+    look.rule = role(&ThemePalette::surface_muted, app);
+    look.sell_hover = role(&ThemePalette::down_bg, app);
+    look.buy_hover = role(&ThemePalette::up_bg, app);
+    return look;
 }
 
 } // namespace
@@ -296,53 +253,24 @@ gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context,
     return cells;
 }
 
-gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
-    double strike, std::optional<std::string> const& contract, bool is_put, bool sell, StrikeRowContext const& context,
-    gui::Window& window, gui::App& app)
-{
-    auto cell = cell_box(sell ? ChainColumn::Bid : ChainColumn::Ask);
-    cell.text_color(color).child(core::format_opt_fixed(price, 2));
-    if (!price || !contract)
-        return cell;
-    gui::ElementId const id(fmt::format("oc-{}-{}", column_id, strike_id_text(strike)));
-    // The leg is made at the click from what this frame shows: hundreds of cells are drawn for
-    // every click.
-    cell.id(id)
-        .cursor(gui::CursorStyle::PointingHand)
-        .rounded(design_px(4))
-        .hover(gui::styled().bg(role(sell ? &ThemePalette::down_bg : &ThemePalette::up_bg, app)))
-        .on_click([names = context.leg_names, contract = *contract, strike, is_put, sell, price,
-                      self = context.chain_view](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
-            auto intent
-                = build_leg_intent(names->underlying, names->expiry_label, strike, contract, is_put, sell, price);
-            intent.repeat_click = !event.keyboard && event.click_count() >= 2;
-            self.update(a, [&](OptionChainView& v, gui::Context<OptionChainView>& vcx) { emit_leg(v, intent, vcx); });
-        });
-    // The tooltip, with the action's key, is made when it shows.
-    kit::TooltipBuilder tooltip = [sell](gui::Window& w, gui::App& a) {
-        return shortcut_tooltip(sell ? "Sell at bid" : "Buy at ask",
-            TabRef { static_cast<std::uint8_t>(app::ShortcutScope::OptionChain), sell ? "sell_at_bid" : "buy_at_ask" })(
-            w, a);
-    };
-    return with_hover_tooltip(std::move(cell), id, std::move(tooltip), window, app);
-}
-
 // The row sets the numbers' font once for all its cells.
 gui::AnyElement render_strike_row(
     StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
 {
-    auto line = kit::row_box();
-    line.w_full()
-        .h(design_px(28))
-        .p_x(design_px(7))
-        .border_b(gui::px(1))
-        .border_color(role(&ThemePalette::surface_muted, app))
-        .text_size(design_px(12))
-        .font_family(context.data_font)
-        .font_features(kit::tabular_nums_features())
-        .child(render_half(cursor_calls_side, row, context, window, app))
-        .child(strike_cell(row.strike, context, app))
-        .child(render_half(cursor_puts_side, row, context, window, app));
+    auto const rem = window.rem_size();
+    auto input = std::make_shared<StrikeRowInput>();
+    input->strike = row.strike;
+    input->names = context.leg_names;
+    input->chain_view = context.chain_view;
+    input->underlying = context.underlying;
+    input->chain_id = context.chain_id;
+    input->tooltips = context.tooltips;
+    input->contracts = { row.call, row.put };
+    std::array<StrikeRowHalf, 2> halves { row_half(cursor_calls_side, row, context, *input, rem, app),
+        row_half(cursor_puts_side, row, context, *input, rem, app) };
+    StrikeRowElement line(
+        row_look(rem, app), std::move(halves), row_strike(row.strike, context, app), std::move(input));
+    line.text_size(design_px(12)).font_family(context.data_font).font_features(kit::tabular_nums_features());
     return gui::AnyElement(std::move(line));
 }
 

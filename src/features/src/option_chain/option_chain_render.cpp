@@ -6,8 +6,10 @@
 
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_scope.h>
+#include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
 #include <kovex/features/shared/position_log_probe.h>
+#include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/select/select_dropdown.h>
@@ -220,6 +222,18 @@ StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const
     return context;
 }
 
+// One tooltip trigger for every bid and ask cell, with the action's key.
+QuoteTooltips quote_tooltips(gui::EntityId chain, gui::Window& window, gui::App& app)
+{
+    auto const builder = [](bool sell) {
+        return std::make_shared<kit::TooltipBuilder const>(shortcut_tooltip(sell ? "Sell at bid" : "Buy at ask",
+            TabRef {
+                static_cast<std::uint8_t>(app::ShortcutScope::OptionChain), sell ? "sell_at_bid" : "buy_at_ask" }));
+    };
+    auto trigger = kit::tooltip_trigger_new(window, gui::ElementId("oc-quote-tips", chain), {}, app);
+    return QuoteTooltips { std::move(trigger.state), builder(true), builder(false) };
+}
+
 gui::Div column_header_row(StrikeRowContext const& context, gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
@@ -282,7 +296,11 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     } else if (state != ChainBodyState::Grid) {
         root.child(empty_body(chain_body_texts(state, underlying), app));
     } else {
-        auto context = std::make_shared<StrikeRowContext const>(row_context(*this, under, items, cx));
+        auto row_state = row_context(*this, under, items, cx);
+        row_state.tooltips = quote_tooltips(cx.entity_id(), window, app);
+        if (auto overlay = kit::tooltip_overlay(row_state.tooltips->state.id(), app))
+            root.child(std::move(*overlay));
+        auto context = std::make_shared<StrikeRowContext const>(std::move(row_state));
         root.child(column_header_row(*context, app));
         auto shared_items = std::make_shared<std::vector<ChainListItem> const>(std::move(items));
         auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), shared_items->size(),

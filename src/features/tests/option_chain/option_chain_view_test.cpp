@@ -262,6 +262,36 @@ TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
     EXPECT_EQ(leg->label, "SPY 452.5P 2025-06-20");
 }
 
+TEST(OptionChainView, EveryRowsCellsLineUpUnderTheHeadersColumns)
+{
+    // The call bid and ask are the last two slots of the calls, the put bid the first of the puts,
+    // at widths where every column shows and where the column scroll hides some.
+    struct Case {
+        float width;
+        std::size_t call_bid_slot;
+    };
+    for (auto const [width, call_bid_slot] : std::array<Case, 2> { { { 1200, 5 }, { 900, 5 } } }) {
+        SCOPED_TRACE(width);
+        Chain c(width);
+        c.load();
+        c.quote("SPY", 451.0);
+        c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+        c.quote("SPY250620P00452500", 2.1, 2.0, 2.2);
+        // The same left edge and width, to a hundredth of a pixel.
+        auto const lines_up = [&](std::string const& cell, std::string const& header) {
+            auto const a = c.t.bounds(*c.window, gui::ElementId(cell));
+            auto const b = c.t.bounds(*c.window, gui::ElementId(header));
+            ASSERT_TRUE(a && b) << cell << " " << header;
+            EXPECT_NEAR(a->origin.x, b->origin.x, 0.01) << cell;
+            EXPECT_NEAR(a->size.width, b->size.width, 0.01) << cell;
+        };
+        auto const slot = [](char const* side, std::size_t index) { return fmt::format("oc-th-{}-{}", side, index); };
+        lines_up("oc-cbid-450", slot("c", call_bid_slot));
+        lines_up("oc-cask-450", slot("c", call_bid_slot + 1));
+        lines_up("oc-pbid-452.5", slot("p", 0));
+    }
+}
+
 TEST(OptionChainView, TheBidAndAskCellsTellTheirActionAndItsKeyOnHover)
 {
     struct Case {

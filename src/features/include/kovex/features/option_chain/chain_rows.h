@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/features/option_chain/option_chain_view.h>
+#include <kovex/kit/prim/tooltip.h>
 
 #include <gui/element.h>
 #include <gui/elements/div.h>
@@ -21,6 +22,14 @@ namespace kovex::features::option_chain {
 struct ChainLegNames {
     std::string underlying;
     std::optional<std::string> expiry_label;
+};
+
+// The tooltips of the chain's bid and ask cells: one trigger for all of them, which takes the
+// bounds of the cell the pointer comes over.
+struct QuoteTooltips {
+    gui::Entity<kit::TriggerState> state;
+    std::shared_ptr<kit::TooltipBuilder const> sell;
+    std::shared_ptr<kit::TooltipBuilder const> buy;
 };
 
 struct StrikeRowContext {
@@ -41,6 +50,7 @@ struct StrikeRowContext {
     gui::WeakEntity<OptionChainView> chain_view;
     gui::EntityId chain_id {};
     std::shared_ptr<ChainLegNames const> leg_names { std::make_shared<ChainLegNames const>() };
+    std::optional<QuoteTooltips> tooltips;
 };
 
 // The clipped, shifted box of one side's cells (0 calls, 1 puts).
@@ -48,12 +58,6 @@ gui::Div side_container(gui::Div cells, std::uint8_t side, float offset);
 
 // The header cells of one side, for the header row.
 gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context, gui::App& app);
-
-// A bid or ask cell: "cbid", "cask", "pbid" or "pask"; it stages a leg only with a price and a
-// contract, and then says so in a tooltip with the action's key.
-gui::Div render_quote_action_cell(std::string_view column_id, std::optional<double> price, gui::Hsla color,
-    double strike, std::optional<std::string> const& contract, bool is_put, bool sell, StrikeRowContext const& context,
-    gui::Window& window, gui::App& app);
 
 gui::AnyElement render_strike_row(
     StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app);
