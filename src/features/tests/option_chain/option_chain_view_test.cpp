@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/theme/theme_palette.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/prefs/prefs_store.h>
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -290,6 +292,35 @@ TEST(OptionChainView, EveryRowsCellsLineUpUnderTheHeadersColumns)
         lines_up("oc-cask-450", slot("c", call_bid_slot + 1));
         lines_up("oc-pbid-452.5", slot("p", 0));
     }
+}
+
+TEST(OptionChainView, AHoveredBidOrAskShowsItsBackgroundAndThePointingHandTheHalfTheOpenHand)
+{
+    Chain c(1200);
+    c.load();
+    c.quote("SPY", 451.0);
+    c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+    auto const cell = *c.t.bounds(*c.window, gui::ElementId("oc-cbid-450"));
+    auto const sell_bg = kit::theme_color(&kit::ThemePalette::down_bg, c.t.app());
+    auto const fills_cell = [&] {
+        for (auto const& primitive : c.window->scene().primitives)
+            if (auto const* quad = std::get_if<gui::Quad>(&primitive.kind); quad
+                && quad->background == gui::Fill { sell_bg } && std::abs(quad->bounds.origin.x - cell.origin.x) < 0.01f
+                && std::abs(quad->bounds.size.width - cell.size.width) < 0.01f
+                && quad->bounds.origin.y == cell.origin.y)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(fills_cell());
+    c.t.mouse_move(*c.window, cell.center());
+    c.redraw();
+    EXPECT_TRUE(fills_cell());
+    EXPECT_EQ(c.window->cursor_style(), gui::CursorStyle::PointingHand);
+    // Beside the cell, still over the call half that drags the contract.
+    c.t.mouse_move(*c.window, { cell.origin.x - 20, cell.center().y });
+    c.redraw();
+    EXPECT_FALSE(fills_cell());
+    EXPECT_EQ(c.window->cursor_style(), gui::CursorStyle::OpenHand);
 }
 
 TEST(OptionChainView, TheBidAndAskCellsTellTheirActionAndItsKeyOnHover)
