@@ -45,15 +45,15 @@ gui::Div cell_box(ChainColumn column)
     return cell;
 }
 
-gui::Hsla quote_text_color(std::optional<double> value, app::QuoteTick tick, bool flash, gui::App& app)
+gui::Hsla quote_text_color(std::optional<double> value, app::QuoteTick tick, bool flash, ChainRowColors const& colors)
 {
     if (!value)
-        return role(&ThemePalette::text_muted, app);
+        return colors.muted;
     if (flash)
-        return role(&ThemePalette::text_strong, app);
+        return colors.strong;
     if (tick == app::QuoteTick::None)
-        return role(&ThemePalette::text, app);
-    return role(tick == app::QuoteTick::Up ? &ThemePalette::up : &ThemePalette::down, app);
+        return colors.text;
+    return tick == app::QuoteTick::Up ? colors.up : colors.down;
 }
 
 std::optional<double> metric(std::optional<ContractMetrics> const& metrics, bool iv)
@@ -71,14 +71,15 @@ struct PlainCell {
 
 // The cell of `column` when it takes no input; none for a bid or ask that stages a leg.
 std::optional<PlainCell> plain_cell(
-    ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context, gui::App& app)
+    ChainColumn column, std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context)
 {
     bool const put = side == cursor_puts_side;
     auto const& stored = put ? row.put_quote : row.call_quote;
     auto const& quote = stored.quote;
     auto const& metrics = put ? row.put_metrics : row.call_metrics;
     bool const flash = quote_flashing(stored, context.now);
-    auto const muted = role(&ThemePalette::text_muted, app);
+    auto const& colors = context.colors;
+    auto const muted = colors.muted;
     switch (column) {
     case ChainColumn::Delta: return PlainCell { core::format_opt_fixed(metric(metrics, false), 4), muted };
     case ChainColumn::Iv: return PlainCell { core::format_opt_fixed(metric(metrics, true), 2), muted };
@@ -86,7 +87,7 @@ std::optional<PlainCell> plain_cell(
     case ChainColumn::Volume: return PlainCell { core::format_opt_int(quote.volume), muted };
     case ChainColumn::Last: {
         auto const last = core::quote_price(quote);
-        auto const color = !last ? muted : role(flash ? &ThemePalette::text_strong : &ThemePalette::text, app);
+        auto const color = !last ? muted : (flash ? colors.strong : colors.text);
         return PlainCell { core::format_opt_fixed(last, 2), color };
     }
     case ChainColumn::Bid:
@@ -96,7 +97,7 @@ std::optional<PlainCell> plain_cell(
         if (value && (put ? row.put : row.call))
             return std::nullopt;
         return PlainCell { core::format_opt_fixed(value, 2),
-            quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, flash, app) };
+            quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, flash, colors) };
     }
     }
     return PlainCell {};
@@ -104,8 +105,8 @@ std::optional<PlainCell> plain_cell(
 
 // The half of one side: its cells, its background and the id it drags its contract by; its bid
 // and ask stage legs through the row's input.
-StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, StrikeRowContext const& context,
-    StrikeRowInput& input, gui::Pixels rem, gui::App& app)
+StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, std::string const& strike_id,
+    StrikeRowContext const& context, StrikeRowInput& input, gui::Pixels rem)
 {
     StrikeRowHalf half;
     bool const put = side == cursor_puts_side;
@@ -121,7 +122,7 @@ StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, StrikeRowCon
         // A scrolled-away slot keeps its width, without a text.
         if (hidden[slot])
             continue;
-        if (auto plain = plain_cell(column, side, row, context, app)) {
+        if (auto plain = plain_cell(column, side, row, context)) {
             cell.text = std::move(plain->text);
             cell.color = plain->color;
             continue;
@@ -130,11 +131,10 @@ StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, StrikeRowCon
         auto const value = bid ? stored.quote.bid : stored.quote.ask;
         cell.text = core::format_opt_fixed(value, 2);
         cell.color = quote_text_color(
-            value, bid ? stored.bid_tick : stored.ask_tick, quote_flashing(stored, context.now), app);
+            value, bid ? stored.bid_tick : stored.ask_tick, quote_flashing(stored, context.now), context.colors);
         cell.action = static_cast<std::int8_t>(input.action_count);
         auto& action = input.actions[input.action_count++];
-        action.id = gui::ElementId(
-            fmt::format("oc-{}{}-{}", put ? "p" : "c", bid ? "bid" : "ask", strike_id_text(row.strike)));
+        action.id = gui::ElementId(std::string(put ? "oc-p" : "oc-c") + (bid ? "bid-" : "ask-") + strike_id);
         action.sell = bid;
         action.put = put;
         action.price = value.value_or(0);
@@ -143,30 +143,30 @@ StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, StrikeRowCon
     if (context.underlying_price) {
         bool const itm = put ? row.strike > *context.underlying_price : *context.underlying_price > row.strike;
         if (itm)
-            half.background = role(&ThemePalette::hover_bg, app);
+            half.background = context.colors.hover_bg;
     }
     if (context.cursor_side == side && context.cursor_strike == row.strike)
-        half.background = role(&ThemePalette::secondary_active, app);
+        half.background = context.colors.secondary_active;
     if (put ? row.put : row.call)
-        half.drag_id = gui::ElementId(fmt::format("oc-drag-{}-{}", put ? "p" : "c", strike_id_text(row.strike)));
+        half.drag_id = gui::ElementId(std::string(put ? "oc-drag-p-" : "oc-drag-c-") + strike_id);
     return half;
 }
 
-StrikeRowStrike row_strike(double strike, StrikeRowContext const& context, gui::App& app)
+StrikeRowStrike row_strike(double strike, StrikeRowContext const& context)
 {
     bool const cursor_row = context.cursor_side != no_cursor_side && context.cursor_strike == strike;
     bool const atm = context.atm_strike && *context.atm_strike == strike;
     StrikeRowStrike cell;
     cell.text = strike_cell_text(strike);
-    cell.color = role(atm ? &ThemePalette::accent : &ThemePalette::text, app);
-    cell.background = role(atm ? &ThemePalette::up_bg : &ThemePalette::surface, app);
-    cell.border
-        = role(cursor_row ? &ThemePalette::focus_ring : (atm ? &ThemePalette::accent : &ThemePalette::border), app);
+    auto const& colors = context.colors;
+    cell.color = atm ? colors.accent : colors.text;
+    cell.background = atm ? colors.up_bg : colors.surface;
+    cell.border = cursor_row ? colors.focus_ring : (atm ? colors.accent : colors.border);
     cell.weight = atm ? 600 : 500;
     return cell;
 }
 
-StrikeRowLook row_look(gui::Pixels rem, gui::App& app)
+StrikeRowLook row_look(gui::Pixels rem, ChainRowColors const& colors)
 {
     StrikeRowLook look;
     look.height = design_px(28).to_pixels(rem);
@@ -175,13 +175,33 @@ StrikeRowLook row_look(gui::Pixels rem, gui::App& app)
     look.strike_width = design_px(72).to_pixels(rem);
     look.strike_height = design_px(22).to_pixels(rem);
     look.radius = design_px(4).to_pixels(rem);
-    look.rule = role(&ThemePalette::surface_muted, app);
-    look.sell_hover = role(&ThemePalette::down_bg, app);
-    look.buy_hover = role(&ThemePalette::up_bg, app);
+    look.rule = colors.surface_muted;
+    look.sell_hover = colors.down_bg;
+    look.buy_hover = colors.up_bg;
     return look;
 }
 
 } // namespace
+
+ChainRowColors chain_row_colors(gui::App& app)
+{
+    ChainRowColors colors;
+    colors.muted = role(&ThemePalette::text_muted, app);
+    colors.text = role(&ThemePalette::text, app);
+    colors.strong = role(&ThemePalette::text_strong, app);
+    colors.up = role(&ThemePalette::up, app);
+    colors.down = role(&ThemePalette::down, app);
+    colors.hover_bg = role(&ThemePalette::hover_bg, app);
+    colors.secondary_active = role(&ThemePalette::secondary_active, app);
+    colors.accent = role(&ThemePalette::accent, app);
+    colors.up_bg = role(&ThemePalette::up_bg, app);
+    colors.down_bg = role(&ThemePalette::down_bg, app);
+    colors.surface = role(&ThemePalette::surface, app);
+    colors.focus_ring = role(&ThemePalette::focus_ring, app);
+    colors.border = role(&ThemePalette::border, app);
+    colors.surface_muted = role(&ThemePalette::surface_muted, app);
+    return colors;
+}
 
 gui::Div side_container(gui::Div cells, std::uint8_t side, float offset)
 {
@@ -255,7 +275,7 @@ gui::Div render_header_cells(std::uint8_t side, StrikeRowContext const& context,
 
 // The row sets the numbers' font once for all its cells.
 gui::AnyElement render_strike_row(
-    StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App& app)
+    StrikeRowData const& row, StrikeRowContext const& context, gui::Window& window, gui::App&)
 {
     auto const rem = window.rem_size();
     auto input = std::make_shared<StrikeRowInput>();
@@ -266,10 +286,11 @@ gui::AnyElement render_strike_row(
     input->chain_id = context.chain_id;
     input->tooltips = context.tooltips;
     input->contracts = { row.call, row.put };
-    std::array<StrikeRowHalf, 2> halves { row_half(cursor_calls_side, row, context, *input, rem, app),
-        row_half(cursor_puts_side, row, context, *input, rem, app) };
+    auto const strike_id = strike_id_text(row.strike);
+    std::array<StrikeRowHalf, 2> halves { row_half(cursor_calls_side, row, strike_id, context, *input, rem),
+        row_half(cursor_puts_side, row, strike_id, context, *input, rem) };
     StrikeRowElement line(
-        row_look(rem, app), std::move(halves), row_strike(row.strike, context, app), std::move(input));
+        row_look(rem, context.colors), std::move(halves), row_strike(row.strike, context), std::move(input));
     line.text_size(design_px(12)).font_family(context.data_font).font_features(kit::tabular_nums_features());
     return gui::AnyElement(std::move(line));
 }

@@ -217,6 +217,7 @@ StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const
     context.show_volume = view.layout.show_volume;
     context.show_last = view.layout.show_last;
     context.data_font = kit::data_font_family(cx.app());
+    context.colors = chain_row_colors(cx.app());
     context.chain_view = cx.weak_entity();
     context.chain_id = cx.entity_id();
     return context;

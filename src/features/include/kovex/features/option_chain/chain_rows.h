@@ -32,6 +32,13 @@ struct QuoteTooltips {
     std::shared_ptr<kit::TooltipBuilder const> buy;
 };
 
+// The theme's colours the strike rows paint with, read once a frame.
+struct ChainRowColors {
+    gui::Hsla muted, text, strong, up, down;
+    gui::Hsla hover_bg, secondary_active, accent, up_bg, down_bg, surface, focus_ring, border, surface_muted;
+};
+ChainRowColors chain_row_colors(gui::App& app);
+
 struct StrikeRowContext {
     std::optional<double> underlying_price;
     std::optional<double> atm_strike;
@@ -51,6 +58,7 @@ struct StrikeRowContext {
     gui::EntityId chain_id {};
     std::shared_ptr<ChainLegNames const> leg_names { std::make_shared<ChainLegNames const>() };
     std::optional<QuoteTooltips> tooltips;
+    ChainRowColors colors {};
 };
 
 // The clipped, shifted box of one side's cells (0 calls, 1 puts).
