@@ -220,6 +220,12 @@ Scene text_scene()
     add_line("Bid 101.25", 14, { 4, 20 }, rgba(0x111111ff));
     add_line("Ask 101.27 x 300", 11, { 4.3f, 45.6f }, rgba(0xaa2222ff));
     add_line("AAPL", 24, { 4, 90 }, rgba(0x2255bbff));
+    // Over a rounded box and over a half-transparent strip the pixels below are read from the
+    // frame buffer; elsewhere they are the clear's known colour.
+    scene.primitives.push_back(quad(box(60, 52, 60, 24), rgba(0x2a6b3aff), Corners<Pixels>::all(6)));
+    add_line("+0.42", 13, { 66, 68 }, rgba(0xf0f0f0ff));
+    scene.primitives.push_back(quad(box(0, 96, 124, 14), rgba(0x00000080)));
+    add_line("Last 99.5", 10, { 4, 106 }, rgba(0xffffffcc));
     return scene;
 }
 
@@ -325,6 +331,29 @@ TEST_F(GlRendererTest, DrawsEveryKindOfPrimitiveAsThePainterDoesAtEachScale)
             }
         }
     }
+}
+
+// Text blends with what lies below it: a copy of the frame buffer is read only where that is not
+// a known clear (here the rounded box under "+0.42" and the strip under "Last 99.5"); the pixels
+// of both are the painter's (the test above).
+TEST_F(GlRendererTest, GlyphsReadACopyOfTheFrameBufferOnlyWhereWhatLiesBelowIsNotAKnownClear)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    Scene const scene = text_scene();
+    for (auto transparency : { Transparency::Opaque, Transparency::Transparent }) {
+        gpu->resize(124, 110);
+        ASSERT_TRUE(gpu->draw(scene, text_system(), 1, transparency));
+        EXPECT_EQ(gpu->last_frame().copied_glyph_batches, 2u);
+        EXPECT_GE(gpu->last_frame().sprite_batches, 2u);
+    }
+    // With the box and the strip gone every glyph lies over the clear.
+    Scene only_text;
+    for (auto const& primitive : scene.primitives)
+        if (std::holds_alternative<GlyphRun>(primitive.kind) || &primitive == &scene.primitives.front())
+            only_text.primitives.push_back(primitive);
+    ASSERT_TRUE(gpu->draw(only_text, text_system(), 1, Transparency::Opaque));
+    EXPECT_EQ(gpu->last_frame().copied_glyph_batches, 0u);
 }
 
 TEST_F(GlRendererTest, TheOpaqueBordersOfASquareBoxOnWholePixelsAreDrawnWithoutTheQuadPipeline)

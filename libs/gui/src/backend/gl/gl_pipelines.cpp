@@ -1,4 +1,4 @@
-// The render pipelines: shader programs, instance buffers and their growth, instanced draws.
+// The render pipelines: shader programs, record buffers and their growth, indexed draws.
 #include "gl_pipelines.h"
 
 #include "gl_device.h"
@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace gui::gl {
 
@@ -73,7 +74,12 @@ GlResult<unsigned> link(
     return gl_fail("linking a program failed: " + message);
 }
 
-// A pipeline whose records are `attributes` vec4s, one per attribute location, per instance.
+// Vertices a record is drawn with, and indices of its two triangles.
+constexpr std::size_t kVerticesPerRecord = 4;
+constexpr std::size_t kIndicesPerRecord = 6;
+
+// A pipeline whose records are `attributes` vec4s, one per attribute location, in each of a
+// record's vertices.
 GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char const* varyings, char const* vertex,
     char const* fragment, std::string label, int attributes, std::size_t initial_capacity)
 {
@@ -87,42 +93,75 @@ GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char cons
     pipeline.monochrome_uniform = gl.glGetUniformLocation(*program, "u_monochrome");
     pipeline.backdrop_uniform = gl.glGetUniformLocation(*program, "u_backdrop");
     pipeline.gamma_uniform = gl.glGetUniformLocation(*program, "u_gamma");
+    pipeline.known_uniform = gl.glGetUniformLocation(*program, "u_known");
     auto& instances = pipeline.instances;
     instances.label = std::move(label);
     instances.record_size = static_cast<std::size_t>(attributes) * 4 * sizeof(float);
     instances.capacity = initial_capacity;
     gl.glGenVertexArrays(1, &instances.vertex_array);
     gl.glGenBuffers(1, &instances.buffer);
+    gl.glGenBuffers(1, &instances.indices);
     gl.glBindVertexArray(instances.vertex_array);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, instances.indices);
     gl.glBindBuffer(GL_ARRAY_BUFFER, instances.buffer);
-    gl.glBufferData(
-        GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.record_size * instances.capacity), nullptr, GL_DYNAMIC_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(instances.record_size * kVerticesPerRecord * instances.capacity), nullptr,
+        GL_DYNAMIC_DRAW);
     for (int i = 0; i < attributes; ++i) {
         auto const location = static_cast<GLuint>(i);
         gl.glEnableVertexAttribArray(location);
         gl.glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(instances.record_size),
             reinterpret_cast<void const*>(static_cast<std::uintptr_t>(i) * 4 * sizeof(float)));
-        gl.glVertexAttribDivisor(location, 1);
+        gl.glVertexAttribDivisor(location, 0);
     }
     gl.glBindVertexArray(0);
     return pipeline;
 }
 
-// Makes room for `count` records and uploads them.
+// Makes room for `count` records and uploads them, each into its four vertices, with the
+// indices of their triangles; the pipeline's vertex array is bound.
 GlResult<void> upload(QOpenGLExtraFunctions& gl, InstanceBuffer& instances, void const* records, std::size_t count)
 {
+    gl.glBindVertexArray(instances.vertex_array);
     gl.glBindBuffer(GL_ARRAY_BUFFER, instances.buffer);
+    std::size_t const vertex_bytes = instances.record_size * kVerticesPerRecord;
     if (count > instances.capacity) {
-        auto grown = grown_capacity(instances.capacity, count, instances.record_size);
+        auto grown = grown_capacity(instances.capacity, count, vertex_bytes);
         if (!grown)
             return gl_fail(in_context(instances.label, grown.error()));
         log(LogLevel::Debug, kLogTarget, instances.label + " grows to " + std::to_string(*grown) + " records");
         instances.capacity = *grown;
-        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.capacity * instances.record_size), nullptr,
-            GL_DYNAMIC_DRAW);
+        gl.glBufferData(
+            GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.capacity * vertex_bytes), nullptr, GL_DYNAMIC_DRAW);
     }
-    gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * instances.record_size), records);
+    if (count > instances.index_capacity) {
+        std::vector<std::uint32_t> indices;
+        indices.reserve(instances.capacity * kIndicesPerRecord);
+        for (std::uint32_t record = 0; record < instances.capacity; ++record) {
+            auto const first = static_cast<std::uint32_t>(record * kVerticesPerRecord);
+            for (std::uint32_t corner : { 0u, 1u, 2u, 2u, 1u, 3u })
+                indices.push_back(first + corner);
+        }
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+            indices.data(), GL_STATIC_DRAW);
+        instances.index_capacity = instances.capacity;
+    }
+    auto& staging = instances.staging;
+    staging.resize(count * vertex_bytes);
+    auto const* from = static_cast<std::byte const*>(records);
+    for (std::size_t record = 0; record < count; ++record)
+        for (std::size_t corner = 0; corner < kVerticesPerRecord; ++corner)
+            std::memcpy(staging.data() + (record * kVerticesPerRecord + corner) * instances.record_size,
+                from + record * instances.record_size, instances.record_size);
+    gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging.size()), staging.data());
     return {};
+}
+
+// Draws the first `count` uploaded records.
+void draw_records(QOpenGLExtraFunctions& gl, std::size_t count)
+{
+    gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * kIndicesPerRecord), GL_UNSIGNED_INT,
+        static_cast<void const*>(nullptr));
 }
 
 GlResult<void> draw_quad_records(
@@ -134,8 +173,7 @@ GlResult<void> draw_quad_records(
         return uploaded;
     gl.glUseProgram(pipeline.program);
     gl.glUniform2f(pipeline.viewport_uniform, width, height);
-    gl.glBindVertexArray(pipeline.instances.vertex_array);
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
+    draw_records(gl, quads.size());
     return {};
 }
 
@@ -145,6 +183,8 @@ void destroy_pipeline(QOpenGLExtraFunctions& gl, Pipeline& pipeline)
         gl.glDeleteProgram(pipeline.program);
     if (pipeline.instances.buffer)
         gl.glDeleteBuffers(1, &pipeline.instances.buffer);
+    if (pipeline.instances.indices)
+        gl.glDeleteBuffers(1, &pipeline.instances.indices);
     if (pipeline.instances.vertex_array)
         gl.glDeleteVertexArrays(1, &pipeline.instances.vertex_array);
     pipeline = {};
@@ -182,9 +222,9 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
              Wanted { &GlPipelines::m_plain_quads, kQuadVaryings, kQuadVertexShader, kPlainQuadFragmentShader,
                  "plain_quad_pipeline", 9, 64 },
              Wanted { &GlPipelines::m_sprites, kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader,
-                 "sprite_pipeline", 6, 512 },
+                 "sprite_pipeline", 7, 512 },
              Wanted { &GlPipelines::m_glyphs, kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader,
-                 "glyph_pipeline", 6, 512 },
+                 "glyph_pipeline", 7, 512 },
          }) {
         auto made = make_pipeline(gl, device.is_gles(), wanted.varyings, wanted.vertex, wanted.fragment, wanted.label,
             wanted.attributes, wanted.capacity);
@@ -206,28 +246,33 @@ void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
 }
 
 GlResult<void> GlPipelines::draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs,
-    unsigned texture, float texture_width, float texture_height, unsigned backdrop, float gamma, float width,
-    float height)
+    unsigned texture, float texture_width, float texture_height, std::optional<unsigned> backdrop, float gamma,
+    float width, float height)
 {
     if (glyphs.empty())
         return {};
-    if (auto uploaded = upload(gl, m_glyphs.instances, glyphs.data(), glyphs.size()); !uploaded)
+    auto& pipeline = m_glyphs;
+    if (auto uploaded = upload(gl, pipeline.instances, glyphs.data(), glyphs.size()); !uploaded)
         return uploaded;
-    gl.glUseProgram(m_glyphs.program);
-    gl.glUniform2f(m_glyphs.viewport_uniform, width, height);
-    gl.glUniform2f(m_glyphs.texture_size_uniform, texture_width, texture_height);
-    gl.glUniform1i(m_glyphs.backdrop_uniform, 1);
-    gl.glUniform1f(m_glyphs.gamma_uniform, gamma);
-    gl.glActiveTexture(GL_TEXTURE1);
-    gl.glBindTexture(GL_TEXTURE_2D, backdrop);
+    gl.glUseProgram(pipeline.program);
+    gl.glUniform2f(pipeline.viewport_uniform, width, height);
+    gl.glUniform2f(pipeline.texture_size_uniform, texture_width, texture_height);
+    gl.glUniform1f(pipeline.gamma_uniform, gamma);
+    gl.glUniform1i(pipeline.known_uniform, backdrop ? 0 : 1);
+    if (backdrop) {
+        gl.glUniform1i(pipeline.backdrop_uniform, 1);
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glBindTexture(GL_TEXTURE_2D, *backdrop);
+    }
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glBindVertexArray(m_glyphs.instances.vertex_array);
     gl.glDisable(GL_BLEND);
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(glyphs.size()));
+    draw_records(gl, glyphs.size());
     gl.glEnable(GL_BLEND);
-    gl.glActiveTexture(GL_TEXTURE1);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    if (backdrop) {
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glBindTexture(GL_TEXTURE_2D, 0);
+    }
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     return {};
@@ -258,8 +303,7 @@ GlResult<void> GlPipelines::draw_sprites(QOpenGLExtraFunctions& gl, std::span<Sp
     gl.glUniform1i(m_sprites.monochrome_uniform, monochrome ? 1 : 0);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glBindVertexArray(m_sprites.instances.vertex_array);
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
+    draw_records(gl, sprites.size());
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     return {};
 }

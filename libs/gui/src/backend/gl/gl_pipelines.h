@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class QOpenGLExtraFunctions;
 
@@ -35,15 +37,22 @@ struct SpriteRecord {
     std::array<float, 4> clip {};
     std::array<float, 4> radii {};
     std::array<float, 4> rotation {}; // radians clockwise about the centre, then unused
+    // A glyph's: the colour of the pixels below it where that is known.
+    std::array<float, 4> backdrop {};
 };
 
-// A buffer of instance records that keeps its size between frames.
+// A buffer of records that keeps its size between frames. Each record is drawn as two triangles
+// of four vertices that each carry it: a software rasterizer runs vertices in long runs, where
+// one instance at a time costs it a pass through its whole pipeline per record.
 struct InstanceBuffer {
     std::string label;
     unsigned buffer { 0 };
+    unsigned indices { 0 };
     unsigned vertex_array { 0 };
     std::size_t record_size { 0 };
-    std::size_t capacity { 0 };
+    std::size_t capacity { 0 }; // records
+    std::size_t index_capacity { 0 }; // records whose indices are in the index buffer
+    std::vector<std::byte> staging;
 };
 
 struct Pipeline {
@@ -53,6 +62,7 @@ struct Pipeline {
     int monochrome_uniform { -1 };
     int backdrop_uniform { -1 };
     int gamma_uniform { -1 };
+    int known_uniform { -1 };
     InstanceBuffer instances;
 };
 
@@ -76,9 +86,11 @@ public:
     GlResult<void> draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites, unsigned texture,
         float texture_width, float texture_height, bool monochrome, float width, float height);
 
-    // Glyphs over `backdrop`, a copy of the frame buffer below them (texture unit 1).
+    // Glyphs over `backdrop`, a copy of the frame buffer below them (texture unit 1), or, with
+    // no backdrop, over the colour each record carries as what lies below it.
     GlResult<void> draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs, unsigned texture,
-        float texture_width, float texture_height, unsigned backdrop, float gamma, float width, float height);
+        float texture_width, float texture_height, std::optional<unsigned> backdrop, float gamma, float width,
+        float height);
 
     std::size_t quad_capacity() const { return m_quads.instances.capacity; }
     std::size_t sprite_capacity() const { return m_sprites.instances.capacity; }

@@ -2,6 +2,7 @@
 // records, the atlas pages uploaded as textures, and recovery from a lost context.
 #include "gl_renderer.h"
 
+#include "gl_backdrop_grid.h"
 #include "gl_device.h"
 #include "gl_shelf_packer.h"
 #include "overloaded.h"
@@ -37,6 +38,14 @@ std::array<float, 4> premultiplied(Hsla color)
     auto channel = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
     float const a = channel(rgba.a);
     return { channel(rgba.r) * a, channel(rgba.g) * a, channel(rgba.b) * a, a };
+}
+
+// A colour as an 8-bit frame buffer keeps it once cleared to it.
+std::array<float, 4> stored_color(std::array<float, 4> color)
+{
+    for (auto& channel : color)
+        channel = std::round(std::clamp(channel, 0.0f, 1.0f) * 255.0f) / 255.0f;
+    return color;
 }
 
 // The clip in device pixels, its edges rounded to whole pixels as the Qt painter rounds them.
@@ -151,6 +160,7 @@ struct GlRenderer::FrameBuilder {
         Kind kind { Kind::Quads };
         AtlasTextureId texture;
         bool glyphs { false };
+        bool known_backdrop { false };
         Area area { kNoClip, kNoClip, -kNoClip, -kNoClip };
         std::vector<QuadRecord> quad_records;
         std::vector<SpriteRecord> sprite_records;
@@ -170,6 +180,12 @@ struct GlRenderer::FrameBuilder {
     Area limit;
     std::vector<Batch> batches;
     std::unordered_map<std::size_t, PieceTile> pieces; // by primitive index
+    // What the records so far leave in the frame buffer, for the glyphs that blend with it; the
+    // areas of the glyph run being added, which cover what lies below only once the whole run
+    // has asked (a run's glyphs blend with what was there before the run, as the batch's copy
+    // of the frame buffer gives them).
+    std::optional<BackdropGrid> backdrop;
+    std::vector<Area> run_areas;
 
     static bool overlaps(Area const& a, Area const& b)
     {
@@ -182,18 +198,22 @@ struct GlRenderer::FrameBuilder {
             std::min(area[3], clip[3]) };
     }
 
-    Batch& batch_for(Kind kind, AtlasTextureId texture, bool glyphs, Area const& area)
+    Batch& batch_for(Kind kind, AtlasTextureId texture, bool glyphs, Area const& area, bool known_backdrop = false)
     {
+        if (kind != Kind::Fills && !glyphs && backdrop)
+            backdrop->cover(area);
         std::optional<std::size_t> found;
         for (std::size_t n = batches.size(), looked = 0; n-- > 0 && looked < kLookBack; ++looked) {
             auto const& batch = batches[n];
-            if (batch.kind == kind && (kind != Kind::Sprites || (batch.texture == texture && batch.glyphs == glyphs)))
+            if (batch.kind == kind
+                && (kind != Kind::Sprites
+                    || (batch.texture == texture && batch.glyphs == glyphs && batch.known_backdrop == known_backdrop)))
                 found = n;
             if (overlaps(batch.area, area))
                 break;
         }
         if (!found) {
-            batches.push_back({ kind, texture, glyphs, {}, {}, {}, {} });
+            batches.push_back({ kind, texture, glyphs, known_backdrop, {}, {}, {}, {} });
             found = batches.size() - 1;
         }
         auto& batch = batches[*found];
@@ -223,6 +243,11 @@ struct GlRenderer::FrameBuilder {
             Area const filled { static_cast<float>(rect[0]), static_cast<float>(rect[1]), static_cast<float>(rect[2]),
                 static_cast<float>(rect[3]) };
             batch_for(Kind::Fills, {}, false, filled).fill_records.push_back({ rect, record.color_from });
+            if (backdrop)
+                backdrop->fill(
+                    { std::max(rect[0], static_cast<int>(limit[0])), std::max(rect[1], static_cast<int>(limit[1])),
+                        std::min(rect[2], static_cast<int>(limit[2])), std::min(rect[3], static_cast<int>(limit[3])) },
+                    stored_color(record.color_from));
             return;
         }
         if (square && borderless && record.stops[2] == 0) {
@@ -265,7 +290,27 @@ struct GlRenderer::FrameBuilder {
             = clipped({ t[0] - reach, t[1] - reach, t[0] + t[2] + reach, t[1] + t[3] + reach }, record.clip);
         if (area[0] >= area[2] || area[1] >= area[3] || !overlaps(area, limit))
             return;
-        batch_for(Kind::Sprites, texture, glyphs, area).sprite_records.push_back(record);
+        if (!glyphs) {
+            batch_for(Kind::Sprites, texture, false, area).sprite_records.push_back(record);
+            return;
+        }
+        // Only what the frame draws of the glyph blends.
+        Area const drawn = clipped(area, limit);
+        auto const below = backdrop ? backdrop->color_under(drawn) : std::nullopt;
+        run_areas.push_back(drawn);
+        auto& batch = batch_for(Kind::Sprites, texture, true, area, below.has_value());
+        batch.sprite_records.push_back(record);
+        if (!below)
+            return;
+        auto& added = batch.sprite_records.back();
+        added.backdrop = *below;
+        // Over an opaque pixel an opaque colour blends in the gamma's space: the colour below goes
+        // there once, here, rather than at every pixel.
+        if ((*below)[3] >= 0.999f && record.color[3] >= 0.999f) {
+            float const gamma = renderer.m_text_gamma;
+            added.backdrop
+                = { std::pow((*below)[0], gamma), std::pow((*below)[1], gamma), std::pow((*below)[2], gamma), 2 };
+        }
     }
 
     void add_tile(AtlasTile const& tile, std::array<float, 4> target, std::array<float, 4> color,
@@ -356,6 +401,10 @@ struct GlRenderer::FrameBuilder {
                     static_cast<float>(bounds.size.width), static_cast<float>(bounds.size.height) },
                 color, clip, {}, 0, true);
         }
+        if (backdrop)
+            for (auto const& area : run_areas)
+                backdrop->cover(area);
+        run_areas.clear();
     }
 
     // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side.
@@ -782,7 +831,11 @@ GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
     ++m_stats.sprite_batches;
     auto& gl = m_device->functions();
     auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
+    if (batch.glyphs && batch.known_backdrop)
+        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, static_cast<float>(page_size.width),
+            static_cast<float>(page_size.height), std::nullopt, m_text_gamma, width, height);
     if (batch.glyphs) {
+        ++m_stats.copied_glyph_batches;
         // Copies what lies under the glyphs, which their blending reads.
         float left = width, top = height, right = 0, bottom = 0;
         for (auto const& sprite : batch.sprites) {
@@ -854,7 +907,10 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     m_target_fresh = false;
     FrameBuilder::Area const limit { static_cast<float>(part[0]), static_cast<float>(part[1]),
         static_cast<float>(part[2]), static_cast<float>(part[3]) };
-    FrameBuilder frame { *this, text_system, scale_factor, limit, {}, {} };
+    FrameBuilder frame { *this, text_system, scale_factor, limit, {}, {}, {}, {} };
+    frame.backdrop.emplace(m_size, part,
+        transparency == Transparency::Transparent ? BackdropGrid::Color { 0, 0, 0, 0 }
+                                                  : BackdropGrid::Color { 1, 1, 1, 1 });
     frame.build(scene, m_size);
     m_stats.painted_pieces = frame.pieces.size();
     auto const scissor_to_part = [&] {
@@ -901,7 +957,7 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
             ++m_stats.plain_quad_batches;
             result = m_pipelines->draw_plain_quads(gl, batch.quad_records, width, height);
         } else {
-            result = draw_sprite_batch({ batch.texture, batch.sprite_records, batch.glyphs });
+            result = draw_sprite_batch({ batch.texture, batch.sprite_records, batch.glyphs, batch.known_backdrop });
         }
         if (!result)
             break;

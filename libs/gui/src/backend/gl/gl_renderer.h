@@ -62,6 +62,7 @@ public:
         std::size_t quad_batches { 0 };
         std::size_t plain_quad_batches { 0 };
         std::size_t sprite_batches { 0 };
+        std::size_t copied_glyph_batches { 0 }; // glyphs that read a copy of the frame buffer
         std::size_t skipped_batches { 0 };
         std::size_t painted_pieces { 0 };
     };
@@ -73,6 +74,8 @@ public:
         AtlasTextureId texture;
         std::vector<SpriteRecord> sprites;
         bool glyphs { false };
+        // Glyphs that carry the colour below them: no copy of the frame buffer is read.
+        bool known_backdrop { false };
     };
     GlResult<void> draw_sprite_batch(SpriteBatch const& batch);
 

@@ -28,10 +28,12 @@ flat VARYING vec4 v_color;
 flat VARYING vec4 v_clip;
 flat VARYING vec4 v_radii;
 flat VARYING vec4 v_texel_range;
+flat VARYING vec4 v_backdrop;
 )";
 
-// Every vertex shader builds its rectangle from gl_VertexID (a four-vertex triangle strip) and
-// reads its instance's record from per-instance attributes; positions are device pixels, y down.
+// Every vertex shader builds its rectangle from gl_VertexID, the record's four vertices (two
+// triangles drawn by index), each of which carries the whole record in its attributes;
+// positions are device pixels, y down.
 
 inline constexpr char kQuadVertexShader[] = R"(
 layout(location = 0) in vec4 a_bounds;
@@ -46,7 +48,7 @@ layout(location = 8) in vec4 a_border_color;
 uniform vec2 u_viewport;
 void main()
 {
-    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     // A pixel more on every side, so that partly covered edge pixels are shaded.
     vec2 position = a_bounds.xy - 1.0 + corner * (a_bounds.zw + 2.0);
     v_position = position;
@@ -159,11 +161,12 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_clip;
 layout(location = 4) in vec4 a_radii;
 layout(location = 5) in vec4 a_rotation;
+layout(location = 6) in vec4 a_backdrop;
 uniform vec2 u_viewport;
 uniform vec2 u_texture_size;
 void main()
 {
-    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     vec2 local = a_target.xy + corner * a_target.zw;
     // Samples stay within the centres of the tile's edge texels, so that filtering never reads
     // the tiles beside it.
@@ -180,6 +183,7 @@ void main()
     v_color = a_color;
     v_clip = a_clip;
     v_radii = a_radii;
+    v_backdrop = a_backdrop;
     gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -217,12 +221,14 @@ void main()
 
 // Glyph coverage blended over what lies below it as the Qt painter blends text: over an
 // opaque pixel, an opaque colour mixes with it in a space of the font smoothing gamma; elsewhere
-// the colour goes over. The pixels below are read from a copy of the frame buffer, and blending
-// is off.
+// the colour goes over. The pixels below are read from a copy of the frame buffer, or, where
+// their colour is known, come with the glyph's record (`u_known`), already in the gamma's space
+// with an alpha of 2 where the gamma's blend applies. Blending is off.
 inline constexpr char kGlyphFragmentShader[] = R"(
 uniform sampler2D u_texture;
 uniform sampler2D u_backdrop;
 uniform float u_gamma;
+uniform int u_known;
 out vec4 frag_color;
 
 void main()
@@ -233,11 +239,21 @@ void main()
     float coverage = texture(u_texture, clamp(v_texel, v_texel_range.xy, v_texel_range.zw)).r;
     if (coverage <= 0.0)
         discard;
-    vec4 below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
     vec4 color = v_color;
-    if (below.a >= 0.999 && color.a >= 0.999) {
+    vec4 below;
+    bool in_gamma;
+    if (u_known != 0) {
+        below = v_backdrop;
+        in_gamma = below.a > 1.5;
+    } else {
+        below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
+        in_gamma = below.a >= 0.999 && color.a >= 0.999;
+        if (in_gamma)
+            below.rgb = pow(below.rgb, vec3(u_gamma));
+    }
+    if (in_gamma) {
         // The colour in the gamma's space comes in the corner radii's slot.
-        vec3 mixed = mix(pow(below.rgb, vec3(u_gamma)), v_radii.rgb, coverage);
+        vec3 mixed = mix(below.rgb, v_radii.rgb, coverage);
         frag_color = vec4(pow(mixed, vec3(1.0 / u_gamma)), 1.0);
     } else {
         frag_color = color * coverage + below * (1.0 - color.a * coverage);
