@@ -214,6 +214,9 @@ void draw_with_gpu(benchmark::State& state, Scenes& scenes)
         (*renderer)->finish();
     }
     state.counters["primitives"] = static_cast<double>(scenes.scenes[0].primitives.size());
+    auto const& stats = (*renderer)->last_frame();
+    state.counters["quad_batches"] = static_cast<double>(stats.quad_batches + stats.plain_quad_batches);
+    state.counters["sprite_batches"] = static_cast<double>(stats.sprite_batches);
     state.SetLabel(gl.device->renderer_string());
 }
 
