@@ -18,15 +18,15 @@ BackdropGrid::BackdropGrid(Size<int> size, Rect part, Color clear)
     fill(part, clear);
 }
 
-std::uint16_t BackdropGrid::index_of(Color const& color)
+std::uint8_t BackdropGrid::index_of(Color const& color)
 {
     for (std::size_t i = 0; i < m_colors.size(); ++i)
         if (m_colors[i] == color)
-            return static_cast<std::uint16_t>(i + 1);
+            return static_cast<std::uint8_t>(i + 1);
     if (m_colors.size() >= kMaxColors)
         return 0;
     m_colors.push_back(color);
-    return static_cast<std::uint16_t>(m_colors.size());
+    return static_cast<std::uint8_t>(m_colors.size());
 }
 
 std::array<int, 4> BackdropGrid::touched(int left, int top, int right, int bottom) const
@@ -80,7 +80,7 @@ void BackdropGrid::cover(Area const& area)
             static_cast<int>(std::ceil(area[2])), static_cast<int>(std::ceil(area[3])));
     for (int row = first_row; row < end_row; ++row)
         std::fill_n(m_tiles.begin() + static_cast<std::ptrdiff_t>(row) * m_columns + first_column,
-            end_column - first_column, std::uint16_t { 0 });
+            end_column - first_column, std::uint8_t { 0 });
 }
 
 std::optional<BackdropGrid::Color> BackdropGrid::color_under(Area const& area) const

@@ -36,16 +36,16 @@ private:
     static constexpr int kTileWidth = 4;
     static constexpr int kTileHeight = 1;
     static_assert(kTileHeight == 1, "fill covers every row it touches");
-    static constexpr std::size_t kMaxColors = 1024;
+    static constexpr std::size_t kMaxColors = 255;
 
-    std::uint16_t index_of(Color const& color);
+    std::uint8_t index_of(Color const& color);
     // The tiles touched by the pixels [left, right) × [top, bottom), clamped to the frame.
     std::array<int, 4> touched(int left, int top, int right, int bottom) const;
 
     Size<int> m_size;
     int m_columns { 0 };
     int m_rows { 0 };
-    std::vector<std::uint16_t> m_tiles;
+    std::vector<std::uint8_t> m_tiles;
     std::vector<Color> m_colors;
 };
 
