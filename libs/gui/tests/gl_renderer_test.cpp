@@ -203,7 +203,8 @@ Scene text_scene()
 {
     Scene scene;
     scene.primitives.push_back(quad(box(0, 0, 124, 110), rgba(0xffffffff)));
-    auto add_line = [&](std::string const& text, Pixels size, Point<Pixels> origin, Hsla color) {
+    auto add_line = [&](std::string const& text, Pixels size, Point<Pixels> origin, Hsla color,
+                        std::optional<Bounds> clip = std::nullopt) {
         TextRun run;
         run.length = text.size();
         auto const line = text_system().shape_line(text, size, std::span(&run, 1));
@@ -215,7 +216,7 @@ Scene text_scene()
             glyphs.glyphs.push_back(glyph.id);
             glyphs.positions.push_back(origin + glyph.position);
         }
-        scene.primitives.push_back({ glyphs, std::nullopt });
+        scene.primitives.push_back({ glyphs, clip });
     };
     add_line("Bid 101.25", 14, { 4, 20 }, rgba(0x111111ff));
     add_line("Ask 101.27 x 300", 11, { 4.3f, 45.6f }, rgba(0xaa2222ff));
@@ -226,6 +227,8 @@ Scene text_scene()
     add_line("+0.42", 13, { 66, 68 }, rgba(0xf0f0f0ff));
     scene.primitives.push_back(quad(box(0, 96, 124, 14), rgba(0x00000080)));
     add_line("Last 99.5", 10, { 4, 106 }, rgba(0xffffffcc));
+    // A clip through the middle of glyphs, off the pixel grid.
+    add_line("Vol 12,500", 12, { 62, 34 }, rgba(0x333333ff), box(66.3f, 24.6f, 31.5f, 8.2f));
     return scene;
 }
 

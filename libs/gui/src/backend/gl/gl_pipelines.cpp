@@ -45,11 +45,12 @@ GlResult<unsigned> compile(QOpenGLExtraFunctions& gl, GLenum stage, std::string 
     return gl_fail("compiling a shader failed: " + message);
 }
 
-GlResult<unsigned> link(
-    QOpenGLExtraFunctions& gl, bool gles, char const* varyings, char const* vertex, char const* fragment)
+GlResult<unsigned> link(QOpenGLExtraFunctions& gl, bool gles, char const* defines, char const* varyings,
+    char const* vertex, char const* fragment)
 {
     std::string const prefix
-        = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+        = std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n")
+        + defines;
     auto vs = compile(gl, GL_VERTEX_SHADER, prefix + "#define VARYING out\n" + varyings + vertex);
     if (!vs)
         return tl::unexpected(vs.error());
@@ -80,10 +81,10 @@ constexpr std::size_t kIndicesPerRecord = 6;
 
 // A pipeline whose records are `attributes` vec4s, one per attribute location, in each of a
 // record's vertices.
-GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char const* varyings, char const* vertex,
-    char const* fragment, std::string label, int attributes, std::size_t initial_capacity)
+GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char const* defines, char const* varyings,
+    char const* vertex, char const* fragment, std::string label, int attributes, std::size_t initial_capacity)
 {
-    auto program = link(gl, gles, varyings, vertex, fragment);
+    auto program = link(gl, gles, defines, varyings, vertex, fragment);
     if (!program)
         return gl_fail(in_context("creating " + label, program.error()));
     Pipeline pipeline;
@@ -93,7 +94,6 @@ GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char cons
     pipeline.monochrome_uniform = gl.glGetUniformLocation(*program, "u_monochrome");
     pipeline.backdrop_uniform = gl.glGetUniformLocation(*program, "u_backdrop");
     pipeline.gamma_uniform = gl.glGetUniformLocation(*program, "u_gamma");
-    pipeline.known_uniform = gl.glGetUniformLocation(*program, "u_known");
     auto& instances = pipeline.instances;
     instances.label = std::move(label);
     instances.record_size = static_cast<std::size_t>(attributes) * 4 * sizeof(float);
@@ -146,14 +146,22 @@ GlResult<void> upload(QOpenGLExtraFunctions& gl, InstanceBuffer& instances, void
             indices.data(), GL_STATIC_DRAW);
         instances.index_capacity = instances.capacity;
     }
-    auto& staging = instances.staging;
-    staging.resize(count * vertex_bytes);
+    // Written straight into the buffer where it can be mapped, else through a copy.
+    auto const bytes = static_cast<GLsizeiptr>(count * vertex_bytes);
+    auto* mapped = static_cast<std::byte*>(
+        gl.glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    if (!mapped)
+        instances.staging.resize(count * vertex_bytes);
+    auto* to = mapped ? mapped : instances.staging.data();
     auto const* from = static_cast<std::byte const*>(records);
     for (std::size_t record = 0; record < count; ++record)
         for (std::size_t corner = 0; corner < kVerticesPerRecord; ++corner)
-            std::memcpy(staging.data() + (record * kVerticesPerRecord + corner) * instances.record_size,
+            std::memcpy(to + (record * kVerticesPerRecord + corner) * instances.record_size,
                 from + record * instances.record_size, instances.record_size);
-    gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging.size()), staging.data());
+    if (!mapped)
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, to);
+    else if (!gl.glUnmapBuffer(GL_ARRAY_BUFFER))
+        return gl_fail(instances.label + ": the records' buffer was lost while written");
     return {};
 }
 
@@ -215,6 +223,7 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
         char const* label;
         int attributes;
         std::size_t capacity;
+        char const* defines = "";
     };
     for (auto const& wanted : {
              Wanted {
@@ -223,11 +232,13 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
                  "plain_quad_pipeline", 9, 64 },
              Wanted { &GlPipelines::m_sprites, kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader,
                  "sprite_pipeline", 7, 512 },
-             Wanted { &GlPipelines::m_glyphs, kSpriteVaryings, kSpriteVertexShader, kGlyphFragmentShader,
+             Wanted { &GlPipelines::m_glyphs, kGlyphVaryings, kGlyphVertexShader, kGlyphFragmentShader,
                  "glyph_pipeline", 7, 512 },
+             Wanted { &GlPipelines::m_glyphs_over_known, kGlyphVaryings, kGlyphVertexShader, kGlyphFragmentShader,
+                 "glyph_over_known_pipeline", 7, 512, "#define KNOWN_BACKDROP\n" },
          }) {
-        auto made = make_pipeline(gl, device.is_gles(), wanted.varyings, wanted.vertex, wanted.fragment, wanted.label,
-            wanted.attributes, wanted.capacity);
+        auto made = make_pipeline(gl, device.is_gles(), wanted.defines, wanted.varyings, wanted.vertex, wanted.fragment,
+            wanted.label, wanted.attributes, wanted.capacity);
         if (!made) {
             pipelines.destroy(gl);
             return tl::unexpected(made.error());
@@ -243,22 +254,20 @@ void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
     destroy_pipeline(gl, m_plain_quads);
     destroy_pipeline(gl, m_sprites);
     destroy_pipeline(gl, m_glyphs);
+    destroy_pipeline(gl, m_glyphs_over_known);
 }
 
 GlResult<void> GlPipelines::draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs,
-    unsigned texture, float texture_width, float texture_height, std::optional<unsigned> backdrop, float gamma,
-    float width, float height)
+    unsigned texture, std::optional<unsigned> backdrop, float gamma, float width, float height)
 {
     if (glyphs.empty())
         return {};
-    auto& pipeline = m_glyphs;
+    auto& pipeline = backdrop ? m_glyphs : m_glyphs_over_known;
     if (auto uploaded = upload(gl, pipeline.instances, glyphs.data(), glyphs.size()); !uploaded)
         return uploaded;
     gl.glUseProgram(pipeline.program);
     gl.glUniform2f(pipeline.viewport_uniform, width, height);
-    gl.glUniform2f(pipeline.texture_size_uniform, texture_width, texture_height);
     gl.glUniform1f(pipeline.gamma_uniform, gamma);
-    gl.glUniform1i(pipeline.known_uniform, backdrop ? 0 : 1);
     if (backdrop) {
         gl.glUniform1i(pipeline.backdrop_uniform, 1);
         gl.glActiveTexture(GL_TEXTURE1);

@@ -35,7 +35,7 @@ struct SpriteRecord {
     std::array<float, 4> texels {}; // x, y, width, height in the page
     std::array<float, 4> color {}; // the tint (monochrome) or the opacity in alpha (colour)
     std::array<float, 4> clip {};
-    std::array<float, 4> radii {};
+    std::array<float, 4> radii {}; // a glyph's: its colour in the text gamma's space
     std::array<float, 4> rotation {}; // radians clockwise about the centre, then unused
     // A glyph's: the colour of the pixels below it where that is known.
     std::array<float, 4> backdrop {};
@@ -62,7 +62,6 @@ struct Pipeline {
     int monochrome_uniform { -1 };
     int backdrop_uniform { -1 };
     int gamma_uniform { -1 };
-    int known_uniform { -1 };
     InstanceBuffer instances;
 };
 
@@ -89,8 +88,7 @@ public:
     // Glyphs over `backdrop`, a copy of the frame buffer below them (texture unit 1), or, with
     // no backdrop, over the colour each record carries as what lies below it.
     GlResult<void> draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs, unsigned texture,
-        float texture_width, float texture_height, std::optional<unsigned> backdrop, float gamma, float width,
-        float height);
+        std::optional<unsigned> backdrop, float gamma, float width, float height);
 
     std::size_t quad_capacity() const { return m_quads.instances.capacity; }
     std::size_t sprite_capacity() const { return m_sprites.instances.capacity; }
@@ -100,6 +98,7 @@ private:
     Pipeline m_plain_quads;
     Pipeline m_sprites;
     Pipeline m_glyphs;
+    Pipeline m_glyphs_over_known;
 };
 
 } // namespace gui::gl

@@ -186,6 +186,8 @@ struct GlRenderer::FrameBuilder {
     // of the frame buffer gives them).
     std::optional<BackdropGrid> backdrop;
     std::vector<Area> run_areas;
+    std::array<std::pair<std::array<float, 4>, std::array<float, 4>>, 2> gamma_colors { { { { -1, -1, -1, -1 }, {} },
+        { { -1, -1, -1, -1 }, {} } } };
 
     static bool overlaps(Area const& a, Area const& b)
     {
@@ -299,7 +301,7 @@ struct GlRenderer::FrameBuilder {
         auto const below = backdrop ? backdrop->color_under(drawn) : std::nullopt;
         run_areas.push_back(drawn);
         auto& batch = batch_for(Kind::Sprites, texture, true, area, below.has_value());
-        batch.sprite_records.push_back(record);
+        batch.sprite_records.push_back(clipped_glyph(record));
         if (!below)
             return;
         auto& added = batch.sprite_records.back();
@@ -307,10 +309,37 @@ struct GlRenderer::FrameBuilder {
         // Over an opaque pixel an opaque colour blends in the gamma's space: the colour below goes
         // there once, here, rather than at every pixel.
         if ((*below)[3] >= 0.999f && record.color[3] >= 0.999f) {
-            float const gamma = renderer.m_text_gamma;
-            added.backdrop
-                = { std::pow((*below)[0], gamma), std::pow((*below)[1], gamma), std::pow((*below)[2], gamma), 2 };
+            added.backdrop = in_gamma(*below);
+            added.backdrop[3] = 2;
         }
+    }
+
+    // A glyph's tile and its texels cut to its clip: both lie on whole pixels, a texel to a
+    // pixel, so the cut is the clip's test at every pixel done once.
+    static SpriteRecord clipped_glyph(SpriteRecord record)
+    {
+        auto& t = record.target;
+        float const left = std::max(t[0], record.clip[0]), top = std::max(t[1], record.clip[1]);
+        float const right = std::min(t[0] + t[2], record.clip[2]), bottom = std::min(t[1] + t[3], record.clip[3]);
+        record.texels = { record.texels[0] + (left - t[0]), record.texels[1] + (top - t[1]),
+            std::max(0.0f, right - left), std::max(0.0f, bottom - top) };
+        t = { left, top, record.texels[2], record.texels[3] };
+        return record;
+    }
+
+    // A colour's channels raised to the text gamma; a run's glyphs and the clears below them
+    // repeat a few colours, so the last two are kept.
+    std::array<float, 4> in_gamma(std::array<float, 4> const& color)
+    {
+        for (auto const& [from, to] : gamma_colors)
+            if (from == color)
+                return to;
+        float const gamma = renderer.m_text_gamma;
+        std::array<float, 4> const raised { std::pow(color[0], gamma), std::pow(color[1], gamma),
+            std::pow(color[2], gamma), color[3] };
+        gamma_colors[1] = gamma_colors[0];
+        gamma_colors[0] = { color, raised };
+        return raised;
     }
 
     void add_tile(AtlasTile const& tile, std::array<float, 4> target, std::array<float, 4> color,
@@ -318,8 +347,7 @@ struct GlRenderer::FrameBuilder {
     {
         // Glyphs have no corners: the slot carries their colour in the text gamma's space.
         if (glyphs)
-            radii = { std::pow(color[0], renderer.m_text_gamma), std::pow(color[1], renderer.m_text_gamma),
-                std::pow(color[2], renderer.m_text_gamma), color[3] };
+            radii = in_gamma(color);
         SpriteRecord record;
         record.target = target;
         record.texels = { static_cast<float>(tile.bounds.origin.x), static_cast<float>(tile.bounds.origin.y),
@@ -832,8 +860,7 @@ GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
     auto& gl = m_device->functions();
     auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
     if (batch.glyphs && batch.known_backdrop)
-        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, static_cast<float>(page_size.width),
-            static_cast<float>(page_size.height), std::nullopt, m_text_gamma, width, height);
+        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, std::nullopt, m_text_gamma, width, height);
     if (batch.glyphs) {
         ++m_stats.copied_glyph_batches;
         // Copies what lies under the glyphs, which their blending reads.
@@ -853,8 +880,7 @@ GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
         gl.glBindTexture(GL_TEXTURE_2D, m_backdrop);
         gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
         gl.glBindTexture(GL_TEXTURE_2D, 0);
-        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, static_cast<float>(page_size.width),
-            static_cast<float>(page_size.height), m_backdrop, m_text_gamma, width, height);
+        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, m_backdrop, m_text_gamma, width, height);
     }
     return m_pipelines->draw_sprites(m_device->functions(), batch.sprites, texture, static_cast<float>(page_size.width),
         static_cast<float>(page_size.height), batch.texture.kind == AtlasTextureKind::Monochrome,

@@ -28,6 +28,14 @@ flat VARYING vec4 v_color;
 flat VARYING vec4 v_clip;
 flat VARYING vec4 v_radii;
 flat VARYING vec4 v_texel_range;
+)";
+
+// A glyph's: its texel in the page, its colour, that colour in the text gamma's space and the
+// colour below it where known.
+inline constexpr char kGlyphVaryings[] = R"(
+VARYING vec2 v_texel;
+flat VARYING vec4 v_color;
+flat VARYING vec4 v_gamma_color;
 flat VARYING vec4 v_backdrop;
 )";
 
@@ -161,7 +169,6 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_clip;
 layout(location = 4) in vec4 a_radii;
 layout(location = 5) in vec4 a_rotation;
-layout(location = 6) in vec4 a_backdrop;
 uniform vec2 u_viewport;
 uniform vec2 u_texture_size;
 void main()
@@ -183,7 +190,6 @@ void main()
     v_color = a_color;
     v_clip = a_clip;
     v_radii = a_radii;
-    v_backdrop = a_backdrop;
     gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -219,41 +225,58 @@ void main()
 }
 )";
 
+// A glyph's tile on whole pixels, a texel to a pixel, already cut to its clip; its colour in the
+// text gamma's space comes in the corner radii's slot.
+inline constexpr char kGlyphVertexShader[] = R"(
+layout(location = 0) in vec4 a_target;
+layout(location = 1) in vec4 a_texels;
+layout(location = 2) in vec4 a_color;
+layout(location = 4) in vec4 a_gamma_color;
+layout(location = 6) in vec4 a_backdrop;
+uniform vec2 u_viewport;
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vec2 position = a_target.xy + corner * a_target.zw;
+    v_texel = a_texels.xy + corner * a_texels.zw;
+    v_color = a_color;
+    v_gamma_color = a_gamma_color;
+    v_backdrop = a_backdrop;
+    gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 // Glyph coverage blended over what lies below it as the Qt painter blends text: over an
 // opaque pixel, an opaque colour mixes with it in a space of the font smoothing gamma; elsewhere
-// the colour goes over. The pixels below are read from a copy of the frame buffer, or, where
-// their colour is known, come with the glyph's record (`u_known`), already in the gamma's space
-// with an alpha of 2 where the gamma's blend applies. Blending is off.
+// the colour goes over. The pixels below are read from a copy of the frame buffer, or, built with
+// KNOWN_BACKDROP, come with the glyph's record, already in the gamma's space with an alpha of 2
+// where the gamma's blend applies. The two are programs apart: a software rasterizer runs both
+// sides of a branch. Blending is off.
 inline constexpr char kGlyphFragmentShader[] = R"(
 uniform sampler2D u_texture;
-uniform sampler2D u_backdrop;
 uniform float u_gamma;
-uniform int u_known;
+#ifndef KNOWN_BACKDROP
+uniform sampler2D u_backdrop;
+#endif
 out vec4 frag_color;
 
 void main()
 {
-    vec2 p = v_position;
-    if (p.x < v_clip.x || p.y < v_clip.y || p.x >= v_clip.z || p.y >= v_clip.w)
-        discard;
-    float coverage = texture(u_texture, clamp(v_texel, v_texel_range.xy, v_texel_range.zw)).r;
+    float coverage = texelFetch(u_texture, ivec2(v_texel), 0).r;
     if (coverage <= 0.0)
         discard;
     vec4 color = v_color;
-    vec4 below;
-    bool in_gamma;
-    if (u_known != 0) {
-        below = v_backdrop;
-        in_gamma = below.a > 1.5;
-    } else {
-        below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
-        in_gamma = below.a >= 0.999 && color.a >= 0.999;
-        if (in_gamma)
-            below.rgb = pow(below.rgb, vec3(u_gamma));
-    }
+#ifdef KNOWN_BACKDROP
+    vec4 below = v_backdrop;
+    bool in_gamma = below.a > 1.5;
+#else
+    vec4 below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
+    bool in_gamma = below.a >= 0.999 && color.a >= 0.999;
+    if (in_gamma)
+        below.rgb = pow(below.rgb, vec3(u_gamma));
+#endif
     if (in_gamma) {
-        // The colour in the gamma's space comes in the corner radii's slot.
-        vec3 mixed = mix(below.rgb, v_radii.rgb, coverage);
+        vec3 mixed = mix(below.rgb, v_gamma_color.rgb, coverage);
         frag_color = vec4(pow(mixed, vec3(1.0 / u_gamma)), 1.0);
     } else {
         frag_color = color * coverage + below * (1.0 - color.a * coverage);
