@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,10 +182,31 @@ std::unique_ptr<Scenes> heat_map_scenes()
     return made;
 }
 
+// The CPU time of every thread of the process, in milliseconds: a software rasterizer draws on
+// threads of its own, which the benchmark's own time (the calling thread's) leaves out.
+double process_cpu_ms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Reports the process's CPU time a frame over the loop it is made before.
+struct ProcessCpu {
+    benchmark::State& state;
+    double start { process_cpu_ms() };
+    ~ProcessCpu()
+    {
+        state.counters["process_cpu_ms"]
+            = benchmark::Counter(process_cpu_ms() - start, benchmark::Counter::kAvgIterations);
+    }
+};
+
 void draw_with_painter(benchmark::State& state, Scenes& scenes)
 {
     SceneSurface surface(kWindow, 1);
     std::size_t i = 0;
+    ProcessCpu const cpu { state };
     for (auto _ : state)
         surface.render(scenes.scenes[i++ % kScenes], scenes.t.app().text_system());
     state.counters["primitives"] = static_cast<double>(scenes.scenes[0].primitives.size());
@@ -204,6 +226,7 @@ void draw_with_gpu(benchmark::State& state, Scenes& scenes)
     }
     (*renderer)->resize(kWindow.width, kWindow.height);
     std::size_t i = 0;
+    ProcessCpu const cpu { state };
     for (auto _ : state) {
         auto drawn = (*renderer)->draw(
             scenes.scenes[i++ % kScenes], scenes.t.app().text_system(), 1, gl::Transparency::Opaque);
