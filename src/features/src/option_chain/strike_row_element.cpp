@@ -24,10 +24,9 @@ using gui::Pixels;
 // left. When the minimums alone fill the room every cell keeps its minimum.
 void share_widths(std::span<StrikeRowCell const> cells, Pixels padding, Pixels room, std::span<Pixels> widths)
 {
-    auto const base = [&](std::size_t) { return padding; };
     Pixels minimums = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        widths[i] = std::max(cells[i].min_width, base(i));
+        widths[i] = std::max(cells[i].min_width, padding);
         minimums += widths[i];
     }
     if (minimums >= room)
@@ -40,7 +39,7 @@ void share_widths(std::span<StrikeRowCell const> cells, Pixels padding, Pixels r
             if (frozen[i]) {
                 free -= cells[i].min_width;
             } else {
-                free -= base(i);
+                free -= padding;
                 ++growing;
             }
         }
@@ -49,14 +48,14 @@ void share_widths(std::span<StrikeRowCell const> cells, Pixels padding, Pixels r
         Pixels const share = free / static_cast<Pixels>(growing);
         bool changed = false;
         for (std::size_t i = 0; i < cells.size(); ++i)
-            if (!frozen[i] && base(i) + share < cells[i].min_width) {
+            if (!frozen[i] && padding + share < cells[i].min_width) {
                 frozen[i] = true;
                 changed = true;
             }
         if (changed)
             continue;
         for (std::size_t i = 0; i < cells.size(); ++i)
-            widths[i] = frozen[i] ? cells[i].min_width : base(i) + share;
+            widths[i] = frozen[i] ? cells[i].min_width : padding + share;
         return;
     }
 }
