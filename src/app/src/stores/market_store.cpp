@@ -77,6 +77,7 @@ void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStor
 
     store.seq += 1;
     symbol_entry(store.quote_seq, update.symbol) = store.seq;
+    store.last_symbol = update.symbol;
     perf_count(perf_name::tick, clock);
     cx.notify();
 }
@@ -110,6 +111,12 @@ std::vector<std::optional<std::uint64_t>> quote_stamps(MarketStore const& store,
         stamps.push_back(stamp ? std::optional(*stamp) : std::nullopt);
     }
     return stamps;
+}
+
+bool quoted_since(MarketStore const& store, std::string_view symbol, std::uint64_t seq)
+{
+    auto const* stamp = find_symbol(store.quote_seq, symbol);
+    return stamp && *stamp > seq;
 }
 
 void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx)

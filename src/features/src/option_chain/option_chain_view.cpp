@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace kovex::features::option_chain {
 
@@ -81,20 +82,23 @@ void move_cursor(OptionChainView& view, int step, gui::Context<OptionChainView>&
 }
 
 // The chain redraws only when a quote of a symbol it subscribes to (the underlying once refreshed,
-// and the contracts near the centre) changed.
+// and the contracts near the centre) changed since it last looked, or a quote was removed. A
+// quote at a time arrives as an update of its own, so only the symbol of the store's last update
+// is asked for; after several at once, each of the chain's symbols is.
 void redraw_on_own_quotes(OptionChainView& view, gui::Entity<app::MarketStore>, gui::Context<OptionChainView>& cx)
 {
-    std::vector<std::string> symbols;
-    if (view.refreshed) {
-        symbols.reserve(view.subscribed_contracts.size() + 1);
-        symbols.push_back(view.underlying);
-        symbols.insert(symbols.end(), view.subscribed_contracts.begin(), view.subscribed_contracts.end());
-    }
-    auto stamps = app::quote_stamps(view.market.read(cx.app()), symbols);
-    if (stamps == view.quote_stamps)
+    auto const& store = view.market.read(cx.app());
+    auto const seen = std::exchange(view.seen_quote_seq, store.seq);
+    bool const removed = std::exchange(view.seen_quote_removals, store.removals) != store.removals;
+    if (!view.refreshed || (store.seq == seen && !removed))
         return;
-    view.quote_stamps = std::move(stamps);
-    cx.notify();
+    auto const ticked = [&](std::string_view symbol) { return app::quoted_since(store, symbol, seen); };
+    bool const own = removed
+        || (store.seq == seen + 1
+                ? store.last_symbol == view.underlying || view.subscribed_contracts.contains(store.last_symbol)
+                : ticked(view.underlying) || std::ranges::any_of(view.subscribed_contracts, ticked));
+    if (own)
+        cx.notify();
 }
 
 bool acts(gui::Context<OptionChainView>& cx)

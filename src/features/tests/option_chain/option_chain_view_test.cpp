@@ -473,6 +473,25 @@ TEST(OptionChainView, OnlyAQuoteOfASubscribedSymbolRedrawsTheChain)
              { "QQQ", 480.0, false },
          } })
         EXPECT_EQ(redraws(k.symbol, k.last), k.redraws) << k.symbol;
+
+    // Several quotes in one update: the chain redraws when one of them is its own.
+    auto const together = [&](std::vector<std::string> const& symbols) {
+        notices = 0;
+        c.t.app().update(c.market, [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) {
+            for (auto const& symbol : symbols) {
+                core::Quote update;
+                update.symbol = symbol;
+                update.last_trade = 10.0 + static_cast<double>(notices);
+                app::apply_quote(store, std::move(update), cx);
+            }
+        });
+        auto const seen = notices;
+        c.redraw();
+        return seen > 0;
+    };
+    EXPECT_FALSE(together({ "MSFT", "QQQ", "IWM" }));
+    EXPECT_TRUE(together({ "MSFT", "SPY250620C00450000", "QQQ" }));
+    EXPECT_TRUE(together({ "SPY", "MSFT" }));
 }
 
 TEST(OptionChainView, DraggingAHeaderOntoAnotherReordersTheSideAndSavesOnce)

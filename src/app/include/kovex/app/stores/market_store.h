@@ -42,6 +42,7 @@ struct MarketStore {
     SymbolMap<StoredQuote> quotes; // keyed by the symbol exactly as the events carry it
     SymbolMap<std::uint64_t> quote_seq; // `seq` at the symbol's last quote update
     std::uint64_t seq { 0 }; // raised by 1 on every quote update
+    std::string last_symbol; // the symbol of the quote update that last raised `seq`
     std::uint64_t removals { 0 }; // raised by 1 whenever a symbol's quote is removed
 };
 
@@ -62,6 +63,9 @@ std::optional<StoredQuote> market_store_quote(MarketStore const& store, std::str
 // The store's update count at each symbol's last quote, in order; none for a symbol without one.
 // A view keeps this list to redraw only when one of its own symbols ticked.
 std::vector<std::optional<std::uint64_t>> quote_stamps(MarketStore const& store, std::span<std::string const> symbols);
+
+// Whether the symbol's quote was updated after the store's update count was `seq`.
+bool quoted_since(MarketStore const& store, std::string_view symbol, std::uint64_t seq);
 
 // Notifies only when the symbol had a quote.
 void remove_symbol_quote(MarketStore& store, std::string_view symbol, gui::Context<MarketStore>& cx);

@@ -93,8 +93,9 @@ struct OptionChainView {
     gui::UniformListScrollHandle scroll_handle;
     std::shared_ptr<ChainBounds> chain_bounds { std::make_shared<ChainBounds>() };
     std::set<std::string, std::less<>> subscribed_contracts;
-    // The quote stamps of the subscribed symbols the chain last drew with.
-    std::vector<std::optional<std::uint64_t>> quote_stamps;
+    // The market store's update and removal counts when the chain last looked at its quotes.
+    std::uint64_t seen_quote_seq { 0 };
+    std::uint64_t seen_quote_removals { 0 };
     core::ChainColumns columns;
     storage::PrefsStore* prefs { nullptr };
     core::Clock const* clock { nullptr }; // tells the metrics whether a contract has expired
