@@ -9,11 +9,17 @@
 namespace gui::gl {
 
 BackdropGrid::BackdropGrid(Size<int> size, Rect part, Color clear)
-    : m_size { std::max(0, size.width), std::max(0, size.height) }
-    , m_columns((m_size.width + kTileWidth - 1) / kTileWidth)
-    , m_rows((m_size.height + kTileHeight - 1) / kTileHeight)
-    , m_tiles(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0)
 {
+    reset(size, part, clear);
+}
+
+void BackdropGrid::reset(Size<int> size, Rect part, Color clear)
+{
+    m_size = { std::max(0, size.width), std::max(0, size.height) };
+    m_columns = (m_size.width + kTileWidth - 1) / kTileWidth;
+    m_rows = (m_size.height + kTileHeight - 1) / kTileHeight;
+    m_tiles.assign(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0);
+    m_colors.clear();
     // Outside the part the frame buffer keeps the last frame's pixels: unknown.
     fill(part, clear);
 }

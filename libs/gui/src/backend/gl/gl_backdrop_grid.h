@@ -19,8 +19,12 @@ public:
     using Area = std::array<float, 4>; // device pixels: left, top, right, bottom
     using Rect = std::array<int, 4>; // whole device pixels, the same order
 
+    BackdropGrid() = default;
     // A frame buffer of `size` of which `part` is drawn, cleared there to `clear`.
     BackdropGrid(Size<int> size, Rect part, Color clear);
+
+    // Starts again for a new frame as the constructor does, keeping the storage.
+    void reset(Size<int> size, Rect part, Color clear);
 
     // The pixels of `rect` cleared to `color`.
     void fill(Rect rect, Color const& color);
@@ -42,7 +46,7 @@ private:
     // The tiles touched by the pixels [left, right) × [top, bottom), clamped to the frame.
     std::array<int, 4> touched(int left, int top, int right, int bottom) const;
 
-    Size<int> m_size;
+    Size<int> m_size {};
     int m_columns { 0 };
     int m_rows { 0 };
     std::vector<std::uint8_t> m_tiles;

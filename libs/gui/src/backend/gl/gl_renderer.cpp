@@ -2,7 +2,6 @@
 // records, the atlas pages uploaded as textures, and recovery from a lost context.
 #include "gl_renderer.h"
 
-#include "gl_backdrop_grid.h"
 #include "gl_device.h"
 #include "gl_shelf_packer.h"
 #include "overloaded.h"
@@ -184,7 +183,7 @@ struct GlRenderer::FrameBuilder {
     // areas of the glyph run being added, which cover what lies below only once the whole run
     // has asked (a run's glyphs blend with what was there before the run, as the batch's copy
     // of the frame buffer gives them).
-    std::optional<BackdropGrid> backdrop;
+    BackdropGrid* backdrop { nullptr };
     std::vector<Area> run_areas;
     std::array<std::pair<std::array<float, 4>, std::array<float, 4>>, 2> gamma_colors { { { { -1, -1, -1, -1 }, {} },
         { { -1, -1, -1, -1 }, {} } } };
@@ -934,9 +933,10 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     FrameBuilder::Area const limit { static_cast<float>(part[0]), static_cast<float>(part[1]),
         static_cast<float>(part[2]), static_cast<float>(part[3]) };
     FrameBuilder frame { *this, text_system, scale_factor, limit, {}, {}, {}, {} };
-    frame.backdrop.emplace(m_size, part,
+    m_backdrop_grid.reset(m_size, part,
         transparency == Transparency::Transparent ? BackdropGrid::Color { 0, 0, 0, 0 }
                                                   : BackdropGrid::Color { 1, 1, 1, 1 });
+    frame.backdrop = &m_backdrop_grid;
     frame.build(scene, m_size);
     m_stats.painted_pieces = frame.pieces.size();
     auto const scissor_to_part = [&] {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gl_atlas.h"
+#include "gl_backdrop_grid.h"
 #include "gl_pipelines.h"
 #include "gl_result.h"
 
@@ -116,6 +117,8 @@ private:
     unsigned m_color { 0 };
     // A copy of the frame buffer under a batch of glyphs, which blend with it.
     unsigned m_backdrop { 0 };
+    // What the frame being built leaves under each tile, kept from frame to frame for its storage.
+    BackdropGrid m_backdrop_grid;
     float m_text_gamma { 1 };
     bool m_target_valid { false };
     // The frame buffer holds no frame yet.
