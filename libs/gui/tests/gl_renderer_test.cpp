@@ -359,6 +359,37 @@ TEST_F(GlRendererTest, GlyphsReadACopyOfTheFrameBufferOnlyWhereWhatLiesBelowIsNo
     EXPECT_EQ(gpu->last_frame().copied_glyph_batches, 0u);
 }
 
+TEST_F(GlRendererTest, ARunOfGlyphsIsOneSpriteComposedOfItsGlyphsAndALoneGlyphIsItsOwn)
+{
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(124, 110);
+    Scene const scene = text_scene();
+    ASSERT_TRUE(gpu->draw(scene, text_system(), 1, Transparency::Opaque));
+    // Every line of the scene is a run of several glyphs.
+    std::size_t runs = 0;
+    for (auto const& primitive : scene.primitives)
+        runs += std::holds_alternative<GlyphRun>(primitive.kind);
+    EXPECT_EQ(gpu->last_frame().composed_runs, runs);
+    // The same again: the page is filled from the top anew and the pixels do not change.
+    auto first = gpu->read_pixels();
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(gpu->draw(scene, text_system(), 1, Transparency::Opaque));
+    auto second = gpu->read_pixels();
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(compare(*first, *second, 0).largest, 0.0f);
+
+    Scene lone;
+    lone.primitives.push_back(scene.primitives.front());
+    auto glyph = std::get<GlyphRun>(scene.primitives[1].kind);
+    glyph.glyphs.resize(1);
+    glyph.positions.resize(1);
+    lone.primitives.push_back({ glyph, std::nullopt });
+    ASSERT_TRUE(gpu->draw(lone, text_system(), 1, Transparency::Opaque));
+    EXPECT_EQ(gpu->last_frame().composed_runs, 0u);
+    EXPECT_EQ(gpu->last_frame().sprite_batches, 1u);
+}
+
 TEST_F(GlRendererTest, TheOpaqueBordersOfASquareBoxOnWholePixelsAreDrawnWithoutTheQuadPipeline)
 {
     auto gpu = renderer();

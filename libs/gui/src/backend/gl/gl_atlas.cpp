@@ -53,17 +53,31 @@ AtlasTextureKind kind_of(AtlasKey const& key)
         key);
 }
 
+namespace {
+
+void mix_glyph(std::size_t& seed, GlyphKey const& glyph)
+{
+    mix(seed, glyph.font);
+    mix(seed, glyph.size_64);
+    mix(seed, glyph.glyph);
+    mix(seed, glyph.phase);
+    mix(seed, glyph.is_emoji);
+}
+
+} // namespace
+
+std::size_t GlyphKeyHash::operator()(GlyphKey const& key) const
+{
+    std::size_t seed = 0;
+    mix_glyph(seed, key);
+    return seed;
+}
+
 std::size_t AtlasKeyHash::operator()(AtlasKey const& key) const
 {
     std::size_t seed = key.index();
     std::visit(overloaded {
-                   [&](GlyphKey const& glyph) {
-                       mix(seed, glyph.font);
-                       mix(seed, glyph.size_64);
-                       mix(seed, glyph.glyph);
-                       mix(seed, glyph.phase);
-                       mix(seed, glyph.is_emoji);
-                   },
+                   [&](GlyphKey const& glyph) { mix_glyph(seed, glyph); },
                    [&](SvgKey const& svg) {
                        mix(seed, svg.asset);
                        mix(seed, svg.size.width);

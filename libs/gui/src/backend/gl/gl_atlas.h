@@ -82,6 +82,10 @@ struct AtlasKeyHash {
     std::size_t operator()(AtlasKey const& key) const;
 };
 
+struct GlyphKeyHash {
+    std::size_t operator()(GlyphKey const& key) const;
+};
+
 AtlasTextureKind kind_of(AtlasKey const& key);
 
 // What a build gives: the tile's size and its rows of texels without padding.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace gui::gl {
@@ -185,6 +186,12 @@ struct GlRenderer::FrameBuilder {
     // of the frame buffer gives them).
     BackdropGrid* backdrop { nullptr };
     std::vector<Area> run_areas;
+    // The glyphs of the run being added: their tiles and where each tile's top-left goes.
+    struct RunGlyph {
+        AtlasTile tile;
+        Point<int> at;
+    };
+    std::vector<RunGlyph> run_glyphs;
     std::array<std::pair<std::array<float, 4>, std::array<float, 4>>, 2> gamma_colors { { { { -1, -1, -1, -1 }, {} },
         { { -1, -1, -1, -1 }, {} } } };
 
@@ -410,6 +417,7 @@ struct GlRenderer::FrameBuilder {
         if (!font)
             return;
         auto const count = std::min(run.glyphs.size(), run.positions.size());
+        run_glyphs.clear();
         for (std::size_t i = 0; i < count; ++i) {
             double const x = run.positions[i].x * scale;
             double const whole_x = std::floor(x);
@@ -417,21 +425,85 @@ struct GlRenderer::FrameBuilder {
             double const y = std::round(run.positions[i].y * scale);
             GlyphKey const glyph_key { run.font.index, std::llround(pixel_size * 64.0), run.glyphs[i],
                 static_cast<std::uint8_t>(phase) };
-            AtlasKey const key = glyph_key;
-            auto const tile = tile_for(key, "a glyph", [&] { return rasterise_glyph(*font, key, phase); });
-            if (!tile)
-                continue;
-            auto const offset = renderer.m_glyph_offsets[key];
-            auto const& bounds = tile->bounds;
-            add_tile(*tile,
-                { static_cast<float>(whole_x + offset.x), static_cast<float>(y + offset.y),
-                    static_cast<float>(bounds.size.width), static_cast<float>(bounds.size.height) },
-                color, clip, {}, 0, true);
+            auto known = renderer.m_glyph_tiles.find(glyph_key);
+            if (known == renderer.m_glyph_tiles.end()) {
+                AtlasKey const key = glyph_key;
+                auto const tile = tile_for(key, "a glyph", [&] { return rasterise_glyph(*font, key, phase); });
+                if (!tile)
+                    continue;
+                known = renderer.m_glyph_tiles.emplace(glyph_key, GlyphTile { *tile, renderer.m_glyph_offsets[key] })
+                            .first;
+            }
+            auto const& [tile, offset] = known->second;
+            run_glyphs.push_back({ tile, { static_cast<int>(whole_x) + offset.x, static_cast<int>(y) + offset.y } });
         }
+        if (!add_composed_run(color, clip))
+            for (auto const& [tile, at] : run_glyphs)
+                add_tile(tile,
+                    { static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(tile.bounds.size.width),
+                        static_cast<float>(tile.bounds.size.height) },
+                    color, clip, {}, 0, true);
         if (backdrop)
             for (auto const& area : run_areas)
                 backdrop->cover(area);
         run_areas.clear();
+    }
+
+    // The run's glyphs composed into one tile of the frame's text run page and added as one
+    // sprite; false when the run is drawn glyph by glyph (a lone glyph, a glyph not of a
+    // coverage page, no room left on the page).
+    bool add_composed_run(std::array<float, 4> const& color, std::optional<Bounds> const& clip)
+    {
+        if (run_glyphs.size() < 2)
+            return false;
+        int left = std::numeric_limits<int>::max(), top = left;
+        int right = std::numeric_limits<int>::min(), bottom = right;
+        for (auto const& [tile, at] : run_glyphs) {
+            if (tile.texture_id.kind != AtlasTextureKind::Monochrome)
+                return false;
+            left = std::min(left, at.x);
+            top = std::min(top, at.y);
+            right = std::max(right, at.x + tile.bounds.size.width);
+            bottom = std::max(bottom, at.y + tile.bounds.size.height);
+        }
+        Size<int> const size { right - left, bottom - top };
+        auto& page = renderer.m_text_runs;
+        auto const spot = page.place(size);
+        if (!spot)
+            return false;
+        // A run's glyphs lie on a page or two of the atlas: each page is opened once.
+        for (std::size_t first = 0; first < run_glyphs.size(); ++first) {
+            auto const id = run_glyphs[first].tile.texture_id;
+            bool seen = false;
+            for (std::size_t i = 0; i < first && !seen; ++i)
+                seen = run_glyphs[i].tile.texture_id == id;
+            if (seen)
+                continue;
+            renderer.m_atlas->with_page(id, [&](AtlasPage const* atlas_page) {
+                if (!atlas_page)
+                    return;
+                for (std::size_t i = first; i < run_glyphs.size(); ++i) {
+                    auto const& [tile, at] = run_glyphs[i];
+                    if (!(tile.texture_id == id))
+                        continue;
+                    auto const& b = tile.bounds;
+                    page.lay({ spot->x + at.x - left, spot->y + at.y - top },
+                        atlas_page->texels.data()
+                            + static_cast<std::size_t>(b.origin.y) * static_cast<std::size_t>(atlas_page->size.width)
+                            + static_cast<std::size_t>(b.origin.x),
+                        b.size, atlas_page->size.width);
+                }
+            });
+        }
+        ++renderer.m_stats.composed_runs;
+        AtlasTile run_tile;
+        run_tile.texture_id = kTextRunTexture;
+        run_tile.bounds = { *spot, size };
+        add_tile(run_tile,
+            { static_cast<float>(left), static_cast<float>(top), static_cast<float>(size.width),
+                static_cast<float>(size.height) },
+            color, clip, {}, 0, true);
+        return true;
     }
 
     // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side.
@@ -730,6 +802,9 @@ void GlRenderer::drop_objects()
     for (auto& [id, page] : m_textures)
         gl.glDeleteTextures(1, &page.texture);
     m_textures.clear();
+    if (m_text_run_texture)
+        gl.glDeleteTextures(1, &m_text_run_texture);
+    m_text_run_texture = 0;
     drop_target();
     m_target_valid = false;
 }
@@ -793,6 +868,7 @@ GlResult<void> GlRenderer::recover()
     // The objects went with the old context; only their names are forgotten here.
     m_pipelines.reset();
     m_textures.clear();
+    m_text_run_texture = 0;
     m_framebuffer = 0;
     m_color = 0;
     m_backdrop = 0;
@@ -803,6 +879,7 @@ GlResult<void> GlRenderer::recover()
     }
     m_atlas->handle_context_lost();
     m_glyph_offsets.clear();
+    m_glyph_tiles.clear();
     ++m_recoveries;
     if (auto made = make_objects(); !made)
         return gl_fail(in_context("recovering from a lost GL context", made.error()));
@@ -813,6 +890,8 @@ GlResult<void> GlRenderer::recover()
 unsigned GlRenderer::page_texture(AtlasTextureId id, Size<int>& size)
 {
     auto& gl = m_device->functions();
+    if (id == kTextRunTexture)
+        return text_run_texture(size);
     unsigned texture = 0;
     m_atlas->with_page(id, [&](AtlasPage const* page) {
         if (!page)
@@ -845,6 +924,28 @@ unsigned GlRenderer::page_texture(AtlasTextureId id, Size<int>& size)
         size = entry.size;
     });
     return texture;
+}
+
+unsigned GlRenderer::text_run_texture(Size<int>& size)
+{
+    auto& gl = m_device->functions();
+    size = { TextRunPage::kWidth, TextRunPage::kHeight };
+    if (!m_text_run_texture) {
+        gl.glGenTextures(1, &m_text_run_texture);
+        gl.glBindTexture(GL_TEXTURE_2D, m_text_run_texture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.width, size.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_text_runs_uploaded = false;
+    }
+    if (!m_text_runs_uploaded && !m_text_runs.empty()) {
+        gl.glBindTexture(GL_TEXTURE_2D, m_text_run_texture);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, m_text_runs.used_height(), GL_RED, GL_UNSIGNED_BYTE,
+            m_text_runs.texels());
+        m_text_runs_uploaded = true;
+    }
+    return m_text_run_texture;
 }
 
 GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
@@ -918,8 +1019,10 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
         if (auto made = make_target(); !made)
             return made;
     }
-    if (m_atlas->take_glyphs_invalidated())
+    if (m_atlas->take_glyphs_invalidated()) {
         m_glyph_offsets.clear();
+        m_glyph_tiles.clear();
+    }
     m_stats = {};
     auto& gl = m_device->functions();
     // A part of the frame is drawn under a scissor; a new frame buffer is drawn whole.
@@ -932,11 +1035,13 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     m_target_fresh = false;
     FrameBuilder::Area const limit { static_cast<float>(part[0]), static_cast<float>(part[1]),
         static_cast<float>(part[2]), static_cast<float>(part[3]) };
-    FrameBuilder frame { *this, text_system, scale_factor, limit, {}, {}, {}, {} };
+    FrameBuilder frame { *this, text_system, scale_factor, limit, {}, {}, {}, {}, {} };
     m_backdrop_grid.reset(m_size, part,
         transparency == Transparency::Transparent ? BackdropGrid::Color { 0, 0, 0, 0 }
                                                   : BackdropGrid::Color { 1, 1, 1, 1 });
     frame.backdrop = &m_backdrop_grid;
+    m_text_runs.reset();
+    m_text_runs_uploaded = false;
     frame.build(scene, m_size);
     m_stats.painted_pieces = frame.pieces.size();
     auto const scissor_to_part = [&] {

@@ -7,6 +7,7 @@
 #include "gl_backdrop_grid.h"
 #include "gl_pipelines.h"
 #include "gl_result.h"
+#include "gl_text_run_page.h"
 
 #include <gui/scene.h>
 #include <gui/text.h>
@@ -66,6 +67,7 @@ public:
         std::size_t copied_glyph_batches { 0 }; // glyphs that read a copy of the frame buffer
         std::size_t skipped_batches { 0 };
         std::size_t painted_pieces { 0 };
+        std::size_t composed_runs { 0 }; // text runs drawn as one sprite each
     };
     FrameStats const& last_frame() const { return m_stats; }
     std::uint64_t recoveries() const { return m_recoveries; }
@@ -90,6 +92,8 @@ private:
     GlResult<void> recover();
     // The GL texture of the page, uploaded when its texels changed; 0 when the page is missing.
     unsigned page_texture(AtlasTextureId id, Size<int>& size);
+    // The texture of the frame's text runs, uploaded at its first use in the frame.
+    unsigned text_run_texture(Size<int>& size);
 
     struct PageTexture {
         unsigned texture { 0 };
@@ -112,6 +116,13 @@ private:
     std::unordered_map<AtlasTextureId, PageTexture, IdHash> m_textures;
     // Where each glyph tile's top-left lies from the glyph's origin, in device pixels.
     std::unordered_map<AtlasKey, Point<int>, AtlasKeyHash> m_glyph_offsets;
+    // Each glyph drawn: its tile and offset, found with one look-up; cleared with the offsets
+    // whenever the atlas drops glyphs (nothing drops one while a frame is built).
+    struct GlyphTile {
+        AtlasTile tile;
+        Point<int> offset;
+    };
+    std::unordered_map<GlyphKey, GlyphTile, GlyphKeyHash> m_glyph_tiles;
     std::uint64_t m_generation { 0 };
     unsigned m_framebuffer { 0 };
     unsigned m_color { 0 };
@@ -119,6 +130,11 @@ private:
     unsigned m_backdrop { 0 };
     // What the frame being built leaves under each tile, kept from frame to frame for its storage.
     BackdropGrid m_backdrop_grid;
+    // The frame's text runs, composed from their glyphs, and their texture, uploaded once a frame.
+    static constexpr AtlasTextureId kTextRunTexture { 0xffffffffu, AtlasTextureKind::Monochrome };
+    TextRunPage m_text_runs;
+    unsigned m_text_run_texture { 0 };
+    bool m_text_runs_uploaded { false };
     float m_text_gamma { 1 };
     bool m_target_valid { false };
     // The frame buffer holds no frame yet.
