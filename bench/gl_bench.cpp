@@ -240,6 +240,7 @@ void draw_with_gpu(benchmark::State& state, Scenes& scenes)
     auto const& stats = (*renderer)->last_frame();
     state.counters["quad_batches"] = static_cast<double>(stats.quad_batches + stats.plain_quad_batches);
     state.counters["sprite_batches"] = static_cast<double>(stats.sprite_batches);
+    state.counters["fill_draws"] = static_cast<double>(stats.fill_draws);
     state.counters["composed_runs"] = static_cast<double>(stats.composed_runs);
     state.SetLabel(gl.device->renderer_string());
 }

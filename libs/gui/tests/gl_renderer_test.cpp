@@ -402,6 +402,7 @@ TEST_F(GlRendererTest, TheOpaqueBordersOfASquareBoxOnWholePixelsAreDrawnWithoutT
     auto drawn = gpu->draw(scene, text_system(), 1, Transparency::Transparent);
     ASSERT_TRUE(drawn) << drawn.error();
     EXPECT_EQ(gpu->last_frame().quad_batches, 0u);
+    EXPECT_EQ(gpu->last_frame().fill_draws, 1u); // every side of both boxes and the line in one draw
     auto image = gpu->read_pixels();
     ASSERT_TRUE(image) << image.error();
     auto const expected = render_scene(scene, { 64, 48 }, 1, text_system());
@@ -413,23 +414,28 @@ TEST_F(GlRendererTest, SquareBoxesOfOneColourWithoutBordersTakeThePlainPipelineA
     auto gpu = renderer();
     ASSERT_TRUE(gpu);
     gpu->resize(64, 48);
+    // Opaque boxes on whole pixels are fills: the frame's whole is a clear, smaller ones are drawn
+    // together as plain quads.
     struct Case {
         char const* name;
         Primitive primitive;
         std::size_t quad_batches;
         std::size_t plain_quad_batches;
+        std::size_t fill_draws;
     };
-    for (auto const& [name, primitive, quads, plain] : std::vector<Case> {
-             { "opaque on whole pixels", quad(box(4, 4, 40, 20), rgba(0x3366ccff)), 0, 0 },
-             { "translucent", quad(box(4, 4, 40, 20), rgba(0x3366cc80)), 0, 1 },
-             { "off whole pixels", quad(box(4.5f, 4.25f, 40, 20), rgba(0x3366ccff)), 0, 1 },
+    for (auto const& [name, primitive, quads, plain, fills] : std::vector<Case> {
+             { "opaque on whole pixels", quad(box(4, 4, 40, 20), rgba(0x3366ccff)), 0, 0, 1 },
+             { "opaque over the whole frame", quad(box(0, 0, 64, 48), rgba(0x3366ccff)), 0, 0, 0 },
+             { "translucent", quad(box(4, 4, 40, 20), rgba(0x3366cc80)), 0, 1, 0 },
+             { "off whole pixels", quad(box(4.5f, 4.25f, 40, 20), rgba(0x3366ccff)), 0, 1, 0 },
              { "a translucent border", quad(box(4, 4, 40, 20), rgba(0x00000000), {}, { 1, 1, 1, 1 }, rgba(0x22222280)),
-                 0, 1 },
-             { "rounded", quad(box(4, 4, 40, 20), rgba(0x3366ccff), { 4, 4, 4, 4 }), 1, 0 },
+                 0, 1, 0 },
+             { "rounded", quad(box(4, 4, 40, 20), rgba(0x3366ccff), { 4, 4, 4, 4 }), 1, 0, 0 },
              { "filled and bordered", quad(box(4, 4, 40, 20), rgba(0x3366ccff), {}, { 1, 1, 1, 1 }, rgba(0x222222ff)),
-                 1, 0 },
+                 1, 0, 0 },
              { "a gradient",
-                 quad(box(4, 4, 40, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })), 1, 0 },
+                 quad(box(4, 4, 40, 20), linear_gradient(90, { rgba(0xff0000ff), 0 }, { rgba(0x0000ffff), 1 })), 1, 0,
+                 0 },
          }) {
         Scene scene;
         scene.primitives.push_back(primitive);
@@ -437,6 +443,7 @@ TEST_F(GlRendererTest, SquareBoxesOfOneColourWithoutBordersTakeThePlainPipelineA
         ASSERT_TRUE(drawn) << drawn.error();
         EXPECT_EQ(gpu->last_frame().quad_batches, quads) << name;
         EXPECT_EQ(gpu->last_frame().plain_quad_batches, plain) << name;
+        EXPECT_EQ(gpu->last_frame().fill_draws, fills) << name;
     }
 }
 

@@ -1070,17 +1070,32 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
     for (auto const& batch : frame.batches) {
         if (batch.kind == FrameBuilder::Kind::Fills) {
-            gl.glEnable(GL_SCISSOR_TEST);
+            // A fill of the whole part is a clear; the others are drawn as plain quads, all in
+            // one draw, as a clear of less than the frame buffer costs a draw of its own (a
+            // software rasterizer's a change of its whole state and back).
+            m_fill_quads.clear();
             for (auto const& fill : batch.fill_records) {
                 int const left = std::max(fill.rect[0], part[0]), top = std::max(fill.rect[1], part[1]);
                 int const right = std::min(fill.rect[2], part[2]), bottom = std::min(fill.rect[3], part[3]);
                 if (left >= right || top >= bottom)
                     continue;
-                gl.glScissor(left, top, right - left, bottom - top);
-                gl.glClearColor(fill.color[0], fill.color[1], fill.color[2], fill.color[3]);
-                gl.glClear(GL_COLOR_BUFFER_BIT);
+                if (std::array { left, top, right, bottom } == part) {
+                    m_fill_quads.clear(); // all covered
+                    gl.glClearColor(fill.color[0], fill.color[1], fill.color[2], fill.color[3]);
+                    gl.glClear(GL_COLOR_BUFFER_BIT);
+                    continue;
+                }
+                QuadRecord quad;
+                quad.bounds = { static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
+                    static_cast<float>(bottom - top) };
+                quad.clip = limit;
+                quad.color_from = fill.color;
+                m_fill_quads.push_back(quad);
             }
-            scissor_to_part();
+            if (!m_fill_quads.empty()) {
+                ++m_stats.fill_draws;
+                result = m_pipelines->draw_plain_quads(gl, m_fill_quads, width, height);
+            }
         } else if (batch.kind == FrameBuilder::Kind::Quads) {
             ++m_stats.quad_batches;
             result = m_pipelines->draw_quads(gl, batch.quad_records, width, height);
