@@ -428,11 +428,11 @@ struct GlRenderer::FrameBuilder {
             auto known = renderer.m_glyph_tiles.find(glyph_key);
             if (known == renderer.m_glyph_tiles.end()) {
                 AtlasKey const key = glyph_key;
-                auto const tile = tile_for(key, "a glyph", [&] { return rasterise_glyph(*font, key, phase); });
+                Point<int> offset;
+                auto const tile = tile_for(key, "a glyph", [&] { return rasterise_glyph(*font, key, phase, offset); });
                 if (!tile)
                     continue;
-                known = renderer.m_glyph_tiles.emplace(glyph_key, GlyphTile { *tile, renderer.m_glyph_offsets[key] })
-                            .first;
+                known = renderer.m_glyph_tiles.emplace(glyph_key, GlyphTile { *tile, offset }).first;
             }
             auto const& [tile, offset] = known->second;
             run_glyphs.push_back({ tile, { static_cast<int>(whole_x) + offset.x, static_cast<int>(y) + offset.y } });
@@ -506,8 +506,10 @@ struct GlRenderer::FrameBuilder {
         return true;
     }
 
-    // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side.
-    GlResult<std::optional<AtlasPixels>> rasterise_glyph(QRawFont const& font, AtlasKey const& key, int phase)
+    // The glyph's coverage drawn by Qt at the phase, with a pixel of room on every side; `offset`
+    // is where the tile's top-left lies from the glyph's origin.
+    GlResult<std::optional<AtlasPixels>> rasterise_glyph(
+        QRawFont const& font, AtlasKey const& key, int phase, Point<int>& offset)
     {
         auto const glyph = std::get<GlyphKey>(key).glyph;
         QRectF const logical_box = font.boundingRect(glyph);
@@ -532,7 +534,7 @@ struct GlRenderer::FrameBuilder {
             run.setRawData(&index, &position, 1);
             painter.drawGlyphRun(QPointF(0, 0), run);
         }
-        renderer.m_glyph_offsets[key] = { left, top };
+        offset = { left, top };
         return std::optional<AtlasPixels>(rows_of(image, QImage::Format_Alpha8, 1));
     }
 
@@ -878,7 +880,6 @@ GlResult<void> GlRenderer::recover()
             return gl_fail(in_context("recovering from a lost GL context", made.error()));
     }
     m_atlas->handle_context_lost();
-    m_glyph_offsets.clear();
     m_glyph_tiles.clear();
     ++m_recoveries;
     if (auto made = make_objects(); !made)
@@ -1019,10 +1020,8 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
         if (auto made = make_target(); !made)
             return made;
     }
-    if (m_atlas->take_glyphs_invalidated()) {
-        m_glyph_offsets.clear();
+    if (m_atlas->take_glyphs_invalidated())
         m_glyph_tiles.clear();
-    }
     m_stats = {};
     auto& gl = m_device->functions();
     // A part of the frame is drawn under a scissor; a new frame buffer is drawn whole.

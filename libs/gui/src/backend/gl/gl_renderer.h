@@ -115,10 +115,9 @@ private:
     std::unique_ptr<QImage> m_scratch;
     std::optional<GlPipelines> m_pipelines;
     std::unordered_map<AtlasTextureId, PageTexture, IdHash> m_textures;
-    // Where each glyph tile's top-left lies from the glyph's origin, in device pixels.
-    std::unordered_map<AtlasKey, Point<int>, AtlasKeyHash> m_glyph_offsets;
-    // Each glyph drawn: its tile and offset, found with one look-up; cleared with the offsets
-    // whenever the atlas drops glyphs (nothing drops one while a frame is built).
+    // Each glyph drawn: its atlas tile and where the tile's top-left lies from the glyph's origin,
+    // in device pixels; cleared whenever the atlas drops glyphs (nothing drops one while a frame
+    // is built).
     struct GlyphTile {
         AtlasTile tile;
         Point<int> offset;
