@@ -230,6 +230,8 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
                  &GlPipelines::m_quads, kQuadVaryings, kQuadVertexShader, kQuadFragmentShader, "quad_pipeline", 9, 64 },
              Wanted { &GlPipelines::m_plain_quads, kQuadVaryings, kQuadVertexShader, kPlainQuadFragmentShader,
                  "plain_quad_pipeline", 9, 64 },
+             Wanted {
+                 &GlPipelines::m_fills, kFillVaryings, kFillVertexShader, kFillFragmentShader, "fill_pipeline", 9, 64 },
              Wanted { &GlPipelines::m_sprites, kSpriteVaryings, kSpriteVertexShader, kSpriteFragmentShader,
                  "sprite_pipeline", 7, 512 },
              Wanted { &GlPipelines::m_glyphs, kGlyphVaryings, kGlyphVertexShader, kGlyphFragmentShader,
@@ -252,6 +254,7 @@ void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
 {
     destroy_pipeline(gl, m_quads);
     destroy_pipeline(gl, m_plain_quads);
+    destroy_pipeline(gl, m_fills);
     destroy_pipeline(gl, m_sprites);
     destroy_pipeline(gl, m_glyphs);
     destroy_pipeline(gl, m_glyphs_over_known);
@@ -297,6 +300,16 @@ GlResult<void> GlPipelines::draw_plain_quads(
     QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height)
 {
     return draw_quad_records(gl, m_plain_quads, quads, width, height);
+}
+
+GlResult<void> GlPipelines::draw_fills(
+    QOpenGLExtraFunctions& gl, std::span<QuadRecord const> fills, float width, float height)
+{
+    // Opaque: what lies below is replaced, with no read of it to blend.
+    gl.glDisable(GL_BLEND);
+    auto drawn = draw_quad_records(gl, m_fills, fills, width, height);
+    gl.glEnable(GL_BLEND);
+    return drawn;
 }
 
 GlResult<void> GlPipelines::draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites,

@@ -82,6 +82,8 @@ public:
     // Square quads of one colour without borders, by their coverage alone.
     GlResult<void> draw_plain_quads(
         QOpenGLExtraFunctions& gl, std::span<QuadRecord const> quads, float width, float height);
+    // Opaque rectangles on whole pixels, cut to the frame: bounds and colour_from alone are read.
+    GlResult<void> draw_fills(QOpenGLExtraFunctions& gl, std::span<QuadRecord const> fills, float width, float height);
     GlResult<void> draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites, unsigned texture,
         float texture_width, float texture_height, bool monochrome, float width, float height);
 
@@ -96,6 +98,7 @@ public:
 private:
     Pipeline m_quads;
     Pipeline m_plain_quads;
+    Pipeline m_fills;
     Pipeline m_sprites;
     Pipeline m_glyphs;
     Pipeline m_glyphs_over_known;

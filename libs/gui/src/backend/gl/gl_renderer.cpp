@@ -1093,7 +1093,7 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
             }
             if (!m_fill_quads.empty()) {
                 ++m_stats.fill_draws;
-                result = m_pipelines->draw_plain_quads(gl, m_fill_quads, width, height);
+                result = m_pipelines->draw_fills(gl, m_fill_quads, width, height);
             }
         } else if (batch.kind == FrameBuilder::Kind::Quads) {
             ++m_stats.quad_batches;

@@ -30,6 +30,11 @@ flat VARYING vec4 v_radii;
 flat VARYING vec4 v_texel_range;
 )";
 
+// A fill's: its colour alone.
+inline constexpr char kFillVaryings[] = R"(
+flat VARYING vec4 v_color;
+)";
+
 // A glyph's: its texel in the page, its colour, that colour in the text gamma's space and the
 // colour below it where known.
 inline constexpr char kGlyphVaryings[] = R"(
@@ -146,6 +151,31 @@ void main()
 
 // A square box of one colour without borders: its coverage of the pixel alone, none of the
 // rounded box's distance maths. Drawn with the quads' vertex shader and records.
+// An opaque rectangle on whole pixels, already cut to the frame's part: exactly its pixels, with
+// no pixel of room around it and no coverage to work out, which a software rasterizer would pay
+// for in every block of pixels the rectangle touches.
+inline constexpr char kFillVertexShader[] = R"(
+layout(location = 0) in vec4 a_bounds;
+layout(location = 4) in vec4 a_color_from;
+uniform vec2 u_viewport;
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vec2 position = a_bounds.xy + corner * a_bounds.zw;
+    v_color = a_color_from;
+    gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr char kFillFragmentShader[] = R"(
+out vec4 frag_color;
+
+void main()
+{
+    frag_color = v_color;
+}
+)";
+
 inline constexpr char kPlainQuadFragmentShader[] = R"(
 out vec4 frag_color;
 
