@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace gui::gl;
 
@@ -65,5 +68,33 @@ TEST(GlTextRunPage, APlacedRunStartsWithoutCoverageAndOverlappingGlyphsKeepTheGr
         EXPECT_EQ(texel(page, 1, y), 90);
         EXPECT_EQ(texel(page, 2, y), 60);
         EXPECT_EQ(texel(page, 3, y), 0);
+    }
+}
+
+TEST(GlTextRunPage, RowsOfEveryWidthKeepTheGreaterCoverageAndNothingBesideThem)
+{
+    // Widths below, at and between the blocks rows are taken in, over a run laid before them.
+    for (int const width : { 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40 }) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        TextRunPage page;
+        int const height = 3, stride = width + 7;
+        auto const at = page.place({ width + 2, height });
+        ASSERT_TRUE(at);
+        std::vector<std::uint8_t> first(static_cast<std::size_t>(stride * height)),
+            second(static_cast<std::size_t>(stride * height));
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            first[i] = static_cast<std::uint8_t>(i * 37 % 251);
+            second[i] = static_cast<std::uint8_t>(i * 91 % 241);
+        }
+        page.lay({ at->x + 1, at->y }, first.data(), { width, height }, stride);
+        page.lay({ at->x + 1, at->y }, second.data(), { width, height }, stride);
+        for (int y = 0; y < height; ++y) {
+            EXPECT_EQ(texel(page, at->x, at->y + y), 0);
+            for (int x = 0; x < width; ++x) {
+                auto const i = static_cast<std::size_t>(y * stride + x);
+                ASSERT_EQ(texel(page, at->x + 1 + x, at->y + y), std::max(first[i], second[i])) << "at " << x;
+            }
+            EXPECT_EQ(texel(page, at->x + 1 + width, at->y + y), 0);
+        }
     }
 }
