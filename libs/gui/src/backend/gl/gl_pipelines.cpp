@@ -94,6 +94,7 @@ GlResult<Pipeline> make_pipeline(QOpenGLExtraFunctions& gl, bool gles, char cons
     pipeline.monochrome_uniform = gl.glGetUniformLocation(*program, "u_monochrome");
     pipeline.backdrop_uniform = gl.glGetUniformLocation(*program, "u_backdrop");
     pipeline.gamma_uniform = gl.glGetUniformLocation(*program, "u_gamma");
+    pipeline.shades_uniform = gl.glGetUniformLocation(*program, "u_shades");
     auto& instances = pipeline.instances;
     instances.label = std::move(label);
     instances.record_size = static_cast<std::size_t>(attributes) * 4 * sizeof(float);
@@ -172,6 +173,23 @@ void draw_records(QOpenGLExtraFunctions& gl, std::size_t count)
         static_cast<void const*>(nullptr));
 }
 
+// Draws the first `count` uploaded glyph records from `texture` (unit 0), reading `second`
+// (unit 1) as well, with blending off: the programs blend with what lies below themselves.
+void draw_with_second_texture(QOpenGLExtraFunctions& gl, std::size_t count, unsigned texture, unsigned second)
+{
+    gl.glActiveTexture(GL_TEXTURE1);
+    gl.glBindTexture(GL_TEXTURE_2D, second);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glDisable(GL_BLEND);
+    draw_records(gl, count);
+    gl.glEnable(GL_BLEND);
+    gl.glActiveTexture(GL_TEXTURE1);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 GlResult<void> draw_quad_records(
     QOpenGLExtraFunctions& gl, Pipeline& pipeline, std::span<QuadRecord const> quads, float width, float height)
 {
@@ -236,8 +254,8 @@ GlResult<GlPipelines> GlPipelines::create(GlDevice& device)
                  "sprite_pipeline", 7, 512 },
              Wanted { &GlPipelines::m_glyphs, kGlyphVaryings, kGlyphVertexShader, kGlyphFragmentShader,
                  "glyph_pipeline", 7, 512 },
-             Wanted { &GlPipelines::m_glyphs_over_known, kGlyphVaryings, kGlyphVertexShader, kGlyphFragmentShader,
-                 "glyph_over_known_pipeline", 7, 512, "#define KNOWN_BACKDROP\n" },
+             Wanted { &GlPipelines::m_glyph_shades, kGlyphShadeVaryings, kGlyphShadeVertexShader,
+                 kGlyphShadeFragmentShader, "glyph_shade_pipeline", 7, 512 },
          }) {
         auto made = make_pipeline(gl, device.is_gles(), wanted.defines, wanted.varyings, wanted.vertex, wanted.fragment,
             wanted.label, wanted.attributes, wanted.capacity);
@@ -257,36 +275,35 @@ void GlPipelines::destroy(QOpenGLExtraFunctions& gl)
     destroy_pipeline(gl, m_fills);
     destroy_pipeline(gl, m_sprites);
     destroy_pipeline(gl, m_glyphs);
-    destroy_pipeline(gl, m_glyphs_over_known);
+    destroy_pipeline(gl, m_glyph_shades);
 }
 
 GlResult<void> GlPipelines::draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs,
-    unsigned texture, std::optional<unsigned> backdrop, float gamma, float width, float height)
+    unsigned texture, unsigned backdrop, float gamma, float width, float height)
 {
     if (glyphs.empty())
         return {};
-    auto& pipeline = backdrop ? m_glyphs : m_glyphs_over_known;
-    if (auto uploaded = upload(gl, pipeline.instances, glyphs.data(), glyphs.size()); !uploaded)
+    if (auto uploaded = upload(gl, m_glyphs.instances, glyphs.data(), glyphs.size()); !uploaded)
         return uploaded;
-    gl.glUseProgram(pipeline.program);
-    gl.glUniform2f(pipeline.viewport_uniform, width, height);
-    gl.glUniform1f(pipeline.gamma_uniform, gamma);
-    if (backdrop) {
-        gl.glUniform1i(pipeline.backdrop_uniform, 1);
-        gl.glActiveTexture(GL_TEXTURE1);
-        gl.glBindTexture(GL_TEXTURE_2D, *backdrop);
-    }
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glDisable(GL_BLEND);
-    draw_records(gl, glyphs.size());
-    gl.glEnable(GL_BLEND);
-    if (backdrop) {
-        gl.glActiveTexture(GL_TEXTURE1);
-        gl.glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glUseProgram(m_glyphs.program);
+    gl.glUniform2f(m_glyphs.viewport_uniform, width, height);
+    gl.glUniform1f(m_glyphs.gamma_uniform, gamma);
+    gl.glUniform1i(m_glyphs.backdrop_uniform, 1);
+    draw_with_second_texture(gl, glyphs.size(), texture, backdrop);
+    return {};
+}
+
+GlResult<void> GlPipelines::draw_shaded_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs,
+    unsigned texture, unsigned shades, float width, float height)
+{
+    if (glyphs.empty())
+        return {};
+    if (auto uploaded = upload(gl, m_glyph_shades.instances, glyphs.data(), glyphs.size()); !uploaded)
+        return uploaded;
+    gl.glUseProgram(m_glyph_shades.program);
+    gl.glUniform2f(m_glyph_shades.viewport_uniform, width, height);
+    gl.glUniform1i(m_glyph_shades.shades_uniform, 1);
+    draw_with_second_texture(gl, glyphs.size(), texture, shades);
     return {};
 }
 

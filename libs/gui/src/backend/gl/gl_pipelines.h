@@ -37,7 +37,7 @@ struct SpriteRecord {
     std::array<float, 4> clip {};
     std::array<float, 4> radii {}; // a glyph's: its colour in the text gamma's space
     std::array<float, 4> rotation {}; // radians clockwise about the centre, then unused
-    // A glyph's: the colour of the pixels below it where that is known.
+    // A glyph's over a known colour: the row of its shades in x.
     std::array<float, 4> backdrop {};
 };
 
@@ -62,6 +62,7 @@ struct Pipeline {
     int monochrome_uniform { -1 };
     int backdrop_uniform { -1 };
     int gamma_uniform { -1 };
+    int shades_uniform { -1 };
     InstanceBuffer instances;
 };
 
@@ -87,11 +88,13 @@ public:
     GlResult<void> draw_sprites(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> sprites, unsigned texture,
         float texture_width, float texture_height, bool monochrome, float width, float height);
 
-    // Glyphs over `backdrop`, a copy of the frame buffer below them (texture unit 1), or, with
-    // no backdrop, over the colour each record carries as what lies below it.
+    // Glyphs over `backdrop`, a copy of the frame buffer below them (texture unit 1).
     GlResult<void> draw_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs, unsigned texture,
-        std::optional<unsigned> backdrop, float gamma, float width, float height);
-
+        unsigned backdrop, float gamma, float width, float height);
+    // Glyphs over a known colour, each looking its shade up in its row of `shades` (texture unit
+    // 1; the row in the record's backdrop slot).
+    GlResult<void> draw_shaded_glyphs(QOpenGLExtraFunctions& gl, std::span<SpriteRecord const> glyphs, unsigned texture,
+        unsigned shades, float width, float height);
     std::size_t quad_capacity() const { return m_quads.instances.capacity; }
     std::size_t sprite_capacity() const { return m_sprites.instances.capacity; }
 
@@ -101,7 +104,7 @@ private:
     Pipeline m_fills;
     Pipeline m_sprites;
     Pipeline m_glyphs;
-    Pipeline m_glyphs_over_known;
+    Pipeline m_glyph_shades;
 };
 
 } // namespace gui::gl

@@ -304,20 +304,23 @@ struct GlRenderer::FrameBuilder {
         }
         // Only what the frame draws of the glyph blends.
         Area const drawn = clipped(area, limit);
-        auto const below = backdrop ? backdrop->color_under(drawn) : std::nullopt;
         run_areas.push_back(drawn);
-        auto& batch = batch_for(Kind::Sprites, texture, true, area, below.has_value());
-        batch.sprite_records.push_back(clipped_glyph(record));
-        if (!below)
-            return;
-        auto& added = batch.sprite_records.back();
-        added.backdrop = *below;
-        // Over an opaque pixel an opaque colour blends in the gamma's space: the colour below goes
-        // there once, here, rather than at every pixel.
-        if ((*below)[3] >= 0.999f && record.color[3] >= 0.999f) {
-            added.backdrop = in_gamma(*below);
-            added.backdrop[3] = 2;
+        std::optional<int> shades;
+        if (auto const below = backdrop ? backdrop->color_under(drawn) : std::nullopt) {
+            // Over an opaque pixel an opaque colour blends in the gamma's space: the colour below
+            // goes there once, with the shades.
+            GlyphShades::Key key { record.color, record.radii, *below };
+            if ((*below)[3] >= 0.999f && record.color[3] >= 0.999f) {
+                key.below = in_gamma(*below);
+                key.below[3] = 2;
+            }
+            // With no row left for them the glyph blends with a copy of what lies below.
+            shades = renderer.m_glyph_shades.row(key, renderer.m_text_gamma);
         }
+        auto& batch = batch_for(Kind::Sprites, texture, true, area, shades.has_value());
+        batch.sprite_records.push_back(clipped_glyph(record));
+        if (shades)
+            batch.sprite_records.back().backdrop = { static_cast<float>(*shades), 0, 0, 0 };
     }
 
     // A glyph's tile and its texels cut to its clip: both lie on whole pixels, a texel to a
@@ -807,6 +810,9 @@ void GlRenderer::drop_objects()
     if (m_text_run_texture)
         gl.glDeleteTextures(1, &m_text_run_texture);
     m_text_run_texture = 0;
+    if (m_shades_texture)
+        gl.glDeleteTextures(1, &m_shades_texture);
+    m_shades_texture = 0;
     drop_target();
     m_target_valid = false;
 }
@@ -871,6 +877,7 @@ GlResult<void> GlRenderer::recover()
     m_pipelines.reset();
     m_textures.clear();
     m_text_run_texture = 0;
+    m_shades_texture = 0;
     m_framebuffer = 0;
     m_color = 0;
     m_backdrop = 0;
@@ -949,6 +956,28 @@ unsigned GlRenderer::text_run_texture(Size<int>& size)
     return m_text_run_texture;
 }
 
+unsigned GlRenderer::shades_texture()
+{
+    auto& gl = m_device->functions();
+    if (!m_shades_texture) {
+        gl.glGenTextures(1, &m_shades_texture);
+        gl.glBindTexture(GL_TEXTURE_2D, m_shades_texture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GlyphShades::kCoverages, GlyphShades::kRows, 0, GL_RGBA,
+            GL_UNSIGNED_BYTE, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_glyph_shades.mark_all_changed();
+    }
+    if (auto const changed = m_glyph_shades.take_changed()) {
+        auto const [first, last] = *changed;
+        gl.glBindTexture(GL_TEXTURE_2D, m_shades_texture);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, GlyphShades::kCoverages, last - first, GL_RGBA, GL_UNSIGNED_BYTE,
+            m_glyph_shades.texels() + static_cast<std::size_t>(first) * GlyphShades::kCoverages * 4);
+    }
+    return m_shades_texture;
+}
+
 GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
 {
     Size<int> page_size;
@@ -961,7 +990,7 @@ GlResult<void> GlRenderer::draw_sprite_batch(SpriteBatch const& batch)
     auto& gl = m_device->functions();
     auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
     if (batch.glyphs && batch.known_backdrop)
-        return m_pipelines->draw_glyphs(gl, batch.sprites, texture, std::nullopt, m_text_gamma, width, height);
+        return m_pipelines->draw_shaded_glyphs(gl, batch.sprites, texture, shades_texture(), width, height);
     if (batch.glyphs) {
         ++m_stats.copied_glyph_batches;
         // Copies what lies under the glyphs, which their blending reads.
@@ -1041,6 +1070,7 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     frame.backdrop = &m_backdrop_grid;
     m_text_runs.reset();
     m_text_runs_uploaded = false;
+    m_glyph_shades.begin_frame();
     frame.build(scene, m_size);
     m_stats.painted_pieces = frame.pieces.size();
     auto const scissor_to_part = [&] {

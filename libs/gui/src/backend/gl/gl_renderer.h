@@ -5,6 +5,7 @@
 
 #include "gl_atlas.h"
 #include "gl_backdrop_grid.h"
+#include "gl_glyph_shades.h"
 #include "gl_pipelines.h"
 #include "gl_result.h"
 #include "gl_text_run_page.h"
@@ -95,6 +96,8 @@ private:
     unsigned page_texture(AtlasTextureId id, Size<int>& size);
     // The texture of the frame's text runs, uploaded at its first use in the frame.
     unsigned text_run_texture(Size<int>& size);
+    // The texture of the glyph shades, made if it is not, with the rows changed uploaded.
+    unsigned shades_texture();
 
     struct PageTexture {
         unsigned texture { 0 };
@@ -137,6 +140,9 @@ private:
     std::vector<QuadRecord> m_fill_quads;
     unsigned m_text_run_texture { 0 };
     bool m_text_runs_uploaded { false };
+    // The shades of the glyphs over known colours, kept from frame to frame, and their texture.
+    GlyphShades m_glyph_shades;
+    unsigned m_shades_texture { 0 };
     float m_text_gamma { 1 };
     bool m_target_valid { false };
     // The frame buffer holds no frame yet.

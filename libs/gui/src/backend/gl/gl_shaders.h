@@ -35,13 +35,17 @@ inline constexpr char kFillVaryings[] = R"(
 flat VARYING vec4 v_color;
 )";
 
-// A glyph's: its texel in the page, its colour, that colour in the text gamma's space and the
-// colour below it where known.
+// A glyph's: its texel in the page, its colour and that colour in the text gamma's space.
 inline constexpr char kGlyphVaryings[] = R"(
 VARYING vec2 v_texel;
 flat VARYING vec4 v_color;
 flat VARYING vec4 v_gamma_color;
-flat VARYING vec4 v_backdrop;
+)";
+
+// A glyph's over a known colour: its texel in the page and the row of its shades.
+inline constexpr char kGlyphShadeVaryings[] = R"(
+VARYING vec2 v_texel;
+flat VARYING float v_row;
 )";
 
 // Every vertex shader builds its rectangle from gl_VertexID, the record's four vertices (two
@@ -262,7 +266,6 @@ layout(location = 0) in vec4 a_target;
 layout(location = 1) in vec4 a_texels;
 layout(location = 2) in vec4 a_color;
 layout(location = 4) in vec4 a_gamma_color;
-layout(location = 6) in vec4 a_backdrop;
 uniform vec2 u_viewport;
 void main()
 {
@@ -271,23 +274,34 @@ void main()
     v_texel = a_texels.xy + corner * a_texels.zw;
     v_color = a_color;
     v_gamma_color = a_gamma_color;
-    v_backdrop = a_backdrop;
+    gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The same tile over a known colour; the row of its shades comes in the backdrop's slot.
+inline constexpr char kGlyphShadeVertexShader[] = R"(
+layout(location = 0) in vec4 a_target;
+layout(location = 1) in vec4 a_texels;
+layout(location = 6) in vec4 a_backdrop;
+uniform vec2 u_viewport;
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vec2 position = a_target.xy + corner * a_target.zw;
+    v_texel = a_texels.xy + corner * a_texels.zw;
+    v_row = a_backdrop.x;
     gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Glyph coverage blended over what lies below it as the Qt painter blends text: over an
 // opaque pixel, an opaque colour mixes with it in a space of the font smoothing gamma; elsewhere
-// the colour goes over. The pixels below are read from a copy of the frame buffer, or, built with
-// KNOWN_BACKDROP, come with the glyph's record, already in the gamma's space with an alpha of 2
-// where the gamma's blend applies. The two are programs apart: a software rasterizer runs both
-// sides of a branch. Blending is off.
+// the colour goes over. The pixels below are read from a copy of the frame buffer. Blending is
+// off.
 inline constexpr char kGlyphFragmentShader[] = R"(
 uniform sampler2D u_texture;
 uniform float u_gamma;
-#ifndef KNOWN_BACKDROP
 uniform sampler2D u_backdrop;
-#endif
 out vec4 frag_color;
 
 void main()
@@ -296,21 +310,31 @@ void main()
     if (coverage <= 0.0)
         discard;
     vec4 color = v_color;
-#ifdef KNOWN_BACKDROP
-    vec4 below = v_backdrop;
-    bool in_gamma = below.a > 1.5;
-#else
     vec4 below = texelFetch(u_backdrop, ivec2(gl_FragCoord.xy), 0);
     bool in_gamma = below.a >= 0.999 && color.a >= 0.999;
-    if (in_gamma)
-        below.rgb = pow(below.rgb, vec3(u_gamma));
-#endif
     if (in_gamma) {
+        below.rgb = pow(below.rgb, vec3(u_gamma));
         vec3 mixed = mix(below.rgb, v_gamma_color.rgb, coverage);
         frag_color = vec4(pow(mixed, vec3(1.0 / u_gamma)), 1.0);
     } else {
         frag_color = color * coverage + below * (1.0 - color.a * coverage);
     }
+}
+)";
+
+// A glyph over a known colour: the same blend, looked up in its row of shades (texture unit 1)
+// by the coverage's byte. Blending is off.
+inline constexpr char kGlyphShadeFragmentShader[] = R"(
+uniform sampler2D u_texture;
+uniform sampler2D u_shades;
+out vec4 frag_color;
+
+void main()
+{
+    float coverage = texelFetch(u_texture, ivec2(v_texel), 0).r;
+    if (coverage <= 0.0)
+        discard;
+    frag_color = texelFetch(u_shades, ivec2(int(coverage * 255.0 + 0.5), int(v_row)), 0);
 }
 )";
 
