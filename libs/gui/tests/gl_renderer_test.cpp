@@ -473,6 +473,51 @@ TEST_F(GlRendererTest, ClearsATransparentWindowToNothingAndAnOpaqueOneToWhite)
     }
 }
 
+TEST_F(GlRendererTest, FramesInTurnClearedToOtherColoursEachHaveThePaintersPixels)
+{
+    // A frame is cleared to the colour the last one was before it is built; one whose first fill
+    // covers it in another colour, or with none, is cleared again to its own.
+    auto gpu = renderer();
+    ASSERT_TRUE(gpu);
+    gpu->resize(64, 48);
+    auto scene_over = [](std::optional<Hsla> background) {
+        Scene scene;
+        if (background)
+            scene.primitives.push_back(quad(box(0, 0, 64, 48), *background));
+        scene.primitives.push_back(quad(box(4, 4, 20, 10), rgba(0x3366ccff)));
+        scene.primitives.push_back(quad(box(30.5f, 20, 12, 12), rgba(0xcc663380), { 3, 3, 3, 3 }));
+        return scene;
+    };
+    struct Case {
+        char const* name;
+        std::optional<Hsla> background;
+        Transparency transparency;
+    };
+    for (auto const& [name, background, transparency] : std::vector<Case> {
+             { "a dark background", rgba(0x101010ff), Transparency::Opaque },
+             { "the same again", rgba(0x101010ff), Transparency::Opaque },
+             { "another background", rgba(0x2a6040ff), Transparency::Opaque },
+             { "none, opaque", std::nullopt, Transparency::Opaque },
+             { "none, transparent", std::nullopt, Transparency::Transparent },
+             { "a background over a transparent window", rgba(0x101010ff), Transparency::Transparent },
+         }) {
+        auto const scene = scene_over(background);
+        auto drawn = gpu->draw(scene, text_system(), 1, transparency);
+        ASSERT_TRUE(drawn) << drawn.error();
+        auto image = gpu->read_pixels();
+        ASSERT_TRUE(image) << image.error();
+        auto expected = render_scene(scene, { 64, 48 }, 1, text_system());
+        if (!background && transparency == Transparency::Opaque) {
+            // The painter's scene starts transparent; an opaque window's clear is white.
+            Scene const over_white = scene_over(rgba(0xffffffff));
+            expected = render_scene(over_white, { 64, 48 }, 1, text_system());
+        }
+        auto const difference = compare(*image, expected, 0.1f);
+        EXPECT_LE(difference.largest, 0.3f) << name;
+        EXPECT_LE(difference.pixels_over, difference.pixels / 200) << name;
+    }
+}
+
 TEST_F(GlRendererTest, ResizesToAtLeastOnePixelAndIgnoresTheSameSize)
 {
     auto gpu = renderer();

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <span>
 
 namespace gui::gl {
 
@@ -1071,8 +1072,6 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     m_text_runs.reset();
     m_text_runs_uploaded = false;
     m_glyph_shades.begin_frame();
-    frame.build(scene, m_size);
-    m_stats.painted_pieces = frame.pieces.size();
     auto const scissor_to_part = [&] {
         if (partial) {
             gl.glEnable(GL_SCISSOR_TEST);
@@ -1081,16 +1080,46 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
             gl.glDisable(GL_SCISSOR_TEST);
         }
     };
+    auto const bind_target = [&] {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        gl.glViewport(0, 0, m_size.width, m_size.height);
+        gl.glDisable(GL_DEPTH_TEST);
+        scissor_to_part();
+    };
+    // The frame is cleared, with the colour the last one was, and that clear sent off before the
+    // frame is built: a software rasterizer clears while the frame is built, instead of after.
+    // A frame cleared to another colour is cleared again below.
+    std::optional<std::array<float, 4>> const cleared = m_last_clear;
+    if (cleared) {
+        bind_target();
+        gl.glClearColor((*cleared)[0], (*cleared)[1], (*cleared)[2], (*cleared)[3]);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glFlush();
+    }
+    frame.build(scene, m_size);
+    m_stats.painted_pieces = frame.pieces.size();
+    // What the frame is cleared to: its first fill where that covers the part drawn (nothing of
+    // the clear below it is left to see), else the colour of its transparency.
+    std::array<float, 4> clear = transparency == Transparency::Transparent ? std::array<float, 4> { 0, 0, 0, 0 }
+                                                                           : std::array<float, 4> { 1, 1, 1, 1 };
+    bool first_fill_clears = false;
+    if (!frame.batches.empty() && frame.batches.front().kind == FrameBuilder::Kind::Fills
+        && !frame.batches.front().fill_records.empty()) {
+        auto const& fill = frame.batches.front().fill_records.front();
+        std::array const covered { std::max(fill.rect[0], part[0]), std::max(fill.rect[1], part[1]),
+            std::min(fill.rect[2], part[2]), std::min(fill.rect[3], part[3]) };
+        if (covered == part) {
+            clear = fill.color;
+            first_fill_clears = true;
+        }
+    }
+    m_last_clear = clear;
 
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    gl.glViewport(0, 0, m_size.width, m_size.height);
-    gl.glDisable(GL_DEPTH_TEST);
-    scissor_to_part();
-    if (transparency == Transparency::Transparent)
-        gl.glClearColor(0, 0, 0, 0);
-    else
-        gl.glClearColor(1, 1, 1, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
+    bind_target();
+    if (clear != cleared) {
+        gl.glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
     // Premultiplied source over.
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1101,9 +1130,11 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
         if (batch.kind == FrameBuilder::Kind::Fills) {
             // A fill of the whole part is a clear; the others are drawn as plain quads, all in
             // one draw, as a clear of less than the frame buffer costs a draw of its own (a
-            // software rasterizer's a change of its whole state and back).
+            // software rasterizer's a change of its whole state and back). The frame's first
+            // fill was its clear when it covers the part.
             m_fill_quads.clear();
-            for (auto const& fill : batch.fill_records) {
+            for (auto const& fill :
+                std::span(batch.fill_records).subspan(&batch == &frame.batches.front() && first_fill_clears ? 1 : 0)) {
                 int const left = std::max(fill.rect[0], part[0]), top = std::max(fill.rect[1], part[1]);
                 int const right = std::min(fill.rect[2], part[2]), bottom = std::min(fill.rect[3], part[3]);
                 if (left >= right || top >= bottom)

@@ -13,7 +13,9 @@
 #include <gui/scene.h>
 #include <gui/text.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -144,6 +146,8 @@ private:
     GlyphShades m_glyph_shades;
     unsigned m_shades_texture { 0 };
     float m_text_gamma { 1 };
+    // The colour the last frame was cleared to, which the next is cleared to before it is built.
+    std::optional<std::array<float, 4>> m_last_clear;
     bool m_target_valid { false };
     // The frame buffer holds no frame yet.
     bool m_target_fresh { true };
