@@ -22,7 +22,6 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
-#include <span>
 
 namespace gui::gl {
 
@@ -1102,15 +1101,15 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     // the clear below it is left to see), else the colour of its transparency.
     std::array<float, 4> clear = transparency == Transparency::Transparent ? std::array<float, 4> { 0, 0, 0, 0 }
                                                                            : std::array<float, 4> { 1, 1, 1, 1 };
-    bool first_fill_clears = false;
-    if (!frame.batches.empty() && frame.batches.front().kind == FrameBuilder::Kind::Fills
-        && !frame.batches.front().fill_records.empty()) {
-        auto const& fill = frame.batches.front().fill_records.front();
-        std::array const covered { std::max(fill.rect[0], part[0]), std::max(fill.rect[1], part[1]),
-            std::min(fill.rect[2], part[2]), std::min(fill.rect[3], part[3]) };
-        if (covered == part) {
-            clear = fill.color;
-            first_fill_clears = true;
+    auto const in_part = [&](std::array<int, 4> const& rect) {
+        return std::array { std::max(rect[0], part[0]), std::max(rect[1], part[1]), std::min(rect[2], part[2]),
+            std::min(rect[3], part[3]) };
+    };
+    if (!frame.batches.empty() && frame.batches.front().kind == FrameBuilder::Kind::Fills) {
+        auto& fills = frame.batches.front().fill_records;
+        if (!fills.empty() && in_part(fills.front().rect) == part) {
+            clear = fills.front().color;
+            fills.erase(fills.begin()); // drawn by the clear
         }
     }
     m_last_clear = clear;
@@ -1128,15 +1127,12 @@ GlResult<void> GlRenderer::draw(Scene const& scene, TextSystem const& text_syste
     auto const width = static_cast<float>(m_size.width), height = static_cast<float>(m_size.height);
     for (auto const& batch : frame.batches) {
         if (batch.kind == FrameBuilder::Kind::Fills) {
-            // A fill of the whole part is a clear; the others are drawn as plain quads, all in
-            // one draw, as a clear of less than the frame buffer costs a draw of its own (a
-            // software rasterizer's a change of its whole state and back). The frame's first
-            // fill was its clear when it covers the part.
+            // A fill of the whole part is a clear; the others are drawn by the fill program, all
+            // in one draw, as a clear of less than the frame buffer costs a draw of its own (a
+            // software rasterizer's a change of its whole state and back).
             m_fill_quads.clear();
-            for (auto const& fill :
-                std::span(batch.fill_records).subspan(&batch == &frame.batches.front() && first_fill_clears ? 1 : 0)) {
-                int const left = std::max(fill.rect[0], part[0]), top = std::max(fill.rect[1], part[1]);
-                int const right = std::min(fill.rect[2], part[2]), bottom = std::min(fill.rect[3], part[3]);
+            for (auto const& fill : batch.fill_records) {
+                auto const [left, top, right, bottom] = in_part(fill.rect);
                 if (left >= right || top >= bottom)
                     continue;
                 if (std::array { left, top, right, bottom } == part) {

@@ -71,7 +71,7 @@ public:
         std::size_t skipped_batches { 0 };
         std::size_t painted_pieces { 0 };
         std::size_t composed_runs { 0 }; // text runs drawn as one sprite each
-        std::size_t fill_draws { 0 }; // draws of fills smaller than the frame, as plain quads
+        std::size_t fill_draws { 0 }; // draws of the fills smaller than the frame
     };
     FrameStats const& last_frame() const { return m_stats; }
     std::uint64_t recoveries() const { return m_recoveries; }
@@ -138,7 +138,7 @@ private:
     // The frame's text runs, composed from their glyphs, and their texture, uploaded once a frame.
     static constexpr AtlasTextureId kTextRunTexture { 0xffffffffu, AtlasTextureKind::Monochrome };
     TextRunPage m_text_runs;
-    // A frame's fills drawn as plain quads, kept from frame to frame for its storage.
+    // A frame's fills smaller than it, as records of the fill program, kept for their storage.
     std::vector<QuadRecord> m_fill_quads;
     unsigned m_text_run_texture { 0 };
     bool m_text_runs_uploaded { false };
