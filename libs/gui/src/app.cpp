@@ -180,6 +180,12 @@ bool App::dispatch_app_action(AnyAction const& action)
         auto handler = m_shared->handlers.find(ids.back());
         // Copied: the handler may drop its own subscription or add others.
         auto call = handler->second.call;
+        // Dispatched from inside an entity's update: the handler may update that entity, so it
+        // runs after the update.
+        if (is_updating()) {
+            defer([call = std::move(call), action](App& app) { call(app, &action); });
+            return true;
+        }
         begin_batch();
         call(*this, &action);
         end_batch();

@@ -720,9 +720,16 @@ void Window::prepaint_deferred()
 void Window::draw()
 {
     m_thread.check();
-    // A notify while the frame is built asks for another frame instead of starting one here.
+    // A notify while the frame is built asks for another frame instead of starting one here;
+    // so does a draw asked for inside an entity's update, since views read entities.
     if (m_drawing)
         return;
+    if (m_app.is_updating()) {
+        // Asked for again, so that the backend hears of it after this draw call returns.
+        m_needs_draw = false;
+        refresh();
+        return;
+    }
     m_drawing = true;
 
     auto callbacks = std::move(m_next_frame_callbacks);

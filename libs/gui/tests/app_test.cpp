@@ -375,3 +375,57 @@ TEST(Frames, NextFrameCallbacksRunOnceAtTheStartOfTheNextFrame)
     t.run_until_parked();
     EXPECT_EQ(calls, 1);
 }
+
+// What a window raises while an entity is being updated (a focus that moves or goes, an
+// activation, an action handled by the App) reaches its listeners after that update, so a
+// listener may update the very entity whose update raised it; outside an update it is heard at
+// once. A draw asked for inside an update is put off to after it.
+namespace {
+struct Ping {
+    static constexpr std::string_view name = "test::Ping";
+    bool operator==(Ping const&) const = default;
+};
+} // namespace
+
+TEST(ReentrantUpdates, WhatAWindowRaisesInsideAnUpdateIsHeardAfterIt)
+{
+    TestApp t;
+    auto& app = t.app();
+    FocusHandle field;
+    auto& window = t.draw({ 200, 100 }, [&] { return div().size_full().track_focus(field); });
+    auto counter = app.new_entity(Counter {});
+    std::vector<std::string> heard;
+    auto const bump = [&](std::string what) {
+        counter.update(app, [&](Counter& state, Context<Counter>&) {
+            ++state.value;
+            heard.push_back(std::move(what));
+        });
+    };
+    std::vector<Subscription> subscriptions;
+    subscriptions.push_back(window.on_focus(field, [&](Window&, App&) { bump("focus"); }));
+    subscriptions.push_back(window.on_focus_lost([&](Window&, App&) { bump("focus lost"); }));
+    subscriptions.push_back(window.observe_window_activation([&](Window&, App&) { bump("activation"); }));
+    subscriptions.push_back(app.on_action<Ping>([&](Ping const&, App&) { bump("action"); }));
+
+    field.focus(window);
+    EXPECT_EQ(heard, (std::vector<std::string> { "focus" })) << "outside an update: at once";
+    heard.clear();
+
+    auto const frames = window.frame_count();
+    counter.update(app, [&](Counter&, Context<Counter>&) {
+        window.blur();
+        field.focus(window);
+        window.set_window_active(false);
+        EXPECT_TRUE(app.dispatch_app_action(AnyAction(Ping {}))) << "the handler is known at once";
+        window.refresh();
+        window.draw();
+        heard.push_back("update");
+    });
+    EXPECT_EQ(heard, (std::vector<std::string> { "update", "focus lost", "focus", "activation", "action" }))
+        << "each after the update, in the order raised";
+    EXPECT_EQ(counter.read(app).value, 5);
+    EXPECT_EQ(window.frame_count(), frames) << "no frame built inside the update";
+    EXPECT_TRUE(window.needs_draw());
+    t.run_until_parked();
+    EXPECT_EQ(window.frame_count(), frames + 1);
+}

@@ -295,6 +295,9 @@ public:
 
     // Runs after the current update (or at once when no update is running).
     void defer(std::function<void(App&)> fn);
+    // Whether an entity's update is running: its state is out of its slot, so a callback that
+    // reached it now could neither read nor update it.
+    bool is_updating() const { return m_leased_entities > 0; }
 
     // Heard once when the entity is released (its state already destroyed), during the effect
     // flush that releases it; a subscription held in the entity's own state still hears it.
@@ -461,6 +464,11 @@ private:
     void flush_effects();
     void release_dropped();
     void run_handlers(EntityId emitter, std::optional<std::type_index> type, void const* event);
+    // Runs the handlers of an event a window raises at once (a focus change, an activation),
+    // or, while an entity is being updated, after that update: a handler may update the very
+    // entity whose update changed the focus.
+    template<typename E>
+    void run_handlers_when_free(EntityId emitter, E event);
     std::uint64_t add_handler(detail::Handler handler);
     template<typename T>
     Entity<T> strong_handle(EntityId id);
@@ -509,6 +517,7 @@ private:
     ImageCache m_image_cache;
     std::unique_ptr<Clipboard> m_clipboard { std::make_unique<MemoryClipboard>() };
     int m_update_depth { 0 };
+    int m_leased_entities { 0 };
     bool m_flushing { false };
 };
 
@@ -672,11 +681,13 @@ Entity<T> App::new_entity(F&& build)
     m_thread.check();
     Entity<T> entity(reserve_slot(typeid(T)));
     ++m_update_depth;
+    ++m_leased_entities;
     {
         Context<T> cx(*this, entity);
         auto box = std::make_unique<detail::TypedBox<T>>(std::forward<F>(build)(cx));
         slot_of(entity.id()).state = std::move(box);
     }
+    --m_leased_entities;
     --m_update_depth;
     flush_if_outermost();
     return entity;
@@ -710,6 +721,7 @@ decltype(auto) App::update(Entity<T> const& entity, F&& fn)
         detail::fatal("gui: an entity was updated while it is already being updated");
     record_access(id);
     ++m_update_depth;
+    ++m_leased_entities;
     // Returns the state to its slot and flushes, also when `fn` returns a value.
     struct Restore {
         App& app;
@@ -718,6 +730,7 @@ decltype(auto) App::update(Entity<T> const& entity, F&& fn)
         ~Restore()
         {
             app.slot_of(id).state = std::move(box);
+            --app.m_leased_entities;
             --app.m_update_depth;
             app.flush_if_outermost();
         }
@@ -733,6 +746,19 @@ void App::emit(EntityId emitter, E event)
     Effect effect { Effect::Kind::Emit, emitter, std::type_index(typeid(E)),
         std::make_shared<E const>(std::move(event)), {} };
     m_effects.push_back(std::move(effect));
+    flush_if_outermost();
+}
+
+template<typename E>
+void App::run_handlers_when_free(EntityId emitter, E event)
+{
+    if (is_updating()) {
+        emit(emitter, std::move(event));
+        return;
+    }
+    ++m_update_depth;
+    run_handlers(emitter, std::type_index(typeid(E)), &event);
+    --m_update_depth;
     flush_if_outermost();
 }
 

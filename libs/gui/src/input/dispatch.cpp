@@ -225,9 +225,7 @@ void Window::set_focus(std::optional<FocusId> focus)
     FocusChange const change { m_self.get(), m_focused, focus };
     m_focused = focus;
     refresh();
-    m_app.begin_batch();
-    m_app.run_handlers(m_app.global_key(typeid(FocusListeners)), typeid(FocusChange), &change);
-    m_app.end_batch();
+    m_app.run_handlers_when_free(m_app.global_key(typeid(FocusListeners)), change);
 }
 
 Subscription Window::focus_listener(FocusHandle const& handle, std::function<void(Window&, App&)> listener, bool gained)
@@ -262,9 +260,7 @@ void Window::set_window_active(bool active)
     m_active = active;
     refresh();
     Window* const* self = m_self.get();
-    m_app.begin_batch();
-    m_app.run_handlers(m_app.global_key(typeid(ActivationObservers)), typeid(Window* const*), &self);
-    m_app.end_batch();
+    m_app.run_handlers_when_free(m_app.global_key(typeid(ActivationObservers)), self);
 }
 
 Subscription Window::observe_window_activation(std::function<void(Window&, App&)> observer)
