@@ -151,7 +151,7 @@ std::optional<app::StoredQuote> ladder_quote(ActiveTraderView const& view, gui::
 {
     if (view.symbol.empty())
         return std::nullopt;
-    return app::market_store_quote(view.stores.market.read(app), view.symbol);
+    return app::market_store_quote(view.stores.market.read_untracked(app), view.symbol);
 }
 
 std::optional<std::int64_t> last_cents(ActiveTraderView const& view, gui::App& app)

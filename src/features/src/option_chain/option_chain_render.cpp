@@ -270,7 +270,7 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     layout = fitter.fit(
         { chain_bounds->width, chain_bounds->rem, static_cast<float>(window.rem_size()), columns, column_offset });
     column_offset = layout.column_offset;
-    auto const* under = app::find_symbol(market.read(app).quotes, underlying);
+    auto const* under = app::find_symbol(market.read_untracked(app).quotes, underlying);
 
     auto root = kit::column_box();
     root.id("option-chain")

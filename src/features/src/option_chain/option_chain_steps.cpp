@@ -202,7 +202,7 @@ std::vector<ChainListItem> prepare_option_chain(OptionChainView& view, gui::Wind
 {
     auto& app = cx.app();
     refresh_expiry_select(view, app);
-    auto const& store = view.market.read(app);
+    auto const& store = view.market.read_untracked(app);
     auto const* under = app::find_symbol(store.quotes, view.underlying);
     auto const price = under ? core::quote_price(under->quote) : std::nullopt;
     std::vector<double> strikes;
