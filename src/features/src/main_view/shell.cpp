@@ -3,6 +3,9 @@
 #include <kovex/features/main_view/shell.h>
 
 #include <kovex/app/perf/perf_element.h>
+#include <kovex/app/perf/perf_names.h>
+#include <kovex/app/perf/perf_scope.h>
+#include <kovex/app/perf/perf_thread.h>
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/canvas_input.h>
@@ -300,7 +303,7 @@ gui::AnyElement workspace_content(MainView& view, gui::Window& window, gui::Cont
 gui::AnyElement workspace(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto body = gui::div();
-    body.relative().size_full().child(app::perf_wrap_element("body", workspace_content(view, window, cx)));
+    body.relative().size_full().child(app::perf_wrap_element(app::perf_name::body, workspace_content(view, window, cx)));
     // The enter animation plays again whenever the content changes: dock, canvas, a maximized chart.
     auto const key = view.maximized_chart ? 2 : static_cast<std::uint64_t>(view.mode);
     auto entering = gui::with_animation(std::move(body), gui::ElementId("workspace-enter", key),
@@ -398,6 +401,10 @@ void toggle_ai_chat_panel(MainView& view, gui::Window& window, gui::Context<Main
 gui::AnyElement render_shell(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
+    // The main view renders at every frame of its window, so its render marks where a frame
+    // starts; the report element at the end of the tree marks where it ends.
+    app::perf_frame_begin(app.clock());
+    auto scope = app::perf_scope_start(app::perf_name::main, app.clock());
     auto const self = cx.weak_entity();
     upkeep(view, window, cx);
     follow_ticket_slot(view, cx);
@@ -431,7 +438,8 @@ gui::AnyElement render_shell(MainView& view, gui::Window& window, gui::Context<M
         .child(window_listeners(self))
         .child(render_widget_nav_sink(view, window, cx))
         .child(app::perf_report_element());
-    return gui::AnyElement(std::move(root));
+    app::perf_scope_finish(scope);
+    return app::perf_wrap_element(app::perf_name::main, gui::AnyElement(std::move(root)));
 }
 
 gui::AnyElement MainView::render(gui::Window& window, gui::Context<MainView>& cx)
