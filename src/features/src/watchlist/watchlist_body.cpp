@@ -11,6 +11,7 @@
 #include <kovex/features/watchlist/watchlist_keys.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
 #include <kovex/features/watchlist/watchlist_order.h>
+#include <kovex/features/watchlist/watchlist_streaming.h>
 #include <kovex/kit/column_picker/column_drag.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -402,6 +403,7 @@ gui::AnyElement WatchlistView::render(gui::Window& window, gui::Context<Watchlis
 {
     auto& app = cx.app();
     auto scope = app::perf_scope_start(app::perf_name::watchlist, app.clock());
+    resume_watchlist_stream(*this, cx);
     register_open_menus(*this, window, cx);
     follow_focus(*this, window, cx);
 

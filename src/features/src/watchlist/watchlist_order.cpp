@@ -1,5 +1,6 @@
 // The display order of a watchlist widget and the changes of its sort.
 #include <kovex/features/watchlist/watchlist_order.h>
+#include <kovex/features/watchlist/watchlist_streaming.h>
 
 #include <kovex/storage/prefs/prefs_accessors.h>
 
@@ -144,6 +145,8 @@ void set_watchlist_sort(WatchlistView& view, bool descending, SortKey key, gui::
     if (view.prefs)
         storage::set_watchlist_sort({ key, descending }, *view.prefs);
     view.order_cache.source.reset();
+    // A live key starts the sweep at the next tick.
+    resume_watchlist_stream(view, cx);
     auto const order = display_order(view, cx);
     if (view.selected_symbol) {
         auto const found = std::find(order.begin(), order.end(), *view.selected_symbol);

@@ -59,6 +59,42 @@ void start_sweep_batch(WatchlistView& view, gui::Instant now, gui::App& app)
     }
 }
 
+// Ticks every 250 ms, the first after `first`; ends when the view goes, or when a tick found
+// nothing more to do and the ticks rest.
+gui::Task<> stream_ticks(gui::WeakEntity<WatchlistView> view, gui::Duration first, gui::App& app)
+{
+    for (auto wait = first;; wait = watchlist_stream_period) {
+        co_await gui::timer(wait);
+        bool more = false;
+        bool const alive = view.update(app, [&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
+            more = watchlist_stream_tick(v, cx);
+            if (!more)
+                rest_watchlist_stream(v, cx);
+        });
+        if (!alive || !more)
+            co_return;
+    }
+}
+
+void start_stream_ticks(WatchlistView& view, gui::Duration first, gui::Context<WatchlistView>& cx)
+{
+    view.stream_resting = false;
+    view.stream_task = cx.spawn([first](gui::WeakEntity<WatchlistView> self, gui::App& app) {
+        return stream_ticks(std::move(self), first, app);
+    });
+}
+
+// The ticks' wake at the next sweep pass, on the ticks' own beat: it starts them with a tick at
+// once, and does not drop itself.
+gui::Task<> stream_wake(gui::WeakEntity<WatchlistView> view, gui::Duration after, gui::App& app)
+{
+    co_await gui::timer(after);
+    view.update(app, [](WatchlistView& v, gui::Context<WatchlistView>& cx) {
+        if (v.stream_resting)
+            start_stream_ticks(v, gui::Duration::zero(), cx);
+    });
+}
+
 } // namespace
 
 RowRange recentred_stream_window(RowRange visible, RowRange current, std::size_t count)
@@ -82,7 +118,7 @@ std::vector<app::MarketDataWish> watchlist_quote_entries(std::span<std::string c
     return entries;
 }
 
-void update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistView>& cx)
+bool update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistView>& cx)
 {
     auto const order = display_order(view, cx);
     auto const n = order.size();
@@ -97,7 +133,7 @@ void update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistVi
             wanted.push_back(symbol);
     }
     if (wanted == view.streamed_symbols)
-        return;
+        return false;
 
     std::vector<std::string> leaving;
     for (auto const& symbol : view.streamed_symbols) {
@@ -111,6 +147,7 @@ void update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistVi
     // The fingerprint restarts from the new set: only a later tick of one of them redraws.
     view.quote_versions = app::quote_stamps(view.market.read(cx.app()), wanted);
     view.streamed_symbols = std::move(wanted);
+    return true;
 }
 
 void snapshot_quotes(WatchlistView& view, std::span<std::string const> symbols, app::MarketStore const& market)
@@ -128,7 +165,7 @@ void snapshot_quotes(WatchlistView& view, std::span<std::string const> symbols, 
     }
 }
 
-void watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx)
+bool watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const now = app.clock().now();
@@ -137,7 +174,7 @@ void watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx)
         auto const& market = view.market.read(app);
         // A paused sweep lets its batch go at once.
         if (!paused && !all_quoted(view.sweep_batch, market) && now - *view.sweep_started < sweep_batch_hold)
-            return;
+            return true;
         auto const batch = std::exchange(view.sweep_batch, {});
         snapshot_quotes(view, batch, market);
         view.sweep_started.reset();
@@ -146,7 +183,8 @@ void watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx)
     }
     if (!paused)
         start_sweep_batch(view, now, app);
-    update_watchlist_quote_window(view, cx);
+    bool const moved = update_watchlist_quote_window(view, cx);
+    return view.sweep_started || !view.sweep_queue.empty() || moved;
 }
 
 void on_watchlist_market_change(WatchlistView& view, gui::Context<WatchlistView>& cx)
@@ -163,7 +201,27 @@ void on_watchlist_market_change(WatchlistView& view, gui::Context<WatchlistView>
     if (same)
         return;
     view.quote_versions = app::quote_stamps(market, symbols);
+    // Under a live sort the order, and with it the window, may move.
+    resume_watchlist_stream(view, cx);
     cx.notify();
+}
+
+void rest_watchlist_stream(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    view.stream_resting = true;
+    view.stream_wake_task = {};
+    if (sweep_paused(view.sort_key))
+        return;
+    auto const after = std::max(view.next_sweep - cx.app().clock().now(), gui::Duration(watchlist_stream_period));
+    view.stream_wake_task = cx.spawn([after](gui::WeakEntity<WatchlistView> self, gui::App& app) {
+        return stream_wake(std::move(self), after, app);
+    });
+}
+
+void resume_watchlist_stream(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    if (view.stream_resting)
+        start_stream_ticks(view, watchlist_stream_period, cx);
 }
 
 } // namespace kovex::features::watchlist

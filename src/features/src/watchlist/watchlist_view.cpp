@@ -16,15 +16,6 @@ namespace kovex::features::watchlist {
 
 namespace {
 
-gui::Task<> stream_ticks(gui::WeakEntity<WatchlistView> view, gui::App& app)
-{
-    for (;;) {
-        co_await gui::timer(watchlist_stream_period);
-        if (!view.update(app, [](WatchlistView& v, gui::Context<WatchlistView>& cx) { watchlist_stream_tick(v, cx); }))
-            co_return;
-    }
-}
-
 // The task is kept in the view; it only clears the text, so that it never drops itself.
 gui::Task<> notice_expiry(gui::WeakEntity<WatchlistView> view, gui::App& app)
 {
@@ -130,7 +121,7 @@ gui::Entity<WatchlistView> watchlist_view_new(app::NetworkPort net, app::MarketD
             }));
 
         view.next_sweep = cx.app().clock().now();
-        view.stream_task = cx.spawn(stream_ticks);
+        resume_watchlist_stream(view, cx);
         return view;
     });
 }

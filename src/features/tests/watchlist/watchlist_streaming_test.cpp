@@ -138,6 +138,35 @@ TEST(WatchlistSweep, ABatchWithoutQuotesIsReleasedAfterThreeSecondsAndPassesAreF
     EXPECT_EQ(batches[3].at, 18250ms);
 }
 
+// Between passes an idle list wakes nobody: the ticks rest until the next pass is due (not at
+// all while the sweep is paused), and a change that may give them work starts them again.
+TEST(WatchlistSweep, TheTicksRestUntilTheNextPassWhileTheyHaveNothingToDo)
+{
+    for (auto const key : { SortKey::Last, SortKey::Manual }) {
+        WatchlistHarness w;
+        w.lists({ testing::list(1, "Default", numbered_symbols(8)) });
+        sort_by(w, key);
+        w.advance(250ms);
+        w.advance(250ms);
+        ASSERT_TRUE(w.read().stream_resting) << "every row is streamed, so the pass had nothing to sweep";
+        auto const due = w.app().foreground().next_timer_due();
+        if (key == SortKey::Manual)
+            EXPECT_EQ(due, std::nullopt) << "a paused sweep has no pass to wake for";
+        else
+            EXPECT_EQ(due, w.read().next_sweep) << "the next wake is the next pass";
+
+        auto const passes_at = w.read().next_sweep;
+        sort_by(w, key == SortKey::Last ? SortKey::Volume : SortKey::Last);
+        EXPECT_FALSE(w.read().stream_resting) << "a new sort starts the ticks";
+        w.advance(250ms);
+        EXPECT_TRUE(w.read().stream_resting);
+        if (key == SortKey::Last) {
+            w.advance(passes_at - w.app().clock().now());
+            EXPECT_GT(w.read().next_sweep, passes_at) << "the wake ran the pass when it was due";
+        }
+    }
+}
+
 TEST(WatchlistSweep, ABatchWhoseQuotesAllCameIsCopiedAtTheNextTick)
 {
     WatchlistHarness w;

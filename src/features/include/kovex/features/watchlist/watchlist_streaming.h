@@ -36,15 +36,23 @@ RowRange recentred_stream_window(RowRange visible, RowRange current, std::size_t
 std::vector<app::MarketDataWish> watchlist_quote_entries(std::span<std::string const> symbols);
 
 // Recomputes the window and, when the streamed symbols change, copies the quotes of those
-// leaving, logs the change and replaces the subscription.
-void update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistView>& cx);
+// leaving, logs the change and replaces the subscription; whether they changed.
+bool update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
 // Copies the live quotes of the symbols into the snapshots, merging field by field.
 void snapshot_quotes(WatchlistView& view, std::span<std::string const> symbols, app::MarketStore const& market);
 
 // One 250 ms step: the sweep batch is finished or kept, a new pass or batch starts, then the
-// window is updated.
-void watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx);
+// window is updated. Whether the next step may have work: a batch in flight, symbols still
+// queued, or a window that just moved; without, the ticks rest (`rest_watchlist_stream`).
+bool watchlist_stream_tick(WatchlistView& view, gui::Context<WatchlistView>& cx);
+
+// The ticks stop until the next sweep pass is due (never while the sweep is paused by the sort),
+// or until `resume_watchlist_stream`: an idle list wakes nobody four times a second.
+void rest_watchlist_stream(WatchlistView& view, gui::Context<WatchlistView>& cx);
+// Starts the ticks again when they rest. The view's render calls it: whatever changed what the
+// widget shows (quotes, the list, the sort, the rows in view) may give the ticks work.
+void resume_watchlist_stream(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
 // The market store changed: redraws only when a streamed symbol's count moved.
 void on_watchlist_market_change(WatchlistView& view, gui::Context<WatchlistView>& cx);

@@ -162,6 +162,10 @@ struct WatchlistView {
     gui::ScrollHandle manage_scroll;
     std::vector<gui::Subscription> observers;
     gui::Task<> stream_task;
+    // The ticks rest while they have nothing to do (and before the view's first start); the wake
+    // starts them at the next sweep pass.
+    bool stream_resting { true };
+    gui::Task<> stream_wake_task;
     // The focus listeners of the window the widget was last drawn in.
     std::optional<gui::WindowId> focus_window;
     std::vector<gui::Subscription> focus_observers;
