@@ -303,7 +303,8 @@ gui::AnyElement workspace_content(MainView& view, gui::Window& window, gui::Cont
 gui::AnyElement workspace(MainView& view, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto body = gui::div();
-    body.relative().size_full().child(app::perf_wrap_element(app::perf_name::body, workspace_content(view, window, cx)));
+    body.relative().size_full().child(
+        app::perf_wrap_element(app::perf_name::body, workspace_content(view, window, cx)));
     // The enter animation plays again whenever the content changes: dock, canvas, a maximized chart.
     auto const key = view.maximized_chart ? 2 : static_cast<std::uint64_t>(view.mode);
     auto entering = gui::with_animation(std::move(body), gui::ElementId("workspace-enter", key),

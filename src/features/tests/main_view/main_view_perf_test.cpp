@@ -42,7 +42,8 @@ TEST(MainViewPerf, WithMeasuringOnEachSecondsLineCountsTheMainWindowsFramesAndTi
     ASSERT_TRUE(std::regex_search(line, found, std::regex(R"(^perf: (\d+) frames, frame avg [0-9.]+ms p95 )"))) << line;
     auto const frames = std::stoi(found[1]);
     EXPECT_GE(frames, 10) << "at least the frames asked for in the last second";
-    EXPECT_THAT(line, HasSubstr(" | main " + std::to_string(frames) + "\u00D7")) << "the main view renders once a frame";
+    EXPECT_THAT(line, HasSubstr(" | main " + std::to_string(frames) + "\u00D7"))
+        << "the main view renders once a frame";
 }
 
 } // namespace
