@@ -97,6 +97,8 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
         view.subscriptions.push_back(
             order_ticket::watch_window_activations(window, cx.weak_entity(), &ActiveTraderView::click_watch));
         subscribe_symbol(view);
+        // What the first quotes are compared with: a quote of another symbol redraws nothing.
+        view.quote_revisions = own_stamps(view, cx.app());
         return view;
     });
 }

@@ -113,7 +113,7 @@ std::span<std::string const> display_order(WatchlistView& view, gui::Context<Wat
     if (view.sort_key == SortKey::Symbol) {
         cache.order = order_by_symbol(symbols, view.descending);
     } else {
-        auto const& market = view.market.read(app);
+        auto const& market = view.market.read_untracked(app);
         std::vector<std::optional<double>> values;
         values.reserve(symbols.size());
         for (auto const& symbol : symbols)

@@ -75,7 +75,8 @@ WatchlistRows prepare_watchlist_rows(
     auto const to = std::max(from, std::min(range.end, n));
 
     WatchlistRows rows;
-    rows.rows = collect_row_quotes(order.subspan(from, to - from), view.market.read(app), view.quote_snapshots);
+    rows.rows
+        = collect_row_quotes(order.subspan(from, to - from), view.market.read_untracked(app), view.quote_snapshots);
     rows.pending_symbol = view.store.read(app).pending;
     rows.add_row = range.end > n;
     note_missing_names(view, rows.rows, cx);

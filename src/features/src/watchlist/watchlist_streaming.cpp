@@ -140,12 +140,12 @@ bool update_watchlist_quote_window(WatchlistView& view, gui::Context<WatchlistVi
         if (!contains(wanted, symbol))
             leaving.push_back(symbol);
     }
-    snapshot_quotes(view, leaving, view.market.read(cx.app()));
+    snapshot_quotes(view, leaving, view.market.read_untracked(cx.app()));
     streaming_log()->debug("watchlist streams {} of {} symbol(s) (rows {}..{}, sweep batch {})", wanted.size(), n,
         view.stream_window.first, view.stream_window.end, view.sweep_batch.size());
     app::want_market_data(view.subscription, watchlist_quote_entries(wanted));
     // The fingerprint restarts from the new set: only a later tick of one of them redraws.
-    view.quote_versions = app::quote_stamps(view.market.read(cx.app()), wanted);
+    view.quote_versions = app::quote_stamps(view.market.read_untracked(cx.app()), wanted);
     view.streamed_symbols = std::move(wanted);
     return true;
 }

@@ -284,7 +284,7 @@ void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> col
         cache = FitCache { {}, 0, 0, {}, {}, cache.cells_measured };
         cache.listed.insert(view.fit_key.symbols.begin(), view.fit_key.symbols.end());
     }
-    auto const& market = view.market.read(app);
+    auto const& market = view.market.read_untracked(app);
     auto const now = app.clock().now();
     // A copy changed or a live quote went: any row may show another text now.
     if (cache.market_seq
