@@ -16,6 +16,8 @@
 #include <kovex/storage/workspace/dock_layout_file.h>
 #include <kovex/testing/allocation_count.h>
 
+#include <gui/damage.h>
+#include <gui/snapshot.h>
 #include <gui/test.h>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +35,13 @@
 namespace {
 
 using namespace kovex;
+
+double process_cpu_seconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 constexpr std::size_t symbol_count = 500;
 constexpr char const* account = "KVX10001";
@@ -99,19 +109,27 @@ std::vector<core::NewsItem> stories()
     return items;
 }
 
+std::vector<std::string> feed_symbols()
+{
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < symbol_count; ++i)
+        symbols.push_back(symbol_name(i));
+    return symbols;
+}
+
 // One step of the feed for every symbol: a random walk of -2 to +2 cents, a spread of one to
 // three cents each side and sizes in round lots, drawn from the symbol and the step.
-std::vector<net::NetEvent> feed_step(std::uint64_t step)
+std::vector<net::NetEvent> feed_step(std::uint64_t step, std::vector<std::string> const& symbols)
 {
     std::vector<net::NetEvent> quotes;
-    quotes.reserve(symbol_count);
-    for (std::size_t i = 0; i < symbol_count; ++i) {
+    quotes.reserve(symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
         auto const mix = (i * 2'654'435'761u + step * 40'503u) % 1'000'003u;
         auto const walk = static_cast<double>(static_cast<int>(step * 7 + mix % 5) % 41 - 20) / 100;
         auto const mid = 20 + static_cast<double>(i % 180) + walk;
         auto const half_spread = static_cast<double>(1 + mix % 3) / 100;
         core::Quote quote;
-        quote.symbol = symbol_name(i);
+        quote.symbol = symbols[i];
         quote.bid = mid - half_spread;
         quote.ask = mid + half_spread;
         quote.last = mid;
@@ -124,11 +142,19 @@ std::vector<net::NetEvent> feed_step(std::uint64_t step)
     return quotes;
 }
 
+std::vector<net::NetEvent> feed_step(std::uint64_t step)
+{
+    static auto const symbols = feed_symbols();
+    return feed_step(step, symbols);
+}
+
 // The program's main window over the real stores (their files in a scratch configuration
 // folder), signed in to the demo account with its balances, holdings and stories, every symbol
 // of the feed wanted for its quotes.
 struct SignedInWindow : bench::SignedInMainWindow {
     std::optional<net::SubscriptionHandle> feed_wishes;
+    // The symbols the dock's own widgets asked quotes for, in the order first asked.
+    std::vector<std::string> dock_symbols;
 
     SignedInWindow()
         : SignedInMainWindow(
@@ -144,6 +170,12 @@ struct SignedInWindow : bench::SignedInMainWindow {
         harness->deliver(
             net::event::PositionsSnapshot { { holding("KVXA", 100, 180.50), holding("BRKT", -50, 44.00) }, account });
         harness->deliver(net::event::NewsItems { stories(), true });
+        harness->deliver(net::event::OrdersSnapshot { {}, account });
+        harness->deliver(net::event::WatchlistsLoaded { { { 1, "Default", { "KVXA", "BRKT", "SPX5", "QQQN" } } } });
+        answer_requests();
+        settle();
+        answer_requests();
+        note_dock_symbols();
 
         feed_wishes = net::subscription_handle_new(harness->read().subscriptions);
         std::vector<net::SubscriptionEntry> entries;
@@ -154,6 +186,32 @@ struct SignedInWindow : bench::SignedInMainWindow {
             feed(step);
         settle();
     }
+
+    // What the widgets asked the network for, answered as the sandbox answers it.
+    void answer_requests()
+    {
+        harness->test.run_until_parked();
+        for (auto& command : harness->take_commands()) {
+            // The sandbox lists no options for the start symbol.
+            if (auto const* expiries = std::get_if<net::command::RequestOptionExpiries>(&command))
+                harness->deliver(net::event::OptionRequestFailed { expiries->root, std::nullopt });
+            pending_commands.push_back(std::move(command));
+        }
+        harness->test.run_until_parked();
+    }
+    void note_dock_symbols()
+    {
+        for (auto const& command : pending_commands) {
+            auto const* delta = std::get_if<net::command::SubscriptionDelta>(&command);
+            if (!delta)
+                continue;
+            for (auto const& entry : delta->entries)
+                if (entry.quotes
+                    && std::find(dock_symbols.begin(), dock_symbols.end(), entry.symbol) == dock_symbols.end())
+                    dock_symbols.push_back(entry.symbol);
+        }
+    }
+    std::vector<net::NetCommand> pending_commands;
 
     // Queues one feed step and lets the event pump take it, drawing no frame.
     void feed(std::uint64_t step)
@@ -240,5 +298,94 @@ void BM_MainViewDockUnchanged(benchmark::State& state, Arrives arrives)
 }
 BENCHMARK_CAPTURE(BM_MainViewDockUnchanged, nothing_arrives, Arrives::Nothing)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MainViewDockUnchanged, unshown_quotes, Arrives::UnshownQuotes)->Unit(benchmark::kMicrosecond);
+
+// Nothing arrives while a minute passes: the UI thread wakes only for the timers that are due
+// (each is run as the event loop would, then the windows are drawn). The wakes and frames a
+// second are what the idle program costs; only the clocks it draws may ask for them, once a
+// second.
+void BM_MainViewDockIdleMinute(benchmark::State& state)
+{
+    SignedInWindow signed_in;
+    auto& window = signed_in.window();
+    auto& test = signed_in.harness->test;
+    auto& executor = signed_in.app().foreground();
+    constexpr auto minute = std::chrono::seconds(60);
+    std::uint64_t wakes = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        auto const end = test.clock().now() + minute;
+        auto const frames_before = window.frame_count();
+        while (auto due = executor.next_timer_due()) {
+            if (*due > end)
+                break;
+            test.advance_clock(*due - test.clock().now());
+            test.run_until_parked();
+            benchmark::DoNotOptimize(signed_in.app().draw_windows());
+            ++wakes;
+        }
+        test.advance_clock(end - test.clock().now());
+        frames += window.frame_count() - frames_before;
+    }
+    auto const seconds = static_cast<double>(state.iterations()) * 60;
+    state.counters["wakes_per_s"] = static_cast<double>(wakes) / seconds;
+    state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
+    if (static_cast<double>(frames) / seconds > 1)
+        state.SkipWithError("the idle main window built more than a frame a second");
+}
+BENCHMARK(BM_MainViewDockIdleMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The feeds of the CPU benchmark: the sandbox's own (every symbol the dock's widgets subscribe
+// to, one step a second) and a fast one (the 500 symbols of the bench's own wishes, ten steps a
+// second: 5,000 quotes a second).
+enum class Feed { SandboxDefault, FiveThousandASecond };
+
+// A second of the signed-in dock as the program lives it: sixty frame slots of a sixtieth of a
+// second, in each the feed's due quotes queued, the event pump and the timers run, the windows
+// drawn when they asked for it and the frame's damage painted by the Qt painter, as a window's
+// backing store is. The process's CPU time over the second (the network side is the harness's
+// fake queues, so it is the UI thread's, with the background pool) is the share of a core the
+// dock costs at that feed. Goals: at most 10 % at the sandbox's feed, 25 % at 5,000 a second.
+void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
+{
+    SignedInWindow signed_in;
+    auto& window = signed_in.window();
+    auto& test = signed_in.harness->test;
+    auto& text_system = signed_in.app().text_system();
+    gui::SceneSurface surface { { 1600, 900 }, 1.0f };
+    gui::RepaintTracker tracker;
+    bool const fast = feed == Feed::FiveThousandASecond;
+    auto const symbols = fast ? feed_symbols() : signed_in.dock_symbols;
+    int const steps_per_second = fast ? 10 : 1;
+    constexpr int slots = 60;
+    std::uint64_t step = 2;
+    std::uint64_t frames = 0;
+    double cpu_seconds = 0;
+    for (auto _ : state) {
+        auto const cpu_before = process_cpu_seconds();
+        auto const frames_before = window.frame_count();
+        for (int slot = 0; slot < slots; ++slot) {
+            if (slot * steps_per_second % slots < steps_per_second)
+                for (auto& quote : feed_step(step++, symbols))
+                    signed_in.harness->send(std::move(quote));
+            test.advance_clock(std::chrono::nanoseconds(1'000'000'000 / slots));
+            test.run_until_parked();
+            if (signed_in.app().draw_windows())
+                if (auto const damage = tracker.next_frame(window, text_system); !damage.empty())
+                    surface.render_inside(window.scene(), damage.rectangles, text_system);
+        }
+        cpu_seconds += process_cpu_seconds() - cpu_before;
+        frames += window.frame_count() - frames_before;
+    }
+    auto const seconds = static_cast<double>(state.iterations());
+    state.counters["core_share"] = cpu_seconds / seconds;
+    state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
+    state.counters["quotes_per_s"] = static_cast<double>(symbols.size() * static_cast<std::size_t>(steps_per_second));
+}
+BENCHMARK_CAPTURE(BM_MainViewDockCpuPerSecond, sandbox_feed, Feed::SandboxDefault)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_MainViewDockCpuPerSecond, five_thousand_a_second, Feed::FiveThousandASecond)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
