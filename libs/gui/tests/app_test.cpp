@@ -377,13 +377,17 @@ TEST(Frames, NextFrameCallbacksRunOnceAtTheStartOfTheNextFrame)
 }
 
 // What a window raises while an entity is being updated (a focus that moves or goes, an
-// activation, an action handled by the App) reaches its listeners after that update, so a
+// activation, an action for the App or along the focus path) reaches its listeners after that update, so a
 // listener may update the very entity whose update raised it; outside an update it is heard at
 // once. A draw asked for inside an update is put off to after it.
 namespace {
 struct Ping {
     static constexpr std::string_view name = "test::Ping";
     bool operator==(Ping const&) const = default;
+};
+struct Pong {
+    static constexpr std::string_view name = "test::Pong";
+    bool operator==(Pong const&) const = default;
 };
 } // namespace
 
@@ -392,7 +396,6 @@ TEST(ReentrantUpdates, WhatAWindowRaisesInsideAnUpdateIsHeardAfterIt)
     TestApp t;
     auto& app = t.app();
     FocusHandle field;
-    auto& window = t.draw({ 200, 100 }, [&] { return div().size_full().track_focus(field); });
     auto counter = app.new_entity(Counter {});
     std::vector<std::string> heard;
     auto const bump = [&](std::string what) {
@@ -401,6 +404,10 @@ TEST(ReentrantUpdates, WhatAWindowRaisesInsideAnUpdateIsHeardAfterIt)
             heard.push_back(std::move(what));
         });
     };
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div().size_full().track_focus(field).on_action<Pong>(
+            [&](Pong const&, Window&, App&) { bump("window action"); });
+    });
     std::vector<Subscription> subscriptions;
     subscriptions.push_back(window.on_focus(field, [&](Window&, App&) { bump("focus"); }));
     subscriptions.push_back(window.on_focus_lost([&](Window&, App&) { bump("focus lost"); }));
@@ -417,13 +424,15 @@ TEST(ReentrantUpdates, WhatAWindowRaisesInsideAnUpdateIsHeardAfterIt)
         field.focus(window);
         window.set_window_active(false);
         EXPECT_TRUE(app.dispatch_app_action(AnyAction(Ping {}))) << "the handler is known at once";
+        EXPECT_TRUE(window.dispatch_action(AnyAction(Pong {}))) << "so is the listener along the focus path";
         window.refresh();
         window.draw();
         heard.push_back("update");
     });
-    EXPECT_EQ(heard, (std::vector<std::string> { "update", "focus lost", "focus", "activation", "action" }))
+    EXPECT_EQ(heard,
+        (std::vector<std::string> { "update", "focus lost", "focus", "activation", "action", "window action" }))
         << "each after the update, in the order raised";
-    EXPECT_EQ(counter.read(app).value, 5);
+    EXPECT_EQ(counter.read(app).value, 6);
     EXPECT_EQ(window.frame_count(), frames) << "no frame built inside the update";
     EXPECT_TRUE(window.needs_draw());
     t.run_until_parked();

@@ -38,6 +38,16 @@ bool keystroke_is_tab(Keystroke const& keystroke)
     return keystroke.key == "tab" && !modifiers.control && !modifiers.alt && !modifiers.platform && !modifiers.function;
 }
 
+// Whether a listener of the action type lies along the path: what an action raised inside an
+// entity's update answers, since it goes along the path only after that update.
+bool listened_along(std::vector<detail::DispatchNode> const& nodes, std::span<std::size_t const> path, std::type_index type)
+{
+    return std::any_of(path.begin(), path.end(), [&](std::size_t node) {
+        auto const& listeners = nodes[node].action_listeners;
+        return std::any_of(listeners.begin(), listeners.end(), [&](auto const& entry) { return entry.type == type; });
+    });
+}
+
 // The frame's own handle of one of its input handlers, to hold it while it runs.
 std::shared_ptr<InputHandler> find_input_handler(detail::Frame const& frame, InputHandler const* handler)
 {
@@ -395,6 +405,15 @@ bool Window::dispatch_action_at(FocusId target, AnyAction const& action)
 {
     m_thread.check();
     auto const path = focus_path_to(target);
+    // Raised inside an entity's update, where a listener could update that very entity: the
+    // action goes along the path after the update; whether one listens is known now.
+    if (m_app.is_updating()) {
+        m_app.defer([window = m_id, target, action](App& app) {
+            if (auto* open = app.window(window))
+                open->dispatch_action_at(target, action);
+        });
+        return listened_along(m_rendered_frame->dispatch, path, action.type());
+    }
     m_app.begin_batch();
     bool const handled = m_input->dispatch_action_along(action, path, false);
     m_app.end_batch();
@@ -405,6 +424,18 @@ bool Window::dispatch_action(AnyAction const& action)
 {
     m_thread.check();
     auto const path = focus_path();
+    if (m_app.is_updating()) {
+        m_app.defer([window = m_id, action](App& app) {
+            if (auto* open = app.window(window))
+                open->dispatch_action(action);
+        });
+        auto const& app_handlers = m_app.m_app_action_handlers;
+        auto const listed = app_handlers.find(action.type());
+        return listened_along(m_rendered_frame->dispatch, path, action.type())
+            || (listed != app_handlers.end()
+                && std::any_of(listed->second.begin(), listed->second.end(),
+                    [&](std::uint64_t id) { return m_app.m_shared->handlers.contains(id); }));
+    }
     m_app.begin_batch();
     bool const handled = m_input->dispatch_action_along(action, path);
     m_app.end_batch();
