@@ -459,7 +459,9 @@ void handle_record(MarketParserState& state, binwire::ServerErrorRecord const& e
     notice(
         out, fmt::format("WebSocket server error (request {}): {} {}", error.request_id, error.status, error.message));
     if (auto request = take_pending_request(state, error.request_id))
-        emit(out, event::OptionRequestFailed { option_request_root(*request), option_request_expiry_key(*request) });
+        emit(out,
+            event::OptionRequestFailed { option_request_root(*request), option_request_expiry_key(*request),
+                fmt::format("{} {}", error.status, error.message) });
 }
 
 // Expiry days count from the local calendar day, as the user sees it.
@@ -491,8 +493,9 @@ void handle_record(MarketParserState& state, binwire::ExpiriesReplyRecord const&
     if (!asked)
         return;
     if (reply.status != status_ok) {
-        notice(out, fmt::format("expiry dates for {} failed: {}", asked->root, reply.status));
-        emit(out, event::OptionRequestFailed { asked->root, std::nullopt });
+        auto text = fmt::format("expiry dates for {} failed: {}", asked->root, reply.status);
+        notice(out, text);
+        emit(out, event::OptionRequestFailed { asked->root, std::nullopt, std::move(text) });
         return;
     }
     auto const today = local_today(*state.clock);
@@ -513,8 +516,9 @@ void handle_record(MarketParserState& state, binwire::ContractsReplyRecord const
     if (!asked)
         return;
     if (reply.status != status_ok) {
-        notice(out, fmt::format("contracts for {} {} failed: {}", asked->root, asked->expiry_key, reply.status));
-        emit(out, event::OptionRequestFailed { asked->root, asked->expiry_key });
+        auto text = fmt::format("contracts for {} {} failed: {}", asked->root, asked->expiry_key, reply.status);
+        notice(out, text);
+        emit(out, event::OptionRequestFailed { asked->root, asked->expiry_key, std::move(text) });
         return;
     }
     OptionContractsAnswer answer { asked->root, asked->expiry_key, {}, {} };

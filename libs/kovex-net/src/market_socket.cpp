@@ -392,9 +392,10 @@ void MarketSocket::send_option_request(Connection& connection, OptionChainReques
         auto const& contracts = std::get<market_command::Contracts>(request);
         auto const key = parse_expiry_key(contracts.expiry_key);
         if (!key) {
-            notice("bad option request: " + render_option_request(request));
-            m_context->send(
-                event::OptionRequestFailed { option_request_root(request), option_request_expiry_key(request) });
+            auto text = "bad option request: " + render_option_request(request);
+            notice(text);
+            m_context->send(event::OptionRequestFailed {
+                option_request_root(request), option_request_expiry_key(request), std::move(text) });
             return;
         }
         record = binwire::encode_contracts_request(id, contracts.root, key->first, key->second);

@@ -125,7 +125,9 @@ std::string render_event(NetEvent const& event)
                     .unsigned_number("generation", e.generation)
                     .unsigned_number("cursor", e.cursor);
             },
-            [&](event::OptionRequestFailed const& e) { record.text("root", e.root).text("expiry_key", e.expiry_key); },
+            [&](event::OptionRequestFailed const& e) {
+                record.text("root", e.root).text("expiry_key", e.expiry_key).text("message", e.message);
+            },
             [&](event::ChartHttpResponse const& e) {
                 record.unsigned_number("view_id", e.view_id)
                     .unsigned_number("request_id", e.request_id)

@@ -804,6 +804,7 @@ TEST(MarketOptionReplies, FailedAnswersGiveANoticeAndTheFailure)
         ASSERT_EQ(failures.size(), 1u) << text;
         EXPECT_EQ(failures[0].root, "SPY");
         EXPECT_EQ(failures[0].expiry_key, expiry_key) << text;
+        EXPECT_EQ(failures[0].message, text) << "the failure carries the notice's text";
     }
 }
 
@@ -820,6 +821,7 @@ TEST(MarketOptionReplies, AServerErrorFailsThePendingRequestOnce)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].root, "SPY");
     EXPECT_EQ(failures[0].expiry_key, "2025-01-17:W");
+    EXPECT_EQ(failures[0].message, "500 boom") << "the server's status and text";
     EXPECT_EQ(second.size(), 1u);
     EXPECT_THAT(notices_of(second), ElementsAre("WebSocket server error (request 9): 500 boom"));
 }

@@ -527,6 +527,17 @@ TEST(MarketSocket, OptionRequestsAnswerOrFailAndWaitForAuthentication)
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->root, "KVXA");
     EXPECT_EQ(failed->expiry_key, "2025-0A-17");
+    EXPECT_EQ(failed->message, R"(bad option request: Contracts { symbol: "KVXA", expiry_key: "2025-0A-17" })");
+
+    // A root the server lists no options for: its refusal's status and text.
+    send_net_command(run.net, command::RequestOptionExpiries { "SPY" });
+    EXPECT_THAT(run.notice("WebSocket server error").value_or(""), HasSubstr("): 404 no options for SPY"))
+        << "the notice stays";
+    failed = run.next<event::OptionRequestFailed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->root, "SPY");
+    EXPECT_EQ(failed->expiry_key, std::nullopt);
+    EXPECT_EQ(failed->message, "404 no options for SPY");
 }
 
 TEST(MarketSocket, AnAddressNoClientCanBeBuiltForIsLoggedAndRecorded)

@@ -1,7 +1,9 @@
 # Files of this area, relative to src/features: the option chain widget (its strike window,
-# column fitting, metrics bookkeeping, legs, state, render steps, rows and frame).
+# column fitting, metrics bookkeeping, legs, state, the wait for its data, render steps, rows
+# and frame).
 list(APPEND KOVEX_FEATURES_SOURCES
     src/option_chain/chain_rows.cpp
+    src/option_chain/chain_wait.cpp
     src/option_chain/column_fit.cpp
     src/option_chain/leg_intent.cpp
     src/option_chain/metrics_refresh.cpp

@@ -1,5 +1,5 @@
-// Option answers to the option chain and order entry views: the chains first, then the order
-// entries (the failures to the order entries only).
+// Option answers and their failures to the option chain and order entry views: the chains
+// first, then the order entries.
 #include <kovex/features/main_view/option_answer_routing.h>
 
 #include <kovex/features/main_view/main_view_port.h>
@@ -56,8 +56,10 @@ void route_option_contracts(MainView& view, net::event::OptionContracts const& a
 
 void route_option_failure(MainView& view, net::event::OptionRequestFailed const& failure, gui::Context<MainView>& cx)
 {
+    auto& app = cx.app();
+    route_failure_to_option_chains(view, failure, app);
     for_each_order_entry(
-        view, cx.app(), [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
+        view, app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& ecx) {
             order_entry::receive_entry_option_failure(v, failure, ecx);
         });
 }

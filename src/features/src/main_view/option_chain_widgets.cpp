@@ -1,4 +1,5 @@
-// The workspace's option chains: their making, their events and the routing of option answers.
+// The workspace's option chains: their making, their events and the routing of option answers
+// and failures.
 #include <kovex/features/main_view/option_chain_widgets.h>
 
 #include <kovex/app/program/program_clock.h>
@@ -18,6 +19,15 @@ void collect(std::vector<ChainEntity>& chains, CanvasWidget const& widget)
 {
     if (auto const* chain = std::get_if<ChainEntity>(&widget))
         chains.push_back(*chain);
+}
+
+// `fn(OptionChainView&, Context&)` in an update of each chain of the workspace.
+template<typename F>
+void update_each_chain(MainView const& view, gui::App& app, F&& fn)
+{
+    for (auto const& chain : workspace_option_chains(view))
+        chain.update(
+            app, [&](option_chain::OptionChainView& v, gui::Context<option_chain::OptionChainView>& cx) { fn(v, cx); });
 }
 
 } // namespace
@@ -67,26 +77,22 @@ std::vector<gui::Entity<option_chain::OptionChainView>> workspace_option_chains(
 
 void refresh_option_chain_widgets(MainView& view, gui::App& app)
 {
-    for (auto const& chain : workspace_option_chains(view))
-        chain.update(app, [](option_chain::OptionChainView& v, gui::Context<option_chain::OptionChainView>& cx) {
-            option_chain::refresh_option_chain(v, cx);
-        });
+    update_each_chain(view, app, option_chain::refresh_option_chain);
 }
 
 void route_expiries_to_option_chains(MainView& view, net::event::OptionExpiries const& answer, gui::App& app)
 {
-    for (auto const& chain : workspace_option_chains(view))
-        chain.update(app, [&](option_chain::OptionChainView& v, gui::Context<option_chain::OptionChainView>& cx) {
-            option_chain::receive_option_expiries(v, answer, cx);
-        });
+    update_each_chain(view, app, [&](auto& v, auto& cx) { option_chain::receive_option_expiries(v, answer, cx); });
 }
 
 void route_contracts_to_option_chains(MainView& view, net::event::OptionContracts const& answer, gui::App& app)
 {
-    for (auto const& chain : workspace_option_chains(view))
-        chain.update(app, [&](option_chain::OptionChainView& v, gui::Context<option_chain::OptionChainView>& cx) {
-            option_chain::receive_option_contracts(v, answer, cx);
-        });
+    update_each_chain(view, app, [&](auto& v, auto& cx) { option_chain::receive_option_contracts(v, answer, cx); });
+}
+
+void route_failure_to_option_chains(MainView& view, net::event::OptionRequestFailed const& failure, gui::App& app)
+{
+    update_each_chain(view, app, [&](auto& v, auto& cx) { option_chain::receive_option_failure(v, failure, cx); });
 }
 
 } // namespace kovex::features

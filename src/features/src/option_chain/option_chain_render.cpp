@@ -1,6 +1,6 @@
 // The option chain's frame: the measuring element, the header line with the underlying's price
-// and change, the toolbar's two selects, the body by state (loading, empty, or the column header
-// and the virtual strike list), and the canvas search card.
+// and change, the toolbar's two selects, the body by state (loading, failed, empty, or the column
+// header and the virtual strike list), and the canvas search card.
 #include <kovex/features/option_chain/chain_rows.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 
@@ -11,6 +11,7 @@
 #include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/select/select_dropdown.h>
 #include <kovex/kit/prim/spinner.h>
@@ -185,6 +186,19 @@ gui::Div empty_body(BodyTexts texts, gui::App& app)
     return body;
 }
 
+// The failed wait's title, the server's text under it and the Retry that asks again.
+gui::Div failed_body(
+    OptionChainView const& view, ChainBodyState state, gui::Window& window, gui::Context<OptionChainView>& cx)
+{
+    auto retry = [self = cx.weak_entity()](gui::ClickEvent const&, gui::Window&, gui::App& app) {
+        self.update(app, [](OptionChainView& v, gui::Context<OptionChainView>& vcx) { retry_option_chain(v, vcx); });
+    };
+    auto body = kit::failed_state(chain_body_texts(state, view.underlying).title, view.wait.failure.value_or(""),
+        "option-chain-retry", std::move(retry), window, cx.app());
+    body.flex_1().w_full();
+    return body;
+}
+
 StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const* under,
     std::vector<ChainListItem> const& items, gui::Context<OptionChainView>& cx)
 {
@@ -294,6 +308,8 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     auto const state = chain_body_state(*this);
     if (state == ChainBodyState::LoadingExpiries || state == ChainBodyState::LoadingChain) {
         root.child(loading_body(chain_body_texts(state, underlying).title, app));
+    } else if (state == ChainBodyState::ExpiriesFailed || state == ChainBodyState::ChainFailed) {
+        root.child(failed_body(*this, state, window, cx));
     } else if (state != ChainBodyState::Grid) {
         root.child(empty_body(chain_body_texts(state, underlying), app));
     } else {

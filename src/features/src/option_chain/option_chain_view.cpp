@@ -20,12 +20,6 @@ std::shared_ptr<spdlog::logger> chain_log()
     return core::logger("kovex::features::option_chain");
 }
 
-void send_command(OptionChainView& view, net::NetCommand command)
-{
-    if (view.send)
-        view.send(std::move(command));
-}
-
 std::optional<std::size_t> expiry_position(OptionChainView const& view)
 {
     if (!view.selected_expiry)
@@ -47,6 +41,7 @@ void drop_chain_data(OptionChainView& view)
     view.subscribed_contracts.clear();
     view.cursor_side = view.cursor_side == no_cursor_side ? no_cursor_side : cursor_calls_side;
     restart_metrics(view.metrics);
+    drop_chain_wait(view.wait);
     ++view.underlying_generation;
     view.expiries_dirty = true;
 }
@@ -151,9 +146,9 @@ void refresh_option_chain(OptionChainView& view, gui::Context<OptionChainView>& 
     view.refreshed = true;
     app::want_market_data(view.subscription, { app::MarketDataWish { .symbol = view.underlying, .quotes = 1 } });
     view.subscribed_contracts.clear();
-    send_command(view, net::command::RequestOptionExpiries { view.underlying });
-    if (view.expiries_loaded && view.selected_expiry)
-        send_command(view, net::command::RequestOptionContracts { view.underlying, *view.selected_expiry });
+    ask_option_data(view, ChainRequest::Expiries, cx);
+    if (view.expiries_loaded)
+        ask_option_data(view, ChainRequest::Contracts, cx);
     cx.notify();
 }
 
@@ -188,6 +183,7 @@ void receive_option_contracts(
     chain_log()->debug(
         "option chain shows {} strike(s) of {} {}", rows.rows.size(), contracts.root, contracts.expiry_key);
     view.chain = std::move(rows);
+    drop_chain_wait(view.wait);
     if (!again) {
         restart_metrics(view.metrics);
         view.anchor_index.reset();
@@ -216,16 +212,17 @@ void apply_option_expiries(OptionChainView& view, std::string_view root, std::ve
     } else {
         view.selected_expiry.reset();
         view.chain.reset();
+        drop_chain_wait(view.wait);
     }
     cx.notify();
 }
 
 void select_option_expiry(OptionChainView& view, std::string key, gui::Context<OptionChainView>& cx)
 {
-    view.selected_expiry = key;
+    view.selected_expiry = std::move(key);
     view.chain.reset();
     view.anchor_index.reset();
-    send_command(view, net::command::RequestOptionContracts { view.underlying, std::move(key) });
+    ask_option_data(view, ChainRequest::Contracts, cx);
     cx.notify();
 }
 
@@ -282,11 +279,11 @@ bool step_strike_count(OptionChainView& view, int step, gui::Context<OptionChain
 ChainBodyState chain_body_state(OptionChainView const& view)
 {
     if (!view.expiries_loaded)
-        return ChainBodyState::LoadingExpiries;
+        return view.wait.failure ? ChainBodyState::ExpiriesFailed : ChainBodyState::LoadingExpiries;
     if (view.expiries.empty())
         return ChainBodyState::NoOptions;
     if (!view.chain)
-        return ChainBodyState::LoadingChain;
+        return view.wait.failure ? ChainBodyState::ChainFailed : ChainBodyState::LoadingChain;
     if (view.chain->rows.empty())
         return ChainBodyState::NoStrikes;
     return ChainBodyState::Grid;
@@ -299,6 +296,8 @@ BodyTexts chain_body_texts(ChainBodyState state, std::string_view underlying)
     case ChainBodyState::NoOptions:
         return { fmt::format("No options listed for {}", underlying), "Search for another underlying." };
     case ChainBodyState::LoadingChain: return { "Loading option chain\u2026", {} };
+    case ChainBodyState::ExpiriesFailed: return { fmt::format("Couldn't load {} expirations", underlying), {} };
+    case ChainBodyState::ChainFailed: return { "Couldn't load the option chain", {} };
     case ChainBodyState::NoStrikes:
         return { "No strikes for this expiry", "Pick another expiration from the dropdown above." };
     case ChainBodyState::Grid: break;

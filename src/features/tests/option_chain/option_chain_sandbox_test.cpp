@@ -1,6 +1,7 @@
 // The option chain over the application state, fed by the sandbox back end over real sockets:
 // a sandbox underlying's expiries fill the expiry select, its strikes show around the live price
-// with the price line, and the contracts near the price are subscribed; in the real main view,
+// with the price line, and the contracts near the price are subscribed; an underlying the sandbox
+// lists no options for shows its refusal with a Retry; in the real main view,
 // one of its contracts dragged onto the order entry's dock island becomes a row there.
 #include <kovex/features/option_chain/option_chain_view.h>
 
@@ -32,7 +33,8 @@ namespace {
 
 using app::testing::SandboxApp;
 
-// The main view's port as far as the chain needs it: the two option answers go to the chain.
+// The main view's port as far as the chain needs it: the two option answers and their failures
+// go to the chain.
 class ChainRouting final : public app::MainViewPort {
 public:
     void route_option_expiries(gui::App& app, net::event::OptionExpiries const& answer) override
@@ -45,52 +47,100 @@ public:
         if (chain)
             chain->update(app, [&](OptionChainView& v, auto& cx) { receive_option_contracts(v, answer, cx); });
     }
+    void route_option_failure(gui::App& app, net::event::OptionRequestFailed const& failure) override
+    {
+        if (chain)
+            chain->update(app, [&](OptionChainView& v, auto& cx) { receive_option_failure(v, failure, cx); });
+    }
 
     std::optional<gui::Entity<OptionChainView>> chain;
 };
 
+// A signed-in sandbox app whose main view is the routing above, and a chain of one underlying
+// in a window of its own that has asked for its data.
+class SandboxChain {
+public:
+    // Signs in and opens the chain; whether the sign-in went through.
+    bool open(std::string underlying)
+    {
+        if (!run.sign_in())
+            return false;
+        auto const& state = run.read();
+        OptionChainSetup setup;
+        setup.underlying = std::move(underlying);
+        setup.subscriber = net::subscription_handle_new(state.subscriptions);
+        setup.market = state.market_store;
+        setup.send = [net = state.net](net::NetCommand command) { net::send_net_command(net, std::move(command)); };
+        chain = new_option_chain_view(std::move(setup), run.window, app());
+        routing->chain = chain;
+        window = &run.test.open_window({ 1000, 700 }, gui::AnyView(*chain));
+        chain->update(app(), [](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
+        return true;
+    }
+    ~SandboxChain()
+    {
+        if (window)
+            app().close_window(*window);
+        run.test.run_until_parked();
+    }
+
+    gui::App& app() { return run.test.app(); }
+    OptionChainView const& view() { return chain->read(app()); }
+    void draw()
+    {
+        window->refresh();
+        run.test.run_until_parked();
+    }
+    // Draws until the chain's body is in the state, for at most the sandbox app's ten seconds.
+    bool reaches(ChainBodyState state)
+    {
+        return run.run_until([&] {
+            draw();
+            return chain_body_state(view()) == state;
+        });
+    }
+
+    std::shared_ptr<ChainRouting> routing { std::make_shared<ChainRouting>() };
+    SandboxApp run { [this](SandboxApp&, app::AppStateOptions& options) {
+        options.views.main_view = [routing = routing](app::AppState const&, gui::App&) { return routing; };
+    } };
+    std::optional<gui::Entity<OptionChainView>> chain;
+    gui::Window* window { nullptr };
+};
+
 TEST(OptionChainSandbox, ASandboxUnderlyingShowsItsExpiriesAndStrikesAroundTheLivePrice)
 {
-    auto routing = std::make_shared<ChainRouting>();
-    SandboxApp run([&](SandboxApp&, app::AppStateOptions& options) {
-        options.views.main_view = [routing](app::AppState const&, gui::App&) { return routing; };
-    });
-    ASSERT_TRUE(run.sign_in());
-    auto& app = run.test.app();
-    auto const& state = run.read();
-    OptionChainSetup setup;
-    setup.underlying = "KVXA";
-    setup.subscriber = net::subscription_handle_new(state.subscriptions);
-    setup.market = state.market_store;
-    setup.send = [net = state.net](net::NetCommand command) { net::send_net_command(net, std::move(command)); };
-    auto const chain = new_option_chain_view(std::move(setup), run.window, app);
-    routing->chain = chain;
-    auto& window = run.test.open_window({ 1000, 700 }, gui::AnyView(chain));
-    auto const draw = [&] {
-        window.refresh();
-        run.test.run_until_parked();
-    };
-    chain.update(app, [](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
-    ASSERT_TRUE(run.run_until([&] {
-        draw();
-        return chain_body_state(chain.read(app)) == ChainBodyState::Grid;
-    })) << "the expiries and then the first expiry's strikes";
-    auto const& view = chain.read(app);
+    SandboxChain c;
+    ASSERT_TRUE(c.open("KVXA"));
+    auto& app = c.app();
+    ASSERT_TRUE(c.reaches(ChainBodyState::Grid)) << "the expiries and then the first expiry's strikes";
+    auto const& view = c.view();
     EXPECT_GE(view.expiries.size(), 1U);
     EXPECT_EQ(view.selected_expiry, view.expiries.front().key);
     EXPECT_EQ(view.expiry_select.read(app).items.size(), view.expiries.size());
     ASSERT_TRUE(view.chain.has_value());
     EXPECT_GE(view.chain->rows.size(), 5U);
-    ASSERT_TRUE(run.run_until([&] {
-        draw();
-        return app::market_store_quote(run.read(state.market_store), "KVXA").has_value();
+    auto const& state = c.run.read();
+    ASSERT_TRUE(c.run.run_until([&] {
+        c.draw();
+        return app::market_store_quote(c.run.read(state.market_store), "KVXA").has_value();
     })) << "the underlying's live quote";
-    draw();
+    c.draw();
     EXPECT_GT(view.window_end, view.window_start) << "strikes around the price";
     EXPECT_FALSE(view.subscribed_contracts.empty()) << "the contracts near the price are subscribed";
-    EXPECT_NE(run.test.element(window, gui::ElementId("option-chain-rows")), nullptr);
-    app.close_window(window);
-    run.test.run_until_parked();
+    EXPECT_NE(c.run.test.element(*c.window, gui::ElementId("option-chain-rows")), nullptr);
+}
+
+TEST(OptionChainSandbox, AnUnderlyingWithoutOptionsShowsTheServersRefusalAndRetryAsksAgain)
+{
+    SandboxChain c;
+    ASSERT_TRUE(c.open("SPY"));
+    ASSERT_TRUE(c.reaches(ChainBodyState::ExpiriesFailed));
+    EXPECT_EQ(c.view().wait.failure, "404 no options for SPY");
+    ASSERT_NE(c.run.test.element(*c.window, gui::ElementId("option-chain-retry")), nullptr);
+    c.run.test.click(*c.window, gui::ElementId("option-chain-retry"));
+    EXPECT_EQ(chain_body_state(c.view()), ChainBodyState::LoadingExpiries);
+    EXPECT_TRUE(c.reaches(ChainBodyState::ExpiriesFailed)) << "asked again, refused again";
 }
 
 TEST(OptionChainSandbox, AContractDraggedOntoTheOrderEntryBecomesItsRow)

@@ -1,15 +1,18 @@
 // The option chain view through the headless harness: requests and answers, the body states
-// with their texts, the ids of the quote cells, headers and contract halves, the key actions,
-// the metrics batch off the UI thread with its throttle, the column move and the trade flash.
+// with their texts, the failed wait with its Retry and its time limit, the ids of the quote cells, headers and contract
+// halves, the key actions, the metrics batch off the UI thread with its throttle, the column move and the trade flash.
 #include "kit_harness.h"
 
 #include "../shared/drawn_text.h"
 #include "../shared/view_steps.h"
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/option_chain/option_chain_view.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/theme/theme_palette.h>
+#include <kovex/net/commands.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/prefs/prefs_store.h>
@@ -23,6 +26,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -136,6 +140,19 @@ public:
         redraw();
     }
 
+    void expiries(std::string root, std::vector<core::OptionExpiry> list)
+    {
+        act([&](OptionChainView& v, auto& cx) {
+            receive_option_expiries(v, net::event::OptionExpiries { { std::move(root), std::move(list) } }, cx);
+        });
+    }
+    void fail(std::string root, std::optional<std::string> expiry_key, std::string message)
+    {
+        act([&](OptionChainView& v, auto& cx) {
+            receive_option_failure(v, net::event::OptionRequestFailed { root, expiry_key, message }, cx);
+        });
+    }
+
     bool drew(std::string const& text) { return features::testing::drew_text(*window, t.app(), text); }
     bool has(std::string const& id) { return t.element(*window, gui::ElementId(id)) != nullptr; }
     bool run(std::string_view action)
@@ -234,6 +251,150 @@ TEST(OptionChainView, TheFiveBodiesShowTheirTexts)
     c.load();
     EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::Grid);
     EXPECT_TRUE(c.drew("Strike"));
+}
+
+// The two waits of the chain: its underlying's expiries, then the chosen expiry's contracts.
+struct WaitCase {
+    char const* name;
+    std::function<void(Chain&)> reach; // from a new chain to the wait, its request sent
+    char const* loading;
+    char const* failed;
+    std::optional<std::string> expiry_key; // of the failure that ends the wait
+    std::vector<net::event::OptionRequestFailed> others; // failures of requests it does not wait for
+    std::function<void(Chain&)> answer;
+    ChainBodyState answered;
+};
+
+std::vector<WaitCase> wait_cases()
+{
+    return {
+        { "expiries", [](Chain& c) { c.act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); }); },
+            "Loading SPY expirations\u2026", "Couldn't load SPY expirations", std::nullopt,
+            { { "QQQ", std::nullopt, "404 no options for QQQ" }, { "SPY", "2025-06-20:M", "500 contracts" } },
+            [](Chain& c) { c.expiries("SPY", {}); }, ChainBodyState::NoOptions },
+        { "contracts",
+            [](Chain& c) {
+                c.act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
+                c.expiries("SPY", { expiry("2025-06-20"), expiry("2025-07-18") });
+            },
+            "Loading option chain\u2026", "Couldn't load the option chain", "2025-06-20:M",
+            { { "QQQ", "2025-06-20:M", "404 no options for QQQ" }, { "SPY", "2025-07-18:M", "500 other expiry" },
+                { "SPY", std::nullopt, "500 expiries" } },
+            [](Chain& c) {
+                c.act([](OptionChainView& v, auto& cx) {
+                    receive_option_contracts(v, net::event::OptionContracts { { "SPY", "2025-06-20:M", {}, {} } }, cx);
+                });
+            },
+            ChainBodyState::NoStrikes },
+    };
+}
+
+TEST(OptionChainView, AFailureOfItsOwnRequestShowsTheServersTextAndRetryAsksAgain)
+{
+    for (auto const& k : wait_cases()) {
+        SCOPED_TRACE(k.name);
+        Chain c;
+        k.reach(c);
+        auto const asked = net::render_command(c.sent.back());
+        for (auto const& other : k.others)
+            c.fail(other.root, other.expiry_key, other.message);
+        EXPECT_TRUE(c.drew(k.loading));
+        EXPECT_FALSE(c.has("option-chain-retry"));
+
+        c.fail("SPY", k.expiry_key, "404 no options for SPY");
+        EXPECT_TRUE(c.drew(k.failed));
+        EXPECT_TRUE(c.drew("404 no options for SPY"));
+        EXPECT_FALSE(c.drew(k.loading));
+        c.fail("SPY", k.expiry_key, "500 a second time");
+        EXPECT_FALSE(c.drew("500 a second time")) << "nothing waits any more";
+
+        c.sent.clear();
+        c.t.click(*c.window, gui::ElementId("option-chain-retry"));
+        c.redraw();
+        ASSERT_EQ(c.sent.size(), 1U);
+        EXPECT_EQ(net::render_command(c.sent[0]), asked) << "the same request again";
+        EXPECT_TRUE(c.drew(k.loading));
+        EXPECT_FALSE(c.has("option-chain-retry"));
+        k.answer(c);
+        EXPECT_EQ(chain_body_state(c.state()), k.answered);
+    }
+}
+
+TEST(OptionChainView, NoAnswerWithinTheTimeLimitFailsTheWaitAndALateAnswerStillShows)
+{
+    auto const limit = app::rest_time_limit();
+    for (auto const& k : wait_cases()) {
+        SCOPED_TRACE(k.name);
+        Chain c;
+        k.reach(c);
+        c.t.advance_clock(limit - 1ms);
+        EXPECT_TRUE(c.drew(k.loading));
+        c.t.advance_clock(1ms);
+        EXPECT_TRUE(c.drew(k.failed));
+        EXPECT_TRUE(c.drew(kit::no_answer_detail(limit)));
+        EXPECT_TRUE(c.has("option-chain-retry"));
+        EXPECT_TRUE(c.state().wait.limit.done()) << "no timer once it fired";
+        c.fail("SPY", k.expiry_key, "503 late");
+        EXPECT_TRUE(c.drew("503 late")) << "a late refusal tells why";
+        k.answer(c);
+        EXPECT_EQ(chain_body_state(c.state()), k.answered);
+        EXPECT_FALSE(c.has("option-chain-retry"));
+    }
+}
+
+TEST(OptionChainView, TheTimeLimitNeverFiresForAnAnsweredOrReplacedRequest)
+{
+    auto const limit = app::rest_time_limit();
+    Chain c;
+    EXPECT_TRUE(c.state().wait.limit.done()) << "nothing asked, nothing waits";
+    c.act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
+    c.t.advance_clock(limit / 2);
+    c.expiries("SPY", { expiry("2025-06-20"), expiry("2025-07-18") });
+    // Half the limit after asking for the first expiry's contracts, the second one is chosen.
+    c.t.advance_clock(limit / 2);
+    EXPECT_TRUE(c.run("next_expiry"));
+    c.t.advance_clock(limit / 2 + 1ms);
+    EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::LoadingChain) << "the first expiry's limit passed";
+    c.t.advance_clock(limit / 2);
+    EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::ChainFailed) << "the second's passed";
+    c.act([](OptionChainView& v, auto& cx) {
+        receive_option_contracts(
+            v, net::event::OptionContracts { { "SPY", "2025-07-18:M", { { 150, "C150" } }, {} } }, cx);
+    });
+    EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::Grid);
+    EXPECT_TRUE(c.state().wait.limit.done());
+    c.t.advance_clock(2 * limit);
+    EXPECT_EQ(chain_body_state(c.state()), ChainBodyState::Grid);
+}
+
+TEST(OptionChainView, AFailedWaitDrawsNoMoreFrames)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Chain&)> fail;
+    };
+    for (auto const& k : std::array<Case, 2> { {
+             { "refused", [](Chain& c) { c.fail("SPY", std::nullopt, "404 no options for SPY"); } },
+             { "no answer", [](Chain& c) { c.t.advance_clock(app::rest_time_limit()); } },
+         } }) {
+        SCOPED_TRACE(k.name);
+        Chain c;
+        // The frames drawn over a second, the clock moved on a frame's time at a step.
+        auto const frames_in_a_second = [&] {
+            auto const before = c.window->frame_count();
+            for (int step = 0; step < 60; ++step)
+                c.t.advance_clock(gui::Window::animation_frame_interval);
+            return c.window->frame_count() - before;
+        };
+        c.act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
+        EXPECT_GE(frames_in_a_second(), 30U) << "the spinner turns while the chain waits";
+        k.fail(c);
+        ASSERT_EQ(chain_body_state(c.state()), ChainBodyState::ExpiriesFailed);
+        c.t.advance_clock(gui::Window::animation_frame_interval); // the frame the spinner's last one asked for
+        EXPECT_EQ(frames_in_a_second(), 0U);
+        c.t.advance_clock(app::rest_time_limit());
+        EXPECT_EQ(frames_in_a_second(), 0U) << "nor after the time limit";
+    }
 }
 
 TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)

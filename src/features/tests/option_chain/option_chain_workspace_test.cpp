@@ -1,6 +1,7 @@
 // The option chain in the workspace: the main view's own chain is a real chain that asks for
-// its expiries at sign-in, takes the option answers the main view routes to every chain, and its staged legs
-// reach the order ticket, or the order entry of its link colour, where a double click adds one row.
+// its expiries at sign-in, takes the option answers and failures the main view routes to every
+// chain, and its staged legs reach the order ticket, or the order entry of its link colour, where
+// a double click adds one row.
 #include "workspace_harness.h"
 
 #include <kovex/features/main_view/link_groups.h>
@@ -47,6 +48,20 @@ TEST(OptionChainWorkspace, SignInAsksTheChainForItsDataAndTheAnswersReachIt)
     w.redraw();
     EXPECT_EQ(option_chain::chain_body_state(chain.read(w.app())), option_chain::ChainBodyState::Grid);
     EXPECT_EQ(workspace_option_chains(w.view()).size(), 1U);
+}
+
+TEST(OptionChainWorkspace, AFailureOfTheChainsRequestReachesIt)
+{
+    Workspace w;
+    w.sign_in();
+    auto const chain = primary_chain(w);
+    auto const underlying = chain.read(w.app()).underlying;
+    w.update([&](MainView& v, gui::Context<MainView>& cx) {
+        route_option_failure(v, net::event::OptionRequestFailed { underlying, std::nullopt, "404 no options" }, cx);
+    });
+    w.redraw();
+    EXPECT_EQ(option_chain::chain_body_state(chain.read(w.app())), option_chain::ChainBodyState::ExpiriesFailed);
+    EXPECT_EQ(chain.read(w.app()).wait.failure, "404 no options");
 }
 
 TEST(OptionChainWorkspace, AStagedLegReachesTheTicket)

@@ -159,7 +159,8 @@ struct OptionContracts {
 };
 struct OptionRequestFailed {
     std::string root;
-    std::optional<std::string> expiry_key;
+    std::optional<std::string> expiry_key; // none for an expiries request
+    std::string message; // what went wrong, as the notice of the failure says it ("404 no options for SPY")
 };
 struct ChartHttpResponse {
     std::uint64_t view_id { 0 };

@@ -1,6 +1,6 @@
 // The option chains of the workspace as the main view holds them: making one for a dock tab or
 // the main view's own, following its symbol choice and staged legs, asking every chain for its
-// data again after sign-in, and handing the two option answers to every chain.
+// data again after sign-in, and handing the two option answers and their failures to every chain.
 #pragma once
 
 #include <kovex/features/main_view/main_view.h>
@@ -28,8 +28,10 @@ std::vector<gui::Entity<option_chain::OptionChainView>> workspace_option_chains(
 // After sign-in: each chain subscribes its underlying and asks for its expiries again.
 void refresh_option_chain_widgets(MainView& view, gui::App& app);
 
-// Each chain keeps only the answers for its own underlying and chosen expiry.
+// Each chain keeps only the answers for its own underlying and chosen expiry, and the failures
+// of the request it waits for.
 void route_expiries_to_option_chains(MainView& view, net::event::OptionExpiries const& answer, gui::App& app);
 void route_contracts_to_option_chains(MainView& view, net::event::OptionContracts const& answer, gui::App& app);
+void route_failure_to_option_chains(MainView& view, net::event::OptionRequestFailed const& failure, gui::App& app);
 
 } // namespace kovex::features

@@ -2,13 +2,14 @@
 // the price with the calls' and puts' quotes, implied volatility and delta worked out off the UI
 // thread, the keyboard cursor, the column scroll and order, and the legs and contract drags it
 // hands to other widgets. It asks for its data through commands and takes the answers through
-// `receive_option_expiries` and `receive_option_contracts`.
+// `receive_option_expiries`, `receive_option_contracts` and `receive_option_failure`.
 #pragma once
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/market_store.h>
 #include <kovex/core/market/option_chain_columns.h>
 #include <kovex/core/market/option_expiries.h>
+#include <kovex/features/option_chain/chain_wait.h>
 #include <kovex/features/option_chain/column_fit.h>
 #include <kovex/features/option_chain/leg_intent.h>
 #include <kovex/features/option_chain/metrics_refresh.h>
@@ -54,7 +55,15 @@ struct ChainBounds {
     float rem { 0 };
 };
 
-enum class ChainBodyState : std::uint8_t { LoadingExpiries, NoOptions, LoadingChain, NoStrikes, Grid };
+enum class ChainBodyState : std::uint8_t {
+    LoadingExpiries,
+    ExpiriesFailed,
+    NoOptions,
+    LoadingChain,
+    ChainFailed,
+    NoStrikes,
+    Grid,
+};
 
 // One shown strike: both contracts' quotes as the store held them, their figures and symbols.
 struct StrikeRowData {
@@ -81,6 +90,7 @@ struct OptionChainView {
     std::vector<gui::Subscription> subscriptions;
     std::optional<std::string> selected_expiry;
     std::optional<core::OptionChainRows> chain;
+    ChainWait wait;
     MetricsState metrics;
     double cursor_strike { 0 };
     std::uint8_t cursor_side { no_cursor_side };
@@ -140,12 +150,16 @@ void refresh_option_chain(OptionChainView& view, gui::Context<OptionChainView>& 
 // A symbol fed to the chain: its root becomes the underlying unless it already is.
 void set_option_chain_underlying(OptionChainView& view, std::string_view symbol, gui::Context<OptionChainView>& cx);
 
-// The main view's routing of the two option answers; answers for another underlying or another
-// expiry are dropped.
+// The main view's routing of the two option answers and their failures; answers for another
+// underlying or another expiry are dropped, and so is a failure of a request nothing waits for.
 void receive_option_expiries(
     OptionChainView& view, net::event::OptionExpiries const& answer, gui::Context<OptionChainView>& cx);
 void receive_option_contracts(
     OptionChainView& view, net::event::OptionContracts const& answer, gui::Context<OptionChainView>& cx);
+void receive_option_failure(
+    OptionChainView& view, net::event::OptionRequestFailed const& failure, gui::Context<OptionChainView>& cx);
+// The failed body's Retry: the request that failed or got no answer is sent again and waited for.
+void retry_option_chain(OptionChainView& view, gui::Context<OptionChainView>& cx);
 
 void apply_option_expiries(OptionChainView& view, std::string_view root, std::vector<core::OptionExpiry> expiries,
     gui::Context<OptionChainView>& cx);
@@ -159,7 +173,7 @@ bool step_strike_count(OptionChainView& view, int step, gui::Context<OptionChain
 ChainBodyState chain_body_state(OptionChainView const& view);
 struct BodyTexts {
     std::string title;
-    std::string hint; // empty for the loading states
+    std::string hint; // empty for the loading and failed states (these show the server's text)
 };
 BodyTexts chain_body_texts(ChainBodyState state, std::string_view underlying);
 
