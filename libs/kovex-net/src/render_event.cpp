@@ -176,6 +176,7 @@ std::string render_event(NetEvent const& event)
             [&](event::SignInFailed const& e) { record.text("message", e.message); },
             [&](event::WatchlistUpdateFailed const& e) { record.text("message", e.message); },
             [&](event::PositionsLoadFailed const& e) { record.text("message", e.message); },
+            [&](event::NewsArticleFailed const& e) { record.text("message", e.message); },
             [&](event::NewsSubscriptionFailed const& e) { record.text("message", e.message); },
             [&](event::NetNotice const& e) { record.text("text", e.text); },
             // The rest carry records whose fields are not needed to follow a log.

@@ -419,10 +419,11 @@ struct Dispatch {
         with_news_store(app(),
             [&](NewsStore& store, gui::Context<NewsStore>& scx) { apply_news_article(store, std::move(e.item), scx); });
     }
-    void operator()(event::NewsArticleFailed const& e)
+    void operator()(event::NewsArticleFailed& e)
     {
-        with_news_store(app(),
-            [&](NewsStore& store, gui::Context<NewsStore>& scx) { mark_news_article_failed(store, e.key, scx); });
+        with_news_store(app(), [&](NewsStore& store, gui::Context<NewsStore>& scx) {
+            mark_news_article_failed(store, e.key, std::move(e.message), scx);
+        });
     }
     void operator()(event::NewsSubscriptionFailed& e)
     {

@@ -205,6 +205,7 @@ struct NewsArticle {
 };
 struct NewsArticleFailed {
     core::NewsKey key;
+    std::string message; // the server's text
 };
 struct NewsSubscriptionFailed {
     std::string message;
