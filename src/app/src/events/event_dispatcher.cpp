@@ -268,11 +268,12 @@ struct Dispatch {
             apply_positions_snapshot(store, std::move(e.positions), scx);
         });
     }
-    void operator()(event::PositionsLoadFailed const& e)
+    void operator()(event::PositionsLoadFailed& e)
     {
         app_log()->warn("positions load failed: {}", e.message);
-        state.positions_store.update(app(),
-            [](PositionsStore& store, gui::Context<PositionsStore>& scx) { mark_positions_load_failed(store, scx); });
+        state.positions_store.update(app(), [&](PositionsStore& store, gui::Context<PositionsStore>& scx) {
+            mark_positions_load_failed(store, std::move(e.message), scx);
+        });
     }
     void operator()(event::PositionDelta& e)
     {
