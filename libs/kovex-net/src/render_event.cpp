@@ -64,6 +64,7 @@ constexpr std::array<std::string_view, std::variant_size_v<NetEvent>> event_name
     "OrderCancelResult",
     "OrderReplaced",
     "OrderRequestFailed",
+    "SymbolsRejected",
 };
 
 template<typename T>
@@ -143,6 +144,9 @@ std::string render_event(NetEvent const& event)
                 record.text("query", e.query).count("results", e.results.size());
             },
             [&](event::SymbolNames const& e) { record.count("names", e.names.size()); },
+            [&](event::SymbolsRejected const& e) {
+                record.count("symbols", e.symbols.size()).text("message", e.message);
+            },
             [&](event::MarketDataAge const& e) { record.unsigned_number("age_ms", e.age_ms); },
             [&](event::NewsItems const& e) { record.count("items", e.items.size()).flag("live", e.live); },
             [&](event::NewsImage const& e) {

@@ -389,6 +389,19 @@ struct Dispatch {
         });
     }
 
+    void operator()(event::SymbolsRejected const& e)
+    {
+        // Only the books some view still wants: the level 2 views show those refused.
+        std::vector<std::string> books;
+        for (auto const& symbol : e.symbols)
+            if (wanted(symbol, net::MarketDataKind::Book))
+                books.push_back(symbol);
+        if (books.empty())
+            return;
+        state.dom_store.update(app(),
+            [&](DomStore& store, gui::Context<DomStore>& scx) { note_rejected_symbols(store, books, e.message, scx); });
+    }
+
     void operator()(event::SymbolSearchResults const& e)
     {
         state.watchlist_store.update(app(), [&](WatchlistStore& store, gui::Context<WatchlistStore>& scx) {
