@@ -454,14 +454,16 @@ void AccountSocket::forward(Connection const& connection, AccountEvent event)
                    [&](account_event::NewsArticleFailed& failed) {
                        forget_news_request(m_news, failed.key.id);
                        account_log()->warn("news article {} failed: {}", render_news_key(failed.key), failed.message);
-                       m_context->send(event::NewsArticleFailed { failed.key });
+                       m_context->send(event::NewsArticleFailed { failed.key, std::move(failed.message) });
                    },
                    [&](account_event::SubscriptionFailed& failed) {
                        notice(fmt::format("account WS {} subscription failed: {}", failed.topic, failed.message));
-                       if (failed.topic == "news")
+                       if (failed.topic == "news") {
+                           news_subscription_refused(m_news);
                            m_context->send(event::NewsSubscriptionFailed { std::move(failed.message) });
-                       else if (failed.topic == "watchlist")
+                       } else if (failed.topic == "watchlist") {
                            m_context->send(event::WatchlistUpdateFailed { std::move(failed.message) });
+                       }
                    },
                    // The account-bound events, each stamped with the account it came for.
                    [&](auto& bound) {

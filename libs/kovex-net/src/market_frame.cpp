@@ -427,6 +427,11 @@ void handle_record(MarketParserState&, binwire::SubscribeReplyRecord const& repl
     for (std::size_t i = 0; i < std::min<std::size_t>(reply.rejected.size(), 5); ++i)
         shown += (i == 0 ? "" : ", ") + reply.rejected[i].symbol;
     notice(out, fmt::format("subscribe rejected {} symbol(s): {}", reply.rejected.size(), shown));
+    event::SymbolsRejected rejected { {}, reply.message };
+    rejected.symbols.reserve(reply.rejected.size());
+    for (auto const& symbol : reply.rejected)
+        rejected.symbols.push_back(symbol.symbol);
+    emit(out, std::move(rejected));
 }
 
 void handle_record(MarketParserState& state, binwire::PongRecord const& pong, Outputs& out)

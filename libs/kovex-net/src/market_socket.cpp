@@ -277,6 +277,10 @@ std::optional<Ending> MarketSocket::take_command(Connection& connection, std::op
         auto const changes = apply_subscription_delta(m_table, unsubscribe->entries, false);
         if (connection.authenticated)
             send_subscription_changes(connection, changes, false);
+    } else if (auto* renew = std::get_if<market_command::Renew>(&*command)) {
+        // Before the authentication the whole table goes out anyway.
+        if (connection.authenticated)
+            send_subscription_changes(connection, renewed_subscriptions(m_table, renew->entries), true);
     } else if (auto* request = std::get_if<market_command::OptionRequest>(&*command)) {
         if (connection.authenticated)
             send_option_request(connection, std::move(request->request));

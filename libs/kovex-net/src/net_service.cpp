@@ -158,6 +158,9 @@ void run_net_command(std::shared_ptr<NetContext> const& context, NetCommand comm
             [&](command::SubscriptionRelease& c) {
                 context->market.send(market_command::Unsubscribe { std::move(c.entries) });
             },
+            [&](command::SubscriptionRenew& c) {
+                context->market.send(market_command::Renew { std::move(c.entries) });
+            },
             [&](command::RequestOptionExpiries& c) {
                 context->market.send(market_command::OptionRequest { market_command::Expiries { std::move(c.root) } });
             },

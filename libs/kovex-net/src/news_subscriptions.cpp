@@ -53,6 +53,11 @@ void reset_news_subscriptions(NewsSubscriptionState& state)
     state.requested.clear();
 }
 
+void news_subscription_refused(NewsSubscriptionState& state)
+{
+    state.subscribed.clear();
+}
+
 std::vector<std::string> build_news_frames(NewsSubscriptionState& state)
 {
     std::vector<std::string> frames;

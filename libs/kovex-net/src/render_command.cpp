@@ -45,6 +45,7 @@ constexpr std::array<std::string_view, std::variant_size_v<NetCommand>> command_
     "ListChats",
     "LoadChatMessages",
     "DeleteChat",
+    "SubscriptionRenew",
 };
 
 void order_terms(DebugRecord& record, core::OrderTermsWire const& terms)
@@ -162,6 +163,7 @@ std::string render_command(NetCommand const& command)
                    },
                    [&](command::SubscriptionDelta const& c) { record.raw("entries", render_entries(c.entries)); },
                    [&](command::SubscriptionRelease const& c) { record.raw("entries", render_entries(c.entries)); },
+                   [&](command::SubscriptionRenew const& c) { record.raw("entries", render_entries(c.entries)); },
                    [&](command::RequestOptionExpiries const& c) { record.text("root", c.root); },
                    [&](command::RequestOptionContracts const& c) {
                        record.text("root", c.root).text("expiry_key", c.expiry_key);

@@ -64,6 +64,7 @@ constexpr std::array<std::string_view, std::variant_size_v<NetEvent>> event_name
     "OrderCancelResult",
     "OrderReplaced",
     "OrderRequestFailed",
+    "SymbolsRejected",
 };
 
 template<typename T>
@@ -145,6 +146,9 @@ std::string render_event(NetEvent const& event)
                 record.text("query", e.query).count("results", e.results.size());
             },
             [&](event::SymbolNames const& e) { record.count("names", e.names.size()); },
+            [&](event::SymbolsRejected const& e) {
+                record.count("symbols", e.symbols.size()).text("message", e.message);
+            },
             [&](event::MarketDataAge const& e) { record.unsigned_number("age_ms", e.age_ms); },
             [&](event::NewsItems const& e) { record.count("items", e.items.size()).flag("live", e.live); },
             [&](event::NewsImage const& e) {
@@ -178,6 +182,7 @@ std::string render_event(NetEvent const& event)
             [&](event::SignInFailed const& e) { record.text("message", e.message); },
             [&](event::WatchlistUpdateFailed const& e) { record.text("message", e.message); },
             [&](event::PositionsLoadFailed const& e) { record.text("message", e.message); },
+            [&](event::NewsArticleFailed const& e) { record.text("message", e.message); },
             [&](event::NewsSubscriptionFailed const& e) { record.text("message", e.message); },
             [&](event::NetNotice const& e) { record.text("text", e.text); },
             // The rest carry records whose fields are not needed to follow a log.

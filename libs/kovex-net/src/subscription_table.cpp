@@ -95,4 +95,22 @@ std::vector<ChannelChange> resubscribe_all(MarketSubscriptionTable const& table)
     return changes;
 }
 
+std::vector<ChannelChange> renewed_subscriptions(
+    MarketSubscriptionTable const& table, std::vector<SubscriptionEntry> const& entries)
+{
+    std::vector<ChannelChange> changes;
+    for (auto const& entry : entries) {
+        auto const found = table.find(entry.symbol);
+        if (found == table.end())
+            continue;
+        auto const& held = found->second;
+        bool const quotes = entry.quotes && held.quotes;
+        bool const book = entry.book && held.book;
+        bool const trades = entry.trades && held.trades;
+        if (quotes || book || trades)
+            changes.push_back(added_change(held.symbol, quotes, book, trades));
+    }
+    return changes;
+}
+
 } // namespace kovex::net

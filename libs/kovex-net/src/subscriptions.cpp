@@ -225,6 +225,36 @@ void subscription_set_active(SubscriptionHandle const& handle, bool active)
     });
 }
 
+void subscription_renew(SubscriptionHandle const& handle, std::vector<SubscriptionEntry> const& entries)
+{
+    if (!handle.registry)
+        return;
+    auto& registry = *handle.registry;
+    std::lock_guard const hold(registry.mutex);
+    auto const* subscriber = find_subscriber(handle);
+    if (!subscriber || !subscriber->active)
+        return;
+    // One entry a symbol, its kinds ORed, as the union announces them.
+    SymbolWants asked;
+    for (auto const& entry : entries) {
+        auto const kinds = static_cast<std::uint8_t>(
+            kinds_of(entry) & kinds_in(subscriber->entries, entry.symbol) & kinds_in(registry.announced, entry.symbol));
+        if (!kinds)
+            continue;
+        auto const is_option = registry.announced.find(entry.symbol)->second.is_option;
+        asked.try_emplace(entry.symbol, Wants { is_option, 0 }).first->second.kinds |= kinds;
+    }
+    if (asked.empty())
+        return;
+    std::vector<SubscriptionEntry> renewed;
+    for (auto const& [symbol, wants] : asked) {
+        SubscriptionEntry wanted { symbol, wants.is_option };
+        set_kinds(wanted, wants.kinds);
+        renewed.push_back(std::move(wanted));
+    }
+    registry.send(command::SubscriptionRenew { std::move(renewed) });
+}
+
 std::vector<std::string> subscription_current(SubscriptionHandle const& handle)
 {
     std::vector<std::string> symbols;

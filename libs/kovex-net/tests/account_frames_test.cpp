@@ -113,6 +113,10 @@ TEST(NewsSubscriptions, FramesSendOnlyTheChangeOfSymbols)
     apply_news_command(state, news_command::SetSymbols { { "TSLA" } });
     reset_news_subscriptions(state);
     EXPECT_THAT(build_news_frames(state), ElementsAre(news_subscription_frame("subscribe", { "TSLA" })));
+
+    // A refused subscription is asked for again by the same symbols.
+    news_subscription_refused(state);
+    EXPECT_THAT(set_symbols(state, { "TSLA" }), ElementsAre(news_subscription_frame("subscribe", { "TSLA" })));
 }
 
 TEST(NewsSubscriptions, StoriesAreAskedForUntilAnswered)

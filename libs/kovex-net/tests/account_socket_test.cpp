@@ -197,6 +197,7 @@ TEST(AccountSocket, NewsSymbolsWantedBeforeTheAuthenticationFollowTheSubscriptio
     auto const failed = run.next<event::NewsArticleFailed>();
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->key, (core::NewsKey { 1, core::NewsKind::News }));
+    EXPECT_EQ(failed->message, "not found") << "the server's text reaches the UI";
     EXPECT_THAT(log.warnings(), Contains("news article NewsKey { id: 1, kind: News } failed: not found"));
 }
 

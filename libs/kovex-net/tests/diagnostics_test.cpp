@@ -69,6 +69,7 @@ std::vector<NetCommand> every_command()
         command::ListChats { 0 },
         command::LoadChatMessages { "c-1" },
         command::DeleteChat { "c-1" },
+        command::SubscriptionRenew { { { "AAPL", 0, 0, 1, 0 } } },
     };
 }
 

@@ -693,6 +693,19 @@ TEST(MarketReplies, SubscribeFailuresAndRejectionsBecomeNotices)
     }
 }
 
+TEST(MarketReplies, RejectedSymbolsReachTheUiWithTheServersText)
+{
+    Parser parser;
+    RecordWriter writer;
+    writer.subscribe_reply(4, 200, "not entitled", { "ZZZZ", "NOPE" });
+    writer.subscribe_reply(5, 200, "", {});
+    writer.subscribe_reply(6, 503, "busy", { "LOST" });
+    auto const rejected = events_of<event::SymbolsRejected>(parser.frame(writer));
+    ASSERT_EQ(rejected.size(), 1u) << "only a reply that names rejected symbols";
+    EXPECT_THAT(rejected[0].symbols, ElementsAre("ZZZZ", "NOPE"));
+    EXPECT_EQ(rejected[0].message, "not entitled");
+}
+
 TEST(MarketReplies, PongsAndTokenNoticesBecomeSignals)
 {
     Parser parser;

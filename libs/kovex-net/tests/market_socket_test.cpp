@@ -147,6 +147,16 @@ TEST(MarketSubscriptionTable, ChannelsFollowTheKinds)
     EXPECT_THAT(resubscribe_all(table), ElementsAre(ChannelChange { "BRKT", 1, tape::unchanged, 3 }));
 }
 
+TEST(MarketSubscriptionTable, ARenewalSendsAgainOnlyTheKindsTheTableHolds)
+{
+    MarketSubscriptionTable table;
+    apply_subscription_delta(table, { wants("BRKT", false, true, true) }, true);
+    EXPECT_THAT(renewed_subscriptions(table, { wants("BRKT", true, true, false), wants("LMTD", true, true, true) }),
+        ElementsAre(ChannelChange { "BRKT", 0, tape::unchanged, 4 }));
+    EXPECT_TRUE(renewed_subscriptions(table, { wants("BRKT", true, false, false) }).empty());
+    EXPECT_EQ(table.at("BRKT"), wants("BRKT", false, true, true)) << "the table is unchanged";
+}
+
 // Against the sandbox -------------------------------------------------------------------------------
 
 // A signed-in service with its market socket on the sandbox, on a driven clock.
@@ -501,6 +511,25 @@ TEST(MarketSocket, EverySymbolIsSubscribedAgainAfterEachAuthentication)
     }
     ASSERT_TRUE(live);
     EXPECT_EQ(masks.at(live->symbol), "0b");
+}
+
+TEST(MarketSocket, ARejectedSymbolIsReportedAndARenewalAsksForItAgain)
+{
+    MarketRun run;
+    run.sign_in_now();
+    ASSERT_TRUE(run.notice("WebSocket authenticated"));
+    send_net_command(run.net, command::SubscriptionDelta { { wants("ZZZZ", false, true, false) } });
+    auto rejected = run.next<event::SymbolsRejected>();
+    ASSERT_TRUE(rejected);
+    EXPECT_EQ(rejected->symbols, std::vector<std::string> { "ZZZZ" });
+
+    send_net_command(run.net, command::SubscriptionRenew { { wants("ZZZZ", true, true, false) } });
+    ASSERT_TRUE(run.next<event::SymbolsRejected>()) << "asked again, rejected again";
+    std::vector<std::string> masks;
+    for (auto const& record : subscribe_records(run.messages()))
+        if (record.symbols == std::vector<std::string> { "ZZZZ" })
+            masks.push_back(record.mask);
+    EXPECT_EQ(masks, (std::vector<std::string> { "04", "04" })) << "only the book the table holds";
 }
 
 TEST(MarketSocket, OptionRequestsAnswerOrFailAndWaitForAuthentication)

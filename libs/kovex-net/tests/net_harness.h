@@ -16,9 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace kovex::net::testing {
@@ -55,8 +57,9 @@ inline std::vector<std::string> wait_for_records(SocketLog& log, std::size_t cou
 
 inline std::string describe(MarketSocketCommand const& command)
 {
-    static constexpr std::string_view names[] = { "market:Subscribe", "market:Unsubscribe", "market:OptionRequest",
-        "market:AccessToken", "market:SessionEnded" };
+    static constexpr std::string_view names[] = { "market:Subscribe", "market:Unsubscribe", "market:Renew",
+        "market:OptionRequest", "market:AccessToken", "market:SessionEnded" };
+    static_assert(std::size(names) == std::variant_size_v<MarketSocketCommand>);
     return std::string(names[command.index()]);
 }
 

@@ -53,6 +53,10 @@ Sent delta(Entries entries)
 {
     return sent("SubscriptionDelta", std::move(entries));
 }
+Sent renew(Entries entries)
+{
+    return sent("SubscriptionRenew", std::move(entries));
+}
 
 using Sends = std::vector<Sent>;
 
@@ -64,6 +68,8 @@ struct Recorder {
             sends.push_back(delta(added->entries));
         else if (auto const* released = std::get_if<command::SubscriptionRelease>(&command))
             sends.push_back(release(released->entries));
+        else if (auto const* renewed = std::get_if<command::SubscriptionRenew>(&command))
+            sends.push_back(renew(renewed->entries));
         else
             ADD_FAILURE() << "unexpected " << command_name(command);
     });
@@ -185,6 +191,26 @@ TEST(SubscriptionSetActive, InactiveReleasesLikeARemovalAndActiveAnnouncesAgain)
     subscription_set_active(view, true);
     EXPECT_EQ(r.take(), Sends { delta({ want("AAPL", "b"), want("MSFT", "t") }) });
     EXPECT_EQ(r.take_dirty(), Entries {});
+}
+
+TEST(SubscriptionRenew, AsksAgainOnlyForWhatTheSubscriberWantsWithoutChangingTheUnion)
+{
+    Recorder r;
+    auto const view = r.subscriber();
+    auto const other = r.subscriber();
+    subscription_add(view, { want("ZZZZ", "qb", 1), want("AAPL", "q") });
+    subscription_add(other, { want("ZZZZ", "t", 1) });
+    r.take();
+
+    subscription_renew(view, { want("ZZZZ", "qbt"), want("MSFT", "b"), want("AAPL", "b") });
+    EXPECT_EQ(r.take(), Sends { renew({ want("ZZZZ", "qb", 1) }) }) << "the other's trades and unwanted kinds stay out";
+    EXPECT_TRUE(symbol_wanted(*r.registry, "ZZZZ", MarketDataKind::Trades));
+    EXPECT_EQ(r.take_dirty(), Entries {});
+
+    subscription_set_active(view, false);
+    r.take();
+    subscription_renew(view, { want("ZZZZ", "qb") });
+    EXPECT_EQ(r.take(), Sends {}) << "an inactive subscriber wants nothing";
 }
 
 TEST(SymbolWanted, AnswersFromTheAnnouncedUnion)

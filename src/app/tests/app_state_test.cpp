@@ -10,6 +10,7 @@
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/pnl_store.h>
 #include <kovex/app/stores/positions_store.h>
+#include <kovex/app/stores/watchlist_store.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,36 @@ TEST(AppState, ChoosingTheSelectedAccountAgainChangesNothing)
     EXPECT_TRUE(harness.sent_commands().empty());
     EXPECT_EQ(harness.read(harness.read().positions_store).positions.size(), 1u);
     EXPECT_TRUE(harness.calls->empty());
+}
+
+TEST(AppState, TheAccountStoresAskForTheSelectedAccountAgainWithoutEmptyingIt)
+{
+    AppHarness harness;
+    auto reload_each = [&] {
+        auto const& state = harness.read();
+        std::vector<AccountReload> reloads { harness.read(state.positions_store).reload,
+            harness.read(state.orders_store).reload, harness.read(state.watchlist_store).reload };
+        for (auto const& reload : reloads) {
+            ASSERT_TRUE(reload);
+            reload();
+        }
+        harness.test.run_until_parked();
+    };
+    reload_each();
+    EXPECT_EQ(harness.sent_commands(),
+        (std::vector<std::string> { "ReconnectSockets", "ReconnectSockets", "ReconnectSockets" }))
+        << "without an account the sockets connect afresh";
+
+    harness.deliver(two_accounts("A1"));
+    harness.deliver(one_position("A1"));
+    harness.take_commands();
+    reload_each();
+    auto const commands = harness.take_commands();
+    ASSERT_EQ(commands.size(), 3u);
+    for (auto const& command : commands)
+        EXPECT_EQ(std::get<net::command::SelectAccount>(command).account_id, "A1");
+    EXPECT_EQ(harness.read().selected_account, "A1");
+    EXPECT_EQ(harness.read(harness.read().positions_store).positions.size(), 1u) << "kept until the answers come";
 }
 
 TEST(AppState, ChoosingAnotherAccountEmptiesItsStoresAndSelectsIt)

@@ -183,6 +183,23 @@ TEST(DomStoreTape, ALaterPrintFromAVenueMovesItsInstant)
     EXPECT_EQ(seen.at("ARCA"), first);
 }
 
+TEST(DomStoreRejections, LastUntilABookComesTheBookIsReleasedOrItIsAskedForAgain)
+{
+    Observed dom { new_dom_store() };
+    std::vector<std::string> const refused { "ZZZZ", "NOPE", "GONE" };
+    dom.update([&](DomStore& store, gui::Context<DomStore>& cx) { note_rejected_symbols(store, refused, "", cx); });
+    EXPECT_EQ(dom.notifications(), 1);
+    EXPECT_EQ(dom.read().rejected.size(), 3u);
+
+    levels(dom, "ZZZZ", { net::BookLevel { 100, 1, 0 } });
+    dom.update([](DomStore& store, gui::Context<DomStore>& cx) { remove_symbol_book(store, "NOPE", cx); });
+    EXPECT_EQ(dom.notifications(), 3) << "removing a rejection alone notifies";
+    dom.update([](DomStore& store, gui::Context<DomStore>& cx) { forget_rejected_symbol(store, "GONE", cx); });
+    dom.update([](DomStore& store, gui::Context<DomStore>& cx) { forget_rejected_symbol(store, "GONE", cx); });
+    EXPECT_EQ(dom.notifications(), 4);
+    EXPECT_TRUE(dom.read().rejected.empty());
+}
+
 TEST(DomStoreRemoval, NotifiesOnlyWhenTheSymbolHadSomething)
 {
     Observed dom(new_dom_store());

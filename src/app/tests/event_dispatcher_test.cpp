@@ -261,6 +261,20 @@ TEST(EventDispatcher, MarketDataGoesOnlyWhereItIsStillWanted)
     EXPECT_FALSE(harness.app().has_global<FlowStoreGlobal>()) << "no prints were wanted";
 }
 
+TEST(EventDispatcher, RejectedSymbolsAreNotedForTheBooksStillWanted)
+{
+    AppHarness harness;
+    auto const handle = net::subscription_handle_new(harness.read().subscriptions);
+    net::subscription_add(handle, { { "ZZZZ", 0, 1, 1, 0 }, { "NOPE", 0, 1, 0, 0 } });
+    harness.deliver(event::SymbolsRejected { { "ZZZZ", "NOPE", "GONE" }, "not entitled" });
+    auto const& dom = harness.read(harness.read().dom_store);
+    EXPECT_EQ(dom.rejected.size(), 1u) << "quotes alone and unwanted symbols have no level 2 to fail";
+    EXPECT_EQ(dom.rejected.at("ZZZZ"), "not entitled");
+
+    harness.deliver(event::BookUpdate { "ZZZZ", { net::BookLevel { 100, 1, 0 } }, {} });
+    EXPECT_TRUE(dom.rejected.empty()) << "a book that came ends the rejection";
+}
+
 TEST(EventDispatcher, TheFirstQuoteAppliedInASessionIsLoggedOnce)
 {
     kovex::testing::CapturedLog log("kovex::app");

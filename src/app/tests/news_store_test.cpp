@@ -1,7 +1,9 @@
 // The news store: the union of the views' filters and its command, what is dropped with a
 // symbol or over the limits, the unseen marks, the story and image requests, the loading
 // time-out and the sign-out reset.
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/news_store.h>
+#include <kovex/kit/prim/failed_state.h>
 
 #include <gui/app.h>
 #include <gui/elements/div.h>
@@ -237,7 +239,7 @@ TEST(NewsStoreArticles, AStoryIsAskedForAgainOnlyWhenUnavailableAndRetried)
             if (start == Start::Loaded)
                 apply_news_article(news_store, news(7, { "AAPL" }, 0, "<p>text</p>"), cx);
             if (start == Start::Unavailable)
-                mark_news_article_failed(news_store, key_of(7), cx);
+                mark_news_article_failed(news_store, key_of(7), "not found", cx);
         });
         auto const sent_before = f.sent.size();
         auto const notices_before = f.notices;
@@ -251,6 +253,58 @@ TEST(NewsStoreArticles, AStoryIsAskedForAgainOnlyWhenUnavailableAndRetried)
             EXPECT_TRUE(std::holds_alternative<ArticleRequested>(*news_article_state(f.read(), key_of(7)))) << context;
         }
     }
+}
+
+std::optional<std::string> unavailable_text(NewsFixture& f, core::NewsKey key)
+{
+    auto const state = news_article_state(f.read(), key);
+    auto const* unavailable = state ? std::get_if<ArticleUnavailable>(&*state) : nullptr;
+    return unavailable ? std::optional(unavailable->message) : std::nullopt;
+}
+
+TEST(NewsStoreArticles, AFailedStoryKeepsTheServersText)
+{
+    NewsFixture f;
+    f.update([&](NewsStore& news_store, auto& cx) {
+        request_news_article(news_store, key_of(7), ArticleRetry::No, cx);
+        mark_news_article_failed(news_store, key_of(7), "story not found", cx);
+    });
+    EXPECT_EQ(unavailable_text(f, key_of(7)), "story not found");
+}
+
+TEST(NewsStoreArticles, AStoryWithoutAnAnswerInTheTimeLimitIsUnavailableWithTheNoAnswerText)
+{
+    NewsFixture f;
+    auto const ask = [&](std::int64_t id, ArticleRetry retry) {
+        f.update([&](NewsStore& news_store, auto& cx) { request_news_article(news_store, key_of(id), retry, cx); });
+    };
+    ask(1, ArticleRetry::No);
+    ask(2, ArticleRetry::No);
+    f.update([&](NewsStore& news_store, auto& cx) {
+        apply_news_article(news_store, news(2, { "AAPL" }, 0, "<p>text</p>"), cx);
+    });
+    f.t.advance_clock(rest_time_limit() - 1ms);
+    EXPECT_TRUE(std::holds_alternative<ArticleRequested>(*news_article_state(f.read(), key_of(1))));
+
+    auto const notices = f.notices;
+    f.t.advance_clock(1ms);
+    auto const no_answer = kit::no_answer_detail(rest_time_limit());
+    EXPECT_EQ(unavailable_text(f, key_of(1)), no_answer);
+    EXPECT_TRUE(std::holds_alternative<ArticleLoaded>(*news_article_state(f.read(), key_of(2)))) << "answered in time";
+    EXPECT_EQ(f.notices, notices + 1);
+
+    // A retry waits its own full limit: the first request's timer has no say over it.
+    ask(1, ArticleRetry::Yes);
+    f.t.advance_clock(rest_time_limit() - 1ms);
+    EXPECT_TRUE(std::holds_alternative<ArticleRequested>(*news_article_state(f.read(), key_of(1))));
+    f.t.advance_clock(1ms);
+    EXPECT_EQ(unavailable_text(f, key_of(1)), no_answer);
+
+    // A late answer still shows.
+    f.update([&](NewsStore& news_store, auto& cx) {
+        apply_news_article(news_store, news(1, { "AAPL" }, 0, "<p>late</p>"), cx);
+    });
+    EXPECT_TRUE(std::holds_alternative<ArticleLoaded>(*news_article_state(f.read(), key_of(1))));
 }
 
 TEST(NewsStoreArticles, AStoryOutsideTheListIsKeptAsTextAndOneWithoutBodyIsUnavailable)
@@ -410,6 +464,22 @@ TEST(NewsStoreLoading, AnswersFailuresAndRemovalsEndLoading)
     f.deliver({}, false);
     EXPECT_THAT(f.read().loading, IsEmpty());
     EXPECT_EQ(f.read().error, std::nullopt);
+}
+
+TEST(NewsStoreLoading, ARetryAfterAFailedSubscriptionAsksForTheWantedSymbolsAgain)
+{
+    NewsFixture f;
+    f.set_view(1, std::vector<std::string> { "MSFT", "AAPL" });
+    f.update([](NewsStore& news_store, auto& cx) { news_subscription_failed(news_store, "news unavailable", cx); });
+    f.sent.clear();
+
+    f.update([](NewsStore& news_store, auto& cx) { retry_news_subscription(news_store, cx); });
+    ASSERT_EQ(f.sent.size(), 1u);
+    EXPECT_THAT(std::get<net::command::SetNewsSymbols>(f.sent[0]).symbols, ElementsAre("AAPL", "MSFT"));
+    EXPECT_EQ(f.read().error, std::nullopt);
+    EXPECT_THAT(f.read().loading, ElementsAre("AAPL", "MSFT"));
+    f.t.advance_clock(news_loading_timeout);
+    EXPECT_THAT(f.read().loading, IsEmpty()) << "the loading limit holds for a retry too";
 }
 
 TEST(NewsStoreReset, SignOutForgetsTheNewsButKeepsTheFiltersAndShowsEveryWantedSymbolLoading)

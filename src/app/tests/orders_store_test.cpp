@@ -1,6 +1,7 @@
 // The orders store: the snapshot's fold, updates before and after it, the sorted list and the log lines.
 #include "observed_store.h"
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/core/json.h>
 #include <kovex/testing/captured_log.h>
@@ -135,6 +136,52 @@ TEST_F(OrdersStoreTest, ResetEmptiesAndDropsLaterUpdates)
     EXPECT_EQ(store.notifications(), 2);
     EXPECT_FALSE(apply(R"({"ordId":"O1","clOrdId":"C1","symbol":"AAPL","ordStatus":"FILLED"})"));
     EXPECT_EQ(store.notifications(), 2);
+}
+
+TEST(OrdersStoreWait, NoSnapshotWithinTheTimeLimitEndsTheWaitAndARetryAsksAgain)
+{
+    gui::TestApp t;
+    int reloads = 0;
+    int notices = 0;
+    auto start = new_orders_store();
+    start.reload = [&] { ++reloads; };
+    auto store = t.app().new_entity(std::move(start));
+    auto counting = t.app().observe(store, [&](auto, gui::App&) { ++notices; });
+    auto step
+        = [&](auto fn) { store.update(t.app(), [&](OrdersStore& s, gui::Context<OrdersStore>& cx) { fn(s, cx); }); };
+    auto const unanswered = [&] { return store.read(t.app()).snapshot_unanswered; };
+
+    t.advance_clock(rest_time_limit() * 2);
+    EXPECT_FALSE(unanswered()) << "nobody waited yet";
+    step([](OrdersStore& s, auto& cx) { await_orders_snapshot(s, cx); });
+    t.advance_clock(rest_time_limit() / 2);
+    step([](OrdersStore& s, auto& cx) { await_orders_snapshot(s, cx); });
+    t.advance_clock(rest_time_limit() / 2);
+    EXPECT_TRUE(unanswered()) << "the wait runs from the first view that waited";
+    EXPECT_EQ(notices, 1);
+    step([](OrdersStore& s, auto& cx) { await_orders_snapshot(s, cx); });
+    EXPECT_TRUE(unanswered()) << "an ended wait is not started again by showing it";
+
+    step([](OrdersStore& s, auto& cx) { retry_orders_snapshot(s, cx); });
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(unanswered());
+    t.advance_clock(rest_time_limit() - std::chrono::milliseconds(1));
+    EXPECT_FALSE(unanswered());
+    t.advance_clock(std::chrono::milliseconds(1));
+    EXPECT_TRUE(unanswered()) << "the retry waits its own limit";
+
+    step([](OrdersStore& s, auto& cx) { apply_orders_snapshot(s, {}, cx); });
+    EXPECT_TRUE(store.read(t.app()).snapshot_received) << "a late snapshot still shows";
+    EXPECT_FALSE(unanswered());
+
+    // After a reset the next view's wait starts afresh; a snapshot in time cancels it.
+    step([](OrdersStore& s, auto& cx) { reset_orders_store(s, cx); });
+    step([](OrdersStore& s, auto& cx) { await_orders_snapshot(s, cx); });
+    step([](OrdersStore& s, auto& cx) { apply_orders_snapshot(s, {}, cx); });
+    auto const before = notices;
+    t.advance_clock(rest_time_limit());
+    EXPECT_FALSE(unanswered());
+    EXPECT_EQ(notices, before);
 }
 
 TEST(OrderStatusNames, EveryStatusHasItsVariantName)

@@ -47,7 +47,8 @@ protected:
     }
     void load_failed()
     {
-        store.update([](PositionsStore& s, gui::Context<PositionsStore>& cx) { mark_positions_load_failed(s, cx); });
+        store.update(
+            [](PositionsStore& s, gui::Context<PositionsStore>& cx) { mark_positions_load_failed(s, "HTTP 503", cx); });
     }
     std::optional<core::PositionRecord> open(std::string_view symbol)
     {
@@ -213,6 +214,43 @@ TEST_F(PositionsStoreTest, AfterAFailedLoadDeltasApplyWithoutOpeningTime)
 
     snapshot({});
     EXPECT_FALSE(store.read().load_failed);
+}
+
+TEST(PositionsStoreRetry, AFailedLoadIsAskedForAgainAndLoadsUntilItsAnswer)
+{
+    core::ManualClock wall { wall_ms };
+    int reloads = 0;
+    auto start = new_positions_store(wall);
+    start.reload = [&] { ++reloads; };
+    Observed store { std::move(start) };
+    auto retry = [&] {
+        store.update([](PositionsStore& s, gui::Context<PositionsStore>& cx) { retry_positions_load(s, cx); });
+    };
+    auto fail = [&](std::string message) {
+        store.update([&](PositionsStore& s, gui::Context<PositionsStore>& cx) {
+            mark_positions_load_failed(s, std::move(message), cx);
+        });
+    };
+    EXPECT_TRUE(positions_loading(store.read()));
+    retry();
+    EXPECT_EQ(reloads, 0) << "nothing failed";
+
+    fail("HTTP 503: unavailable");
+    EXPECT_FALSE(positions_loading(store.read()));
+    EXPECT_EQ(store.read().load_error, "HTTP 503: unavailable");
+    retry();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(positions_loading(store.read()));
+    EXPECT_EQ(store.read().load_error, std::nullopt);
+    EXPECT_TRUE(store.read().load_failed) << "deltas still apply as after the failure";
+    retry();
+    EXPECT_EQ(reloads, 1) << "the answer is still due";
+
+    fail("timed out");
+    EXPECT_EQ(store.read().load_error, "timed out");
+    store.update([](PositionsStore& s, gui::Context<PositionsStore>& cx) { apply_positions_snapshot(s, {}, cx); });
+    EXPECT_FALSE(positions_loading(store.read()));
+    EXPECT_EQ(store.read().load_error, std::nullopt);
 }
 
 TEST_F(PositionsStoreTest, ResetEmptiesAndDropsLaterDeltas)

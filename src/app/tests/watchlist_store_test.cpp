@@ -151,6 +151,34 @@ TEST(WatchlistStoreSaves, ASaveIsBusyUntilItsAnswerAndAFailureIsKeptAndLogged)
     EXPECT_EQ(f.read().error, std::nullopt);
 }
 
+TEST(WatchlistStoreLoading, AFailureBeforeAnyListsEndsTheLoadingAndARetryAsksAgain)
+{
+    int reloads = 0;
+    auto start = new_watchlist_store(nullptr);
+    start.reload = [&] { ++reloads; };
+    testing::ObservedStore<WatchlistStore> store(std::move(start));
+    auto fail = [&](std::string message) {
+        store.update([&](WatchlistStore& state, auto& cx) { watchlist_update_failed(state, std::move(message), cx); });
+    };
+    auto retry = [&] { store.update([](WatchlistStore& state, auto& cx) { retry_watchlist_load(state, cx); }); };
+
+    fail("HTTP 503: down");
+    EXPECT_FALSE(store.read().loading);
+    EXPECT_EQ(store.read().load_error, "HTTP 503: down");
+    retry();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(store.read().loading);
+    EXPECT_EQ(store.read().load_error, std::nullopt);
+    retry();
+    EXPECT_EQ(reloads, 1) << "no failure to retry";
+
+    store.update([](WatchlistStore& state, auto& cx) { set_watchlists(state, { list(1, "Default") }, cx); });
+    fail("HTTP 500: edit refused");
+    EXPECT_EQ(store.read().load_error, std::nullopt) << "a later failure is an edit's";
+    EXPECT_EQ(store.read().error, "HTTP 500: edit refused");
+    EXPECT_FALSE(store.read().loading);
+}
+
 TEST(WatchlistStoreSaves, ListsPushedBeforeTheSavesAnswerDoNotEndTheSave)
 {
     WatchlistFixture f;

@@ -268,11 +268,12 @@ struct Dispatch {
             apply_positions_snapshot(store, std::move(e.positions), scx);
         });
     }
-    void operator()(event::PositionsLoadFailed const& e)
+    void operator()(event::PositionsLoadFailed& e)
     {
         app_log()->warn("positions load failed: {}", e.message);
-        state.positions_store.update(app(),
-            [](PositionsStore& store, gui::Context<PositionsStore>& scx) { mark_positions_load_failed(store, scx); });
+        state.positions_store.update(app(), [&](PositionsStore& store, gui::Context<PositionsStore>& scx) {
+            mark_positions_load_failed(store, std::move(e.message), scx);
+        });
     }
     void operator()(event::PositionDelta& e)
     {
@@ -388,6 +389,19 @@ struct Dispatch {
         });
     }
 
+    void operator()(event::SymbolsRejected const& e)
+    {
+        // Only the books some view still wants: the level 2 views show those refused.
+        std::vector<std::string> books;
+        for (auto const& symbol : e.symbols)
+            if (wanted(symbol, net::MarketDataKind::Book))
+                books.push_back(symbol);
+        if (books.empty())
+            return;
+        state.dom_store.update(app(),
+            [&](DomStore& store, gui::Context<DomStore>& scx) { note_rejected_symbols(store, books, e.message, scx); });
+    }
+
     void operator()(event::SymbolSearchResults const& e)
     {
         state.watchlist_store.update(app(), [&](WatchlistStore& store, gui::Context<WatchlistStore>& scx) {
@@ -419,10 +433,11 @@ struct Dispatch {
         with_news_store(app(),
             [&](NewsStore& store, gui::Context<NewsStore>& scx) { apply_news_article(store, std::move(e.item), scx); });
     }
-    void operator()(event::NewsArticleFailed const& e)
+    void operator()(event::NewsArticleFailed& e)
     {
-        with_news_store(app(),
-            [&](NewsStore& store, gui::Context<NewsStore>& scx) { mark_news_article_failed(store, e.key, scx); });
+        with_news_store(app(), [&](NewsStore& store, gui::Context<NewsStore>& scx) {
+            mark_news_article_failed(store, e.key, std::move(e.message), scx);
+        });
     }
     void operator()(event::NewsSubscriptionFailed& e)
     {

@@ -36,6 +36,11 @@ void want_market_data(MarketDataSubscription const& subscription, std::vector<Ma
     net::subscription_replace(subscription, std::move(wishes));
 }
 
+void renew_market_data(MarketDataSubscription const& subscription, std::vector<MarketDataWish> const& wishes)
+{
+    net::subscription_renew(subscription, wishes);
+}
+
 MarketDataSubscription new_market_data_subscription(std::shared_ptr<MarketDataRegistry> const& registry)
 {
     return net::subscription_handle_new(registry);

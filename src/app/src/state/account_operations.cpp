@@ -44,6 +44,14 @@ void select_account(AppState& state, std::string_view label, gui::Context<AppSta
     state.views.settings_view->set_accounts(app, state.accounts, state.selected_account);
 }
 
+void reload_account(AppState const& state)
+{
+    if (state.selected_account)
+        net::send_net_command(state.net, net::command::SelectAccount { *state.selected_account });
+    else
+        net::send_net_command(state.net, net::command::ReconnectSockets {});
+}
+
 void sign_out(AppState& state, gui::Context<AppState>& cx)
 {
     auto& app = cx.app();

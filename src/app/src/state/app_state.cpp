@@ -75,13 +75,26 @@ gui::Entity<AppState> build_app_state(gui::Window& window, gui::App& app, AppSta
         // The stores.
         state.market_store = app.new_entity(new_market_store());
         state.dom_store = app.new_entity(new_dom_store());
-        state.positions_store = app.new_entity(new_positions_store(*options.clock));
-        state.orders_store = app.new_entity(new_orders_store());
+        // The stores of the account's data ask for it again through the state, after the
+        // update that asked: a click's listener may run inside another one.
+        AccountReload const reload = [self, &app] {
+            app.defer([self](gui::App& a) {
+                if (auto const entity = self.upgrade())
+                    reload_account(entity->read(a));
+            });
+        };
+        auto positions = new_positions_store(*options.clock);
+        positions.reload = reload;
+        state.positions_store = app.new_entity(std::move(positions));
+        auto orders = new_orders_store();
+        orders.reload = reload;
+        state.orders_store = app.new_entity(std::move(orders));
         state.order_history_store = app.new_entity(new_order_history_store());
         state.balance_store = app.new_entity(new_balance_store());
         state.pnl_store = app.new_entity(new_pnl_store());
-        state.watchlist_store
-            = app.new_entity(new_watchlist_store(options.stores ? &options.stores->prefs_store() : nullptr));
+        auto watchlists = new_watchlist_store(options.stores ? &options.stores->prefs_store() : nullptr);
+        watchlists.reload = reload;
+        state.watchlist_store = app.new_entity(std::move(watchlists));
         state.news_store = new_news_store(
             app, [net = state.net](net::NetCommand command) { net::send_net_command(net, std::move(command)); });
 

@@ -12,10 +12,12 @@ namespace kovex::app {
 
 namespace {
 
+// A book that came ends the symbol's rejection.
 void mark_book_change(DomStore& store, std::string_view symbol)
 {
     store.book_count += 1;
     symbol_entry(store.book_seq, symbol) = store.book_count;
+    erase_symbol(store.rejected, symbol);
 }
 
 // A size that is not a number never becomes the scale.
@@ -123,9 +125,24 @@ void apply_trade_prints(DomStore& store, std::string_view symbol, std::vector<ne
     cx.notify();
 }
 
+void note_rejected_symbols(
+    DomStore& store, std::span<std::string const> symbols, std::string const& message, gui::Context<DomStore>& cx)
+{
+    for (auto const& symbol : symbols)
+        symbol_entry(store.rejected, symbol) = message;
+    cx.notify();
+}
+
+void forget_rejected_symbol(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx)
+{
+    if (erase_symbol(store.rejected, symbol))
+        cx.notify();
+}
+
 void remove_symbol_book(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx)
 {
-    if (erase_symbol_parts(store.ladders, store.book_rows, store.book_seq, symbol))
+    bool const rejected = erase_symbol(store.rejected, symbol);
+    if (erase_symbol_parts(store.ladders, store.book_rows, store.book_seq, symbol) || rejected)
         cx.notify();
 }
 

@@ -2,7 +2,9 @@
 // wanted symbols, and the story images under their limit.
 #include <kovex/app/stores/news_store.h>
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/core/text.h>
+#include <kovex/kit/prim/failed_state.h>
 
 #include <algorithm>
 #include <iterator>
@@ -93,6 +95,19 @@ gui::Task<> end_loading_after_timeout(gui::WeakEntity<NewsStore> store, gui::App
         if (news.loading.empty())
             return;
         news.loading.clear();
+        changed(news, cx);
+    });
+}
+
+// The story asked for by `request` that is still waiting gets the no-answer text.
+void end_article_wait(gui::WeakEntity<NewsStore> store, core::NewsKey key, std::uint64_t request, gui::App& app)
+{
+    store.update(app, [&](NewsStore& news, gui::Context<NewsStore>& cx) {
+        auto const found = news.articles.find(key);
+        auto const* waiting = found == news.articles.end() ? nullptr : std::get_if<ArticleRequested>(&found->second);
+        if (!waiting || waiting->request != request)
+            return;
+        found->second = ArticleUnavailable { kit::no_answer_detail(rest_time_limit()) };
         changed(news, cx);
     });
 }
@@ -247,9 +262,9 @@ void apply_news_article(NewsStore& store, core::NewsItem item, gui::Context<News
     changed(store, cx);
 }
 
-void mark_news_article_failed(NewsStore& store, core::NewsKey key, gui::Context<NewsStore>& cx)
+void mark_news_article_failed(NewsStore& store, core::NewsKey key, std::string message, gui::Context<NewsStore>& cx)
 {
-    store.articles.insert_or_assign(key, ArticleUnavailable {});
+    store.articles.insert_or_assign(key, ArticleUnavailable { std::move(message) });
     changed(store, cx);
 }
 
@@ -257,6 +272,17 @@ void news_subscription_failed(NewsStore& store, std::string message, gui::Contex
 {
     store.error = std::move(message);
     store.loading.clear();
+    changed(store, cx);
+}
+
+void retry_news_subscription(NewsStore& store, gui::Context<NewsStore>& cx)
+{
+    store.error.reset();
+    if (!store.wanted.empty()) {
+        store.net(net::command::SetNewsSymbols { std::vector<std::string>(store.wanted.begin(), store.wanted.end()) });
+        store.loading = store.wanted;
+        store.loading_timer = cx.spawn(end_loading_after_timeout);
+    }
     changed(store, cx);
 }
 
@@ -281,8 +307,12 @@ void request_news_article(NewsStore& store, core::NewsKey key, ArticleRetry retr
         || (retry == ArticleRetry::Yes && std::holds_alternative<ArticleUnavailable>(found->second));
     if (!ask)
         return;
-    store.articles.insert_or_assign(key, ArticleRequested {});
+    auto const request = ++store.article_requests;
+    store.articles.insert_or_assign(key, ArticleRequested { request });
     store.net(net::command::FetchNewsArticle { key });
+    auto& app = cx.app();
+    app.foreground().schedule_at(app.clock().now() + rest_time_limit(),
+        [weak = cx.weak_entity(), key, request, &app] { end_article_wait(weak, key, request, app); });
     changed(store, cx);
 }
 

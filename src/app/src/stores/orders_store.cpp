@@ -1,6 +1,7 @@
 // The orders store: the snapshot folded into one record per order, and the updates that follow.
 #include <kovex/app/stores/orders_store.h>
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/store_log.h>
 #include <kovex/core/orders/order_instant.h>
 
@@ -8,6 +9,36 @@
 #include <string>
 
 namespace kovex::app {
+
+namespace {
+
+void end_snapshot_wait(OrdersStore& store)
+{
+    store.snapshot_awaited = false;
+    store.snapshot_unanswered = false;
+    store.snapshot_timer = {};
+}
+
+gui::Task<> snapshot_time_limit(gui::WeakEntity<OrdersStore> store, gui::App& app)
+{
+    co_await gui::timer(rest_time_limit());
+    store.update(app, [](OrdersStore& orders, gui::Context<OrdersStore>& cx) {
+        if (orders.snapshot_received || !orders.snapshot_awaited)
+            return;
+        store_log()->warn("orders snapshot: no answer within the time limit");
+        orders.snapshot_unanswered = true;
+        cx.notify();
+    });
+}
+
+void start_snapshot_wait(OrdersStore& store, gui::Context<OrdersStore>& cx)
+{
+    store.snapshot_awaited = true;
+    store.snapshot_unanswered = false;
+    store.snapshot_timer = cx.spawn(snapshot_time_limit);
+}
+
+} // namespace
 
 OrdersStore new_orders_store()
 {
@@ -19,6 +50,7 @@ void apply_orders_snapshot(
 {
     store.orders = core::orders_from_events(updates);
     store.snapshot_received = true;
+    end_snapshot_wait(store);
     store_log()->info("orders snapshot: {} order(s)", store.orders.size());
     cx.notify();
 }
@@ -46,6 +78,24 @@ void reset_orders_store(OrdersStore& store, gui::Context<OrdersStore>& cx)
 {
     store.orders.clear();
     store.snapshot_received = false;
+    end_snapshot_wait(store);
+    cx.notify();
+}
+
+void await_orders_snapshot(OrdersStore& store, gui::Context<OrdersStore>& cx)
+{
+    if (store.snapshot_received || store.snapshot_awaited)
+        return;
+    start_snapshot_wait(store, cx);
+}
+
+void retry_orders_snapshot(OrdersStore& store, gui::Context<OrdersStore>& cx)
+{
+    if (store.snapshot_received)
+        return;
+    if (store.reload)
+        store.reload();
+    start_snapshot_wait(store, cx);
     cx.notify();
 }
 

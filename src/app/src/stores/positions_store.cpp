@@ -81,15 +81,33 @@ void apply_positions_snapshot(
     store.closed.clear();
     store.snapshot_received = true;
     store.load_failed = false;
+    store.load_error.reset();
     store_log()->info("positions snapshot: {} held: {}", store.positions.size(), symbol_list_text(store.positions));
     cx.notify();
 }
 
-void mark_positions_load_failed(PositionsStore& store, gui::Context<PositionsStore>& cx)
+void mark_positions_load_failed(PositionsStore& store, std::string message, gui::Context<PositionsStore>& cx)
 {
     store.snapshot_received = true;
     store.load_failed = true;
+    store.load_error = std::move(message);
     cx.notify();
+}
+
+void retry_positions_load(PositionsStore& store, gui::Context<PositionsStore>& cx)
+{
+    if (!store.load_error)
+        return;
+    // The deltas go on being applied as after the failure until the snapshot comes.
+    store.load_error.reset();
+    if (store.reload)
+        store.reload();
+    cx.notify();
+}
+
+bool positions_loading(PositionsStore const& store)
+{
+    return !store.snapshot_received || (store.load_failed && !store.load_error);
 }
 
 void apply_position_delta(PositionsStore& store, core::PositionRecord delta, gui::Context<PositionsStore>& cx)
@@ -143,6 +161,7 @@ void reset_positions_store(PositionsStore& store, gui::Context<PositionsStore>& 
     store.closed.clear();
     store.snapshot_received = false;
     store.load_failed = false;
+    store.load_error.reset();
     cx.notify();
 }
 

@@ -38,6 +38,7 @@ void set_watchlists(WatchlistStore& store, std::vector<core::Watchlist> lists, g
 {
     store.lists = std::move(lists);
     store.loading = false;
+    store.load_error.reset();
     if (!store.awaiting_answer) {
         store.pending.reset();
         store.busy = false;
@@ -72,10 +73,28 @@ void watchlists_saved(WatchlistStore& store, gui::Context<WatchlistStore>& cx)
 void watchlist_update_failed(WatchlistStore& store, std::string message, gui::Context<WatchlistStore>& cx)
 {
     store_log()->warn("watchlist update failed: {}", message);
+    // With a save under way the failure is the save's; otherwise, before any lists, the load's.
+    bool const load = store.loading && !store.awaiting_answer;
     store.pending.reset();
     store.busy = false;
     store.awaiting_answer = false;
+    if (load) {
+        store.loading = false;
+        store.load_error = message;
+    }
     store.error = std::move(message);
+    cx.notify();
+}
+
+void retry_watchlist_load(WatchlistStore& store, gui::Context<WatchlistStore>& cx)
+{
+    if (!store.load_error)
+        return;
+    store.load_error.reset();
+    store.error.reset();
+    store.loading = true;
+    if (store.reload)
+        store.reload();
     cx.notify();
 }
 
@@ -153,6 +172,7 @@ void reset_watchlists(WatchlistStore& store, gui::Context<WatchlistStore>& cx)
     store.busy = false;
     store.awaiting_answer = false;
     store.error.reset();
+    store.load_error.reset();
     store.select_name.reset();
     cx.notify();
 }

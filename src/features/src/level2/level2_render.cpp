@@ -8,6 +8,7 @@
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/core/format.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -215,6 +216,9 @@ gui::Div book_body(Level2View& view, gui::WeakEntity<Level2View> const& self)
     return body;
 }
 
+// The detail of a refusal that came without the server's own text.
+constexpr std::string_view rejected_detail = "The server refused the subscription.";
+
 gui::Div waiting(std::string const& symbol, gui::App& app)
 {
     auto body = kit::column_box();
@@ -237,7 +241,7 @@ gui::Div waiting(std::string const& symbol, gui::App& app)
 
 } // namespace
 
-gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
+gui::AnyElement Level2View::render(gui::Window& window, gui::Context<Level2View>& cx)
 {
     auto& app = cx.app();
     auto scope = app::perf_scope_start(app::perf_name::level2, app.clock());
@@ -281,7 +285,14 @@ gui::AnyElement Level2View::render(gui::Window&, gui::Context<Level2View>& cx)
             });
         });
     area.child(gui::AnyElement(std::move(probe)));
-    if (book.bids.empty() && book.asks.empty()) {
+    if (book.bids.empty() && book.asks.empty() && rejection) {
+        area.child(kit::failed_state(
+            "No Level 2 for " + symbol, rejection->empty() ? std::string(rejected_detail) : *rejection, "level2-retry",
+            [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+                self.update(a, [](Level2View& v, gui::Context<Level2View>& vcx) { retry_level2_subscription(v, vcx); });
+            },
+            window, app));
+    } else if (book.bids.empty() && book.asks.empty()) {
         area.child(waiting(symbol, app));
     } else {
         area.child(book_body(*this, self));

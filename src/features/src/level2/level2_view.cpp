@@ -10,11 +10,22 @@ namespace kovex::features::level2 {
 namespace {
 
 // A book and a quote of the symbol, never its trade prints.
+std::vector<app::MarketDataWish> symbol_wishes(std::string const& symbol)
+{
+    return { app::MarketDataWish { .symbol = symbol, .is_option = 0, .quotes = 0, .book = 1, .trades = 0 },
+        app::MarketDataWish { .symbol = symbol, .is_option = 0, .quotes = 1, .book = 0, .trades = 0 } };
+}
+
 void subscribe_symbol(Level2View& view)
 {
-    app::want_market_data(view.subscription,
-        { app::MarketDataWish { .symbol = view.symbol, .is_option = 0, .quotes = 0, .book = 1, .trades = 0 },
-            app::MarketDataWish { .symbol = view.symbol, .is_option = 0, .quotes = 1, .book = 0, .trades = 0 } });
+    app::want_market_data(view.subscription, symbol_wishes(view.symbol));
+}
+
+std::optional<std::string> rejection_of(app::DomStore const& store, std::string_view symbol)
+{
+    if (auto const* text = app::find_symbol(store.rejected, symbol))
+        return *text;
+    return std::nullopt;
 }
 
 std::string shown_root(std::string_view symbol)
@@ -53,8 +64,10 @@ gui::Entity<Level2View> new_level2_view(Level2Setup setup, gui::Window& window, 
         view.dom_store = setup.dom_store;
         view.home_window = window.id();
         view.subscriptions.push_back(cx.observe(view.dom_store, [](Level2View& v, auto, gui::Context<Level2View>& vcx) {
-            auto const revision = app::book_stamp(v.dom_store.read(vcx.app()), v.symbol);
-            if (v.symbol != v.shown_symbol || revision != v.shown_revision)
+            auto const& store = v.dom_store.read(vcx.app());
+            auto const revision = app::book_stamp(store, v.symbol);
+            if (v.symbol != v.shown_symbol || revision != v.shown_revision
+                || rejection_of(store, v.symbol) != v.rejection)
                 refresh_level2_book(v, vcx);
         }));
         if (setup.net)
@@ -70,6 +83,7 @@ void refresh_level2_book(Level2View& view, gui::Context<Level2View>& cx)
     auto const& store = view.dom_store.read(cx.app());
     view.shown_revision = app::book_stamp(store, view.symbol);
     view.shown_symbol = view.symbol;
+    view.rejection = rejection_of(store, view.symbol);
     ++view.refreshes;
     static std::vector<net::BookRow> const no_rows;
     auto const* entries = app::find_symbol(store.book_rows, view.symbol);
@@ -79,6 +93,14 @@ void refresh_level2_book(Level2View& view, gui::Context<Level2View>& cx)
     if (placed)
         scroll_to_cursor(view);
     cx.notify();
+}
+
+void retry_level2_subscription(Level2View& view, gui::Context<Level2View>& cx)
+{
+    view.dom_store.update(cx.app(), [&](app::DomStore& store, gui::Context<app::DomStore>& scx) {
+        app::forget_rejected_symbol(store, view.symbol, scx);
+    });
+    app::renew_market_data(view.subscription, symbol_wishes(view.symbol));
 }
 
 void set_level2_symbol(Level2View& view, std::string_view symbol, gui::Context<Level2View>& cx)

@@ -13,6 +13,7 @@
 #include <kovex/features/native_chart/indicator_menu.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -265,7 +266,21 @@ gui::AnyElement render_chart_body(NativeChartView& view, gui::Window& window, gu
         })
         .child(chart_canvas_element(view, window, cx));
 
-    if (auto const& status = view.chart->status_text())
+    auto const& status = view.chart->status_text();
+    if (auto const& failure = view.chart->failure_detail(); status && failure)
+        body.child(
+            gui::div()
+                .id("native-chart-failed")
+                .absolute()
+                .inset(gui::px(0))
+                .child(kit::failed_state(*status, *failure, "native-chart-retry",
+                    view_listener(self,
+                        [](NativeChartView& v, gui::ClickEvent const&, gui::Window&, gui::Context<NativeChartView>& c) {
+                            v.chart->reload();
+                            c.notify();
+                        }),
+                    window, app)));
+    else if (status)
         body.child(gui::div()
                        .id("native-chart-status")
                        .absolute()

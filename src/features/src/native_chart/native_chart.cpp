@@ -128,6 +128,7 @@ void NativeChart::reload()
     m_live.interval = m_interval;
     m_previous_tag = 2;
     m_status = "Loading\u2026";
+    m_failure.reset();
     chart::set_chart_bars(m_engine, {}, chart::KeepAnchor::No);
     m_engine.price_increment.reset();
     m_prints_fed = 0;
@@ -274,10 +275,12 @@ void NativeChart::history_failed(ChartDataRequest const& request, std::string co
 {
     core::logger(native_chart_log_target)
         ->warn("native chart history {} {}: {}", m_symbol, format_chart_interval(m_interval), error);
-    if (request.older)
+    if (request.older) {
         m_history_exhausted = true;
-    else
-        m_status = "Chart data unavailable";
+        return;
+    }
+    m_status = "Chart data unavailable";
+    m_failure = error;
 }
 
 std::vector<chart::Bar> NativeChart::to_chart_bars(std::vector<chart::Bar> bars) const

@@ -7,6 +7,7 @@
 #include <kovex/features/news/news_reader.h>
 #include <kovex/features/news/news_rows.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -191,7 +192,13 @@ gui::AnyElement news_list_pane(NewsView& view, gui::Window& window, gui::Context
     if (loading)
         return skeleton(app);
     if (store.error)
-        return gui::AnyElement(kit::empty_placeholder("Couldn't load news", *store.error, app));
+        return gui::AnyElement(kit::failed_state(
+            "Couldn't load news", *store.error, "news-list-retry",
+            [store = view.news_store](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+                store.update(a,
+                    [](app::NewsStore& s, gui::Context<app::NewsStore>& scx) { app::retry_news_subscription(s, scx); });
+            },
+            window, app));
     if (!view.query.empty())
         return gui::AnyElement(kit::empty_placeholder("No headlines match",
             fmt::format("Nothing for \u201c{}\u201d in {}.", view.query, joined(effective)), app));

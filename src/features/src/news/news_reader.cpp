@@ -241,6 +241,13 @@ gui::AnyElement body(NewsView& view, core::NewsKey key, std::optional<app::Artic
                      .text_size(design_px(12))
                      .text_color(theme_color(&ThemePalette::text_muted, app))
                      .child(std::string("The full story isn't available.")));
+    auto const& message = std::get<app::ArticleUnavailable>(*article).message;
+    if (!message.empty())
+        failed.child(gui::div()
+                         .id("news-article-failure")
+                         .text_size(design_px(11))
+                         .text_color(theme_color(&ThemePalette::text_subtle, app))
+                         .child(message));
     failed.child(std::move(retry));
     return gui::AnyElement(std::move(failed));
 }

@@ -76,6 +76,13 @@ gui::AnyElement OrderHistoryView::render(gui::Window& window, gui::Context<Order
     auto scope = app::perf_scope_start(app::perf_name::order_history, app.clock());
     // Store notices of this frame fold into this one rebuild.
     flush_order_history_rows(*this, cx);
+    // The live orders shown loading are waited for from now, at most the time limit.
+    if (tab == OrderHistoryTab::Recent) {
+        auto const& orders = stores.orders.read(app);
+        if (!orders.snapshot_received && !orders.snapshot_awaited)
+            stores.orders.update(app,
+                [](app::OrdersStore& s, gui::Context<app::OrdersStore>& scx) { app::await_orders_snapshot(s, scx); });
+    }
 
     std::array<std::string, 2> const labels { "Recent", "History" };
     auto const kind = static_cast<std::uint8_t>(app::ShortcutScope::OrderHistory);

@@ -129,6 +129,10 @@ gui::Entity<OrderHistoryView> new_order_history_view(
         view.clock = &clock;
         auto rows = std::make_unique<OrdersTable>(app);
         rows->columns = visible_columns(saved_columns(stores));
+        rows->retry_recent = [orders = stores.orders](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+            orders.update(a,
+                [](app::OrdersStore& s, gui::Context<app::OrdersStore>& scx) { app::retry_orders_snapshot(s, scx); });
+        };
         view.table_state = cx.template new_entity<kit::TableState>(
             [&](gui::Context<kit::TableState>&) { return kit::new_table_state(std::move(rows)); });
         view.table = kit::new_data_table(view.table_state, app);
@@ -304,7 +308,9 @@ void refresh_order_history_rows(OrderHistoryView& view, gui::Context<OrderHistor
     } else {
         auto const& store = view.stores.orders.read(app);
         sources = orders_newest_first(store.orders);
-        if (!store.snapshot_received)
+        if (store.snapshot_unanswered)
+            status = table_status::Unanswered {};
+        else if (!store.snapshot_received)
             status = table_status::Loading {};
     }
     auto rows = build_order_rows(sources, collapsed);

@@ -2,12 +2,14 @@
 // an empty table.
 #include <kovex/features/order_history/orders_table.h>
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
 #include <kovex/features/shared/empty_state.h>
 #include <kovex/features/shared/order_status_colors.h>
 #include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/spinner.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -253,8 +255,11 @@ gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t colu
     return empty_cell();
 }
 
-gui::AnyElement OrdersTable::render_empty(gui::Window&, gui::App& app)
+gui::AnyElement OrdersTable::render_empty(gui::Window& window, gui::App& app)
 {
+    if (std::holds_alternative<table_status::Unanswered>(status))
+        return gui::AnyElement(kit::failed_state("Couldn't load orders", kit::no_answer_detail(app::rest_time_limit()),
+            "order-history-recent-retry", retry_recent, window, app));
     auto const muted = theme_color(&ThemePalette::text_muted, app);
     if (std::holds_alternative<table_status::Loading>(status)) {
         auto line = kit::row_box();

@@ -2,6 +2,7 @@
 #include <kovex/features/positions/positions_table.h>
 
 #include <kovex/features/positions/positions_cells.h>
+#include <kovex/kit/prim/failed_state.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +24,11 @@ gui::AnyElement PositionsTable::render_cell(std::size_t row, std::size_t column,
     return render_positions_cell(*this, row, column, window, app);
 }
 
-gui::AnyElement PositionsTable::render_empty(gui::Window&, gui::App& app)
+gui::AnyElement PositionsTable::render_empty(gui::Window& window, gui::App& app)
 {
+    if (load_error)
+        return gui::AnyElement(
+            kit::failed_state("Couldn't load positions", *load_error, "positions-retry", retry, window, app));
     return render_positions_empty_state(loading, app);
 }
 

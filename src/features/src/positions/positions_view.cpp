@@ -93,6 +93,11 @@ gui::Entity<PositionsView> new_positions_view(
         view.clock = &clock;
         auto rows = std::make_unique<PositionsTable>(app);
         rows->columns = visible_position_columns(saved_columns(stores));
+        rows->retry = [positions = stores.positions](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+            positions.update(a, [](app::PositionsStore& s, gui::Context<app::PositionsStore>& scx) {
+                app::retry_positions_load(s, scx);
+            });
+        };
         view.table_state = cx.template new_entity<kit::TableState>(
             [&](gui::Context<kit::TableState>&) { return kit::new_table_state(std::move(rows)); });
         view.table = kit::new_data_table(view.table_state, app);
@@ -144,7 +149,7 @@ void rebuild_positions_rows(PositionsView& view, gui::Context<PositionsView>& cx
         view.last_quantities.insert_or_assign(symbol, quantity);
     auto const now = app.clock().now();
     auto const columns = visible_position_columns(saved_columns(view.stores));
-    bool const loading = !positions.snapshot_received;
+    bool const loading = app::positions_loading(positions);
 
     view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& scx) {
         auto& table = rows_of(state);
@@ -155,6 +160,7 @@ void rebuild_positions_rows(PositionsView& view, gui::Context<PositionsView>& cx
         table.any_tickable = build.any_tickable;
         table.has_groups = build.has_groups;
         table.loading = loading;
+        table.load_error = positions.load_error;
         std::erase_if(table.ticked, [&](std::string const& symbol) { return !build.book.tickable.contains(symbol); });
         table.columns = columns;
         for (auto const& symbol : changed)

@@ -15,6 +15,7 @@
 #include <kovex/kit/column_picker/column_drag.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -40,7 +41,7 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-enum class BodyState : std::uint8_t { Loading, Empty, Quotes };
+enum class BodyState : std::uint8_t { Loading, Failed, Empty, Quotes };
 
 std::shared_ptr<spdlog::logger> body_log()
 {
@@ -420,6 +421,7 @@ gui::AnyElement WatchlistView::render(gui::Window& window, gui::Context<Watchlis
     auto const mode = prefs ? storage::prefs_watchlist_view(*prefs) : storage::WatchlistViewMode::Auto;
     bool const columns = effective_columns(mode, auto_wide);
     auto const state = store_state.loading ? BodyState::Loading
+        : store_state.load_error           ? BodyState::Failed
         : store_state.lists.empty()        ? BodyState::Empty
                                            : BodyState::Quotes;
 
@@ -428,6 +430,15 @@ gui::AnyElement WatchlistView::render(gui::Window& window, gui::Context<Watchlis
         content = manage_panel(*this, window, cx);
     else if (state == BodyState::Loading)
         content = render_watchlist_placeholder("Loading watchlists\u2026", "", std::nullopt, window, cx);
+    else if (state == BodyState::Failed)
+        content = gui::AnyElement(kit::failed_state(
+            "Couldn't load watchlists", *store_state.load_error, "watchlist-retry",
+            [lists = store](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+                lists.update(a, [](app::WatchlistStore& s, gui::Context<app::WatchlistStore>& scx) {
+                    app::retry_watchlist_load(s, scx);
+                });
+            },
+            window, app));
     else if (state == BodyState::Empty)
         content = render_watchlist_placeholder("No watchlists", "Create one to get started",
             PlaceholderButton { "wl-empty-create", "New watchlist" }, window, cx);

@@ -6,6 +6,7 @@
 #include "../shared/drawn_text.h"
 #include "../shared/view_steps.h"
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/dom_store.h>
 #include <kovex/features/level2/level2_view.h>
 #include <kovex/net/subscriptions.h>
@@ -95,6 +96,42 @@ TEST(Level2View, ShowsTheBookSortedWithItsShares)
             for (auto const& e : delta->entries)
                 book_wanted |= e.symbol == "SPY" && e.book == 1 && e.trades == 0;
     EXPECT_TRUE(book_wanted);
+}
+
+TEST(Level2View, ARefusedSymbolShowsTheFailureAndARetryAsksAgainWhileAQuietOneWaits)
+{
+    Book b;
+    b.t.advance_clock(app::rest_time_limit() * 2);
+    b.redraw();
+    EXPECT_TRUE(b.drew("Waiting for Level 2 quotes for SPY")) << "a quiet symbol may have an empty book";
+
+    auto refuse = [&](std::string message) {
+        b.dom.update(b.t.app(), [&](app::DomStore& store, gui::Context<app::DomStore>& cx) {
+            std::vector<std::string> const symbols { "SPY" };
+            app::note_rejected_symbols(store, symbols, message, cx);
+        });
+        b.redraw();
+    };
+    refuse("not entitled");
+    EXPECT_TRUE(b.drew("No Level 2 for SPY"));
+    EXPECT_TRUE(b.drew("not entitled"));
+    EXPECT_FALSE(b.drew("Waiting for Level 2 quotes for SPY"));
+    EXPECT_EQ(features::testing::frames_while_idle(b.t, *b.window, std::chrono::seconds(5)), 0u)
+        << "nothing is drawn until something changes";
+
+    b.sent.clear();
+    b.t.click(*b.window, "level2-retry");
+    b.redraw();
+    ASSERT_EQ(b.sent.size(), 1u);
+    auto const& renewed = std::get<net::command::SubscriptionRenew>(b.sent[0]).entries;
+    ASSERT_EQ(renewed.size(), 1u);
+    EXPECT_EQ(renewed[0], (net::SubscriptionEntry { "SPY", 0, 1, 1, 0 })) << "its quote and book";
+    EXPECT_TRUE(b.drew("Waiting for Level 2 quotes for SPY"));
+
+    refuse("");
+    EXPECT_TRUE(b.drew("The server refused the subscription.")) << "no text of the server's own";
+    b.rows({ { "MM1", 10.00, 100, 10.05, 100 } });
+    EXPECT_FALSE(b.drew("No Level 2 for SPY")) << "a book that came ends the failure";
 }
 
 TEST(Level2View, AnotherSymbolRefreshesTheBookEvenWhenItsStampEqualsTheOldOnes)

@@ -9,6 +9,7 @@
 #include <kovex/features/native_chart/timeframe_strip.h>
 
 #include "../shared/drawn_text.h"
+#include "../shared/view_steps.h"
 #include "kit_harness.h"
 
 #include <kovex/kit/theme/theme_palette.h>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -163,6 +165,34 @@ TEST(NativeChartBody, ItShowsTheStatusUntilTheHistoryComesThenPaintsTheChart)
     EXPECT_GT(quads, 200u) << "candle bodies, wicks and volume bars";
     EXPECT_GE(strokes, 3u) << "the study lines";
     EXPECT_TRUE(kit::testing::matches_snapshot(gui::snapshot(*body.window), "native_chart_body"));
+}
+
+TEST(NativeChartBody, AFailedHistoryShowsTheServersTextAndARetryThatReloads)
+{
+    ChartBody body;
+    auto const history = [&] {
+        std::vector<net::command::ChartHttpRequest> found;
+        for (auto const& request : body.requests)
+            if (request.path.starts_with("/v1/chart/history?"))
+                found.push_back(request);
+        return found;
+    };
+    ASSERT_EQ(history().size(), 1u);
+    auto const first = history().front();
+    body.chart().handle_response({ first.view_id, first.request_id, false, "HTTP 502: Bad Gateway" });
+    body.notify();
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "Chart data unavailable"));
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "HTTP 502: Bad Gateway"));
+    EXPECT_FALSE(body.t.bounds(*body.window, gui::ElementId("native-chart-status")));
+    EXPECT_EQ(features::testing::frames_while_idle(body.t, *body.window, std::chrono::seconds(5)), 0u)
+        << "nothing is drawn until something changes";
+
+    body.t.click(*body.window, "native-chart-retry");
+    body.t.run_until_parked();
+    EXPECT_EQ(history().size(), 2u) << "the history is asked for again";
+    EXPECT_TRUE(features::testing::drew_text(*body.window, body.t.app(), "Loading\u2026"));
+    body.load();
+    EXPECT_EQ(body.engine().bars.size(), 120u);
 }
 
 TEST(NativeChartBody, AtZoomHalfAPressReachesTheEngineAtTheChartPosition)

@@ -109,8 +109,26 @@ TEST(NativeChart, AFailedNewestPageIsShownAndLogged)
     f.chart.activate();
     f.answer(f.last_history(), false, "connection refused");
     EXPECT_EQ(f.chart.status_text(), "Chart data unavailable");
+    EXPECT_EQ(f.chart.failure_detail(), "connection refused") << "the server's text is kept for the view";
     ASSERT_EQ(log.warnings().size(), 1u);
     EXPECT_EQ(log.warnings()[0], "native chart history AAPL 5: connection refused");
+
+    f.chart.reload();
+    EXPECT_EQ(f.chart.failure_detail(), std::nullopt);
+    EXPECT_EQ(f.chart.status_text(), "Loading\u2026");
+}
+
+TEST(NativeChart, AFailedOlderPageEndsPagingButLeavesTheChartShown)
+{
+    ChartFixture f;
+    f.chart.activate();
+    f.answer(f.last_history(), true, daily_bars(500, now_ms / day_ms * day_ms));
+    scroll_to_oldest(f.chart.engine());
+    f.chart.request_older_history();
+    f.answer(f.last_history(), false, "connection refused");
+    EXPECT_TRUE(f.chart.history_exhausted());
+    EXPECT_EQ(f.chart.status_text(), std::nullopt);
+    EXPECT_EQ(f.chart.failure_detail(), std::nullopt);
 }
 
 TEST(NativeChart, NoDataIsAskedAgainOnceJustAfterTheServersNextTime)

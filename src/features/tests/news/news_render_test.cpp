@@ -5,6 +5,7 @@
 #include <kovex/features/news/news_header.h>
 #include <kovex/features/news/news_reader.h>
 #include <kovex/features/news/news_rows.h>
+#include <kovex/kit/prim/failed_state.h>
 
 #include <gmock/gmock.h>
 
@@ -102,6 +103,28 @@ TEST(NewsListPane, ShowsTheSkeletonThenTheEmptyAndErrorStates)
     w.redraw();
     EXPECT_TRUE(w.drew_text("Couldn't load news"));
     EXPECT_TRUE(w.drew_text("Offline"));
+}
+
+TEST(NewsListPane, AFailedListOffersARetryThatAsksForTheNewsAgain)
+{
+    NewsWidget w;
+    w.store.update(w.t.app(), [](app::NewsStore& s, auto& cx) { app::news_subscription_failed(s, "Offline", cx); });
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("Couldn't load news"));
+    EXPECT_TRUE(w.drew_text("Offline"));
+    // The frame the skeleton asked for before the failure came is drawn once.
+    w.t.advance_clock(std::chrono::milliseconds(100));
+    EXPECT_EQ(features::testing::frames_while_idle(w.t, *w.window, std::chrono::seconds(10)), 0u)
+        << "nothing is drawn until something changes";
+
+    w.news_sent.clear();
+    w.t.click(*w.window, "news-list-retry");
+    ASSERT_EQ(w.news_sent.size(), 1u);
+    EXPECT_EQ(std::get<net::command::SetNewsSymbols>(w.news_sent[0]).symbols, std::vector<std::string> { "SPY" });
+    EXPECT_TRUE(w.shows("news-skeleton"));
+    w.t.advance_clock(app::news_loading_timeout);
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("No news yet")) << "the loading limit still ends the wait";
 }
 
 TEST(NewsListPane, NewStoriesKeepTheFirstVisibleRowInPlace)
@@ -369,9 +392,11 @@ TEST(NewsReader, ShowsTheNoTextNoteOrTheFailureWithRetry)
     EXPECT_TRUE(w.drew_text("This story has no text beyond its headline."));
     EXPECT_FALSE(w.shows("news-retry")) << "nothing to retry";
 
-    w.store.update(w.t.app(), [](app::NewsStore& s, auto& cx) { app::mark_news_article_failed(s, key(1), cx); });
+    w.store.update(w.t.app(),
+        [](app::NewsStore& s, auto& cx) { app::mark_news_article_failed(s, key(1), "story not found", cx); });
     w.redraw();
     EXPECT_TRUE(w.drew_text("The full story isn't available."));
+    EXPECT_TRUE(w.drew_text("story not found")) << "the server's text";
     w.news_sent.clear();
     w.t.click(*w.window, "news-retry");
     w.redraw();
@@ -381,6 +406,32 @@ TEST(NewsReader, ShowsTheNoTextNoteOrTheFailureWithRetry)
 
     w.t.click(*w.window, "news-prev");
     EXPECT_EQ(w.state().selected, key(1)) << "the newest story stays selected";
+}
+
+TEST(NewsReader, AStoryWithoutAnAnswerInTheTimeLimitShowsTheFailureAndStopsPulsing)
+{
+    NewsWidget w;
+    w.push({ story(1, "One", { "SPY" }, w.minutes_ago(1)) }, false);
+    w.with_view([](NewsView& v, auto& cx) { select_story(v, key(1), cx); });
+    w.redraw();
+    ASSERT_TRUE(w.shows("news-article-skeleton"));
+    auto const pulsing = w.window->frame_count();
+    w.t.advance_clock(std::chrono::seconds(1));
+    EXPECT_GT(w.window->frame_count(), pulsing) << "the skeleton asks for frames while it waits";
+
+    w.t.advance_clock(app::rest_time_limit() - std::chrono::seconds(1));
+    w.redraw();
+    EXPECT_FALSE(w.shows("news-article-skeleton"));
+    EXPECT_TRUE(w.drew_text("The full story isn't available."));
+    EXPECT_TRUE(w.drew_text(kit::no_answer_detail(app::rest_time_limit())));
+    EXPECT_EQ(features::testing::frames_while_idle(w.t, *w.window, std::chrono::seconds(10)), 0u)
+        << "nothing is drawn until something changes";
+
+    w.news_sent.clear();
+    w.t.click(*w.window, "news-retry");
+    EXPECT_TRUE(w.shows("news-article-skeleton"));
+    ASSERT_EQ(w.news_sent.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<net::command::FetchNewsArticle>(w.news_sent[0]));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/order_history/order_time.h>
+#include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/root.h>
@@ -389,6 +390,31 @@ TEST(OrderHistoryView, EmptyBodies)
     b.failed(b.history().generation, 0, "server said no");
     EXPECT_TRUE(b.drew("Couldn't load order history"));
     EXPECT_TRUE(b.drew("server said no"));
+}
+
+TEST(OrderHistoryView, LiveOrdersWithoutAnAnswerInTheTimeLimitShowTheFailureAndARetry)
+{
+    Blotter b;
+    EXPECT_TRUE(b.drew("Loading orders\u2026"));
+    auto const spinning = b.window->frame_count();
+    b.h.test.advance_clock(std::chrono::seconds(1));
+    EXPECT_GT(b.window->frame_count(), spinning) << "the spinner asks for frames while it waits";
+
+    b.h.test.advance_clock(app::rest_time_limit());
+    b.redraw();
+    EXPECT_TRUE(b.drew("Couldn't load orders"));
+    EXPECT_TRUE(b.drew(kit::no_answer_detail(app::rest_time_limit())));
+    EXPECT_FALSE(b.drew("Loading orders\u2026"));
+    EXPECT_EQ(features::testing::frames_while_idle(b.h.test, *b.window, std::chrono::seconds(10)), 0u)
+        << "nothing is drawn until something changes";
+
+    b.h.take_commands();
+    b.h.test.click(*b.window, "order-history-recent-retry");
+    b.redraw();
+    EXPECT_EQ(b.h.sent_commands(), std::vector<std::string> { "ReconnectSockets" }) << "no account is selected";
+    EXPECT_TRUE(b.drew("Loading orders\u2026"));
+    b.live_orders({ order("A", OrderStatus::New) });
+    EXPECT_EQ(b.table().rows.size(), 1u) << "the snapshot shows";
 }
 
 } // namespace

@@ -171,8 +171,8 @@ public:
 
     void fail_positions_load()
     {
-        stores.positions.update(
-            app(), [&](app::PositionsStore& store, auto& cx) { app::mark_positions_load_failed(store, cx); });
+        stores.positions.update(app(),
+            [&](app::PositionsStore& store, auto& cx) { app::mark_positions_load_failed(store, "HTTP 503", cx); });
         t.run_until_parked();
     }
 

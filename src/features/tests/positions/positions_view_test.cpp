@@ -196,6 +196,29 @@ TEST(PositionsView, ShowsLoadingNoPositionsAndTheCountOfPositions)
     EXPECT_TRUE(w.drew_text("P/L Open"));
 }
 
+TEST(PositionsView, AFailedLoadShowsTheFailureWithARetryNotAnEmptyList)
+{
+    PositionsWidget w;
+    int reloads = 0;
+    w.stores.positions.update(w.t.app(), [&](app::PositionsStore& store, auto& cx) {
+        store.reload = [&] { ++reloads; };
+        app::mark_positions_load_failed(store, "HTTP 503: Service Unavailable", cx);
+    });
+    w.redraw();
+    EXPECT_TRUE(w.drew_text("Couldn't load positions"));
+    EXPECT_TRUE(w.drew_text("HTTP 503: Service Unavailable"));
+    EXPECT_FALSE(w.drew_text("No open positions"));
+    EXPECT_EQ(features::testing::frames_while_idle(w.t, *w.window, std::chrono::seconds(5)), 0u)
+        << "nothing is drawn until something changes";
+
+    w.t.click(*w.window, "positions-retry");
+    w.redraw();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(w.drew_text("Loading positions\u2026"));
+    w.snapshot({});
+    EXPECT_TRUE(w.drew_text("No open positions"));
+}
+
 TEST(PositionsView, RowMenuOffersTheActionsOfItsRow)
 {
     struct Case {

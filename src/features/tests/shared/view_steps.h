@@ -7,6 +7,7 @@
 
 #include <gui/test.h>
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -18,6 +19,16 @@ inline void redraw_twice(gui::TestApp& t, gui::Window& window)
     t.run_until_parked();
     window.refresh();
     t.run_until_parked();
+}
+
+// The frames the window draws while the clock moves on by `duration` and nothing else happens:
+// none once a view's wait has ended.
+inline std::uint64_t frames_while_idle(gui::TestApp& t, gui::Window& window, gui::Duration duration)
+{
+    auto const before = window.frame_count();
+    t.advance_clock(duration);
+    t.run_until_parked();
+    return window.frame_count() - before;
 }
 
 // `fn(View&, gui::Context<View>&)` in an update of the view; its result, or 0 for a void step.

@@ -331,6 +331,26 @@ TEST(WatchlistBody, ShowsLoadingThenTheEmptyPlaceholder)
     EXPECT_TRUE(w.shows("wl-name-save"));
 }
 
+TEST(WatchlistBody, AFailedFirstLoadShowsTheFailureWithARetryInsteadOfLoadingForEver)
+{
+    DrawnWatchlist w;
+    w.harness.deliver(net::event::WatchlistUpdateFailed { "HTTP 503: down" });
+    w.redraw();
+    EXPECT_TRUE(w.drew("Couldn't load watchlists"));
+    EXPECT_TRUE(w.drew("HTTP 503: down"));
+    EXPECT_FALSE(w.drew("Loading watchlists\u2026"));
+    EXPECT_EQ(features::testing::frames_while_idle(w.harness.test, *w.drawn, std::chrono::seconds(5)), 0u)
+        << "nothing is drawn until something changes";
+
+    w.harness.take_commands();
+    w.click("watchlist-retry");
+    EXPECT_EQ(w.harness.sent_commands(), std::vector<std::string> { "ReconnectSockets" }) << "no account is selected";
+    EXPECT_TRUE(w.drew("Loading watchlists\u2026"));
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.redraw();
+    EXPECT_TRUE(w.drew("1 symbol"));
+}
+
 TEST(WatchlistHeader, ManageModeShowsTheListsRowsAndDone)
 {
     DrawnWatchlist w;

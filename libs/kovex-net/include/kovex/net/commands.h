@@ -85,6 +85,11 @@ struct SubscriptionDelta {
 struct SubscriptionRelease {
     std::vector<SubscriptionEntry> entries;
 };
+// The entries' kinds that the market socket holds are asked of the server again, as after a
+// rejection; kinds it does not hold are left alone.
+struct SubscriptionRenew {
+    std::vector<SubscriptionEntry> entries;
+};
 struct RequestOptionExpiries {
     std::string root;
 };
@@ -138,7 +143,8 @@ using NetCommand = std::variant<command::SignIn, command::SubmitVerificationCode
     command::CancelOrder, command::SubscriptionDelta, command::SubscriptionRelease, command::RequestOptionExpiries,
     command::RequestOptionContracts, command::SetNewsSymbols, command::FetchNewsArticle, command::FetchNewsImage,
     command::ReconnectSockets, command::CheckAiTerms, command::AcceptAiTerms, command::SendChatMessage,
-    command::StopChatTurn, command::ListChats, command::LoadChatMessages, command::DeleteChat>;
+    command::StopChatTurn, command::ListChats, command::LoadChatMessages, command::DeleteChat,
+    command::SubscriptionRenew>;
 
 // "SignIn", "PlaceOrder", ...
 std::string_view command_name(NetCommand const& command);

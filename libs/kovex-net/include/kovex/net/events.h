@@ -184,6 +184,11 @@ struct TradePrints {
     std::vector<TradePrint> prints;
     bool backlog { false };
 };
+// The server refused to subscribe these symbols.
+struct SymbolsRejected {
+    std::vector<std::string> symbols;
+    std::string message; // the server's text; empty when it gave none
+};
 struct SymbolSearchResults {
     std::string query;
     std::vector<SymbolSearchResult> results;
@@ -206,6 +211,7 @@ struct NewsArticle {
 };
 struct NewsArticleFailed {
     core::NewsKey key;
+    std::string message; // the server's text
 };
 struct NewsSubscriptionFailed {
     std::string message;
@@ -260,9 +266,9 @@ using NetEvent = std::variant<event::AiTermsStatus, event::AiTermsAccepted, even
     event::MarketStatusUpdate, event::BookUpdate, event::TradePrints, event::SymbolSearchResults, event::SymbolNames,
     event::MarketDataAge, event::NetNotice, event::NewsItems, event::NewsArticle, event::NewsArticleFailed,
     event::NewsSubscriptionFailed, event::NewsImage, event::OrderPreviewResult, event::OrderPlaced,
-    event::OrderCancelResult, event::OrderReplaced, event::OrderRequestFailed>;
+    event::OrderCancelResult, event::OrderReplaced, event::OrderRequestFailed, event::SymbolsRejected>;
 
-static_assert(std::variant_size_v<NetEvent> == 51);
+static_assert(std::variant_size_v<NetEvent> == 52);
 
 // "SignedIn", "QuoteUpdate", ...
 std::string_view event_name(NetEvent const& event);

@@ -26,6 +26,10 @@ void apply_news_command(NewsSubscriptionState& state, NewsCommand const& command
 // asked for again.
 void reset_news_subscriptions(NewsSubscriptionState& state);
 
+// The server refused a news subscription: nothing counts as subscribed, so the next frames ask
+// for every wanted symbol again (a retry sends the same symbols).
+void news_subscription_refused(NewsSubscriptionState& state);
+
 // The frames due now, in order: one subscribe for the wanted symbols not subscribed, one
 // unsubscribe for the subscribed ones no longer wanted, then a request for each pending story,
 // which moves to requested.

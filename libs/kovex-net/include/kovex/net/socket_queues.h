@@ -19,6 +19,9 @@ struct Subscribe {
 struct Unsubscribe {
     std::vector<SubscriptionEntry> entries;
 };
+struct Renew {
+    std::vector<SubscriptionEntry> entries;
+};
 struct Expiries {
     std::string root;
 };
@@ -45,7 +48,7 @@ std::string render_option_request(OptionChainRequest const& request);
 std::string const& option_request_root(OptionChainRequest const& request);
 std::optional<std::string> option_request_expiry_key(OptionChainRequest const& request);
 
-using MarketSocketCommand = std::variant<market_command::Subscribe, market_command::Unsubscribe,
+using MarketSocketCommand = std::variant<market_command::Subscribe, market_command::Unsubscribe, market_command::Renew,
     market_command::OptionRequest, market_command::AccessToken, market_command::SessionEnded>;
 
 // A signed-in account for the account socket, or (none) signed out.

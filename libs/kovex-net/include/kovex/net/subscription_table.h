@@ -46,4 +46,8 @@ std::vector<ChannelChange> apply_subscription_delta(
 // is authenticated.
 std::vector<ChannelChange> resubscribe_all(MarketSubscriptionTable const& table);
 
+// The entries' kinds that the table holds, as if newly added: what a renewal sends again.
+std::vector<ChannelChange> renewed_subscriptions(
+    MarketSubscriptionTable const& table, std::vector<SubscriptionEntry> const& entries);
+
 } // namespace kovex::net

@@ -51,6 +51,9 @@ void subscription_add(SubscriptionHandle const& handle, std::vector<Subscription
 void subscription_remove(SubscriptionHandle const& handle, std::vector<SubscriptionEntry> const& entries);
 // An inactive subscriber counts for nothing in the union.
 void subscription_set_active(SubscriptionHandle const& handle, bool active);
+// Asks again for the entries' kinds that the active subscriber wants (SubscriptionRenew), as
+// after the server rejected them; the union does not change.
+void subscription_renew(SubscriptionHandle const& handle, std::vector<SubscriptionEntry> const& entries);
 
 // The subscriber's symbols that want quotes, in ascending byte order.
 std::vector<std::string> subscription_current(SubscriptionHandle const& handle);

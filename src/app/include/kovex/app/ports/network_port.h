@@ -55,6 +55,10 @@ using MarketDataRegistry = net::SubscriptionRegistry;
 // Makes `wishes` the view's whole set; nothing goes out when the set is unchanged.
 void want_market_data(MarketDataSubscription const& subscription, std::vector<MarketDataWish> wishes);
 
+// Asks the server again for those of `wishes` the view holds, as after a rejection; the view's
+// set does not change.
+void renew_market_data(MarketDataSubscription const& subscription, std::vector<MarketDataWish> const& wishes);
+
 // A new subscriber in the registry, active and wanting nothing yet.
 MarketDataSubscription new_market_data_subscription(std::shared_ptr<MarketDataRegistry> const& registry);
 // An inactive subscriber's wishes count for nothing until it is active again.

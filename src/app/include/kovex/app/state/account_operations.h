@@ -23,6 +23,11 @@ void select_account(AppState& state, std::string_view label, gui::Context<AppSta
 // The account select's options: each account's display name, in the accounts' order.
 std::vector<std::string> account_choice_labels(std::span<core::AccountListEntry const> accounts);
 
+// Asks for the selected account's data again after a failed or unanswered load: SelectAccount
+// for it (the positions, then the account socket's subscriptions afresh); without a selected
+// account the sockets reconnect. The stores keep what they hold until the answers come.
+void reload_account(AppState const& state);
+
 // Sends SignOut and resets what belongs to the signed-in user at once.
 void sign_out(AppState& state, gui::Context<AppState>& cx);
 

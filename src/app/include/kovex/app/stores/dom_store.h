@@ -46,6 +46,9 @@ struct DomStore {
     std::uint64_t book_count { 0 };
     SymbolMap<std::uint64_t> tape_seq; // `tape_count` at the symbol's last print update
     std::uint64_t tape_count { 0 };
+    // The symbols whose book the server refused to subscribe, with its text (empty when it gave
+    // none), until a book comes, the book is no longer wanted or it is asked for again.
+    SymbolMap<std::string> rejected;
 };
 
 DomStore new_dom_store();
@@ -63,7 +66,13 @@ void apply_book_rows(
 void apply_trade_prints(DomStore& store, std::string_view symbol, std::vector<net::TradePrint> prints, PrintBatch batch,
     gui::Context<DomStore>& cx);
 
-// Each notifies only when the symbol had something to remove.
+// The server refused the symbols' subscriptions; notifies.
+void note_rejected_symbols(
+    DomStore& store, std::span<std::string const> symbols, std::string const& message, gui::Context<DomStore>& cx);
+// The symbol is asked for again: its rejection goes; notifies when it had one.
+void forget_rejected_symbol(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx);
+
+// Each notifies only when the symbol had something to remove; the book's rejection goes too.
 void remove_symbol_book(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx);
 void remove_symbol_tape(DomStore& store, std::string_view symbol, gui::Context<DomStore>& cx);
 

@@ -49,14 +49,19 @@ using NewsKeySet = std::unordered_set<core::NewsKey, NewsKeyHash>;
 using NewsViewKey = gui::EntityId;
 
 // The full story: asked for, loaded (its body reduced to the safe subset, the excerpt and the
-// first picture), or unavailable (the fetch failed or the story has no body).
+// first picture), or unavailable (the fetch failed, got no answer in time, or the story has no
+// body).
 struct ArticleRequested {
+    std::uint64_t request { 0 }; // the store's count of story requests when it was asked for
     bool operator==(ArticleRequested const&) const = default;
 };
 struct ArticleLoaded {
     std::shared_ptr<core::NewsBody const> story;
 };
 struct ArticleUnavailable {
+    // The server's text, or the no-answer text after the time limit; empty when the answer had
+    // no story text.
+    std::string message;
     bool operator==(ArticleUnavailable const&) const = default;
 };
 using ArticleState = std::variant<ArticleRequested, ArticleLoaded, ArticleUnavailable>;
@@ -101,6 +106,7 @@ struct NewsStore {
     std::set<std::string> loading; // asked for, not answered yet
     std::set<std::string> wanted; // the union of the filters, byte-wise ascending
     std::uint64_t version { 0 }; // raised by every change
+    std::uint64_t article_requests { 0 };
     NewsImageUse image_use;
 };
 
@@ -132,8 +138,12 @@ void apply_news_items(NewsStore& store, net::event::NewsItems event, gui::Contex
 
 // A fetched story; its picture is asked for.
 void apply_news_article(NewsStore& store, core::NewsItem item, gui::Context<NewsStore>& cx);
-void mark_news_article_failed(NewsStore& store, core::NewsKey key, gui::Context<NewsStore>& cx);
+// `message` is the server's text.
+void mark_news_article_failed(NewsStore& store, core::NewsKey key, std::string message, gui::Context<NewsStore>& cx);
 void news_subscription_failed(NewsStore& store, std::string message, gui::Context<NewsStore>& cx);
+// After a failed subscription: SetNewsSymbols again with the wanted symbols, which are loading
+// again (for at most news_loading_timeout); the error goes.
+void retry_news_subscription(NewsStore& store, gui::Context<NewsStore>& cx);
 
 // The decoded image, or null when the download or the decoding failed.
 void apply_news_image(
@@ -142,7 +152,8 @@ void apply_news_image(
 enum class ArticleRetry : std::uint8_t { No, Yes };
 
 // Asks for a story never asked for, or, with a retry, one that was unavailable; otherwise does
-// nothing.
+// nothing. A story still asked for after app::rest_time_limit() becomes unavailable with the
+// no-answer text; its answer may still come.
 void request_news_article(NewsStore& store, core::NewsKey key, ArticleRetry retry, gui::Context<NewsStore>& cx);
 
 // Asks for an image not held yet; for one held it only counts as used (views showing an image

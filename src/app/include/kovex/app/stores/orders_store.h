@@ -1,12 +1,14 @@
 // The account's orders as the account socket reports them.
 #pragma once
 
+#include <kovex/app/stores/account_reload.h>
 #include <kovex/core/enum_names.h>
 #include <kovex/core/orders/order_event.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_vocabulary.h>
 
 #include <gui/app.h>
+#include <gui/executor.h>
 
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ namespace kovex::app {
 struct OrdersStore {
     std::vector<core::OrderRecord> orders; // in arrival order
     bool snapshot_received { false }; // since the last reset
+    // The wait for the snapshot, from when a view first shows the orders loading: without a
+    // snapshot within app::rest_time_limit() it ends in `snapshot_unanswered`. A later snapshot
+    // still counts; a reset or a retry waits afresh.
+    bool snapshot_awaited { false };
+    bool snapshot_unanswered { false };
+    gui::Task<> snapshot_timer;
+    AccountReload reload;
 };
 
 OrdersStore new_orders_store();
@@ -30,8 +39,14 @@ void apply_orders_snapshot(
 std::optional<core::OrderRecord> apply_order_update(
     OrdersStore& store, core::OrderEventRecord const& update, gui::Context<OrdersStore>& cx);
 
-// Empties the list and clears the flag; notifies.
+// Empties the list and clears the flags; notifies.
 void reset_orders_store(OrdersStore& store, gui::Context<OrdersStore>& cx);
+
+// A view shows the orders loading: starts the wait unless the snapshot came or the wait runs or
+// ended. Changes nothing shown, so it notifies nobody.
+void await_orders_snapshot(OrdersStore& store, gui::Context<OrdersStore>& cx);
+// After a wait without answer: asks for the orders again (`reload`) and waits afresh; notifies.
+void retry_orders_snapshot(OrdersStore& store, gui::Context<OrdersStore>& cx);
 
 // Every order, newest first: by the instants of their times (core::order_newer), stably.
 std::vector<core::OrderRecord const*> orders_sorted(OrdersStore const& store);

@@ -2,6 +2,7 @@
 // and the display names of symbols.
 #pragma once
 
+#include <kovex/app/stores/account_reload.h>
 #include <kovex/app/stores/symbol_map.h>
 #include <kovex/core/market/watchlist.h>
 #include <kovex/net/api_records.h>
@@ -25,6 +26,7 @@ struct WatchlistStore {
     std::vector<core::Watchlist> lists;
     std::optional<std::string> pending; // set while an edit is being saved
     std::optional<std::string> error; // why the last save failed
+    std::optional<std::string> load_error; // why the lists did not load, until they are asked for again
     std::optional<std::string> select_name; // a list to select once the server's lists hold it
     SymbolMap<std::string> names; // learnt display names
     std::unordered_set<std::string> name_requests; // symbols whose names were asked for
@@ -34,6 +36,7 @@ struct WatchlistStore {
     // push the saved lists before the save's own answer; such a push does not end the save.
     bool awaiting_answer { false };
     storage::PrefsStore* prefs { nullptr }; // keeps the selection; none keeps it in memory only
+    AccountReload reload;
 };
 
 // `selected` from the preferences when there are any.
@@ -47,7 +50,11 @@ void set_watchlists(WatchlistStore& store, std::vector<core::Watchlist> lists, g
 
 // Ends a save; nothing when none was under way.
 void watchlists_saved(WatchlistStore& store, gui::Context<WatchlistStore>& cx);
+// A save's failure ends the save. One that comes while the lists are loading and no save is
+// under way is the load's: it ends the loading in `load_error`.
 void watchlist_update_failed(WatchlistStore& store, std::string message, gui::Context<WatchlistStore>& cx);
+// After a failed load: the lists are loading again and asked for (`reload`); nothing without one.
+void retry_watchlist_load(WatchlistStore& store, gui::Context<WatchlistStore>& cx);
 // Called before the edited lists are sent to the server; `symbol` is the one the edit adds,
 // removes or replaces, if any.
 void start_watchlist_save(WatchlistStore& store, std::optional<std::string> symbol, gui::Context<WatchlistStore>& cx);

@@ -52,6 +52,7 @@ struct Level2View {
     std::string symbol;
     std::string shown_symbol;
     std::optional<std::uint64_t> shown_revision;
+    std::optional<std::string> rejection; // the server's text when it refused the symbol's book
     std::vector<gui::Subscription> subscriptions;
     // The window the view was made in (the main window): only there do the rows' tooltips show
     // their shortcut key.
@@ -77,6 +78,8 @@ gui::Entity<Level2View> new_level2_view(Level2Setup setup, gui::Window& window, 
 void set_level2_symbol(Level2View& view, std::string_view symbol, gui::Context<Level2View>& cx);
 void apply_level2_symbol_choice(Level2View& view, std::string symbol, gui::Context<Level2View>& cx);
 void refresh_level2_book(Level2View& view, gui::Context<Level2View>& cx);
+// After the server refused the symbol: its book and quote are asked for again.
+void retry_level2_subscription(Level2View& view, gui::Context<Level2View>& cx);
 void set_level2_keyboard_lock(Level2View& view, bool locked, gui::Context<Level2View>& cx);
 void enter_level2_canvas_mode(Level2View& view, gui::Context<Level2View>& cx);
 void toggle_level2_search(Level2View& view, gui::Window& window, gui::Context<Level2View>& cx);

@@ -83,6 +83,8 @@ public:
     ChartInterval interval() const { return m_interval; }
     bool active() const { return m_active; }
     std::optional<std::string> const& status_text() const { return m_status; }
+    // Why the newest page failed, the server's text, until the next reload.
+    std::optional<std::string> const& failure_detail() const { return m_failure; }
     bool history_exhausted() const { return m_history_exhausted; }
     bool older_page_in_flight() const { return m_older_in_flight; }
     std::uint64_t generation() const { return m_generation; }
@@ -165,6 +167,7 @@ private:
     bool m_older_in_flight { false };
     bool m_history_exhausted { false };
     std::optional<std::string> m_status;
+    std::optional<std::string> m_failure;
     chart_bars::LiveBarState m_live;
     bool m_active { false };
 

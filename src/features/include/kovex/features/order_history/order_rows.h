@@ -59,9 +59,13 @@ struct NoOrdersInRange {
 struct Loading {
     bool operator==(Loading const&) const = default;
 };
+// The live orders did not come within the time limit.
+struct Unanswered {
+    bool operator==(Unanswered const&) const = default;
+};
 } // namespace table_status
-using OrderTableStatus
-    = std::variant<table_status::Failed, table_status::NoOrders, table_status::NoOrdersInRange, table_status::Loading>;
+using OrderTableStatus = std::variant<table_status::Failed, table_status::NoOrders, table_status::NoOrdersInRange,
+    table_status::Loading, table_status::Unanswered>;
 
 // Statuses 0 to 5 and REPLACED.
 using core::is_working_status;

@@ -8,6 +8,7 @@
 
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/input.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,7 @@ public:
     std::size_t source_count { 0 };
     bool focused { false }; // the widget holds the keyboard lock
     bool near_end_reporting { false };
+    gui::ClickListener retry_recent; // asks for the live orders again
 
     std::size_t column_count() const override { return columns.size() + 1; }
     kit::ColumnDef column_def(std::size_t index) const override;

@@ -10,6 +10,7 @@
 
 #include <gui/app.h>
 #include <gui/executor.h>
+#include <gui/input.h>
 
 #include <cstddef>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     bool has_groups { false };
     bool loading { true };
     bool focused { false };
+    std::optional<std::string> load_error; // the failed load's text, shown with `retry`
+    gui::ClickListener retry;
 
     std::size_t column_count() const override { return columns.size() + 1; }
     kit::ColumnDef column_def(std::size_t index) const override;
