@@ -194,7 +194,8 @@ struct SignedInWindow : bench::SignedInMainWindow {
         for (auto& command : harness->take_commands()) {
             // The sandbox lists no options for the start symbol.
             if (auto const* expiries = std::get_if<net::command::RequestOptionExpiries>(&command))
-                harness->deliver(net::event::OptionRequestFailed { expiries->root, std::nullopt, "404 no options for " + expiries->root });
+                harness->deliver(net::event::OptionRequestFailed {
+                    expiries->root, std::nullopt, "404 no options for " + expiries->root });
             pending_commands.push_back(std::move(command));
         }
         harness->test.run_until_parked();

@@ -429,8 +429,8 @@ TEST(ReentrantUpdates, WhatAWindowRaisesInsideAnUpdateIsHeardAfterIt)
         window.draw();
         heard.push_back("update");
     });
-    EXPECT_EQ(heard,
-        (std::vector<std::string> { "update", "focus lost", "focus", "activation", "action", "window action" }))
+    EXPECT_EQ(
+        heard, (std::vector<std::string> { "update", "focus lost", "focus", "activation", "action", "window action" }))
         << "each after the update, in the order raised";
     EXPECT_EQ(counter.read(app).value, 6);
     EXPECT_EQ(window.frame_count(), frames) << "no frame built inside the update";

@@ -3,6 +3,7 @@
 #include <kovex/core/log.h>
 #include <kovex/core/market_time.h>
 #include <kovex/core/price_grid.h>
+#include <kovex/core/text.h>
 #include <kovex/net/market_parser.h>
 
 #include <algorithm>
@@ -427,7 +428,10 @@ void handle_record(MarketParserState&, binwire::SubscribeReplyRecord const& repl
     for (std::size_t i = 0; i < std::min<std::size_t>(reply.rejected.size(), 5); ++i)
         shown += (i == 0 ? "" : ", ") + reply.rejected[i].symbol;
     notice(out, fmt::format("subscribe rejected {} symbol(s): {}", reply.rejected.size(), shown));
-    event::SymbolsRejected rejected { {}, reply.message };
+    // The plain "OK" of a reply that succeeds for the other symbols says nothing of the rejected
+    // ones, so the view shows its own words instead.
+    bool const says_why = !core::equals_ignore_ascii_case(core::trim(reply.message), "OK");
+    event::SymbolsRejected rejected { {}, says_why ? reply.message : std::string() };
     rejected.symbols.reserve(reply.rejected.size());
     for (auto const& symbol : reply.rejected)
         rejected.symbols.push_back(symbol.symbol);

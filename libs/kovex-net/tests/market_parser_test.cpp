@@ -700,10 +700,13 @@ TEST(MarketReplies, RejectedSymbolsReachTheUiWithTheServersText)
     writer.subscribe_reply(4, 200, "not entitled", { "ZZZZ", "NOPE" });
     writer.subscribe_reply(5, 200, "", {});
     writer.subscribe_reply(6, 503, "busy", { "LOST" });
+    writer.subscribe_reply(7, 200, "OK", { "QQQQ" });
     auto const rejected = events_of<event::SymbolsRejected>(parser.frame(writer));
-    ASSERT_EQ(rejected.size(), 1u) << "only a reply that names rejected symbols";
+    ASSERT_EQ(rejected.size(), 2u) << "only a reply that names rejected symbols";
     EXPECT_THAT(rejected[0].symbols, ElementsAre("ZZZZ", "NOPE"));
     EXPECT_EQ(rejected[0].message, "not entitled");
+    EXPECT_THAT(rejected[1].symbols, ElementsAre("QQQQ"));
+    EXPECT_EQ(rejected[1].message, "") << "a success's plain OK says nothing of the rejected";
 }
 
 TEST(MarketReplies, PongsAndTokenNoticesBecomeSignals)

@@ -40,7 +40,8 @@ bool keystroke_is_tab(Keystroke const& keystroke)
 
 // Whether a listener of the action type lies along the path: what an action raised inside an
 // entity's update answers, since it goes along the path only after that update.
-bool listened_along(std::vector<detail::DispatchNode> const& nodes, std::span<std::size_t const> path, std::type_index type)
+bool listened_along(
+    std::vector<detail::DispatchNode> const& nodes, std::span<std::size_t const> path, std::type_index type)
 {
     return std::any_of(path.begin(), path.end(), [&](std::size_t node) {
         auto const& listeners = nodes[node].action_listeners;
