@@ -364,14 +364,6 @@ std::string mask_account_number(std::optional<std::string> const& number)
     return "\u2022\u2022\u2022\u2022 " + number->substr(number->size() - 4);
 }
 
-std::string format_amount_or_dash(std::optional<double> amount)
-{
-    if (!amount)
-        return std::string(core::absent_mark);
-    auto const text = core::format_grouped(core::round_half_away(std::fabs(*amount), 2), 2);
-    return *amount < 0 ? "$\u2212" + text : "$" + text;
-}
-
 gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto* review = std::get_if<stage::Review>(&view.stage);

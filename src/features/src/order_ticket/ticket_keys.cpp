@@ -202,9 +202,12 @@ bool handle_ticket_key_down(OrderTicket& ticket, gui::KeyDownEvent const& event,
         ticket.enter_guard = false;
     if (ticket.submit_focus.is_focused(window)) {
         if ((keystroke.key == "enter" || keystroke.key == "space") && modifiers.none()) {
-            if (!event.is_held)
-                ticket.submit_press = { press_may_arm(ticket, app), ticket.stage.index() };
-            return true;
+            if (event.is_held)
+                return true;
+            ticket.submit_press = { press_may_arm(ticket, app), ticket.stage.index() };
+            // Not stopped: the window turns the key on the focused control into the click its
+            // release delivers, and that click acts on the press armed here.
+            return false;
         }
     } else if (!event.is_held) {
         ticket.submit_press.armed = false;

@@ -77,6 +77,12 @@ void upkeep(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>&
         });
     if (stage_is_editable(ticket.stage) && !update_target(ticket.target) && !ticket.legs.empty())
         refresh_leg_marks(ticket, app);
+    // A review or preview replaces the form and the field that held the focus: the ticket takes it,
+    // so that Escape and Enter reach the review.
+    if (ticket.focus_review && window.id() == ticket.window_handle) {
+        ticket.focus_review = false;
+        ticket.focus_handle.focus(window);
+    }
     if (ticket.focus_quantity && window.id() == ticket.window_handle) {
         ticket.focus_quantity = false;
         kit::focus_input(ticket.quantity_input.read(app), window);

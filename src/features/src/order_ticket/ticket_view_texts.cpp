@@ -85,8 +85,10 @@ std::string format_signed_dollars(double amount)
 std::string format_amount_or_dash(std::optional<double> amount)
 {
     if (!amount || !std::isfinite(*amount))
-        return "\u2014";
-    return "$" + core::format_grouped(*amount, 2);
+        return std::string(core::absent_mark);
+    // The minus sign follows the dollar sign, and an amount that rounds to zero has none.
+    auto const text = core::format_grouped(core::round_half_away(std::fabs(*amount), 2), 2);
+    return *amount < 0 && text != "0.00" ? "$\u2212" + text : "$" + text;
 }
 
 std::string mask_account_number(std::optional<std::string> const& number)

@@ -16,6 +16,9 @@
 #include <kovex/features/order_ticket/ticket_views.h>
 #include <kovex/features/shared/order_labels.h>
 
+#include <kovex/app/actions/order_ticket_bindings.h>
+#include <kovex/kit/prim/input/input_actions.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -478,6 +481,74 @@ TEST(TicketKeyHints, AChildsPriceOffersTheBidAndAsk)
     h.redraw();
     EXPECT_TRUE(h.drew("Ask/Bid"));
     EXPECT_TRUE(h.drew("Review"));
+}
+
+TEST(TicketCostLine, TheEstimateIsOfThePriceTheFieldAndTheButtonShow)
+{
+    PanelHarness h;
+    kit::bind_text_input_keys(h.app());
+    h.type_into(h.read().quantity_input, "5");
+    kit::focus_input(h.read().price_input.read(h.app()), *h.window);
+    h.redraw();
+    h.t.press(*h.window, "up up");
+    h.redraw();
+    EXPECT_EQ(h.text(h.read().price_input), "12.52");
+    EXPECT_TRUE(h.drew("$62.60")) << "5 \u00d7 12.52 after two steps up";
+    EXPECT_TRUE(h.drew("Review \u00b7 Buy 5 AAPL @ 12.52 Lmt Day"));
+
+    // A ticket that follows the live price writes it into the field and estimates it in one frame.
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { stage_order(t, { .symbol = "AAPL", .quantity = 5 }, w, cx); });
+    h.window->blur();
+    h.quote("AAPL", 187.51, 187.55);
+    h.redraw();
+    auto const price = h.text(h.read().price_input);
+    ASSERT_FALSE(price.empty());
+    EXPECT_TRUE(h.drew(format_amount_or_dash(std::stod(price) * 5))) << "the estimate of " << price;
+    EXPECT_TRUE(h.drew("Review \u00b7 Buy 5 AAPL @ " + price + " Lmt Day"));
+}
+
+TEST(TicketKeys, TheKeyboardAloneReviewsGoesBackAndPlacesOnce)
+{
+    PanelHarness h;
+    kit::bind_text_input_keys(h.app());
+    h.app().bind_keys(app::order_ticket_focus_bindings());
+    auto& window = *h.window;
+    auto const submit_focused = [&] { return h.read().submit_focus.is_focused(window); };
+    kit::focus_input(h.read().quantity_input.read(h.app()), window);
+    h.redraw();
+    h.t.press(window, "tab tab");
+    ASSERT_TRUE(submit_focused()) << "quantity, price, then the Review control";
+
+    // Enter on the focused control reviews once its release delivers the click.
+    h.t.press(window, "enter");
+    auto sent = h.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    auto const preview_id = std::get<net::command::PreviewOrder>(sent[0]).request_id;
+    h.answer(net::event::OrderPreviewResult { preview_id, {} });
+    h.redraw();
+    ASSERT_TRUE(std::holds_alternative<stage::Preview>(h.read().stage));
+    EXPECT_TRUE(h.read().focus_handle.is_focused(window)) << "the review takes the focus, so its keys reach it";
+
+    h.t.press(window, "escape");
+    EXPECT_TRUE(stage_is_editable(h.read().stage)) << "Escape goes back from the review";
+
+    // Space on the control reviews again, and after the review's pause Enter on it places.
+    h.t.press(window, "shift-tab");
+    ASSERT_TRUE(submit_focused());
+    h.t.press(window, "space");
+    sent = h.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    h.answer(net::event::OrderPreviewResult { std::get<net::command::PreviewOrder>(sent[0]).request_id, {} });
+    h.redraw();
+    h.t.advance_clock(std::chrono::milliseconds(300));
+    h.t.press(window, "tab");
+    ASSERT_TRUE(submit_focused());
+    h.t.press(window, "enter");
+    sent = h.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<net::command::PlaceOrder>(sent[0]));
+    h.t.press(window, "enter");
+    EXPECT_TRUE(h.take_sent().empty()) << "placed once";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/features/order_entry/entry_view.h>
+#include <kovex/features/order_ticket/ticket_view_texts.h>
 
 #include <kovex/core/accounts/balances.h>
 
@@ -25,8 +26,8 @@ std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRo
 std::string review_total_text(double total);
 // "****6789"; "—" without a number.
 std::string mask_account_number(std::optional<std::string> const& number);
-// "$1,234.50" or "—".
-std::string format_amount_or_dash(std::optional<double> amount);
+// The ticket's amount text: "$1,234.50", "$−12.00" or "—".
+using order_ticket::format_amount_or_dash;
 
 // The review body, element id "oe-review"; an empty element in any other stage.
 gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx);
