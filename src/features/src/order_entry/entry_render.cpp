@@ -157,10 +157,10 @@ gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<O
     if (!view.rows.empty())
         bar.child(kit::button_size(kit::new_button("oe-delete"), kit::ControlSize::Xs)
                       .with_label("Delete")
-                      .with_disabled(!rows_editable(view.stage))
+                      .with_disabled(!rows_editable(view.stage) || !selected_entry_row(view))
                       .with_on_click(on_entry_click(self,
                           [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&,
-                              gui::Context<OrderEntryView>& vcx) { clear_entry_rows(v, vcx); }))
+                              gui::Context<OrderEntryView>& vcx) { delete_selected_entry_row(v, vcx); }))
                       .into_element(window, app));
     auto hints = kit::row_box();
     hints.id("oe-hints").min_w(design_px(0)).overflow_hidden().gap(design_px(12));

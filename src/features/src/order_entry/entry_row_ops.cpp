@@ -1,6 +1,7 @@
 // The order entry's row operations and the orders handed over to it.
 #include <kovex/features/order_entry/entry_row_ops.h>
 
+#include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_texts.h>
 
 #include <kovex/core/format.h>
@@ -265,6 +266,18 @@ void clear_entry_rows(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
     view.show_problems = false;
     view.selected_row.reset();
     view.focused_cell.reset();
+}
+
+void delete_selected_entry_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
+{
+    auto const selected = selected_entry_row(view);
+    if (!selected)
+        return;
+    delete_entry_row(view, *selected, cx);
+    if (view.rows.empty())
+        clear_entry_rows(view, cx);
+    else if (view.selected_row)
+        select_entry_row(view, *view.selected_row, cx);
 }
 
 void reorder_entry_row(OrderEntryView& view, RowId moved, RowId target, gui::Context<OrderEntryView>& cx)

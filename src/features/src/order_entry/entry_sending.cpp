@@ -396,6 +396,9 @@ void confirm_entry_send(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
         return;
     if (!review_send_allowed(*review))
         return;
+    // A review opened again because prices moved shows the prices it will send: a feed that ticks
+    // every second would otherwise move them again before any confirmation.
+    bool const shows_moved_prices = review->changed;
     auto reviewed = std::move(review->plan);
     if (positions_gate(view, cx))
         return;
@@ -409,7 +412,7 @@ void confirm_entry_send(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
         cx.notify();
         return;
     }
-    if (core::same_send(reviewed.staged, rebuilt->staged)) {
+    if (shows_moved_prices || core::same_send(reviewed.staged, rebuilt->staged)) {
         send_entry_orders(view, std::move(reviewed), cx);
         return;
     }

@@ -208,7 +208,7 @@ TEST(EntrySending, AGroupsAnswerComesBackOntoItsRows)
     }
 }
 
-TEST(EntrySending, PricesThatMovedSinceTheReviewAreReviewedAgain)
+TEST(EntrySending, PricesThatMovedSinceTheReviewAreReviewedAgainAndThatReviewSendsWhatItShows)
 {
     EntryHarness h;
     h.positions_loaded();
@@ -238,6 +238,15 @@ TEST(EntrySending, PricesThatMovedSinceTheReviewAreReviewedAgain)
     EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "Prices moved — review again"));
     EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "BUY 100 AAA Lmt 10.20 Day"));
     EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "If it fills: cost + commission"));
+
+    // The feed moves again, as it does every second: the review shown is what goes out, once.
+    h.quote("AAA", 10.20, 10.40);
+    h.t.advance_clock(300ms);
+    confirm(h);
+    confirm(h);
+    auto const placed = sent_of<net::command::PlaceOrder>(h.take_sent());
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].order.price, std::optional<std::string>("10.20")) << "the price the review showed";
 }
 
 TEST(EntrySending, ReviewCardsMarkWhetherAnOptionOrderOpensOrCloses)

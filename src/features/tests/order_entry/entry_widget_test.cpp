@@ -9,6 +9,7 @@
 #include "kit_harness.h"
 
 #include <kovex/features/order_entry/entry_cell_editors.h>
+#include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_option_answers.h>
 #include <kovex/features/order_entry/entry_render.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
@@ -66,6 +67,35 @@ TEST(EntryWidget, AnEmptyGridShowsTheDraftRow)
     EXPECT_EQ(h.read().rows.size(), 1u);
     EXPECT_TRUE(h.shows(gui::ElementId("oe-row", h.read().rows.front().id)));
     EXPECT_TRUE(h.shows("oe-delete"));
+}
+
+TEST(EntryWidget, DeleteRemovesOnlyTheSelectedRowAndNothingWithoutOne)
+{
+    DrawnEntry h;
+    h.stage({ testing::stock_row(1, "AAA"), testing::stock_row(2, "BBB"), testing::stock_row(3, "CCC") },
+        Grouping::BlastAll);
+    auto const symbols = [&] {
+        std::vector<std::string> out;
+        for (auto const& row : h.read().rows)
+            out.push_back(row.symbol);
+        return out;
+    };
+    h.t.click(*h.window, gui::ElementId("oe-delete"));
+    EXPECT_EQ(symbols().size(), 3u) << "no row selected, nothing goes";
+
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { select_entry_row(v, 2, cx); });
+    h.frame_now();
+    h.t.click(*h.window, gui::ElementId("oe-delete"));
+    h.frame_now();
+    EXPECT_EQ(symbols(), (std::vector<std::string> { "AAA", "CCC" }));
+    EXPECT_EQ(h.read().selected_row, RowId { 3 }) << "the next row takes the selection";
+    EXPECT_EQ(h.read().grouping, Grouping::BlastAll);
+
+    h.t.click(*h.window, gui::ElementId("oe-delete"));
+    h.t.click(*h.window, gui::ElementId("oe-delete"));
+    h.frame_now();
+    EXPECT_TRUE(h.read().rows.empty());
+    EXPECT_EQ(h.read().grouping, Grouping::Single) << "the last row gone, the entry starts over";
 }
 
 TEST(EntryWidget, TheDraftRowSaysAClickStagesIt)

@@ -38,6 +38,9 @@ std::optional<RowId> try_add_entry_row(OrderEntryView& view, gui::Context<OrderE
 std::optional<RowId> duplicate_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntryView>& cx);
 void delete_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntryView>& cx);
 void clear_entry_rows(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
+// The toolbar's Delete: only the selected row goes and the row after it takes the selection;
+// nothing without a selection. The last row gone, the entry starts over as a cleared one does.
+void delete_selected_entry_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
 // Moves `moved` to the place `target` holds.
 void reorder_entry_row(OrderEntryView& view, RowId moved, RowId target, gui::Context<OrderEntryView>& cx);
 // Swaps the selected row with its neighbour; true when it moved.
