@@ -44,6 +44,20 @@ inline std::uint64_t read_le(std::string const& bytes, std::size_t at, std::size
     return value;
 }
 
+// The next message of the socket; none once the connection ended, its close code then in
+// `closed`.
+inline std::optional<std::string> read_message(beast::websocket::stream<beast::tcp_stream>& ws, std::uint16_t& closed)
+{
+    beast::flat_buffer buffer;
+    beast::error_code error;
+    ws.read(buffer, error);
+    if (error) {
+        closed = ws.reason().code;
+        return std::nullopt;
+    }
+    return beast::buffers_to_string(buffer.data());
+}
+
 class MarketClient {
 public:
     explicit MarketClient(std::uint16_t port)
@@ -56,14 +70,10 @@ public:
     // The records of the next message; none once closed (the code then in `closed`).
     std::optional<std::vector<std::string>> next(bool* cut = nullptr)
     {
-        beast::flat_buffer buffer;
-        beast::error_code error;
-        m_ws.read(buffer, error);
-        if (error) {
-            closed = m_ws.reason().code;
+        auto const read = read_message(m_ws, closed);
+        if (!read)
             return std::nullopt;
-        }
-        auto const message = beast::buffers_to_string(buffer.data());
+        auto const& message = *read;
         std::vector<std::string> records;
         std::size_t at = 0;
         while (at + 4 <= message.size()) {
@@ -163,14 +173,10 @@ public:
     // The next frame, or none when the connection ended (its close code then in `closed`).
     std::optional<Json> next()
     {
-        beast::flat_buffer buffer;
-        beast::error_code error;
-        m_ws.read(buffer, error);
-        if (error) {
-            closed = m_ws.reason().code;
+        auto const message = read_message(m_ws, closed);
+        if (!message)
             return std::nullopt;
-        }
-        return Json::parse(beast::buffers_to_string(buffer.data()));
+        return Json::parse(*message);
     }
     // The next event frame whose payload's name starts with `prefix`.
     std::optional<Json> next_event(std::string const& prefix)
