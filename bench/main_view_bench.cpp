@@ -9,6 +9,7 @@
 
 #include <kovex/app/state/app_state.h>
 #include <kovex/core/clock.h>
+#include <kovex/core/market/option_expiries.h>
 #include <kovex/core/workspace/dock_layout.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/net/subscriptions.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -107,6 +109,37 @@ std::vector<core::NewsItem> stories()
         items.push_back(std::move(item));
     }
     return items;
+}
+
+// The sandbox's six expiries of an option root.
+std::vector<core::OptionExpiry> sandbox_expiries()
+{
+    using namespace std::chrono;
+    std::vector<core::OptionExpiry> expiries;
+    for (auto const* date : { "2027-01-08", "2027-01-15", "2027-01-22", "2027-01-29", "2027-02-19", "2027-03-19" })
+        expiries.push_back(core::build_option_expiry(date, std::nullopt, year { 2026 } / December / day { 31 }));
+    return expiries;
+}
+
+// The sandbox's chain of an expiry: eleven strikes five apart around the start symbol's price,
+// calls and puts under their OCC symbols.
+net::OptionContractsAnswer sandbox_contracts(std::string const& root, std::string const& expiry_key)
+{
+    net::OptionContractsAnswer answer { root, expiry_key, {}, {} };
+    // "2027-01-08…" gives "270108".
+    auto const date = expiry_key.substr(2, 2) + expiry_key.substr(5, 2) + expiry_key.substr(8, 2);
+    for (int i = -5; i <= 5; ++i) {
+        double const strike = 590 + 5 * i;
+        auto const occ = [&](char right) {
+            char text[32];
+            std::snprintf(
+                text, sizeof text, "%-6s%s%c%08d", root.c_str(), date.c_str(), right, static_cast<int>(strike * 1000));
+            return std::string(text);
+        };
+        answer.calls.push_back({ strike, occ('C') });
+        answer.puts.push_back({ strike, occ('P') });
+    }
+    return answer;
 }
 
 std::vector<std::string> feed_symbols()
@@ -193,15 +226,17 @@ struct SignedInWindow : bench::SignedInMainWindow {
         settle();
     }
 
-    // What the widgets asked the network for, answered as the sandbox answers it.
+    // What the widgets asked the network for, answered as the sandbox answers it: the start
+    // symbol's chain has its expiries and strikes.
     void answer_requests()
     {
         harness->test.run_until_parked();
         for (auto& command : harness->take_commands()) {
-            // The sandbox lists no options for the start symbol.
             if (auto const* expiries = std::get_if<net::command::RequestOptionExpiries>(&command))
-                harness->deliver(net::event::OptionRequestFailed {
-                    expiries->root, std::nullopt, "404 no options for " + expiries->root });
+                harness->deliver(net::event::OptionExpiries { { expiries->root, sandbox_expiries() } });
+            if (auto const* contracts = std::get_if<net::command::RequestOptionContracts>(&command))
+                harness->deliver(
+                    net::event::OptionContracts { sandbox_contracts(contracts->root, contracts->expiry_key) });
             pending_commands.push_back(std::move(command));
         }
         harness->test.run_until_parked();

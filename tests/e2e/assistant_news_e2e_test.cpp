@@ -48,8 +48,7 @@ TEST_F(TerminalOnScreen, TheNewsTabListsStoriesAndTheAssistantAnswersWithATableA
         return at.has_value();
     };
 
-    // The default news symbol is not one the sandbox knows: the news shows the first
-    // watchlist's symbols, chosen from its Sources menu.
+    // The news shows the first watchlist's symbols, chosen from its Sources menu.
     ASSERT_TRUE(wait_for("dock tab News")) << terminal.err();
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(click_label("dock tab News"));

@@ -3,6 +3,7 @@
 // expiries and the first expiry's strikes come in and show.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "logged_counts.h"
 #include "terminal_desktop.h"
 
 #include <kovex/testing/virtual_display.h>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -18,16 +18,6 @@ namespace kovex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Whether the log holds a line "{prefix}{count}{suffix}" with a count above 0.
-bool logged_some(std::string const& log, std::string const& prefix, std::string const& suffix)
-{
-    std::regex const line(prefix + "([0-9]+)" + suffix);
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        if (std::stoul((*it)[1].str()) > 0)
-            return true;
-    return false;
-}
 
 TEST_F(TerminalOnScreen, TheOptionChainShowsTheExpiriesAndStrikesOfASandboxUnderlying)
 {

@@ -559,14 +559,14 @@ TEST(MarketSocket, OptionRequestsAnswerOrFailAndWaitForAuthentication)
     EXPECT_EQ(failed->message, R"(bad option request: Contracts { symbol: "KVXA", expiry_key: "2025-0A-17" })");
 
     // A root the server lists no options for: its refusal's status and text.
-    send_net_command(run.net, command::RequestOptionExpiries { "SPY" });
-    EXPECT_THAT(run.notice("WebSocket server error").value_or(""), HasSubstr("): 404 no options for SPY"))
+    send_net_command(run.net, command::RequestOptionExpiries { "BRKT" });
+    EXPECT_THAT(run.notice("WebSocket server error").value_or(""), HasSubstr("): 404 no options for BRKT"))
         << "the notice stays";
     failed = run.next<event::OptionRequestFailed>();
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->root, "SPY");
+    EXPECT_EQ(failed->root, "BRKT");
     EXPECT_EQ(failed->expiry_key, std::nullopt);
-    EXPECT_EQ(failed->message, "404 no options for SPY");
+    EXPECT_EQ(failed->message, "404 no options for BRKT");
 }
 
 TEST(MarketSocket, AnAddressNoClientCanBeBuiltForIsLoggedAndRecorded)

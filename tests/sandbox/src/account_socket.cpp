@@ -29,12 +29,15 @@ Json balances_json(Sandbox& sandbox, std::string const& account)
     double const equity = cash + market_value;
     bool const margin = std::any_of(sandbox.state().accounts.begin(), sandbox.state().accounts.end(),
         [&](Account const& a) { return a.sterling_id == account && a.account_class == "MARGIN"; });
+    double const maintenance = std::abs(market_value) * 0.25;
+    auto const money = [](double value) { return round_decimal(value, money_places); };
     return Json { { "accountNumber", account }, { "accountType", margin ? "margin" : "cash" }, { "optionsLevel", "2" },
-        { "totalEquity", equity }, { "sodTtlEquity", equity }, { "smaCreditRemaining", 0 }, { "settledFunds", cash },
-        { "unsettledFunds", 0 }, { "heldBackFunds", 0 }, { "amountAvailableToWithdraw", std::max(cash, 0.0) },
-        { "stockBuyingPower", margin ? 2 * equity : cash }, { "optionBuyingPower", std::max(cash, 0.0) },
-        { "dayTradeBuyingPower", margin ? 4 * equity : cash }, { "maintReq", std::abs(market_value) * 0.25 },
-        { "maintenanceExcess", equity - std::abs(market_value) * 0.25 }, { "sma", 0 } };
+        { "totalEquity", money(equity) }, { "sodTtlEquity", money(equity) }, { "smaCreditRemaining", 0 },
+        { "settledFunds", money(cash) }, { "unsettledFunds", 0 }, { "heldBackFunds", 0 },
+        { "amountAvailableToWithdraw", money(std::max(cash, 0.0)) },
+        { "stockBuyingPower", money(margin ? 2 * equity : cash) }, { "optionBuyingPower", money(std::max(cash, 0.0)) },
+        { "dayTradeBuyingPower", money(margin ? 4 * equity : cash) }, { "maintReq", money(maintenance) },
+        { "maintenanceExcess", money(equity - maintenance) }, { "sma", 0 } };
 }
 
 // A profit-and-loss series from the seed: one point per interval back to the start.
@@ -52,7 +55,7 @@ Json pnl_json(std::uint64_t seed, std::string const& interval)
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         value += static_cast<double>(static_cast<std::int64_t>(state >> 40) % 2001 - 1000) / 10.0;
         times.push_back((now / step - static_cast<std::int64_t>(points - i)) * step);
-        values.push_back(std::round(value * 100) / 100);
+        values.push_back(round_decimal(value, money_places));
     }
     return Json { { "t", times }, { "c", values }, { "interval", interval } };
 }

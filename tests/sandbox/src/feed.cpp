@@ -14,18 +14,49 @@ double price_tick(double price)
     return price >= 1.0 ? 0.01 : 0.0001;
 }
 
+int price_places(double price)
+{
+    return price >= 1.0 ? 2 : 4;
+}
+
+double round_decimal(double value, int places)
+{
+    // Dividing the whole number of units by a power of ten that is exact in a double gives the
+    // double nearest to the decimal; multiplying by the unit (0.01) would not. Adding 0 turns
+    // -0 into 0.
+    double const scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale + 0.0;
+}
+
 double round_to_tick(double price)
 {
-    double const tick = price_tick(price);
-    return std::round(price / tick) * tick;
+    return round_decimal(price, price_places(price));
 }
+
+namespace {
+
+// The price a walk stands at so many ticks from its base; never below a few ticks, as a walk
+// does not take a price through zero.
+double price_at(SymbolInfo const& info, std::int64_t ticks)
+{
+    double const tick = price_tick(info.base_price);
+    return round_to_tick(std::max(info.base_price + static_cast<double>(ticks) * tick, 5 * tick));
+}
+
+} // namespace
 
 PriceFeed::PriceFeed(std::uint64_t seed)
     : m_seed(seed)
 {
     for (auto const& info : universe()) {
-        if (info.kind != "option_root")
-            m_walks.emplace(info.symbol, Walk { &info, mix(name_hash(info.symbol)), 0, 0 });
+        if (info.kind == "option_root")
+            continue;
+        Walk walk { &info, mix(name_hash(info.symbol)), 0, 0, 0, 0, 0 };
+        // The session before closed within 2 % of where this one opens.
+        auto const draw = mix(m_seed ^ walk.symbol_draw ^ 0xc105eULL);
+        double const away = static_cast<double>(static_cast<std::int64_t>(draw % 401) - 200) / 10'000;
+        walk.previous_close = round_to_tick(std::max(info.base_price * (1 + away), 5 * price_tick(info.base_price)));
+        m_walks.emplace(info.symbol, walk);
     }
 }
 
@@ -36,6 +67,8 @@ void PriceFeed::step(std::uint64_t steps)
         for (auto& [symbol, walk] : m_walks) {
             auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(m_steps));
             walk.ticks_from_base += static_cast<std::int64_t>(draw % 5) - 2;
+            walk.highest_ticks = std::max(walk.highest_ticks, walk.ticks_from_base);
+            walk.lowest_ticks = std::min(walk.lowest_ticks, walk.ticks_from_base);
             walk.volume += static_cast<std::int64_t>((draw >> 8) % 500) * 100;
         }
     }
@@ -45,14 +78,23 @@ Quote PriceFeed::quote_of(Walk const& walk) const
 {
     auto const& info = *walk.info;
     double const tick = price_tick(info.base_price);
-    // Never below a few ticks: a walk does not take a price through zero.
-    double const last
-        = round_to_tick(std::max(info.base_price + static_cast<double>(walk.ticks_from_base) * tick, 5 * tick));
+    double const last = price_at(info, walk.ticks_from_base);
     auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(m_steps + 0x51ed));
     double const half_spread = tick * static_cast<double>(1 + draw % 3);
-    return { round_to_tick(last - half_spread), round_to_tick(last + half_spread), last,
-        static_cast<std::int64_t>(1 + (draw >> 4) % 40) * 100, static_cast<std::int64_t>(1 + (draw >> 12) % 40) * 100,
-        walk.volume };
+    Quote quote;
+    quote.bid = round_to_tick(last - half_spread);
+    quote.ask = round_to_tick(last + half_spread);
+    quote.last = last;
+    quote.bid_size = static_cast<std::int64_t>(1 + (draw >> 4) % 40) * 100;
+    quote.ask_size = static_cast<std::int64_t>(1 + (draw >> 12) % 40) * 100;
+    quote.volume = walk.volume;
+    quote.open = price_at(info, 0);
+    quote.high = price_at(info, walk.highest_ticks);
+    quote.low = price_at(info, walk.lowest_ticks);
+    quote.previous_close = walk.previous_close;
+    quote.net_change
+        = round_decimal(last - walk.previous_close, std::max(price_places(last), price_places(walk.previous_close)));
+    return quote;
 }
 
 std::optional<Quote> PriceFeed::quote(std::string const& symbol) const

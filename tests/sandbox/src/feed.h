@@ -1,6 +1,7 @@
 // The deterministic price feed: a random walk per symbol on its price grid, seeded, moved a
 // step at a time (by a timer when running, by the control interface in tests), with a bid and
-// an ask around the last price and sizes on both.
+// an ask around the last price, sizes on both, and the session's open, high, low and the
+// previous session's close.
 #pragma once
 
 #include "universe.h"
@@ -18,11 +19,27 @@ struct Quote {
     std::int64_t bid_size { 0 };
     std::int64_t ask_size { 0 };
     std::int64_t volume { 0 };
+    // The session: where the walk started, its extremes so far, the close of the session
+    // before and the last price's change from it.
+    double open { 0 };
+    double high { 0 };
+    double low { 0 };
+    double previous_close { 0 };
+    double net_change { 0 };
 };
 
 // The grid a price moves on: a cent at and above 1, a hundredth of a cent below.
 double price_tick(double price);
+int price_places(double price);
+// The double nearest to the decimal of `places` places nearest to `value`, so that it prints
+// as that decimal ("187.42", never "187.42000000000002"); never -0.
+double round_decimal(double value, int places);
 double round_to_tick(double price);
+
+// Places of the other decimal values the sandbox gives: money to the cent, an average price
+// of several fills to the finest tick.
+inline constexpr int money_places = 2;
+inline constexpr int average_price_places = 4;
 
 class PriceFeed {
 public:
@@ -40,7 +57,10 @@ private:
         SymbolInfo const* info { nullptr };
         std::uint64_t symbol_draw { 0 };
         std::int64_t ticks_from_base { 0 };
+        std::int64_t highest_ticks { 0 };
+        std::int64_t lowest_ticks { 0 };
         std::int64_t volume { 0 };
+        double previous_close { 0 };
     };
     Quote quote_of(Walk const& walk) const;
 

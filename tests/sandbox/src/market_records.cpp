@@ -73,6 +73,20 @@ void RecordWriter::quote(std::string const& symbol, Quote const& quote, std::uin
 void RecordWriter::trade(std::string const& symbol, double price, std::uint32_t size, std::uint64_t volume,
     std::uint32_t seq, std::int8_t tick, std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange)
 {
+    trade_record(symbol, price, size, volume, seq, tick, flags, time_ms, exchange, {});
+}
+
+void RecordWriter::trade(std::string const& symbol, Quote const& quote, std::uint32_t size, std::uint32_t seq,
+    std::int8_t tick, std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange)
+{
+    trade_record(symbol, quote.last, size, static_cast<std::uint64_t>(quote.volume), seq, tick, flags, time_ms,
+        exchange, { quote.open, quote.high, quote.low, quote.last, quote.previous_close, quote.net_change });
+}
+
+void RecordWriter::trade_record(std::string const& symbol, double price, std::uint32_t size, std::uint64_t volume,
+    std::uint32_t seq, std::int8_t tick, std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange,
+    FurtherPrices const& further)
+{
     auto const start = begin();
     u8(1);
     u8(2);
@@ -90,8 +104,8 @@ void RecordWriter::trade(std::string const& symbol, double price, std::uint32_t 
     u32(0);
     u64(volume);
     u64(static_cast<std::uint64_t>(wire_price(price)));
-    for (int i = 0; i < 6; ++i)
-        u64(0); // the further prices: not given
+    for (double const value : further)
+        u64(static_cast<std::uint64_t>(wire_price(value)));
     m_out.append(symbol, 0, std::min<std::size_t>(symbol.size(), 255));
     end(start);
 }
@@ -102,19 +116,33 @@ void RecordWriter::snapshot(std::string const& symbol, Quote const& quote, std::
     u8(0xA1);
     u8(0x10);
     text8(symbol);
-    // Ids 1 bid, 2 ask, 3 and 4 sizes, 8 quote time, 9 last, 15 trade time, 21 volume.
-    std::uint64_t const mask = (1ULL << 1) | (1ULL << 2) | (1ULL << 3) | (1ULL << 4) | (1ULL << 8) | (1ULL << 9)
-        | (1ULL << 15) | (1ULL << 21);
+    // Ids 1 bid, 2 ask, 3 and 4 sizes, 8 quote time, 9 last, 15 trade time, 16 open, 17 high,
+    // 18 low, 19 price, 20 net change, 21 volume and 24 previous close, in this order.
+    bool const session = quote.previous_close > 0;
+    std::uint64_t mask = 0;
+    for (int const id : { 1, 2, 3, 4, 8, 9, 15, 21 })
+        mask |= 1ULL << id;
+    if (session) {
+        for (int const id : { 16, 17, 18, 19, 20, 24 })
+            mask |= 1ULL << id;
+    }
     u64(mask);
     u64(0);
-    u64(static_cast<std::uint64_t>(wire_price(quote.bid)));
-    u64(static_cast<std::uint64_t>(wire_price(quote.ask)));
+    auto const price = [this](double value) { u64(static_cast<std::uint64_t>(wire_price(value))); };
+    price(quote.bid);
+    price(quote.ask);
     u32(static_cast<std::uint32_t>(quote.bid_size));
     u32(static_cast<std::uint32_t>(quote.ask_size));
     u64(time_ms);
-    u64(static_cast<std::uint64_t>(wire_price(quote.last)));
+    price(quote.last);
     u64(time_ms);
+    if (session) {
+        for (double const value : { quote.open, quote.high, quote.low, quote.last, quote.net_change })
+            price(value);
+    }
     u64(static_cast<std::uint64_t>(quote.volume));
+    if (session)
+        price(quote.previous_close);
     end(start);
 }
 

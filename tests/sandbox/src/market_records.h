@@ -4,6 +4,7 @@
 
 #include "feed.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,10 +21,16 @@ class RecordWriter {
 public:
     void quote(std::string const& symbol, Quote const& quote, std::uint64_t time_ms, std::uint16_t bid_exchange = 1,
         std::uint16_t ask_exchange = 3);
+    // A print without the further prices.
     void trade(std::string const& symbol, double price, std::uint32_t size, std::uint64_t volume, std::uint32_t seq,
         std::int8_t tick, std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange = 1);
+    // A print at the quote's last price and volume, with the session's open, high, low, price,
+    // previous close and net change as the further prices.
+    void trade(std::string const& symbol, Quote const& quote, std::uint32_t size, std::uint32_t seq, std::int8_t tick,
+        std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange = 1);
     // A quote snapshot of the fields the client reads: bid, ask, their sizes, quote time,
-    // last, trade time and volume.
+    // last, trade time and volume, and for a quote with a previous close the session's open,
+    // high, low, price, net change and that close.
     void snapshot(std::string const& symbol, Quote const& quote, std::uint64_t time_ms);
     // The book of a symbol: up to 24 venue slots and market-maker entries, prices as plain
     // doubles (this record's own way).
@@ -72,6 +79,12 @@ public:
     }
 
 private:
+    // The further prices of a print: those of snapshot ids 16, 17, 18, 19, 24 and 20 in this
+    // order, 0 where not given.
+    using FurtherPrices = std::array<double, 6>;
+    void trade_record(std::string const& symbol, double price, std::uint32_t size, std::uint64_t volume,
+        std::uint32_t seq, std::int8_t tick, std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange,
+        FurtherPrices const& further);
     std::size_t begin();
     void end(std::size_t start);
     void u8(std::uint8_t value) { m_out.push_back(static_cast<char>(value)); }

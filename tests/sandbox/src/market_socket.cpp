@@ -184,8 +184,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
         return;
     }
     if (auto const* expiries = std::get_if<market::ExpiriesRequest>(&record)) {
-        auto const* root = find_symbol(expiries->root + "_OPT");
-        if (!root && !find_symbol(expiries->root)) {
+        if (!has_options(expiries->root)) {
             writer.server_error(expiries->request, 404, "no options for " + expiries->root);
             return;
         }
@@ -194,7 +193,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
     }
     if (auto const* contracts = std::get_if<market::ContractsRequest>(&record)) {
         auto const quote = sandbox.feed().quote(contracts->root);
-        if (!quote) {
+        if (!quote || !has_options(contracts->root)) {
             writer.server_error(contracts->request, 404, "no options for " + contracts->root);
             return;
         }
@@ -276,8 +275,7 @@ void MarketHub::feed_moved()
                 auto& last = m_last_trade[symbol];
                 std::int8_t const tick = last == 0 || quote->last == last ? 0 : quote->last > last ? 1 : -1;
                 last = quote->last;
-                connection->writer.trade(
-                    symbol, quote->last, 100, static_cast<std::uint64_t>(quote->volume), seq, tick, flags, time);
+                connection->writer.trade(symbol, *quote, 100, seq, tick, flags, time);
             }
             if (mask & 4)
                 write_depth(connection->writer, symbol, *quote);

@@ -50,7 +50,7 @@ Json order_json(Order const& order)
     out["ordStatus"] = order.status;
     out["qty"] = order.qty;
     out["cumQty"] = order.cum_qty;
-    out["avgPrice"] = order.avg_price;
+    out["avgPrice"] = round_decimal(order.avg_price, average_price_places);
     if (order.price > 0)
         out["price"] = order.price;
     if (order.stop_price > 0)

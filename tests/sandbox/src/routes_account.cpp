@@ -21,10 +21,14 @@ Json position_json(Position const& position, PriceFeed const& feed)
 {
     auto const quote = feed.quote(position.symbol);
     double const mark = quote ? quote->last : position.average_price;
+    // The average of several fills is not on the price grid: it goes to the finest tick, and
+    // money to the cent.
+    double const realized = round_decimal(position.realized_today, money_places);
     return Json { { "symbol", position.symbol }, { "securityType", position.security_type },
-        { "quantity", position.quantity }, { "averagePrice", position.average_price },
-        { "unrealizedPl", (mark - position.average_price) * position.quantity }, { "dailyPl", 0.0 },
-        { "todayRealizedPnL", position.realized_today }, { "mtmRealizedPnL", position.realized_today },
+        { "quantity", position.quantity },
+        { "averagePrice", round_decimal(position.average_price, average_price_places) },
+        { "unrealizedPl", round_decimal((mark - position.average_price) * position.quantity, money_places) },
+        { "dailyPl", 0.0 }, { "todayRealizedPnL", realized }, { "mtmRealizedPnL", realized },
         { "createdAt", position.created_at } };
 }
 

@@ -49,11 +49,6 @@ double step_of(std::string const& symbol, std::int64_t i)
     return (static_cast<double>(x % 2001) - 1000) / 100'000; // ±1 %
 }
 
-double cents(double price)
-{
-    return std::round(price * 100) / 100;
-}
-
 } // namespace
 
 void Sandbox::add_chart_routes()
@@ -71,7 +66,7 @@ void Sandbox::add_chart_routes()
             { "listed_exchange", info->exchange },
             { "timezone", "America/New_York" },
             { "minmov", 1 },
-            { "pricescale", 100 },
+            { "pricescale", info->base_price >= 1 ? 100 : 10'000 },
             { "session", "0400-2000" },
             { "subsessions",
                 Json::array({ Json { { "id", "regular" }, { "session", "0930-1600" } },
@@ -107,17 +102,17 @@ void Sandbox::add_chart_routes()
         std::vector<double> closes(static_cast<std::size_t>(countback));
         double price = quote->last;
         for (std::int64_t k = 0; k < countback; ++k) {
-            closes[static_cast<std::size_t>(countback - 1 - k)] = cents(price);
-            price = std::max(0.01, price * (1 - step_of(symbol, (last_start / length) - k)));
+            closes[static_cast<std::size_t>(countback - 1 - k)] = round_to_tick(price);
+            price = std::max(price_tick(quote->last), price * (1 - step_of(symbol, (last_start / length) - k)));
         }
         for (std::int64_t k = 0; k < countback; ++k) {
             double const close = closes[static_cast<std::size_t>(k)];
             double const open
-                = k == 0 ? cents(close * (1 - step_of(symbol, k))) : closes[static_cast<std::size_t>(k - 1)];
+                = k == 0 ? round_to_tick(close * (1 - step_of(symbol, k))) : closes[static_cast<std::size_t>(k - 1)];
             t.push_back(last_start - (countback - 1 - k) * length);
             o.push_back(open);
-            h.push_back(cents(std::max(open, close) * 1.002));
-            l.push_back(cents(std::min(open, close) * 0.998));
+            h.push_back(round_to_tick(std::max(open, close) * 1.002));
+            l.push_back(round_to_tick(std::min(open, close) * 0.998));
             c.push_back(close);
             v.push_back(1000 + (k * 37) % 500);
         }

@@ -416,7 +416,9 @@ void Sandbox::add_control_routes()
         if (!quote)
             return error_string("no such symbol", 404);
         return json_response(Json { { "bid", quote->bid }, { "ask", quote->ask }, { "last", quote->last },
-            { "bidSize", quote->bid_size }, { "askSize", quote->ask_size } });
+            { "bidSize", quote->bid_size }, { "askSize", quote->ask_size }, { "volume", quote->volume },
+            { "open", quote->open }, { "high", quote->high }, { "low", quote->low },
+            { "previousClose", quote->previous_close }, { "netChange", quote->net_change } });
     });
     m_control.add("GET", "/__sandbox/orders", [this](Request&) {
         Json out = Json::array();

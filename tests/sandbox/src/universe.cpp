@@ -1,4 +1,5 @@
-// A fixed universe: hand-named symbols first, then generated ones, all from one seed.
+// A fixed universe: hand-named symbols first, then generated ones from one seed, then the
+// symbols the terminal names and the option roots.
 #include "universe.h"
 
 #include "http.h"
@@ -56,7 +57,24 @@ std::vector<SymbolInfo> make_universe()
         symbols.push_back({ symbol, name + (etf ? " Sector ETF" : std::string(" ") + kinds[i % kinds.size()]),
             etf ? "etf" : "stock", i % 2 == 0 ? "NYSE" : "NASDAQ", price });
     }
-    for (auto const* root : { "KVXA", "SPX5", "QQQN", "$SPX" })
+    // The symbols the terminal names of its own (its start symbol, the names it knows without
+    // asking, the assistant's prompts), after the generated ones so that those stay as they were.
+    std::vector<SymbolInfo> const named_by_the_terminal {
+        { "SPY", "S&P 500 ETF", "etf", "ARCA", 589.20 },
+        { "QQQ", "Nasdaq 100 ETF", "etf", "NASDAQ", 512.35 },
+        { "SPX", "S&P 500 Index", "index", "INDEX", 5893.62 },
+        { "VIX", "CBOE Volatility", "index", "INDEX", 16.48 },
+        { "AAPL", "Apple Inc", "stock", "NASDAQ", 228.14 },
+        { "AMZN", "Amazon.com", "stock", "NASDAQ", 219.39 },
+        { "GOOG", "Alphabet Inc", "stock", "NASDAQ", 191.41 },
+        { "META", "Meta Platforms", "stock", "NASDAQ", 612.77 },
+        { "MSFT", "Microsoft Corp", "stock", "NASDAQ", 421.50 },
+        { "NFLX", "Netflix Inc", "stock", "NASDAQ", 897.36 },
+        { "NVDA", "Nvidia Corporation", "stock", "NASDAQ", 137.71 },
+        { "TSLA", "Tesla Inc", "stock", "NASDAQ", 403.84 },
+    };
+    symbols.insert(symbols.end(), named_by_the_terminal.begin(), named_by_the_terminal.end());
+    for (auto const* root : { "KVXA", "SPX5", "QQQN", "$SPX", "SPY", "QQQ", "AAPL", "TSLA" })
         symbols.push_back({ std::string(root) + "_OPT", std::string(root) + " options", "option_root", "OPRA", 0 });
     return symbols;
 }
@@ -76,23 +94,30 @@ SymbolInfo const* find_symbol(std::string const& symbol)
     return found == all.end() ? nullptr : &*found;
 }
 
+bool has_options(std::string const& underlying)
+{
+    return find_symbol(underlying + "_OPT") != nullptr;
+}
+
 std::vector<SymbolInfo const*> search_symbols(std::string const& query, std::size_t limit)
 {
     std::vector<SymbolInfo const*> found;
     auto const needle = ascii_lower(query);
     if (needle.empty())
         return found;
-    for (auto const& symbol : universe()) {
-        if (found.size() < limit && ascii_lower(symbol.symbol).starts_with(needle))
-            found.push_back(&symbol);
-    }
-    for (auto const& symbol : universe()) {
-        if (found.size() >= limit)
-            break;
-        if (!ascii_lower(symbol.symbol).starts_with(needle)
-            && ascii_lower(symbol.description).find(needle) != std::string::npos)
-            found.push_back(&symbol);
-    }
+    auto const add_where = [&](auto matches) {
+        for (auto const& symbol : universe()) {
+            if (found.size() < limit && matches(symbol)
+                && std::find(found.begin(), found.end(), &symbol) == found.end())
+                found.push_back(&symbol);
+        }
+    };
+    // The symbol itself first, so that a name looked up with a limit of one finds it and not a
+    // longer name that starts with it.
+    add_where([&](SymbolInfo const& symbol) { return ascii_lower(symbol.symbol) == needle; });
+    add_where([&](SymbolInfo const& symbol) { return ascii_lower(symbol.symbol).starts_with(needle); });
+    add_where(
+        [&](SymbolInfo const& symbol) { return ascii_lower(symbol.description).find(needle) != std::string::npos; });
     return found;
 }
 

@@ -20,8 +20,10 @@ struct SymbolInfo {
 
 std::vector<SymbolInfo> const& universe();
 SymbolInfo const* find_symbol(std::string const& symbol);
-// Symbols whose name starts with the query, then those whose description holds it (case
-// ignored), at most `limit`.
+// Whether the symbol is the underlying of one of the option roots (its name and "_OPT").
+bool has_options(std::string const& underlying);
+// The symbol the query names, then those whose name starts with it, then those whose
+// description holds it (case ignored), at most `limit`.
 std::vector<SymbolInfo const*> search_symbols(std::string const& query, std::size_t limit);
 
 } // namespace kovex::sandbox

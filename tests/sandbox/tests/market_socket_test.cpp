@@ -1,8 +1,9 @@
-// The market socket over a real loopback WebSocket, with a client written here from the
+// The market socket over a real loopback WebSocket, with a client written from the
 // records' layouts: authentication, subscriptions, snapshots, quotes from the feed,
 // heartbeats, option chains, and each fault mode.
 #include "running.h"
 #include "sandbox.h"
+#include "socket_clients.h"
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -10,135 +11,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
-#include <deque>
 #include <thread>
 
 namespace kovex::sandbox {
 namespace {
-
-namespace websocket = beast::websocket;
-
-// Little-endian fields, as the client writes them.
-struct Bytes {
-    std::string data;
-    Bytes& u8(std::uint8_t v)
-    {
-        data.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Bytes& u16(std::uint16_t v) { return u8(static_cast<std::uint8_t>(v)).u8(static_cast<std::uint8_t>(v >> 8)); }
-    Bytes& u32(std::uint32_t v) { return u16(static_cast<std::uint16_t>(v)).u16(static_cast<std::uint16_t>(v >> 16)); }
-    Bytes& text(std::string const& t)
-    {
-        data += t;
-        return *this;
-    }
-    // As one record of a message: its length first.
-    std::string record() const { return Bytes {}.u32(static_cast<std::uint32_t>(data.size())).data + data; }
-};
-
-std::uint64_t read_le(std::string const& bytes, std::size_t at, std::size_t size)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
-    return value;
-}
-
-class MarketClient {
-public:
-    explicit MarketClient(std::uint16_t port)
-        : m_ws(m_io)
-    {
-        open_socket(m_ws, port, "/market/ws/binary");
-        m_ws.binary(true);
-    }
-    void send(std::string const& message) { m_ws.write(asio::buffer(message)); }
-    // The records of the next message; none once closed (the code then in `closed`).
-    std::optional<std::vector<std::string>> next(bool* cut = nullptr)
-    {
-        beast::flat_buffer buffer;
-        beast::error_code error;
-        m_ws.read(buffer, error);
-        if (error) {
-            closed = m_ws.reason().code;
-            return std::nullopt;
-        }
-        auto const message = beast::buffers_to_string(buffer.data());
-        std::vector<std::string> records;
-        std::size_t at = 0;
-        while (at + 4 <= message.size()) {
-            auto const length = read_le(message, at, 4);
-            if (at + 4 + length > message.size()) {
-                if (cut)
-                    *cut = true;
-                break;
-            }
-            records.push_back(message.substr(at + 4, length));
-            at += 4 + length;
-        }
-        return records;
-    }
-    // Records until one of this family and kind comes (those after it in its message wait
-    // for the next call).
-    std::string until(std::uint8_t family, std::uint8_t kind)
-    {
-        for (int i = 0; i < 200; ++i) {
-            if (m_pending.empty()) {
-                auto const records = next();
-                if (!records)
-                    return {};
-                m_pending.insert(m_pending.end(), records->begin(), records->end());
-                continue;
-            }
-            auto record = std::move(m_pending.front());
-            m_pending.pop_front();
-            if (record.size() >= 2 && static_cast<std::uint8_t>(record[0]) == family
-                && static_cast<std::uint8_t>(record[1]) == kind)
-                return record;
-        }
-        return {};
-    }
-
-    std::uint16_t closed { 0 };
-
-private:
-    asio::io_context m_io;
-    websocket::stream<beast::tcp_stream> m_ws;
-    std::deque<std::string> m_pending;
-};
-
-std::string auth(std::uint32_t id, std::string const& token)
-{
-    return Bytes {}.u8(0xA1).u8(0x01).u32(id).u16(static_cast<std::uint16_t>(token.size())).text(token).record();
-}
-
-std::string subscribe(std::uint32_t id, std::uint8_t mask, std::vector<std::string> const& symbols)
-{
-    Bytes bytes;
-    bytes.u8(0xA1).u8(0x02).u32(id).u8(mask).u16(static_cast<std::uint16_t>(symbols.size()));
-    for (auto const& symbol : symbols)
-        bytes.u8(static_cast<std::uint8_t>(symbol.size())).text(symbol);
-    return bytes.record();
-}
 
 TEST(MarketSocket, AuthenticatesSubscribesAndStreamsQuotesFromTheFeed)
 {
     Running sandbox(5);
     sandbox.add_token("at-test");
     MarketClient client(sandbox.port());
-    client.send(subscribe(1, 3, { "KVXA" }));
+    client.send(market_subscribe(1, 3, { "KVXA" }));
     auto const refused = client.until(0xA1, 0x85);
     ASSERT_FALSE(refused.empty()) << "nothing before authentication";
     EXPECT_EQ(read_le(refused, 6, 2), 401u);
-    client.send(auth(2, "at-test"));
+    client.send(market_auth(2, "at-test"));
     auto const reply = client.until(0xA1, 0x81);
     ASSERT_GE(reply.size(), 12u);
     EXPECT_EQ(read_le(reply, 2, 4), 2u) << "the request's id";
     EXPECT_EQ(read_le(reply, 6, 2), 200u);
 
-    client.send(subscribe(3, 3, { "KVXA", "NOPE" }));
+    client.send(market_subscribe(3, 3, { "KVXA", "NOPE" }));
     auto const subscribed = client.until(0xA1, 0x82);
     EXPECT_EQ(read_le(subscribed, 6, 2), 200u);
     auto const message_size = static_cast<std::size_t>(static_cast<std::uint8_t>(subscribed[8]));
@@ -159,13 +54,13 @@ TEST(MarketSocket, AuthenticatesSubscribesAndStreamsQuotesFromTheFeed)
     EXPECT_EQ(bid % 10'000, 0) << "on the cent grid";
 
     // The trade channel with its backlog, then the book.
-    client.send(subscribe(4, 8, { "KVXA" }));
+    client.send(market_subscribe(4, 8, { "KVXA" }));
     auto const backlog = client.until(0xA1, 0x11);
     ASSERT_FALSE(backlog.empty());
     EXPECT_EQ(backlog.substr(3, 4), "KVXA");
     EXPECT_EQ(read_le(backlog, 7, 2), 20u);
     EXPECT_EQ(backlog.size(), 9u + 20u * 28u) << "price, size, seq, exchange and time a print";
-    client.send(subscribe(5, 4, { "KVXA" }));
+    client.send(market_subscribe(5, 4, { "KVXA" }));
     auto const book = client.until(0x01, 0x04);
     ASSERT_EQ(book.size(), 824u + 2u * 40u) << "24 slots always, two market makers";
     EXPECT_EQ(static_cast<std::uint8_t>(book[2]), 4u);
@@ -195,6 +90,78 @@ TEST(MarketSocket, AuthenticatesSubscribesAndStreamsQuotesFromTheFeed)
     EXPECT_TRUE(contracts[10] == 'C' || contracts[10] == 'P');
 }
 
+TEST(MarketSocket, TheSnapshotAndEveryPrintCarryThePreviousCloseAndTheNetChangeFromIt)
+{
+    Running sandbox(5);
+    sandbox.add_token("at-test");
+    MarketClient client(sandbox.port());
+    client.send(market_auth(1, "at-test"));
+    client.until(0xA1, 0x81);
+    auto const rest = sandbox.get("/__sandbox/quote/SPY").json();
+    auto const millionths = [](Json const& price) { return std::llround(price.get<double>() * 1'000'000); };
+    ASSERT_GT(rest["previousClose"].get<double>(), 0);
+    EXPECT_EQ(millionths(rest["last"]) - millionths(rest["netChange"]), millionths(rest["previousClose"]));
+
+    client.send(market_subscribe(2, 1 | 8, { "SPY" }));
+    auto const snapshot = snapshot_fields(client.until(0xA1, 0x10));
+    ASSERT_TRUE(snapshot) << "a snapshot of the fields this client reads";
+    auto const field = [&](int id) { return static_cast<std::int64_t>(snapshot->at(id)); };
+    EXPECT_EQ(field(24), millionths(rest["previousClose"])) << "id 24: the previous close";
+    EXPECT_EQ(field(9) - field(20), field(24)) << "id 20: the last price's change from it";
+    EXPECT_EQ(field(19), field(9)) << "id 19: the price";
+    EXPECT_GE(field(17), field(9)) << "the session's high";
+    EXPECT_LE(field(18), field(9)) << "and its low";
+
+    for (int print = 0; print < 4; ++print) {
+        ASSERT_EQ(sandbox.post("/__sandbox/feed/step", Json::parse(R"({"steps":3})")).status, 200);
+        auto const trade = client.until(0x01, 0x02);
+        ASSERT_GE(trade.size(), 96u);
+        auto const price = [&](int n) { return static_cast<std::int64_t>(read_le(trade, 40 + 8 * (n - 1), 8)); };
+        EXPECT_EQ(price(6), field(24)) << "price_6: the previous close, print " << print;
+        EXPECT_EQ(price(5), price(1)) << "price_5: the price";
+        EXPECT_EQ(price(7), price(1) - price(6)) << "price_7: the net change";
+        EXPECT_EQ(price(2), field(16)) << "price_2: the open";
+        EXPECT_GE(price(3), price(1));
+        EXPECT_LE(price(4), price(1));
+    }
+}
+
+TEST(MarketSocket, OnlyTheUnderlyingOfAnOptionRootHasExpiriesAndContracts)
+{
+    Running sandbox(5);
+    sandbox.add_token("at-test");
+    MarketClient client(sandbox.port());
+    client.send(market_auth(1, "at-test"));
+    client.until(0xA1, 0x81);
+    struct Case {
+        std::string symbol;
+        bool options;
+    };
+    std::uint32_t request = 10;
+    for (auto const& [symbol, options] :
+        std::vector<Case> { { "SPY", true }, { "KVXA", true }, { "BRKT", false }, { "NOPE", false } }) {
+        auto const name = static_cast<std::uint8_t>(symbol.size());
+        client.send(Bytes {}.u8(0xA1).u8(0x05).u32(++request).u8(name).text(symbol).record());
+        auto const expiries = client.until(0xA1, options ? 0x86 : 0x85);
+        ASSERT_FALSE(expiries.empty()) << symbol;
+        EXPECT_EQ(read_le(expiries, 2, 4), request) << symbol;
+        if (!options) {
+            EXPECT_EQ(read_le(expiries, 6, 2), 404u) << symbol;
+            EXPECT_EQ(expiries.substr(9), "no options for " + symbol);
+            continue;
+        }
+        EXPECT_EQ(read_le(expiries, 8, 2), 6u) << symbol << ": six expiries";
+        auto const first = static_cast<std::uint32_t>(read_le(expiries, 10, 4));
+        client.send(Bytes {}.u8(0xA1).u8(0x06).u32(++request).u8(name).text(symbol).u32(first).u8(0).record());
+        auto const contracts = client.until(0xA1, 0x87);
+        EXPECT_EQ(read_le(contracts, 8, 2), 22u) << symbol << ": eleven strikes, calls and puts";
+    }
+    // Contracts of an underlying without options are refused as its expiries are.
+    client.send(Bytes {}.u8(0xA1).u8(0x06).u32(99).u8(4).text("BRKT").u32(20270115).u8(0).record());
+    auto const refused = client.until(0xA1, 0x85);
+    EXPECT_EQ(read_le(refused, 6, 2), 404u);
+}
+
 TEST(MarketSocket, AMalformedClientFrameClosesWithAProtocolErrorAndOthersGoOn)
 {
     Running sandbox(5);
@@ -208,7 +175,7 @@ TEST(MarketSocket, AMalformedClientFrameClosesWithAProtocolErrorAndOthersGoOn)
     EXPECT_FALSE(unknown.next());
     EXPECT_EQ(unknown.closed, 1002);
     MarketClient good(sandbox.port());
-    good.send(auth(1, "at-test"));
+    good.send(market_auth(1, "at-test"));
     EXPECT_FALSE(good.until(0xA1, 0x81).empty());
 }
 
@@ -217,7 +184,7 @@ TEST(MarketSocket, FaultsCloseWithACodeCutAFrameAndSendAMalformedRecordAndAToken
     Running sandbox(5);
     sandbox.add_token("at-test");
     MarketClient client(sandbox.port());
-    client.send(auth(1, "at-test"));
+    client.send(market_auth(1, "at-test"));
     client.until(0xA1, 0x81);
 
     ASSERT_EQ(sandbox.post("/__sandbox/market", Json::parse(R"({"action":"cut"})")).status, 200);

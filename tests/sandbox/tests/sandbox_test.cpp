@@ -3,6 +3,7 @@
 // and bad input answered with 400.
 #include "running.h"
 #include "sandbox.h"
+#include "socket_clients.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/beast/core.hpp>
@@ -438,56 +439,6 @@ TEST(Sandbox, KeepsWatchlistsSettingsLayoutsTermsAndChats)
     EXPECT_EQ(call(http::verb::get, "/v1/chats/" + chat + "/messages").json()["conversations"].size(), 1u);
     EXPECT_EQ(call(http::verb::delete_, "/v1/chats/" + chat).status, 200);
     EXPECT_EQ(call(http::verb::delete_, "/v1/chats/" + chat).status, 404);
-}
-
-// A client of the account socket: frames out, frames in, the close code.
-class AccountClient {
-public:
-    explicit AccountClient(std::uint16_t port, std::string const& key = "sandbox-local-dev")
-        : m_ws(m_io)
-    {
-        m_handshake_error = open_socket(m_ws, port, "/accounts/ws", key);
-    }
-
-    bool open() const { return !m_handshake_error; }
-    void send(Json const& frame) { m_ws.write(asio::buffer(frame.dump())); }
-    void send_text(std::string const& text) { m_ws.write(asio::buffer(text)); }
-    // The next frame, or none when the connection ended (its close code then in `closed`).
-    std::optional<Json> next()
-    {
-        beast::flat_buffer buffer;
-        beast::error_code error;
-        m_ws.read(buffer, error);
-        if (error) {
-            closed = m_ws.reason().code;
-            return std::nullopt;
-        }
-        return Json::parse(beast::buffers_to_string(buffer.data()));
-    }
-    // The next event frame whose payload's name starts with `prefix`.
-    std::optional<Json> next_event(std::string const& prefix)
-    {
-        while (auto frame = next()) {
-            if ((*frame)["type"] == "event" && frame->contains("payload") && (*frame)["payload"].contains("name")
-                && (*frame)["payload"]["name"].get<std::string>().starts_with(prefix))
-                return frame;
-        }
-        return std::nullopt;
-    }
-
-    std::uint16_t closed { 0 };
-
-private:
-    asio::io_context m_io;
-    beast::websocket::stream<beast::tcp_stream> m_ws;
-    beast::error_code m_handshake_error;
-};
-
-Json auth_frame(std::string const& token)
-{
-    return Json { { "type", "request" }, { "id", "auth" },
-        { "payload",
-            { { "method", "post" }, { "path", "/auth" }, { "body", { { "action", "auth" }, { "token", token } } } } } };
 }
 
 TEST(AccountSocket, AuthenticatesGivesTheSnapshotsAndTellsAnOrdersStepsAndThePositionAfterTheFill)

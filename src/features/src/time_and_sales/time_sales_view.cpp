@@ -2,6 +2,7 @@
 // revision, pause, the print cursor, copy, staging and the column move.
 #include <kovex/features/time_and_sales/time_sales_view.h>
 
+#include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -165,6 +166,7 @@ void refresh_time_sales_rows(TimeSalesView& view, gui::Context<TimeSalesView>& c
         return;
     auto& app = cx.app();
     auto const& store = view.dom_store.read(app);
+    bool const new_symbol = view.shown_symbol != view.symbol;
     view.shown_symbol = view.symbol;
     view.shown_revision = tape_revision(store, view.symbol);
     ++view.refreshes;
@@ -174,7 +176,12 @@ void refresh_time_sales_rows(TimeSalesView& view, gui::Context<TimeSalesView>& c
     bool placed = false;
     view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& tcx) {
         auto& table = table_of(state);
+        bool const had_prints = !new_symbol && !table.rows.empty();
         fill_tape_rows(table.rows, tape ? *tape : no_prints);
+        // The first prints a symbol shows, for the tests that read the running program's log.
+        if (!had_prints && !table.rows.empty())
+            core::logger("kovex::features::time_and_sales")
+                ->debug("time and sales shows {} print(s) of {}", table.rows.size(), view.symbol);
         if (!table.rows.empty() && view.keyboard_locked && !view.cursor.set) {
             view.cursor = { true, table.rows.front().seq, table.rows.size() - 1 };
             placed = true;

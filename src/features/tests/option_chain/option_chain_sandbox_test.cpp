@@ -134,9 +134,9 @@ TEST(OptionChainSandbox, ASandboxUnderlyingShowsItsExpiriesAndStrikesAroundTheLi
 TEST(OptionChainSandbox, AnUnderlyingWithoutOptionsShowsTheServersRefusalAndRetryAsksAgain)
 {
     SandboxChain c;
-    ASSERT_TRUE(c.open("SPY"));
+    ASSERT_TRUE(c.open("BRKT"));
     ASSERT_TRUE(c.reaches(ChainBodyState::ExpiriesFailed));
-    EXPECT_EQ(c.view().wait.failure, "404 no options for SPY");
+    EXPECT_EQ(c.view().wait.failure, "404 no options for BRKT");
     ASSERT_NE(c.run.test.element(*c.window, gui::ElementId("option-chain-retry")), nullptr);
     auto const first_wait = c.view().wait.generation;
     c.run.test.click(*c.window, gui::ElementId("option-chain-retry"));
