@@ -82,6 +82,7 @@
         function fail(text) {
             el.noticeText.textContent = text;
             body.classList.add('failed');
+            body.classList.remove('streaming');
         }
 
         function start() {
@@ -117,6 +118,7 @@
 
         function detach() {
             cancelRetry();
+            body.classList.remove('streaming');
             if (s.hls) {
                 try {
                     s.hls.destroy();
@@ -288,6 +290,7 @@
                 s.failures = 0;
                 body.classList.remove('failed');
                 body.classList.remove('waiting');
+                body.classList.add('streaming');
             });
             on('waiting', function () { body.classList.add('waiting'); });
             on('canplay', function () { body.classList.remove('waiting'); });

@@ -7,6 +7,26 @@ require('../page/player.js');
 require('../page/gestures.js');
 require('../page/main.js');
 const { fakeWindow } = require('./fake_dom.js');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const css = fs.readFileSync(path.join(__dirname, '..', 'index.html.in'), 'utf8');
+
+// Whether the page's own stylesheet shows the LIVE pill for the body's classes: the last rule
+// of the pill itself that sets its display and whose body classes hold wins.
+function pillShown(f) {
+    let display = '';
+    for (const [, scope, declarations] of css.matchAll(/(?:^|\n)((?:body[\w.:()-]*\s+)?)#pill\s*\{([^}]*)\}/g)) {
+        const set = /(?:^|[;\s])display:\s*([\w-]+)/.exec(declarations);
+        if (!set) continue;
+        const excluded = [...scope.matchAll(/:not\(\.([\w-]+)\)/g)].map((m) => m[1]);
+        const needed = [...scope.replace(/:not\([^)]*\)/g, '').matchAll(/\.([\w-]+)/g)].map((m) => m[1]);
+        const classes = f.doc.body.classList;
+        if (needed.every((c) => classes.contains(c)) && !excluded.some((c) => classes.contains(c))) display = set[1];
+    }
+    assert.notEqual(display, '', 'the stylesheet sets the pill\'s display');
+    return display !== 'none';
+}
 
 const flush = () => new Promise((resolve) => setImmediate(resolve));
 
@@ -107,6 +127,28 @@ test('no stream address shows the not-set-up notice with the configured name, al
     assert.equal(f.el.noticeText.textContent, 'Zirode RU isn’t set up on this build.');
     assert.deepEqual(f.posted, [{ t: 'state', playing: true, muted: true, volume: 10 }]);
     assert.equal(f.timers.length, 0);
+});
+
+test('the LIVE pill shows only while a stream plays and playback is wanted', () => {
+    const f = started();
+    f.el.video.nativeHls = 'maybe';
+    const steps = [
+        ['before the host sends the address', () => {}, false],
+        ['no address: the not-set-up notice', () => f.win.__tvPush({ t: 'init', url: '', volume: 10, muted: true }), false],
+        ['an address, the stream attaching', () => f.win.__tvPush({ t: 'init', url: URL, volume: 10, muted: true }), false],
+        ['the video plays', () => f.el.video.fire('playing'), true],
+        ['the video stalls waiting for data', () => f.el.video.fire('waiting'), true],
+        ['paused by the user', () => f.el.play.fire('click'), false],
+        ['played again', () => f.el.play.fire('click'), true],
+        ['the stream is lost', () => f.el.video.fire('error'), false],
+        ['the reconnect attaches', () => f.runTimer(), false],
+        ['the video plays again', () => f.el.video.fire('playing'), true],
+        ['a new address', () => f.win.__tvPush({ t: 'init', url: URL + '?b', volume: 10, muted: true }), false],
+    ];
+    for (const [what, step, shown] of steps) {
+        step();
+        assert.equal(pillShown(f), shown, what);
+    }
 });
 
 test('without HLS support the page says it cannot play the stream and never reconnects', () => {

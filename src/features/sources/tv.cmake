@@ -24,12 +24,14 @@ add_dependencies(kovex-tv-tests kovex-tv-page)
 kovex_add_tests(kovex-tv-e2e-tests
     PREFIX e2e
     TIMEOUT 300
-    SOURCES tests/tv/tv_page_e2e_test.cpp tests/tv/hls_fixture.cpp
-    LIBS kovex-features kovex::test_display gui::test_support
+    SOURCES tests/tv/tv_page_e2e_test.cpp
+    LIBS kovex-features kovex::test_display kovex::test_hls_stream gui::test_support kovex-sandbox-lib
     PROPERTIES RUN_SERIAL TRUE ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
 )
-target_compile_definitions(kovex-tv-e2e-tests PRIVATE KOVEX_WEB_DIR="${KOVEX_WEB_DIR}")
-# The network tests' loopback server serves the stream fixture.
+target_compile_definitions(kovex-tv-e2e-tests PRIVATE KOVEX_WEB_DIR="${KOVEX_WEB_DIR}"
+    KOVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The network tests' loopback server serves the stream fixture; the sandbox (kovex-sandbox-lib)
+# serves its live stream.
 target_include_directories(kovex-tv-e2e-tests PRIVATE "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")
 add_dependencies(kovex-tv-e2e-tests kovex-tv-page)
 # The live TV in the signed-in workspace, over the application core's harness.

@@ -76,6 +76,7 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     add_chart_routes();
     add_order_routes();
     add_chat_stream_routes();
+    add_tv_routes();
     add_control_routes();
 }
 
@@ -167,7 +168,12 @@ void Sandbox::dispatch(Request request, bool from_loopback, Respond respond)
             respond(std::move(response));
             return;
         }
-        response = request.path.starts_with("/updates/") ? update_file(request) : handle(request);
+        if (request.path.starts_with("/updates/"))
+            response = update_file(request);
+        else if (request.path.starts_with(tv_path_prefix))
+            response = tv_file(request);
+        else
+            response = handle(request);
     } catch (BadInput const& error) {
         response = bad_request(error.what());
     } catch (Json::exception const& error) {

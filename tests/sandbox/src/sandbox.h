@@ -11,6 +11,7 @@
 #include "rsa.h"
 #include "server.h"
 #include "state.h"
+#include "tv_stream.h"
 
 #include <boost/asio/io_context.hpp>
 
@@ -60,9 +61,11 @@ private:
     void add_chart_routes();
     void add_order_routes();
     void add_chat_stream_routes();
+    void add_tv_routes();
     void add_control_routes();
     Response control(Request& request);
     Response update_file(Request& request);
+    Response tv_file(Request& request);
     // The bearer token's check: none when it holds.
     std::optional<Response> refuse_token(Request const& request) const;
     std::string new_token(std::string const& prefix);
@@ -79,6 +82,8 @@ private:
     MarketHub m_market;
     Router m_routes;
     Router m_control;
+    TvStream m_tv_stream { Clock::now() };
+    Router m_tv_routes;
 };
 
 // A position as the positions list and the account socket give it, marked to the feed.

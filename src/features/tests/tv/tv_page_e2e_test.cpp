@@ -1,16 +1,21 @@
 // The real live-TV page in a real web engine under a virtual display: it boots, takes the start
-// values the view pushes and loads hls.js. For a stream address on loopback where nothing
-// answers it shows the notice this engine calls for; for a small stream served on loopback it
-// plays the stream where the engine has Media Source playback of H.264 and otherwise says
-// "This system can’t play the stream.".
+// values the view pushes and loads hls.js. Without an address it says the channel is not set
+// up; for a stream address on loopback where nothing answers it shows the notice this engine
+// calls for; for a small stream served on loopback, and for the sandbox's live stream at the
+// address of the run configuration, it plays the stream where the engine has Media Source
+// playback of H.264 and otherwise says "This system can’t play the stream.". The LIVE pill
+// shows only while the stream plays.
 #include "../web_chart/page_screen.h"
-#include "hls_fixture.h"
 #include "loopback_server.h"
+#include "running.h"
 
 #include <kovex/core/json.h>
+#include <kovex/features/tv/tv_display_name.h>
 #include <kovex/features/tv/tv_view.h>
+#include <kovex/storage/config/build_config.h>
 
 #include <gui/platform.h>
+#include <kovex/testing/hls_stream.h>
 #include <kovex/testing/virtual_display.h>
 
 #include <boost/asio/as_tuple.hpp>
@@ -52,7 +57,8 @@ constexpr char const* probe
       "var failed=b.classList.contains('failed');"
       "return JSON.stringify({mse:typeof MediaSource!=='undefined'&&MediaSource.isTypeSupported("
       "'video/mp4; codecs=\"avc1.42c01e\"'),native:v.canPlayType('application/vnd.apple.mpegurl'),"
-      "hls:typeof Hls,failed:failed,"
+      "hls:typeof Hls,failed:failed,streaming:b.classList.contains('streaming'),"
+      "pill:getComputedStyle(document.getElementById('pill')).display,"
       "notice:failed?document.getElementById('noticeText').textContent:'',"
       "time:v.currentTime,width:v.videoWidth,height:v.videoHeight});})()";
 
@@ -61,6 +67,9 @@ struct PageSeen {
     std::string native; // what the video element says of HLS itself
     std::string hls;
     bool failed { false };
+    // The player says a stream plays, and whether its LIVE pill shows ("none" when hidden).
+    bool streaming { false };
+    std::string pill;
     std::string notice;
     double time { 0 };
     double width { 0 };
@@ -76,6 +85,7 @@ std::optional<PageSeen> read_probe(std::optional<std::string> const& text)
         return std::nullopt;
     return PageSeen { core::json_get_true(*json, "mse"), core::json_get_string(*json, "native").value_or(""),
         core::json_get_string(*json, "hls").value_or(""), core::json_get_true(*json, "failed"),
+        core::json_get_true(*json, "streaming"), core::json_get_string(*json, "pill").value_or(""),
         core::json_get_string(*json, "notice").value_or(""), core::json_get_number(*json, "time").value_or(0),
         core::json_get_number(*json, "width").value_or(0), core::json_get_number(*json, "height").value_or(0) };
 }
@@ -226,6 +236,50 @@ private:
     net::testing::LoopbackServer m_server { [this](boost::asio::ip::tcp::socket s) { return serve(std::move(s)); } };
 };
 
+// What a page that played for half a second shows: no notice, the stream's picture, the LIVE pill.
+void expect_played(PageSeen const& seen, kovex::testing::PcmVideo const& video)
+{
+    EXPECT_FALSE(seen.failed) << seen.notice;
+    EXPECT_GT(seen.time, 0.5);
+    EXPECT_EQ(seen.width, 16.0 * video.width_mbs);
+    EXPECT_EQ(seen.height, 16.0 * video.height_mbs);
+    EXPECT_TRUE(seen.streaming) << "the player says the stream plays";
+    EXPECT_EQ(seen.pill, "flex") << "the LIVE pill shows";
+}
+
+// The live TV's address in the terminal that scripts/run builds for a sandbox on `port`: the
+// local-development configuration read as the build reads what it embeds (a mask of zeros
+// leaves the text as it is), with the sandbox's port put in as the run script does.
+std::string run_configuration_stream_url(std::uint16_t port)
+{
+    std::ifstream file(std::filesystem::path(KOVEX_SOURCE_DIR) / "config" / "local-dev.toml", std::ios::binary);
+    std::vector<std::uint8_t> const text { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    std::vector<std::uint8_t> const mask(text.size(), 0);
+    auto const config = storage::read_embedded_config(text, mask);
+    EXPECT_TRUE(config) << config.error().message;
+    auto url = config ? config->tv_stream_url : std::string();
+    std::string const port_as_written = "127.0.0.1:18080";
+    auto const at = url.find(port_as_written);
+    EXPECT_NE(at, std::string::npos) << "the stream is the sandbox's, on its local-development port: " << url;
+    if (at != std::string::npos)
+        url.replace(at, port_as_written.size(), "127.0.0.1:" + std::to_string(port));
+    return url;
+}
+
+TEST(TvPageOnScreen, SaysTheChannelIsNotSetUpWithoutItsLivePillWhenThereIsNoAddress)
+{
+    if (!kovex::testing::find_on_path("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not on PATH";
+    auto const seen = watch_tv_page(
+        "", [](PageSeen const& page) { return page.failed; }, std::filesystem::current_path() / "test-artefacts");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(seen.has_value()) << "the page showed no notice within forty seconds";
+    EXPECT_EQ(seen->notice, std::string(tv_display_name()) + " isn’t set up on this build.");
+    EXPECT_EQ(seen->pill, "none") << "no LIVE pill beside the notice";
+    EXPECT_FALSE(seen->streaming);
+}
+
 TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
 {
     if (!kovex::testing::find_on_path("Xvfb"))
@@ -244,16 +298,19 @@ TEST(TvPageOnScreen, ShowsTheNoticeThisEngineCallsForWhenTheStreamCannotPlay)
         EXPECT_EQ(seen->notice, "The stream is unavailable. Reconnecting…");
     else
         EXPECT_EQ(seen->notice, cannot_play);
+    EXPECT_EQ(seen->pill, "none") << "no LIVE pill beside the notice";
 }
 
 TEST(TvPageOnScreen, PlaysAStreamServedOnLoopbackOrSaysItCannot)
 {
     if (!kovex::testing::find_on_path("Xvfb"))
         GTEST_SKIP() << "Xvfb is not on PATH";
-    testing::FixtureVideo const video;
-    auto const segment = testing::pcm_h264_segment(video);
+    kovex::testing::PcmVideo const video;
+    auto const segment = kovex::testing::pcm_h264_segment(video);
+    auto const playlist
+        = kovex::testing::hls_media_playlist(video, 0, { "seg0.ts" }, kovex::testing::PlaylistEnd::Ended);
     FixtureServer server({
-        { "/live/index.m3u8", { "application/vnd.apple.mpegurl", testing::hls_playlist(video, "seg0.ts") } },
+        { "/live/index.m3u8", { "application/vnd.apple.mpegurl", playlist } },
         { "/live/seg0.ts", { "video/mp2t", std::string(segment.begin(), segment.end()) } },
     });
     auto const seen = watch_tv_page(
@@ -271,11 +328,29 @@ TEST(TvPageOnScreen, PlaysAStreamServedOnLoopbackOrSaysItCannot)
         EXPECT_EQ(seen->notice, cannot_play);
         return;
     }
-    EXPECT_FALSE(seen->failed) << seen->notice;
-    EXPECT_GT(seen->time, 0.5);
-    EXPECT_EQ(seen->width, 16.0 * video.width_mbs);
-    EXPECT_EQ(seen->height, 16.0 * video.height_mbs);
+    expect_played(*seen, video);
     EXPECT_NE(std::find(asked.begin(), asked.end(), "/live/seg0.ts"), asked.end()) << "the segment was fetched";
+}
+
+TEST(TvPageOnScreen, PlaysTheSandboxsLiveStreamAtTheAddressOfTheRunConfiguration)
+{
+    if (!kovex::testing::find_on_path("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not on PATH";
+    sandbox::Running sandbox;
+    auto const url = run_configuration_stream_url(sandbox.port());
+    auto const seen = watch_tv_page(
+        url, [](PageSeen const& page) { return page.failed || (page.streaming && page.time > 0.5); },
+        std::filesystem::current_path() / "test-artefacts");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(seen.has_value()) << "the page neither played " << url << " nor failed within forty seconds";
+    std::cout << "the sandbox's live stream on this engine: mse " << seen->mse << ", played to " << seen->time
+              << " s at " << seen->width << "x" << seen->height << ", notice \"" << seen->notice << "\"\n";
+    if (!seen->mse) {
+        EXPECT_EQ(seen->notice, cannot_play);
+        return;
+    }
+    expect_played(*seen, sandbox::tv_video);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The made-up HLS stream: H.264 Baseline pictures of I_PCM macroblocks in an MPEG transport
-// stream, and its playlist.
-#include "hls_fixture.h"
+// stream, and its playlists.
+#include <kovex/testing/hls_stream.h>
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-namespace kovex::features::tv::testing {
+namespace kovex::testing {
 
 namespace {
 
@@ -77,7 +77,7 @@ void append_nal(std::vector<std::uint8_t>& out, std::uint8_t header, std::vector
     }
 }
 
-std::vector<std::uint8_t> sequence_parameters(FixtureVideo const& video)
+std::vector<std::uint8_t> sequence_parameters(PcmVideo const& video)
 {
     BitWriter w;
     w.byte(66); // Baseline
@@ -120,7 +120,7 @@ std::vector<std::uint8_t> picture_parameters()
 
 // One IDR picture: a grey field with a light bar that moves with the frame. Samples stay within
 // 16..235, never 0.
-std::vector<std::uint8_t> idr_slice(FixtureVideo const& video, int frame)
+std::vector<std::uint8_t> idr_slice(PcmVideo const& video, std::uint64_t frame)
 {
     BitWriter w;
     w.ue(0); // first_mb_in_slice
@@ -131,7 +131,7 @@ std::vector<std::uint8_t> idr_slice(FixtureVideo const& video, int frame)
     w.bit(0); // no_output_of_prior_pics_flag
     w.bit(0); // long_term_reference_flag
     w.se(0); // slice_qp_delta
-    int const bar = frame % video.width_mbs;
+    auto const bar = static_cast<int>(frame % static_cast<std::uint64_t>(video.width_mbs));
     for (int y = 0; y < video.height_mbs; ++y) {
         for (int x = 0; x < video.width_mbs; ++x) {
             w.ue(25); // mb_type I_PCM
@@ -146,7 +146,7 @@ std::vector<std::uint8_t> idr_slice(FixtureVideo const& video, int frame)
     return w.finish();
 }
 
-std::vector<std::uint8_t> access_unit(FixtureVideo const& video, int frame)
+std::vector<std::uint8_t> access_unit(PcmVideo const& video, std::uint64_t frame)
 {
     std::vector<std::uint8_t> unit;
     BitWriter delimiter;
@@ -174,6 +174,7 @@ constexpr std::size_t packet_size = 188;
 constexpr std::uint16_t pmt_pid = 0x1000;
 constexpr std::uint16_t video_pid = 0x100;
 constexpr std::uint64_t clock_hz = 90000;
+constexpr std::uint64_t pts_mask = (std::uint64_t { 1 } << 33) - 1;
 
 class TransportStream {
 public:
@@ -197,7 +198,7 @@ public:
             std::vector<std::uint8_t> adaptation;
             if (first) {
                 adaptation = { 0x50 }; // random_access_indicator, PCR_flag
-                std::uint64_t const base = pcr & ((std::uint64_t { 1 } << 33) - 1);
+                std::uint64_t const base = pcr & pts_mask;
                 adaptation.push_back(static_cast<std::uint8_t>(base >> 25));
                 adaptation.push_back(static_cast<std::uint8_t>(base >> 17));
                 adaptation.push_back(static_cast<std::uint8_t>(base >> 9));
@@ -291,28 +292,37 @@ std::vector<std::uint8_t> video_pes(std::vector<std::uint8_t> const& unit, std::
 
 } // namespace
 
-std::vector<std::uint8_t> pcm_h264_segment(FixtureVideo const& video)
+std::vector<std::uint8_t> pcm_h264_segment(PcmVideo const& video, std::uint64_t first_frame)
 {
     TransportStream ts;
     ts.section(0, program_association());
     ts.section(pmt_pid, program_map());
     std::uint64_t const step = clock_hz / static_cast<std::uint64_t>(video.frames_per_second);
-    for (int frame = 0; frame < video.frames; ++frame) {
-        std::uint64_t const pts = clock_hz + static_cast<std::uint64_t>(frame) * step;
-        ts.pes(video_pes(access_unit(video, frame), pts), pts - clock_hz / 10);
+    for (int i = 0; i < video.frames; ++i) {
+        std::uint64_t const frame = first_frame + static_cast<std::uint64_t>(i);
+        // The 33-bit clock wraps as a broadcast's does, after about 26 hours.
+        std::uint64_t const pts = (clock_hz + frame * step) & pts_mask;
+        ts.pes(video_pes(access_unit(video, frame), pts), (pts - clock_hz / 10) & pts_mask);
     }
     return std::move(ts).bytes();
 }
 
-std::string hls_playlist(FixtureVideo const& video, std::string const& segment)
+std::string hls_media_playlist(
+    PcmVideo const& video, std::uint64_t first_sequence, std::vector<std::string> const& segments, PlaylistEnd end)
 {
     double const seconds = static_cast<double>(video.frames) / video.frames_per_second;
     int const target = static_cast<int>(seconds) + (seconds > static_cast<int>(seconds) ? 1 : 0);
     std::array<char, 32> duration {};
     std::snprintf(duration.data(), duration.size(), "%.3f", seconds);
-    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(target)
-        + "\n#EXT-X-MEDIA-SEQUENCE:0\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXTINF:" + duration.data() + ",\n" + segment
-        + "\n#EXT-X-ENDLIST\n";
+    std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(target)
+        + "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(first_sequence) + "\n";
+    if (end == PlaylistEnd::Ended)
+        text += "#EXT-X-PLAYLIST-TYPE:VOD\n";
+    for (auto const& segment : segments)
+        text += std::string("#EXTINF:") + duration.data() + ",\n" + segment + "\n";
+    if (end == PlaylistEnd::Ended)
+        text += "#EXT-X-ENDLIST\n";
+    return text;
 }
 
-} // namespace kovex::features::tv::testing
+} // namespace kovex::testing
