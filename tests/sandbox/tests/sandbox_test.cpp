@@ -382,6 +382,8 @@ TEST(Sandbox, PreviewsAndReplacesAnOrderAndSearchesSymbols)
     auto const orders = sandbox.get("/__sandbox/orders").json();
     EXPECT_EQ(orders.back()["qty"].get<double>(), 20);
     EXPECT_EQ(orders.back()["origClOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(orders.back()["clOrdId"], replaced["clOrdId"]);
+    EXPECT_EQ(orders.back()["ordStatus"], "NEW") << "the new version works";
 
     auto const found = sandbox.get("/v1/marketdata/search?query=kvxa&limit=1", session.access).json();
     ASSERT_EQ(found.size(), 1u);
@@ -547,6 +549,62 @@ TEST(AccountSocket, AuthenticatesGivesTheSnapshotsAndTellsAnOrdersStepsAndThePos
     ASSERT_TRUE(position);
     EXPECT_EQ((*position)["payload"]["data"]["symbol"], "TAPE");
     EXPECT_EQ((*position)["payload"]["data"]["quantity"], 3);
+}
+
+TEST(AccountSocket, AReplaceEndsTheOldIdAsReplacedAndTheOrderWorksOnUnderTheNewOne)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    AccountClient client(sandbox.port());
+    client.send(auth_frame(session.access));
+    client.next();
+    Json const subscribe { { "type", "subscribe" }, { "id", "kovex-terminal" },
+        { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } };
+    client.send(subscribe);
+    client.next();
+
+    Json const order { { "accountId", "KVX10001" }, { "symbol", "TAPE" }, { "side", "BUY" }, { "type", "LIMIT" },
+        { "qty", "3" }, { "price", "1.00" }, { "timeInForce", "DAY" } };
+    auto const placed = sandbox.post("/v1/orders", order, session.access).json();
+    client.next_event("account.order");
+    client.next_event("account.order");
+    auto change = order;
+    change["origClOrdId"] = placed["clOrdId"];
+    change["qty"] = "5";
+    change["price"] = "1.05";
+    auto const replaced = sandbox.post("/v1/orders/replace", change, session.access).json();
+    ASSERT_TRUE(replaced["success"].get<bool>()) << replaced.dump();
+    EXPECT_EQ(replaced["origClOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(replaced["ordId"], placed["ordId"]);
+
+    // The old id ends as it stood; the same order then works under the new id.
+    auto const ended = client.next_event("account.order");
+    auto const working = client.next_event("account.order");
+    ASSERT_TRUE(ended && working);
+    auto const& old_version = (*ended)["payload"]["data"];
+    EXPECT_EQ(old_version["ordStatus"], "REPLACED");
+    EXPECT_EQ(old_version["clOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(old_version["price"].get<double>(), 1.0);
+    auto const& new_version = (*working)["payload"]["data"];
+    EXPECT_EQ(new_version["ordStatus"], "NEW");
+    EXPECT_EQ(new_version["ordId"], placed["ordId"]);
+    EXPECT_EQ(new_version["clOrdId"], replaced["clOrdId"]);
+    EXPECT_EQ(new_version["origClOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(new_version["price"].get<double>(), 1.05);
+    EXPECT_EQ(new_version["qty"].get<double>(), 5);
+
+    client.send(subscribe);
+    auto const snapshot = *client.next();
+    auto const& orders = snapshot["payload"]["data"]["ordersV2"];
+    ASSERT_EQ(orders.size(), 1u) << "one working order, under its new id";
+    EXPECT_EQ(orders[0]["clOrdId"], replaced["clOrdId"]);
+
+    // The old id names no working order any more; the new one cancels it.
+    Json cancel { { "accountId", "KVX10001" }, { "origClOrdId", placed["clOrdId"] } };
+    EXPECT_EQ(sandbox.post("/v1/orders/cancel", cancel, session.access).status, 404);
+    cancel["origClOrdId"] = replaced["clOrdId"];
+    EXPECT_TRUE(sandbox.post("/v1/orders/cancel", cancel, session.access).json()["success"].get<bool>());
+    EXPECT_EQ((*client.next_event("account.order"))["payload"]["data"]["ordStatus"], "CANCELED");
 }
 
 TEST(AccountSocket, AFrameOverOneMebibyteClosesTheSocketAndOthersGoOn)
