@@ -117,28 +117,34 @@ std::vector<std::string> feed_symbols()
     return symbols;
 }
 
-// One step of the feed for every symbol: a random walk of -2 to +2 cents, a spread of one to
-// three cents each side and sizes in round lots, drawn from the symbol and the step.
+// The quote of the symbol at `index` in the feed's step: a random walk of -2 to +2 cents, a
+// spread of one to three cents each side and sizes in round lots, drawn from the index and the
+// step.
+net::NetEvent feed_quote(std::uint64_t step, std::size_t index, std::string const& symbol)
+{
+    auto const mix = (index * 2'654'435'761u + step * 40'503u) % 1'000'003u;
+    auto const walk = static_cast<double>(static_cast<int>(step * 7 + mix % 5) % 41 - 20) / 100;
+    auto const mid = 20 + static_cast<double>(index % 180) + walk;
+    auto const half_spread = static_cast<double>(1 + mix % 3) / 100;
+    core::Quote quote;
+    quote.symbol = symbol;
+    quote.bid = mid - half_spread;
+    quote.ask = mid + half_spread;
+    quote.last = mid;
+    quote.last_trade = mid;
+    quote.bid_size = static_cast<double>(100 * (1 + mix % 9));
+    quote.ask_size = static_cast<double>(100 * (1 + mix % 7));
+    quote.volume = 1'000'000 + static_cast<double>(step * 100 + index);
+    return net::event::QuoteUpdate { std::move(quote) };
+}
+
+// One step of the feed for every symbol.
 std::vector<net::NetEvent> feed_step(std::uint64_t step, std::vector<std::string> const& symbols)
 {
     std::vector<net::NetEvent> quotes;
     quotes.reserve(symbols.size());
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        auto const mix = (i * 2'654'435'761u + step * 40'503u) % 1'000'003u;
-        auto const walk = static_cast<double>(static_cast<int>(step * 7 + mix % 5) % 41 - 20) / 100;
-        auto const mid = 20 + static_cast<double>(i % 180) + walk;
-        auto const half_spread = static_cast<double>(1 + mix % 3) / 100;
-        core::Quote quote;
-        quote.symbol = symbols[i];
-        quote.bid = mid - half_spread;
-        quote.ask = mid + half_spread;
-        quote.last = mid;
-        quote.last_trade = mid;
-        quote.bid_size = static_cast<double>(100 * (1 + mix % 9));
-        quote.ask_size = static_cast<double>(100 * (1 + mix % 7));
-        quote.volume = 1'000'000 + static_cast<double>(step * 100 + i);
-        quotes.push_back(net::event::QuoteUpdate { std::move(quote) });
-    }
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        quotes.push_back(feed_quote(step, i, symbols[i]));
     return quotes;
 }
 
@@ -336,8 +342,9 @@ void BM_MainViewDockIdleMinute(benchmark::State& state)
 BENCHMARK(BM_MainViewDockIdleMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The feeds of the CPU benchmark: the sandbox's own (every symbol the dock's widgets subscribe
-// to, one step a second) and a fast one (the 500 symbols of the bench's own wishes, ten steps a
-// second: 5,000 quotes a second).
+// to, one step a second) and a fast one (the 500 symbols of the bench's own wishes, the held two
+// among them, ten quotes a second each: 5,000 quotes a second, spread evenly over the second as a
+// busy market sends them).
 enum class Feed { SandboxDefault, FiveThousandASecond };
 
 // A second of the signed-in dock as the program lives it: sixty frame slots of a sixtieth of a
@@ -358,16 +365,24 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto const symbols = fast ? feed_symbols() : signed_in.dock_symbols;
     int const steps_per_second = fast ? 10 : 1;
     constexpr int slots = 60;
+    // Each slot sends its share of the second's quotes, the symbols taken in turn.
+    auto const per_second = symbols.size() * static_cast<std::size_t>(steps_per_second);
     std::uint64_t step = 2;
+    std::size_t next = 0;
     std::uint64_t frames = 0;
     double cpu_seconds = 0;
     for (auto _ : state) {
         auto const cpu_before = process_cpu_seconds();
         auto const frames_before = window.frame_count();
+        std::size_t sent = 0;
         for (int slot = 0; slot < slots; ++slot) {
-            if (slot * steps_per_second % slots < steps_per_second)
-                for (auto& quote : feed_step(step++, symbols))
-                    signed_in.harness->send(std::move(quote));
+            for (auto const due = per_second * static_cast<std::size_t>(slot + 1) / slots; sent < due; ++sent) {
+                signed_in.harness->send(feed_quote(step, next, symbols[next]));
+                if (++next == symbols.size()) {
+                    next = 0;
+                    ++step;
+                }
+            }
             test.advance_clock(std::chrono::nanoseconds(1'000'000'000 / slots));
             test.run_until_parked();
             if (signed_in.app().draw_windows())
@@ -380,7 +395,7 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto const seconds = static_cast<double>(state.iterations());
     state.counters["core_share"] = cpu_seconds / seconds;
     state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
-    state.counters["quotes_per_s"] = static_cast<double>(symbols.size() * static_cast<std::size_t>(steps_per_second));
+    state.counters["quotes_per_s"] = static_cast<double>(per_second);
 }
 BENCHMARK_CAPTURE(BM_MainViewDockCpuPerSecond, sandbox_feed, Feed::SandboxDefault)
     ->Unit(benchmark::kMillisecond)

@@ -335,6 +335,7 @@ void MarketHub::load(std::size_t symbols, std::size_t rate)
 {
     m_load_symbols = std::min(symbols, universe().size());
     m_load_rate = rate;
+    m_load_next = 0;
     m_load_timer.cancel();
     if (rate > 0 && m_load_symbols > 0)
         load_tick();
@@ -356,12 +357,13 @@ void MarketHub::load_tick()
             if (!connection || !connection->authenticated || connection->outbox.size() > 64)
                 continue;
             for (std::size_t i = 0; i < per_tick; ++i) {
-                auto const& info = symbols[i % m_load_symbols];
+                auto const& info = symbols[(m_load_next + i) % m_load_symbols];
                 if (auto const quote = m_sandbox.feed().quote(info.symbol))
                     connection->writer.quote(info.symbol, *quote, time);
             }
             connection->flush();
         }
+        m_load_next = (m_load_next + per_tick) % m_load_symbols;
         load_tick();
     });
 }

@@ -58,6 +58,8 @@ private:
     boost::asio::steady_timer m_load_timer;
     std::size_t m_load_symbols { 0 };
     std::size_t m_load_rate { 0 };
+    // Where the next tick's quotes start among the loaded symbols: ticks take turns round them.
+    std::size_t m_load_next { 0 };
     std::uint32_t m_trade_seq { 1 };
     std::map<std::string, double> m_last_trade;
 };

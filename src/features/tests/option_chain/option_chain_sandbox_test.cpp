@@ -138,8 +138,10 @@ TEST(OptionChainSandbox, AnUnderlyingWithoutOptionsShowsTheServersRefusalAndRetr
     ASSERT_TRUE(c.reaches(ChainBodyState::ExpiriesFailed));
     EXPECT_EQ(c.view().wait.failure, "404 no options for SPY");
     ASSERT_NE(c.run.test.element(*c.window, gui::ElementId("option-chain-retry")), nullptr);
+    auto const first_wait = c.view().wait.generation;
     c.run.test.click(*c.window, gui::ElementId("option-chain-retry"));
-    EXPECT_EQ(chain_body_state(c.view()), ChainBodyState::LoadingExpiries);
+    // The sandbox may refuse again before the click returns, so the new wait is what shows the ask.
+    EXPECT_GT(c.view().wait.generation, first_wait) << "the Retry asked again";
     EXPECT_TRUE(c.reaches(ChainBodyState::ExpiriesFailed)) << "asked again, refused again";
 }
 
