@@ -7,6 +7,7 @@
 #include "net_harness.h"
 
 #include <kovex/core/assistant/answer_content.h>
+#include <kovex/core/assistant/chat_chart_kind.h>
 #include <kovex/core/linked_orders/advanced_order.h>
 
 #include <gmock/gmock.h>
@@ -270,28 +271,16 @@ TEST_F(SignedIn, HistoryDatesHoldingQuerySeparatorsAddNoParameter)
     EXPECT_EQ(page->next_cursor, 100u);
 }
 
-// What the assistant panel draws of a chart: "snapshot" for candles with times (the native
-// chart's), "line" for a single series.
+// What the assistant panel draws of a chart: "snapshot" for candles that all have times (the
+// native chart's), otherwise the chart's kind.
 std::string chart_kind(core::ChatChart const& chart)
 {
-    return std::visit(
-        [](auto const& kind) -> std::string {
-            using Kind = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<Kind, core::ChatChart::Surface>)
-                return "surface";
-            else if constexpr (std::is_same_v<Kind, core::ChatChart::Candles>)
-                return std::all_of(kind.candles.begin(), kind.candles.end(),
-                           [](core::ChartCandle const& candle) { return candle.time_ms.has_value(); })
-                    ? "snapshot"
-                    : "candles";
-            else if constexpr (std::is_same_v<Kind, core::ChatChart::Series>)
-                return kind.series.size() == 1 ? "line" : "series";
-            else if constexpr (std::is_same_v<Kind, core::ChatChart::Category>)
-                return "bar";
-            else
-                return "pie";
-        },
-        chart.kind);
+    auto const* candles = std::get_if<core::ChatChart::Candles>(&chart.kind);
+    if (candles && std::all_of(candles->candles.begin(), candles->candles.end(), [](core::ChartCandle const& candle) {
+            return candle.time_ms.has_value();
+        }))
+        return "snapshot";
+    return std::string(core::chat_chart_kind_name(chart));
 }
 
 TEST_F(SignedIn, EveryOfferedPromptIsAnsweredWithAChartOfItsKindAndATableOfReadableNumbers)
