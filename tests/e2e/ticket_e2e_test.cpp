@@ -2,7 +2,8 @@
 // order ticket in its own window (the host setting's default) or, when the user chose it, in the
 // sidebar; a quantity and a limit price are typed, the order is reviewed and confirmed, and it
 // reaches the sandbox once while the ticket shows that it was placed. The floating ticket, pinned
-// so that it stays after placing, then goes back into the sidebar by its dock button. Pictures of
+// so that it stays after placing, then goes back into the sidebar by its dock button. A working
+// order edited from the Orders panel is replaced and shown working at its new price. Pictures of
 // the form, the review and the result are kept among the artefacts.
 #include "child_process.h"
 #include "demo_sign_in.h"
@@ -28,10 +29,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The orders in the book at the limit price the test types.
-std::size_t orders_at_price(std::string const& book)
+// The orders in the book at a limit price as the book writes it ("10.25", the one the test
+// places at, by default).
+std::size_t orders_at_price(std::string const& book, std::string const& limit = "10.25")
 {
-    static std::regex const price(R"re("price"\s*:\s*10\.25\b)re");
+    std::regex const price(R"re("price"\s*:\s*)re" + std::regex_replace(limit, std::regex("\\."), "\\.") + R"re(\b)re");
     return static_cast<std::size_t>(
         std::distance(std::sregex_iterator(book.begin(), book.end(), price), std::sregex_iterator()));
 }
@@ -86,9 +88,9 @@ public:
         return found;
     }
 
-    // Types the quantity and the limit price, reviews and confirms; the order reaches the sandbox
-    // once. The pictures are named after `host`.
-    ::testing::AssertionResult place(std::string const& host) const
+    // Types the quantity and the limit price, reviews and confirms; nothing at the price reaches
+    // the sandbox before the confirmation. The pictures are named after `pictures`.
+    ::testing::AssertionResult confirm_order(std::string const& limit, std::string const& pictures) const
     {
         auto const quantity = wait_for("order ticket oet-qty");
         if (!quantity)
@@ -103,12 +105,12 @@ public:
             return ::testing::AssertionFailure() << "a limit order has a price field";
         click(*price);
         m_desktop.xdotool("key ctrl+a");
-        m_desktop.xdotool("type --delay 60 '10.25'");
+        m_desktop.xdotool("type --delay 60 '" + limit + "'");
         // Tab takes the focus on to the main button: the fields' key hints go, and the button
         // stands where the click finds it.
         m_desktop.xdotool("key Tab");
         std::this_thread::sleep_for(700ms);
-        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact("ticket-" + host + "-form.png")));
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact(pictures + "-form.png")));
 
         auto const submit = last_logged_position(m_terminal.err(), "order ticket oet-submit");
         if (!submit)
@@ -118,11 +120,19 @@ public:
         if (!confirm)
             return ::testing::AssertionFailure() << "no review: " << m_terminal.err();
         std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact("ticket-" + host + "-review.png")));
-        if (orders_at_price(sandbox_orders()) != 0)
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact(pictures + "-review.png")));
+        if (orders_at_price(sandbox_orders(), limit) != 0)
             return ::testing::AssertionFailure() << "an order was sent before the confirmation";
         click(*last_logged_position(m_terminal.err(), "order ticket oet-confirm"));
+        return ::testing::AssertionSuccess();
+    }
 
+    // confirm_order at 10.25; the order reaches the sandbox once. The pictures are named after
+    // `host`.
+    ::testing::AssertionResult place(std::string const& host) const
+    {
+        if (auto const confirmed = confirm_order("10.25", "ticket-" + host); !confirmed)
+            return confirmed;
         std::string book;
         if (!wait_until(15s, [&] {
                 book = sandbox_orders();
@@ -208,6 +218,50 @@ TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheTicketsOwnWindowTo
     EXPECT_GT(in_sidebar->first, main_frame->width / 2) << "the sidebar is on the main window's right";
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-docked.png")));
+
+    EXPECT_TRUE(quit_launched(launched));
+}
+
+TEST_F(TerminalOnScreen, AWorkingOrderEditedFromTheOrdersPanelIsReplacedAndShownWorkingAtItsNewPrice)
+{
+    choose_sidebar_ticket(desktop);
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    auto& terminal = *launched.launcher;
+    TicketTrade trade(desktop, terminal);
+    ASSERT_TRUE(stage_from_watchlist(desktop, launched, trade));
+    ASSERT_TRUE(trade.place("sidebar")) << "a buy far below the market rests";
+
+    // The Orders panel shows it working; a click on its row focuses the panel, Return locks into
+    // it and Return again edits the selected order.
+    std::string const working_before = R"(order status [A-Z0-9$]+ 10\.25 Working)";
+    auto const row = trade.wait_for(working_before);
+    ASSERT_TRUE(row) << terminal.err();
+    std::this_thread::sleep_for(500ms);
+    trade.click(*row);
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Return");
+    std::this_thread::sleep_for(300ms);
+    // The sidebar's ticket takes the order in; its fields stand where the place left them.
+    desktop.xdotool("key Return");
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(trade.confirm_order("10.4", "ticket-update"));
+
+    std::string book;
+    EXPECT_TRUE(wait_until(15s,
+        [&] {
+            book = sandbox_orders();
+            return orders_at_price(book, "10.4") == 1;
+        }))
+        << "the replace never reached the sandbox: " << book;
+    EXPECT_EQ(orders_at_price(book, "10.25"), 0u) << "one order, at its new price: " << book;
+    std::string const working_after = R"(order status [A-Z0-9$]+ 10\.40 Working)";
+    EXPECT_TRUE(trade.wait_for(working_after)) << "the replaced order is not shown working: " << terminal.err();
+    std::this_thread::sleep_for(1s);
+    auto const log = terminal.err();
+    EXPECT_FALSE(last_logged_position(log, R"(order status [A-Z0-9$]+ 10\.40 Replaced)"))
+        << "the order's new version was shown as replaced";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-replaced-working.png")));
 
     EXPECT_TRUE(quit_launched(launched));
 }

@@ -80,4 +80,46 @@ std::string format_shortest(double value)
     return std::string(buffer.data(), end);
 }
 
+double without_binary_noise(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    // 1 digit before the point and 14 after: 15 significant ones, whatever the magnitude.
+    std::array<char, 64> buffer;
+    auto const [end, error] = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, double_decimal_digits - 1);
+    if (error != std::errc {})
+        return value;
+    double rounded = value;
+    std::from_chars(buffer.data(), end, rounded, std::chars_format::scientific);
+    return rounded;
+}
+
+std::optional<std::string> noise_free_decimal_text(std::string_view text)
+{
+    bool const plus = text.starts_with('+');
+    std::string_view digits = text;
+    if (plus || text.starts_with('-'))
+        digits.remove_prefix(1);
+    bool point = false;
+    int significant = 0;
+    for (char const c : digits) {
+        if (c == '.' && !point)
+            point = true;
+        else if (c >= '1' && c <= '9')
+            ++significant;
+        else if (c == '0')
+            significant += significant > 0 ? 1 : 0;
+        else
+            return std::nullopt;
+    }
+    if (!point || significant <= double_decimal_digits)
+        return std::nullopt;
+    auto const value = parse_number(text);
+    if (!value)
+        return std::nullopt;
+    auto shortest = format_shortest(without_binary_noise(*value));
+    return plus && !shortest.starts_with('-') ? "+" + shortest : shortest;
+}
+
 } // namespace kovex::core

@@ -1,10 +1,14 @@
-// Number texts: complete-parse reading and locale-free writing.
+// Number texts: complete-parse reading, locale-free writing, and the binary noise of computed
+// values rounded away.
 #include <kovex/core/number_text.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 using namespace kovex::core;
 
@@ -64,4 +68,47 @@ TEST(FormatShortest, RoundTripsWithoutExponent)
     EXPECT_EQ(format_shortest(1e21), "1000000000000000000000");
     EXPECT_EQ(format_shortest(0.000001), "0.000001");
     EXPECT_EQ(format_shortest(-92.5), "-92.5");
+}
+
+TEST(WithoutBinaryNoise, DropsWhatLiesBeyondTheDigitsADoubleHolds)
+{
+    struct Case {
+        double value;
+        double expected;
+    };
+    for (auto [value, expected] : std::array<Case, 8> { {
+             { 187.25 + 17 * 0.01, 187.42 },
+             { 41.660000000000004, 41.66 },
+             { 0.1 + 0.2, 0.3 },
+             { 1e21 + 0.5e7, 1e21 },
+             { -5123.4000000000005, -5123.4 },
+             { 123456789012345.0, 123456789012345.0 },
+             { 0.000123456789012345, 0.000123456789012345 },
+             { 0.0, 0.0 },
+         } })
+        EXPECT_EQ(without_binary_noise(value), expected) << format_shortest(value);
+    EXPECT_TRUE(std::isnan(without_binary_noise(std::nan(""))));
+    EXPECT_EQ(without_binary_noise(HUGE_VAL), HUGE_VAL);
+}
+
+TEST(NoiseFreeDecimalText, RewritesOnlyPlainDecimalsWithMoreDigitsThanADoubleHolds)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<std::string> expected;
+    };
+    for (auto const& [text, expected] : std::array<Case, 11> { {
+             { "187.42000000000002", "187.42" },
+             { "+41.660000000000004", "+41.66" },
+             { "-0.30000000000000004", "-0.3" },
+             { "0.000012340000000000001", "0.00001234" },
+             { "187.40", std::nullopt },
+             { "3.14159265358979", std::nullopt },
+             { "12345678901234567890", std::nullopt },
+             { "1.0000000000000002e5", std::nullopt },
+             { "$187.42000000000002", std::nullopt },
+             { "1,187.42000000000002", std::nullopt },
+             { "+.", std::nullopt },
+         } })
+        EXPECT_EQ(noise_free_decimal_text(text), expected) << text;
 }

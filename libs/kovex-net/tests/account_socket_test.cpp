@@ -1,10 +1,12 @@
 // The account socket against the sandbox on a driven clock: authentication and the
 // subscriptions in their order, the snapshots and updates it forwards for its account, news,
 // heartbeats and silence, expired authentication and the positions resync, drops and back-off,
-// reconnect reasons, sign-out, and the order events of orders placed over REST.
+// reconnect reasons, sign-out, and the order events of orders placed and replaced over REST.
 #include "refusing_port.h"
 #include "socket_run.h"
 
+#include <kovex/core/orders/order_event.h>
+#include <kovex/core/orders/order_successor.h>
 #include <kovex/net/account_frames.h>
 #include <kovex/net/account_socket.h>
 #include <kovex/testing/captured_log.h>
@@ -444,6 +446,64 @@ TEST(AccountSocket, AnOrderPlacedFilledAndCancelledOverRestArrivesAsItsEvents)
     }
     EXPECT_THAT(
         order, ElementsAre("PENDING_NEW", "NEW", "FILLED", "position", "balances", "PENDING_NEW", "NEW", "CANCELED"));
+}
+
+TEST(AccountSocket, AReplacedOrderEndsItsOldIdAndWorksOnUnderItsNewOne)
+{
+    AccountRun run;
+    run.sign_in_authenticated();
+    ASSERT_TRUE(run.next<event::WatchlistsLoaded>());
+
+    core::PlaceOrdRequest limit;
+    limit.account_id = run.account;
+    limit.symbol = "KVXA";
+    limit.side = "BUY";
+    limit.type = "LIMIT";
+    limit.qty = "2";
+    limit.price = "1.00";
+    limit.time_in_force = "DAY";
+    send_net_command(run.net, command::PlaceOrder { limit, next_request_id() });
+    std::vector<core::OrderRecord> orders;
+    ASSERT_TRUE(run.keep_until([&](NetEvent const& e) {
+        auto const* update = std::get_if<event::OrderUpdate>(&e);
+        if (update)
+            core::merge_order_event(orders, update->order);
+        return update && update->order.record.status == core::OrderStatus::New;
+    }));
+    ASSERT_EQ(orders.size(), 1u);
+    auto const old_id = orders.front().cl_ord_id.value_or("");
+
+    core::ReplaceOrdRequest replace;
+    static_cast<core::OrderTermsWire&>(replace) = limit;
+    replace.price = "1.05";
+    replace.orig_cl_ord_id = old_id;
+    replace.account_id = run.account;
+    auto const request_id = next_request_id();
+    run.seen.clear();
+    send_net_command(run.net, command::ReplaceOrder { replace, request_id });
+    std::vector<core::OrderStatus> statuses;
+    ASSERT_TRUE(run.keep_until([&](NetEvent const& e) {
+        if (auto const* update = std::get_if<event::OrderUpdate>(&e)) {
+            statuses.push_back(update->order.record.status);
+            core::merge_order_event(orders, update->order);
+        }
+        return statuses.size() == 2 && !run.kept<event::OrderReplaced>().empty();
+    }));
+    auto const answer = run.kept<event::OrderReplaced>().front();
+    EXPECT_EQ(answer.request_id, request_id);
+    EXPECT_TRUE(answer.ok) << answer.error.value_or("");
+    EXPECT_EQ(answer.order_id, old_id);
+
+    // The old id ends as replaced, then the same record works on under the new id.
+    EXPECT_THAT(statuses, ElementsAre(core::OrderStatus::Replaced, core::OrderStatus::New));
+    ASSERT_EQ(orders.size(), 1u);
+    auto const& order = orders.front();
+    EXPECT_EQ(order.status, core::OrderStatus::New);
+    EXPECT_NE(order.cl_ord_id, old_id);
+    EXPECT_EQ(order.orig_cl_ord_id, old_id);
+    EXPECT_EQ(order.limit_price, 1.05);
+    EXPECT_EQ(core::current_order(orders, old_id), &order) << "followed through its newer id";
+    EXPECT_FALSE(core::order_has_ended(order.status));
 }
 
 } // namespace

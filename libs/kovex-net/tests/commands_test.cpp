@@ -1,13 +1,18 @@
 // The commands that answer from the REST interface, against the sandbox with a signed-in
 // service: symbol search and names, shared layouts, the chart pages' proxy, orders with their
 // client order ids (a linked group without an account going for the selected one), an order
-// whose answer is lost on the way, and history pages whose dates cannot add query parameters.
+// whose answer is lost on the way, history pages whose dates cannot add query parameters, and
+// the assistant's answers to the prompts it offers.
 #include "cutting_proxy.h"
 #include "net_harness.h"
 
+#include <kovex/core/assistant/answer_content.h>
+#include <kovex/core/assistant/chat_chart_kind.h>
 #include <kovex/core/linked_orders/advanced_order.h>
 
 #include <gmock/gmock.h>
+
+#include <regex>
 
 namespace kovex::net {
 namespace {
@@ -264,6 +269,68 @@ TEST_F(SignedIn, HistoryDatesHoldingQuerySeparatorsAddNoParameter)
     EXPECT_EQ(page->generation, 5u);
     EXPECT_EQ(page->orders.size(), 100u);
     EXPECT_EQ(page->next_cursor, 100u);
+}
+
+// What the assistant panel draws of a chart: "snapshot" for candles that all have times (the
+// native chart's), otherwise the chart's kind.
+std::string chart_kind(core::ChatChart const& chart)
+{
+    auto const* candles = std::get_if<core::ChatChart::Candles>(&chart.kind);
+    if (candles && std::all_of(candles->candles.begin(), candles->candles.end(), [](core::ChartCandle const& candle) {
+            return candle.time_ms.has_value();
+        }))
+        return "snapshot";
+    return std::string(core::chat_chart_kind_name(chart));
+}
+
+TEST_F(SignedIn, EveryOfferedPromptIsAnsweredWithAChartOfItsKindAndATableOfReadableNumbers)
+{
+    // Steps of a cent add up to binary noise in the feed's doubles.
+    m_sandbox.post("/__sandbox/feed/step", Json { { "steps", 41 } });
+    struct Case {
+        std::string_view prompt;
+        std::string_view kind;
+    };
+    std::uint64_t turn = 100;
+    for (auto const [prompt, kind] : std::array<Case, 8> { {
+             { "Get AAPL quote", "snapshot" },
+             { "Market movers today", "bar" },
+             { "Analyze TSLA ownership", "pie" },
+             { "What's the S&P 500 doing?", "candles" },
+             { "Show unusual options activity", "surface" },
+             { "Compare BRKT and TAPE", "series" },
+             { "Show me a chart of KVXA", "line" },
+             { "Top gainer this week", "line" },
+         } }) {
+        ++turn;
+        send_net_command(
+            m_net, command::SendChatMessage { std::string(prompt), "key-" + std::to_string(turn), {}, {}, turn });
+        std::vector<core::ChatChart> charts;
+        std::vector<std::string> tables;
+        std::optional<core::chat_turn::Done> done;
+        while (!done) {
+            auto event = wait_for<event::ChatStreamEvent>(m_net.events());
+            ASSERT_TRUE(event) << prompt;
+            ASSERT_EQ(event->turn_id, turn);
+            ASSERT_FALSE(std::holds_alternative<core::chat_turn::Error>(event->event)) << prompt;
+            if (auto const* end = std::get_if<core::chat_turn::ToolEnd>(&event->event)) {
+                if (end->chart)
+                    charts.push_back(*end->chart);
+                if (end->table)
+                    tables.push_back(*end->table);
+            } else if (auto const* last = std::get_if<core::chat_turn::Done>(&event->event)) {
+                done = *last;
+            }
+        }
+        for (auto& chart : core::build_answer_content(done->response.value_or("")).charts)
+            charts.push_back(std::move(chart));
+        ASSERT_EQ(charts.size(), 1u) << prompt;
+        EXPECT_EQ(chart_kind(charts[0]), kind) << prompt;
+        ASSERT_EQ(tables.size(), 1u) << prompt;
+        static std::regex const noise(R"([0-9]\.[0-9]{5,})");
+        EXPECT_FALSE(std::regex_search(tables[0], noise)) << prompt << ":\n" << tables[0];
+        EXPECT_EQ(done->suggestions.size(), 2u) << prompt;
+    }
 }
 
 } // namespace

@@ -33,7 +33,7 @@ std::string timestamp_now()
 
 bool is_working(std::string const& status)
 {
-    return status == "NEW" || status == "PARTIALLY_FILLED" || status == "PENDING_NEW" || status == "REPLACED";
+    return status == "NEW" || status == "PARTIALLY_FILLED" || status == "PENDING_NEW";
 }
 
 Json order_json(Order const& order)
@@ -212,7 +212,7 @@ void OrderBook::fill_marketable(PriceFeed const& feed, State& state)
         moved = false;
         for (std::size_t i = 0; i < m_orders.size(); ++i) {
             auto& order = m_orders[i];
-            if (order.status != "NEW" && order.status != "PARTIALLY_FILLED" && order.status != "REPLACED")
+            if (order.status != "NEW" && order.status != "PARTIALLY_FILLED")
                 continue;
             auto const quote = feed.quote(order.symbol);
             if (!quote || !order.legs.empty())
@@ -275,6 +275,12 @@ std::variant<Order const*, std::string> OrderBook::replace(std::string const& id
         return std::string("no such order");
     if (!is_working(order->status) || order->status == "PENDING_NEW")
         return "already " + order->status;
+    auto const now = timestamp_now();
+    // The old client order id ends as replaced, as it stood; the order works on under a new one.
+    Order ended = *order;
+    ended.status = "REPLACED";
+    ended.updated_at = now;
+    changed(ended);
     order->orig_cl_ord_id = order->cl_ord_id;
     order->cl_ord_id = next_id("C-");
     order->qty = changes.qty;
@@ -282,8 +288,8 @@ std::variant<Order const*, std::string> OrderBook::replace(std::string const& id
     order->price = changes.price;
     order->stop_price = changes.stop_price;
     order->time_in_force = changes.time_in_force;
-    order->status = "REPLACED";
-    order->updated_at = timestamp_now();
+    order->status = order->cum_qty > 0 ? "PARTIALLY_FILLED" : "NEW";
+    order->updated_at = now;
     changed(*order);
     return order;
 }

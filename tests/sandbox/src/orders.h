@@ -67,7 +67,8 @@ public:
     // Cancels a working or held order and what the group cancels with it; the reason when it
     // cannot be.
     std::optional<std::string> cancel(std::string const& id);
-    // The working order under its id gets the new fields and a new client id.
+    // The working order under its id gets the new fields and a new client id: the old id is
+    // told as REPLACED, then the order under the new one (origClOrdId the old) as working.
     std::variant<Order const*, std::string> replace(std::string const& id, Order const& changes);
     // The feed moved: resting orders that it reaches fill.
     void match(PriceFeed const& feed, State& state);

@@ -1,7 +1,8 @@
-// The assistant's answer as server-sent events, scripted by the question so that tests pick a
-// scenario: a plain answer; with "quote" or "table" a quote tool whose result carries a table;
-// with "chart" a chart tool whose result is a line chart; with "error" an error event; with
-// "[no-done]" the stream stops before its final event.
+// The assistant's answer as server-sent events: the meta and phase events, the answer's tool
+// calls, its text in pieces and the final event, which files the turn in the chat. What the
+// answer holds comes from the question (assistant_answers.h); "error" in the question gives an
+// error event instead, "[no-done]" stops the stream before its final event.
+#include "assistant_answers.h"
 #include "errors.h"
 #include "sandbox.h"
 
@@ -60,52 +61,26 @@ void Sandbox::add_chat_stream_routes()
                     { "message", "The assistant is unavailable." } });
             return text_response(std::move(stream), 200, "text/event-stream");
         }
+        auto const scripted = assistant_answer(question, m_feed);
         Json tool_calls = Json::array();
-        auto const tool = [&](std::string const& name, Json result) {
+        for (auto const& call : scripted.tools) {
             auto const id = "call-" + std::to_string(tool_calls.size() + 1);
-            event(stream, Json { { "type", "tool_start" }, { "tool_call_id", id }, { "tool_name", name } });
+            event(stream, Json { { "type", "tool_start" }, { "tool_call_id", id }, { "tool_name", call.name } });
             event(stream,
-                Json { { "type", "tool_end" }, { "tool_call_id", id }, { "tool_name", name }, { "ok", true },
-                    { "result", result } });
-            tool_calls.push_back(Json { { "tool_name", name }, { "result", result } });
-        };
-        // A table rides in the result as `table` ({"type":"table","data":{headers, rows}}).
-        if (wanted.find("quote") != std::string::npos || wanted.find("table") != std::string::npos) {
-            Json rows = Json::array();
-            for (auto const* symbol : { "KVXA", "BRKT", "TAPE" }) {
-                auto const quote = m_feed.quote(symbol);
-                rows.push_back(
-                    Json::array({ symbol, quote ? quote->last : 0, quote ? quote->bid : 0, quote ? quote->ask : 0 }));
-            }
-            tool("get_stock_quote",
-                Json { { "table",
-                    { { "type", "table" },
-                        { "data",
-                            { { "headers", Json::array({ "Symbol", "Last", "Bid", "Ask" }) },
-                                { "rows", rows } } } } } });
+                Json { { "type", "tool_end" }, { "tool_call_id", id }, { "tool_name", call.name }, { "ok", true },
+                    { "result", call.result } });
+            tool_calls.push_back(Json { { "tool_name", call.name }, { "result", call.result } });
         }
-        // A chart tool's result is a chart payload: a line of time and value points.
-        if (wanted.find("chart") != std::string::npos) {
-            Json points = Json::array();
-            auto const quote = m_feed.quote("KVXA");
-            double price = quote ? quote->last : 100;
-            for (int day = 1; day <= 20; ++day) {
-                std::string date = "2027-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
-                points.push_back(Json { { "time", date }, { "value", std::round(price * 100) / 100 } });
-                price *= 1.0 + ((day * 7) % 5 - 2) / 200.0;
-            }
-            tool("get_historical_bars",
-                Json { { "type", "line" }, { "title", "KVXA" }, { "symbol", "KVXA" }, { "data", points } });
-        }
-        std::string const answer = "Here is what I found about your question [S1].";
+        auto const& answer = scripted.text;
         for (std::size_t at = 0; at < answer.size(); at += 8)
             event(stream, Json { { "type", "token" }, { "text", answer.substr(at, 8) } });
         if (wanted.find("[no-done]") != std::string::npos)
             return text_response(std::move(stream), 200, "text/event-stream");
         Json const sources = Json::array({ Json { { "n", 1 }, { "title", "Kovex market notes" },
             { "url", "https://news.kovex.example/notes" }, { "domain", "news.kovex.example" } } });
-        Json const suggestions = Json::array(
-            { Json { { "text", "Show me a chart of KVXA" } }, Json { { "text", "Compare BRKT and TAPE" } } });
+        Json suggestions = Json::array();
+        for (auto const& text : scripted.suggestions)
+            suggestions.push_back(Json { { "text", text } });
         event(stream,
             Json { { "type", "done" }, { "chat_id", chat_id }, { "session_id", session_id }, { "response", answer },
                 { "sources", sources }, { "suggestions", suggestions } });

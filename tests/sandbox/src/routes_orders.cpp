@@ -185,8 +185,10 @@ void Sandbox::add_order_routes()
         if (auto const* why = std::get_if<std::string>(&replaced))
             return json_response(Json { { "success", false }, { "origClOrdId", old_id }, { "text", "Order " + *why } });
         auto const new_id = std::get<Order const*>(replaced)->cl_ord_id;
+        auto const ord_id = std::get<Order const*>(replaced)->ord_id;
         m_book.fill_marketable(m_feed, m_state);
-        return json_response(Json { { "success", true }, { "origClOrdId", old_id }, { "clOrdId", new_id } });
+        return json_response(Json { { "success", true }, { "origClOrdId", old_id }, { "clOrdId", new_id },
+            { "ordId", ord_id }, { "text", "Replace accepted" } });
     });
 
     m_routes.add("POST", "/v1/orders/advanced", [this, known_account, duplicate](Request& request) {

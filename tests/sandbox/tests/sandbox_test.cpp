@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -383,6 +384,8 @@ TEST(Sandbox, PreviewsAndReplacesAnOrderAndSearchesSymbols)
     auto const orders = sandbox.get("/__sandbox/orders").json();
     EXPECT_EQ(orders.back()["qty"].get<double>(), 20);
     EXPECT_EQ(orders.back()["origClOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(orders.back()["clOrdId"], replaced["clOrdId"]);
+    EXPECT_EQ(orders.back()["ordStatus"], "NEW") << "the new version works";
 
     auto const found = sandbox.get("/v1/marketdata/search?query=kvxa&limit=1", session.access).json();
     ASSERT_EQ(found.size(), 1u);
@@ -500,6 +503,62 @@ TEST(AccountSocket, AuthenticatesGivesTheSnapshotsAndTellsAnOrdersStepsAndThePos
     EXPECT_EQ((*position)["payload"]["data"]["quantity"], 3);
 }
 
+TEST(AccountSocket, AReplaceEndsTheOldIdAsReplacedAndTheOrderWorksOnUnderTheNewOne)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    AccountClient client(sandbox.port());
+    client.send(auth_frame(session.access));
+    client.next();
+    Json const subscribe { { "type", "subscribe" }, { "id", "kovex-terminal" },
+        { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } };
+    client.send(subscribe);
+    client.next();
+
+    Json const order { { "accountId", "KVX10001" }, { "symbol", "TAPE" }, { "side", "BUY" }, { "type", "LIMIT" },
+        { "qty", "3" }, { "price", "1.00" }, { "timeInForce", "DAY" } };
+    auto const placed = sandbox.post("/v1/orders", order, session.access).json();
+    client.next_event("account.order");
+    client.next_event("account.order");
+    auto change = order;
+    change["origClOrdId"] = placed["clOrdId"];
+    change["qty"] = "5";
+    change["price"] = "1.05";
+    auto const replaced = sandbox.post("/v1/orders/replace", change, session.access).json();
+    ASSERT_TRUE(replaced["success"].get<bool>()) << replaced.dump();
+    EXPECT_EQ(replaced["origClOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(replaced["ordId"], placed["ordId"]);
+
+    // The old id ends as it stood; the same order then works under the new id.
+    auto const ended = client.next_event("account.order");
+    auto const working = client.next_event("account.order");
+    ASSERT_TRUE(ended && working);
+    auto const& old_version = (*ended)["payload"]["data"];
+    EXPECT_EQ(old_version["ordStatus"], "REPLACED");
+    EXPECT_EQ(old_version["clOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(old_version["price"].get<double>(), 1.0);
+    auto const& new_version = (*working)["payload"]["data"];
+    EXPECT_EQ(new_version["ordStatus"], "NEW");
+    EXPECT_EQ(new_version["ordId"], placed["ordId"]);
+    EXPECT_EQ(new_version["clOrdId"], replaced["clOrdId"]);
+    EXPECT_EQ(new_version["origClOrdId"], placed["clOrdId"]);
+    EXPECT_EQ(new_version["price"].get<double>(), 1.05);
+    EXPECT_EQ(new_version["qty"].get<double>(), 5);
+
+    client.send(subscribe);
+    auto const snapshot = *client.next();
+    auto const& orders = snapshot["payload"]["data"]["ordersV2"];
+    ASSERT_EQ(orders.size(), 1u) << "one working order, under its new id";
+    EXPECT_EQ(orders[0]["clOrdId"], replaced["clOrdId"]);
+
+    // The old id names no working order any more; the new one cancels it.
+    Json cancel { { "accountId", "KVX10001" }, { "origClOrdId", placed["clOrdId"] } };
+    EXPECT_EQ(sandbox.post("/v1/orders/cancel", cancel, session.access).status, 404);
+    cancel["origClOrdId"] = replaced["clOrdId"];
+    EXPECT_TRUE(sandbox.post("/v1/orders/cancel", cancel, session.access).json()["success"].get<bool>());
+    EXPECT_EQ((*client.next_event("account.order"))["payload"]["data"]["ordStatus"], "CANCELED");
+}
+
 TEST(AccountSocket, AFrameOverOneMebibyteClosesTheSocketAndOthersGoOn)
 {
     Running sandbox;
@@ -576,17 +635,36 @@ TEST(AccountSocket, GivesNewsAndStoriesAndEachFaultAsAsked)
     EXPECT_EQ(sandbox.post("/__sandbox/account-socket", Json { { "action", "explode" } }).status, 400);
 }
 
+// The object of each server-sent event, in order.
+std::vector<Json> stream_frames(std::string const& stream)
+{
+    std::vector<Json> frames;
+    for (std::size_t at = 0; (at = stream.find("data: ", at)) != std::string::npos;) {
+        auto const end = stream.find('\n', at);
+        frames.push_back(Json::parse(stream.substr(at + 6, end - at - 6)));
+        at = end;
+    }
+    return frames;
+}
+
 // The "type" of each server-sent event, in order.
 std::vector<std::string> event_types(std::string const& stream)
 {
     std::vector<std::string> types;
-    std::size_t at = 0;
-    while ((at = stream.find("data: ", at)) != std::string::npos) {
-        auto const end = stream.find('\n', at);
-        types.push_back(Json::parse(stream.substr(at + 6, end - at - 6))["type"]);
-        at = end;
-    }
+    for (auto const& frame : stream_frames(stream))
+        types.push_back(frame["type"]);
     return types;
+}
+
+// The results of the stream's finished tool calls, in order.
+std::vector<Json> tool_results(std::string const& stream)
+{
+    std::vector<Json> results;
+    for (auto const& frame : stream_frames(stream)) {
+        if (frame["type"] == "tool_end")
+            results.push_back(frame);
+    }
+    return results;
 }
 
 TEST(ChatStream, AScenarioGivesItsEventsInOrderWithOneDoneAndTheNoDoneFaultStopsShort)
@@ -605,14 +683,7 @@ TEST(ChatStream, AScenarioGivesItsEventsInOrderWithOneDoneAndTheNoDoneFaultStops
     EXPECT_EQ(std::count(types.begin(), types.end(), "done"), 1);
     EXPECT_EQ(types.back(), "done");
     // The results carry a table payload and a line chart of time and value points.
-    std::vector<Json> results;
-    for (std::size_t at = 0; (at = answer.body.find("data: ", at)) != std::string::npos;) {
-        auto const end = answer.body.find('\n', at);
-        auto const frame = Json::parse(answer.body.substr(at + 6, end - at - 6));
-        if (frame["type"] == "tool_end")
-            results.push_back(frame);
-        at = end;
-    }
+    auto const results = tool_results(answer.body);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0]["result"]["table"]["type"], "table");
     EXPECT_EQ(results[0]["result"]["table"]["data"]["headers"].size(),
@@ -630,6 +701,117 @@ TEST(ChatStream, AScenarioGivesItsEventsInOrderWithOneDoneAndTheNoDoneFaultStops
         event_types(sandbox.post("/v1/chat/stream", Json { { "user_message", "error" } }, session.access).body).back(),
         "error");
     EXPECT_EQ(sandbox.post("/v1/chat/stream", Json { { "user_message", "hi" } }).status, 401);
+}
+
+TEST(ChatStream, EachOfferedPromptGetsOneChartOfItsKindATableAndTheNextTwoPromptsAsSuggestions)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    struct Case {
+        std::string prompt;
+        std::string chart_tool; // empty: the chart rides in the answer's text
+        std::string chart_type;
+        std::string first_time; // of a candle chart: a date or a clock time
+    };
+    // In the order the suggestions walk through them.
+    std::vector<Case> const cases {
+        { "Get AAPL quote", "get_historical_bars", "candlestick", "2027-01-04" },
+        { "Market movers today", "get_stocks_aggregates", "bar", "" },
+        { "Analyze TSLA ownership", "", "pie", "" },
+        { "What's the S&P 500 doing?", "get_indices_chart_bars", "candlestick", "09:30" },
+        { "Show unusual options activity", "get_volatility_surface", "3d_surface", "" },
+        { "Compare BRKT and TAPE", "get_historical_bars", "multi_line", "" },
+        { "Show me a chart of KVXA", "get_historical_bars", "line", "" },
+        { "Top gainer this week", "get_historical_bars", "area", "" },
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto const& c = cases[i];
+        // Letter case and blanks around the prompt do not matter.
+        auto const asked = i == 0 ? "  GET aapl Quote " : c.prompt;
+        auto const stream = sandbox.post("/v1/chat/stream", Json { { "user_message", asked } }, session.access).body;
+        std::size_t tables = 0;
+        std::vector<Json> charts;
+        for (auto const& result : tool_results(stream)) {
+            if (result["result"].contains("table")) {
+                ++tables;
+                EXPECT_EQ(result["result"]["table"]["type"], "table") << c.prompt;
+            } else {
+                charts.push_back(result);
+            }
+        }
+        EXPECT_EQ(tables, 1u) << c.prompt;
+        auto const done = stream_frames(stream).back();
+        ASSERT_EQ(done["type"], "done") << c.prompt;
+        if (c.chart_tool.empty()) {
+            EXPECT_TRUE(charts.empty()) << c.prompt;
+            auto const text = done["response"].get<std::string>();
+            auto const open = text.find("```viz\n");
+            ASSERT_NE(open, std::string::npos) << text;
+            auto const payload = Json::parse(text.substr(open + 7, text.find("\n```", open + 7) - open - 7));
+            EXPECT_EQ(payload["type"], c.chart_type) << text;
+        } else {
+            ASSERT_EQ(charts.size(), 1u) << c.prompt;
+            EXPECT_EQ(charts[0]["tool_name"], c.chart_tool) << c.prompt;
+            EXPECT_EQ(charts[0]["result"]["type"], c.chart_type) << c.prompt;
+            if (!c.first_time.empty()) {
+                EXPECT_EQ(charts[0]["result"]["data"][0]["time"], c.first_time) << c.prompt;
+            }
+        }
+        EXPECT_EQ(done["suggestions"],
+            Json::array({ Json { { "text", cases[(i + 1) % cases.size()].prompt } },
+                Json { { "text", cases[(i + 2) % cases.size()].prompt } } }))
+            << c.prompt;
+    }
+}
+
+// A number's decimals in a cell's text ("$3.45B", "+1.25%", "187.40"); none when it holds none.
+std::optional<std::size_t> decimals_in(std::string const& text)
+{
+    static std::regex const number(R"(^[$+-]?[0-9,]+(\.([0-9]+))?[%BMx]?$)");
+    std::smatch found;
+    if (!std::regex_match(text, found, number))
+        return std::nullopt;
+    return found[2].length();
+}
+
+TEST(ChatStream, TheNumbersOfItsTablesAreCountsOrTextsOnTheirIncrement)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    // Steps of a cent add up to binary noise in the feed's doubles (187.42000000000002).
+    sandbox.post("/__sandbox/feed/step", Json { { "steps", 37 } });
+    std::vector<std::string> questions { "A quote table" };
+    for (auto const* prompt : { "Get AAPL quote", "Market movers today", "Analyze TSLA ownership",
+             "What's the S&P 500 doing?", "Show unusual options activity", "Compare BRKT and TAPE",
+             "Show me a chart of KVXA", "Top gainer this week" })
+        questions.emplace_back(prompt);
+    for (auto const& question : questions) {
+        auto const stream = sandbox.post("/v1/chat/stream", Json { { "user_message", question } }, session.access);
+        for (auto const& result : tool_results(stream.body)) {
+            if (!result["result"].contains("table"))
+                continue;
+            for (auto const& row : result["result"]["table"]["data"]["rows"]) {
+                for (auto const& cell : row) {
+                    if (cell.is_number()) {
+                        EXPECT_TRUE(cell.is_number_integer()) << question << ": " << cell.dump();
+                    } else if (auto const decimals = decimals_in(cell.get<std::string>())) {
+                        EXPECT_LE(*decimals, 4u) << question << ": " << cell.dump();
+                    }
+                }
+            }
+        }
+    }
+
+    // The quote's prices are the feed's, on its grid of cents.
+    auto const quote = sandbox.get("/__sandbox/quote/KVXA").json();
+    auto const stream = sandbox.post("/v1/chat/stream", Json { { "user_message", "Get AAPL quote" } }, session.access);
+    auto const row = tool_results(stream.body)[0]["result"]["table"]["data"]["rows"][0];
+    for (auto const& [column, key] :
+        std::array<std::pair<std::size_t, char const*>, 3> { { { 1, "last" }, { 2, "bid" }, { 3, "ask" } } }) {
+        auto const text = row[column].get<std::string>();
+        EXPECT_EQ(decimals_in(text), 2u) << text;
+        EXPECT_NEAR(std::stod(text), quote[key].get<double>(), 1e-9) << key;
+    }
 }
 
 } // namespace

@@ -149,8 +149,16 @@ std::string table_cell_text(Json const& cell)
 {
     if (cell.is_null())
         return {};
-    if (cell.is_string())
-        return escaped_cell(cell.get_ref<std::string const&>());
+    // A server that writes computed doubles sends their noise too (187.42000000000002), as a
+    // number or as its text: a number shows the digits a double holds, and no more.
+    if (cell.is_string()) {
+        auto const& text = cell.get_ref<std::string const&>();
+        if (auto clean = noise_free_decimal_text(text))
+            return *clean;
+        return escaped_cell(text);
+    }
+    if (cell.is_number_float())
+        return json_dump(Json(without_binary_noise(cell.get<double>())));
     return escaped_cell(json_dump(cell));
 }
 

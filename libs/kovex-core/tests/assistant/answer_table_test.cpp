@@ -97,6 +97,37 @@ TEST(AnswerTableCell, WritesValuesAsTextsThatKeepTheTableIntact)
         EXPECT_EQ(table_cell_text(json(text)), expected) << text;
 }
 
+TEST(AnswerTableCell, NumbersShowTheDigitsADoubleHoldsAndNoNoise)
+{
+    struct Case {
+        std::string_view json;
+        std::string_view expected;
+    };
+    for (auto [text, expected] : std::array<Case, 9> { {
+             { "187.42000000000002", "187.42" },
+             { "41.660000000000004", "41.66" },
+             { "-0.30000000000000004", "-0.3" },
+             { "1.0000000000000002", "1.0" },
+             { R"("187.42000000000002")", "187.42" },
+             { R"("+41.660000000000004")", "+41.66" },
+             { R"("187.40")", "187.40" },
+             { R"("12345678901234567890")", "12345678901234567890" },
+             { "12345678901234567890", "12345678901234567890" },
+         } })
+        EXPECT_EQ(table_cell_text(json(text)), expected) << text;
+}
+
+TEST(AnswerTableMarkdown, AQuoteTableOfNoisyDoublesReadsAsPrices)
+{
+    auto const payload = json(R"({"type": "table", "data": {"headers": ["Symbol", "Last", "Bid"],
+        "rows": [["KVXA", 187.42000000000002, "187.41000000000003"], ["BRKT", 41.660000000000004, 41.65]]}})");
+    EXPECT_EQ(table_markdown(payload),
+        "| Symbol | Last | Bid |\n"
+        "|---|---:|---:|\n"
+        "| KVXA | 187.42 | 187.41 |\n"
+        "| BRKT | 41.66 | 41.65 |");
+}
+
 TEST(AnswerTableRowLine, FitsCellsToTheColumnCount)
 {
     std::vector<std::string> const cells { "a", "b", "c" };

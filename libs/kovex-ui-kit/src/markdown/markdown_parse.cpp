@@ -2,6 +2,7 @@
 // the nesting carried as counters and the inline text collected through push_markdown_text.
 #include <kovex/kit/markdown/markdown_parse.h>
 
+#include <kovex/core/number_text.h>
 #include <kovex/core/text.h>
 
 #include <cmark-gfm-core-extensions.h>
@@ -188,6 +189,12 @@ void end_table_cell(MarkdownBuilder& builder)
     auto cell = std::move(builder.text.pending).value_or(MarkdownInline {});
     builder.text.pending.reset();
     trim_trailing_white_space(cell);
+    // A plain number with the binary noise of a computed double (187.42000000000002) shows the
+    // digits a double holds; a styled cell keeps its text, which its spans measure.
+    if (cell.spans.empty()) {
+        if (auto clean = core::noise_free_decimal_text(cell.text))
+            cell.text = std::move(*clean);
+    }
     if (!builder.table)
         return;
     if (builder.table->in_head)

@@ -142,6 +142,11 @@ TEST(MarkdownParse, QuotesCodeAndTables)
         { "a short table row", "| a | b |\n|---|---|\n| x |", { "table: L L | a | b | / x |  |" } },
         { "a table in a list item has no indentation", "- item\n\n  | a |\n  |---|\n  | b |",
             { "li '•' 0: item", "table: L | a | / b |" } },
+        // What lies beyond the digits a double holds is noise; a styled cell keeps its text.
+        { "numbers of computed doubles in table cells",
+            "| a | b | c | d |\n|---|---|---|---|\n| 187.42000000000002 | +41.660000000000004 | 187.40 | "
+            "**0.30000000000000004** |",
+            { "table: L L L L | a | b | c | d | / 187.42 | +41.66 | 187.40 | 0.30000000000000004 [0-19 b] |" } },
     });
 }
 

@@ -2,7 +2,9 @@
 // state, the preview layer and the table preview.
 #include <kovex/features/ai_chat/answer_charts.h>
 
+#include <kovex/core/assistant/chat_chart_kind.h>
 #include <kovex/features/ai_chat/snapshot_cache.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/kit/flex.h>
 #include <kovex/kit/markdown/markdown_document.h>
@@ -19,6 +21,8 @@
 #include <gui/elements/anchored.h>
 #include <gui/elements/canvas.h>
 #include <gui/elements/deferred.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -267,6 +271,11 @@ gui::AnyElement render_chart_card(ChatPanel const& panel, std::uint64_t message_
         .bg(theme_color(&ThemePalette::surface, app));
     card.child(chart_header(panel, key, chart, enlarged, window, cx));
     card.child(chart_body(panel, key, message->embeds[embed_index], enlarged, cx));
+    // "ai chart 192 bar": which chart of which answer the panel draws, and where.
+    bool const snapshot = snapshot_view(panel, { message_id, embed_index, enlarged }).has_value();
+    card.relative().child(position_log_probe("kovex::features::ai_chat",
+        fmt::format("ai chart {} {}", chart_key(message_id, embed_index, enlarged),
+            snapshot ? "snapshot" : core::chat_chart_kind_name(chart))));
     if (std::holds_alternative<core::ChatChart::Surface>(chart.kind))
         card.child(gui::div()
                        .text_size(design_px(12))

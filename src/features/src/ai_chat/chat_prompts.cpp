@@ -2,6 +2,7 @@
 #include <kovex/features/ai_chat/chat_prompts.h>
 
 #include <kovex/features/ai_chat/chat_composer.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -17,11 +18,14 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-gui::Div chip(gui::ElementId id, std::string text, gui::Context<ChatPanel>& cx)
+// A chip that sends its text; its probe logs "{probe} {text}" where it lies.
+gui::Div chip(gui::ElementId id, std::string_view probe, std::string text, gui::Context<ChatPanel>& cx)
 {
     gui::App& app = cx.app();
     auto element = gui::div();
     element.id(std::move(id))
+        .relative()
+        .child(position_log_probe("kovex::features::ai_chat", std::string(probe) + " " + text))
         .p_x(gui::rems(0.625f))
         .p_y(gui::rems(0.25f))
         .cursor(gui::CursorStyle::PointingHand)
@@ -43,7 +47,7 @@ std::vector<gui::AnyElement> starter_prompt_chips(ChatPanel const&, gui::Context
     gui::App& app = cx.app();
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < starter_prompts.size(); ++i) {
-        auto element = chip(gui::ElementId("ai-prompt", i), std::string(starter_prompts[i]), cx);
+        auto element = chip(gui::ElementId("ai-prompt", i), "ai prompt", std::string(starter_prompts[i]), cx);
         element.rounded(gui::px(9999))
             .text_color(theme_color(&ThemePalette::text, app))
             .hover(kit::state_style::hover_bg(app));
@@ -57,7 +61,7 @@ std::vector<gui::AnyElement> follow_up_chips(ChatPanel const& panel, gui::Contex
     gui::App& app = cx.app();
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < panel.suggestions.size(); ++i) {
-        auto element = chip(gui::ElementId("ai-follow", i), panel.suggestions[i], cx);
+        auto element = chip(gui::ElementId("ai-follow", i), "ai follow-up", panel.suggestions[i], cx);
         element.rounded(design_px(6))
             .text_color(theme_color(&ThemePalette::text_muted, app))
             .hover(kit::state_style::hover_bg_text(app));

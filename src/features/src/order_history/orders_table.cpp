@@ -7,6 +7,7 @@
 #include <kovex/core/format.h>
 #include <kovex/features/shared/empty_state.h>
 #include <kovex/features/shared/order_status_colors.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/shared/shared_rows.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/failed_state.h>
@@ -17,6 +18,8 @@
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdio>
@@ -111,8 +114,9 @@ gui::AnyElement empty_cell()
     return gui::AnyElement(gui::div());
 }
 
+// The status badge, with a probe that logs it under `probe_label` for the end-to-end tests.
 gui::AnyElement status_cell(std::size_t row, core::OrderStatus status, std::optional<std::string> const& note,
-    gui::Window& window, gui::App& app)
+    std::string probe_label, gui::Window& window, gui::App& app)
 {
     using S = core::OrderStatus;
     bool const tinted = status == S::PartiallyFilled || status == S::Filled || status == S::Canceled
@@ -129,7 +133,9 @@ gui::AnyElement status_cell(std::size_t row, core::OrderStatus status, std::opti
                      .font_weight(500)
                      .line_height(design_px(18))
                      .text_color(kit::rgb_to_hsla(order_status_text_color(status, app)))
-                     .child(std::string(core::order_status_label(status)));
+                     .relative()
+                     .child(std::string(core::order_status_label(status)))
+                     .child(position_log_probe("kovex::features::order_history", std::move(probe_label)));
     if (!note)
         return gui::AnyElement(std::move(badge));
     auto line = kit::row_box();
@@ -230,7 +236,13 @@ gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t colu
     bool const leg = row.kind == OrderRowKind::Leg;
     switch (columns[column - 1]) {
     case OrderColumn::Status:
-        return row.status ? status_cell(row_index, *row.status, row.status_note, window, app) : empty_cell();
+        if (!row.status)
+            return empty_cell();
+        // "order status KVXA 10.25 Working": what the row shows of the order, where it is.
+        return status_cell(row_index, *row.status, row.status_note,
+            fmt::format("order status {} {} {}", row.symbol, format_order_price(row.limit),
+                core::order_status_label(*row.status)),
+            window, app);
     case OrderColumn::Side:
         if (!row.side)
             return empty_cell();

@@ -27,4 +27,18 @@ std::optional<std::string_view> write_fixed(std::span<char> buffer, double value
 // (150 -> "150", 2.5 -> "2.5", 0.1 -> "0.1").
 std::string format_shortest(double value);
 
+// The significant decimal digits a double holds: a text of at most so many reads back as a
+// double whose shortest text has the same digits.
+inline constexpr int double_decimal_digits = 15;
+
+// The value rounded to double_decimal_digits significant digits. What a computed value carries
+// beyond them is binary noise (187.42000000000002, 0.30000000000000004) and goes; a value written
+// with at most 15 digits comes back as it was. Zero and values that are not finite stay.
+double without_binary_noise(double value);
+
+// A plain decimal text (an optional sign, digits and one ".") with more significant digits than
+// a double holds, written as format_shortest of its value without_binary_noise, its "+" kept
+// ("+41.660000000000004" -> "+41.66"); none for any other text, which stands as it is.
+std::optional<std::string> noise_free_decimal_text(std::string_view text);
+
 } // namespace kovex::core

@@ -35,7 +35,8 @@ std::optional<std::string> table_markdown(Json const& payload);
 // "table" is a table payload.
 std::optional<std::string> table_markdown_from_tool_result(Json const& result);
 
-// A cell's text, with "|" escaped and line breaks as "<br>".
+// A cell's text, with "|" escaped and line breaks as "<br>"; a number, or a number's text,
+// without the binary noise of a computed value (without_binary_noise).
 std::string table_cell_text(Json const& cell);
 
 // "| a | b |": the cells fitted to `column_count`.
