@@ -1,6 +1,8 @@
 // Named loggers over one standard-error sink, with levels from a KOVEX_LOG filter.
 #include <kovex/core/log.h>
 
+#include <kovex/core/log_text.h>
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -43,6 +45,17 @@ std::string_view strip_blanks(std::string_view text)
     return text;
 }
 
+// The message as one bounded line: whatever a format argument carried from outside is escaped.
+class SafeMessage final : public spdlog::custom_flag_formatter {
+public:
+    void format(spdlog::details::log_msg const& message, std::tm const&, spdlog::memory_buf_t& dest) override
+    {
+        auto const text = log_text(std::string_view(message.payload.data(), message.payload.size()));
+        dest.append(text.data(), text.data() + text.size());
+    }
+    std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<SafeMessage>(); }
+};
+
 struct LogState {
     std::mutex mutex;
     LogFilter filter;
@@ -55,8 +68,7 @@ LogState& state()
     static LogState* const instance = [] {
         auto* created = new LogState;
         created->sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(spdlog::color_mode::automatic);
-        created->sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(
-            "%Y-%m-%dT%H:%M:%S.%fZ %^%l%$ %n: %v", spdlog::pattern_time_type::utc));
+        created->sink->set_formatter(log_line_formatter());
         return created;
     }();
     return *instance;
@@ -118,6 +130,13 @@ void init_logging()
                                                : spdlog::color_mode::automatic);
     for (auto& [target, logger] : log.loggers)
         logger->set_level(log_level_for(log.filter, target));
+}
+
+std::unique_ptr<spdlog::formatter> log_line_formatter()
+{
+    auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc);
+    formatter->add_flag<SafeMessage>('*').set_pattern("%Y-%m-%dT%H:%M:%S.%fZ %^%l%$ %n: %*");
+    return formatter;
 }
 
 std::shared_ptr<spdlog::logger> logger(std::string_view target)

@@ -1,10 +1,16 @@
 // The KOVEX_LOG filter: default level, per-target directives and the longest-match rule.
 #include <kovex/core/log.h>
+#include <kovex/core/log_text.h>
+
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 using namespace kovex::core;
@@ -73,4 +79,41 @@ TEST(Logging, InitAppliesTheFilterToLoggersMadeBeforeAndAfter)
     ::unsetenv("KOVEX_LOG");
     init_logging();
     EXPECT_EQ(early->level(), level_enum::info);
+}
+
+TEST(LogLine, OutsideTextNeverStartsALineOfItsOwnAndALongValueIsCut)
+{
+    std::ostringstream written;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(written);
+    sink->set_formatter(log_line_formatter());
+    spdlog::logger log("kovex_net::content", sink);
+    std::string const huge(1 << 20, 'a');
+    struct Case {
+        std::string value;
+        std::string_view shown;
+    };
+    for (auto const& [value, shown] : std::array<Case, 4> { {
+             { "/v1/x\r\nX-Injected: 1", "/v1/x\\r\\nX-Injected: 1" },
+             { std::string("a\0b", 3), "a\\0b" },
+             { "tab\there\x1b[31m", "tab\\there\\x1b[31m" },
+             { "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9" },
+         } }) {
+        written.str("");
+        log.warn("chart http GET {} -> failed: {}", value, "404");
+        auto const line = written.str();
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        EXPECT_NE(line.find(std::string(shown)), std::string::npos) << line;
+    }
+    written.str("");
+    log.warn("body {}", huge);
+    auto const line = written.str();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_LT(line.size(), log_line_limit + 200) << "a megabyte is cut";
+    EXPECT_NE(line.find(std::to_string(huge.size() + 5 - log_line_limit) + " more bytes)"), std::string::npos);
+}
+
+TEST(LogText, ACutNeverSplitsACharacter)
+{
+    EXPECT_EQ(log_text("\xc3\xa9\xc3\xa9", 3), "\xc3\xa9\u2026 (2 more bytes)");
+    EXPECT_EQ(log_text("short", 5), "short");
 }

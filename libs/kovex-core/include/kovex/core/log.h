@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <spdlog/formatter.h>
 #include <spdlog/logger.h>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ spdlog::level::level_enum log_level_for(LogFilter const& filter, std::string_vie
 // Reads KOVEX_LOG (default "info") and KOVEX_LOG_STYLE ("auto", "always" or "never" for
 // colours). Loggers made before it are set to the new filter too.
 void init_logging();
+
+// Each line as the sink writes it: time, level, target and the message, whose outside text is
+// escaped and cut (`log_text`), so that a value never starts a line of its own.
+std::unique_ptr<spdlog::formatter> log_line_formatter();
 
 // The logger of a target, made on first use.
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
