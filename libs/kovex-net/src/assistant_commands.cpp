@@ -5,13 +5,18 @@
 #include <kovex/core/assistant/chat_records.h>
 #include <kovex/core/assistant/chat_stream.h>
 #include <kovex/core/log.h>
+#include <kovex/net/net_clock.h>
 #include <kovex/net/rest_errors.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
 
 namespace kovex::net::detail {
 
@@ -127,10 +132,18 @@ Task delete_chat(Context context, command::DeleteChat command)
 
 namespace {
 
+// A stream that sends no byte for this long has stopped, as a socket silent that long has: the
+// turn ends as interrupted, as a Stop ends it.
+constexpr auto chat_stream_idle_limit = std::chrono::seconds(65);
+
 // The stream's state, fed on the HTTP client's strand and read after the transfer.
 struct TurnStream {
     std::shared_ptr<NetContext> context;
     std::uint64_t turn_id { 0 };
+    // When the last byte came (the request's start before any), on the service's monotonic clock;
+    // written by the HTTP client's strand, read by the idle watch.
+    std::atomic<std::chrono::steady_clock::duration::rep> last_byte { 0 };
+    std::atomic<bool> transfer_over { false };
     int status { 0 };
     bool event_stream { false };
     std::optional<core::ChatStreamBuffer> buffer;
@@ -152,6 +165,32 @@ struct TurnStream {
         }
     }
 };
+
+void note_byte(TurnStream& stream)
+{
+    stream.last_byte = stream.context->clock.monotonic().time_since_epoch().count();
+}
+
+// Stops the turn once the stream has been silent for the idle limit; ends with the transfer.
+asio::awaitable<void> watch_turn_idle(std::shared_ptr<TurnStream> stream)
+{
+    auto const& clock = stream->context->clock;
+    auto const silent_until = [&] {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(stream->last_byte.load()))
+            + chat_stream_idle_limit;
+    };
+    for (;;) {
+        co_await sleep_until(clock, silent_until());
+        if (stream->transfer_over)
+            co_return;
+        if (clock.monotonic() >= silent_until()) {
+            core::logger("kovex_net::assistant")
+                ->info("assistant turn {}: no byte for {} s, ended", stream->turn_id, chat_stream_idle_limit.count());
+            stream->context->chat_turns.stop(stream->turn_id);
+            co_return;
+        }
+    }
+}
 
 void end_turn(NetContext const& context, std::uint64_t turn_id, core::chat_turn::Error error)
 {
@@ -183,6 +222,7 @@ Task run_chat_turn(Context context, command::SendChatMessage command)
     stream->turn_id = turn_id;
     auto sink = std::make_shared<HttpStreamSink>();
     sink->on_head = [stream](int status, std::vector<HttpHeader> const& headers) {
+        note_byte(*stream);
         stream->status = status;
         auto const type = find_header(headers, "Content-Type");
         stream->event_stream = type && core::is_event_stream_content_type(*type);
@@ -190,6 +230,7 @@ Task run_chat_turn(Context context, command::SendChatMessage command)
         return true;
     };
     sink->on_body = [stream](std::string_view bytes) {
+        note_byte(*stream);
         if (stream->status < 200 || stream->status > 299) {
             if (stream->error_body.size() < 64 * 1024)
                 stream->error_body.append(bytes.substr(0, 64 * 1024 - stream->error_body.size()));
@@ -198,8 +239,12 @@ Task run_chat_turn(Context context, command::SendChatMessage command)
         stream->deliver(core::feed_chat_stream(*stream->buffer, bytes));
         return !stream->finished && !stream->buffer->ended();
     };
-    // A failed or stopped transfer ends as an interrupted turn below.
+    note_byte(*stream);
+    // The watch ends at its first wake after the transfer.
+    asio::co_spawn(co_await asio::this_coro::executor, watch_turn_idle(stream), asio::detached);
+    // A failed, stopped or silent transfer ends as an interrupted turn below.
     co_await chat_request(*context, HttpMethod::Post, "/v1/chat/stream", core::json_dump(body), sink);
+    stream->transfer_over = true;
     context->chat_turns.remove(turn_id);
     if (stream->finished)
         co_return;

@@ -213,6 +213,8 @@ struct ServiceSetup {
     std::shared_ptr<ReconnectWatch> reconnect {};
     // The folder the cloud-sync engine syncs; none is "config" in `folder`.
     std::optional<std::filesystem::path> config_folder {};
+    // The assistant's chat service; none is the sandbox's.
+    std::optional<std::string> chat_url {};
 };
 
 inline SessionFile session_file_in(std::filesystem::path const& folder, core::Clock const& clock)
@@ -244,7 +246,7 @@ inline NetHandle start_service(ServiceSetup const& setup)
     options.config.ws_url = setup.ws_url.value_or("ws://127.0.0.1:" + std::to_string(setup.port));
     options.route_table = std::nullopt;
     options.reconnect = setup.reconnect;
-    options.config.chat_api_url = options.config.api_url;
+    options.config.chat_api_url = setup.chat_url.value_or(options.config.api_url);
     auto const& clock = core::expect_clock(setup.clock, "ServiceSetup");
     options.clock = &clock;
     options.session_file = session_file_in(setup.folder, clock);
