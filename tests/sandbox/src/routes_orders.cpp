@@ -118,7 +118,7 @@ void Sandbox::add_order_routes()
             return *refused;
         auto order = std::get<Order>(std::move(parsed));
         if (auto const why = invalid_order(order))
-            return json_response(Json { { "success", false }, { "text", *why } });
+            return bad_request(*why);
         if (!find_symbol(order.symbol))
             return json_response(Json { { "success", false }, { "text", "Unknown symbol " + order.symbol } });
         if (auto refused = duplicate(order.account_id, order.client_id))
@@ -179,7 +179,7 @@ void Sandbox::add_order_routes()
         changes.symbol = order->symbol;
         changes.side = order->side;
         if (auto const why = invalid_order(changes))
-            return json_response(Json { { "success", false }, { "text", *why } });
+            return bad_request(*why);
         auto const old_id = order->cl_ord_id;
         auto const replaced = m_book.replace(old_id, changes);
         if (auto const* why = std::get_if<std::string>(&replaced))
@@ -244,7 +244,7 @@ void Sandbox::add_order_routes()
                 return bad_request("an advanced order's member is an object");
             auto order = order_from(*member.body, account);
             if (auto const why = invalid_order(order))
-                return json_response(Json { { "success", false }, { "text", *why } });
+                return bad_request(*why);
             orders.push_back(std::move(order));
         }
         auto const client_id = text_member(payload, "clientId");

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
+#include <vector>
 
 namespace kovex::sandbox {
 
@@ -16,9 +18,34 @@ namespace asio = boost::asio;
 
 std::optional<Json> object_body(Request const& request, Response& error)
 {
-    auto parsed = Json::parse(request.body, nullptr, false);
+    // As a broker's gateway does: a member named twice is ambiguous and a deep nest is no order.
+    constexpr int deepest = 32;
+    bool too_deep = false;
+    std::optional<std::string> repeated;
+    std::vector<std::set<std::string>> keys;
+    Json::parser_callback_t const check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            too_deep = too_deep || depth >= deepest;
+        if (event == Json::parse_event_t::object_start)
+            keys.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !keys.empty())
+            keys.pop_back();
+        else if (event == Json::parse_event_t::key && !keys.empty()
+            && !keys.back().insert(parsed.get<std::string>()).second)
+            repeated = repeated.value_or(parsed.get<std::string>());
+        return !too_deep;
+    };
+    auto parsed = Json::parse(request.body, check, false);
     if (parsed.is_discarded()) {
         error = bad_request("the body is not JSON");
+        return std::nullopt;
+    }
+    if (too_deep) {
+        error = bad_request("the body nests deeper than " + std::to_string(deepest) + " levels");
+        return std::nullopt;
+    }
+    if (repeated) {
+        error = bad_request("the member " + *repeated + " is given more than once");
         return std::nullopt;
     }
     if (!parsed.is_object()) {

@@ -235,6 +235,8 @@ bool handle_ticket_key_down(OrderTicket& ticket, gui::KeyDownEvent const& event,
         return false;
     if (keystroke.key == "escape") {
         back_to_form(ticket, cx);
+        // Back on the form, the Review control holds the focus, so that Enter reviews again.
+        ticket.submit_focus.focus(window);
         return true;
     }
     if (keystroke.key == "enter") {

@@ -531,10 +531,10 @@ TEST(TicketKeys, TheKeyboardAloneReviewsGoesBackAndPlacesOnce)
 
     h.t.press(window, "escape");
     EXPECT_TRUE(stage_is_editable(h.read().stage)) << "Escape goes back from the review";
+    h.redraw();
+    ASSERT_TRUE(submit_focused()) << "back on the form, on the Review control";
 
     // Space on the control reviews again, and after the review's pause Enter on it places.
-    h.t.press(window, "shift-tab");
-    ASSERT_TRUE(submit_focused());
     h.t.press(window, "space");
     sent = h.take_sent();
     ASSERT_EQ(sent.size(), 1u);
