@@ -41,12 +41,15 @@ public:
     {
     }
 
-    ::testing::AssertionResult open(std::string const& window)
+    // Signs the demo user in and moves the Entry tab up.
+    ::testing::AssertionResult open(LaunchedTerminal& launched)
     {
+        if (!sign_in_demo_user(m_desktop, m_terminal, launched.window, false))
+            return ::testing::AssertionFailure() << "no sign-in";
         if (!wait_for("dock tab Entry", 30s))
             return ::testing::AssertionFailure() << "no Entry tab: " << m_terminal.err();
         std::this_thread::sleep_for(2s);
-        auto const frame = m_desktop.geometry(window);
+        auto const frame = m_desktop.geometry(launched.window);
         if (!frame)
             return ::testing::AssertionFailure() << "no main window geometry";
         m_frame = *frame;
@@ -133,9 +136,8 @@ TEST_F(TerminalOnScreen, TwoRowsTypedIntoTheOrderEntryAreReviewedAndReachTheSand
     LaunchedTerminal launched;
     ASSERT_TRUE(launch_with_sandbox(desktop, launched));
     auto& terminal = *launched.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, terminal, launched.window, false));
     EntryOnScreen entry(desktop, terminal);
-    ASSERT_TRUE(entry.open(launched.window));
+    ASSERT_TRUE(entry.open(launched));
 
     // Static prices, so that the reviewed orders are the ones sent.
     std::array<std::string, 2> const rows { "LMTD", "BRKT" };
@@ -176,9 +178,8 @@ TEST_F(TerminalOnScreen, OfThreeRowsFollowingTheFeedTheMiddleIsDeletedAndTheOthe
     LaunchedTerminal launched;
     ASSERT_TRUE(launch_with_sandbox(desktop, launched));
     auto& terminal = *launched.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, terminal, launched.window, false));
     EntryOnScreen entry(desktop, terminal);
-    ASSERT_TRUE(entry.open(launched.window));
+    ASSERT_TRUE(entry.open(launched));
 
     // The prices follow the mark, which the sandbox's feed moves every second.
     std::array<std::string, 3> const rows { "LMTD", "KVXA", "BRKT" };
