@@ -1,12 +1,19 @@
-// The sandbox's order book as the end-to-end tests read it through its control interface on the
-// local-development port.
+// The sandbox's order book and the requests it received, as the end-to-end tests read them
+// through its control interface on the local-development port.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kovex::e2e {
 
 // The JSON list of the orders the sandbox on the launcher's port holds; empty when it did not answer.
 std::string sandbox_orders();
+
+// The JSON list of the requests the sandbox received (its last thousand); empty when it did not answer.
+std::string sandbox_received();
+
+// How many of the received requests went to `path` ("/v1/orders/preview").
+std::size_t requests_to(std::string const& received, std::string const& path);
 
 } // namespace kovex::e2e

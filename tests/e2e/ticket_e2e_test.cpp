@@ -4,7 +4,8 @@
 // reaches the sandbox once while the ticket shows that it was placed. The floating ticket, pinned
 // so that it stays after placing, then goes back into the sidebar by its dock button. A working
 // order edited from the Orders panel is replaced and shown working at its new price. Pictures of
-// the form, the review and the result are kept among the artefacts.
+// the form, the review and the result are kept among the artefacts. The same order is also
+// reviewed, taken back and placed with the keyboard alone.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "sandbox_book.h"
@@ -276,6 +277,73 @@ TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheSidebarTicketToThe
     ASSERT_TRUE(trade.place("sidebar"));
     EXPECT_FALSE(ticket_window(desktop)) << "the sidebar is its host";
     EXPECT_EQ(desktop.visible_windows().size(), 1u);
+
+    EXPECT_TRUE(quit_launched(launched));
+}
+
+TEST_F(TerminalOnScreen, TheKeyboardAloneReviewsGoesBackAndPlacesATicketOrderOnce)
+{
+    choose_sidebar_ticket(desktop);
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    auto& terminal = *launched.launcher;
+    TicketTrade trade(desktop, terminal);
+    ASSERT_TRUE(stage_from_watchlist(desktop, launched, trade));
+    ASSERT_TRUE(trade.wait_for("order ticket oet-qty")) << terminal.err();
+    std::this_thread::sleep_for(1500ms);
+    auto const previews = [] { return requests_to(sandbox_received(), "/v1/orders/preview"); };
+    auto const previewed = previews();
+    auto const wait_for_previews = [&](std::size_t count) {
+        std::size_t seen = 0;
+        bool const reached = wait_until(15s, [&] { return (seen = previews()) >= previewed + count; });
+        // The review stands still before its keys are pressed.
+        std::this_thread::sleep_for(1s);
+        return reached && previews() == previewed + count;
+    };
+
+    // One click puts the focus in the quantity (the row menu's Buy leaves it in the watchlist);
+    // from there on only keys: Tab goes on to the price, then to Review.
+    trade.click(*last_logged_position(terminal.err(), "order ticket oet-qty"));
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key ctrl+a");
+    desktop.xdotool("type --delay 60 '3'");
+    desktop.xdotool("key Tab");
+    desktop.xdotool("key ctrl+a");
+    desktop.xdotool("type --delay 60 '10.25'");
+    desktop.xdotool("key Tab");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-form.png")));
+    desktop.xdotool("key Return");
+    ASSERT_TRUE(wait_for_previews(1)) << "Enter on Review reviews once: " << sandbox_received();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-review.png")));
+
+    // Escape goes back to the form with the focus on the ticket; Shift-Tab reaches Review again,
+    // and Enter on it reviews again.
+    desktop.xdotool("key Escape");
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-back.png")));
+    desktop.xdotool("key shift+Tab");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Return");
+    ASSERT_TRUE(wait_for_previews(2)) << "Enter after Escape reviews again: " << sandbox_received();
+    EXPECT_EQ(orders_at_price(sandbox_orders()), 0u) << "nothing is placed before the confirmation";
+
+    // Tab reaches the review's Submit, and Space on it places the order.
+    desktop.xdotool("key Tab");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key space");
+    std::string book;
+    ASSERT_TRUE(wait_until(15s,
+        [&] {
+            book = sandbox_orders();
+            return orders_at_price(book) > 0;
+        }))
+        << "the order never reached the sandbox: " << book << "\n"
+        << terminal.err();
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(orders_at_price(sandbox_orders()), 1u) << "placed once";
+    EXPECT_EQ(previews(), previewed + 2) << "no review after the placement";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-result.png")));
 
     EXPECT_TRUE(quit_launched(launched));
 }

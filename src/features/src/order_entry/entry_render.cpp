@@ -154,14 +154,19 @@ gui::AnyElement footer(OrderEntryView& view, gui::Window& window, gui::Context<O
         .border_t(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app));
     auto self = cx.weak_entity();
-    if (!view.rows.empty())
-        bar.child(kit::button_size(kit::new_button("oe-delete"), kit::ControlSize::Xs)
-                      .with_label("Delete")
-                      .with_disabled(!rows_editable(view.stage) || !selected_entry_row(view))
-                      .with_on_click(on_entry_click(self,
-                          [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&,
-                              gui::Context<OrderEntryView>& vcx) { delete_selected_entry_row(v, vcx); }))
-                      .into_element(window, app));
+    if (!view.rows.empty()) {
+        auto remove = gui::div();
+        remove.relative()
+            .child(kit::button_size(kit::new_button("oe-delete"), kit::ControlSize::Xs)
+                       .with_label("Delete")
+                       .with_disabled(!rows_editable(view.stage) || !selected_entry_row(view))
+                       .with_on_click(on_entry_click(self,
+                           [](OrderEntryView& v, gui::ClickEvent const&, gui::Window&,
+                               gui::Context<OrderEntryView>& vcx) { delete_selected_entry_row(v, vcx); }))
+                       .into_element(window, app))
+            .child(position_log_probe("kovex::features::order_entry::panel", "order entry oe-delete"));
+        bar.child(std::move(remove));
+    }
     auto hints = kit::row_box();
     hints.id("oe-hints").min_w(design_px(0)).overflow_hidden().gap(design_px(12));
     for (auto& [key, caption] : key_hints(view))

@@ -6,6 +6,7 @@
 #include <kovex/features/order_ticket/order_chip_items.h>
 #include <kovex/features/order_ticket/ticket_widgets.h>
 #include <kovex/features/shared/order_labels.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
@@ -388,8 +389,13 @@ gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, g
     header.child(kit::tone_badge(std::string(core::grouping_name(plan.staged.grouping)), kit::Tone::Neutral, app));
     column.child(std::move(header));
 
-    if (review->changed)
-        column.child(chip(std::string(prices_moved_text), &ThemePalette::warning, &ThemePalette::warning_bg, app));
+    if (review->changed) {
+        auto moved = gui::div();
+        moved.relative()
+            .child(chip(std::string(prices_moved_text), &ThemePalette::warning, &ThemePalette::warning_bg, app))
+            .child(position_log_probe("kovex::features::order_entry::panel", "order entry prices moved"));
+        column.child(std::move(moved));
+    }
     if (auto note = review_mode_note(plan.staged.grouping)) {
         if (plan.staged.grouping == Grouping::BlastAll) {
             column.child(note_text(std::string(*note), app));
