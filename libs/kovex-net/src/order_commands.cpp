@@ -2,6 +2,8 @@
 #include "dispatch.h"
 
 #include <kovex/core/linked_orders/advanced_reply.h>
+#include <kovex/core/log.h>
+#include <kovex/core/orders/order_gate.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
 #include <kovex/core/text.h>
@@ -126,8 +128,28 @@ Task run_order_command(Context context, command::PreviewOrder command)
     context->send(event::OrderPreviewResult { command.request_id, core::read_preview_reply(*answer) });
 }
 
+namespace {
+
+// The checks every order passes before it goes out: one that fails them is refused here with
+// their text, and nothing reaches the broker.
+template<typename Order>
+bool passes_order_gate(
+    NetContext const& context, Order const& order, std::uint64_t request_id, OrderOperation operation)
+{
+    auto problem = core::order_problem(order);
+    if (!problem)
+        return true;
+    core::logger("kovex_net::orders")->warn("order request {} refused before sending: {}", request_id, *problem);
+    context.send(event::OrderRequestFailed { request_id, operation, std::move(*problem) });
+    return false;
+}
+
+} // namespace
+
 Task run_order_command(Context context, command::PlaceOrder command)
 {
+    if (!passes_order_gate(*context, command.order, command.request_id, OrderOperation::Place))
+        co_return;
     if (!fill_account(*context, command.order.account_id, command.request_id, OrderOperation::Place))
         co_return;
     give_client_order_id(command.order.client_id);
@@ -144,6 +166,8 @@ Task run_order_command(Context context, command::PlaceOrder command)
 
 Task run_order_command(Context context, command::PlaceAdvancedOrder command)
 {
+    if (!passes_order_gate(*context, command.order, command.request_id, OrderOperation::Place))
+        co_return;
     auto const kind = reply_kind(command.order.type);
     if (!kind) {
         context->send(event::OrderRequestFailed {
@@ -178,6 +202,8 @@ Task run_order_command(Context context, command::PlaceAdvancedOrder command)
 
 Task run_order_command(Context context, command::ReplaceOrder command)
 {
+    if (!passes_order_gate(*context, command.request, command.request_id, OrderOperation::Replace))
+        co_return;
     if (!fill_account(*context, command.request.account_id, command.request_id, OrderOperation::Replace))
         co_return;
     auto answer = co_await post_order(

@@ -283,6 +283,44 @@ std::string chart_kind(core::ChatChart const& chart)
     return std::string(core::chat_chart_kind_name(chart));
 }
 
+TEST_F(SignedIn, AnOrderThatFailsTheOrderChecksIsRefusedWithTheirTextAndNeverSent)
+{
+    auto huge = market_buy("KVXA");
+    huge.qty = "1000000";
+    auto fine = market_buy("KVXA");
+    fine.type = "LIMIT";
+    fine.price = "187.123456789";
+    core::ReplaceOrdRequest replace;
+    static_cast<core::OrderTermsWire&>(replace) = fine;
+    replace.orig_cl_ord_id = "C-000001";
+    core::AdvancedLegWire member;
+    static_cast<core::OrderTermsWire&>(member) = huge;
+    core::OcoWire oco;
+    oco.orders = { member, member };
+    struct Case {
+        NetCommand command;
+        OrderOperation operation;
+        std::string_view text;
+    };
+    std::vector<Case> const cases {
+        { command::PlaceOrder { huge, next_request_id() }, OrderOperation::Place, "Must be 999,999 or less" },
+        { command::PlaceOrder { fine, next_request_id() }, OrderOperation::Place, "Prices go in steps of $0.01" },
+        { command::ReplaceOrder { replace, next_request_id() }, OrderOperation::Replace,
+            "Prices go in steps of $0.01" },
+        { command::PlaceAdvancedOrder { core::AdvancedOrderWire { "OCO", oco }, next_request_id() },
+            OrderOperation::Place, "Must be 999,999 or less" },
+    };
+    for (auto const& [command, operation, text] : cases) {
+        auto const failed = answer<event::OrderRequestFailed>(command);
+        ASSERT_TRUE(failed) << text;
+        EXPECT_EQ(failed->operation, operation);
+        EXPECT_EQ(failed->message, text);
+        EXPECT_FALSE(failed->may_have_reached_broker);
+    }
+    for (auto const* path : { "/v1/orders", "/v1/orders/replace", "/v1/orders/advanced" })
+        EXPECT_TRUE(received_bodies(m_sandbox, path).empty()) << path;
+}
+
 TEST_F(SignedIn, EveryOfferedPromptIsAnsweredWithAChartOfItsKindAndATableOfReadableNumbers)
 {
     // Steps of a cent add up to binary noise in the feed's doubles.

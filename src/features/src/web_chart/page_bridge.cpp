@@ -2,8 +2,8 @@
 #include <kovex/features/web_chart/page_bridge.h>
 
 #include <kovex/core/orders/chart_proxy_paths.h>
+#include <kovex/core/orders/order_gate.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace kovex::features::web_chart {
@@ -13,29 +13,6 @@ namespace {
 bool order_path(std::string_view path)
 {
     return path == "/v1/orders" || path == "/v1/orders/replace" || path == "/v1/orders/cancel";
-}
-
-// A quantity or price the body gives must be a finite number above 0, as the ticket wants.
-std::optional<std::string> number_problem(Json const& body)
-{
-    struct Field {
-        std::string_view key;
-        std::string_view text;
-    };
-    static constexpr Field fields[] {
-        { "qty", "Quantity must be greater than 0" },
-        { "price", "Limit price must be greater than 0" },
-        { "stopPrice", "Stop price must be greater than 0" },
-    };
-    for (auto const& field : fields) {
-        auto const* value = core::json_find(body, field.key);
-        if (!value || value->is_null())
-            continue;
-        auto const number = core::json_number_value(*value);
-        if (!number || !std::isfinite(*number) || *number <= 0)
-            return std::string(field.text);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -56,8 +33,10 @@ std::variant<PageRequest, std::string> check_page_request(std::string_view metho
             return std::string("No active account");
         if (!body || !body->is_object())
             return std::string("The order request has no body");
-        if (auto problem = number_problem(*body))
-            return std::move(*problem);
+        // A place or replace passes the checks every order passes, with the ticket's texts.
+        if (path != "/v1/orders/cancel")
+            if (auto problem = core::order_body_problem(*body))
+                return std::move(*problem);
         (*body)["accountId"] = *account_id;
     }
     std::optional<std::string> text;

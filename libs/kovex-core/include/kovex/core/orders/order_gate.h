@@ -1,0 +1,33 @@
+// The checks every order passes before it goes to the broker, whichever view built it (the
+// ticket, the order entry, the ladder and level 2, chart trading, the positions' actions, the
+// web chart page, linked and multi-leg orders): quantity range and decimals, prices on their
+// increment, legs and their ratios, and the duration the order type allows, with the ticket's
+// texts. Each answers none when the order may go.
+#pragma once
+
+#include <kovex/core/json.h>
+#include <kovex/core/linked_orders/advanced_order.h>
+#include <kovex/core/orders/order_request.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kovex::core {
+
+// The most one order takes, in shares or contracts, and the most legs of one order.
+inline constexpr double most_order_quantity = 999'999;
+inline constexpr std::size_t most_order_legs = 4;
+
+// The terms of one order; `contracts` when it counts option contracts, `legs` its legs.
+std::optional<std::string> order_terms_problem(
+    OrderTermsWire const& terms, bool contracts, std::span<OrdLegWire const> legs = {});
+
+std::optional<std::string> order_problem(PlaceOrdRequest const& request);
+std::optional<std::string> order_problem(ReplaceOrdRequest const& request);
+std::optional<std::string> order_problem(AdvancedOrderWire const& order);
+
+// A place or replace body as JSON (the web chart page's), its members named as on the wire.
+std::optional<std::string> order_body_problem(Json const& body);
+
+} // namespace kovex::core
