@@ -18,7 +18,6 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,11 +69,7 @@ std::size_t book_size()
 // The order ticket's own window while it is on screen.
 std::optional<std::string> ticket_window(TerminalDesktop const& desktop)
 {
-    std::istringstream lines(desktop.xdotool("search --onlyvisible --name '^Order Ticket$'"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            return line;
-    return std::nullopt;
+    return desktop.visible_window_titled("Order Ticket");
 }
 
 // A leg's strike, written as text or as a number.
@@ -84,12 +79,13 @@ double leg_strike(nlohmann::json const& leg)
     return strike.is_string() ? std::stod(strike.get<std::string>()) : strike.get<double>();
 }
 
-// The legs of an order as strike, side and put or call, in strike order.
+// The legs of an order as strike, side, put or call and ratio, in strike order.
 std::string legs_text(nlohmann::json const& order)
 {
     std::map<double, std::string> legs;
     for (auto const& leg : order["legs"])
-        legs[leg_strike(leg)] += leg.value("side", "") + " " + leg.value("putCall", "") + ";";
+        legs[leg_strike(leg)]
+            += leg.value("side", "") + " " + leg.value("putCall", "") + " x" + leg.value("ratioQty", "") + ";";
     std::string text;
     for (auto const& [strike, sides] : legs)
         text += fmt::format("{:g} {}", strike, sides);
@@ -125,14 +121,14 @@ public:
 
     std::string log() const { return m_terminal.launcher->err(); }
 
-    // Clicks a cell of the chain ("cask-200") where it was logged last.
-    ::testing::AssertionResult click_cell(std::string const& cell) const
+    // Clicks a cell of the chain ("cask-200") where it was logged last, `clicks` times in a row.
+    ::testing::AssertionResult click_cell(std::string const& cell, int clicks = 1) const
     {
         auto const frame = m_desktop.geometry(m_terminal.window);
         auto const point = last_logged_position(log(), "option chain oc-" + cell);
         if (!frame || !point)
             return ::testing::AssertionFailure() << "no cell " << cell;
-        click(*frame, *point);
+        click(*frame, *point, clicks);
         std::this_thread::sleep_for(1500ms);
         return ::testing::AssertionSuccess();
     }
@@ -179,10 +175,10 @@ public:
     }
 
 private:
-    void click(WindowGeometry const& frame, std::pair<int, int> point) const
+    void click(WindowGeometry const& frame, std::pair<int, int> point, int clicks = 1) const
     {
         m_desktop.xdotool("mousemove " + std::to_string(frame.x + point.first) + " "
-            + std::to_string(frame.y + point.second) + " click 1");
+            + std::to_string(frame.y + point.second) + " click --repeat " + std::to_string(clicks) + " --delay 80 1");
     }
 
     TerminalDesktop& m_desktop;
@@ -220,9 +216,10 @@ TEST_F(TerminalOnScreen, TheChainsCellsShowTheSandboxsQuotesAndABidAndAnAskClick
     EXPECT_EQ(trade.log().find("subscribe rejected"), std::string::npos) << trade.log();
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-quotes.png")));
 
-    // A call spread: buy the lower strike's call at its ask, sell the next one's at its bid.
+    // A call spread: buy the lower strike's call at its ask, sell the next one's at its bid. The
+    // first cell is double-clicked: the ticket takes the repeated click of its only leg as no more.
     auto const strikes = strikes_with_cell(trade.log(), "cask");
-    ASSERT_TRUE(trade.click_cell("cask-" + strikes[1]));
+    ASSERT_TRUE(trade.click_cell("cask-" + strikes[1], 2));
     ASSERT_TRUE(trade.move_ticket_aside());
     ASSERT_TRUE(trade.click_cell("cbid-" + strikes[2]));
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-two-legs.png")));
@@ -231,7 +228,7 @@ TEST_F(TerminalOnScreen, TheChainsCellsShowTheSandboxsQuotesAndABidAndAnAskClick
 
     auto const order = the_one_order_with_legs(before);
     ASSERT_TRUE(order) << "one order with legs, placed once: " << nlohmann::json(orders_after(before)).dump();
-    EXPECT_EQ(legs_text(*order), strikes[1] + " BUY CALL;" + strikes[2] + " SELL CALL;") << order->dump();
+    EXPECT_EQ(legs_text(*order), strikes[1] + " BUY CALL x1;" + strikes[2] + " SELL CALL x1;") << order->dump();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-two-legs-placed.png")));
     EXPECT_TRUE(quit_launched(terminal));
@@ -259,7 +256,8 @@ TEST_F(TerminalOnScreen, FourCellsOfTheChainClickedBecomeOneOrderWithFourLegs)
     auto const order = the_one_order_with_legs(before);
     ASSERT_TRUE(order) << "one order with legs, placed once: " << nlohmann::json(orders_after(before)).dump();
     EXPECT_EQ(legs_text(*order),
-        strikes[0] + " BUY PUT;" + strikes[1] + " SELL PUT;" + strikes[4] + " SELL CALL;" + strikes[5] + " BUY CALL;")
+        strikes[0] + " BUY PUT x1;" + strikes[1] + " SELL PUT x1;" + strikes[4] + " SELL CALL x1;" + strikes[5]
+            + " BUY CALL x1;")
         << order->dump();
     EXPECT_TRUE(quit_launched(terminal));
 }
