@@ -1,18 +1,26 @@
 // The option chain in the signed-in window: the default layout shows the chain in its dock tab;
 // a sandbox underlying typed into its own search becomes its underlying, and the sandbox's
-// expiries and the first expiry's strikes come in and show.
+// expiries and the first expiry's strikes come in and show with the contracts' quotes. Clicks on
+// their bids and asks stage legs, which are reviewed and placed as one order with legs.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "logged_counts.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <kovex/testing/virtual_display.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kovex::e2e {
 namespace {
@@ -34,6 +42,223 @@ TEST_F(TerminalOnScreen, TheOptionChainShowsTheExpiriesAndStrikesOfASandboxUnder
     })) << launcher.err();
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain.png")));
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+// The strikes whose cell of `column` ("cbid", "cask", "pbid" or "pask") the chain logged where it
+// lies, lowest first: a cell logs only while it has a price to stage.
+std::vector<std::string> strikes_with_cell(std::string const& log, std::string const& column)
+{
+    std::regex const line("option chain oc-" + column + R"(-([0-9.]+) at )");
+    std::map<double, std::string> strikes;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        strikes.emplace(std::stod((*it)[1]), (*it)[1]);
+    std::vector<std::string> texts;
+    for (auto const& [strike, text] : strikes)
+        texts.push_back(text);
+    return texts;
+}
+
+// How many orders the sandbox's book holds (the account's history among them).
+std::size_t book_size()
+{
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    return book.is_array() ? book.size() : 0;
+}
+
+// The order ticket's own window while it is on screen.
+std::optional<std::string> ticket_window(TerminalDesktop const& desktop)
+{
+    return desktop.visible_window_titled("Order Ticket");
+}
+
+// A leg's strike, written as text or as a number.
+double leg_strike(nlohmann::json const& leg)
+{
+    auto const& strike = leg["strikePrice"];
+    return strike.is_string() ? std::stod(strike.get<std::string>()) : strike.get<double>();
+}
+
+// The legs of an order as strike, side, put or call and ratio, in strike order.
+std::string legs_text(nlohmann::json const& order)
+{
+    std::map<double, std::string> legs;
+    for (auto const& leg : order["legs"])
+        legs[leg_strike(leg)]
+            += leg.value("side", "") + " " + leg.value("putCall", "") + " x" + leg.value("ratioQty", "") + ";";
+    std::string text;
+    for (auto const& [strike, sides] : legs)
+        text += fmt::format("{:g} {}", strike, sides);
+    return text;
+}
+
+// A signed-in terminal whose chain shows KVXA's contracts with their quotes, and clicks on its
+// cells and on the ticket's controls, which the terminal logs where they lie.
+class ChainTrade {
+public:
+    ChainTrade(TerminalDesktop& desktop, LaunchedTerminal& terminal)
+        : m_desktop(desktop)
+        , m_terminal(terminal)
+    {
+    }
+
+    ::testing::AssertionResult open_kvxa_chain()
+    {
+        auto& launcher = *m_terminal.launcher;
+        if (!sign_in_demo_user(m_desktop, launcher, m_terminal.window, false))
+            return ::testing::AssertionFailure() << "no sign-in";
+        if (!type_symbol_into_logged_field(m_desktop, m_terminal, "option chain search", "KVXA"))
+            return ::testing::AssertionFailure() << "no chain search";
+        // Every contract in view has a bid and an ask to stage once its quote came.
+        if (!wait_until(30s, [&] {
+                auto const log = launcher.err();
+                return strikes_with_cell(log, "cask").size() >= 4 && strikes_with_cell(log, "pbid").size() >= 4;
+            }))
+            return ::testing::AssertionFailure() << "no quotes in the chain's cells: " << launcher.err();
+        std::this_thread::sleep_for(2s);
+        return ::testing::AssertionSuccess();
+    }
+
+    std::string log() const { return m_terminal.launcher->err(); }
+
+    // Clicks a cell of the chain ("cask-200") where it was logged last, `clicks` times in a row.
+    ::testing::AssertionResult click_cell(std::string const& cell, int clicks = 1) const
+    {
+        auto const frame = m_desktop.geometry(m_terminal.window);
+        auto const point = last_logged_position(log(), "option chain oc-" + cell);
+        if (!frame || !point)
+            return ::testing::AssertionFailure() << "no cell " << cell;
+        click(*frame, *point, clicks);
+        std::this_thread::sleep_for(1500ms);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Moves the ticket's window, which opens by the pointer, off the chain, as a user drags it
+    // aside to reach the cells under it.
+    ::testing::AssertionResult move_ticket_aside() const
+    {
+        std::optional<std::string> window;
+        wait_until(10s, [&] { return (window = ticket_window(m_desktop)).has_value(); });
+        if (!window)
+            return ::testing::AssertionFailure() << "no ticket window";
+        m_desktop.xdotool("windowmove " + *window + " 0 300");
+        std::this_thread::sleep_for(1s);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Reviews the ticket's order and confirms it; nothing with legs reaches the sandbox before.
+    ::testing::AssertionResult review_and_place(std::string const& pictures) const
+    {
+        auto const window = ticket_window(m_desktop);
+        auto const frame = window ? m_desktop.geometry(*window) : std::nullopt;
+        if (!frame)
+            return ::testing::AssertionFailure() << "no ticket window";
+        auto const since = log().size();
+        auto const before = book_size();
+        auto const submit = last_logged_position(log(), "order ticket oet-submit");
+        if (!submit)
+            return ::testing::AssertionFailure() << "no review button";
+        click(*frame, *submit);
+        std::optional<std::pair<int, int>> confirm;
+        wait_until(15s, [&] {
+            confirm = last_logged_position(log().substr(since), "order ticket oet-confirm");
+            return confirm.has_value();
+        });
+        if (!confirm)
+            return ::testing::AssertionFailure() << "no review: " << log();
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact(pictures + "-review.png")));
+        if (book_size() != before)
+            return ::testing::AssertionFailure() << "an order was sent before the confirmation";
+        click(*frame, *last_logged_position(log(), "order ticket oet-confirm"));
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    void click(WindowGeometry const& frame, std::pair<int, int> point, int clicks = 1) const
+    {
+        m_desktop.xdotool("mousemove " + std::to_string(frame.x + point.first) + " "
+            + std::to_string(frame.y + point.second) + " click --repeat " + std::to_string(clicks) + " --delay 80 1");
+    }
+
+    TerminalDesktop& m_desktop;
+    LaunchedTerminal& m_terminal;
+};
+
+// The orders of the sandbox's book that came after its first `before`.
+std::vector<nlohmann::json> orders_after(std::size_t before)
+{
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    if (!book.is_array() || book.size() <= before)
+        return {};
+    return { book.begin() + static_cast<std::ptrdiff_t>(before), book.end() };
+}
+
+// The one order that came after the book's first `before`, once it came and nothing followed;
+// none when it has no legs.
+std::optional<nlohmann::json> the_one_order_with_legs(std::size_t before)
+{
+    if (!wait_until(15s, [&] { return !orders_after(before).empty(); }))
+        return std::nullopt;
+    std::this_thread::sleep_for(2s);
+    auto const orders = orders_after(before);
+    if (orders.size() != 1 || !orders.front().contains("legs"))
+        return std::nullopt;
+    return orders.front();
+}
+
+TEST_F(TerminalOnScreen, TheChainsCellsShowTheSandboxsQuotesAndABidAndAnAskClickedBecomeOneOrderWithTwoLegs)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    ChainTrade trade(desktop, terminal);
+    ASSERT_TRUE(trade.open_kvxa_chain());
+    EXPECT_EQ(trade.log().find("subscribe rejected"), std::string::npos) << trade.log();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-quotes.png")));
+
+    // A call spread: buy the lower strike's call at its ask, sell the next one's at its bid. The
+    // first cell is double-clicked: the ticket takes the repeated click of its only leg as no more.
+    auto const strikes = strikes_with_cell(trade.log(), "cask");
+    ASSERT_TRUE(trade.click_cell("cask-" + strikes[1], 2));
+    ASSERT_TRUE(trade.move_ticket_aside());
+    ASSERT_TRUE(trade.click_cell("cbid-" + strikes[2]));
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-two-legs.png")));
+    auto const before = book_size();
+    ASSERT_TRUE(trade.review_and_place("option-chain-two-legs"));
+
+    auto const order = the_one_order_with_legs(before);
+    ASSERT_TRUE(order) << "one order with legs, placed once: " << nlohmann::json(orders_after(before)).dump();
+    EXPECT_EQ(legs_text(*order), strikes[1] + " BUY CALL x1;" + strikes[2] + " SELL CALL x1;") << order->dump();
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-two-legs-placed.png")));
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+TEST_F(TerminalOnScreen, FourCellsOfTheChainClickedBecomeOneOrderWithFourLegs)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    ChainTrade trade(desktop, terminal);
+    ASSERT_TRUE(trade.open_kvxa_chain());
+
+    // An iron condor: a put spread below and a call spread above, each sold at its inner strike.
+    auto const strikes = strikes_with_cell(trade.log(), "cask");
+    ASSERT_GE(strikes.size(), 6u);
+    ASSERT_TRUE(trade.click_cell("pask-" + strikes[0]));
+    ASSERT_TRUE(trade.move_ticket_aside());
+    ASSERT_TRUE(trade.click_cell("pbid-" + strikes[1]));
+    ASSERT_TRUE(trade.click_cell("cbid-" + strikes[4]));
+    ASSERT_TRUE(trade.click_cell("cask-" + strikes[5]));
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-four-legs.png")));
+    auto const before = book_size();
+    ASSERT_TRUE(trade.review_and_place("option-chain-four-legs"));
+
+    auto const order = the_one_order_with_legs(before);
+    ASSERT_TRUE(order) << "one order with legs, placed once: " << nlohmann::json(orders_after(before)).dump();
+    EXPECT_EQ(legs_text(*order),
+        strikes[0] + " BUY PUT x1;" + strikes[1] + " SELL PUT x1;" + strikes[4] + " SELL CALL x1;" + strikes[5]
+            + " BUY CALL x1;")
+        << order->dump();
     EXPECT_TRUE(quit_launched(terminal));
 }
 

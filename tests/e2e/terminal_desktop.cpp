@@ -83,6 +83,15 @@ std::vector<std::string> TerminalDesktop::visible_windows() const
     return windows;
 }
 
+std::optional<std::string> TerminalDesktop::visible_window_titled(std::string const& title) const
+{
+    std::istringstream lines(xdotool("search --onlyvisible --name '^" + title + "$'"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            return line;
+    return std::nullopt;
+}
+
 std::optional<WindowGeometry> TerminalDesktop::geometry(std::string const& window) const
 {
     // Lines of NAME=VALUE.

@@ -39,6 +39,8 @@ public:
     // The terminal's windows that are on screen, as xdotool ids.
     std::vector<std::string> visible_windows() const;
     std::optional<WindowGeometry> geometry(std::string const& window) const;
+    // The first window on screen whose title is exactly `title`.
+    std::optional<std::string> visible_window_titled(std::string const& title) const;
 
     // Saves a PNG of the whole screen; whether that worked.
     bool screenshot(std::filesystem::path const& png) const;

@@ -49,6 +49,7 @@ public:
     std::optional<Quote> quote(std::string const& symbol) const;
     void step(std::uint64_t steps = 1);
     std::uint64_t steps() const { return m_steps; }
+    std::uint64_t seed() const { return m_seed; }
 
 private:
     // A symbol's walk, with what a quote needs of the symbol found once: its entry in the

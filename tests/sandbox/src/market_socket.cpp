@@ -2,6 +2,7 @@
 #include "market_socket.h"
 
 #include "market_records.h"
+#include "option_quotes.h"
 #include "sandbox.h"
 #include "ws_connection.h"
 
@@ -27,10 +28,14 @@ std::uint64_t now_ms()
             .count());
 }
 
-// The next expiries of an option root: six Fridays from a fixed start, as YYYYMMDD.
-std::vector<std::uint32_t> expiries_of()
+// The quote of a symbol of the feed or of a listed option contract (in either spelling).
+std::optional<Quote> market_quote(PriceFeed const& feed, std::string const& symbol)
 {
-    return { 20270108, 20270115, 20270122, 20270129, 20270219, 20270319 };
+    if (auto quote = feed.quote(symbol))
+        return quote;
+    if (auto option = option_quote(feed, symbol, std::chrono::system_clock::now()))
+        return option->quote;
+    return std::nullopt;
 }
 
 // The sandbox shares no code with the client, not even a hex writer.
@@ -141,7 +146,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
         std::vector<std::pair<std::string, Quote>> snapshots;
         std::vector<std::pair<std::string, std::uint8_t>> added;
         for (auto const& symbol : subscribe->symbols) {
-            auto const quote = sandbox.feed().quote(symbol);
+            auto const quote = market_quote(sandbox.feed(), symbol);
             if (!quote) {
                 rejected.push_back(symbol);
                 continue;
@@ -168,7 +173,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
             writer.snapshot(symbol, quote, now_ms());
         // A new trade subscription gets the tape's backlog, a new book one the book.
         for (auto const& [symbol, bits] : added) {
-            auto const quote = sandbox.feed().quote(symbol);
+            auto const quote = market_quote(sandbox.feed(), symbol);
             if (!quote)
                 continue;
             if (bits & 8) {
@@ -188,7 +193,7 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
             writer.server_error(expiries->request, 404, "no options for " + expiries->root);
             return;
         }
-        writer.expiries(expiries->request, expiries_of());
+        writer.expiries(expiries->request, option_expiries());
         return;
     }
     if (auto const* contracts = std::get_if<market::ContractsRequest>(&record)) {
@@ -199,21 +204,15 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
         }
         // A chain of strikes around the price, calls and puts, OCC symbols.
         std::vector<market::RecordWriter::Contract> chain;
-        double const step = quote->last >= 100 ? 5 : quote->last >= 20 ? 1 : 0.5;
+        double const step = strike_step(quote->last);
         double const middle = std::round(quote->last / step) * step;
-        auto const date = std::to_string(contracts->date);
         for (int i = -5; i <= 5; ++i) {
             double const strike = middle + i * step;
             if (strike <= 0)
                 continue;
-            char strike_text[16];
-            std::snprintf(
-                strike_text, sizeof strike_text, "%08lld", static_cast<long long>(std::llround(strike * 1000)));
-            for (char const right : { 'C', 'P' }) {
-                auto root = contracts->root;
-                root.resize(6, ' ');
-                chain.push_back({ right, strike, root + date.substr(2) + right + strike_text });
-            }
+            for (char const right : { 'C', 'P' })
+                chain.push_back(
+                    { right, strike, padded_contract_symbol({ contracts->root, contracts->date, right, strike }) });
         }
         writer.contracts(contracts->request, chain);
     }
@@ -262,11 +261,16 @@ void MarketHub::feed_moved()
         if (!connection || !connection->authenticated)
             continue;
         for (auto const& [symbol, mask] : connection->subscriptions) {
-            auto const quote = m_sandbox.feed().quote(symbol);
+            auto const quote = market_quote(m_sandbox.feed(), symbol);
             if (!quote)
                 continue;
             if (mask & 1)
                 connection->writer.quote(symbol, *quote, time);
+            // A contract's quote subscription also carries its prints, as its last and volume
+            // move only with them.
+            if ((mask & 1) && !(mask & 8) && read_contract_symbol(symbol))
+                connection->writer.trade(
+                    symbol, quote->last, 1, static_cast<std::uint64_t>(quote->volume), m_trade_seq++, 0, 0, time);
             if (mask & 8) {
                 // Every seventh print is outside the volume (bits 7 and 1), every eleventh sets
                 // no last (bits 7 and 0).

@@ -3,6 +3,7 @@
 #include "sandbox.h"
 
 #include "errors.h"
+#include "option_quotes.h"
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -445,7 +446,14 @@ void Sandbox::add_control_routes()
     });
     m_control.add("GET", "/__sandbox/received", [this](Request&) { return json_response(Json(m_state.received)); });
     m_control.add("GET", "/__sandbox/quote/{symbol}", [this](Request& request) {
-        auto const quote = m_feed.quote(request.params["symbol"]);
+        auto const& symbol = request.params["symbol"];
+        if (auto const option = option_quote(m_feed, symbol, std::chrono::system_clock::now())) {
+            auto const& quote = option->quote;
+            return json_response(Json { { "bid", quote.bid }, { "ask", quote.ask }, { "last", quote.last },
+                { "bidSize", quote.bid_size }, { "askSize", quote.ask_size }, { "volume", quote.volume },
+                { "openInterest", option->open_interest }, { "volatility", option->volatility } });
+        }
+        auto const quote = m_feed.quote(symbol);
         if (!quote)
             return error_string("no such symbol", 404);
         return json_response(Json { { "bid", quote->bid }, { "ask", quote->ask }, { "last", quote->last },

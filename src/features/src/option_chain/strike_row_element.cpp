@@ -5,6 +5,7 @@
 #include <kovex/features/option_chain/strike_row_element.h>
 
 #include <kovex/features/option_chain/leg_intent.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <gui/window.h>
 
@@ -179,7 +180,10 @@ void StrikeRowElement::prepaint(Bounds bounds, gui::Window& window, gui::App&)
                 window.with_element_id(&*half.drag_id,
                     [&] { window.record_element(m_half_bounds[side], gui::detail::default_style(), {}); });
             }
-            // The action cells lie in front of their half, cut to it.
+            // The action cells lie in front of their half, cut to it; their centres are logged for
+            // the end-to-end tests while that log is on.
+            static std::string const log_target = "kovex::features::option_chain";
+            bool const log_cells = position_logging(log_target);
             window.with_content_mask(m_half_bounds[side], [&] {
                 for (std::size_t i = 0; i < half.count; ++i) {
                     auto const action = half.cells[i].action;
@@ -191,6 +195,8 @@ void StrikeRowElement::prepaint(Bounds bounds, gui::Window& window, gui::App&)
                     window.record_state_hitbox(state.key, *state.hitbox);
                     window.note_state_drawn(state.key, state.hovered);
                     auto const& id = *m_input->actions[static_cast<std::size_t>(action)].id;
+                    if (log_cells && window.is_visible(intersect(state.bounds, m_half_bounds[side])))
+                        log_position(log_target, "option chain " + id.to_string(), state.bounds.center());
                     window.with_element_id(&id, [&] {
                         window.record_element(
                             gui::intersect(state.bounds, m_half_bounds[side]), gui::detail::default_style(), {});

@@ -1,6 +1,7 @@
 // The option chain over the application state, fed by the sandbox back end over real sockets:
 // a sandbox underlying's expiries fill the expiry select, its strikes show around the live price
-// with the price line, and the contracts near the price are subscribed; an underlying the sandbox
+// with the price line, and the contracts near the price are subscribed and quoted, their bid and ask
+// cells taking clicks; an underlying the sandbox
 // lists no options for shows its refusal with a Retry; in the real main view,
 // one of its contracts dragged onto the order entry's dock island becomes a row there.
 #include <kovex/features/option_chain/option_chain_view.h>
@@ -10,6 +11,7 @@
 
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/app/program/program_clock.h>
+#include <kovex/core/market/quote.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/feature_views.h>
 #include <kovex/features/main_view/main_view_port.h>
@@ -24,9 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kovex::features::option_chain {
 namespace {
@@ -129,6 +135,37 @@ TEST(OptionChainSandbox, ASandboxUnderlyingShowsItsExpiriesAndStrikesAroundTheLi
     EXPECT_GT(view.window_end, view.window_start) << "strikes around the price";
     EXPECT_FALSE(view.subscribed_contracts.empty()) << "the contracts near the price are subscribed";
     EXPECT_NE(c.run.test.element(*c.window, gui::ElementId("option-chain-rows")), nullptr);
+}
+
+TEST(OptionChainSandbox, TheSubscribedContractsAreQuotedAndTheirBidAndAskCellsTakeClicks)
+{
+    SandboxChain c;
+    ASSERT_TRUE(c.open("KVXA"));
+    ASSERT_TRUE(c.reaches(ChainBodyState::Grid));
+    auto const& state = c.run.read();
+    auto const quoted = [&](std::string const& symbol) -> bool {
+        auto const quote = app::market_store_quote(c.run.read(state.market_store), symbol);
+        return quote && quote->quote.bid && quote->quote.ask && core::quote_price(quote->quote).has_value();
+    };
+    ASSERT_TRUE(c.run.run_until([&] {
+        c.draw();
+        auto const& contracts = c.view().subscribed_contracts;
+        return !contracts.empty() && std::ranges::all_of(contracts, quoted);
+    })) << "every subscribed contract has a bid, an ask and a last price";
+    c.draw();
+    // A strike near the price, whose two contracts are both subscribed.
+    auto const& view = c.view();
+    auto const& rows = view.chain->rows;
+    std::vector<double> strikes;
+    for (auto const& row : rows)
+        if (row.call && row.put && view.subscribed_contracts.contains(*row.call)
+            && view.subscribed_contracts.contains(*row.put))
+            strikes.push_back(row.strike);
+    ASSERT_FALSE(strikes.empty());
+    auto const strike = strike_id_text(strikes[strikes.size() / 2]);
+    for (auto const* column : { "cbid", "cask", "pbid", "pask" })
+        EXPECT_NE(c.run.test.element(*c.window, gui::ElementId(fmt::format("oc-{}-{}", column, strike))), nullptr)
+            << column << " " << strike;
 }
 
 TEST(OptionChainSandbox, AnUnderlyingWithoutOptionsShowsTheServersRefusalAndRetryAsksAgain)
