@@ -136,14 +136,15 @@ WindowGeometry newest_bar_and_price(WindowGeometry const& page)
 // The spans of the last two controls at the right end of the kit's bar in a picture of the
 // screen, from the right: the runs of pixels along the bar's middle that differ from its background, which
 // shows between them and at the bar's right end (the order status is empty).
-std::vector<std::pair<int, int>> bar_controls_from_right(QImage const& image, WindowGeometry const& page)
+std::vector<std::pair<int, int>> bar_controls_from_right(
+    QImage const& image, WindowGeometry const& page, std::size_t count = 2)
 {
     int const y = page.y + kit_bar_height / 2;
     QColor const background(image.pixel(page.x + page.width - 2, y));
     auto const is_background = [&](int x) { return colour_distance(QColor(image.pixel(x, y)), background) <= 6; };
     std::vector<std::pair<int, int>> spans;
     int x = page.x + page.width - 1;
-    while (x > page.x && spans.size() < 2) {
+    while (x > page.x && spans.size() < count) {
         while (x > page.x && is_background(x))
             --x;
         int const right = x;
@@ -282,6 +283,50 @@ TEST_F(TerminalOnScreen, TheMainChartsLastBarFollowsTheFeedAndItsBuyButtonPlaces
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("web-chart-order.png")));
     EXPECT_EQ(launcher.err().find("is not a function"), std::string::npos) << launcher.err();
 
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+TEST_F(TerminalOnScreen, AnOrderTheTicketWouldRefuseIsRefusedToThePageWithTheTicketsTextAndNeverReachesTheSandbox)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    std::optional<WindowGeometry> placed;
+    ASSERT_TRUE(wait_until(10s, [&] { return (placed = logged_page_box(launcher.err())).has_value(); }))
+        << launcher.err();
+    WindowGeometry const page { frame->x + placed->x, frame->y + placed->y, placed->width, placed->height };
+    auto const bar_png = desktop.artefact("web-chart-hostile-bar.png");
+    ASSERT_TRUE(candles_drawn(desktop, page, bar_png));
+
+    // The kit's bar ends with the quantity, Buy and Sell: a million shares typed into the
+    // quantity, which the ticket refuses, then Buy (and its confirmation).
+    auto const controls = bar_controls_from_right(QImage(QString::fromStdString(bar_png.string())), page, 3);
+    ASSERT_EQ(controls.size(), 3u);
+    int const bar_y = page.y + kit_bar_height / 2;
+    auto const click_at = [&](std::pair<int, int> span) {
+        desktop.xdotool(
+            "mousemove " + std::to_string((span.first + span.second) / 2) + " " + std::to_string(bar_y) + " click 1");
+    };
+    click_at(controls[2]);
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key ctrl+a");
+    desktop.xdotool("type --delay 40 1000000");
+    auto const before = count_orders(sandbox_orders());
+    click_at(controls[1]);
+    std::this_thread::sleep_for(800ms);
+    if (!std::regex_search(launcher.err(), std::regex(R"(chart page request \d+ refused)")))
+        click_at(controls[1]);
+
+    EXPECT_TRUE(wait_until(15s, [&] {
+        return std::regex_search(
+            launcher.err(), std::regex(R"(chart page request \d+ refused: Must be 999,999 or less)"));
+    })) << launcher.err();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(count_orders(sandbox_orders()).all, before.all) << "nothing reached the sandbox";
+    EXPECT_EQ(order_requests(launcher.err()), 0u) << "no order request left the terminal";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("web-chart-hostile-refused.png")));
     EXPECT_TRUE(quit_launched(terminal));
 }
 

@@ -120,6 +120,7 @@ void ChartPageSession::handle(ChartPageMessage message)
 
 void ChartPageSession::refuse(std::uint64_t id, std::string_view text)
 {
+    ipc_log()->debug("chart page request {} refused: {}", id, text);
     push(refused_request_push(id, text));
 }
 
