@@ -46,6 +46,7 @@ TEST_F(TerminalOnScreen, TheActiveTraderLadderAnchorsOnTheSandboxsLastTrade)
 
 // The sandbox's KVXA orders as records of the fields the ladder's tests read.
 struct BookOrder {
+    std::string ord_id;
     std::string cl_ord_id;
     std::string orig_cl_ord_id;
     std::string side;
@@ -54,7 +55,7 @@ struct BookOrder {
     std::int64_t cents { 0 };
 };
 
-// Those not among `known` client order ids.
+// Those not among `known` order ids.
 std::vector<BookOrder> kvxa_orders(std::vector<std::string> const& known = {})
 {
     std::vector<BookOrder> found;
@@ -62,11 +63,10 @@ std::vector<BookOrder> kvxa_orders(std::vector<std::string> const& known = {})
     if (!book.is_array())
         return found;
     for (auto const& order : book) {
-        if (order.value("symbol", "") != "KVXA"
-            || std::ranges::find(known, order.value("clOrdId", "")) != known.end())
+        if (order.value("symbol", "") != "KVXA" || std::ranges::find(known, order.value("ordId", "")) != known.end())
             continue;
-        found.push_back({ order.value("clOrdId", ""), order.value("origClOrdId", ""), order.value("side", ""),
-            order.value("type", ""), order.value("ordStatus", ""),
+        found.push_back({ order.value("ordId", ""), order.value("clOrdId", ""), order.value("origClOrdId", ""),
+            order.value("side", ""), order.value("type", ""), order.value("ordStatus", ""),
             std::llround(order.value("price", 0.0) * 100) });
     }
     return found;
@@ -94,8 +94,8 @@ std::size_t requests_received(std::string const& method, std::string const& path
 
 // The window points of the ladder's probes of `kind` ("bid", "chip BUY", opened) logged after `since`
 // characters, the last one of each price.
-std::map<std::int64_t, std::pair<int, int>> ladder_points(std::string const& log, std::string const& kind,
-    std::size_t since = 0)
+std::map<std::int64_t, std::pair<int, int>> ladder_points(
+    std::string const& log, std::string const& kind, std::size_t since = 0)
 {
     std::regex const line("ladder " + kind + R"( (\d+) at (-?\d+),(-?\d+))");
     std::map<std::int64_t, std::pair<int, int>> points;
@@ -212,7 +212,7 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
 
     std::vector<std::string> known;
     for (auto const& order : kvxa_orders())
-        known.push_back(order.cl_ord_id);
+        known.push_back(order.ord_id);
     auto const placed_before = requests_received("POST", "/v1/orders");
     desktop.xdotool("mousemove " + at(cell) + " click 1");
     ASSERT_TRUE(wait_until(15s, [&] { return !kvxa_orders(known).empty(); })) << "no order reached the sandbox";
@@ -231,23 +231,26 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     std::this_thread::sleep_for(500ms);
     auto const chip = ladder_points(launcher.err(), "chip BUY", opened).at(price);
     auto const target = ladder_points(launcher.err(), "bid", opened).at(moved_to);
-    drag_on_screen(desktop, window->x + chip.first, window->y + chip.second, window->x + chip.first,
-        window->y + target.second);
-    ASSERT_TRUE(wait_until(15s, [&] { return kvxa_orders(known).size() >= 2; })) << "the order was not replaced";
+    drag_on_screen(
+        desktop, window->x + chip.first, window->y + chip.second, window->x + chip.first, window->y + target.second);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-dropped.png")));
+    // The book keeps the order under its new client order id, the old one ended as replaced.
+    ASSERT_TRUE(wait_until(15s, [&] {
+        auto const now = kvxa_orders(known);
+        return now.size() == 1 && now[0].cl_ord_id != first_id;
+    })) << "the order was not replaced";
     std::this_thread::sleep_for(1s);
     orders = kvxa_orders(known);
+    ASSERT_EQ(orders.size(), 1U);
     EXPECT_EQ(requests_received("POST", "/v1/orders/replace"), 1U);
-    ASSERT_EQ(orders.size(), 2U);
-    auto const old = std::find_if(orders.begin(), orders.end(), [&](auto const& o) { return o.cl_ord_id == first_id; });
-    auto const moved = std::find_if(orders.begin(), orders.end(), [&](auto const& o) { return o.cl_ord_id != first_id; });
-    ASSERT_NE(old, orders.end());
-    ASSERT_NE(moved, orders.end());
-    EXPECT_EQ(old->status, "REPLACED");
-    EXPECT_EQ(moved->orig_cl_ord_id, first_id);
-    EXPECT_EQ(moved->cents, moved_to);
-    EXPECT_EQ(moved->type, "LIMIT");
-    EXPECT_NE(moved->status, "REPLACED");
-    EXPECT_NE(moved->status, "CANCELED");
+    EXPECT_EQ(requests_received("POST", "/v1/orders"), placed_before + 1);
+    EXPECT_EQ(orders[0].orig_cl_ord_id, first_id);
+    EXPECT_EQ(orders[0].cents, moved_to);
+    EXPECT_EQ(orders[0].type, "LIMIT");
+    EXPECT_EQ(orders[0].status, "NEW");
+    // The ladder shows it working at its new price only.
+    EXPECT_TRUE(wait_until(5s, [&] { return ladder_points(launcher.err(), "chip BUY", opened).contains(moved_to); }));
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-moved.png")));
     EXPECT_TRUE(quit_launched(terminal));
 }

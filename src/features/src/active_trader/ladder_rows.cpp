@@ -239,7 +239,8 @@ std::optional<gui::Div> orders_cell(LadderSnapshot const& snapshot, std::int64_t
         .child(ladder_order_label(found->second, side))
         .on_drag(drag, order_drag_preview);
     if (snapshot.probes)
-        chip.relative().child(position_log_probe(ladder_log_target, "ladder chip " + word + " " + std::to_string(price)));
+        chip.relative().child(
+            position_log_probe(ladder_log_target, "ladder chip " + word + " " + std::to_string(price)));
     auto cancel = gui::div();
     auto hover = kit::state_style::fill(snapshot.colors.down_bg);
     auto const order_side = buy ? core::OrderSide::Buy : core::OrderSide::Sell;
