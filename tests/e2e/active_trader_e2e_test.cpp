@@ -105,35 +105,32 @@ std::map<std::int64_t, std::pair<int, int>> ladder_points(
     return points;
 }
 
+// The two numbers of the last line of the log that matches `line` and passes `keep`.
+std::optional<std::pair<std::int64_t, std::int64_t>> last_numbers(
+    std::string const& log, std::regex const& line, bool (*keep)(std::smatch const&) = nullptr)
+{
+    std::optional<std::pair<std::int64_t, std::int64_t>> found;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        if (!keep || keep(*it))
+            found = std::pair { std::stoll((*it)[1]), (*it).size() > 2 ? std::stoll((*it)[2]) : 0 };
+    return found;
+}
+
 // The cents of the top row the ladder last anchored KVXA at.
 std::optional<std::int64_t> anchored_top(std::string const& log)
 {
-    std::regex const line(R"(active trader anchored KVXA at (\d+))");
-    std::optional<std::int64_t> top;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        top = std::stoll((*it)[1]);
-    return top;
+    static std::regex const line(R"(active trader anchored KVXA at (\d+))");
+    if (auto const found = last_numbers(log, line))
+        return found->first;
+    return std::nullopt;
 }
 
-// The prices of the highest and the lowest row the pop-out's ladder last built.
+// The prices of the highest and the lowest row the pop-out's ladder last built; a list measures
+// its rows by building the first one alone, which is left out.
 std::optional<std::pair<std::int64_t, std::int64_t>> shown_rows(std::string const& log)
 {
-    // A list measures its rows by building the first one alone.
-    std::regex const line(R"(ladder shows rows (\d+) to (\d+))");
-    std::optional<std::pair<std::int64_t, std::int64_t>> shown;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        if ((*it)[1] != (*it)[2])
-            shown = std::pair { std::stoll((*it)[1]), std::stoll((*it)[2]) };
-    return shown;
-}
-
-std::optional<std::pair<int, int>> ladder_popout_button(std::string const& log)
-{
-    static std::regex const line(R"(dock pop-out button of (?:Active )?Trader at (-?\d+),(-?\d+))");
-    std::optional<std::pair<int, int>> found;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        found = std::pair { std::stoi((*it)[1]), std::stoi((*it)[2]) };
-    return found;
+    static std::regex const line(R"(ladder shows rows (\d+) to (\d+))");
+    return last_numbers(log, line, [](std::smatch const& match) { return match[1] != match[2]; });
 }
 
 // The log's lines that hold `part`, for a failure's message.
@@ -162,9 +159,10 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     ASSERT_TRUE(wait_until(30s, [&] { return anchored_top(launcher.err()).has_value(); })) << launcher.err();
     auto const frame = desktop.geometry(terminal.window);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(wait_until(15s, [&] { return ladder_popout_button(launcher.err()).has_value(); }))
+    auto const button_label = std::string("dock pop-out button of Active Trader");
+    ASSERT_TRUE(wait_until(15s, [&] { return last_logged_position(launcher.err(), button_label).has_value(); }))
         << "the Trader island's pop-out button was never drawn";
-    auto const button = *ladder_popout_button(launcher.err());
+    auto const button = *last_logged_position(launcher.err(), button_label);
     desktop.xdotool("mousemove " + std::to_string(frame->x + button.first) + " "
         + std::to_string(frame->y + button.second) + " click 1");
     std::string popout;
