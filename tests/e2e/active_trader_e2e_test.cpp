@@ -1,17 +1,28 @@
 // The active trader in the signed-in window: the default layout shows the ladder in its dock
 // tab; a symbol typed into its own search becomes its symbol, and once the sandbox's feed gives
-// that symbol a last trade the ladder anchors on it.
+// that symbol a last trade the ladder anchors on it. Popped out into a window of its own, with
+// Auto send on, a click on a bid size cell places one limit order at the row's price, and its
+// chip dragged six rows up replaces that order once at the new price.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <kovex/testing/virtual_display.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace kovex::e2e {
 namespace {
@@ -30,6 +41,215 @@ TEST_F(TerminalOnScreen, TheActiveTraderLadderAnchorsOnTheSandboxsLastTrade)
     })) << launcher.err();
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("active-trader.png")));
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+// The sandbox's KVXA orders as records of the fields the ladder's tests read.
+struct BookOrder {
+    std::string ord_id;
+    std::string cl_ord_id;
+    std::string orig_cl_ord_id;
+    std::string side;
+    std::string type;
+    std::string status;
+    std::int64_t cents { 0 };
+};
+
+// Those not among `known` order ids.
+std::vector<BookOrder> kvxa_orders(std::vector<std::string> const& known = {})
+{
+    std::vector<BookOrder> found;
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    if (!book.is_array())
+        return found;
+    for (auto const& order : book) {
+        if (order.value("symbol", "") != "KVXA" || std::ranges::find(known, order.value("ordId", "")) != known.end())
+            continue;
+        found.push_back({ order.value("ordId", ""), order.value("clOrdId", ""), order.value("origClOrdId", ""),
+            order.value("side", ""), order.value("type", ""), order.value("ordStatus", ""),
+            std::llround(order.value("price", 0.0) * 100) });
+    }
+    return found;
+}
+
+// The requests of a method and path the sandbox received.
+std::size_t requests_received(std::string const& method, std::string const& path)
+{
+    std::string out;
+    if (auto* pipe = popen(
+            ("curl -s http://127.0.0.1:" + std::to_string(local_dev_port) + "/__sandbox/received 2>/dev/null").c_str(),
+            "r")) {
+        std::array<char, 4096> buffer {};
+        while (auto read = std::fread(buffer.data(), 1, buffer.size(), pipe))
+            out.append(buffer.data(), read);
+        pclose(pipe);
+    }
+    auto const received = nlohmann::json::parse(out, nullptr, false);
+    if (!received.is_array())
+        return 0;
+    return static_cast<std::size_t>(std::count_if(received.begin(), received.end(), [&](auto const& request) {
+        return request.value("method", "") == method && request.value("path", "") == path;
+    }));
+}
+
+// The window points of the ladder's probes of `kind` ("bid", "chip BUY", opened) logged after `since`
+// characters, the last one of each price.
+std::map<std::int64_t, std::pair<int, int>> ladder_points(
+    std::string const& log, std::string const& kind, std::size_t since = 0)
+{
+    std::regex const line("ladder " + kind + R"( (\d+) at (-?\d+),(-?\d+))");
+    std::map<std::int64_t, std::pair<int, int>> points;
+    auto const from = log.begin() + static_cast<std::ptrdiff_t>(std::min(since, log.size()));
+    for (auto it = std::sregex_iterator(from, log.end(), line); it != std::sregex_iterator(); ++it)
+        points[std::stoll((*it)[1])] = { std::stoi((*it)[2]), std::stoi((*it)[3]) };
+    return points;
+}
+
+// The two numbers of the last line of the log that matches `line` and passes `keep`.
+std::optional<std::pair<std::int64_t, std::int64_t>> last_numbers(
+    std::string const& log, std::regex const& line, bool (*keep)(std::smatch const&) = nullptr)
+{
+    std::optional<std::pair<std::int64_t, std::int64_t>> found;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        if (!keep || keep(*it))
+            found = std::pair { std::stoll((*it)[1]), (*it).size() > 2 ? std::stoll((*it)[2]) : 0 };
+    return found;
+}
+
+// The cents of the top row the ladder last anchored KVXA at.
+std::optional<std::int64_t> anchored_top(std::string const& log)
+{
+    static std::regex const line(R"(active trader anchored KVXA at (\d+))");
+    if (auto const found = last_numbers(log, line))
+        return found->first;
+    return std::nullopt;
+}
+
+// The prices of the highest and the lowest row the pop-out's ladder last built; a list measures
+// its rows by building the first one alone, which is left out.
+std::optional<std::pair<std::int64_t, std::int64_t>> shown_rows(std::string const& log)
+{
+    static std::regex const line(R"(ladder shows rows (\d+) to (\d+))");
+    return last_numbers(log, line, [](std::smatch const& match) { return match[1] != match[2]; });
+}
+
+// The log's lines that hold `part`, for a failure's message.
+std::string lines_with(std::string const& log, std::string const& part)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        auto end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        if (log.find(part, start) < end)
+            out.append(log, start, end - start + 1);
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplacesItOnce)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
+    ASSERT_TRUE(type_symbol_into_logged_field(desktop, terminal, "active trader search", "KVXA"));
+    ASSERT_TRUE(wait_until(30s, [&] { return anchored_top(launcher.err()).has_value(); })) << launcher.err();
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    auto const button_label = std::string("dock pop-out button of Active Trader");
+    ASSERT_TRUE(wait_until(15s, [&] { return last_logged_position(launcher.err(), button_label).has_value(); }))
+        << "the Trader island's pop-out button was never drawn";
+    auto const button = *last_logged_position(launcher.err(), button_label);
+    desktop.xdotool("mousemove " + std::to_string(frame->x + button.first) + " "
+        + std::to_string(frame->y + button.second) + " click 1");
+    std::string popout;
+    ASSERT_TRUE(wait_until(15s, [&] {
+        for (auto const& window : desktop.visible_windows())
+            if (window != terminal.window)
+                popout = window;
+        return !popout.empty() && launcher.err().find("pop-out window opened for Active Trader") != std::string::npos;
+    })) << launcher.err();
+    // Tall enough for thirty rows.
+    desktop.xdotool("windowsize " + popout + " 520 1000");
+    std::this_thread::sleep_for(1500ms);
+    // The probes log a point once, when it moves: the pop-out's points are those after it opened.
+    auto const opened = launcher.err().find("pop-out window opened for Active Trader");
+    auto const window = desktop.geometry(popout);
+    ASSERT_TRUE(window);
+    auto const at = [&](std::pair<int, int> point) {
+        return std::to_string(window->x + point.first) + " " + std::to_string(window->y + point.second);
+    };
+
+    // Auto send on; the wheel then stops the ladder following the feed and shows its lower rows.
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-popped-out.png")));
+    auto const auto_send = last_logged_position(launcher.err().substr(opened), "active trader auto send");
+    ASSERT_TRUE(auto_send) << lines_with(launcher.err(), "active trader");
+    desktop.xdotool("mousemove " + at(*auto_send) + " click 1");
+    auto const last = *anchored_top(launcher.err()) - 200;
+    auto const bid_x = ladder_points(launcher.err(), "bid", opened).at(last).first;
+    desktop.xdotool("mousemove " + at({ bid_x, window->height / 2 }) + " click --repeat 30 --delay 20 4");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-scrolled.png")));
+    // The order goes on the lowest row shown whole and its chip is dragged six rows up; the seeded
+    // feed stays within a few cents of the anchor while the test runs, so both prices rest.
+    auto const shown = shown_rows(launcher.err());
+    ASSERT_TRUE(shown) << lines_with(launcher.err(), "active trader");
+    std::optional<std::int64_t> lowest;
+    for (auto const& [cents, point] : ladder_points(launcher.err(), "bid", opened))
+        if (cents >= shown->second && cents <= shown->first && point.second < window->height - 60
+            && (!lowest || cents < *lowest))
+            lowest = cents;
+    ASSERT_TRUE(lowest) << lines_with(launcher.err(), "active trader");
+    auto const price = *lowest;
+    auto const moved_to = price + 6;
+    ASSERT_LE(moved_to, last - 4) << "the ladder shows too few rows below the last trade";
+    auto const cell = ladder_points(launcher.err(), "bid", opened).at(price);
+
+    std::vector<std::string> known;
+    for (auto const& order : kvxa_orders())
+        known.push_back(order.ord_id);
+    auto const placed_before = requests_received("POST", "/v1/orders");
+    desktop.xdotool("mousemove " + at(cell) + " click 1");
+    ASSERT_TRUE(wait_until(15s, [&] { return !kvxa_orders(known).empty(); })) << "no order reached the sandbox";
+    std::this_thread::sleep_for(1s);
+    auto orders = kvxa_orders(known);
+    ASSERT_EQ(orders.size(), 1U);
+    EXPECT_EQ(orders[0].side, "BUY");
+    EXPECT_EQ(orders[0].type, "LIMIT");
+    EXPECT_EQ(orders[0].cents, price);
+    EXPECT_EQ(requests_received("POST", "/v1/orders"), placed_before + 1);
+    auto const first_id = orders[0].cl_ord_id;
+
+    // The chip shows on the row once the order works; dragged six rows up it moves the order.
+    ASSERT_TRUE(wait_until(15s, [&] { return ladder_points(launcher.err(), "chip BUY", opened).contains(price); }))
+        << launcher.err();
+    std::this_thread::sleep_for(500ms);
+    auto const chip = ladder_points(launcher.err(), "chip BUY", opened).at(price);
+    auto const target = ladder_points(launcher.err(), "bid", opened).at(moved_to);
+    drag_on_screen(
+        desktop, window->x + chip.first, window->y + chip.second, window->x + chip.first, window->y + target.second);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-dropped.png")));
+    // The book keeps the order under its new client order id, the old one ended as replaced.
+    ASSERT_TRUE(wait_until(15s, [&] {
+        auto const now = kvxa_orders(known);
+        return now.size() == 1 && now[0].cl_ord_id != first_id;
+    })) << "the order was not replaced";
+    std::this_thread::sleep_for(1s);
+    orders = kvxa_orders(known);
+    ASSERT_EQ(orders.size(), 1U);
+    EXPECT_EQ(requests_received("POST", "/v1/orders/replace"), 1U);
+    EXPECT_EQ(requests_received("POST", "/v1/orders"), placed_before + 1);
+    EXPECT_EQ(orders[0].orig_cl_ord_id, first_id);
+    EXPECT_EQ(orders[0].cents, moved_to);
+    EXPECT_EQ(orders[0].type, "LIMIT");
+    EXPECT_EQ(orders[0].status, "NEW");
+    // The ladder shows it working at its new price only.
+    EXPECT_TRUE(wait_until(5s, [&] { return ladder_points(launcher.err(), "chip BUY", opened).contains(moved_to); }));
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-moved.png")));
     EXPECT_TRUE(quit_launched(terminal));
 }
 

@@ -317,7 +317,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             });
         });
         auto right = kit::row_box();
-        right.gap(design_px(6)).child(std::move(check).into_element(window, app));
+        auto check_box = gui::div();
+        check_box.relative()
+            .child(std::move(check).into_element(window, app))
+            .child(position_log_probe("kovex::features::active_trader", "active trader auto send"));
+        right.gap(design_px(6)).child(std::move(check_box));
         if (auto_send)
             right.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
         auto second = kit::row_box();

@@ -4,8 +4,10 @@
 #include <kovex/features/active_trader/active_trader_view.h>
 
 #include <kovex/core/format.h>
+#include <kovex/core/log.h>
 #include <kovex/core/market/quote.h>
 #include <kovex/features/main_view/drag_previews.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -15,6 +17,7 @@
 #include <gui/elements/uniform_list.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,12 +46,16 @@ struct LadderSnapshot {
     std::int64_t top { 0 };
     bool armed_at_cursor { false };
     bool auto_send { false };
+    // Whether the size cells and chips carry position probes (only while the log logs debug).
+    bool probes { false };
     // The palette's colours, read once per frame.
     struct Colors {
         gui::Hsla up, down, up_bg, down_bg, up_strong_bg, down_strong_bg, text, text_muted, text_strong, surface_muted,
             hover_bg, warning_strong_bg, secondary_active;
     } colors;
 };
+
+constexpr char const* ladder_log_target = "kovex::features::active_trader";
 
 std::optional<std::int64_t> cents_of(std::optional<double> price)
 {
@@ -84,6 +91,7 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
         snapshot->depth_scale = ladder->max_size;
     }
     snapshot->auto_send = view.auto_send;
+    snapshot->probes = core::logger(ladder_log_target)->should_log(spdlog::level::debug);
     auto const c = [&](std::uint32_t ThemePalette::*role) { return theme_color(role, app); };
     snapshot->colors
         = { c(&ThemePalette::up), c(&ThemePalette::down), c(&ThemePalette::up_bg), c(&ThemePalette::down_bg),
@@ -189,6 +197,9 @@ gui::Div click_cell(
         hover.text.color = (bid ? snapshot->colors.up : snapshot->colors.down);
         cell.hover(std::move(hover));
     }
+    if (snapshot->probes)
+        cell.relative().child(position_log_probe(
+            ladder_log_target, std::string(bid ? "ladder bid " : "ladder ask ") + std::to_string(price)));
     cell.id(gui::ElementId(bid ? "at-bid" : "at-ask", static_cast<std::uint64_t>(price)))
         .h_full()
         .items_center()
@@ -227,6 +238,9 @@ std::optional<gui::Div> orders_cell(LadderSnapshot const& snapshot, std::int64_t
         .font_weight(600)
         .child(ladder_order_label(found->second, side))
         .on_drag(drag, order_drag_preview);
+    if (snapshot.probes)
+        chip.relative().child(
+            position_log_probe(ladder_log_target, "ladder chip " + word + " " + std::to_string(price)));
     auto cancel = gui::div();
     auto hover = kit::state_style::fill(snapshot.colors.down_bg);
     auto const order_side = buy ? core::OrderSide::Buy : core::OrderSide::Sell;
@@ -316,6 +330,21 @@ gui::AnyElement ladder_row(
     return gui::AnyElement(std::move(row));
 }
 
+// The prices of the rows the list builds, logged when they change, so that the probes of the
+// rows no longer shown can be told from those shown.
+void log_shown_rows(LadderSnapshot const& snapshot, gui::WindowId window, std::size_t first, std::size_t last)
+{
+    // UI thread only: the range last logged for each ladder in each window.
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<std::size_t, std::size_t>> logged;
+    auto& shown = logged[{ snapshot.ladder_id, window.value }];
+    if (shown == std::pair { first, last })
+        return;
+    shown = { first, last };
+    core::logger(ladder_log_target)
+        ->debug("ladder shows rows {} to {} in window {}", snapshot.top - static_cast<std::int64_t>(first),
+            snapshot.top - static_cast<std::int64_t>(last - 1), window.value);
+}
+
 } // namespace
 
 gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx)
@@ -334,6 +363,8 @@ gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window,
         [snapshot](std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
             std::vector<gui::AnyElement> rows;
             rows.reserve(last - first);
+            if (snapshot->probes && last > first)
+                log_shown_rows(*snapshot, w.id(), first, last);
             for (std::size_t i = first; i < last; ++i)
                 rows.push_back(ladder_row(snapshot, snapshot->top - static_cast<std::int64_t>(i), w, a));
             return rows;

@@ -313,6 +313,8 @@ void start_draft(NativeChartView& view, trade_action::StartDraft const& start, C
     trading.selected = DraftEntryRef {};
     trading.keyboard_move.reset();
     sync_order_lines(view, cx.app());
+    // The draft goes out only through its menu; say where that is.
+    push_chart_order_note(trading, std::string(chart_draft_hint));
 }
 
 // A price given to the chart draft: its entry (the exits follow) or one of its exits.

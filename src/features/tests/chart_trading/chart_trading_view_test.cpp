@@ -9,6 +9,7 @@
 #include <kovex/features/native_chart/chart_shortcuts.h>
 #include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/kit/prim/root.h>
 #include <kovex/kit/theme/theme_presets.h>
 
 #include "../native_chart/chart_widget_fixture.h"
@@ -598,6 +599,38 @@ TEST(ChartTradingView, ADraftStartsOnEmptySpaceTakesAnExitAndGoesOutAsAnOto)
     EXPECT_FALSE(t.state().selected);
     EXPECT_TRUE(t.state().lines.empty());
     EXPECT_TRUE(t.state().ops.empty());
+}
+
+TEST(ChartTradingView, ANewDraftSaysHowToPlaceItAndItsMenuItemsClickedReviewAndSendIt)
+{
+    Trading t(std::nullopt);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    t.click(t.point(130, pane.left + pane.width / 3), gui::MouseButton::Right);
+    ASSERT_EQ(t.menu_labels().size(), 2u);
+    t.w.t.mouse_down(*t.w.window, t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-item", 0))->center(),
+        gui::MouseButton::Left);
+    t.w.t.mouse_up(*t.w.window, t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-item", 0))->center(),
+        gui::MouseButton::Left);
+    ASSERT_TRUE(t.state().draft);
+    t.draw();
+    auto const list = kit::root_of(*t.w.window, t.w.t.app())->read(t.w.t.app()).notification_list;
+    auto const& shown = list.read(t.w.t.app()).notifications;
+    ASSERT_FALSE(shown.empty()) << "a new draft tells where its way out is";
+    EXPECT_EQ(shown.back().read(t.w.t.app()).message, chart_draft_hint);
+
+    // Its menu's first item, clicked, opens the review; its confirm button sends the order once.
+    t.click(t.point(110, pane.left + pane.width / 3), gui::MouseButton::Right);
+    ASSERT_EQ(t.menu_labels().at(0), "Place order\u2026");
+    t.w.t.click(*t.w.window, gui::ElementId("native-chart-trade-item", 0));
+    t.draw();
+    ASSERT_TRUE(t.state().review);
+    EXPECT_EQ(t.state().review->confirm_label, "Place");
+    EXPECT_TRUE(t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-review-confirm")));
+    EXPECT_TRUE(t.placed().empty());
+    t.click_review_button("native-chart-review-confirm");
+    ASSERT_EQ(t.placed().size(), 1u);
+    EXPECT_EQ(t.placed()[0].symbol, "AAPL");
+    EXPECT_FALSE(t.state().review);
 }
 
 TEST(ChartTradingView, ADraftIsFlippedDraggedAndDiscardedAndAnUncertainSendDropsIt)

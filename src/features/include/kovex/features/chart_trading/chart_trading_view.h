@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::chart_trading {
@@ -124,6 +125,10 @@ PaneGeometry chart_pane(chart::ChartEngineState const& engine);
 // The chips the position and the chart draft offer now.
 std::vector<ExitChip> chart_exit_chips(native_chart::NativeChartView const& view);
 void push_chart_order_note(ChartTradingState& trading, std::string text);
+
+// The note a new chart draft shows: how it reaches its review.
+inline constexpr std::string_view chart_draft_hint
+    = "Draft ready: right-click it and choose Place order\u2026 to review and send it.";
 Instant chart_now(gui::App& app);
 // The engine's lines as the stores give them (after a drag showed one elsewhere).
 void restore_engine_lines(native_chart::NativeChartView& view);
