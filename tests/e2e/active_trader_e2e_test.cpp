@@ -72,26 +72,6 @@ std::vector<BookOrder> kvxa_orders(std::vector<std::string> const& known = {})
     return found;
 }
 
-// The requests of a method and path the sandbox received.
-std::size_t requests_received(std::string const& method, std::string const& path)
-{
-    std::string out;
-    if (auto* pipe = popen(
-            ("curl -s http://127.0.0.1:" + std::to_string(local_dev_port) + "/__sandbox/received 2>/dev/null").c_str(),
-            "r")) {
-        std::array<char, 4096> buffer {};
-        while (auto read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.append(buffer.data(), read);
-        pclose(pipe);
-    }
-    auto const received = nlohmann::json::parse(out, nullptr, false);
-    if (!received.is_array())
-        return 0;
-    return static_cast<std::size_t>(std::count_if(received.begin(), received.end(), [&](auto const& request) {
-        return request.value("method", "") == method && request.value("path", "") == path;
-    }));
-}
-
 // The window points of the ladder's probes of `kind` ("bid", "chip BUY", opened) logged after `since`
 // characters, the last one of each price.
 std::map<std::int64_t, std::pair<int, int>> ladder_points(
@@ -211,7 +191,7 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     std::vector<std::string> known;
     for (auto const& order : kvxa_orders())
         known.push_back(order.ord_id);
-    auto const placed_before = requests_received("POST", "/v1/orders");
+    auto const placed_before = requests_to(sandbox_received(), "/v1/orders");
     desktop.xdotool("mousemove " + at(cell) + " click 1");
     ASSERT_TRUE(wait_until(15s, [&] { return !kvxa_orders(known).empty(); })) << "no order reached the sandbox";
     std::this_thread::sleep_for(1s);
@@ -220,7 +200,7 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     EXPECT_EQ(orders[0].side, "BUY");
     EXPECT_EQ(orders[0].type, "LIMIT");
     EXPECT_EQ(orders[0].cents, price);
-    EXPECT_EQ(requests_received("POST", "/v1/orders"), placed_before + 1);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 1);
     auto const first_id = orders[0].cl_ord_id;
 
     // The chip shows on the row once the order works; dragged six rows up it moves the order.
@@ -241,8 +221,8 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     std::this_thread::sleep_for(1s);
     orders = kvxa_orders(known);
     ASSERT_EQ(orders.size(), 1U);
-    EXPECT_EQ(requests_received("POST", "/v1/orders/replace"), 1U);
-    EXPECT_EQ(requests_received("POST", "/v1/orders"), placed_before + 1);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders/replace"), 1U);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 1);
     EXPECT_EQ(orders[0].orig_cl_ord_id, first_id);
     EXPECT_EQ(orders[0].cents, moved_to);
     EXPECT_EQ(orders[0].type, "LIMIT");
