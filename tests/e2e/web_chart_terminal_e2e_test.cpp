@@ -183,6 +183,21 @@ std::size_t order_requests(std::string const& log)
         std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
 }
 
+// Where the chart page lies on the screen once it has drawn its candles (the picture kept in
+// `png`); none when it never did.
+std::optional<WindowGeometry> page_with_candles(
+    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::filesystem::path const& png)
+{
+    auto const frame = desktop.geometry(terminal.window);
+    std::optional<WindowGeometry> placed;
+    if (!frame || !wait_until(10s, [&] { return (placed = logged_page_box(terminal.launcher->err())).has_value(); }))
+        return std::nullopt;
+    WindowGeometry const page { frame->x + placed->x, frame->y + placed->y, placed->width, placed->height };
+    if (!candles_drawn(desktop, page, png))
+        return std::nullopt;
+    return page;
+}
+
 TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
 {
     LaunchedTerminal terminal;
@@ -205,14 +220,10 @@ TEST_F(TerminalOnScreen, TheMainChartsLastBarFollowsTheFeedAndItsBuyButtonPlaces
     LaunchedTerminal terminal;
     ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
     auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
-    std::optional<WindowGeometry> placed;
-    ASSERT_TRUE(wait_until(10s, [&] { return (placed = logged_page_box(launcher.err())).has_value(); }))
-        << launcher.err();
-    WindowGeometry const page { frame->x + placed->x, frame->y + placed->y, placed->width, placed->height };
     auto const before_png = desktop.artefact("web-chart-live-before.png");
-    ASSERT_TRUE(candles_drawn(desktop, page, before_png));
+    auto const shown = page_with_candles(desktop, terminal, before_png);
+    ASSERT_TRUE(shown) << launcher.err();
+    auto const page = *shown;
 
     // The sandbox's feed moves every second, and the newest bar (its body, wick or volume) and the
     // current price's line and label move with it: that part of the page changes in picture after
@@ -291,14 +302,10 @@ TEST_F(TerminalOnScreen, AnOrderTheTicketWouldRefuseIsRefusedToThePageWithTheTic
     LaunchedTerminal terminal;
     ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
     auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
-    std::optional<WindowGeometry> placed;
-    ASSERT_TRUE(wait_until(10s, [&] { return (placed = logged_page_box(launcher.err())).has_value(); }))
-        << launcher.err();
-    WindowGeometry const page { frame->x + placed->x, frame->y + placed->y, placed->width, placed->height };
     auto const bar_png = desktop.artefact("web-chart-hostile-bar.png");
-    ASSERT_TRUE(candles_drawn(desktop, page, bar_png));
+    auto const shown = page_with_candles(desktop, terminal, bar_png);
+    ASSERT_TRUE(shown) << launcher.err();
+    auto const page = *shown;
 
     // The kit's bar ends with the quantity, Buy and Sell: a million shares typed into the
     // quantity, which the ticket refuses, then Buy (and its confirmation).
