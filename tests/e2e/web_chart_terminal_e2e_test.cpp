@@ -81,8 +81,8 @@ std::optional<std::string> history_request(std::string const& log, std::string c
     if (!wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
         return ::testing::AssertionFailure() << "no chart tab\n" << launcher.err();
 
-    // The main chart's page boots and asks for its symbol's history, which the sandbox answers
-    // (with no bars: the workspace starts on a symbol outside the sandbox's universe).
+    // The main chart's page boots and asks for its starting symbol's history, which the sandbox
+    // answers.
     if (!wait_until(60s, [&] { return launcher.err().find("chart page booted") != std::string::npos; }))
         return ::testing::AssertionFailure() << "the page never booted\n" << launcher.err();
     if (auto const first = history_answered(launcher, ""); !first)
