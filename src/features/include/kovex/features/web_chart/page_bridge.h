@@ -1,7 +1,7 @@
 // The page's REST requests through the program. The program holds the user's token, so the
 // page may reach only the few (method, path) pairs the chart uses; an order, a replace or a
-// cancel goes out for the view's own account whatever the page wrote, and only once it passes
-// the same number checks as the ticket's.
+// cancel goes out for the view's own account whatever the page wrote, and an order or a replace
+// only once it passes the checks every order passes (core/orders/order_gate.h), with their texts.
 #pragma once
 
 #include <kovex/core/json.h>
