@@ -183,9 +183,10 @@ TEST_F(TerminalOnScreen, TheAssistantsChipsWalkThroughEveryKindOfChartWithATable
             << step.prompt << " drew no " << step.kind << " chart\n"
             << terminal.err().substr(since);
         // Its follow-up chips come with its final event.
-        if (i + 1 < steps.size())
+        if (i + 1 < steps.size()) {
             ASSERT_TRUE(window.wait_for("ai follow-up " + literally(steps[i + 1].prompt), since))
                 << terminal.err().substr(since);
+        }
         std::this_thread::sleep_for(1s);
         EXPECT_TRUE(desktop.screenshot(desktop.artefact("assistant-" + std::to_string(i) + "-" + step.kind + ".png")));
     }
