@@ -1,5 +1,7 @@
 #include <kovex/core/log_text.h>
 
+#include <kovex/core/text.h>
+
 namespace kovex::core {
 
 std::string log_text(std::string_view text, std::size_t limit)
@@ -7,8 +9,8 @@ std::string log_text(std::string_view text, std::size_t limit)
     std::size_t end = text.size();
     if (end > limit) {
         end = limit;
-        // Back to the first byte of a UTF-8 sequence, so that a cut leaves no broken character.
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        // Back to a character's first byte, so that a cut leaves no broken character.
+        while (end > 0 && !is_char_boundary(text, end))
             --end;
     }
     std::string out;

@@ -79,11 +79,10 @@ namespace {
 constexpr double most_quantity = 999'999;
 constexpr std::size_t most_legs = 4;
 
-// Whether `value` is a decimal of at most `places` places (within a double's rounding).
+// Whether `value` is a decimal of at most `places` places: rounding it onto them keeps it.
 bool has_places(double value, int places)
 {
-    double const scaled = value * std::pow(10.0, places);
-    return std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled));
+    return round_decimal(value, places) == value;
 }
 
 // What a leg lacks for a broker, none when it is sound.

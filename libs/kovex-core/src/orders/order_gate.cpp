@@ -1,6 +1,7 @@
 #include <kovex/core/orders/order_gate.h>
 
 #include <kovex/core/number_text.h>
+#include <kovex/core/price_grid.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,17 +12,17 @@ namespace kovex::core {
 
 namespace {
 
-// Whether `value` is a decimal of at most `places` places, within a double's rounding.
-bool has_places(double value, int places)
+// Whether `value` is a decimal of at most `places` places: rounding it onto them keeps it.
+bool has_places(double value, unsigned places)
 {
-    double const scaled = value * std::pow(10.0, places);
-    return std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled));
+    return round_half_away(value, places) == value;
 }
 
-// A price on its increment: a cent at and above a dollar, a hundredth of a cent below.
+// A price on its increment: a cent at and above a dollar, a hundredth of a cent below (the
+// stock grid, which every order's prices are held to).
 bool on_price_increment(double price)
 {
-    return has_places(price, std::fabs(price) >= 1 ? 2 : 4);
+    return has_places(price, price_decimals(price, SecurityKind::Stock));
 }
 
 std::optional<std::string> quantity_problem(std::string const& text, bool contracts)
