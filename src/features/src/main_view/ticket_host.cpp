@@ -169,6 +169,11 @@ void mirror_ticket_shown(MainView& view, gui::Context<MainView>& cx)
     if (shown == view.ticket_shown_copy)
         return;
     view.ticket_shown_copy = shown;
+    // The ticket hid itself (its Cancel): its sidebar slot or its own window closes with it.
+    if (!shown && view.ticket_open) {
+        view.ticket_open = false;
+        close_ticket_window_later(view, cx);
+    }
     if (!shown && view.postponed_ticket_action)
         cx.defer([action = std::exchange(view.postponed_ticket_action, nullptr)](
                      MainView& v, gui::Context<MainView>& vcx) { action(v, vcx); });

@@ -389,6 +389,37 @@ TEST(TicketHost, AfterAPlacementTheFloatingTicketClosesUnlessPinned)
     }
 }
 
+TEST(TicketHost, TheTicketsCancelClosesItFloatingAndDocked)
+{
+    for (bool const floating : { true, false }) {
+        Workspace w({ .size = { 1920, 1080 } }); // the sidebar's controls lie inside the window
+        w.sign_in();
+        storage::set_ticket_floating(floating, w.files->prefs_store());
+        stage_from_watchlist(w, "AAPL", false);
+        ASSERT_TRUE(w.view().ticket_open) << floating;
+        gui::Window* host = &w.window();
+        if (floating) {
+            ASSERT_TRUE(w.view().ticket_window);
+            host = w.app().window(*w.view().ticket_window);
+            ASSERT_TRUE(host);
+            host->refresh();
+            w.test().run_until_parked();
+        }
+        for (int frame = 0; frame < 5; ++frame) { // the sidebar's spring slides it in frame by frame
+            w.test().advance_clock(std::chrono::milliseconds(300));
+            w.redraw();
+        }
+        w.test().click(*host, gui::ElementId("oet-cancel"));
+        w.redraw();
+        w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+        w.redraw();
+        EXPECT_FALSE(w.view().ticket->read(w.app()).ticket_shown) << floating;
+        EXPECT_FALSE(w.view().ticket_open) << floating;
+        EXPECT_FALSE(w.view().ticket_window) << floating;
+        EXPECT_FALSE(w.shows("oet")) << floating;
+    }
+}
+
 TEST(TicketHost, TheTicketWindowsPinIsDrawnInTheAccentWhilePinned)
 {
     for (bool const pinned : { false, true }) {
