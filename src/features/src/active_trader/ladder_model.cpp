@@ -2,6 +2,7 @@
 #include <kovex/features/active_trader/ladder_model.h>
 
 #include <kovex/core/format.h>
+#include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_successor.h>
 #include <kovex/core/text.h>
 
@@ -71,8 +72,11 @@ std::vector<core::OrderRecord const*> ladder_working_orders(
     std::vector<core::OrderRecord const*> working;
     if (symbol.empty())
         return working;
+    // An option order of the underlying (a spread's record carries the underlying's symbol) is
+    // priced in contracts and premium, not on this ladder's share price rows.
     for (auto const& order : orders)
-        if (order.symbol == symbol && ladder_working_status(order.status) && !core::replacing_order(orders, order))
+        if (order.symbol == symbol && !core::is_option_security_type(order) && ladder_working_status(order.status)
+            && !core::replacing_order(orders, order))
             working.push_back(&order);
     return working;
 }

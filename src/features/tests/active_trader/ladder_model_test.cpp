@@ -60,7 +60,11 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
         working_order("new", OrderSide::Sell, 101, 50),
         working_order("gone", OrderSide::Sell, 101, 50, OrderStatus::PendingCancel),
         working_order("moved", OrderSide::Sell, 102, 20, OrderStatus::Replaced),
-        working_order("other", OrderSide::Sell, 101, 50, OrderStatus::New, "QQQ") };
+        working_order("other", OrderSide::Sell, 101, 50, OrderStatus::New, "QQQ"),
+        working_order("spread", OrderSide::Buy, 3.15, 1) };
+    orders.back().security_type = "OPTION";
+    orders.back().legs = { core::OrderLeg { .strike = 590, .expiry = "2027-01-08", .put_call = "CALL" },
+        core::OrderLeg { .strike = 595, .expiry = "2027-01-08", .put_call = "PUT", .side = OrderSide::Sell } };
     orders[1].filled_quantity = 50;
     orders[4].orig_cl_ord_id = "old"; // "new" took the place of "old"; "moved" was replaced in place
     auto const working = ladder_working_orders(orders, "SPY");
@@ -70,7 +74,7 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
     EXPECT_EQ(levels.sell.at(10100), 50) << "a replace does not double the level";
     EXPECT_EQ(levels.sell.at(10200), 20) << "an order replaced in place works on";
     auto const buys = side_summary(working, OrderSide::Buy);
-    EXPECT_EQ(buys.count, 3U);
+    EXPECT_EQ(buys.count, 3U) << "the underlying's option spread is not on the share ladder";
     EXPECT_EQ(buys.remaining, 550);
     EXPECT_EQ(orders_at_level(working, 10100, OrderSide::Sell).size(), 1U);
 }
