@@ -216,11 +216,26 @@ double moved_price_on_grid(double base, double move, PriceMove unit, SecurityKin
 
 double price_difference(double to, double from)
 {
-    auto const to_units = decimal_units(to, move_decimals);
-    auto const from_units = decimal_units(from, move_decimals);
-    if (!to_units || !from_units)
-        return to - from;
-    return from_decimal_units(*to_units - *from_units, move_decimals);
+    return moved_price(to, -from, PriceMove::Amount, move_decimals);
+}
+
+double money_sum(double first, double second)
+{
+    return moved_price(first, second, PriceMove::Amount, move_decimals);
+}
+
+std::optional<double> order_money(double quantity, double price, std::int64_t multiplier)
+{
+    auto const quantity_units = decimal_units(quantity, move_decimals);
+    auto const price_units = decimal_units(price, move_decimals);
+    if (!quantity_units || !price_units)
+        return std::nullopt;
+    // Counts of 10^-16 of money.
+    Wide const product = static_cast<Wide>(*quantity_units) * *price_units * multiplier;
+    auto const cents = exact_units({ product < 0 ? -product : product, static_cast<Wide>(move_scale) * move_scale }, 2);
+    if (!cents)
+        return std::nullopt;
+    return from_decimal_units(*cents, 2);
 }
 
 } // namespace kovex::core

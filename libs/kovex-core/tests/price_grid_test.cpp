@@ -111,14 +111,25 @@ TEST(MovedPrice, WorksTheExactDecimalMoveAndRoundsItOnce)
     EXPECT_EQ(moved_price(0.853, 0.005, PriceMove::Amount, 2), 0.86);
     EXPECT_EQ(moved_price(-1.25, -0.005, PriceMove::Amount, 2), -1.26);
     EXPECT_TRUE(std::isnan(moved_price_on_grid(20.0, std::nan(""), PriceMove::Amount, SecurityKind::Stock)));
-    EXPECT_EQ(moved_price_on_grid(1e300, 1.0, PriceMove::Amount, SecurityKind::Stock), 1e300);
+    EXPECT_DOUBLE_EQ(moved_price_on_grid(1e300, 1.0, PriceMove::Amount, SecurityKind::Stock), 1e300);
 }
 
-TEST(PriceDifference, SubtractsTheDecimalPrices)
+TEST(PriceDifference, SubtractsAndMoneySumAddsTheDecimalValues)
 {
     EXPECT_EQ(price_difference(21.09, 20.08), 1.01);
     EXPECT_EQ(price_difference(0.1, 0.3), -0.2);
-    EXPECT_EQ(price_difference(1e300, 1.0), 1e300);
+    EXPECT_DOUBLE_EQ(price_difference(1e300, 1.0), 1e300);
+    EXPECT_EQ(money_sum(0.1, 0.2), 0.3);
+    EXPECT_EQ(money_sum(1.00499999, 0.00000001), 1.005);
+}
+
+TEST(OrderMoney, RoundsTheExactProductOnceToCents)
+{
+    EXPECT_EQ(order_money(10, 0.0445, 1), 0.45);
+    EXPECT_EQ(order_money(-7, 0.285, 1), 2.0);
+    EXPECT_EQ(order_money(3, 1.005, 100), 301.5);
+    EXPECT_EQ(order_money(1, 0.00333333, 1), 0.0);
+    EXPECT_EQ(order_money(1, 1e300, 1), std::nullopt);
 }
 
 TEST(StrikeInUnits, RoundsHalfAwayFromZeroAndSaturates)

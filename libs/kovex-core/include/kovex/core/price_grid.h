@@ -54,4 +54,11 @@ double moved_price_on_grid(double base, double move, PriceMove unit, SecurityKin
 // to − from, worked on the counts of 10^-8 of both; in binary beyond them.
 double price_difference(double to, double from);
 
+// first + second, money summed on the counts of 10^-8 of both; in binary beyond them.
+double money_sum(double first, double second);
+
+// |quantity × price × multiplier|, worked on the counts of 10^-8 of quantity and price and
+// rounded once, half away from zero, to cents; none when a count is out of reach.
+std::optional<double> order_money(double quantity, double price, std::int64_t multiplier);
+
 } // namespace kovex::core
