@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -20,6 +21,53 @@ constexpr std::array<std::int64_t, 19> powers_of_ten { 1LL, 10LL, 100LL, 1'000LL
     100'000'000'000'000'000LL, 1'000'000'000'000'000'000LL };
 
 constexpr unsigned most_decimals = 15;
+
+// Prices and their moves are read to 8 decimals; a percentage's product needs 128 bits.
+constexpr unsigned move_decimals = 8;
+constexpr std::int64_t move_scale = 100'000'000;
+__extension__ typedef __int128 Wide;
+
+// A moved price held exactly as numerator / denominator (above 0).
+struct ExactPrice {
+    Wide numerator { 0 };
+    Wide denominator { 1 };
+};
+
+std::optional<ExactPrice> exact_moved_price(double base, double move, PriceMove unit)
+{
+    auto const base_units = decimal_units(base, move_decimals);
+    auto const move_units = decimal_units(move, move_decimals);
+    if (!base_units || !move_units)
+        return std::nullopt;
+    if (unit == PriceMove::Amount)
+        return ExactPrice { static_cast<Wide>(*base_units) + *move_units, move_scale };
+    // base × (1 + move / 100) = base_units × (100 × 10^8 + move_units) / (10^8 × 100 × 10^8).
+    Wide const per_whole = static_cast<Wide>(move_scale) * 100;
+    return ExactPrice { static_cast<Wide>(*base_units) * (per_whole + *move_units), per_whole * move_scale };
+}
+
+// numerator × 10^decimals / denominator, rounded half away from zero.
+std::optional<std::int64_t> exact_units(ExactPrice const& price, unsigned decimals)
+{
+    Wide const scale = powers_of_ten[std::min(decimals, most_decimals)];
+    constexpr Wide reach = static_cast<Wide>(std::numeric_limits<std::int64_t>::max()) << 60;
+    if (price.numerator > reach / scale || price.numerator < -reach / scale)
+        return std::nullopt;
+    Wide const scaled = price.numerator * scale;
+    Wide const magnitude = scaled < 0 ? -scaled : scaled;
+    Wide count = magnitude / price.denominator;
+    if ((magnitude % price.denominator) * 2 >= price.denominator)
+        ++count;
+    if (count > largest_exact_count)
+        return std::nullopt;
+    auto const whole = static_cast<std::int64_t>(count);
+    return scaled < 0 ? -whole : whole;
+}
+
+double binary_moved_price(double base, double move, PriceMove unit)
+{
+    return unit == PriceMove::Percent ? base + base * move / 100 : base + move;
+}
 
 // The digits of a shortest round-trip text and the power of ten of the last one.
 struct DecimalDigits {
@@ -145,6 +193,49 @@ std::int64_t strike_in_units(double strike, StrikeUnit unit)
 double round_to_price_grid(double price, SecurityKind kind)
 {
     return round_half_away(price, price_decimals(price, kind));
+}
+
+double moved_price(double base, double move, PriceMove unit, unsigned decimals)
+{
+    if (auto const exact = exact_moved_price(base, move, unit))
+        if (auto const units = exact_units(*exact, decimals))
+            return from_decimal_units(*units, decimals);
+    return round_half_away(binary_moved_price(base, move, unit), decimals);
+}
+
+double moved_price_on_grid(double base, double move, PriceMove unit, SecurityKind kind)
+{
+    auto const exact = exact_moved_price(base, move, unit);
+    if (!exact)
+        return round_to_price_grid(binary_moved_price(base, move, unit), kind);
+    Wide const magnitude = exact->numerator < 0 ? -exact->numerator : exact->numerator;
+    // The grid follows the exact result: a stock below 1 takes 4 decimals.
+    unsigned const decimals = price_decimals(magnitude < exact->denominator ? 0.0 : 1.0, kind);
+    return moved_price(base, move, unit, decimals);
+}
+
+double price_difference(double to, double from)
+{
+    return moved_price(to, -from, PriceMove::Amount, move_decimals);
+}
+
+double money_sum(double first, double second)
+{
+    return moved_price(first, second, PriceMove::Amount, move_decimals);
+}
+
+std::optional<double> order_money(double quantity, double price, std::int64_t multiplier)
+{
+    auto const quantity_units = decimal_units(quantity, move_decimals);
+    auto const price_units = decimal_units(price, move_decimals);
+    if (!quantity_units || !price_units)
+        return std::nullopt;
+    // Counts of 10^-16 of money.
+    Wide const product = static_cast<Wide>(*quantity_units) * *price_units * multiplier;
+    auto const cents = exact_units({ product < 0 ? -product : product, static_cast<Wide>(move_scale) * move_scale }, 2);
+    if (!cents)
+        return std::nullopt;
+    return from_decimal_units(*cents, 2);
 }
 
 } // namespace kovex::core

@@ -82,6 +82,56 @@ TEST(DivideHalfAway, RoundsTheQuotientAwayFromZeroAtHalves)
         EXPECT_EQ(divide_half_away(units, divisor), expected) << units << " / " << divisor;
 }
 
+TEST(MovedPrice, WorksTheExactDecimalMoveAndRoundsItOnce)
+{
+    struct Case {
+        double base;
+        double move;
+        PriceMove unit;
+        SecurityKind kind;
+        double expected;
+    };
+    // Each case's binary sum or product lies just below the half that its exact value reaches.
+    for (auto [base, move, unit, kind, expected] : std::array<Case, 12> { {
+             { 20.08, 1.005, PriceMove::Amount, SecurityKind::Stock, 21.09 },
+             { 20.08, -1.005, PriceMove::Amount, SecurityKind::Stock, 19.08 },
+             { 2.01, 0.005, PriceMove::Amount, SecurityKind::Option, 2.02 },
+             { 12.2, 2.5, PriceMove::Percent, SecurityKind::Stock, 12.51 },
+             { 10.2, -2.5, PriceMove::Percent, SecurityKind::Stock, 9.95 },
+             { 20.1, 0.5, PriceMove::Percent, SecurityKind::Stock, 20.2 },
+             { 20.1, -0.5, PriceMove::Percent, SecurityKind::Stock, 20.0 },
+             { 0.1007, 0.00005, PriceMove::Amount, SecurityKind::Stock, 0.1008 },
+             { 0.118, 2.5, PriceMove::Percent, SecurityKind::Stock, 0.121 },
+             { 0.9, 1.0 / 3, PriceMove::Percent, SecurityKind::Stock, 0.903 },
+             { 1.0, -0.00005, PriceMove::Amount, SecurityKind::Stock, 1.0 },
+             { 1.0, -0.0049, PriceMove::Amount, SecurityKind::Stock, 0.9951 },
+         } })
+        EXPECT_EQ(moved_price_on_grid(base, move, unit, kind), expected)
+            << base << (unit == PriceMove::Percent ? " by percent " : " by ") << move;
+    EXPECT_EQ(moved_price(0.853, 0.005, PriceMove::Amount, 2), 0.86);
+    EXPECT_EQ(moved_price(-1.25, -0.005, PriceMove::Amount, 2), -1.26);
+    EXPECT_TRUE(std::isnan(moved_price_on_grid(20.0, std::nan(""), PriceMove::Amount, SecurityKind::Stock)));
+    EXPECT_DOUBLE_EQ(moved_price_on_grid(1e300, 1.0, PriceMove::Amount, SecurityKind::Stock), 1e300);
+}
+
+TEST(PriceDifference, SubtractsAndMoneySumAddsTheDecimalValues)
+{
+    EXPECT_EQ(price_difference(21.09, 20.08), 1.01);
+    EXPECT_EQ(price_difference(0.1, 0.3), -0.2);
+    EXPECT_DOUBLE_EQ(price_difference(1e300, 1.0), 1e300);
+    EXPECT_EQ(money_sum(0.1, 0.2), 0.3);
+    EXPECT_EQ(money_sum(1.00499999, 0.00000001), 1.005);
+}
+
+TEST(OrderMoney, RoundsTheExactProductOnceToCents)
+{
+    EXPECT_EQ(order_money(10, 0.0445, 1), 0.45);
+    EXPECT_EQ(order_money(-7, 0.285, 1), 2.0);
+    EXPECT_EQ(order_money(3, 1.005, 100), 301.5);
+    EXPECT_EQ(order_money(1, 0.00333333, 1), 0.0);
+    EXPECT_EQ(order_money(1, 1e300, 1), std::nullopt);
+}
+
 TEST(StrikeInUnits, RoundsHalfAwayFromZeroAndSaturates)
 {
     constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();

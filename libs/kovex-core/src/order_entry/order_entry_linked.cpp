@@ -25,14 +25,7 @@ bool usable(std::optional<double> price)
     return price && std::isfinite(*price) && *price > 0;
 }
 
-std::optional<double> finite_or_none(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-double multiplier(StagedOrder const& order)
+std::int64_t multiplier(StagedOrder const& order)
 {
     return is_option_leg(order) ? 100 : 1;
 }
@@ -138,7 +131,7 @@ std::optional<double> single_order_value(StagedOrder const& order, QuoteBook con
     auto const price = valuation_price(order, book);
     if (!usable(price))
         return std::nullopt;
-    return finite_or_none(std::fabs(multiplier(order) * order.quantity * *price));
+    return order_money(order.quantity, *price, multiplier(order));
 }
 
 std::optional<double> child_order_value(StagedOrder const& child, StagedOrder const* earlier, QuoteBook const& book)
@@ -151,7 +144,7 @@ std::optional<double> child_order_value(StagedOrder const& child, StagedOrder co
     auto const price = valuation_price(child, book);
     if (!usable(price))
         return std::nullopt;
-    return finite_or_none(multiplier(child) * rest * *price);
+    return order_money(rest, *price, multiplier(child));
 }
 
 std::optional<double> estimate_order_value(LinkedGroup const& group, QuoteBook const& book)
@@ -163,7 +156,7 @@ std::optional<double> estimate_order_value(LinkedGroup const& group, QuoteBook c
                               auto child = child_order_value(oto.child, &oto.parent, book);
                               if (!parent || !child)
                                   return std::nullopt;
-                              return *parent + *child;
+                              return money_sum(*parent, *child);
                           },
                           [&](Oco const& oco) -> std::optional<double> {
                               auto first = single_order_value(oco.first, book);
@@ -183,7 +176,7 @@ std::optional<double> estimate_order_value(LinkedGroup const& group, QuoteBook c
                               auto parent = single_order_value(otoco.parent, book);
                               if (!parent)
                                   return std::nullopt;
-                              return largest + *parent;
+                              return money_sum(largest, *parent);
                           },
                       },
         group);

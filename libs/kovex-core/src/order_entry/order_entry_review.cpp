@@ -3,6 +3,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/linked_orders/advanced_order.h>
+#include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
@@ -75,7 +76,7 @@ std::optional<double> preview_fees(PreviewCosts const& costs)
         return costs.estimated_fees;
     if (!costs.fees && !costs.option_fees)
         return std::nullopt;
-    return costs.fees.value_or(0) + costs.option_fees.value_or(0);
+    return money_sum(costs.fees.value_or(0), costs.option_fees.value_or(0));
 }
 
 using CostField = std::optional<double> (*)(PreviewCosts const&);
@@ -103,7 +104,7 @@ std::optional<double> combine(std::span<PreviewCosts const* const> previews, Cos
         if (!total)
             total = *value;
         else
-            total = largest ? std::max(*total, *value) : *total + *value;
+            total = largest ? std::max(*total, *value) : money_sum(*total, *value);
     }
     return total;
 }

@@ -161,7 +161,8 @@ std::optional<double> resolve_price_input(ParsedPriceInput const& parsed, Pricin
                                  : source_quote_value(offset.source, quote, security);
                              if (!base)
                                  return std::nullopt;
-                             return offset.percent ? *base + offset.amount * *base / 100 : *base + offset.amount;
+                             return moved_price_on_grid(*base, offset.amount,
+                                 offset.percent ? PriceMove::Percent : PriceMove::Amount, security);
                          },
                      },
             parsed);
@@ -191,7 +192,8 @@ std::optional<double> net_price_value(PriceInput const& input, std::optional<Net
         }
         if (!reference)
             return std::nullopt;
-        value = offset + (*input.source == PriceSource::Mark ? reference->mark : reference->natural);
+        double const base = *input.source == PriceSource::Mark ? reference->mark : reference->natural;
+        value = moved_price(base, offset, PriceMove::Amount, 2);
     }
     if (!value)
         return std::nullopt;
@@ -270,14 +272,14 @@ std::optional<double> apply_price_offset(std::optional<double> base, OffsetMode 
 {
     if (!std::isfinite(amount))
         return std::nullopt;
-    double price = amount;
-    if (mode != OffsetMode::Price) {
-        if (!counted(base))
-            return std::nullopt;
-        double const move = mode == OffsetMode::Percent ? *base * std::fabs(amount) / 100 : std::fabs(amount);
-        price = moves_down(exit_side, exit) ? *base - move : *base + move;
-    }
-    double const rounded = round_entry_price(price, security);
+    if (mode != OffsetMode::Price && !counted(base))
+        return std::nullopt;
+    double const move = moves_down(exit_side, exit) ? -std::fabs(amount) : std::fabs(amount);
+    // The exact moved price, rounded once onto the grid.
+    double const rounded = mode == OffsetMode::Price
+        ? round_entry_price(amount, security)
+        : moved_price_on_grid(
+            *base, move, mode == OffsetMode::Percent ? PriceMove::Percent : PriceMove::Amount, security);
     if (rounded > 0 && std::isfinite(rounded))
         return rounded;
     return std::nullopt;
@@ -290,7 +292,7 @@ OffsetFromPrice offset_from_price(
         return { exit_price, true };
     if (!counted(base))
         return { exit_price, false };
-    double const difference = exit_price - *base;
+    double const difference = price_difference(exit_price, *base);
     double const move = moves_down(exit_side, exit) ? -difference : difference;
     if (mode == OffsetMode::Percent)
         return { move / *base * 100, true };

@@ -110,6 +110,25 @@ TEST(EstimateOrderValue, ChildClosingTheParentIsWorthNothing)
     EXPECT_EQ(estimate_order_value(unpriced, new_quote_book()), std::nullopt);
 }
 
+TEST(EstimateOrderValue, WorksEachOrderInExactCents)
+{
+    struct Case {
+        LinkedGroup group;
+        double expected;
+    };
+    // The binary products lie just below the half cent that the exact ones reach.
+    for (auto const& [group, expected] : std::array<Case, 3> { {
+             { Oco { order(OrderSide::Buy, 10, OrderType::Limit, 0.0445),
+                   order(OrderSide::Buy, 7, OrderType::Limit, 0.285) },
+                 2.0 },
+             { Oto { order(OrderSide::Buy, 10, OrderType::Limit, 0.0445),
+                   order(OrderSide::Buy, 10, OrderType::Limit, 0.6365) },
+                 6.82 },
+             { Bracket { order(OrderSide::Buy, 13, OrderType::Limit, 0.285), {}, {} }, 3.71 },
+         } })
+        EXPECT_EQ(estimate_order_value(group, new_quote_book()), expected) << expected;
+}
+
 TEST(GroupPositionIssues, StopAtOrBeyondTheMarketTriggersAtOnce)
 {
     struct Case {

@@ -358,6 +358,92 @@ TEST(ApplyPriceOffset, MovesFromTheBaseByDirection)
         0.62);
 }
 
+TEST(ApplyPriceOffset, RoundsTheExactDecimalPriceOnceHalfAwayFromZero)
+{
+    struct Case {
+        std::string_view name;
+        double base;
+        OffsetMode mode;
+        double amount;
+        OrderSide exit_side;
+        ExitKind exit;
+        SecurityKind security;
+        double price;
+    };
+    double const third_cent = 0.01 / 3;
+    double const third_percent = 1.0 / 3;
+    for (auto const& [name, base, mode, amount, exit_side, exit, security, price] : std::array<Case, 16> { {
+             { "buy entry's take profit up a half cent", 20.08, OffsetMode::Amount, 1.005, OrderSide::Sell,
+                 ExitKind::TakeProfit, SecurityKind::Stock, 21.09 },
+             { "buy entry's stop loss down a half cent", 20.08, OffsetMode::Amount, 1.005, OrderSide::Sell,
+                 ExitKind::StopLoss, SecurityKind::Stock, 19.08 },
+             { "sell entry's take profit down a half cent", 20.08, OffsetMode::Amount, 1.005, OrderSide::Buy,
+                 ExitKind::TakeProfit, SecurityKind::Stock, 19.08 },
+             { "sell entry's stop loss up a half cent", 2.01, OffsetMode::Amount, 0.005, OrderSide::Buy,
+                 ExitKind::StopLoss, SecurityKind::Stock, 2.02 },
+             { "percent whose product ends on a half cent, up", 12.2, OffsetMode::Percent, 2.5, OrderSide::Sell,
+                 ExitKind::TakeProfit, SecurityKind::Stock, 12.51 },
+             { "percent whose product ends on a half cent, down", 10.2, OffsetMode::Percent, 2.5, OrderSide::Sell,
+                 ExitKind::StopLoss, SecurityKind::Stock, 9.95 },
+             { "half percent of 20.10 up", 20.1, OffsetMode::Percent, 0.5, OrderSide::Sell, ExitKind::TakeProfit,
+                 SecurityKind::Stock, 20.2 },
+             { "half percent of 20.10 down", 20.1, OffsetMode::Percent, 0.5, OrderSide::Sell, ExitKind::StopLoss,
+                 SecurityKind::Stock, 20.0 },
+             { "third of a cent", 20.08, OffsetMode::Amount, third_cent, OrderSide::Sell, ExitKind::TakeProfit,
+                 SecurityKind::Stock, 20.08 },
+             { "third of a cent below a dollar", 0.5, OffsetMode::Amount, third_cent, OrderSide::Sell,
+                 ExitKind::TakeProfit, SecurityKind::Stock, 0.5033 },
+             { "third of a percent", 30.0, OffsetMode::Percent, third_percent, OrderSide::Sell, ExitKind::TakeProfit,
+                 SecurityKind::Stock, 30.1 },
+             { "third of a percent below a dollar", 0.9, OffsetMode::Percent, third_percent, OrderSide::Sell,
+                 ExitKind::StopLoss, SecurityKind::Stock, 0.897 },
+             { "sub-dollar stock to 4 decimals", 0.1007, OffsetMode::Amount, 0.00005, OrderSide::Sell,
+                 ExitKind::TakeProfit, SecurityKind::Stock, 0.1008 },
+             { "sub-dollar stock percent to 4 decimals", 0.118, OffsetMode::Percent, 2.5, OrderSide::Sell,
+                 ExitKind::TakeProfit, SecurityKind::Stock, 0.121 },
+             { "option to 2 decimals up", 2.01, OffsetMode::Amount, 0.005, OrderSide::Sell, ExitKind::TakeProfit,
+                 SecurityKind::Option, 2.02 },
+             { "option below a dollar keeps 2 decimals", 0.5, OffsetMode::Amount, 0.0051, OrderSide::Sell,
+                 ExitKind::StopLoss, SecurityKind::Option, 0.49 },
+         } }) {
+        auto const result = apply_price_offset(base, mode, amount, exit_side, exit, security);
+        ASSERT_TRUE(result) << name;
+        EXPECT_EQ(*result, price) << name;
+        // Back to an offset and forward again gives the same price.
+        auto const offset = offset_from_price(base, exit_side, exit, mode, *result);
+        ASSERT_TRUE(offset.usable) << name;
+        EXPECT_EQ(apply_price_offset(base, mode, offset.value, exit_side, exit, security), *result) << name;
+    }
+}
+
+TEST(ResolvePriceInput, WorksOffsetsOnTheirDecimalDigits)
+{
+    PricingQuote const quote { .bid = 20.08, .ask = 12.2, .last = 0.1007, .last_trade = std::nullopt };
+    struct Case {
+        PriceInput input;
+        SecurityKind security;
+        double price;
+    };
+    for (auto const& [input, security, price] : std::array<Case, 5> { {
+             { from(PriceSource::Bid, "+1.005"), SecurityKind::Stock, 21.09 },
+             { from(PriceSource::Bid, "-1.005"), SecurityKind::Stock, 19.08 },
+             { from(PriceSource::Ask, "+2.5%"), SecurityKind::Stock, 12.51 },
+             { from(PriceSource::Last, "+0.00005"), SecurityKind::Stock, 0.1008 },
+             { from(PriceSource::Trg, "-2.5%"), SecurityKind::Option, 9.95 },
+         } }) {
+        auto const parsed = parse_price_input(input);
+        ASSERT_TRUE(parsed) << describe(input);
+        EXPECT_EQ(resolve_price_input(*parsed, quote, security, 10.2), price) << describe(input);
+    }
+}
+
+TEST(NetPriceValue, AddsTheOffsetToItsReferenceInDecimal)
+{
+    NetPriceReference const reference { .mark = 2.01, .natural = -1.25 };
+    EXPECT_EQ(net_price_value(from(PriceSource::Mark, "+0.005"), reference), 2.02);
+    EXPECT_EQ(net_price_value(from(PriceSource::Nat, "-0.005"), reference), -1.26);
+}
+
 TEST(OffsetFromPrice, InvertsApplyPriceOffset)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_successor.h>
+#include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@ std::int64_t price_cents(double price)
 {
     if (std::isnan(price))
         return 0;
+    if (auto const cents = core::decimal_units(price, 2))
+        return *cents;
+    // Beyond the exact counts only saturation is left to do.
     double const scaled = std::round(price * 100.0);
     constexpr auto max = std::numeric_limits<std::int64_t>::max();
     constexpr auto min = std::numeric_limits<std::int64_t>::min();

@@ -61,11 +61,11 @@ std::optional<std::string> stepped_offset(core::PriceInput const& input, int ste
     if (!offset)
         return std::nullopt;
     if (offset->percent) {
-        double const value = core::round_half_away(offset->amount + 0.1 * steps, 2);
+        double const value = core::moved_price(offset->amount, 0.1 * steps, core::PriceMove::Amount, 2);
         return core::format_offset_input(core::OffsetUnit::Percent, value);
     }
     double const tick = small_ticks ? 0.0001 : 0.01;
-    double const value = core::round_half_away(offset->amount + tick * steps, 4);
+    double const value = core::moved_price(offset->amount, tick * steps, core::PriceMove::Amount, 4);
     return core::format_offset_input(core::OffsetUnit::Amount, value);
 }
 

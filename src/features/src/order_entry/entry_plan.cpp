@@ -440,7 +440,7 @@ PlanResult assemble_multileg_plan(
         if (!contract || !core::is_option_kind(row.kind) || !strike || !expiry || !occ)
             return unbuildable();
         bool const put = row.kind == core::EntryKind::Put;
-        double const position = std::round(reads.position(*contract) * 10000) / 10000;
+        double const position = core::round_half_away(reads.position(*contract), 4);
         bool const closes = closes_position(row.sell, position);
         std::string const root = core::underlying_symbol(*contract);
         if (index == 0)

@@ -272,8 +272,8 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
         .border(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app));
     bool const linked = plan.staged.linked_group.has_value();
-    double const total
-        = linked ? plan.staged.value_estimate.value_or(0) : totals.cost.value_or(0) + totals.commission.value_or(0);
+    double const total = linked ? plan.staged.value_estimate.value_or(0)
+                                : core::money_sum(totals.cost.value_or(0), totals.commission.value_or(0));
     auto head = kit::column_box();
     head.gap(design_px(2));
     head.child(gui::div()

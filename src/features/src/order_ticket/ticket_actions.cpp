@@ -14,6 +14,7 @@
 
 #include <kovex/app/price/price_text_filter.h>
 #include <kovex/core/accounts/positions.h>
+#include <kovex/core/order_entry/price_input.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,27 +42,16 @@ LinkedChild* child_by_id(OrderTicket& ticket, std::uint64_t id)
     return found == ticket.linked_children.end() ? nullptr : &*found;
 }
 
-// Long for the exit rules: a buy entry, or a long protected position.
-bool exit_is_long(OrderTicket const& ticket)
-{
-    if (auto const* protect = protect_target(ticket.target))
-        return protect->is_long;
-    return ticket.side == core::OrderSide::Buy;
-}
-
 // The exit's value in mode `mode` that keeps its price; none without one.
 std::optional<double> exit_offset_from_price(
     OrderTicket const& ticket, ExitKind kind, ExitMode mode, std::optional<double> price, std::optional<double> base)
 {
     if (!price)
         return std::nullopt;
-    if (mode == ExitMode::Price)
-        return price;
-    if (!base || !std::isfinite(*base) || *base <= 0)
+    auto const offset = core::offset_from_price(base, exit_side(ticket), kind, mode, *price);
+    if (!offset.usable)
         return std::nullopt;
-    bool const up = (kind == ExitKind::TakeProfit) == exit_is_long(ticket);
-    double const distance = up ? *price - *base : *base - *price;
-    return mode == ExitMode::Percent ? distance / *base * 100 : distance;
+    return offset.value;
 }
 
 std::size_t stage_index(TicketStage const& stage)

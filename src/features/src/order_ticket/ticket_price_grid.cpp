@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace kovex::features::order_ticket {
 
@@ -82,20 +81,7 @@ std::optional<double> positive_on_grid(std::optional<double> price, core::Securi
 
 std::optional<double> order_money(double quantity, double price, std::int64_t multiplier)
 {
-    auto const quantity_units = core::decimal_units(quantity, unit_decimals);
-    auto const price_count = core::decimal_units(price, unit_decimals);
-    if (!quantity_units || !price_count)
-        return std::nullopt;
-    // Counts of 10^-8 dollars; beyond the 64-bit reach the estimate is of no use anyway.
-    Wide const product = static_cast<Wide>(*quantity_units) * *price_count * multiplier;
-    Wide const magnitude = product < 0 ? -product : product;
-    constexpr Wide per_cent = 1'000'000;
-    Wide cents = magnitude / per_cent;
-    if ((magnitude % per_cent) * 2 >= per_cent)
-        ++cents;
-    if (cents > static_cast<Wide>(std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    return core::from_decimal_units(static_cast<std::int64_t>(cents), 2);
+    return core::order_money(quantity, price, multiplier);
 }
 
 std::optional<double> money_between(double quantity, double from, double to, std::int64_t multiplier)

@@ -21,7 +21,7 @@ TEST(LadderModel, PricesBecomeWholeCents)
         std::int64_t cents;
     };
     for (auto const& c : std::vector<Case> { { 100.0, 10000 }, { 101.014, 10101 }, { 101.016, 10102 }, { 0.005, 1 },
-             { -0.005, -1 }, { std::nan(""), 0 }, { 1e300, std::numeric_limits<std::int64_t>::max() } })
+             { -0.005, -1 }, { 1.005, 101 }, { std::nan(""), 0 }, { 1e300, std::numeric_limits<std::int64_t>::max() } })
         EXPECT_EQ(price_cents(c.price), c.cents) << c.price;
 }
 

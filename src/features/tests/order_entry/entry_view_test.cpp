@@ -171,6 +171,8 @@ TEST(CellSteps, QuantitiesAndPrices)
     };
     auto mid = testing::stock_row(0, "AAA", "100", "0.05");
     mid.price.source = core::PriceSource::Mid;
+    auto mid_percent = testing::stock_row(0, "AAA", "100", "0.125%");
+    mid_percent.price.source = core::PriceSource::Mid;
     auto market = testing::stock_row(0, "AAA", "100", "");
     market.order_type = core::EntryOrderType::Market;
     std::vector<Case> const cases {
@@ -185,6 +187,7 @@ TEST(CellSteps, QuantitiesAndPrices)
         { testing::stock_row(0, "AAA", "100", "10.00"), EntryCell::OrderPrice, true, false, true, "10.20" },
         { mid, EntryCell::OrderPrice, true, false, false, "+0.06" },
         { mid, EntryCell::OrderPrice, true, false, true, "0.05" },
+        { mid_percent, EntryCell::OrderPrice, false, false, false, "+0.03%" },
         { market, EntryCell::OrderPrice, true, false, true, "" },
     };
     for (auto const& c : cases) {

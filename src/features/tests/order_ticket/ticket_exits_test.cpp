@@ -2,6 +2,7 @@
 // held position, and the working exits a protect replaces.
 #include "ticket_harness.h"
 
+#include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 
@@ -73,6 +74,44 @@ TEST(ExitPrice, MovesFromItsBaseByModeAndSide)
         stage_buy(h, 10.0);
         set_exit(h, kind, mode, text);
         EXPECT_EQ(exit_price(h.read(), kind, h.app()), expected) << text;
+    }
+}
+
+TEST(EntryExitOrders, BracketAtTheLivePriceTakesHalfCentsAwayFromIt)
+{
+    struct Case {
+        ExitMode mode;
+        std::string_view text;
+        double take_profit;
+        double stop_loss;
+    };
+    for (auto [mode, text, take_profit, stop_loss] : std::array<Case, 3> { {
+             { ExitMode::Amount, "1.005", 21.09, 19.08 },
+             { ExitMode::Percent, "0.5", 20.18, 19.98 },
+             { ExitMode::Amount, "0.0033", 20.08, 20.08 },
+         } }) {
+        TicketHarness h;
+        h.quote("XYZ", 20.07, 20.09);
+        stage_buy(h, std::nullopt, core::OrderType::Market);
+        h.act([](OrderTicket& t, gui::Window&, auto&) { t.order_class = core::LinkKind::Bracket; });
+        set_exit(h, ExitKind::TakeProfit, mode, text);
+        set_exit(h, ExitKind::StopLoss, mode, text);
+        auto const plan = entry_exit_orders(h.read(), h.app());
+        ASSERT_TRUE(plan) << text;
+        EXPECT_EQ(plan->take_profit_price, take_profit) << text;
+        EXPECT_EQ(plan->stop_loss_price, stop_loss) << text;
+    }
+}
+
+TEST(SetExitMode, KeepsAHalfCentExitPriceThroughEveryMode)
+{
+    TicketHarness h;
+    stage_buy(h, 20.08);
+    set_exit(h, ExitKind::TakeProfit, ExitMode::Amount, "1.005");
+    for (auto mode : { ExitMode::Percent, ExitMode::Amount, ExitMode::Price, ExitMode::Percent }) {
+        h.act([&](OrderTicket& t, gui::Window&, auto& cx) { set_exit_mode(t, ExitKind::TakeProfit, mode, cx); });
+        EXPECT_EQ(exit_price(h.read(), ExitKind::TakeProfit, h.app()), 21.09)
+            << h.text(h.read().take_profit_input.input);
     }
 }
 

@@ -39,4 +39,26 @@ std::int64_t strike_in_units(double strike, StrikeUnit unit);
 // Rounds a price onto its grid.
 double round_to_price_grid(double price, SecurityKind kind);
 
+// How a move from a base price is given: an amount of money or a percentage of the base.
+enum class PriceMove : std::uint8_t { Amount, Percent };
+
+// base + move, or base + base × move / 100 for a percentage, worked exactly on the counts of
+// 10^-8 of both (the digits a typed price or offset carries, without binary noise) and rounded
+// once, half away from zero, to `decimals`. Values beyond those counts are worked in binary;
+// a value that is not finite gives one that is not.
+double moved_price(double base, double move, PriceMove unit, unsigned decimals);
+
+// moved_price onto the grid of `kind`, chosen by the size of the exact result.
+double moved_price_on_grid(double base, double move, PriceMove unit, SecurityKind kind);
+
+// to − from, worked on the counts of 10^-8 of both; in binary beyond them.
+double price_difference(double to, double from);
+
+// first + second, money summed on the counts of 10^-8 of both; in binary beyond them.
+double money_sum(double first, double second);
+
+// |quantity × price × multiplier|, worked on the counts of 10^-8 of quantity and price and
+// rounded once, half away from zero, to cents; none when a count is out of reach.
+std::optional<double> order_money(double quantity, double price, std::int64_t multiplier);
+
 } // namespace kovex::core

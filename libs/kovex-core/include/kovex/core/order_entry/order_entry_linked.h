@@ -17,7 +17,7 @@ namespace kovex::core {
 tl::expected<LinkedGroup, LinkGroupError> build_linked_orders(
     LinkKind kind, StagedOrder const& first, std::span<StagedOrder const> others);
 
-// |multiplier × quantity × price|: MARKET orders are priced at the book's bid (SELL) or ask
+// |multiplier × quantity × price| in cents (order_money): MARKET orders are priced at the book's bid (SELL) or ask
 // (BUY); no value without a usable price; 0 for a quantity of 0.
 std::optional<double> single_order_value(StagedOrder const& order, QuoteBook const& book);
 

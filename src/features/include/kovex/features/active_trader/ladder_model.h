@@ -21,8 +21,8 @@ inline constexpr std::int64_t ladder_row_count = 401;
 inline constexpr std::int64_t ladder_centre_offset = 200;
 inline constexpr std::int64_t ladder_min_top = 401;
 
-// round(price × 100), halves away from zero; NaN gives 0, a value beyond the range the largest
-// (or smallest) whole number.
+// The price in whole cents from its decimal digits, halves away from zero (1.005 is 101); NaN
+// gives 0, a value beyond the range the largest (or smallest) whole number.
 std::int64_t price_cents(double price);
 inline double cents_price(std::int64_t cents)
 {

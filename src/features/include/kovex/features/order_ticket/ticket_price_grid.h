@@ -38,8 +38,7 @@ std::optional<double> on_grid(double price, core::SecurityKind kind);
 // on_grid of a quote's side, only when the rounded price is above 0.
 std::optional<double> positive_on_grid(std::optional<double> price, core::SecurityKind kind);
 
-// |quantity × price × multiplier|, worked on 4-decimal counts and rounded half away to cents;
-// none when a count is out of reach.
+// |quantity × price × multiplier| in cents, as core::order_money works it.
 std::optional<double> order_money(double quantity, double price, std::int64_t multiplier);
 
 // |quantity| × (to − from) × multiplier, worked on 4-decimal counts: the profit (or, negative,
