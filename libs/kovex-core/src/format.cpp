@@ -211,6 +211,16 @@ std::string format_price(double value, SecurityKind kind)
     return std::string(FixedText(round_half_away(value, decimals), decimals).text());
 }
 
+std::string format_opt_price(std::optional<double> value, SecurityKind kind)
+{
+    if (!finite_or_absent(value))
+        return std::string(absent_mark);
+    unsigned const decimals = price_decimals(*value, kind);
+    // Past 2^53 counts of the grid a double has no digits left to round: it is written as it is.
+    bool const on_a_count = decimal_units(*value, decimals).has_value();
+    return format_grouped(on_a_count ? round_half_away(*value, decimals) : *value, decimals);
+}
+
 std::string format_abbrev(double value)
 {
     struct Step {
@@ -232,7 +242,7 @@ std::string format_abbrev(double value)
             return joined(FixedText(scaled, decimals).text(), step.suffix);
         }
     }
-    return std::string(FixedText(value, 0).text());
+    return std::string(without_negative_zero(FixedText(value, 0).text()));
 }
 
 } // namespace kovex::core

@@ -225,6 +225,31 @@ TEST(FormatPrice, ChoosesDecimalsByKindAndSizeThenRoundsHalfAway)
             << value << (is_option ? " option" : " stock");
 }
 
+TEST(FormatOptPrice, GroupsAPriceOnItsGridAndShowsNoNumberAsAbsent)
+{
+    struct Case {
+        std::optional<double> value;
+        bool is_option;
+        std::string_view expected;
+    };
+    for (auto [value, is_option, expected] : std::array<Case, 12> { {
+             { 183.947065, false, "183.95" },
+             { 1234.5, false, "1,234.50" },
+             { 0.1 + 0.2, false, "0.3000" },
+             { 1.005, false, "1.01" },
+             { 1e-7, false, "0.0000" },
+             { 1e12, false, "1,000,000,000,000.00" },
+             { -0.0, false, "0.0000" },
+             { -0.00001, false, "0.0000" },
+             { 0.125, true, "0.13" },
+             { not_a_number, false, "\u2014" },
+             { -infinity, true, "\u2014" },
+             { std::nullopt, false, "\u2014" },
+         } })
+        EXPECT_EQ(format_opt_price(value, security_kind_of(is_option)), expected)
+            << testing::PrintToString(value) << (is_option ? " option" : " stock");
+}
+
 TEST(FormatOptTrimmed, GroupsTheTrimmedDecimals)
 {
     for (auto [value, expected] : std::array<ValueCase, 9> { {
@@ -257,7 +282,7 @@ TEST(FormatOptTrimmed8, GroupsUpToEightTrimmedDecimals)
 
 TEST(FormatAbbrev, PicksTheStepBeforeRounding)
 {
-    for (auto [value, expected] : std::array<ValueCase, 15> { {
+    for (auto [value, expected] : std::array<ValueCase, 17> { {
              { 1234, "1.23K" },
              { 12345, "12.3K" },
              { 123456, "123K" },
@@ -267,6 +292,8 @@ TEST(FormatAbbrev, PicksTheStepBeforeRounding)
              { 999, "999" },
              { 999.4, "999" },
              { 0, "0" },
+             { -0.0, "0" },
+             { -0.4, "0" },
              { 45'600'000, "45.6M" },
              { 2'500'000'000, "2.50B" },
              { -987'654'321'000, "-988B" },

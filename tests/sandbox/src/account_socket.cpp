@@ -21,18 +21,22 @@ namespace {
 Json balances_json(Sandbox& sandbox, std::string const& account)
 {
     double market_value = 0;
+    double day_change = 0;
     for (auto const& position : sandbox.state().positions[account]) {
         auto const quote = sandbox.feed().quote(position.symbol);
         market_value += position.quantity * (quote ? quote->last : position.average_price);
+        day_change += position_day_pnl(position, sandbox.feed()) + position.realized_today;
     }
     double const cash = sandbox.state().cash[account];
     double const equity = cash + market_value;
+    // The start of the day's equity is today's less the day's change, so that the two add up.
+    double const start_of_day = equity - day_change;
     bool const margin = std::any_of(sandbox.state().accounts.begin(), sandbox.state().accounts.end(),
         [&](Account const& a) { return a.sterling_id == account && a.account_class == "MARGIN"; });
     double const maintenance = std::abs(market_value) * 0.25;
     auto const money = [](double value) { return round_decimal(value, money_places); };
     return Json { { "accountNumber", account }, { "accountType", margin ? "margin" : "cash" }, { "optionsLevel", "2" },
-        { "totalEquity", money(equity) }, { "sodTtlEquity", money(equity) }, { "smaCreditRemaining", 0 },
+        { "totalEquity", money(equity) }, { "sodTtlEquity", money(start_of_day) }, { "smaCreditRemaining", 0 },
         { "settledFunds", money(cash) }, { "unsettledFunds", 0 }, { "heldBackFunds", 0 },
         { "amountAvailableToWithdraw", money(std::max(cash, 0.0)) },
         { "stockBuyingPower", money(margin ? 2 * equity : cash) }, { "optionBuyingPower", money(std::max(cash, 0.0)) },

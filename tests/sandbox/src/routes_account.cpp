@@ -17,6 +17,20 @@ Json account_json(Account const& account)
 
 } // namespace
 
+double position_day_pnl(Position const& position, PriceFeed const& feed)
+{
+    // Opened today, the day's move is from the average price; held from before, from the
+    // previous close. Options count 100 shares a contract.
+    auto const quote = feed.quote(position.symbol);
+    if (!quote)
+        return 0;
+    bool const opened_today = position.created_at.starts_with(timestamp_now().substr(0, 10));
+    double const reference
+        = opened_today || quote->previous_close <= 0 ? position.average_price : quote->previous_close;
+    double const multiplier = position.security_type == "OPTION" ? 100 : 1;
+    return (quote->last - reference) * position.quantity * multiplier;
+}
+
 Json position_json(Position const& position, PriceFeed const& feed)
 {
     auto const quote = feed.quote(position.symbol);
@@ -28,8 +42,8 @@ Json position_json(Position const& position, PriceFeed const& feed)
         { "quantity", position.quantity },
         { "averagePrice", round_decimal(position.average_price, average_price_places) },
         { "unrealizedPl", round_decimal((mark - position.average_price) * position.quantity, money_places) },
-        { "dailyPl", 0.0 }, { "todayRealizedPnL", realized }, { "mtmRealizedPnL", realized },
-        { "createdAt", position.created_at } };
+        { "dailyPl", round_decimal(position_day_pnl(position, feed), money_places) }, { "todayRealizedPnL", realized },
+        { "mtmRealizedPnL", realized }, { "createdAt", position.created_at } };
 }
 
 void Sandbox::add_account_routes()

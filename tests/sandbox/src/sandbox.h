@@ -86,6 +86,8 @@ private:
     Router m_tv_routes;
 };
 
+// The day's profit or loss of an open position at the feed's last price.
+double position_day_pnl(Position const& position, PriceFeed const& feed);
 // A position as the positions list and the account socket give it, marked to the feed.
 Json position_json(Position const& position, PriceFeed const& feed);
 

@@ -177,6 +177,38 @@ TEST(Sandbox, FillsAMarketableLimitAtTheFeedAndTheSameSeedGivesTheSameFills)
     EXPECT_NE(fill_price(11), fill_price(12)) << "another seed walks another way";
 }
 
+TEST(Sandbox, APositionsDayProfitIsItsMoveSinceThePreviousCloseOrSinceItsFillToday)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    sandbox.post("/__sandbox/feed/step", Json { { "steps", 25 } });
+    auto const placed = sandbox.post("/v1/orders",
+        Json { { "accountId", "KVX10001" }, { "symbol", "QQQN" }, { "side", "BUY" }, { "type", "LIMIT" },
+            { "qty", "10" }, { "price", "999.00" }, { "timeInForce", "DAY" } },
+        session.access);
+    ASSERT_EQ(placed.status, 200) << placed.body;
+    sandbox.post("/__sandbox/feed/step", Json { { "steps", 25 } });
+
+    auto const positions = sandbox.get("/v1/accounts/KVX10001/positions", session.access).json()["positions"];
+    auto const position = [&](std::string const& symbol) {
+        for (auto const& held : positions)
+            if (held["symbol"] == symbol)
+                return held;
+        ADD_FAILURE() << symbol << " is not held";
+        return Json();
+    };
+    auto const held = position("KVXA");
+    auto const kvxa = sandbox.get("/__sandbox/quote/KVXA").json();
+    EXPECT_NEAR(held["dailyPl"].get<double>(),
+        (kvxa["last"].get<double>() - kvxa["previousClose"].get<double>()) * held["quantity"].get<double>(), 0.006)
+        << "held from before today: since the previous close";
+    auto const bought = position("QQQN");
+    auto const qqqn = sandbox.get("/__sandbox/quote/QQQN").json();
+    EXPECT_NEAR(bought["dailyPl"].get<double>(),
+        (qqqn["last"].get<double>() - bought["averagePrice"].get<double>()) * 10, 0.006)
+        << "bought today: since the fill";
+}
+
 TEST(Sandbox, AnOcoFillCancelsItsSiblingAndABracketReleasesItsExitsOnTheEntry)
 {
     Running sandbox;

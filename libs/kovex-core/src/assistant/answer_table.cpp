@@ -1,6 +1,7 @@
 // Tables inside assistant answers: table payloads read and written as markdown tables.
 #include <kovex/core/assistant/answer_table.h>
 
+#include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/text.h>
 
@@ -150,15 +151,17 @@ std::string table_cell_text(Json const& cell)
     if (cell.is_null())
         return {};
     // A server that writes computed doubles sends their noise too (187.42000000000002), as a
-    // number or as its text: a number shows the digits a double holds, and no more.
+    // number or as its text: a number's text shows the digits a double holds, and no more.
     if (cell.is_string()) {
         auto const& text = cell.get_ref<std::string const&>();
         if (auto clean = noise_free_decimal_text(text))
             return *clean;
         return escaped_cell(text);
     }
+    // A fraction in a table of market answers is a price: it shows on its grid, as the views'
+    // prices do, and never with an exponent.
     if (cell.is_number_float())
-        return json_dump(Json(without_binary_noise(cell.get<double>())));
+        return format_opt_price(cell.get<double>(), SecurityKind::Stock);
     return escaped_cell(json_dump(cell));
 }
 

@@ -31,8 +31,8 @@ TEST(AnswerTableMarkdown, WritesCaptionHeaderAlignmentAndRows)
         "**Movers**\n\n"
         "| Symbol | Last | Chg % |\n"
         "|---|---:|---:|\n"
-        "| AAPL | 190.5 | +1.25% |\n"
-        "| MSFT | 410.0 |  |");
+        "| AAPL | 190.50 | +1.25% |\n"
+        "| MSFT | 410.00 |  |");
 }
 
 TEST(AnswerTableMarkdown, FitsRowsToTheHeaderAndSkipsRowsThatAreNotArrays)
@@ -85,8 +85,8 @@ TEST(AnswerTableCell, WritesValuesAsTextsThatKeepTheTableIntact)
              { "null", "" },
              { "42", "42" },
              { "-7", "-7" },
-             { "2.0", "2.0" },
-             { "0.1", "0.1" },
+             { "2.0", "2.00" },
+             { "0.1", "0.1000" },
              { "true", "true" },
              { R"("a|b")", R"(a\|b)" },
              { R"("one\ntwo")", "one<br>two" },
@@ -97,17 +97,22 @@ TEST(AnswerTableCell, WritesValuesAsTextsThatKeepTheTableIntact)
         EXPECT_EQ(table_cell_text(json(text)), expected) << text;
 }
 
-TEST(AnswerTableCell, NumbersShowTheDigitsADoubleHoldsAndNoNoise)
+TEST(AnswerTableCell, NumbersArePricesOnTheirGridAndTextsLoseTheirNoise)
 {
     struct Case {
         std::string_view json;
         std::string_view expected;
     };
-    for (auto [text, expected] : std::array<Case, 9> { {
+    for (auto [text, expected] : std::array<Case, 14> { {
              { "187.42000000000002", "187.42" },
              { "41.660000000000004", "41.66" },
-             { "-0.30000000000000004", "-0.3" },
-             { "1.0000000000000002", "1.0" },
+             { "-0.30000000000000004", "-0.3000" },
+             { "1.0000000000000002", "1.00" },
+             { "183.947065", "183.95" },
+             { "1e-7", "0.0000" },
+             { "1e12", "1,000,000,000,000.00" },
+             { "1e21", "1,000,000,000,000,000,000,000.00" },
+             { "-0.0", "0.0000" },
              { R"("187.42000000000002")", "187.42" },
              { R"("+41.660000000000004")", "+41.66" },
              { R"("187.40")", "187.40" },

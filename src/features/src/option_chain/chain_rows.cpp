@@ -63,6 +63,13 @@ std::optional<double> metric(std::optional<ContractMetrics> const& metrics, bool
     return iv ? metrics->metrics->iv * 100.0 : metrics->metrics->delta;
 }
 
+// A chain number with `decimals` decimals: grouped, so that a negative zero has no "-", and the
+// absent mark for a NaN or an infinity.
+std::string chain_number_text(std::optional<double> value, unsigned decimals)
+{
+    return core::format_opt_grouped(core::finite_or_absent(value), decimals);
+}
+
 // A cell that takes no input: its text and colour, empty for a scrolled-away slot.
 struct PlainCell {
     std::string text;
@@ -81,14 +88,14 @@ std::optional<PlainCell> plain_cell(
     auto const& colors = context.colors;
     auto const muted = colors.muted;
     switch (column) {
-    case ChainColumn::Delta: return PlainCell { core::format_opt_fixed(metric(metrics, false), 4), muted };
-    case ChainColumn::Iv: return PlainCell { core::format_opt_fixed(metric(metrics, true), 2), muted };
+    case ChainColumn::Delta: return PlainCell { chain_number_text(metric(metrics, false), 4), muted };
+    case ChainColumn::Iv: return PlainCell { chain_number_text(metric(metrics, true), 2), muted };
     case ChainColumn::OpenInterest: return PlainCell { core::format_opt_int(std::nullopt), muted };
     case ChainColumn::Volume: return PlainCell { core::format_opt_int(quote.volume), muted };
     case ChainColumn::Last: {
         auto const last = core::quote_price(quote);
         auto const color = !last ? muted : (flash ? colors.strong : colors.text);
-        return PlainCell { core::format_opt_fixed(last, 2), color };
+        return PlainCell { core::format_opt_price(last, core::SecurityKind::Option), color };
     }
     case ChainColumn::Bid:
     case ChainColumn::Ask: {
@@ -96,7 +103,7 @@ std::optional<PlainCell> plain_cell(
         auto const value = bid ? quote.bid : quote.ask;
         if (value && (put ? row.put : row.call))
             return std::nullopt;
-        return PlainCell { core::format_opt_fixed(value, 2),
+        return PlainCell { core::format_opt_price(value, core::SecurityKind::Option),
             quote_text_color(value, bid ? stored.bid_tick : stored.ask_tick, flash, colors) };
     }
     }
@@ -129,7 +136,7 @@ StrikeRowHalf row_half(std::uint8_t side, StrikeRowData const& row, std::string 
         }
         bool const bid = column == ChainColumn::Bid;
         auto const value = bid ? stored.quote.bid : stored.quote.ask;
-        cell.text = core::format_opt_fixed(value, 2);
+        cell.text = core::format_opt_price(value, core::SecurityKind::Option);
         cell.color = quote_text_color(
             value, bid ? stored.bid_tick : stored.ask_tick, quote_flashing(stored, context.now), context.colors);
         cell.action = static_cast<std::int8_t>(input.action_count);
@@ -317,7 +324,7 @@ gui::AnyElement render_price_line(double price, gui::App& app)
                    .line_height(design_px(16))
                    .font_weight(600)
                    .text_color(role(&ThemePalette::warning, app))
-                   .child(core::format_opt_fixed(price, 2)))
+                   .child(core::format_opt_fixed(core::finite_or_absent(price), 2)))
         .child(rule());
     return gui::AnyElement(std::move(line));
 }

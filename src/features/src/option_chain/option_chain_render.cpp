@@ -78,7 +78,8 @@ gui::Div header_line(OptionChainView const& view, app::StoredQuote const* under,
     auto group = kit::row_box();
     group.gap(design_px(7))
         .child(text(view.underlying).font_weight(600).text_color(theme_color(&ThemePalette::text, app)))
-        .child(text(core::format_opt_fixed(price, 2)).text_color(theme_color(&ThemePalette::text, app)))
+        .child(text(core::format_opt_fixed(core::finite_or_absent(price), 2))
+                   .text_color(theme_color(&ThemePalette::text, app)))
         .child(text(change_text(price, change)).text_color(change_color(change, app)));
     auto header = kit::fixed(kit::row_box());
     header.w_full()

@@ -1,7 +1,8 @@
 // The option chain's strike window, the price line position, the strike counts and strike texts.
 #include <kovex/features/option_chain/strike_window.h>
 
-#include <fmt/format.h>
+#include <kovex/core/format.h>
+#include <kovex/core/number_text.h>
 
 #include <algorithm>
 #include <charconv>
@@ -121,30 +122,20 @@ std::optional<std::size_t> strike_count_position(std::optional<std::size_t> coun
 
 std::string strike_id_text(double strike)
 {
-    std::array<char, 64> buffer {};
-    auto const [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), strike);
-    if (error != std::errc {})
-        return fmt::format("{}", strike);
-    return std::string(buffer.data(), end);
+    return core::format_shortest(strike + 0.0);
 }
 
 std::string strike_cell_text(double strike)
 {
-    if (std::isfinite(strike) && strike == std::trunc(strike))
-        return fmt::format("{:.0f}", strike);
-    return fmt::format("{:.1f}", strike);
+    // "+ 0.0" makes a negative zero plain zero, which the fixed text would write "-0".
+    auto const shown = core::finite_or_absent(strike + 0.0);
+    bool const whole = shown && *shown == std::trunc(*shown);
+    return core::format_number(shown, { .decimals = core::Decimals::exactly(whole ? 0 : 1) });
 }
 
 std::string leg_strike_text(double strike)
 {
-    auto text = fmt::format("{:.3f}", strike);
-    if (text.find('.') == std::string::npos)
-        return text;
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
+    return core::format_number(core::finite_or_absent(strike), { .decimals = core::Decimals::at_most(3) });
 }
 
 bool same_strike_thousandths(double strike, double choice)

@@ -59,13 +59,23 @@ std::optional<T> quote_field(std::optional<core::Quote> const& quote, std::optio
     return quote ? (*quote).*field : std::nullopt;
 }
 
+// A quote's number as the cells read it: a NaN or an infinity is no number to show.
+std::optional<double> quote_field(std::optional<core::Quote> const& quote, std::optional<double> core::Quote::*field)
+{
+    return core::finite_or_absent(quote ? (*quote).*field : std::nullopt);
+}
+
+std::string auto_text(std::optional<double> value)
+{
+    return core::format_opt_grouped_auto(core::finite_or_absent(value));
+}
+
 // A quote column's look; none for the columns that are not read from the quote.
 std::optional<CellLook> quote_look(std::optional<core::Quote> const& quote, PositionColumn column)
 {
     using C = PositionColumn;
-    auto price = [&](std::optional<double> core::Quote::*field) {
-        return text_look(core::format_opt_grouped_auto(quote_field(quote, field)));
-    };
+    auto price
+        = [&](std::optional<double> core::Quote::*field) { return text_look(auto_text(quote_field(quote, field))); };
     switch (column) {
     case C::Close: return price(&core::Quote::close);
     case C::Open: return price(&core::Quote::open);
@@ -92,13 +102,14 @@ std::optional<CellLook> quote_look(std::optional<core::Quote> const& quote, Posi
         return text_look(volume ? core::format_abbrev(*volume) : dash);
     }
     case C::MarketCap: return text_look(format_market_cap(quote_field(quote, &core::Quote::market_cap)));
-    case C::Pe: return text_look(core::format_opt_fixed(quote_field(quote, &core::Quote::pe), 1));
+    case C::Pe: return text_look(core::format_opt_grouped(quote_field(quote, &core::Quote::pe), 1));
     default: return std::nullopt;
     }
 }
 
-CellLook money_look(std::optional<double> value, bool header, bool signed_value)
+CellLook money_look(std::optional<double> shown, bool header, bool signed_value)
 {
+    auto const value = core::finite_or_absent(shown);
     std::uint16_t const weight = header ? 600 : 400;
     if (signed_value)
         return text_look(core::format_opt_grouped_signed(value, 2), signed_role(value), weight);
@@ -212,7 +223,7 @@ std::string format_quote_time(std::optional<std::int64_t> unix_ms)
 
 std::string format_market_cap(std::optional<double> value)
 {
-    return value ? "$" + core::format_abbrev(*value) : dash;
+    return core::finite_or_absent(value) ? "$" + core::format_abbrev(*value) : dash;
 }
 
 CellLook positions_cell_look(PositionRow const& row, std::optional<PositionColumn> column)
@@ -229,9 +240,14 @@ CellLook positions_cell_look(PositionRow const& row, std::optional<PositionColum
         return look;
     }
     switch (*column) {
-    case C::Qty: return header ? empty_look() : text_look(core::format_opt_trimmed8(row.quantity));
-    case C::Last: return text_look(core::format_opt_grouped_auto(row.last));
-    case C::AvgCost: return header ? empty_look() : text_look(core::format_opt_grouped_auto(row.average_price));
+    case C::Qty:
+        return header ? empty_look() : text_look(core::format_opt_trimmed8(core::finite_or_absent(row.quantity)));
+    case C::Last: return text_look(auto_text(row.last));
+    case C::AvgCost: {
+        // An average of several fills lies between the grid's steps: it shows on the grid, as prices do.
+        auto const kind = core::security_kind_of(row.position && row.position->is_option);
+        return header ? empty_look() : text_look(core::format_opt_price(row.average_price, kind));
+    }
     case C::Tp:
     case C::Sl: return empty_look();
     case C::PlOpen: return money_look(row.pnl_open, header, true);
@@ -257,7 +273,7 @@ ExitCell positions_exit_cell(PositionRow const& row, core::ExitKind kind)
     cell.shows = ExitCell::Shows::Exit;
     auto const working = std::find_if(all.begin(), all.end(), [](auto const& exit) { return !exit.held; });
     auto const& shown = working != all.end() ? *working : all.front();
-    cell.text = core::format_opt_grouped_auto(shown.price);
+    cell.text = auto_text(shown.price);
     if (all.size() > 1)
         cell.text += " +" + std::to_string(all.size() - 1);
     cell.held_badge = working == all.end();
@@ -280,7 +296,7 @@ std::vector<std::string> position_exit_order_lines(
     std::vector<std::string> lines;
     lines.reserve(entries.size());
     for (auto const& exit : entries)
-        lines.push_back(std::string(prefix) + " " + core::format_opt_grouped_auto(exit.price) + " \u00D7 "
+        lines.push_back(std::string(prefix) + " " + auto_text(exit.price) + " \u00D7 "
             + core::format_opt_trimmed(exit.remaining) + (exit.held ? " \u00B7 Held until its entry fills" : ""));
     return lines;
 }
@@ -304,15 +320,19 @@ CellLook positions_total_look(PositionsSummary const& summary, std::optional<Pos
         look.size_px = 11;
         return look;
     }
+    auto signed_total = [&](std::optional<double> shown) {
+        auto const value = core::finite_or_absent(shown);
+        return total(core::format_opt_grouped_signed(value, 2), signed_role(value));
+    };
+    auto money_total = [&](std::optional<double> value) {
+        return total(core::format_opt_grouped(core::finite_or_absent(value), 2), &ThemePalette::text);
+    };
     switch (*column) {
-    case PositionColumn::PlOpen:
-        return total(core::format_opt_grouped_signed(summary.pnl_open, 2), signed_role(summary.pnl_open));
-    case PositionColumn::PlToday:
-        return total(core::format_opt_grouped_signed(summary.pnl_today, 2), signed_role(summary.pnl_today));
-    case PositionColumn::DayRealized:
-        return total(core::format_opt_grouped_signed(summary.pnl_realized, 2), signed_role(summary.pnl_realized));
-    case PositionColumn::MktValue: return total(core::format_opt_grouped(summary.market_value, 2), &ThemePalette::text);
-    case PositionColumn::CostBasis: return total(core::format_opt_grouped(summary.cost_basis, 2), &ThemePalette::text);
+    case PositionColumn::PlOpen: return signed_total(summary.pnl_open);
+    case PositionColumn::PlToday: return signed_total(summary.pnl_today);
+    case PositionColumn::DayRealized: return signed_total(summary.pnl_realized);
+    case PositionColumn::MktValue: return money_total(summary.market_value);
+    case PositionColumn::CostBasis: return money_total(summary.cost_basis);
     default: return empty_look();
     }
 }

@@ -6,6 +6,8 @@
 #include <kovex/features/option_chain/strike_window.h>
 #include <kovex/features/widget_helpers/nearest_matching_entry.h>
 
+#include "../shared/number_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -87,8 +89,22 @@ TEST(StrikeTexts, IdsCellsAndLabels)
     EXPECT_EQ(leg_strike_text(452.5), "452.5");
     EXPECT_EQ(leg_strike_text(12.125), "12.125");
     EXPECT_EQ(leg_strike_text(0.125), "0.125");
+    EXPECT_EQ(strike_id_text(1'000'000), "1000000");
+    EXPECT_EQ(strike_id_text(1e-7), "0.0000001");
+    EXPECT_EQ(strike_cell_text(1'000'000), "1000000");
+    EXPECT_EQ(leg_strike_text(1'000'000), "1000000");
     EXPECT_TRUE(same_strike_thousandths(150.0004, 150));
     EXPECT_FALSE(same_strike_thousandths(150.001, 150));
+}
+
+TEST(StrikeTexts, AwkwardStrikesShowWellFormedTexts)
+{
+    for (double const strike : features::testing::awkward_numbers) {
+        for (auto const& text : { strike_cell_text(strike), leg_strike_text(strike) })
+            EXPECT_EQ(features::testing::number_text_fault(text, 3), "") << strike << ": " << text;
+        if (std::isfinite(strike))
+            EXPECT_EQ(features::testing::number_text_fault(strike_id_text(strike), 17), "") << strike;
+    }
 }
 
 TEST(ColumnFit, WidthsDropColumnsAndTheScrollShiftsTheSides)

@@ -2,6 +2,7 @@
 // stop-loss cells with badges and tooltips, the totals row and which cells are clickable.
 #include <kovex/features/positions/positions_cells.h>
 
+#include "../shared/number_texts.h"
 #include "positions_records.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,52 @@ TEST(PositionsCells, TotalsRowCountsThePositions)
     EXPECT_EQ(positions_total_look(summary, C::PlToday).color, &ThemePalette::down);
     EXPECT_EQ(positions_total_look(summary, C::CostBasis).text, "1,234.00");
     EXPECT_TRUE(positions_total_look(summary, C::Qty).empty);
+}
+
+TEST(PositionsCells, AverageCostIsAPriceOnItsGrid)
+{
+    struct Case {
+        core::PositionRecord position;
+        std::string text;
+    };
+    for (auto const& [position, text] : std::array<Case, 4> { {
+             { holding("KVXA", 201, 183.947065), "183.95" },
+             { holding("PENNY", 1000, 0.123456), "0.1235" },
+             { holding("BIG", 10, 12345.5), "12,345.50" },
+             { testing::contract("KVXA  261218C00185000", 3, 0.125), "0.13" },
+         } })
+        EXPECT_EQ(positions_cell_look(build_position_row(position, nullptr, {}), C::AvgCost).text, text)
+            << position.symbol;
+}
+
+TEST(PositionsCells, EveryCellOfAwkwardNumbersIsAWellFormedText)
+{
+    for (double const value : features::testing::awkward_numbers) {
+        core::Quote quote;
+        for (auto field : { &core::Quote::last, &core::Quote::last_trade, &core::Quote::net_change, &core::Quote::bid,
+                 &core::Quote::ask, &core::Quote::bid_size, &core::Quote::ask_size, &core::Quote::open,
+                 &core::Quote::close, &core::Quote::high, &core::Quote::low, &core::Quote::mid_price,
+                 &core::Quote::spread, &core::Quote::dividend, &core::Quote::avg_volume, &core::Quote::market_cap,
+                 &core::Quote::pe })
+            quote.*field = value;
+        PositionRow row;
+        row.quote = quote;
+        row.position = holding("XYZ", value, value);
+        for (auto field : { &PositionRow::quantity, &PositionRow::last, &PositionRow::average_price,
+                 &PositionRow::pnl_open, &PositionRow::pnl_today, &PositionRow::pnl_realized,
+                 &PositionRow::market_value, &PositionRow::cost_basis })
+            row.*field = value;
+        PositionsSummary summary;
+        summary.pnl_open = summary.pnl_today = summary.pnl_realized = value;
+        summary.market_value = summary.cost_basis = value;
+        for (std::size_t i = 0; i < core::position_column_count; ++i) {
+            auto const column = static_cast<PositionColumn>(i);
+            for (auto const& text :
+                { positions_cell_look(row, column).text, positions_total_look(summary, column).text })
+                EXPECT_EQ(features::testing::number_text_fault(text, 8), "")
+                    << position_column_key(column) << " of " << value << ": " << text;
+        }
+    }
 }
 
 TEST(PositionsCells, QuoteTimesAreNewYorkClockTimes)

@@ -3,6 +3,7 @@
 
 #include <kovex/core/security_kind.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -135,8 +136,18 @@ inline std::string format_opt_trimmed8(std::optional<double> value)
 // below 1 in absolute value, otherwise 2 (0.05 -> "0.0500", option 0.05 -> "0.05").
 std::string format_price(double value, SecurityKind kind);
 
+// A price as a view shows it: format_price's grid and decimals, grouped (1234.5 -> "1,234.50",
+// 0.05 -> "0.0500"); the absent mark for an absent value, a NaN or an infinity.
+std::string format_opt_price(std::optional<double> value, SecurityKind kind);
+
+// The value when it is present and finite: a view shows the absent mark rather than "NaN" or "inf".
+inline std::optional<double> finite_or_absent(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
 // Thousands, millions, billions and trillions as K, M, B and T with 2, 1 or 0 decimals by
-// size (1234 -> "1.23K", 123456 -> "123K"); below 1000 a whole number.
+// size (1234 -> "1.23K", 123456 -> "123K"); below 1000 a whole number, never "-0".
 std::string format_abbrev(double value);
 
 } // namespace kovex::core

@@ -35,8 +35,9 @@ std::optional<std::string> table_markdown(Json const& payload);
 // "table" is a table payload.
 std::optional<std::string> table_markdown_from_tool_result(Json const& result);
 
-// A cell's text, with "|" escaped and line breaks as "<br>"; a number, or a number's text,
-// without the binary noise of a computed value (without_binary_noise).
+// A cell's text, with "|" escaped and line breaks as "<br>"; a number with a fraction as a
+// stock price on its grid (format_opt_price), a number's text without the binary noise of a
+// computed value (without_binary_noise).
 std::string table_cell_text(Json const& cell);
 
 // "| a | b |": the cells fitted to `column_count`.
