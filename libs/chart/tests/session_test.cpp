@@ -76,7 +76,8 @@ TEST(BarEndTime, DailyBarsEndAtTheRegularCloseOfTheirLastDate)
         std::optional<ChartSession> session;
         std::int64_t expected;
     };
-    for (auto const& [interval, open, with, expected] : std::array<Case, 5> { {
+    for (auto const& [interval, open, with, expected] : std::array<Case, 6> { {
+             { day, june_4 + 15 * 60 * minute, session, at(16, 0) }, // stamped later on its date
              { day, june_4, session, at(16, 0) }, // 20:00 UTC
              { day, january_2, session, january_2 + 21 * 60 * minute }, // 16:00 EST
              { 7 * day, june_4, session, at(16, 0) + 6 * day }, // the week's last date
