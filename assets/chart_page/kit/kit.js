@@ -13,6 +13,27 @@
     var MIN_BAR_W = 2;
     var LAYOUTS = { '1': [1, 1], '2h': [1, 2], '2v': [2, 1], '4': [2, 2], '8': [2, 4] };
 
+    // The exchange's clock for intraday times ('exchange' is New York, where the page's symbols
+    // trade); daily and longer bars are dated at 00:00 UTC, so their dates are read in UTC.
+    var EXCHANGE_ZONE = 'America/New_York';
+    var clockFormats = {};
+
+    function timeLabel(time, timeframe, timezone) {
+        var d = new Date(time);
+        if (!/^[0-9]+$/.test(String(timeframe))) return d.toISOString().slice(5, 10);
+        var zone = !timezone || timezone === 'exchange' ? EXCHANGE_ZONE : timezone;
+        var format = clockFormats[zone];
+        if (!format) {
+            try {
+                format = new Intl.DateTimeFormat('en-US', { timeZone: zone, hourCycle: 'h23', hour: '2-digit', minute: '2-digit' });
+            } catch (e) {
+                format = null;
+            }
+            clockFormats[zone] = format;
+        }
+        return format ? format.format(d) : d.toISOString().slice(11, 16);
+    }
+
     function emitter(target) {
         var handlers = {};
         target.on = function (name, fn) {
@@ -411,9 +432,7 @@
             var idx = Math.floor(shown.length * (j + 0.5) / labels);
             var b = shown[idx];
             if (!b) continue;
-            var d = new Date(b.time);
-            var text = /^[0-9]+$/.test(this.state.timeframe)
-                ? d.toISOString().slice(11, 16) : d.toISOString().slice(5, 10);
+            var text = timeLabel(b.time, this.state.timeframe, this.ws.opts.timezone);
             ctx.fillText(text, x0 + idx * bw - 16, plotH + TIME_H / 2);
         }
         if (this.hover && this.hover.x < plotW && this.hover.y < plotH) {
@@ -680,6 +699,7 @@
     };
 
     win.Zazo = {
+        timeLabel: timeLabel,
         enablePro: function (opts) {
             pro = opts || {};
             var storage = pro.watchlist && pro.watchlist.storage;

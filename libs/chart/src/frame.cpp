@@ -25,13 +25,13 @@ namespace {
 DrawContext main_context(ChartEngineState const& state, PaneExtent pane, TextMeasurer const& measurer)
 {
     return { state.price_increment, state.displayed_range, chart_time_scale(state), state.plot_height, state.chrome,
-        state.options, measurer, pane.top, pane.height, state.time_zone };
+        state.options, measurer, pane.top, pane.height, state.time_zone, state.session };
 }
 
 DrawContext pane_context(ChartEngineState const& state, SubPane const& pane, TextMeasurer const& measurer)
 {
     return { std::nullopt, pane.range, chart_time_scale(state), state.plot_height, state.chrome, state.options,
-        measurer, pane.top, pane.height, state.time_zone };
+        measurer, pane.top, pane.height, state.time_zone, state.session };
 }
 
 void draw_session_shading(DisplayList& list, ChartEngineState const& state)
@@ -88,7 +88,7 @@ ChartBaseKey chart_base_key(ChartEngineState const& state, std::int64_t now_ms)
     return { state.content_revision, state.options, state.chrome, state.price_increment, state.time_zone, state.session,
         state.widget_width, state.widget_height, state.device_scale, state.plot_width, state.plot_height,
         state.bar_spacing, state.right_offset, state.displayed_range,
-        last_bar_countdown(state.options, state.bar_interval, state.bars, now_ms) };
+        last_bar_countdown(state.options, state.bar_interval, state.bars, now_ms, state.session) };
 }
 
 DisplayList draw_chart_base(ChartEngineState const& state, std::int64_t now_ms, TextMeasurer const& measurer)

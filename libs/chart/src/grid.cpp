@@ -102,13 +102,13 @@ void draw_time_axis(DisplayList& list, DrawContext const& context, double widget
     }
 }
 
-std::string last_bar_countdown(
-    ChartOptions const& options, std::int64_t bar_interval, std::span<Bar const> bars, std::int64_t now_ms)
+std::string last_bar_countdown(ChartOptions const& options, std::int64_t bar_interval, std::span<Bar const> bars,
+    std::int64_t now_ms, std::optional<ChartSession> const& session)
 {
     if (!options.countdown || bar_interval < 1 || bars.empty())
         return {};
     double const remaining
-        = static_cast<double>(bar_interval) + static_cast<double>(bars.back().time) - static_cast<double>(now_ms);
+        = static_cast<double>(bar_end_time(bar_interval, bars.back().time, session)) - static_cast<double>(now_ms);
     return remaining > 0 ? format_countdown(remaining) : std::string {};
 }
 
@@ -140,7 +140,8 @@ void draw_last_price(DisplayList& list, DrawContext const& context, std::span<Ba
             push_draw_command(list, layer_axes, Line { 0, line_y, width, line_y, color, 1, line_dash(2) });
     }
 
-    std::string const countdown = last_bar_countdown(options, context.scale.bar_interval, bars, now_ms);
+    std::string const countdown
+        = last_bar_countdown(options, context.scale.bar_interval, bars, now_ms, context.session);
     if (countdown.empty() && !options.price_label)
         return;
     std::string const price_text

@@ -45,6 +45,21 @@ BarSession bar_session(ChartSession const& session, std::int64_t open_time_ms)
     return BarSession::PreMarket;
 }
 
+std::int64_t bar_end_time(
+    std::int64_t bar_interval, std::int64_t open_time_ms, std::optional<ChartSession> const& session)
+{
+    if (bar_interval < ms_per_day || !session)
+        return open_time_ms + bar_interval;
+    // The close's wall time on the last date, then back to UTC by the offset in force there.
+    std::int64_t const last_date
+        = (floor_div(open_time_ms, ms_per_day) + floor_div(bar_interval, ms_per_day) - 1) * ms_per_day;
+    std::int64_t const wall = last_date + std::int64_t { session->regular_close } * ms_per_minute;
+    auto const offset_near = [&](std::int64_t utc) {
+        return static_cast<std::int64_t>(zone_offset_ms(session->zone, static_cast<double>(utc)));
+    };
+    return wall - offset_near(wall - offset_near(wall));
+}
+
 std::optional<Rgba> session_shade(ChartSession const& session, BarSession kind)
 {
     switch (kind) {

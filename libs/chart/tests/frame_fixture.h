@@ -15,12 +15,13 @@ struct FrameFixture {
     ChartChromeStyle chrome = dark_chrome_style();
     ChartOptions options = default_chart_options();
     FixedMeasurer measurer;
+    std::optional<ChartSession> session;
 
     // A 400 × 300 plot whose main pane shows 0..300, so that y = 300 − value.
     DrawContext context(PriceRange range = { 0, 300 }, double top = 0, double height = 300) const
     {
         return { std::nullopt, range, { times, 400, 8, 6, 60'000 }, 300, chrome, options, measurer, top, height,
-            no_zone };
+            no_zone, session };
     }
 };
 

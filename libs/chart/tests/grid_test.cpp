@@ -127,6 +127,21 @@ TEST(DrawLastPrice, MarksTheLastCloseWithItsCountdown)
     EXPECT_TRUE(above.empty());
 }
 
+TEST(DrawLastPrice, CountsADailyBarDownToTheSessionClose)
+{
+    auto fixture = minute_frame(1);
+    fixture.session = default_session();
+    // 2024-01-02 00:00 UTC, the daily bar of 2 January; at 15:00 New York an hour is left.
+    constexpr std::int64_t january_2 = 1'704'153'600'000;
+    std::vector<Bar> const bars { { 1, january_2, 100, 101, 99, 100 } };
+    std::int64_t const three_pm = january_2 + 20 * 3'600'000;
+    EXPECT_EQ(last_bar_countdown(fixture.options, 86'400'000, bars, three_pm, fixture.session), "1:00:00");
+    EXPECT_EQ(last_bar_countdown(fixture.options, 86'400'000, bars, three_pm + 3'600'000, fixture.session), "")
+        << "after the close the day's bar shows no countdown";
+    EXPECT_EQ(last_bar_countdown(fixture.options, 86'400'000, bars, three_pm, std::nullopt), "4:00:00")
+        << "without a session the bar runs to midnight UTC";
+}
+
 TEST(DrawLastPrice, PicksAReadableTextColour)
 {
     auto fixture = minute_frame(1);

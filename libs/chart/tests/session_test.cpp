@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kovex::chart {
@@ -60,6 +61,30 @@ TEST(BarSession, FollowsTheLocalMinute)
     auto utc_session = session;
     utc_session.zone = no_zone;
     EXPECT_EQ(bar_session(utc_session, at(13, 0)), BarSession::AfterHours); // 17:00 UTC
+}
+
+TEST(BarEndTime, DailyBarsEndAtTheRegularCloseOfTheirLastDate)
+{
+    auto const session = default_session();
+    // 2024-06-04 00:00 UTC: the daily bar of Tuesday 4 June.
+    constexpr std::int64_t june_4 = 1'717'459'200'000;
+    // 2024-01-02 00:00 UTC: the daily bar of 2 January, in standard time.
+    constexpr std::int64_t january_2 = 1'704'153'600'000;
+    struct Case {
+        std::int64_t interval;
+        std::int64_t open;
+        std::optional<ChartSession> session;
+        std::int64_t expected;
+    };
+    for (auto const& [interval, open, with, expected] : std::array<Case, 6> { {
+             { day, june_4 + 15 * 60 * minute, session, at(16, 0) }, // stamped later on its date
+             { day, june_4, session, at(16, 0) }, // 20:00 UTC
+             { day, january_2, session, january_2 + 21 * 60 * minute }, // 16:00 EST
+             { 7 * day, june_4, session, at(16, 0) + 6 * day }, // the week's last date
+             { minute, at(9, 30), session, at(9, 31) },
+             { day, june_4, std::nullopt, june_4 + day },
+         } })
+        EXPECT_EQ(bar_end_time(interval, open, with), expected) << interval << " " << open;
 }
 
 TimeScale scale_over(std::vector<std::int64_t> const& times, double plot_width, double spacing, double offset)

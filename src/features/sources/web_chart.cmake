@@ -26,6 +26,7 @@ kovex_add_tests(kovex-web-chart-tests
     tests/web_chart/chart_assets_test.cpp
     tests/web_chart/page_messages_test.cpp
     tests/web_chart/market_pushes_test.cpp
+    tests/web_chart/market_clock_test.cpp
     tests/web_chart/account_records_test.cpp
     tests/web_chart/page_session_test.cpp
     tests/web_chart/webview_host_test.cpp

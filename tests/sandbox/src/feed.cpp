@@ -51,7 +51,7 @@ PriceFeed::PriceFeed(std::uint64_t seed)
     for (auto const& info : universe()) {
         if (info.kind == "option_root")
             continue;
-        Walk walk { &info, mix(name_hash(info.symbol)), 0, 0, 0, 0, 0 };
+        Walk walk { &info, mix(name_hash(info.symbol)), 0, 0, 0, 0, 0, 0 };
         // The session before closed within 2 % of where this one opens.
         auto const draw = mix(m_seed ^ walk.symbol_draw ^ 0xc105eULL);
         double const away = static_cast<double>(static_cast<std::int64_t>(draw % 401) - 200) / 10'000;
@@ -69,7 +69,8 @@ void PriceFeed::step(std::uint64_t steps)
             walk.ticks_from_base += static_cast<std::int64_t>(draw % 5) - 2;
             walk.highest_ticks = std::max(walk.highest_ticks, walk.ticks_from_base);
             walk.lowest_ticks = std::min(walk.lowest_ticks, walk.ticks_from_base);
-            walk.volume += static_cast<std::int64_t>((draw >> 8) % 500) * 100;
+            walk.last_size = mean_step_size + static_cast<std::int64_t>((draw >> 8) % 5 - 2) * 100;
+            walk.volume += walk.last_size;
         }
     }
 }
@@ -88,6 +89,7 @@ Quote PriceFeed::quote_of(Walk const& walk) const
     quote.bid_size = static_cast<std::int64_t>(1 + (draw >> 4) % 40) * 100;
     quote.ask_size = static_cast<std::int64_t>(1 + (draw >> 12) % 40) * 100;
     quote.volume = walk.volume;
+    quote.last_size = walk.last_size;
     quote.open = price_at(info, 0);
     quote.high = price_at(info, walk.highest_ticks);
     quote.low = price_at(info, walk.lowest_ticks);

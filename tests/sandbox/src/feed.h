@@ -1,7 +1,7 @@
 // The deterministic price feed: a random walk per symbol on its price grid, seeded, moved a
 // step at a time (by a timer when running, by the control interface in tests), with a bid and
-// an ask around the last price, sizes on both, and the session's open, high, low and the
-// previous session's close.
+// an ask around the last price, sizes on both, the size each step traded (which the session's
+// volume sums), and the session's open, high, low and the previous session's close.
 #pragma once
 
 #include "universe.h"
@@ -18,7 +18,9 @@ struct Quote {
     double last { 0 };
     std::int64_t bid_size { 0 };
     std::int64_t ask_size { 0 };
+    // The session's volume: the sum of every step's print size.
     std::int64_t volume { 0 };
+    std::int64_t last_size { 0 };
     // The session: where the walk started, its extremes so far, the close of the session
     // before and the last price's change from it.
     double open { 0 };
@@ -41,6 +43,10 @@ double round_to_tick(double price);
 inline constexpr int money_places = 2;
 inline constexpr int average_price_places = 4;
 
+// A step trades 100 to 500 shares, 300 on average: chart history draws its bars' volumes at the
+// same rate.
+inline constexpr std::int64_t mean_step_size = 300;
+
 class PriceFeed {
 public:
     explicit PriceFeed(std::uint64_t seed);
@@ -61,6 +67,7 @@ private:
         std::int64_t highest_ticks { 0 };
         std::int64_t lowest_ticks { 0 };
         std::int64_t volume { 0 };
+        std::int64_t last_size { 0 };
         double previous_close { 0 };
     };
     Quote quote_of(Walk const& walk) const;

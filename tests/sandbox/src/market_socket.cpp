@@ -268,9 +268,15 @@ void MarketHub::feed_moved()
                 connection->writer.quote(symbol, *quote, time);
             // A contract's quote subscription also carries its prints, as its last and volume
             // move only with them.
-            if ((mask & 1) && !(mask & 8) && read_contract_symbol(symbol))
+            bool const contract = read_contract_symbol(symbol).has_value();
+            if ((mask & 1) && !(mask & 8) && contract)
                 connection->writer.trade(
                     symbol, quote->last, 1, static_cast<std::uint64_t>(quote->volume), m_trade_seq++, 0, 0, time);
+            // A stock's second quote channel carries its last sale without the trade channel:
+            // the step's print with the session's prices, so that its last and volume move.
+            if ((mask & 2) && !(mask & 8) && !contract)
+                connection->writer.trade(
+                    symbol, *quote, static_cast<std::uint32_t>(quote->last_size), m_trade_seq++, 0, 0, time);
             if (mask & 8) {
                 // Every seventh print is outside the volume (bits 7 and 1), every eleventh sets
                 // no last (bits 7 and 0).
@@ -279,7 +285,8 @@ void MarketHub::feed_moved()
                 auto& last = m_last_trade[symbol];
                 std::int8_t const tick = last == 0 || quote->last == last ? 0 : quote->last > last ? 1 : -1;
                 last = quote->last;
-                connection->writer.trade(symbol, *quote, 100, seq, tick, flags, time);
+                connection->writer.trade(
+                    symbol, *quote, static_cast<std::uint32_t>(quote->last_size), seq, tick, flags, time);
             }
             if (mask & 4)
                 write_depth(connection->writer, symbol, *quote);

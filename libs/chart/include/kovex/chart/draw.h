@@ -180,6 +180,7 @@ struct DrawContext {
     double pane_top { 0 };
     double pane_height { 0 };
     ZoneId time_zone { no_zone };
+    std::optional<ChartSession> session; // when daily bars end
 };
 
 void push_draw_command(DisplayList& list, std::uint8_t layer, DrawCommand command);

@@ -26,9 +26,10 @@ void draw_time_axis(DisplayList& list, DrawContext const& context, double widget
 void draw_last_price(DisplayList& list, DrawContext const& context, std::span<Bar const> bars, std::int64_t now_ms);
 
 // The time left of the last bar at `now_ms` as the marker shows it; empty when the marker shows
-// none (countdown off, no interval, no bars, or the bar already over).
-std::string last_bar_countdown(
-    ChartOptions const& options, std::int64_t bar_interval, std::span<Bar const> bars, std::int64_t now_ms);
+// none (countdown off, no interval, no bars, or the bar already over). A daily bar runs to the
+// session's close (`bar_end_time`).
+std::string last_bar_countdown(ChartOptions const& options, std::int64_t bar_interval, std::span<Bar const> bars,
+    std::int64_t now_ms, std::optional<ChartSession> const& session);
 
 // The zone the time axis is drawn in: UTC for daily and longer bars.
 ZoneId time_axis_zone(DrawContext const& context);

@@ -40,6 +40,12 @@ enum class BarSession : std::uint8_t {
 // The session of a bar by the local minute of its open time.
 BarSession bar_session(ChartSession const& session, std::int64_t open_time_ms);
 
+// When a bar that opened at `open_time_ms` ends: `bar_interval` later for intraday bars; a daily
+// or longer bar, stamped at 00:00 UTC of its first trading date, ends at the regular close of
+// the last date it spans in the session's zone. Without a session every bar ends an interval on.
+std::int64_t bar_end_time(
+    std::int64_t bar_interval, std::int64_t open_time_ms, std::optional<ChartSession> const& session);
+
 // The tint of a session's bars; none for regular and outside hours.
 std::optional<Rgba> session_shade(ChartSession const& session, BarSession kind);
 
