@@ -11,6 +11,9 @@ namespace kovex::core {
 namespace {
 
 constexpr double days_per_year = 365.0;
+// The implied-volatility search stops when the volatility is known to this share of itself
+// (or absolutely, below a volatility of 1).
+constexpr double volatility_tolerance = 1e-10;
 
 double normal_cdf(double x)
 {
@@ -139,10 +142,10 @@ std::optional<double> option_rho(EuropeanOption const& option)
 }
 
 std::optional<double> implied_volatility(
-    EuropeanOption const& option, double price, int max_iterations, double initial_volatility)
+    EuropeanOption const& option, double price, int max_newton_steps, double initial_volatility)
 {
     if (!usable_market(option) || !std::isfinite(price) || !std::isfinite(initial_volatility)
-        || !(initial_volatility > 0) || max_iterations < 1)
+        || !(initial_volatility > 0) || max_newton_steps < 1)
         return std::nullopt;
 
     // The price rises strictly with the volatility from the discounted intrinsic value (at 0)
@@ -155,35 +158,88 @@ std::optional<double> implied_volatility(
     if (!(price > lower && price < upper))
         return std::nullopt;
 
-    double const tolerance = 1e-12 * std::max(1.0, price);
-    double volatility = initial_volatility;
-    double low = 0.0;
-    double high = std::numeric_limits<double>::infinity();
-    EuropeanOption trial = option;
-    for (int i = 0; i < max_iterations; ++i) {
-        trial.volatility = volatility;
-        auto const t = terms_of(trial);
+    // Prices are only as exact as a few units in the last place of the larger discounted
+    // amount; a price difference below that, or a vega below the informative share of it,
+    // says nothing more about the volatility.
+    double const scale = std::max(spot, strike);
+    double const price_noise = 8.0 * std::numeric_limits<double>::epsilon() * scale;
+    double const informative_vega = implied_volatility_min_vega * scale;
+    // Past this spread (volatility times root of the years) the price is the upper limit to
+    // the last place, so no higher volatility is worth trying.
+    double const highest = 40.0 / std::sqrt(option.years);
+    // Doublings and halvings of the bracket, apart from the Newton steps.
+    int bracket_steps_left = 100;
+    int newton_steps_left = max_newton_steps;
+
+    struct Trial {
+        double volatility { 0 };
+        double difference { 0 }; // the price at `volatility` less the target
+        double vega { 0 }; // per unit of volatility
+    };
+    EuropeanOption priced = option;
+    auto const try_volatility = [&](double volatility) -> std::optional<Trial> {
+        priced.volatility = volatility;
+        auto const t = terms_of(priced);
         if (!t)
             return std::nullopt;
-        double const difference = price_of(trial, *t) - price;
-        if (!std::isfinite(difference))
+        Trial trial { volatility, price_of(priced, *t) - price, raw_vega_of(priced, *t) };
+        if (!std::isfinite(trial.difference) || !std::isfinite(trial.vega))
             return std::nullopt;
-        if (std::abs(difference) <= tolerance)
-            return volatility;
-        if (difference > 0)
-            high = volatility;
-        else
-            low = volatility;
-        double next = volatility - difference / raw_vega_of(trial, *t);
-        // A Newton step that leaves the bracket (or a flat vega) falls back to halving the
-        // bracket, or to doubling while no volatility above the solution is known yet.
-        if (!(next > low && next < high))
-            next = std::isfinite(high) ? 0.5 * (low + high) : 2.0 * volatility;
-        volatility = next;
-    }
-    if (!std::isfinite(volatility) || !(volatility > 0))
+        return trial;
+    };
+    auto const close_enough = [&](Trial const& trial) {
+        return std::abs(trial.difference)
+            <= std::max(price_noise, trial.vega * volatility_tolerance * std::max(1.0, trial.volatility));
+    };
+    auto const answer = [&](Trial const& trial) -> std::optional<double> {
+        if (!(trial.vega >= informative_vega))
+            return std::nullopt;
+        return trial.volatility;
+    };
+
+    // The bracket [low, high] holds the solution: the price at 0 is the lower limit, below the
+    // target, and the upper bound doubles from the first guess until the price there reaches it.
+    double low = 0.0;
+    auto at = try_volatility(std::min(initial_volatility, highest));
+    if (!at)
         return std::nullopt;
-    return volatility;
+    while (at->difference < 0) {
+        if (close_enough(*at))
+            return answer(*at);
+        if (at->volatility >= highest || --bracket_steps_left < 0)
+            return std::nullopt;
+        low = at->volatility;
+        at = try_volatility(std::min(2.0 * at->volatility, highest));
+        if (!at)
+            return std::nullopt;
+    }
+    double high = at->volatility;
+
+    // Newton steps while they stay inside the bracket and at least halve the step before;
+    // otherwise, and once the Newton budget is spent, the bracket is halved.
+    double previous_step = high - low;
+    for (;;) {
+        if (close_enough(*at) || high - low <= volatility_tolerance * std::max(1.0, high))
+            return answer(*at);
+        double next = at->volatility - at->difference / at->vega;
+        bool const newton = newton_steps_left > 0 && next > low && next < high
+            && std::abs(next - at->volatility) <= 0.5 * previous_step;
+        if (newton) {
+            --newton_steps_left;
+        } else {
+            if (--bracket_steps_left < 0)
+                return std::nullopt;
+            next = 0.5 * (low + high);
+        }
+        previous_step = std::abs(next - at->volatility);
+        at = try_volatility(next);
+        if (!at)
+            return std::nullopt;
+        if (at->difference > 0)
+            high = next;
+        else
+            low = next;
+    }
 }
 
 } // namespace kovex::core

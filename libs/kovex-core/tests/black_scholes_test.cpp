@@ -150,16 +150,116 @@ TEST(ImpliedVolatility, RecoversTheVolatilityOfAPrice)
     }
 }
 
-TEST(ImpliedVolatility, StopsAtTheIterationCapWithTheVolatilityReached)
+TEST(ImpliedVolatility, ConvergesByHalvingWhenTheNewtonBudgetRunsOut)
 {
     auto option = make_option(OptionRight::Call, 100, 100, 1, 0.2, 0.05);
     double const target = *option_price(option);
-    // One step from 1.0 is one Newton step, inside the bracket (0, 1).
+    // One Newton step from 1.0 is far from 0.2; the bracket is halved from there on, to the
+    // solution, rather than the one-step volatility coming back.
     option.volatility = 1.0;
     double const one_step = 1.0 - (*option_price(option) - target) / (*option_vega(option) * 100);
-    EXPECT_NEAR(implied_volatility(option, target, 1).value_or(not_a_number), one_step, 1e-12);
+    ASSERT_GT(std::abs(one_step - 0.2), 0.01);
+    EXPECT_NEAR(implied_volatility(option, target, 1).value_or(not_a_number), 0.2, 1e-9);
     // At the money the search from 1.0 settles well within five steps.
     EXPECT_NEAR(implied_volatility(option, target, 5).value_or(not_a_number), 0.2, 1e-6);
+}
+
+// The volatility that gives `price` found by plain halving to the last place, or none when
+// no volatility up to a million does.
+std::optional<double> halved_volatility(EuropeanOption option, double price)
+{
+    auto const above = [&](double volatility) {
+        option.volatility = volatility;
+        return *option_price(option) >= price;
+    };
+    double low = 0;
+    double high = 1;
+    while (!above(high)) {
+        low = high;
+        high *= 2;
+        if (high > 1e6)
+            return std::nullopt;
+    }
+    for (int i = 0; i < 2000 && high - low > 0; ++i) {
+        double const middle = 0.5 * (low + high);
+        if (middle <= low || middle >= high)
+            break;
+        (above(middle) ? high : low) = middle;
+    }
+    if (!(high > 1e-100))
+        return std::nullopt;
+    return high;
+}
+
+// Whether the option's price at its volatility says anything about the volatility.
+bool informative(EuropeanOption const& option)
+{
+    double const spot = option.spot * std::exp(-option.dividend_yield * option.years);
+    double const strike = option.strike * std::exp(-option.rate * option.years);
+    return option_vega(option).value_or(0) * 100 >= implied_volatility_min_vega * std::max(spot, strike);
+}
+
+TEST(ImpliedVolatility, SolvesShortDatedPricesOrGivesNone)
+{
+    // A day to expiry at the chain's rate. The first three prices are those that once came back
+    // as 2.67e25, 9.5e22 and 0.486; the others are the pricer's at the volatility named.
+    double const day = 0.0027397;
+    auto const put105 = make_option(OptionRight::Put, 100, 105, day, 2.505, 0.04079);
+    auto const call50 = make_option(OptionRight::Call, 100, 50, day, 2.5, 0.04079);
+    auto const put110 = make_option(OptionRight::Put, 100, 110, day, 0.05, 0.04079);
+    auto const call100 = make_option(OptionRight::Call, 100, 100, day, 0, 0.04079);
+    struct Case {
+        EuropeanOption option;
+        double price;
+        std::optional<double> expected;
+        char const* why;
+    };
+    for (auto const& c : std::array<Case, 8> { {
+             { put105, 1.49835e-06, std::nullopt, "below the discounted intrinsic value of 4.99" },
+             { call50, 50.0071, 3.9502082, "above the intrinsic value of 50.0056" },
+             { put110, 9.98438, std::nullopt, "below the discounted intrinsic value of 9.98771" },
+             { put105, *option_price(put105), 2.505, "in the money, a vega of 2" },
+             { call50, *option_price(call50), std::nullopt, "a vega of 1.2e-6: the price says nothing" },
+             { put110, *option_price(put110), std::nullopt, "the intrinsic value itself" },
+             { call100, 99.9, 125.7308464, "the upper bound doubles seven times" },
+             { call100, 99.99999, std::nullopt, "a vega of 1.4e-6 near the spot" },
+         } }) {
+        auto const solved = implied_volatility(c.option, c.price, 5);
+        auto const reference = halved_volatility(c.option, c.price);
+        if (c.expected) {
+            ASSERT_TRUE(solved && reference) << describe(c.option) << ": " << c.why;
+            EXPECT_NEAR(*solved, *reference, 1e-6) << describe(c.option) << ": " << c.why;
+            EXPECT_NEAR(*solved, *c.expected, 1e-6) << describe(c.option) << ": " << c.why;
+        } else {
+            EXPECT_EQ(solved, std::nullopt) << describe(c.option) << ": " << c.why;
+        }
+    }
+}
+
+TEST(ImpliedVolatility, RecoversEveryInformativePriceOfAGridWithTheChainBudget)
+{
+    int solved_count = 0;
+    int none_count = 0;
+    for (auto right : { OptionRight::Call, OptionRight::Put })
+        for (double strike : { 50.0, 80.0, 95.0, 100.0, 105.0, 125.0, 160.0, 200.0 })
+            for (double years : { 1.0 / 365, 7.0 / 365, 30.0 / 365, 0.25, 1.0, 3.0 })
+                for (double volatility : { 0.05, 0.12, 0.3, 0.7, 1.5, 2.5 })
+                    for (double rate : { -0.01, 0.04079, 0.1 })
+                        for (double dividend_yield : { 0.0, 0.03 }) {
+                            auto const option
+                                = make_option(right, 100, strike, years, volatility, rate, dividend_yield);
+                            double const price = *option_price(option);
+                            auto const solved = implied_volatility(option, price, 5);
+                            if (solved) {
+                                ++solved_count;
+                                EXPECT_NEAR(*solved, volatility, 1e-6) << describe(option);
+                            } else {
+                                ++none_count;
+                                EXPECT_FALSE(informative(option)) << describe(option) << " price=" << price;
+                            }
+                        }
+    // Most of the grid is informative; the rest is far from the money at short dates.
+    EXPECT_GT(solved_count, 2 * none_count);
 }
 
 TEST(ImpliedVolatility, UnreachablePricesAndUnusableInputsGiveNone)

@@ -151,7 +151,7 @@ std::optional<OptionMetrics> option_metrics(double underlying_price, double stri
     if (iv && *iv > 0)
         volatility = *iv > 5 ? *iv / 100.0 : *iv;
     else if (market_price && *market_price > 0)
-        volatility = implied_volatility(option, *market_price, 5, 1.0);
+        volatility = implied_volatility(option, *market_price, 5, 1.0); // five Newton steps, halvings besides
     if (!volatility || !std::isfinite(*volatility) || !(*volatility > 0))
         return std::nullopt;
     option.volatility = *volatility;

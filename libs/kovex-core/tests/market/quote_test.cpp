@@ -299,6 +299,37 @@ TEST(OptionMetrics, SolvesTheVolatilityFromThePriceWithoutOne)
     }
 }
 
+TEST(OptionMetrics, SolvesADayBeforeExpiryOrGivesNoneRatherThanAWrongVolatility)
+{
+    constexpr std::int64_t day_ms = 86'400'000;
+    ManualClock clock(march_fifteenth_close_ms - day_ms);
+    auto const priced = [&](OptionRight right, double strike, double volatility) {
+        return *option_price(contract_at(
+            right, 100, strike, march_fifteenth_close_ms - day_ms, march_fifteenth_close_ms, volatility, 0));
+    };
+    struct Case {
+        OptionRight right;
+        double strike;
+        double price;
+        std::optional<double> iv;
+        std::string_view label;
+    };
+    for (auto const& c : std::array<Case, 6> { {
+             { OptionRight::Put, 105, priced(OptionRight::Put, 105, 2.505), 2.505, "in the money" },
+             { OptionRight::Call, 100, priced(OptionRight::Call, 100, 0.3), 0.3, "at the money" },
+             { OptionRight::Call, 50, 50.0071, 3.9501795, "deep in the money, far above the first guess" },
+             { OptionRight::Call, 50, priced(OptionRight::Call, 50, 2.5), std::nullopt, "a price with no information" },
+             { OptionRight::Put, 105, 1.49835e-06, std::nullopt, "below the intrinsic value" },
+             { OptionRight::Put, 110, priced(OptionRight::Put, 110, 0.05), std::nullopt, "the intrinsic value" },
+         } }) {
+        auto const metrics = option_metrics(100, c.strike, c.right, std::nullopt, c.price, "2024-03-15", 0, clock);
+        ASSERT_EQ(metrics.has_value(), c.iv.has_value()) << c.label;
+        if (metrics) {
+            EXPECT_NEAR(metrics->iv, *c.iv, 1e-6) << c.label;
+        }
+    }
+}
+
 TEST(OptionMetrics, CountsANegativeDividendYieldAsZero)
 {
     ManualClock clock(march_first_ms);

@@ -1,5 +1,6 @@
 // The small helpers of other widgets: layout link-group symbols, member entries, the list
 // builders and the option chain's metrics step.
+#include <kovex/core/black_scholes.h>
 #include <kovex/features/widget_helpers/chain_metrics_step.h>
 #include <kovex/features/widget_helpers/link_group_members.h>
 #include <kovex/features/widget_helpers/view_list_builders.h>
@@ -119,6 +120,35 @@ TEST(ComputeChainMetrics, ReadsLargeIvAsPercentAndKeepsRowOrder)
     EXPECT_FALSE(results[3].metrics);
     EXPECT_EQ(results[3].iv, 0.25);
     EXPECT_TRUE(option_chain::compute_chain_metrics({}, "2024-06-21", clock).empty());
+}
+
+TEST(ComputeChainMetrics, SolvesMarketPricesAndLeavesAnUninformativeOneWithoutFigures)
+{
+    core::ManualClock clock { 1'718'913'600'000 }; // a day before the 2024-06-21 New York close
+    auto row = [](bool call, double strike, double price) {
+        option_chain::ChainMetricsRow r;
+        r.call = call;
+        r.market_price = price;
+        r.underlying_price = 100;
+        r.strike = strike;
+        r.symbol = "X";
+        return r;
+    };
+    // The put's price is the pricer's at 0.3; the call's, a tenth of a cent over the intrinsic
+    // value of a day-old deep in-the-money call, solves to a volatility of 3.95; the last call's
+    // is 1.2e-6 over it at 2.5, a vega so small that the price says nothing: no figures, so the
+    // chain's cells show their absent mark instead of a wrong volatility.
+    core::EuropeanOption put { core::OptionRight::Put, 100, 100, 1.0 / 365, 0.3, core::option_metrics_rate, 0 };
+    core::EuropeanOption flat { core::OptionRight::Call, 100, 50, 1.0 / 365, 2.5, core::option_metrics_rate, 0 };
+    auto const results = option_chain::compute_chain_metrics(
+        { row(false, 100, *core::option_price(put)), row(true, 50, 50.0071), row(true, 50, *core::option_price(flat)) },
+        "2024-06-21", clock);
+    ASSERT_EQ(results.size(), 3U);
+    ASSERT_TRUE(results[0].metrics && results[1].metrics);
+    EXPECT_NEAR(results[0].metrics->iv, 0.3, 1e-6);
+    EXPECT_NEAR(results[1].metrics->iv, 3.9501795, 1e-6);
+    EXPECT_FALSE(results[2].metrics);
+    EXPECT_EQ(results[2].market_price, *core::option_price(flat));
 }
 
 } // namespace

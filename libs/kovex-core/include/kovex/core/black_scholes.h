@@ -30,11 +30,20 @@ std::optional<double> option_vega(EuropeanOption const& option);
 // Change of the price for one basis point of the rate (0.0001).
 std::optional<double> option_rho(EuropeanOption const& option);
 
-// The volatility at which the option (its `volatility` ignored) is worth `price`: a Newton
-// search from `initial_volatility`, kept inside a shrinking bracket, that stops after
-// `max_iterations` steps with the volatility reached. Absent when the inputs are unusable or
-// no volatility can give the price (at or outside the no-arbitrage bounds).
+// A price whose vega (per unit of volatility) at its implied volatility is below this share
+// of the larger of the discounted spot and strike carries no information on the volatility:
+// deep out of the money, where the price is about 0, or at its intrinsic limit.
+inline constexpr double implied_volatility_min_vega = 1e-7;
+
+// The volatility at which the option (its `volatility` ignored) is worth `price`, to within
+// the price's own precision. The search brackets the volatility between 0 and an upper bound
+// that doubles from `initial_volatility` until it prices above `price`, takes up to
+// `max_newton_steps` Newton steps that stay inside the bracket and shrink it fast enough, and
+// halves the bracket otherwise (up to 100 doublings and halvings in all). Absent when the
+// inputs are unusable, no volatility can give the price (at or outside the no-arbitrage
+// bounds), the price carries no information (vega below `implied_volatility_min_vega`) or the
+// search does not converge: never a value short of the solution.
 std::optional<double> implied_volatility(
-    EuropeanOption const& option, double price, int max_iterations, double initial_volatility = 1.0);
+    EuropeanOption const& option, double price, int max_newton_steps, double initial_volatility = 1.0);
 
 } // namespace kovex::core
