@@ -138,8 +138,6 @@ std::string_view grouped_sign(double value, NumberSign sign)
     return sign == NumberSign::Always && value >= 0 ? "+" : "";
 }
 
-
-
 // An ungrouped text keeps the conversion's "-"; NumberSign::Always puts "+" before any other
 // number, NumberSign::AboveZero before any other that is not zero.
 std::string ungrouped(std::string_view text, bool is_number, NumberSign sign)
@@ -169,8 +167,8 @@ std::string trimmed(double value, unsigned decimals, NumberFormat const& format)
     // within 2^-53 of it, far less than half its last digit), so it is grouped as it stands.
     if (significant_digits(text) <= 15) {
         bool const negative = text.starts_with('-');
-        return grouped(negative ? "-" : grouped_sign(is_zero_text(text) ? 0.0 : 1.0, format.sign),
-            text.substr(negative ? 1 : 0));
+        return grouped(
+            negative ? "-" : grouped_sign(is_zero_text(text) ? 0.0 : 1.0, format.sign), text.substr(negative ? 1 : 0));
     }
     return grouped_number(parse_number(text).value_or(value), fraction_length(text), format.sign);
 }
