@@ -32,7 +32,8 @@ public:
             auto const [end, error] = std::to_chars(m_buffer.data(), m_buffer.data() + m_buffer.size(), value,
                 std::chars_format::fixed, static_cast<int>(decimals));
             if (error == std::errc {}) {
-                m_text = std::string_view(m_buffer.data(), static_cast<std::size_t>(end - m_buffer.data()));
+                m_text = without_sign_of_zero(
+                    std::string_view(m_buffer.data(), static_cast<std::size_t>(end - m_buffer.data())));
                 return;
             }
         }
@@ -85,6 +86,11 @@ std::string grouped(std::string_view sign, std::string_view digits)
 }
 
 // Drops the trailing zeros of a fraction and then a bare ".".
+bool is_zero_text(std::string_view digits)
+{
+    return digits.find_first_not_of("0.") == std::string_view::npos;
+}
+
 std::string_view without_trailing_zeros(std::string_view text)
 {
     if (text.find('.') == std::string_view::npos)
@@ -127,21 +133,27 @@ std::string_view grouped_sign(double value, NumberSign sign)
 {
     if (value < 0)
         return "-";
+    if (sign == NumberSign::AboveZero)
+        return value > 0 ? "+" : "";
     return sign == NumberSign::Always && value >= 0 ? "+" : "";
 }
 
-// An ungrouped text keeps the conversion's "-"; NumberSign::Always puts "+" before any other number.
+// An ungrouped text keeps the conversion's "-"; NumberSign::Always puts "+" before any other
+// number, NumberSign::AboveZero before any other that is not zero.
 std::string ungrouped(std::string_view text, bool is_number, NumberSign sign)
 {
-    if (sign == NumberSign::Always && is_number && !text.starts_with('-'))
+    bool const plus = sign == NumberSign::Always || (sign == NumberSign::AboveZero && !is_zero_text(text));
+    if (plus && is_number && !text.starts_with('-'))
         return joined("+", text);
     return std::string(text);
 }
 
 // |value| with `decimals` decimals, grouped, after the value's sign.
+// A value that rounds to zero is signed as zero (-0.001, 2 -> "0.00").
 std::string grouped_number(double value, unsigned decimals, NumberSign sign)
 {
-    return grouped(grouped_sign(value, sign), FixedText(std::fabs(value), decimals).text());
+    FixedText const magnitude(std::fabs(value), decimals);
+    return grouped(grouped_sign(is_zero_text(magnitude.text()) ? 0.0 : value, sign), magnitude.text());
 }
 
 std::string trimmed(double value, unsigned decimals, NumberFormat const& format)
@@ -155,7 +167,8 @@ std::string trimmed(double value, unsigned decimals, NumberFormat const& format)
     // within 2^-53 of it, far less than half its last digit), so it is grouped as it stands.
     if (significant_digits(text) <= 15) {
         bool const negative = text.starts_with('-');
-        return grouped(negative ? "-" : grouped_sign(0, format.sign), text.substr(negative ? 1 : 0));
+        return grouped(
+            negative ? "-" : grouped_sign(is_zero_text(text) ? 0.0 : 1.0, format.sign), text.substr(negative ? 1 : 0));
     }
     return grouped_number(parse_number(text).value_or(value), fraction_length(text), format.sign);
 }
@@ -219,6 +232,13 @@ std::string format_opt_price(std::optional<double> value, SecurityKind kind)
     // Past 2^53 counts of the grid a double has no digits left to round: it is written as it is.
     bool const on_a_count = decimal_units(*value, decimals).has_value();
     return format_grouped(on_a_count ? round_half_away(*value, decimals) : *value, decimals);
+}
+
+std::string format_opt_percent(std::optional<double> value, unsigned decimals, NumberSign sign)
+{
+    if (!finite_or_absent(value))
+        return std::string(absent_mark);
+    return joined(format_number(value, { .decimals = Decimals::exactly(decimals), .sign = sign }), "%");
 }
 
 std::string format_abbrev(double value)

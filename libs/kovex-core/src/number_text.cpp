@@ -48,7 +48,7 @@ std::optional<std::string_view> write_fixed(std::span<char> buffer, double value
         buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, static_cast<int>(decimals));
     if (error != std::errc {})
         return std::nullopt;
-    return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    return without_sign_of_zero(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }
 
 std::string format_fixed(double value, unsigned decimals)
@@ -63,8 +63,8 @@ std::string format_fixed(double value, unsigned decimals)
     // 309 integer digits at most, plus the decimals asked for.
     std::string text(330 + static_cast<std::size_t>(decimals), '\0');
     auto written = write_fixed(text, value, decimals);
-    text.resize(written ? written->size() : 0);
-    return text;
+    // The text may start past the buffer's first character (a zero's "-" dropped).
+    return written ? std::string(*written) : std::string();
 }
 
 std::string format_shortest(double value)

@@ -31,12 +31,15 @@ struct ValueCase {
 
 TEST(FormatGrouped, SeparatesThousandsAfterRounding)
 {
-    for (auto [value, decimals, expected] : std::array<DecimalsCase, 17> { {
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 20> { {
              { 1234567.891, 2, "1,234,567.89" },
              { -1234.5, 0, "-1,234" },
              { 1235.5, 0, "1,236" },
              { 0.5, 3, "0.500" },
-             { -0.001, 2, "-0.00" },
+             { -0.001, 2, "0.00" },
+             { -1e-7, 2, "0.00" },
+             { -0.4, 0, "0" },
+             { -0.005001, 2, "-0.01" },
              { -0.0, 2, "0.00" },
              { 0, 0, "0" },
              { 123, 0, "123" },
@@ -86,10 +89,11 @@ TEST(AutoDecimals, CountsTheSignificantOfSixDecimalsButAtLeastTwo)
 
 TEST(FormatGroupedAuto, GroupsWithTheAutomaticDecimals)
 {
-    for (auto [value, expected] : std::array<ValueCase, 5> { {
+    for (auto [value, expected] : std::array<ValueCase, 6> { {
              { 1234.5678, "1,234.5678" },
              { 1234, "1,234.00" },
              { -0.00012345, "-0.000123" },
+             { -1e-7, "0.00" },
              { 0.125, "0.125" },
              { not_a_number, "NaN" },
          } }) {
@@ -100,11 +104,13 @@ TEST(FormatGroupedAuto, GroupsWithTheAutomaticDecimals)
 
 TEST(FormatOptFixed, WritesTheDecimalsWithoutGrouping)
 {
-    for (auto [value, decimals, expected] : std::array<DecimalsCase, 7> { {
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 9> { {
              { 1234.5, 1, "1234.5" },
              { 2.5, 0, "2" },
              { 1.005, 2, "1.00" },
-             { -0.001, 2, "-0.00" },
+             { -0.001, 2, "0.00" },
+             { -1e-7, 4, "0.0000" },
+             { -0.0, 1, "0.0" },
              { 0.05, 4, "0.0500" },
              { not_a_number, 2, "NaN" },
              { -infinity, 2, "-inf" },
@@ -114,11 +120,12 @@ TEST(FormatOptFixed, WritesTheDecimalsWithoutGrouping)
 
 TEST(FormatOptSigned, WritesAPlusForValuesThatAreNotNegative)
 {
-    for (auto [value, decimals, expected] : std::array<DecimalsCase, 9> { {
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 10> { {
              { 1.25, 2, "+1.25" },
              { -0.4, 2, "-0.40" },
              { 0, 2, "+0.00" },
-             { -0.001, 2, "-0.00" },
+             { -0.001, 2, "+0.00" },
+             { -1e-7, 2, "+0.00" },
              { 0.001, 2, "+0.00" },
              { 1234.5, 1, "+1234.5" },
              { not_a_number, 2, "NaN" },
@@ -140,12 +147,13 @@ TEST(FormatOptGrouped, GroupsThePresentValue)
 
 TEST(FormatOptGroupedSigned, PutsAPlusBeforeZeroAndPositiveValues)
 {
-    for (auto [value, decimals, expected] : std::array<DecimalsCase, 7> { {
+    for (auto [value, decimals, expected] : std::array<DecimalsCase, 8> { {
              { 0, 2, "+0.00" },
              { -0.0, 2, "+0.00" },
              { -1234.5, 1, "-1,234.5" },
              { 1234.5, 2, "+1,234.50" },
-             { -0.001, 2, "-0.00" },
+             { -0.001, 2, "+0.00" },
+             { -1e-7, 2, "+0.00" },
              { not_a_number, 2, "NaN" },
              { infinity, 0, "+inf" },
          } })
@@ -209,7 +217,9 @@ TEST(FormatPrice, ChoosesDecimalsByKindAndSizeThenRoundsHalfAway)
         bool is_option;
         std::string_view expected;
     };
-    for (auto [value, is_option, expected] : std::array<Case, 10> { {
+    for (auto [value, is_option, expected] : std::array<Case, 12> { {
+             { -0.00001, false, "0.0000" },
+             { -0.004, true, "0.00" },
              { 0.05, false, "0.0500" },
              { 0.05, true, "0.05" },
              { 1.5, false, "1.50" },
@@ -338,9 +348,17 @@ TEST(FormatNumber, CombinesDecimalsGroupingAndSign)
         NumberSign sign;
         std::string_view expected;
     };
-    for (auto [value, decimals, grouping, sign, expected] : std::array<Case, 18> { {
+    for (auto [value, decimals, grouping, sign, expected] : std::array<Case, 26> { {
+             { 0.004, Decimals::exactly(2), None, AboveZero, "0.00" },
+             { 0.005001, Decimals::exactly(2), Thousands, AboveZero, "+0.01" },
+             { -1e-7, Decimals::exactly(2), Thousands, AboveZero, "0.00" },
+             { 1234.5, Decimals::at_most(4), Thousands, AboveZero, "+1,234.5" },
+             { 0.00001, Decimals::at_most(4), Thousands, AboveZero, "0" },
+             { not_a_number, Decimals::exactly(2), None, AboveZero, "NaN" },
              { 0.5, Decimals::exactly(3), None, Always, "+0.500" },
-             { -0.0, Decimals::exactly(2), None, Always, "-0.00" },
+             { -0.0, Decimals::exactly(2), None, Always, "+0.00" },
+             { -1e-7, Decimals::exactly(2), None, NegativeOnly, "0.00" },
+             { -1e-7, Decimals::automatic(), Thousands, Always, "+0.00" },
              { -0.0, Decimals::exactly(2), Thousands, Always, "+0.00" },
              { 1234.5, Decimals::at_most(4), Thousands, Always, "+1,234.5" },
              { -1234.56789, Decimals::at_most(2), Thousands, Always, "-1,234.57" },
@@ -361,6 +379,30 @@ TEST(FormatNumber, CombinesDecimalsGroupingAndSign)
         EXPECT_EQ(format_number(value, { .decimals = decimals, .grouping = grouping, .sign = sign }), expected)
             << value << " rule " << static_cast<int>(decimals.rule) << " count " << decimals.count << " grouping "
             << static_cast<int>(grouping) << " sign " << static_cast<int>(sign);
+}
+
+TEST(FormatOptPercent, WritesAPercentageOrTheAbsentMark)
+{
+    using enum NumberSign;
+    struct Case {
+        std::optional<double> value;
+        unsigned decimals;
+        NumberSign sign;
+        std::string_view expected;
+    };
+    for (auto [value, decimals, sign, expected] : std::array<Case, 10> { {
+             { 12.345, 1, NegativeOnly, "12.3%" },
+             { 0.1 + 0.2, 2, NegativeOnly, "0.30%" },
+             { -1e-7, 2, NegativeOnly, "0.00%" },
+             { -0.0, 1, Always, "+0.0%" },
+             { 1e12, 2, AboveZero, "+1000000000000.00%" },
+             { 1e-7, 2, AboveZero, "0.00%" },
+             { -2.5, 2, AboveZero, "-2.50%" },
+             { not_a_number, 1, NegativeOnly, "\u2014" },
+             { -infinity, 2, Always, "\u2014" },
+             { std::nullopt, 2, NegativeOnly, "\u2014" },
+         } })
+        EXPECT_EQ(format_opt_percent(value, decimals, sign), expected) << testing::PrintToString(value);
 }
 
 TEST(FormatNumber, WritesTheGivenTextForAnAbsentValue)

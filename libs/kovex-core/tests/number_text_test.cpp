@@ -52,12 +52,37 @@ TEST(FormatFixed, RoundsTheBinaryValueWithTiesToEven)
 {
     EXPECT_EQ(format_fixed(1234.5, 0), "1234");
     EXPECT_EQ(format_fixed(0.125, 2), "0.12");
-    EXPECT_EQ(format_fixed(-0.001, 2), "-0.00");
+    EXPECT_EQ(format_fixed(-0.001, 2), "0.00");
+    EXPECT_EQ(format_fixed(-0.0, 1), "0.0");
+    EXPECT_EQ(format_fixed(-0.006, 2), "-0.01");
     EXPECT_EQ(format_fixed(3, 2), "3.00");
     EXPECT_EQ(format_fixed(1e20, 1), "100000000000000000000.0");
     EXPECT_EQ(format_fixed(HUGE_VAL, 2), "inf");
     EXPECT_EQ(format_fixed(-HUGE_VAL, 2), "-inf");
     EXPECT_EQ(format_fixed(std::nan(""), 2), "NaN");
+}
+
+TEST(FormatFixed, WritesAValueThatRoundsToZeroWithoutASign)
+{
+    struct Case {
+        double value;
+        unsigned decimals;
+        std::string_view expected;
+    };
+    // Past the stack buffer the text is written into a string of its own.
+    std::string const long_zero = "0." + std::string(500, '0');
+    for (auto [value, decimals, expected] : std::array<Case, 5> { {
+             { -1e-7, 2, "0.00" },
+             { -0.0, 0, "0" },
+             { -0.4, 0, "0" },
+             { -1e-7, 7, "-0.0000001" },
+             { -0.0, 500, long_zero },
+         } }) {
+        EXPECT_EQ(format_fixed(value, decimals), expected) << value << " with " << decimals;
+        std::array<char, 32> buffer;
+        if (expected.size() <= buffer.size())
+            EXPECT_EQ(write_fixed(buffer, value, decimals), expected) << value << " with " << decimals;
+    }
 }
 
 TEST(FormatShortest, RoundTripsWithoutExponent)

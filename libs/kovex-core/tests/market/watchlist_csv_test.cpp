@@ -81,7 +81,7 @@ TEST(CsvCellText, WritesEachColumnsValue)
                  },
                  "3" },
              { "four decimals", Bid, [](Quote& q) { q.bid = 0.12345; }, "0.1235" },
-             { "negative zero change", NetChange, [](Quote& q) { q.net_change = -0.00001; }, "-0" },
+             { "change that rounds to zero", NetChange, [](Quote& q) { q.net_change = -0.00001; }, "0" },
              { "negative change", NetChange, [](Quote& q) { q.net_change = -1.25; }, "-1.25" },
              { "volume without grouping", TotalVolume, [](Quote& q) { q.volume = 1234567; }, "1234567" },
              { "size rounds to whole", BidSize, [](Quote& q) { q.bid_size = 1.6; }, "2" },

@@ -19,7 +19,8 @@ void add_if_present(std::vector<DetailRowText>& rows, std::string label, std::op
 void add_if_present(std::vector<DetailRowText>& rows, std::string label, std::optional<double> value)
 {
     if (value)
-        rows.push_back({ std::move(label), core::format_grouped(*value, 2), DetailTone::Neutral });
+        rows.push_back(
+            { std::move(label), core::format_opt_grouped(core::finite_or_absent(value), 2), DetailTone::Neutral });
 }
 
 } // namespace
@@ -35,12 +36,14 @@ DetailTone value_tone(std::optional<double> value)
 
 std::string change_badge_text(double day_change)
 {
+    if (!std::isfinite(day_change))
+        return std::string(core::absent_mark);
+    // A change that rounds to no cents has no direction to show.
+    auto const cents = core::format_grouped(std::fabs(day_change), 2);
     std::string arrow;
-    if (day_change > 0)
-        arrow = "\u25B2 ";
-    else if (day_change < 0)
-        arrow = "\u25BC ";
-    return arrow + "$" + core::format_grouped(std::fabs(day_change), 2);
+    if (cents != "0.00")
+        arrow = day_change > 0 ? "\u25B2 " : "\u25BC ";
+    return arrow + "$" + cents;
 }
 
 kit::Tone change_badge_tone(double day_change)
@@ -58,7 +61,8 @@ std::vector<DetailRowText> overview_rows(core::AccountBalance const& balance, Ac
     add_if_present(rows, "Account Number", balance.account_number);
     add_if_present(rows, "Account Type", balance.account_type);
     add_if_present(rows, "Options Level", balance.options_level);
-    rows.push_back({ "Account Value", core::format_opt_grouped(summary.account_value, 2), DetailTone::Neutral });
+    rows.push_back({ "Account Value", core::format_opt_grouped(core::finite_or_absent(summary.account_value), 2),
+        DetailTone::Neutral });
     add_if_present(rows, "Funds Available For Trading", balance.sma_credit_remaining);
     add_if_present(rows, "Cash Balance", summary.cash_balance);
     add_if_present(rows, "Settled Funds", balance.settled_funds);
@@ -70,13 +74,15 @@ std::vector<DetailRowText> overview_rows(core::AccountBalance const& balance, Ac
 std::vector<DetailRowText> trading_pnl_rows(AccountSummary const& summary)
 {
     auto signed_row = [](std::string label, std::optional<double> value) {
-        return DetailRowText { std::move(label), core::format_opt_grouped_signed(value, 2), value_tone(value) };
+        return DetailRowText { std::move(label), core::format_opt_grouped_signed(core::finite_or_absent(value), 2),
+            value_tone(value) };
     };
     return {
         signed_row("Open P&L", summary.open_pnl),
         signed_row("Day Total P&L", summary.day_change),
         signed_row("Day Realized P&L", summary.day_realized),
-        { "Cost of Positions", core::format_opt_grouped(summary.cost_of_positions, 2), DetailTone::Neutral },
+        { "Cost of Positions", core::format_opt_grouped(core::finite_or_absent(summary.cost_of_positions), 2),
+            DetailTone::Neutral },
     };
 }
 

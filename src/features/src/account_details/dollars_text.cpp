@@ -9,12 +9,13 @@ namespace kovex::features {
 
 std::string format_optional_dollars(std::optional<double> value)
 {
-    if (!value)
-        return "\u2014";
-    // A NaN compares false and so takes the unsigned form.
-    if (*value < 0)
-        return "-$" + core::format_grouped(-*value, 2);
-    return "$" + core::format_grouped(*value, 2);
+    if (!core::finite_or_absent(value))
+        return std::string(core::absent_mark);
+    // The sign is the text's: a value that rounds to no cents has none.
+    auto const text = core::format_grouped(*value, 2);
+    if (text.starts_with('-'))
+        return "-$" + text.substr(1);
+    return "$" + text;
 }
 
 } // namespace kovex::features

@@ -2,12 +2,12 @@
 #include <kovex/features/ai_chat/chart_ops.h>
 
 #include <kovex/core/assistant/chat_chart_axis.h>
+#include <kovex/core/format.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace kovex::features::ai_chat {
 
@@ -77,7 +77,7 @@ std::optional<std::pair<double, double>> series_value_range(std::span<std::vecto
 
 std::string pie_share_text(double value, double total)
 {
-    return fmt::format("{:.1f}%", value / total * 100);
+    return core::format_opt_percent(value / total * 100, 1);
 }
 
 std::vector<std::optional<double>> fill_row_gaps(std::span<std::optional<double> const> row)
@@ -105,7 +105,8 @@ std::vector<std::string> surface_hover_lines(
     std::string days = core::format_abbrev_amount(dte) + " DTE";
     if (expiry_label && !expiry_label->empty())
         days += " \u00b7 " + *expiry_label;
-    return { "Strike " + core::format_chat_chart_value(strike), std::move(days), fmt::format("IV {:.1f}%", value) };
+    return { "Strike " + core::format_chat_chart_value(strike), std::move(days),
+        "IV " + core::format_opt_percent(value, 1) };
 }
 
 gui::Point<float> place_chart_tooltip(gui::Point<float> anchor, gui::Size<float> size, gui::Bounds bounds)

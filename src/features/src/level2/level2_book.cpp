@@ -1,6 +1,7 @@
 // Splitting and sorting the level 2 book, its side figures, the cursor rules and the staged order.
 #include <kovex/features/level2/level2_book.h>
 
+#include <kovex/core/format.h>
 #include <kovex/core/text.h>
 
 #include <algorithm>
@@ -116,6 +117,16 @@ double bid_share(BookSides const& book)
 {
     double const sum = book.total_bid_size + book.total_ask_size;
     return sum > 0 ? book.total_bid_size / sum : 0.5;
+}
+
+std::string book_price_text(double price)
+{
+    return core::format_opt_fixed(core::finite_or_absent(price), 2);
+}
+
+std::string book_size_text(double size)
+{
+    return core::format_opt_int(core::finite_or_absent(size));
 }
 
 std::optional<order_ticket::TicketIntent> level2_stage_intent(std::string_view symbol, BookSide side, double price)

@@ -18,7 +18,6 @@
 #include <gui/elements/variable_list.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace kovex::features::level2 {
 
@@ -27,13 +26,6 @@ using kit::theme_color;
 using kit::ThemePalette;
 
 namespace {
-
-std::string one_decimal(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
 
 gui::Div best_quote_box(BookRow const* best, BookSide side, bool compact, gui::App& app)
 {
@@ -50,12 +42,12 @@ gui::Div best_quote_box(BookRow const* best, BookSide side, bool compact, gui::A
                      .text_size(design_px(16))
                      .font_weight(600)
                      .text_color(theme_color(&ThemePalette::text, app))
-                     .child(best ? core::format_opt_fixed(best->price, 2) : std::string("\u2014")));
+                     .child(best ? book_price_text(best->price) : std::string(core::absent_mark)));
     bottom.child(gui::div()
                      .text_size(design_px(12))
                      .whitespace_nowrap()
                      .text_color(muted)
-                     .child(best ? "\u00d7 " + core::format_opt_int(best->size) : std::string("\u2014")));
+                     .child(best ? "\u00d7 " + book_size_text(best->size) : std::string(core::absent_mark)));
     auto box = kit::column_box();
     box.flex_1()
         .min_w(design_px(0))
@@ -92,10 +84,12 @@ gui::Div summary(Level2View const& view, gui::App& app)
     bar.child(gui::div().h_full().flex_1().rounded(design_px(3)).bg(theme_color(&ThemePalette::down, app)));
     auto labels = kit::row_box();
     labels.w_full().justify_between().text_size(design_px(11));
-    labels.child(
-        gui::div().text_color(theme_color(&ThemePalette::up, app)).child("Bids " + one_decimal(100 * share) + "%"));
-    labels.child(
-        gui::div().text_color(theme_color(&ThemePalette::down, app)).child(one_decimal((1 - share) * 100) + "% Asks"));
+    labels.child(gui::div()
+                     .text_color(theme_color(&ThemePalette::up, app))
+                     .child("Bids " + core::format_opt_percent(100 * share, 1)));
+    labels.child(gui::div()
+                     .text_color(theme_color(&ThemePalette::down, app))
+                     .child(core::format_opt_percent((1 - share) * 100, 1) + " Asks"));
     auto block = kit::column_box();
     block.w_full().gap(design_px(4)).child(std::move(bar)).child(std::move(labels));
     auto column = kit::column_box();

@@ -124,12 +124,12 @@ gui::AnyElement render_level2_side_row(Level2View const& view, BookSide side, st
     mmid.text_color(theme_color(&ThemePalette::text_muted, app)).whitespace_nowrap().child(row.mmid);
     // Numbers never wrap: each cell and its text are then one layout node.
     auto size = gui::div();
-    size.text_color(theme_color(&ThemePalette::text, app)).whitespace_nowrap().child(core::format_opt_int(row.size));
+    size.text_color(theme_color(&ThemePalette::text, app)).whitespace_nowrap().child(book_size_text(row.size));
     auto price = gui::div();
     price.text_color(side_color)
         .whitespace_nowrap()
         .font_weight(row.price == rows.front().price ? 600 : 400)
-        .child(core::format_opt_fixed(row.price, 2));
+        .child(book_price_text(row.price));
     // The line is the row of cells itself: the bar and the overlays it holds are positioned
     // out of the row's flow.
     lay_out_cells(line, side, view.compact, std::move(mmid), std::move(size), std::move(price));

@@ -2,6 +2,7 @@
 // is kept, the rows listed from the store, the selection and the new-story markers.
 #include <kovex/features/news/news_view.h>
 
+#include <kovex/core/format.h>
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -123,8 +124,7 @@ std::optional<std::size_t> row_of(NewsView const& view, core::NewsKey key)
 
 std::string percent_text(double percent)
 {
-    auto text = fmt::format("{:.2f}%", percent);
-    return percent > 0 ? "+" + text : text;
+    return core::format_opt_percent(percent, 2, core::NumberSign::AboveZero);
 }
 
 gui::Task<> news_ticker(gui::WeakEntity<NewsView> view, gui::App& app)

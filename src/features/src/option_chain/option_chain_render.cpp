@@ -56,10 +56,10 @@ gui::AnyElement measuring_element(std::shared_ptr<ChainBounds> bounds_cell)
 
 std::string change_text(std::optional<double> price, std::optional<double> change)
 {
-    auto const first = change ? core::format_opt_signed(change, 2) : std::string("\u2014");
-    std::string second = "\u2014";
+    auto const first = core::format_opt_signed(core::finite_or_absent(change), 2);
+    std::string second(core::absent_mark);
     if (price && change && std::abs(*price - *change) >= 2.220446049250313e-16)
-        second = fmt::format("{:+.2f}%", *change / (*price - *change) * 100.0);
+        second = core::format_opt_percent(*change / (*price - *change) * 100.0, 2, core::NumberSign::Always);
     return fmt::format("{}  ({})", first, second);
 }
 

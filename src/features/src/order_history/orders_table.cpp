@@ -22,7 +22,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace kovex::features::order_history {
@@ -77,22 +76,12 @@ std::string_view order_role_badge(core::AdvancedOrderRole role)
 
 std::string format_order_quantity(double value)
 {
-    return core::format_number(
-        value, { .decimals = core::Decimals::at_most(4), .grouping = core::DigitGrouping::Thousands });
+    return core::format_opt_trimmed(core::finite_or_absent(value));
 }
 
 std::string format_order_price(std::optional<double> value)
 {
-    if (!value || !std::isfinite(*value))
-        return "—";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", std::abs(*value));
-    std::string text = buffer;
-    auto const point = text.find('.');
-    while (text.size() > point + 3 && text.back() == '0')
-        text.pop_back();
-    auto const decimals = static_cast<unsigned>(text.size() - point - 1);
-    return core::format_grouped(*value, decimals);
+    return core::format_opt_grouped_auto(core::finite_or_absent(value));
 }
 
 namespace {

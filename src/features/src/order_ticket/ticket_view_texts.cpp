@@ -14,7 +14,6 @@
 #include <kovex/core/price_grid.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace kovex::features::order_ticket {
 
@@ -46,9 +45,7 @@ std::string exit_price_text(double price)
 
 std::string ratio_text(double ratio)
 {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.2f : 1", ratio);
-    return buffer;
+    return core::format_opt_fixed(core::finite_or_absent(ratio), 2) + " : 1";
 }
 
 std::string duration_code(core::TimeInForce time_in_force)

@@ -2,6 +2,7 @@
 #include <kovex/features/settings/settings_texts.h>
 
 #include <kovex/app/shortcuts/shortcut_keys.h>
+#include <kovex/core/format.h>
 #include <kovex/core/text.h>
 
 #include <fmt/format.h>
@@ -23,8 +24,8 @@ bool all_ascii_digits(std::string_view text)
 std::string amount_text(double amount)
 {
     if (std::floor(amount) == amount)
-        return fmt::format("{:.0f}", amount);
-    return fmt::format("{:.2f}", amount);
+        return core::format_opt_fixed(amount, 0);
+    return core::format_opt_fixed(amount, 2);
 }
 
 constexpr std::string_view en_dash = "\u2013";
@@ -50,7 +51,7 @@ bool accept_review_above_text(std::string_view text)
 
 std::string quantity_field_text(core::OrderDefaults const& defaults)
 {
-    return fmt::format("{:.0f}", core::order_defaults_quantity(defaults));
+    return core::format_opt_fixed(core::order_defaults_quantity(defaults), 0);
 }
 
 std::string review_above_field_text(core::OrderDefaults const& defaults)

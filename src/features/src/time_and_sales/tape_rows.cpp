@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace kovex::features::time_and_sales {
 
@@ -26,20 +25,6 @@ void set_directions(std::vector<TapeRow>& rows)
         else if (row.price < older)
             row.direction = TickDirection::Down;
     }
-}
-
-unsigned price_decimals(double price)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", std::abs(price));
-    std::string_view text = buffer;
-    auto const point = text.find('.');
-    if (point == std::string_view::npos)
-        return 2;
-    auto end = text.size();
-    while (end > point + 1 && text[end - 1] == '0')
-        --end;
-    return std::max(2U, static_cast<unsigned>(end - point - 1));
 }
 
 } // namespace
@@ -97,17 +82,20 @@ std::optional<std::size_t> moved_cursor_row(std::size_t count, std::optional<std
 
 std::string tape_price_text(double price, bool grouped)
 {
-    auto const decimals = price_decimals(price);
-    return core::format_number(price,
-        { .decimals = core::Decimals::exactly(decimals),
+    return core::format_number(core::finite_or_absent(price),
+        { .decimals = core::Decimals::automatic(),
             .grouping = grouped ? core::DigitGrouping::Thousands : core::DigitGrouping::None });
 }
 
 std::string tape_row_copy_text(TapeRow const& row)
 {
     auto const when = row.date.empty() ? row.time : row.date + " " + row.time;
-    return when + "\t" + tape_price_text(row.price, false) + "\t"
-        + core::format_number(row.size, { .decimals = core::Decimals::truncated() });
+    return when + "\t" + tape_price_text(row.price, false) + "\t" + tape_size_text(row.size);
+}
+
+std::string tape_size_text(double size)
+{
+    return core::format_opt_int(core::finite_or_absent(size));
 }
 
 } // namespace kovex::features::time_and_sales

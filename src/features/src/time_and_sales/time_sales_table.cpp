@@ -36,11 +36,6 @@ gui::Hsla price_color(TapeRow const& row, gui::App& app)
     return theme_color(role, app);
 }
 
-std::string size_text(TapeRow const& row)
-{
-    return core::format_number(row.size, { .decimals = core::Decimals::truncated() });
-}
-
 } // namespace
 
 TimeSalesTable::TimeSalesTable(gui::App& app)
@@ -89,7 +84,8 @@ gui::AnyElement TimeSalesTable::render_cell(std::size_t row_index, std::size_t c
                                    .text_color(price_color(row, app))
                                    .child(tape_price_text(row.price, true)));
     case TapeColumn::Size:
-        return gui::AnyElement(gui::div().text_color(theme_color(&ThemePalette::text, app)).child(size_text(row)));
+        return gui::AnyElement(
+            gui::div().text_color(theme_color(&ThemePalette::text, app)).child(tape_size_text(row.size)));
     }
     return gui::AnyElement(gui::div());
 }
@@ -116,7 +112,7 @@ std::optional<std::vector<kit::TableTextCell>> TimeSalesTable::text_row(std::siz
             cell.font_weight = price_weight;
             break;
         case TapeColumn::Size:
-            cell.text = size_text(row);
+            cell.text = tape_size_text(row.size);
             cell.color = theme_color(&ThemePalette::text, app);
             break;
         }

@@ -28,7 +28,7 @@ std::uint32_t role(std::uint32_t kit::ThemePalette::*member, gui::App& app)
 
 std::string auto_text(std::optional<double> value)
 {
-    return core::format_opt_grouped_auto(value);
+    return core::format_opt_grouped_auto(core::finite_or_absent(value));
 }
 
 QuoteCell muted(std::string text, gui::App& app)
@@ -38,14 +38,14 @@ QuoteCell muted(std::string text, gui::App& app)
 
 QuoteCell signed_percent(std::optional<double> percent, gui::App& app)
 {
-    if (!percent)
+    if (!core::finite_or_absent(percent))
         return muted(std::string(core::absent_mark), app);
     return { format_signed_change(*percent) + "%", kit::signed_change_color(percent, app) };
 }
 
 QuoteCell net_change_cell(std::optional<double> change, gui::App& app)
 {
-    if (!change)
+    if (!core::finite_or_absent(change))
         return muted(std::string(core::absent_mark), app);
     if (std::round(*change * 100) == 0)
         return muted("0.00", app);
@@ -76,7 +76,7 @@ QuoteCell ssr_cell(app::StoredQuote const& quote, gui::Instant now, gui::App& ap
 
 std::string abbrev_text(std::optional<double> value)
 {
-    return value ? core::format_abbrev(*value) : std::string(core::absent_mark);
+    return core::finite_or_absent(value) ? core::format_abbrev(*value) : std::string(core::absent_mark);
 }
 
 std::string fundamental_text(core::SortKey key, core::Quote const& quote)
@@ -110,6 +110,8 @@ std::optional<gui::Hsla> quote_flash_tint(
 
 std::string format_signed_change(double value)
 {
+    if (!std::isfinite(value))
+        return std::string(core::absent_mark);
     if (std::round(value * 100) == 0)
         return "0.00";
     return (value > 0 ? "+" : "-") + core::format_grouped(std::fabs(value), 2);
@@ -137,7 +139,7 @@ QuoteCell watchlist_quote_cell_text(
     case Off52High: return signed_percent(core::quote_pct_off_high(quote), app);
     case DivYield: {
         auto const yield = core::quote_dividend_yield(quote);
-        return muted(yield ? core::format_fixed(*yield, 2) + "%" : std::string(core::absent_mark), app);
+        return muted(core::format_opt_percent(yield, 2), app);
     }
     case SharesOut: return muted(abbrev_text(quote.shares_out), app);
     case Ssr: return ssr_cell(stored, now, app);

@@ -5,6 +5,8 @@
 #include <kovex/features/account_details/account_summary.h>
 #include <kovex/features/account_details/dollars_text.h>
 
+#include "../shared/number_texts.h"
+
 #include <kovex/core/market_time.h>
 #include <kovex/core/new_york_time.h>
 
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,14 +224,42 @@ TEST(DollarsText, PutsTheSignBeforeTheCurrencySign)
         std::optional<double> value;
         std::string text;
     };
-    for (auto const& c : std::array<Case, 5> { {
+    for (auto const& c : std::array<Case, 7> { {
              { 1234.56, "$1,234.56" },
              { -1234.56, "-$1,234.56" },
              { -5, "-$5.00" },
              { 0, "$0.00" },
+             { -1e-7, "$0.00" },
+             { std::nan(""), "\u2014" },
              { std::nullopt, "\u2014" },
          } })
         EXPECT_EQ(format_optional_dollars(c.value), c.text) << c.text;
+}
+
+TEST(AccountRows, EveryFigureOfAwkwardNumbersIsAWellFormedText)
+{
+    for (double const value : features::testing::awkward_numbers) {
+        core::AccountBalance balance;
+        balance.account_type = "margin";
+        for (auto field : { &core::AccountBalance::total_equity, &core::AccountBalance::sod_ttl_equity,
+                 &core::AccountBalance::sma_credit_remaining, &core::AccountBalance::settled_funds,
+                 &core::AccountBalance::unsettled_funds, &core::AccountBalance::held_back_funds,
+                 &core::AccountBalance::amount_available_to_withdraw, &core::AccountBalance::stock_buying_power,
+                 &core::AccountBalance::option_buying_power, &core::AccountBalance::day_trade_buying_power,
+                 &core::AccountBalance::maint_req, &core::AccountBalance::maintenance_excess,
+                 &core::AccountBalance::sma })
+            balance.*field = value;
+        AccountSummary summary;
+        for (auto field : { &AccountSummary::account_value, &AccountSummary::day_change, &AccountSummary::open_pnl,
+                 &AccountSummary::day_realized, &AccountSummary::cost_of_positions, &AccountSummary::cash_balance })
+            summary.*field = value;
+        std::vector<std::string> texts { change_badge_text(value), format_optional_dollars(value) };
+        for (auto const& rows : { overview_rows(balance, summary), trading_pnl_rows(summary), margin_rows(balance) })
+            for (auto const& row : rows)
+                texts.push_back(row.label + ": " + row.value);
+        for (auto const& text : texts)
+            EXPECT_EQ(features::testing::number_text_fault(text), "") << value << ": " << text;
+    }
 }
 
 TEST(AccountMargin, AMarginAccountTypeInAnyCaseShowsTheMarginCard)

@@ -84,6 +84,9 @@ TEST(AnswerChartOps, PieSharesAndAmounts)
     for (double value : { 1.0, 1.0, 2.0 })
         shares.push_back(pie_share_text(value, 4));
     EXPECT_THAT(shares, ElementsAre("25.0%", "25.0%", "50.0%"));
+    // Slices that sum to nothing have no share to show.
+    EXPECT_EQ(pie_share_text(0, 0), "\u2014");
+    EXPECT_EQ(pie_share_text(-1e-7, 3), "0.0%");
     EXPECT_EQ(core::format_abbrev_amount(12500), "12.5K");
     EXPECT_EQ(core::format_chat_chart_value(-1250), "$-1,250");
 }

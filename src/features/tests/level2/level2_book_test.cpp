@@ -1,8 +1,11 @@
 // The level 2 book: rows by side and price, the side figures, the cursor rules and the staged
 // order; and the chart's price staging beside it.
+#include <kovex/core/format.h>
 #include <kovex/core/symbol_key.h>
 #include <kovex/features/level2/chart_price_staging.h>
 #include <kovex/features/level2/level2_book.h>
+
+#include "../shared/number_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,20 @@ TEST(Level2Book, TheShareOfDisplayedSize)
     book.total_bid_size = 300;
     book.total_ask_size = 100;
     EXPECT_EQ(bid_share(book), 0.75);
+}
+
+TEST(Level2Book, RowsAndSharesOfAwkwardNumbersAreWellFormedTexts)
+{
+    for (double const value : features::testing::awkward_numbers) {
+        BookSides book;
+        book.total_bid_size = value;
+        book.total_ask_size = 1;
+        for (auto const& text : { book_price_text(value), book_size_text(value),
+                 core::format_opt_percent(100 * bid_share(book), 1), core::format_opt_percent(value, 1) })
+            EXPECT_EQ(features::testing::number_text_fault(text), "") << value << ": " << text;
+    }
+    EXPECT_EQ(book_price_text(187.42000000000002), "187.42");
+    EXPECT_EQ(book_size_text(std::nan("")), "\u2014");
 }
 
 TEST(Level2Book, TheCursorStaysOnRows)

@@ -327,6 +327,9 @@ TEST(NewsViewChanges, ChangeLabelsFromLastAndNetChange)
              { 101, 1, "+1.00%" },
              { 99, -1, "-1.00%" },
              { 100, 0, "0.00%" },
+             { 100, -1e-7, "0.00%" },
+             { 100, 1e-7, "0.00%" },
+             { 0.1 + 0.2, 0.1, "+50.00%" },
              { 5, 5, std::nullopt },
          }) {
         w.quote("SPY", last, change);

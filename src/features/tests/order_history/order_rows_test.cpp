@@ -6,9 +6,12 @@
 
 #include <gui/test.h>
 
+#include "../shared/number_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -196,6 +199,16 @@ TEST(OrderNumbers, TrimQuantitiesAndKeepTwoPriceDecimals)
     EXPECT_EQ(format_order_price(1234), "1,234.00");
     EXPECT_EQ(format_order_price(1.1234567), "1.123457");
     EXPECT_EQ(format_order_price(std::nullopt), "—");
+}
+
+TEST(OrderRows, QuantitiesAndPricesOfAwkwardNumbersAreWellFormedTexts)
+{
+    for (double const value : features::testing::awkward_numbers)
+        for (auto const& text : { format_order_quantity(value), format_order_price(value) })
+            EXPECT_EQ(features::testing::number_text_fault(text), "") << value << ": " << text;
+    EXPECT_EQ(format_order_quantity(std::nan("")), "\u2014");
+    EXPECT_EQ(format_order_price(0.1 + 0.2), "0.30");
+    EXPECT_EQ(format_order_price(-1e-7), "0.00");
 }
 
 TEST(InstallOrderRows, TheSelectionFollowsItsOrder)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kovex::features::settings {
@@ -54,6 +55,25 @@ TEST(SettingsTexts, StoredDefaultsShowAsTheTicketReadsThem)
     EXPECT_EQ(review_above_field_text(defaults), "1500.50");
     defaults.review_above = -3;
     EXPECT_EQ(review_above_field_text(defaults), "25000");
+}
+
+TEST(SettingsTexts, AwkwardStoredAmountsShowAsWellFormedNumbers)
+{
+    struct Case {
+        double review_above;
+        std::string_view expected;
+    };
+    for (auto [review_above, expected] : std::array<Case, 5> { {
+             { 0.1 + 0.2, "0.30" },
+             { 187.42000000000002, "187.42" },
+             { 1e-7, "0.00" },
+             { -0.0, "0" },
+             { 1e12, "1000000000000" },
+         } }) {
+        core::OrderDefaults defaults;
+        defaults.review_above = review_above;
+        EXPECT_EQ(review_above_field_text(defaults), expected) << review_above;
+    }
 }
 
 TEST(SettingsTexts, TheInitialIsTheFirstLetterOrDigitUpperCased)

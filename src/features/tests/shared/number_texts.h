@@ -13,10 +13,11 @@
 namespace kovex::features::testing {
 
 // Binary noise, tiny and huge values, negative zero and the numbers that are not numbers.
-inline constexpr std::array<double, 9> awkward_numbers { {
+inline constexpr std::array<double, 10> awkward_numbers { {
     0.1 + 0.2,
     187.42000000000002,
     1e-7,
+    -1e-7,
     -0.0,
     1e12,
     -1e12,

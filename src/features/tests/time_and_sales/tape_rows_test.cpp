@@ -1,6 +1,8 @@
 // The tape's rows: directions, the cursor's row, cursor moves and the copied line.
 #include <kovex/features/time_and_sales/tape_rows.h>
 
+#include "../shared/number_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -62,6 +64,20 @@ TEST(MovedCursorRow, StepsClampAndRefuseStandingStill)
              { 0, std::nullopt, 1, std::nullopt },
          } })
         EXPECT_EQ(moved_cursor_row(count, selected, delta), target) << count << " " << delta;
+}
+
+TEST(TapeRows, PricesAndSizesOfAwkwardNumbersAreWellFormedTexts)
+{
+    for (double const value : features::testing::awkward_numbers) {
+        TapeRow row;
+        row.time = "09:30:01";
+        row.price = row.size = value;
+        for (auto const& text : { tape_price_text(value, true), tape_price_text(value, false), tape_size_text(value),
+                 tape_row_copy_text(row) })
+            EXPECT_EQ(features::testing::number_text_fault(text), "") << value << ": " << text;
+    }
+    EXPECT_EQ(tape_price_text(0.1 + 0.2, true), "0.30");
+    EXPECT_EQ(tape_price_text(1e-7, true), "0.00");
 }
 
 TEST(TapeRowCopyText, JoinsTimePriceAndSizeWithTabs)

@@ -2,6 +2,8 @@
 // 600 ms price flash, option labels, the fitted symbol pane and the short time texts.
 #include <kovex/features/watchlist/watchlist_cells.h>
 
+#include "../shared/number_texts.h"
+
 #include <kovex/core/format.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -117,6 +119,34 @@ TEST(WatchlistCells, EachColumnShowsItsValueInItsRole)
         auto const cell = watchlist_quote_cell_text(c.column, stored(c.quote), now, app);
         EXPECT_EQ(cell.text, c.text) << core::watchlist_column_name(c.column);
         EXPECT_EQ(cell.color, c.color) << core::watchlist_column_name(c.column) << " " << cell.text;
+    }
+}
+
+TEST(WatchlistCells, EveryCellOfAwkwardNumbersIsAWellFormedText)
+{
+    gui::TestApp t;
+    auto& app = t.app();
+    auto const now = app.clock().now();
+    for (double const value : features::testing::awkward_numbers) {
+        core::Quote quote;
+        for (auto field : { &core::Quote::last, &core::Quote::last_trade, &core::Quote::regular_last,
+                 &core::Quote::net_change, &core::Quote::bid, &core::Quote::ask, &core::Quote::bid_size,
+                 &core::Quote::ask_size, &core::Quote::open, &core::Quote::close, &core::Quote::high, &core::Quote::low,
+                 &core::Quote::volume, &core::Quote::mid_price, &core::Quote::spread, &core::Quote::dividend,
+                 &core::Quote::avg_volume, &core::Quote::market_cap, &core::Quote::pe, &core::Quote::shares_out,
+                 &core::Quote::high52, &core::Quote::low52 })
+            quote.*field = value;
+        for (auto const column : core::watchlist_columns()) {
+            auto const text = watchlist_quote_cell_text(column, stored(quote), now, app).text;
+            EXPECT_EQ(features::testing::number_text_fault(text), "")
+                << static_cast<int>(column) << " of " << value << ": " << text;
+        }
+        for (std::size_t key = 0; key < core::sort_key_count; ++key) {
+            auto const text = format_watchlist_cell(static_cast<core::SortKey>(key), quote).value_or("");
+            EXPECT_EQ(features::testing::number_text_fault(text), "")
+                << "sort key " << key << " of " << value << ": " << text;
+        }
+        EXPECT_EQ(features::testing::number_text_fault(format_signed_change(value)), "") << value;
     }
 }
 

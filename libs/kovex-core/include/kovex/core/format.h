@@ -40,6 +40,7 @@ enum class DigitGrouping : std::uint8_t {
 enum class NumberSign : std::uint8_t {
     NegativeOnly, // "-" for a negative value, nothing otherwise
     Always, // also "+" for a value that is not negative; a NaN has no sign
+    AboveZero, // also "+" for a value that does not round to zero or below ("0.00", "+0.01")
 };
 
 struct NumberFormat {
@@ -50,15 +51,15 @@ struct NumberFormat {
 };
 
 // The one number formatter; the named ones below are its common combinations.
-// Without grouping the text keeps the "-" of the fixed-point conversion, which negative zero
-// has too (-0.0 -> "-0.00"). A grouped text takes its sign from the value, which negative
-// zero does not have (-0.0 -> "0.00"); with Decimals::at_most it is the trimmed text read
-// back and written with the decimals it kept. "inf" and "-inf" are signed like numbers, "NaN"
-// never is.
+// A value that rounds to zero at the decimals written is written as zero, without "-"
+// (-0.0 and -0.001 with 2 decimals -> "0.00", or "+0.00" with NumberSign::Always); with
+// Decimals::at_most a grouped text is the trimmed text read back and written with the
+// decimals it kept. "inf" and "-inf" are signed like numbers, "NaN" never is.
 std::string format_number(std::optional<double> value, NumberFormat const& format);
 
 // |value| with `decimals` decimals and "," between groups of three integer digits, then "-"
-// in front for a value below zero (1234567.891, 2 -> "1,234,567.89"; -1234.5, 0 -> "-1,234").
+// in front for a value below zero that does not round to zero (1234567.891, 2 ->
+// "1,234,567.89"; -1234.5, 0 -> "-1,234"; -0.001, 2 -> "0.00").
 inline std::string format_grouped(double value, unsigned decimals)
 {
     return format_number(value, { .decimals = Decimals::exactly(decimals), .grouping = DigitGrouping::Thousands });
@@ -145,6 +146,11 @@ inline std::optional<double> finite_or_absent(std::optional<double> value)
 {
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
+
+// A percentage as a view shows it: `decimals` decimals and "%" (12.345, 1 -> "12.3%"); the
+// absent mark, without "%", for an absent value, a NaN or an infinity.
+std::string format_opt_percent(
+    std::optional<double> value, unsigned decimals, NumberSign sign = NumberSign::NegativeOnly);
 
 // Thousands, millions, billions and trillions as K, M, B and T with 2, 1 or 0 decimals by
 // size (1234 -> "1.23K", 123456 -> "123K"); below 1000 a whole number, never "-0".

@@ -16,8 +16,21 @@ enum class NonFinite { Reject, Accept };
 std::optional<double> parse_number(std::string_view text, NonFinite non_finite = NonFinite::Reject);
 
 // The value with exactly `decimals` decimals, rounded from its exact binary value with ties
-// to even; "-" for every negative value (negative zero too); "inf", "-inf", "NaN".
+// to even; "-" for a negative value that does not round to zero (-0.001, 2 -> "0.00", and
+// negative zero is "0.00"); "inf", "-inf", "NaN".
 std::string format_fixed(double value, unsigned decimals);
+
+// A fixed-point text without the "-" of a value that rounded to zero ("-0.00" -> "0.00"):
+// a zero has no sign whatever side of it the value was.
+constexpr std::string_view without_sign_of_zero(std::string_view text)
+{
+    if (!text.starts_with('-') || text.size() == 1)
+        return text;
+    for (char const c : text.substr(1))
+        if (c != '0' && c != '.')
+            return text;
+    return text.substr(1);
+}
 
 // format_fixed into `buffer`, for callers that must not allocate: nothing when the value is
 // not finite or the text does not fit.

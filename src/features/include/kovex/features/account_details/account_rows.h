@@ -24,7 +24,7 @@ struct DetailRowText {
 // Up for a present value above 0, down below 0, neutral for 0 or none.
 DetailTone value_tone(std::optional<double> value);
 
-// "▲ $12.50" above 0, "▼ $3.00" below, "$0.00" at 0.
+// "▲ $12.50" above 0, "▼ $3.00" below, "$0.00" for what rounds to no cents; "—" for no number.
 std::string change_badge_text(double day_change);
 kit::Tone change_badge_tone(double day_change);
 

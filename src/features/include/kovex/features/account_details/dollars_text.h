@@ -6,7 +6,7 @@
 
 namespace kovex::features {
 
-// "$1,234.56", "-$1,234.56", or "—" for none; a NaN takes the first form.
+// "$1,234.56", "-$1,234.56", or "—" for none, a NaN or an infinity.
 std::string format_optional_dollars(std::optional<double> value);
 
 } // namespace kovex::features

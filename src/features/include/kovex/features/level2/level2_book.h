@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,10 @@ std::optional<BookCursor> moved_cursor(
 
 // The bid share of displayed size: total bid ÷ (bid + ask), 0.5 for an empty book.
 double bid_share(BookSides const& book);
+
+// A row's price with 2 decimals and its size as a whole number; "—" for no number.
+std::string book_price_text(double price);
+std::string book_size_text(double size);
 
 // A LIMIT order at the row's price with the default quantity and time in force: a buy at an ask,
 // a sell at a bid; none for a blank symbol or a price that is not positive and finite.

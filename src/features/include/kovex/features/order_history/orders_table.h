@@ -49,7 +49,7 @@ std::vector<OrderRowMenuItem> order_row_menu_items(std::vector<OrderRow> const& 
 
 // "OCO", "Entry", "TP", "SL", "Parent", "Child"; empty for no role.
 std::string_view order_role_badge(core::AdvancedOrderRole role);
-// The quantity rule: four decimals at most, trailing zeros dropped, "," grouping.
+// The quantity rule: four decimals at most, trailing zeros dropped, "," grouping; "—" for no number.
 std::string format_order_quantity(double value);
 // The price rule: "—" when absent, at least two decimals, at most six, "," grouping.
 std::string format_order_price(std::optional<double> value);

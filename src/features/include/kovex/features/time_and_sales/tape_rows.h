@@ -52,4 +52,7 @@ std::string tape_row_copy_text(TapeRow const& row);
 // The price with the decimals it needs, two at least, six at most.
 std::string tape_price_text(double price, bool grouped);
 
+// A print's size as a whole number; "—" for no number.
+std::string tape_size_text(double size);
+
 } // namespace kovex::features::time_and_sales

@@ -30,7 +30,7 @@ inline constexpr std::uint8_t flash_alpha = 0x48;
 std::optional<gui::Hsla> quote_flash_tint(
     std::optional<gui::Instant> changed_at, app::QuoteTick direction, std::optional<gui::Instant> now, gui::App& app);
 
-// "+1.23", "-1,234.50"; "0.00" for anything that rounds to zero cents.
+// "+1.23", "-1,234.50"; "0.00" for anything that rounds to zero cents, "—" for no number.
 std::string format_signed_change(double value);
 
 struct QuoteCell {
