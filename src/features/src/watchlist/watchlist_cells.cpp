@@ -124,8 +124,8 @@ QuoteCell watchlist_quote_cell_text(
     switch (column) {
     case Price: return { auto_text(core::quote_price(quote)), role(&kit::ThemePalette::text, app) };
     case NetChange: return net_change_cell(quote.net_change, app);
-    case BidSize: return muted(core::format_opt_grouped(quote.bid_size, 0), app);
-    case AskSize: return muted(core::format_opt_grouped(quote.ask_size, 0), app);
+    case BidSize: return muted(core::format_opt_grouped(core::finite_or_absent(quote.bid_size), 0), app);
+    case AskSize: return muted(core::format_opt_grouped(core::finite_or_absent(quote.ask_size), 0), app);
     case BidExchange: return muted(quote.bid_exchange.value_or(std::string(core::absent_mark)), app);
     case AskExchange: return muted(quote.ask_exchange.value_or(std::string(core::absent_mark)), app);
     case Tick: return tick_cell(quote.tick, app);
