@@ -214,7 +214,7 @@ asio::awaitable<void> CloudSync::reset(storage::SyncCategory category)
     auto answer = co_await fetch_json(
         *m_context->rest, HttpMethod::Post, fmt::format("/v1/config/{}/user-settings/reset", name), std::string("{}"));
     if (!answer) {
-        sync_log()->warn("cloud sync: resetting {} failed: {}", name, answer.error().message);
+        sync_log()->warn("cloud sync: reset of {} failed: {}", name, answer.error().message);
         co_return;
     }
     m_book.reset_done(category);

@@ -14,10 +14,12 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <fmt/format.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,7 +169,13 @@ template<typename Mail>
 boost::asio::awaitable<void> write_client(std::shared_ptr<WsClient> client, AsyncReceiver<WriterMessage> queue,
     AsyncSender<Mail> mailbox, std::uint64_t connection)
 {
-    auto reason = co_await run_socket_writer(std::move(client), std::move(queue));
+    // A writer that throws still ends its connection, with the failure as the reason.
+    std::string reason;
+    try {
+        reason = co_await run_socket_writer(std::move(client), std::move(queue));
+    } catch (std::exception const& error) {
+        reason = fmt::format("writer stopped: {}", error.what());
+    }
     mailbox.send(socket_mail::WriterEnded { connection, std::move(reason) });
 }
 

@@ -10,6 +10,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/shared/order_labels.cpp
     src/shared/order_status_colors.cpp
     src/shared/shared_rows.cpp
+    src/shared/symbol_widget_frame.cpp
     src/shared/table_zoom.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS

@@ -50,6 +50,16 @@ bool positive_finite(std::optional<double> value)
     return value && std::isfinite(*value) && *value > 0;
 }
 
+// Wraps a button in the hover area of its tooltip, whose id is the button's with "-tip".
+gui::AnyElement with_tip(
+    gui::AnyElement button, char const* id, std::string tooltip, gui::Window& window, gui::App& app)
+{
+    auto tip = gui::div();
+    tip.child(std::move(button));
+    return gui::AnyElement(with_hover_tooltip(std::move(tip), gui::ElementId(std::string(id) + "-tip"),
+        kit::text_tooltip_builder(std::move(tooltip)), window, app));
+}
+
 // A button whose click runs `action` on the view when the click guard lets it through.
 template<typename Action>
 gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVariant variant, bool disabled,
@@ -58,15 +68,15 @@ gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVaria
     auto button = kit::button_size(kit::button_label(kit::new_button(id), std::move(label)), kit::ControlSize::Sm);
     button.variant = variant;
     button.disabled = disabled;
-    if (!tooltip.empty())
-        button.tooltip = std::make_shared<std::string const>(std::move(tooltip));
     button = kit::on_click(std::move(button), [self, action](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
             if (ladder_click_passes(v, event, v.click_watch.activating))
                 action(v, cx);
         });
     });
-    return std::move(button).into_element(window, app);
+    if (tooltip.empty())
+        return std::move(button).into_element(window, app);
+    return with_tip(std::move(button).into_element(window, app), id, std::move(tooltip), window, app);
 }
 
 gui::Div segment(
@@ -426,7 +436,6 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     auto follow = kit::button_size(kit::new_button("at-follow"), kit::ControlSize::Sm);
     follow.label = std::make_shared<std::string const>(following ? "\u25cf Following last" : "Go to last");
     follow.variant = following ? kit::ButtonVariant::Ghost : kit::ButtonVariant::Default;
-    follow.tooltip = std::make_shared<std::string const>("Recenter on last" + bound_key(*this, "recenter", app));
     follow = kit::on_click(std::move(follow), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
         self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) { recenter_ladder(v, vcx); });
     });
@@ -446,7 +455,9 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                    .pr(design_px(8))
                    .text_color(muted)
                    .child(core::format_opt_int(bid_total)))
-        .child(kit::fixed(gui::div()).child(std::move(follow).into_element(window, app)))
+        .child(kit::fixed(gui::div())
+                   .child(with_tip(std::move(follow).into_element(window, app), "at-follow",
+                       "Recenter on last" + bound_key(*this, "recenter", app), window, app)))
         .child(gui::div()
                    .flex_1()
                    .min_w(design_px(0))

@@ -7,6 +7,7 @@
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/core/format.h>
+#include <kovex/features/shared/symbol_widget_frame.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
@@ -240,30 +241,9 @@ gui::AnyElement Level2View::render(gui::Window& window, gui::Context<Level2View>
     auto& app = cx.app();
     auto scope = app::perf_scope_start(app::perf_name::level2, app.clock());
     auto self = cx.weak_entity();
-    auto root = kit::column_box();
-    root.id("level2")
-        .relative()
-        .size_full()
-        .min_w(design_px(0))
-        .overflow_hidden()
-        .bg(theme_color(&ThemePalette::surface, app));
-    if (!canvas_mode) {
-        auto header = kit::fixed(kit::row_box());
-        header.w_full()
-            .p_x(design_px(12))
-            .p_y(design_px(3))
-            .justify_between()
-            .border_b(design_px(1))
-            .border_color(theme_color(&ThemePalette::border, app))
-            .child(gui::div()
-                       .text_size(design_px(12))
-                       .font_weight(600)
-                       .text_color(theme_color(&ThemePalette::text, app))
-                       .child(symbol));
-        if (search)
-            header.child(gui::AnyView(*search));
-        root.child(std::move(header));
-    }
+    auto root = symbol_widget_root("level2", app);
+    if (!canvas_mode)
+        root.child(symbol_widget_header(symbol, search, app));
     auto area = gui::div();
     area.relative().w_full().flex_1().min_h(design_px(0));
     bool const drawn_compact = compact;
@@ -292,17 +272,8 @@ gui::AnyElement Level2View::render(gui::Window& window, gui::Context<Level2View>
         area.child(book_body(*this, self));
     }
     root.child(std::move(area));
-    if (canvas_mode && search_open && search) {
-        root.child(widget_search_card(
-            *search, cx.entity_id(),
-            [self](gui::Window&, gui::App& a) {
-                self.update(a, [](Level2View& v, gui::Context<Level2View>& vcx) {
-                    v.search_open = false;
-                    vcx.notify();
-                });
-            },
-            app));
-    }
+    if (canvas_mode && search_open && search)
+        root.child(symbol_widget_search_card(*search, cx));
     return gui::AnyElement(std::move(root));
 }
 

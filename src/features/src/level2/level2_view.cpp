@@ -142,14 +142,6 @@ void enter_level2_canvas_mode(Level2View& view, gui::Context<Level2View>& cx)
     cx.notify();
 }
 
-void toggle_level2_search(Level2View& view, gui::Window& window, gui::Context<Level2View>& cx)
-{
-    view.search_open = !view.search_open;
-    if (view.search_open && view.search)
-        focus_widget_search_input(view.search->read(cx.app()), window, cx.app());
-    cx.notify();
-}
-
 void set_level2_compact(Level2View& view, bool compact, gui::Context<Level2View>& cx)
 {
     view.compact = compact;

@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/chart_sync_limit.h>
 #include <kovex/features/main_view/reset_layout.h>
+#include <kovex/features/widget_helpers/link_group_members.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
@@ -40,17 +41,13 @@ app::LayoutImportAnswer apply_imported_layout(MainView& view, std::string_view l
         return fail(core::too_many_canvas_tabs_text());
 
     // Each colour follows the symbol of its first window, in the document's order, that has one.
-    std::array<bool, core::link_color_count> taken {};
-    for (std::size_t i = 0; i < imported->windows.size(); ++i) {
-        auto const& group = imported->windows[i].group;
-        auto const& symbol = imported->symbols[i];
-        if (!group || !symbol)
-            continue;
-        auto const slot = core::link_color_index(*group);
-        if (std::exchange(taken[slot], true))
-            continue;
-        view.link_symbols[slot] = *symbol;
-    }
+    std::vector<link_groups::LayoutLinkEntry> links;
+    links.reserve(imported->windows.size());
+    for (auto const& window : imported->windows)
+        links.push_back(
+            { window.group.has_value(), window.group ? core::link_color_index(*window.group) : std::uint8_t(0) });
+    for (auto& [slot, symbol] : link_groups::first_symbol_per_link_group(links, imported->symbols))
+        view.link_symbols[slot] = std::move(symbol);
 
     if (auto const size = canvas_viewport_size(view))
         core::fit_canvas_view(view.canvas, core::CanvasArea { size->width, size->height });

@@ -5,6 +5,7 @@
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/widget_helpers/link_group_members.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
@@ -41,6 +42,27 @@ std::optional<std::string> nonempty_root(std::optional<std::string> const& symbo
     if (root.empty())
         return std::nullopt;
     return root;
+}
+
+link_groups::MemberRef member_ref_of(WidgetRef const& ref)
+{
+    if (auto const* canvas = std::get_if<widget_ref::Canvas>(&ref))
+        return link_groups::member_ref::Canvas { canvas->window };
+    auto const tab = *dock_tab_of(ref);
+    auto const kind = static_cast<std::uint8_t>(core::panel_kind_index(tab.kind));
+    if (tab.instance == 0)
+        return link_groups::member_ref::Primary { kind };
+    return link_groups::member_ref::DockInstance { kind, static_cast<std::uint32_t>(tab.instance) };
+}
+
+WidgetRef widget_ref_of(link_groups::MemberRef const& member)
+{
+    if (auto const* canvas = std::get_if<link_groups::member_ref::Canvas>(&member))
+        return widget_ref::Canvas { canvas->window };
+    if (auto const* primary = std::get_if<link_groups::member_ref::Primary>(&member))
+        return widget_ref::Primary { core::PanelKind(primary->kind) };
+    auto const& dock = std::get<link_groups::member_ref::DockInstance>(member);
+    return widget_ref_of_tab(core::TabId { core::PanelKind(dock.kind), dock.instance });
 }
 
 } // namespace
@@ -123,11 +145,27 @@ std::optional<std::string> link_group_symbol(MainView const& view, WidgetRef con
         auto const* canvas = std::get_if<widget_ref::Canvas>(&member);
         return canvas && std::find(excluded.begin(), excluded.end(), canvas->window) != excluded.end();
     });
-    std::stable_partition(
-        members.begin(), members.end(), [&](WidgetRef const& member) { return link_member_shown(view, member); });
-    std::vector<LinkMember> facts;
+    std::vector<link_groups::MemberRef> refs;
+    refs.reserve(members.size());
     for (auto const& member : members)
-        facts.push_back({ widget_current_symbol(view, member, app), link_member_shown(view, member) });
+        refs.push_back(member_ref_of(member));
+    link_groups::LinkMemberLookups const lookups {
+        .current_symbol
+        = [&](link_groups::MemberRef const& member) { return widget_current_symbol(view, widget_ref_of(member), app); },
+        .shown = view.mode == core::WorkspaceMode::Canvas ? link_groups::WorkspaceShown::Canvas
+                                                          : link_groups::WorkspaceShown::Dock,
+        .is_dock_tab =
+            [&](std::uint8_t kind, std::uint32_t instance) {
+                return core::dock_find_island_of_tab(view.dock, core::TabId { core::PanelKind(kind), instance })
+                    .has_value();
+            },
+        .is_popped_out
+        = [&](link_groups::MemberRef const& member) { return view.popouts.contains(widget_ref_of(member)); },
+    };
+    std::vector<LinkMember> facts;
+    for (auto& entry : link_groups::link_member_entry(refs, lookups))
+        facts.push_back({ std::move(entry.symbol), entry.on_screen });
+    std::stable_partition(facts.begin(), facts.end(), [](LinkMember const& member) { return member.shown; });
     return choose_group_symbol(view.link_symbols[core::link_color_index(color)], facts);
 }
 

@@ -4,6 +4,7 @@
 #include <kovex/features/main_view/ticket_host.h>
 
 #include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/order_ticket/child_contract.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
@@ -300,10 +301,7 @@ void route_ticket_search_results(MainView& view, std::string const& query,
 {
     if (!view.ticket)
         return;
-    auto& app = cx.app();
-    for (auto const& child : view.ticket->read(app).linked_children)
-        if (child.leg_search)
-            child.leg_search->set_results(query, results, app);
+    ot::forward_child_search_results(view.ticket->read(cx.app()), query, results, cx.app());
 }
 
 std::optional<gui::AnyElement> ticket_sidebar_content(MainView const& view)

@@ -3,6 +3,7 @@
 #include <kovex/features/native_chart/native_chart.h>
 
 #include <kovex/core/log.h>
+#include <kovex/core/market/flow_prints.h>
 #include <kovex/features/native_chart/chart_feed.h>
 #include <kovex/features/widget_helpers/chart_bar_resample.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -43,11 +44,6 @@ std::string first_chars(std::string const& text, std::size_t count)
         }
     }
     return text;
-}
-
-chart::FlowSide side_of(std::int8_t side)
-{
-    return side < 0 ? chart::FlowSide::Sell : chart::FlowSide::Buy;
 }
 
 } // namespace
@@ -453,15 +449,19 @@ std::size_t NativeChart::feed_flow()
     std::uint64_t const evicted = data->dropped();
     std::uint64_t const start = m_prints_fed > evicted ? m_prints_fed - evicted : 0;
     m_prints_fed = evicted + data->size();
+    std::vector<core::FlowPrint> fresh;
+    fresh.reserve(data->size() - static_cast<std::size_t>(start));
+    for (std::size_t i = static_cast<std::size_t>(start); i < data->size(); ++i)
+        fresh.push_back(data->at(i));
     std::vector<chart::FlowPrint> prints;
     auto const anchors = recent_bar_times(m_engine.bar_times);
-    for (std::size_t i = static_cast<std::size_t>(start); i < data->size(); ++i) {
-        auto const print = data->at(i);
-        if (print.side != 1 && print.side != -1)
-            continue;
-        prints.push_back(
-            { bar_bucket_start(m_interval, print.time, anchors), print.price, print.size, side_of(print.side) });
-    }
+    core::flow_print_entries(
+        core::FlowPrintRuns { fresh, {} },
+        [&](std::int64_t time) { return bar_bucket_start(m_interval, time, anchors); },
+        [&](core::FlowEntry const& entry) {
+            prints.push_back(
+                { entry.bar_time, entry.price, entry.size, entry.sell ? chart::FlowSide::Sell : chart::FlowSide::Buy });
+        });
     if (!prints.empty())
         chart::add_flow_prints(m_engine, prints);
     return prints.size();

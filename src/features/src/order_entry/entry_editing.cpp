@@ -160,7 +160,6 @@ void set_cell_text(
 {
     if (is_net_price_cell(view, row_id, cell)) {
         set_net_price_text(view, std::move(text), cx);
-        view.net_price_stale = true;
         return;
     }
     if (!find_row(view, row_id) || !begin_row_change(view))

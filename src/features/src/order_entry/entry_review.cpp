@@ -356,15 +356,6 @@ std::string review_total_text(double total)
     return "$" + core::format_grouped(core::round_half_away(total, 2), 2);
 }
 
-std::string mask_account_number(std::optional<std::string> const& number)
-{
-    if (!number)
-        return std::string(core::absent_mark);
-    if (number->size() <= 4)
-        return *number;
-    return "\u2022\u2022\u2022\u2022 " + number->substr(number->size() - 4);
-}
-
 gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto* review = std::get_if<stage::Review>(&view.stage);

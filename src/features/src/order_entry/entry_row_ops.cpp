@@ -146,7 +146,6 @@ void set_net_price_mode(OrderEntryView& view, std::optional<core::PriceSource> m
         input.text = price ? core::format_price(*price, core::SecurityKind::Option) : std::string();
     }
     input.source = mode;
-    view.net_price_stale = true;
     store_entry_panel_state(view, cx.app());
     cx.notify();
 }

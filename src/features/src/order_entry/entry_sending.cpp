@@ -191,8 +191,7 @@ void apply_group_answer(OrderEntryView& view, SendPlan const& plan, core::SendOu
     auto const applied = core::apply_send_outcome(view.rows, view.grouping, plan.staged, outcome);
     view.pending_editor_refresh.insert(
         view.pending_editor_refresh.end(), applied.rewritten_cells.begin(), applied.rewritten_cells.end());
-    if (core::reset_multileg_after_send(view.leg_order, plan.staged, applied.counts, entry_order_defaults(view)))
-        view.net_price_stale = true;
+    core::reset_multileg_after_send(view.leg_order, plan.staged, applied.counts, entry_order_defaults(view));
     finish_group_send(view, std::move(notice), cx);
 }
 

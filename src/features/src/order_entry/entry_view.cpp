@@ -160,9 +160,8 @@ void revalidate_entry_rows(OrderEntryView& view, bool rows_were_empty, gui::App&
     if (view.grouping == core::Grouping::MultiLeg) {
         auto const net = leg_net_quote(view.rows, entry_market_reads(view, app));
         auto const refresh = rows_were_empty ? core::NetPriceRefresh::Reset : core::NetPriceRefresh::Follow;
-        if (core::refresh_multileg_net_price(view.leg_order, refresh, old_plan ? &*old_plan : nullptr, view.rows,
-                net ? std::optional<double>(net->mid) : std::nullopt, entry_order_defaults(view)))
-            view.net_price_stale = true;
+        core::refresh_multileg_net_price(view.leg_order, refresh, old_plan ? &*old_plan : nullptr, view.rows,
+            net ? std::optional<double>(net->mid) : std::nullopt, entry_order_defaults(view));
     }
     auto plan = core::multileg_leg_plan(view.rows);
     if (plan)
@@ -277,7 +276,6 @@ void set_entry_account(OrderEntryView& view, std::optional<std::string> account,
 void reset_leg_order(OrderEntryView& view)
 {
     view.leg_order = core::new_multileg_order(entry_order_defaults(view));
-    view.net_price_stale = true;
     view.leg_plan.reset();
 }
 

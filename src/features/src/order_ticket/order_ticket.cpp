@@ -31,7 +31,7 @@ struct TicketVisibility {
     bool floating { false };
 };
 
-void set_ticket_shown_global(gui::App& app, bool shown)
+void set_ticket_shown_flag(bool shown, gui::App& app)
 {
     if (!app.has_global<TicketVisibility>()) {
         if (shown)
@@ -450,7 +450,7 @@ void set_ticket_shown(OrderTicket& ticket, bool shown, gui::Context<OrderTicket>
         for (auto& child : ticket.linked_children)
             child.leg_search.reset();
     }
-    set_ticket_shown_global(cx.app(), ticket.ticket_shown);
+    set_ticket_shown_flag(ticket.ticket_shown, cx.app());
     publish_draft_lines(ticket, cx.app());
     cx.notify();
 }

@@ -11,6 +11,7 @@
 #include <kovex/features/order_ticket/ticket_view_handlers.h>
 #include <kovex/features/order_ticket/ticket_widgets.h>
 
+#include <kovex/app/glue/prefs_skip_preview.h>
 #include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -18,7 +19,6 @@
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
-#include <kovex/storage/prefs/prefs_accessors.h>
 
 namespace kovex::features::order_ticket {
 
@@ -30,13 +30,8 @@ using namespace view_style;
 void set_skip_preview(OrderTicket& ticket, bool skip, gui::Context<OrderTicket>& cx)
 {
     ticket.skip_preview = skip;
-    if (ticket.prefs) {
-        auto defaults = storage::prefs_order_defaults(*ticket.prefs);
-        if (defaults.skip_preview != skip) {
-            defaults.skip_preview = skip;
-            storage::set_order_defaults(defaults, *ticket.prefs);
-        }
-    }
+    if (ticket.prefs)
+        app::set_prefs_skip_preview(skip, *ticket.prefs);
     cx.notify();
 }
 

@@ -177,7 +177,7 @@ LegContractParts leg_contract_parts(TicketLeg const& leg)
     auto expiry = leg.expiry ? short_expiry(*leg.expiry) : std::nullopt;
     if (strike && expiry)
         return { std::move(*strike), std::move(expiry) };
-    return { leg.symbol, std::nullopt };
+    return { leg.label, std::nullopt };
 }
 
 std::string legs_summary_label(std::string_view symbol, std::span<TicketLeg const> legs)

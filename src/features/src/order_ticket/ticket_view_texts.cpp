@@ -90,10 +90,12 @@ std::string format_amount_or_dash(std::optional<double> amount)
 
 std::string mask_account_number(std::optional<std::string> const& number)
 {
-    if (!number || number->empty())
-        return "\u2014";
-    auto const tail = number->size() > 4 ? number->substr(number->size() - 4) : *number;
-    return "\u2022\u2022\u2022\u2022" + tail;
+    if (!number)
+        return std::string(core::absent_mark);
+    // A number of four characters or fewer has nothing to hide.
+    if (number->size() <= 4)
+        return *number;
+    return "\u2022\u2022\u2022\u2022 " + number->substr(number->size() - 4);
 }
 
 FooterFace footer_face(OrderTicket const& ticket, gui::App& app)

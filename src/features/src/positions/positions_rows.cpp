@@ -1,6 +1,7 @@
 // Building the positions rows from the stores' records, and re-pricing them on a quote.
 #include <kovex/features/positions/positions_rows.h>
 
+#include <kovex/core/accounts/shared_underlyings.h>
 #include <kovex/core/market_time.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/overloaded.h>
@@ -169,15 +170,11 @@ bool option_in_the_money(std::string_view symbol, std::optional<double> underlyi
 
 std::set<std::string> tickable_contracts(std::span<core::PositionRecord const> open)
 {
-    std::map<std::string, std::vector<std::string>> groups;
+    core::UnderlyingGroups groups;
     for (auto const& position : open)
         if (position.is_option && !std::isnan(position.quantity) && position.quantity != 0)
             groups[core::underlying_symbol(position.symbol)].push_back(position.symbol);
-    std::set<std::string> tickable;
-    for (auto const& [underlying, symbols] : groups)
-        if (symbols.size() >= 2)
-            tickable.insert(symbols.begin(), symbols.end());
-    return tickable;
+    return core::shared_underlying_symbols(groups);
 }
 
 PositionExitsMap collect_position_exits(

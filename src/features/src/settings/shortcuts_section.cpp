@@ -62,9 +62,7 @@ std::string_view widget_name(ShortcutScope kind)
 
 std::string focus_label(std::string_view id, SettingsView& view, gui::App& app)
 {
-    auto const binding
-        = app::shortcut_current_binding(ShortcutScope::Nav, id, app::shortcut_cache(app), *view.services.prefs);
-    return binding ? app::key_display_label(*binding) : std::string();
+    return app::shortcut_binding_label(ShortcutScope::Nav, id, app::shortcut_cache(app), *view.services.prefs);
 }
 
 gui::AnyElement reset_button(char const* id, std::string label,

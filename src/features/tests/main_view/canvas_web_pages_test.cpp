@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
+#include <kovex/features/main_view/web_page_covers.h>
 #include <kovex/kit/prim/notification.h>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,47 @@ TEST(CanvasWebPages, WhileWindowsMoveOrAWidgetWaitsToBePlacedThePagesShowTheirPi
         EXPECT_EQ(!tv.visible, c.tv_covered);
         set(std::nullopt, std::nullopt);
         EXPECT_TRUE(chart.visible && tv.visible) << "shown again when the gesture ends";
+    }
+}
+
+TEST(CanvasWebPages, AReportedHoldOrOverlayShowsThePagesPicturesUntilItIsWithdrawn)
+{
+    auto w = chart_and_tv();
+    w.sign_in();
+    auto& chart = chart_page(w);
+    auto& tv = tv_page(w);
+    auto const report = [&](std::vector<gui::Bounds> overlays, bool hold) {
+        w.update([&](MainView& view, gui::Context<MainView>& cx) { report_overlays(view, overlays, hold, cx); });
+        w.redraw();
+    };
+    struct Case {
+        char const* name;
+        bool hold;
+        bool overlay_on_chart;
+        bool chart_covered;
+        bool tv_covered;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "an overlay over the chart", false, true, true, false },
+             { "an interaction held", true, false, true, true },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto const chart_before = chart.capture_calls;
+        auto const tv_before = tv.capture_calls;
+        std::vector<gui::Bounds> overlays;
+        if (c.overlay_on_chart)
+            overlays.push_back(gui::Bounds { chart.bounds.origin, { 20, 20 } }); // its top-left corner
+        report(std::move(overlays), c.hold);
+        EXPECT_EQ(chart.capture_calls > chart_before, c.chart_covered);
+        EXPECT_EQ(tv.capture_calls > tv_before, c.tv_covered);
+        for (auto* page : { &chart, &tv })
+            while (page->answer_capture(web_chart::testing::png_picture(60, 40)))
+                ;
+        w.redraw();
+        EXPECT_EQ(!chart.visible, c.chart_covered);
+        EXPECT_EQ(!tv.visible, c.tv_covered);
+        report({}, false);
+        EXPECT_TRUE(chart.visible && tv.visible) << "shown again when the report is withdrawn";
     }
 }
 

@@ -21,9 +21,11 @@ using testing::TicketHarness;
 
 TicketLeg option_leg(double strike, core::PutCall put_call, std::optional<std::string> expiry = "2024-03-15")
 {
-    return TicketLeg {
-        .strike = strike, .symbol = "AAPL240315C00150500", .expiry = std::move(expiry), .put_call = put_call
-    };
+    return TicketLeg { .strike = strike,
+        .symbol = "AAPL240315C00150500",
+        .label = "AAPL Mar 15 150C",
+        .expiry = std::move(expiry),
+        .put_call = put_call };
 }
 
 TEST(LegLabels, WriteTheStrikeAndTheExpiry)
@@ -34,7 +36,8 @@ TEST(LegLabels, WriteTheStrikeAndTheExpiry)
     EXPECT_EQ(leg_contract_parts(option_leg(150, core::PutCall::Call)),
         (LegContractParts { "150C", std::optional<std::string>("Mar 15 '24") }));
     EXPECT_EQ(leg_contract_parts(option_leg(150, core::PutCall::Call, "2024-02-30")),
-        (LegContractParts { "AAPL240315C00150500", std::nullopt }));
+        (LegContractParts { "AAPL Mar 15 150C", std::nullopt }))
+        << "a leg whose expiry does not read is described by its label";
 
     std::array<TicketLeg, 2> const legs { option_leg(150, core::PutCall::Call), option_leg(155, core::PutCall::Call) };
     EXPECT_EQ(legs_summary_label("AAPL", std::span(legs).first(1)), "AAPL 150C");

@@ -195,7 +195,7 @@ TEST(TicketCostLine, WarnsWhenTheOrderCostsMoreThanTheBuyingPower)
     h.t.click(*h.window, gui::ElementId("oet-details"));
     h.redraw();
     EXPECT_TRUE(h.read().details_open);
-    for (auto const* text : { "Smart route", "\u2022\u2022\u2022\u20226789", "Default" })
+    for (auto const* text : { "Smart route", "\u2022\u2022\u2022\u2022 6789", "Default" })
         EXPECT_TRUE(h.drew(text)) << text;
 }
 

@@ -82,7 +82,6 @@ void refresh_level2_book(Level2View& view, gui::Context<Level2View>& cx);
 void retry_level2_subscription(Level2View& view, gui::Context<Level2View>& cx);
 void set_level2_keyboard_lock(Level2View& view, bool locked, gui::Context<Level2View>& cx);
 void enter_level2_canvas_mode(Level2View& view, gui::Context<Level2View>& cx);
-void toggle_level2_search(Level2View& view, gui::Window& window, gui::Context<Level2View>& cx);
 void set_level2_compact(Level2View& view, bool compact, gui::Context<Level2View>& cx);
 bool run_level2_shortcut(Level2View& view, std::string_view action, gui::Window& window, gui::Context<Level2View>& cx);
 // A click on a row: a second or later click of a multi-click stages nothing.

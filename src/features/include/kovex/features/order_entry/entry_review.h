@@ -24,8 +24,8 @@ std::optional<std::string_view> review_mode_note(core::Grouping grouping);
 std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRoleOf role);
 // "$1,234.50", "$-12.00".
 std::string review_total_text(double total);
-// "****6789"; "—" without a number.
-std::string mask_account_number(std::optional<std::string> const& number);
+// "•••• 6789"; a number of four characters or fewer as it is; "—" without a number.
+using order_ticket::mask_account_number;
 // The ticket's amount text: "$1,234.50", "$−12.00" or "—".
 using order_ticket::format_amount_or_dash;
 

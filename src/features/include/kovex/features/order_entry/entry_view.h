@@ -188,7 +188,6 @@ struct OrderEntryView {
     bool widget_locked { false }; // the widget is active: its shortcuts take the single-key row keys
     bool show_problems { false };
     bool focus_on_render { false };
-    bool net_price_stale { false };
     bool quick_send { false };
     bool search_open { false };
     // The widget's link colour as the main view keeps it; the toolbar shows it on a chip of its

@@ -30,7 +30,7 @@ struct LegContractParts {
     bool operator==(LegContractParts const&) const = default;
 };
 
-// The strike label with the expiry as "%b %-d '%y"; otherwise the leg's symbol alone.
+// The strike label with the expiry as "%b %-d '%y"; otherwise the leg's label alone.
 LegContractParts leg_contract_parts(TicketLeg const& leg);
 
 // The symbol; "AAPL 150C" for one option leg; "SPY 3-leg" for several.

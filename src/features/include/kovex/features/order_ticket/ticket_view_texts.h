@@ -25,7 +25,8 @@ std::string format_signed_dollars(double amount);
 // "$1,250.00", or "—" without an amount.
 std::string format_amount_or_dash(std::optional<double> amount);
 
-// "••••6789" of the last four characters; "—" without a number.
+// "•••• 6789" of the last four characters; a number of four characters or fewer as it is; "—"
+// without a number.
 std::string mask_account_number(std::optional<std::string> const& number);
 
 // The face of the footer's main button.

@@ -1,0 +1,39 @@
+// The frame the one-symbol market widgets (level 2, the tape) share: their surface column, the
+// symbol header with the widget's own search, and the search card shown over them on the canvas.
+#pragma once
+
+#include <kovex/features/shared/widget_search.h>
+
+#include <gui/app.h>
+#include <gui/element.h>
+#include <gui/elements/div.h>
+#include <gui/view.h>
+
+#include <optional>
+#include <string>
+
+namespace kovex::features {
+
+// The widget's root: a full-size column on the surface colour that clips what overflows it.
+gui::Div symbol_widget_root(char const* id, gui::App& app);
+
+// The header row above the widget outside the canvas: the symbol, then the widget's search.
+gui::AnyElement symbol_widget_header(
+    std::string symbol, std::optional<gui::Entity<WidgetSearch>> const& search, gui::App& app);
+
+// The canvas search card over the widget; a press outside it hides it.
+template<typename View>
+gui::AnyElement symbol_widget_search_card(gui::Entity<WidgetSearch> const& search, gui::Context<View>& cx)
+{
+    return widget_search_card(
+        search, cx.entity_id(),
+        [self = cx.weak_entity()](gui::Window&, gui::App& a) {
+            self.update(a, [](View& v, gui::Context<View>& vcx) {
+                v.search_open = false;
+                vcx.notify();
+            });
+        },
+        cx.app());
+}
+
+} // namespace kovex::features
