@@ -72,7 +72,16 @@ std::optional<gui::AnyElement> render_chart_trade_menu(
         .left(gui::px(static_cast<float>(menu.x) * zoom))
         .top(gui::px(static_cast<float>(menu.y) * zoom))
         .min_w(design_px(180))
-        .p_y(design_px(4));
+        .p_y(design_px(4))
+        .on_mouse_down_out([self](gui::MouseDownEvent const& event, gui::Window&, gui::App& a) {
+            // A press off the chart closes the menu; one on the chart closes it there.
+            self.update(a, [&](NativeChartView& v, gui::Context<NativeChartView>& vcx) {
+                if (!v.trading || !v.trading->menu || (v.canvas->bounds && v.canvas->bounds->contains(event.position)))
+                    return;
+                v.trading->menu.reset();
+                vcx.notify();
+            });
+        });
     popover_surface(column, app);
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         auto row = gui::div();
