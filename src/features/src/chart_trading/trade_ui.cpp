@@ -27,7 +27,10 @@ Box& popover_surface(Box& box, gui::App& app)
         .border(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .shadow(kit::shadow_popover(app))
-        .occlude();
+        .occlude()
+        // A wheel turned over the menu or the review is theirs: the chart beneath does not zoom.
+        .on_scroll_wheel(
+            [](gui::ScrollWheelEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); });
     return box;
 }
 

@@ -225,9 +225,6 @@ void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context
 
 bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx)
 {
-    // The chart stays still under an open trade menu or review, which are drawn at a price.
-    if (chart_trading::trade_popup_open(view))
-        return false;
     bool const taken = engine_wheel(view_input(view, cx.app()), event);
     chart_changed(view, taken, cx);
     return taken;

@@ -1560,7 +1560,7 @@ TEST(ChartTicketClicks, CtrlStagesALimitOrderAtTheClickedPriceOnItsSideOfTheLast
         core::OrderSide side;
     };
     // The last bar closes at 139.
-    for (auto const& c : std::vector<Case> { { 125, core::OrderSide::Buy }, { 145, core::OrderSide::Sell } }) {
+    for (auto const& c : std::vector<Case> { { 125, core::OrderSide::Buy }, { 139.5, core::OrderSide::Sell } }) {
         events.staged.clear();
         t.w.t.click(*t.w.window, t.point(c.price, x), ctrl);
         t.draw();
@@ -1606,7 +1606,7 @@ TEST(ChartTicketClicks, TheBusyNoteShowsWhatChartTradingWorksOnUntilItEnds)
     take_symbol_busy_label("AAPL");
 }
 
-TEST(ChartTicketClicks, UnderAnOpenReviewTheWheelDoesNotZoomAndAPanBegunBeforeStops)
+TEST(ChartTicketClicks, TheWheelOverAnOpenReviewDoesNotZoomAndAPanBegunBeforeItStops)
 {
     Trading t(100.0);
     auto const pane = chart_pane(t.w.primary().chart->engine());
@@ -1619,15 +1619,17 @@ TEST(ChartTicketClicks, UnderAnOpenReviewTheWheelDoesNotZoomAndAPanBegunBeforeSt
     t.draw();
     EXPECT_FALSE(t.w.primary().chart->engine().pointer.pressed) << "the pan ends under the review";
 
+    // Over the card the wheel is the card's; beside it the chart still zooms.
     auto const before = t.spacing();
-    t.w.t.scroll_wheel(*t.w.window, from, gui::ScrollDelta::pixels({ 0, -120 }));
+    auto const card = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-review"));
+    ASSERT_TRUE(card);
+    t.w.t.scroll_wheel(*t.w.window, card->center(), gui::ScrollDelta::pixels({ 0, -120 }));
     t.draw();
     EXPECT_EQ(t.spacing(), before);
-    t.press("escape");
-    ASSERT_FALSE(t.state().review);
-    t.w.t.scroll_wheel(*t.w.window, from, gui::ScrollDelta::pixels({ 0, -120 }));
+    ASSERT_TRUE(t.state().review);
+    t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
     t.draw();
-    EXPECT_NE(t.spacing(), before) << "without the review the wheel zooms";
+    EXPECT_NE(t.spacing(), before);
 }
 
 TEST(ChartTicketClicks, APressOutsideTheTradeMenuClosesIt)
