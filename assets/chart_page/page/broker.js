@@ -630,7 +630,33 @@
         };
     }
 
+    // The kit's trading classes the broker patches, once per kit: the trading controller (exits on
+    // working orders refused, cancels through the broker) and the order panel (it follows the active
+    // cell's symbol). A kit that exports neither keeps its own behaviour, with a warning each.
+    var KIT_PATCHES = [
+        { name: 'TradingController', marker: '__kovexOrderExits', missing: 'trading: TradingController not exported; exits on orders left on' },
+        { name: 'OrderTicket', marker: '__kovexFollow', missing: 'trading: order panel not exported; it follows chart switches only' },
+    ];
+
+    function installKitPatches(Kit, log) {
+        if (!Kit || Kit.__kovexPatchesChecked) return [];
+        Kit.__kovexPatchesChecked = true;
+        var installed = [];
+        KIT_PATCHES.forEach(function (patch) {
+            var cls = Kit[patch.name];
+            if (typeof cls !== 'function' || !cls.prototype) {
+                log(patch.missing);
+                return;
+            }
+            if (cls.prototype[patch.marker]) return;
+            cls.prototype[patch.marker] = true;
+            installed.push(patch.name);
+        });
+        return installed;
+    }
+
     KP.createBroker = createBroker;
+    KP.installKitPatches = installKitPatches;
     KP.ORDER_EXITS = ORDER_EXITS;
     KP.wirePrice = wirePrice;
     KP.wireQty = wireQty;

@@ -223,6 +223,7 @@
             init = doc || {};
             if (opts.broker) opts.broker.setAccount(init.accountId, init.accountSim);
             M.Drafts.install(Kit, { charts: allCharts, repaint: repaintTrades });
+            if (KP.installKitPatches) KP.installKitPatches(Kit, opts.warn || function () {});
             Kit.enablePro({
                 watermark: true, footprintCharts: false, orderFlow: true, indicatorLibrary: false,
                 pineEngine: { footprints: false }, codeEditor: true, strategyTester: false, alerts: false, tickCharts: false,

@@ -127,3 +127,21 @@ test('modify refusals', async () => {
     await assert.rejects(s.broker.modifyOrder('m1', {}), { message: 'A market order has no price to move' });
     await assert.rejects(s.broker.modifyOrder('zz', {}), { message: 'Order zz not found' });
 });
+
+test('a kit without the trading controller or the order panel is warned about once and left as it is', () => {
+    const logged = [];
+    const Kit = {};
+    assert.deepEqual(KP.installKitPatches(Kit, (t) => logged.push(t)), []);
+    KP.installKitPatches(Kit, (t) => logged.push(t));
+    assert.deepEqual(logged, [
+        'trading: TradingController not exported; exits on orders left on',
+        'trading: order panel not exported; it follows chart switches only',
+    ]);
+    function TradingController() {}
+    function OrderTicket() {}
+    const full = { TradingController, OrderTicket };
+    assert.deepEqual(KP.installKitPatches(full, (t) => logged.push(t)), ['TradingController', 'OrderTicket']);
+    assert.equal(TradingController.prototype.__kovexOrderExits, true);
+    assert.equal(OrderTicket.prototype.__kovexFollow, true);
+    assert.equal(logged.length, 2);
+});

@@ -16,6 +16,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/chart_trading/busy_labels.cpp
     src/chart_trading/chart_trading_view.cpp
     src/chart_trading/chart_trade_actions.cpp
+    src/chart_trading/chart_ticket_clicks.cpp
     src/chart_trading/trade_ui.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS

@@ -356,8 +356,13 @@ bool trading_mouse_down(
         return false;
     auto& trading = *view.trading;
     // An open menu or review takes the pointer: only its rows or buttons answer, and a press
-    // elsewhere on the chart does nothing (no drag, no pan, no new menu).
-    if (trading.menu || trading.review)
+    // elsewhere on the chart does nothing (no drag, no pan, no new menu) but close the menu.
+    if (trading.menu) {
+        trading.menu.reset();
+        cx.notify();
+        return true;
+    }
+    if (trading.review)
         return true;
     auto const& modifiers = event.modifiers;
     if (modifiers.control || modifiers.alt || modifiers.platform || modifiers.shift || modifiers.function)

@@ -27,7 +27,10 @@ Box& popover_surface(Box& box, gui::App& app)
         .border(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .shadow(kit::shadow_popover(app))
-        .occlude();
+        .occlude()
+        // A wheel turned over the menu or the review is theirs: the chart beneath does not zoom.
+        .on_scroll_wheel(
+            [](gui::ScrollWheelEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); });
     return box;
 }
 
@@ -72,7 +75,16 @@ std::optional<gui::AnyElement> render_chart_trade_menu(
         .left(gui::px(static_cast<float>(menu.x) * zoom))
         .top(gui::px(static_cast<float>(menu.y) * zoom))
         .min_w(design_px(180))
-        .p_y(design_px(4));
+        .p_y(design_px(4))
+        .on_mouse_down_out([self](gui::MouseDownEvent const& event, gui::Window&, gui::App& a) {
+            // A press off the chart closes the menu; one on the chart closes it there.
+            self.update(a, [&](NativeChartView& v, gui::Context<NativeChartView>& vcx) {
+                if (!v.trading || !v.trading->menu || (v.canvas->bounds && v.canvas->bounds->contains(event.position)))
+                    return;
+                v.trading->menu.reset();
+                vcx.notify();
+            });
+        });
     popover_surface(column, app);
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         auto row = gui::div();

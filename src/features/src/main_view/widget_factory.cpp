@@ -160,6 +160,10 @@ gui::Subscription follow_native_chart_symbol(
             gui::Context<MainView>& vcx) {
             if (auto const* chosen = std::get_if<native_chart::NativeChartSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
+            else if (auto const* exit = std::get_if<native_chart::NativeChartExitClick>(&event))
+                set_exits_from_chart(view, ref, exit->symbol, exit->price, exit->kind, vcx);
+            else if (auto const* order = std::get_if<order_ticket::TicketIntent>(&event))
+                route_ticket_intent(view, ref, *order, vcx);
         });
 }
 

@@ -99,10 +99,10 @@ gui::AnyElement chart_pane(NativeChartView& view, bool single, gui::Window& wind
     row.id("native-chart-toolbar");
     if (single || !view.linked)
         row.child(chart_cell_quote_line(view, app));
-    row.child(render_timeframe_strip(view, window, cx))
-        .child(spacer())
-        .child(indicators_button(view, window, cx))
-        .child(render_chart_settings_button(view, window, cx));
+    row.child(render_timeframe_strip(view, window, cx)).child(spacer());
+    if (auto note = chart_cell_busy_note(view, app))
+        row.child(std::move(*note));
+    row.child(indicators_button(view, window, cx)).child(render_chart_settings_button(view, window, cx));
     if (single)
         row.child(chart_layout_button(view, window, cx));
     auto pane = kit::column_box();

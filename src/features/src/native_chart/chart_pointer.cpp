@@ -2,10 +2,12 @@
 #include <kovex/features/native_chart/chart_pointer.h>
 
 #include <kovex/chart/input.h>
+#include <kovex/features/chart_trading/chart_ticket_clicks.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_cells.h>
 
 #include <cmath>
+#include <utility>
 
 namespace kovex::features::native_chart {
 
@@ -67,6 +69,18 @@ void chart_changed(NativeChartView& view, bool changed, gui::Context<NativeChart
         return;
     view.chart->request_older_history();
     cx.notify();
+}
+
+// A pan begun before a trade menu or review opened ends at the next move: the chart stays still
+// under it.
+bool end_pan_under_popup(NativeChartView& view, gui::Context<NativeChartView>& cx)
+{
+    auto input = view_input(view, cx.app());
+    if (!chart_trading::trade_popup_open(view) || !input.engine.pointer.pressed)
+        return false;
+    auto const result = chart::chart_pointer_up(input.engine, 0, 0, chart::PointerButton::Primary, input_time(input));
+    chart_changed(view, settle(input, result), cx);
+    return true;
 }
 
 } // namespace
@@ -162,6 +176,7 @@ void handle_chart_mouse_down(
     auto const at = chart_position(*view.canvas, event.position);
     if (!at)
         return;
+    bool const staged_before = std::exchange(view.click_staged, false);
     view.focus.focus(window);
     if (!view.entry.text.empty() || view.entry.adding) {
         // A press drops the timeframe being typed and its pending commit.
@@ -177,12 +192,16 @@ void handle_chart_mouse_down(
     focus_pressed_cell(view, cx);
     if (chart_trading::trading_mouse_down(view, *at, event, cx))
         return;
+    if (chart_trading::ticket_click_down(view, *at, event, staged_before, cx))
+        return;
     chart_changed(view, engine_press(view_input(view, cx.app()), *at, event), cx);
 }
 
 void handle_chart_mouse_move(NativeChartView& view, gui::MouseMoveEvent const& event, gui::Context<NativeChartView>& cx)
 {
     if (chart_trading::trading_mouse_move(view, event.position, event.pressed_button == gui::MouseButton::Left, cx))
+        return;
+    if (end_pan_under_popup(view, cx))
         return;
     chart_changed(view, engine_move(view_input(view, cx.app()), event.position), cx);
     share_crosshair_time(view, cx);

@@ -3,6 +3,9 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/text.h>
+#include <kovex/features/chart_trading/busy_labels.h>
+#include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/value_colors.h>
@@ -10,6 +13,9 @@
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
+
+#include <algorithm>
+#include <fmt/format.h>
 
 namespace kovex::features::native_chart {
 
@@ -53,6 +59,35 @@ gui::AnyElement chart_cell_quote_line(NativeChartView const& view, gui::App& app
                        .text_color(kit::rgb_to_hsla(kit::signed_change_color(texts.change_value, app)))
                        .child(*texts.change));
     return gui::AnyElement(std::move(line));
+}
+
+std::optional<std::string> chart_busy_note_text(NativeChartView const& view)
+{
+    if (!view.trading)
+        return std::nullopt;
+    auto const& symbol = view.chart->symbol();
+    bool const live = std::ranges::any_of(view.trading->built_orders, [&](core::OrderRecord const& order) {
+        return order.status <= core::OrderStatus::New && core::ascii_lower(order.symbol) == core::ascii_lower(symbol);
+    });
+    if (!live)
+        return std::nullopt;
+    auto const label = chart_trading::symbol_busy_label(symbol);
+    if (!label)
+        return std::nullopt;
+    return fmt::format("Working on {}\u2026", *label);
+}
+
+std::optional<gui::AnyElement> chart_cell_busy_note(NativeChartView const& view, gui::App& app)
+{
+    auto text = chart_busy_note_text(view);
+    if (!text)
+        return std::nullopt;
+    return gui::AnyElement(std::move(gui::div()
+                                         .id("native-chart-busy-note")
+                                         .text_size(design_px(11))
+                                         .whitespace_nowrap()
+                                         .text_color(theme_color(&ThemePalette::text_muted, app))
+                                         .child(std::move(*text))));
 }
 
 } // namespace kovex::features::native_chart

@@ -1,14 +1,17 @@
 // Chart trading on a native chart widget drawn through the kit's harness: the trade menu and the
 // review card, the keys and shortcuts that reach them, keyboard moves, the pointer over and off
 // the trading lines, the overlay's paint, and a close that waits for its exits before it sends
-// the market order.
+// the market order; the Shift, Alt and Ctrl presses that reach the order ticket, the busy note,
+// and the wheel, a pan and a press under an open menu or review.
 #include <kovex/features/chart_trading/busy_labels.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_layout_menu.h>
+#include <kovex/features/native_chart/chart_quote_line.h>
 #include <kovex/features/native_chart/chart_shortcuts.h>
 #include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/theme/theme_presets.h>
 
@@ -16,6 +19,7 @@
 #include "chart_orders.h"
 #include "kit_harness.h"
 
+#include <kovex/app/stores/balance_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -1470,6 +1474,186 @@ TEST(ChartTradingView, AnEntryMovedWithItsHeldExitsHoldsTheSymbolUntilItsReplace
     t.draw();
     EXPECT_EQ(t.replaced().size(), 4u);
     EXPECT_FALSE(symbol_busy_label("AAPL"));
+}
+
+// What the chart told the workspace: its exit clicks and its staged orders.
+struct ChartEvents {
+    explicit ChartEvents(Widget& w)
+        : subscription(w.t.app().subscribe(
+            w.view, [this](gui::Entity<NativeChartView>, native_chart::NativeChartEvent const& event, gui::App&) {
+                if (auto const* exit = std::get_if<native_chart::NativeChartExitClick>(&event))
+                    exits.push_back(*exit);
+                else if (auto const* intent = std::get_if<order_ticket::TicketIntent>(&event))
+                    staged.push_back(std::get<order_ticket::intent::StageOrder>(*intent));
+            }))
+    {
+    }
+    std::vector<native_chart::NativeChartExitClick> exits;
+    std::vector<order_ticket::intent::StageOrder> staged;
+    gui::Subscription subscription;
+};
+
+// An order ticket shown docked: the state in which charts take Shift and Alt clicks as exits.
+gui::Entity<order_ticket::OrderTicket> open_docked_ticket(Trading& t)
+{
+    auto& app = t.w.t.app();
+    auto ticket = order_ticket::new_order_ticket(
+        order_ticket::TicketServices { app::NetworkPort(t.w.handle), net::subscription_handle_new(t.w.registry),
+            { t.w.market, app.new_entity(app::new_balance_store()), t.positions, t.orders }, &t.w.prefs },
+        *t.w.window, app);
+    ticket.update(app, [](order_ticket::OrderTicket& ticket, gui::Context<order_ticket::OrderTicket>& cx) {
+        order_ticket::set_ticket_shown(ticket, true, cx);
+    });
+    t.draw();
+    return ticket;
+}
+
+TEST(ChartTicketClicks, ShiftSetsTheOpenTicketsStopLossAndAltItsTakeProfitAtThePriceUnderThePointer)
+{
+    Trading t(std::nullopt);
+    ChartEvents events(t.w);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const at = t.point(125, pane.left + pane.width / 3);
+    auto const held = [](bool shift, bool alt) {
+        gui::Modifiers modifiers;
+        modifiers.shift = shift;
+        modifiers.alt = alt;
+        return modifiers;
+    };
+    t.w.t.mouse_down(*t.w.window, at, gui::MouseButton::Left, held(true, false));
+    t.w.t.mouse_up(*t.w.window, at, gui::MouseButton::Left, held(true, false));
+    t.draw();
+    EXPECT_TRUE(events.exits.empty()) << "no ticket open: the press goes to the chart";
+
+    auto const ticket = open_docked_ticket(t);
+    struct Case {
+        bool shift;
+        bool alt;
+        std::optional<core::ExitKind> kind;
+    };
+    for (auto const& c : std::vector<Case> { { true, false, core::ExitKind::StopLoss },
+             { false, true, core::ExitKind::TakeProfit }, { true, true, std::nullopt } }) {
+        events.exits.clear();
+        t.w.t.mouse_down(*t.w.window, at, gui::MouseButton::Left, held(c.shift, c.alt));
+        t.w.t.mouse_up(*t.w.window, at, gui::MouseButton::Left, held(c.shift, c.alt));
+        t.draw();
+        ASSERT_EQ(events.exits.size(), c.kind ? 1u : 0u) << c.shift << c.alt;
+        if (!c.kind)
+            continue;
+        EXPECT_EQ(events.exits[0].symbol, "AAPL");
+        EXPECT_EQ(events.exits[0].kind, *c.kind);
+        EXPECT_NEAR(events.exits[0].price, 125, 0.5);
+    }
+    EXPECT_FALSE(t.state().drag);
+}
+
+TEST(ChartTicketClicks, CtrlStagesALimitOrderAtTheClickedPriceOnItsSideOfTheLastPriceOnce)
+{
+    Trading t(std::nullopt);
+    ChartEvents events(t.w);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    double const x = pane.left + pane.width / 3;
+    gui::Modifiers ctrl;
+    ctrl.control = true;
+    struct Case {
+        double price;
+        core::OrderSide side;
+    };
+    // The last bar closes at 139.
+    for (auto const& c : std::vector<Case> { { 125, core::OrderSide::Buy }, { 139.5, core::OrderSide::Sell } }) {
+        events.staged.clear();
+        t.w.t.click(*t.w.window, t.point(c.price, x), ctrl);
+        t.draw();
+        ASSERT_EQ(events.staged.size(), 1u) << c.price;
+        auto const& order = events.staged[0];
+        EXPECT_EQ(order.symbol, "AAPL");
+        EXPECT_EQ(order.side, c.side);
+        EXPECT_EQ(order.order_type, core::OrderType::Limit);
+        ASSERT_TRUE(order.price);
+        EXPECT_NEAR(*order.price, c.price, 0.5);
+        EXPECT_DOUBLE_EQ(*order.price, std::round(*order.price * 100) / 100) << "on the tick";
+        EXPECT_TRUE(order.may_route_to_entry);
+    }
+    // A double click stages once: its second press goes on to the chart.
+    events.staged.clear();
+    auto const at = t.point(125, x);
+    t.w.t.mouse_down(*t.w.window, at, gui::MouseButton::Left, ctrl);
+    t.w.t.mouse_up(*t.w.window, at, gui::MouseButton::Left, ctrl);
+    t.w.t.mouse_down(*t.w.window, at, gui::MouseButton::Left, ctrl);
+    t.w.t.mouse_up(*t.w.window, at, gui::MouseButton::Left, ctrl);
+    t.draw();
+    EXPECT_EQ(events.staged.size(), 1u);
+}
+
+TEST(ChartTicketClicks, TheBusyNoteShowsWhatChartTradingWorksOnUntilItEnds)
+{
+    Trading t(std::nullopt, { aapl_order("w", core::OrderSide::Buy, "LIMIT", 10, 120) });
+    auto const busy = [&] { return t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-busy-note")).has_value(); };
+    EXPECT_FALSE(native_chart::chart_busy_note_text(t.w.primary()));
+    EXPECT_FALSE(busy());
+    set_symbol_busy_label("AAPL", t.state().owner, "the exits being paired");
+    t.draw();
+    EXPECT_EQ(native_chart::chart_busy_note_text(t.w.primary()), "Working on the exits being paired\u2026");
+    EXPECT_TRUE(busy());
+    take_symbol_busy_label("AAPL");
+    t.draw();
+    EXPECT_FALSE(native_chart::chart_busy_note_text(t.w.primary()));
+    EXPECT_FALSE(busy());
+    // Without a live order of the symbol on the chart, no note.
+    set_symbol_busy_label("AAPL", t.state().owner, "the position to close");
+    t.set_order_status("w", core::OrderStatus::Filled);
+    EXPECT_FALSE(native_chart::chart_busy_note_text(t.w.primary()));
+    take_symbol_busy_label("AAPL");
+}
+
+TEST(ChartTicketClicks, TheWheelOverAnOpenReviewDoesNotZoomAndAPanBegunBeforeItStops)
+{
+    Trading t(100.0);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    auto const from = t.point(110, pane.left + pane.width / 3);
+    t.w.t.mouse_down(*t.w.window, from);
+    ASSERT_TRUE(t.w.primary().chart->engine().pointer.pressed) << "a pan begins";
+    t.act(trade_action::ClosePosition {});
+    ASSERT_TRUE(t.state().review);
+    t.w.t.mouse_move(*t.w.window, { from.x + 60, from.y }, gui::MouseButton::Left);
+    t.draw();
+    EXPECT_FALSE(t.w.primary().chart->engine().pointer.pressed) << "the pan ends under the review";
+
+    // Over the card the wheel is the card's; beside it the chart still zooms.
+    auto const before = t.spacing();
+    auto const card = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-review"));
+    ASSERT_TRUE(card);
+    t.w.t.scroll_wheel(*t.w.window, card->center(), gui::ScrollDelta::pixels({ 0, -120 }));
+    t.draw();
+    EXPECT_EQ(t.spacing(), before);
+    ASSERT_TRUE(t.state().review);
+    t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
+    t.draw();
+    EXPECT_NE(t.spacing(), before);
+}
+
+TEST(ChartTicketClicks, APressOutsideTheTradeMenuClosesIt)
+{
+    Trading t(100.0);
+    auto const open_menu = [&] {
+        t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
+            open_chart_trade_menu(v, PositionLineRef {}, 400, 200, cx);
+        });
+        t.draw();
+        ASSERT_TRUE(t.state().menu);
+    };
+    open_menu();
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    t.click(t.point(110, pane.left + 20), gui::MouseButton::Left);
+    EXPECT_FALSE(t.state().menu) << "a press on the chart";
+    EXPECT_FALSE(t.state().selected);
+
+    open_menu();
+    auto const toolbar = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-toolbar"));
+    ASSERT_TRUE(toolbar);
+    t.w.t.mouse_down(*t.w.window, toolbar->center());
+    t.draw();
+    EXPECT_FALSE(t.state().menu) << "a press off the chart";
 }
 
 } // namespace

@@ -55,7 +55,8 @@ gui::Subscription follow_time_sales_symbol(
 // the chart state.
 gui::Entity<native_chart::NativeChartView> new_native_chart_widget(
     MainView const& view, app::MarketDataSubscription subscriber, WidgetRef const& ref, gui::App& app);
-// A symbol chosen in the chart's own search becomes the widget's symbol for its link group.
+// A symbol chosen in the chart's own search becomes the widget's symbol for its link group; its
+// exit clicks go to the open ticket and its staged orders to the ticket or its group's entry.
 gui::Subscription follow_native_chart_symbol(
     gui::Entity<native_chart::NativeChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
 // An order request's answer goes to every native chart, each acting only on its own requests.

@@ -1,4 +1,5 @@
-// The quote line of a chart's toolbar row: the symbol, its last price and its change.
+// The quote line of a chart's toolbar row (the symbol, its last price and its change) and its busy
+// note while chart trading works on an order of the symbol.
 #pragma once
 
 #include <kovex/features/native_chart/native_chart_view.h>
@@ -23,5 +24,10 @@ struct QuoteLineTexts {
 QuoteLineTexts chart_quote_line_texts(NativeChartView const& view, gui::App& app);
 
 gui::AnyElement chart_cell_quote_line(NativeChartView const& view, gui::App& app);
+
+// "Working on {}…" with what chart trading does for the symbol, while it has a live order of it
+// on the chart; none otherwise.
+std::optional<std::string> chart_busy_note_text(NativeChartView const& view);
+std::optional<gui::AnyElement> chart_cell_busy_note(NativeChartView const& view, gui::App& app);
 
 } // namespace kovex::features::native_chart

@@ -5,9 +5,11 @@
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/market_store.h>
+#include <kovex/core/linked_orders/exit_orders.h>
 #include <kovex/features/native_chart/chart_canvas.h>
 #include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/native_chart/timeframe_entry.h>
+#include <kovex/features/order_ticket/ticket_intent.h>
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/kit/prim/color_picker/color_picker_state.h>
 #include <kovex/storage/prefs/prefs_store.h>
@@ -36,7 +38,16 @@ struct NativeChartSymbolChosen {
     std::string symbol;
     bool operator==(NativeChartSymbolChosen const&) const = default;
 };
-using NativeChartEvent = std::variant<NativeChartSymbolChosen>;
+// A Shift or Alt press on the main pane while the ticket is open: its stop loss or take profit
+// at the price under the pointer.
+struct NativeChartExitClick {
+    std::string symbol;
+    double price { 0 };
+    core::ExitKind kind { core::ExitKind::TakeProfit };
+    bool operator==(NativeChartExitClick const&) const = default;
+};
+// A Ctrl press stages an order of the chart's symbol (order_ticket::TicketIntent).
+using NativeChartEvent = std::variant<NativeChartSymbolChosen, NativeChartExitClick, order_ticket::TicketIntent>;
 
 // One colour picker of the settings panel and the appearance key it writes.
 struct ChartColorPicker {
@@ -53,6 +64,8 @@ struct NativeChartView {
     gui::FocusHandle focus;
     // The engine's last cursor code (0 crosshair, 1 up-down, 2 left-right, 3 arrow).
     std::uint8_t cursor_code { 0 };
+    // A Ctrl press staged an order: the second press of its double click stages nothing.
+    bool click_staged { false };
     // The timeframe being typed on the chart.
     TimeframeEntryState entry;
     // The custom timeframe button under the pointer.
