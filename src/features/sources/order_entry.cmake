@@ -4,6 +4,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_entry/entry_texts.cpp
     src/order_entry/entry_view.cpp
     src/order_entry/entry_row_ops.cpp
+    src/order_entry/entry_symbol_search.cpp
     src/order_entry/entry_editing.cpp
     src/order_entry/entry_sending.cpp
     src/order_entry/entry_keys.cpp

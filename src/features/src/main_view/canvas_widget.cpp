@@ -42,6 +42,8 @@ bool with_own_search(CanvasWidget const& widget, F&& fn)
         fn(*ladder, &active_trader::ActiveTraderView::search);
     else if (auto const* book = std::get_if<gui::Entity<level2::Level2View>>(&widget))
         fn(*book, &level2::Level2View::search);
+    else if (auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(&widget))
+        fn(*entry, &order_entry::OrderEntryView::widget_search);
     else
         return false;
     return true;
@@ -346,7 +348,7 @@ bool canvas_widget_run_shortcut(CanvasWidget const& widget, std::string_view act
             [&](gui::Entity<order_entry::OrderEntryView> const& view) {
                 return view.update(
                     app, [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
-                        return order_entry::run_entry_shortcut(v, action, cx);
+                        return order_entry::run_entry_shortcut(v, action, window, cx);
                     });
             },
             [](PendingWidget const&) { return false; },

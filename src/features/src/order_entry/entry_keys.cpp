@@ -4,6 +4,7 @@
 #include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_sending.h>
+#include <kovex/features/order_entry/entry_symbol_search.h>
 
 #include <array>
 #include <utility>
@@ -120,7 +121,8 @@ EntryTif next_tif(EntryTif tif, bool option)
     }
 }
 
-bool run_entry_shortcut(OrderEntryView& view, std::string_view id, gui::Context<OrderEntryView>& cx)
+bool run_entry_shortcut(
+    OrderEntryView& view, std::string_view id, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     if (!rows_editable(view.stage))
         return false;
@@ -133,8 +135,7 @@ bool run_entry_shortcut(OrderEntryView& view, std::string_view id, gui::Context<
         return added.has_value();
     }
     if (id == "symbol_search") {
-        view.search_open = true;
-        cx.notify();
+        open_entry_symbol_search(view, window, cx);
         return true;
     }
     if (id == "cycle_send_mode") {

@@ -2,6 +2,8 @@
 // group with its checks and estimate; Multi-leg as one order of legs.
 #include <kovex/features/order_entry/entry_plan.h>
 
+#include <kovex/features/shared/order_check_routing.h>
+
 #include <kovex/core/format.h>
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/number_text.h>
@@ -93,32 +95,6 @@ std::optional<core::PricedInput> priced_cell(core::PriceInput const& input, core
     return core::PricedInput { input, follows ? parent : std::nullopt, *price };
 }
 
-// The group role an issue names, when it names one.
-std::optional<core::GroupRole> issue_role(core::AdvancedOrderIssue const& issue)
-{
-    return std::visit(
-        [](auto const& detail) -> std::optional<core::GroupRole> {
-            if constexpr (requires { detail.role; })
-                return core::GroupRole(detail.role);
-            else
-                return std::nullopt;
-        },
-        issue.value);
-}
-
-// Child k is row k + 1, OCO order k is row k; anything else, or past the rows, the first row.
-std::size_t issue_row_index(core::AdvancedOrderIssue const& issue, std::size_t row_count)
-{
-    std::size_t index = 0;
-    if (auto const role = issue_role(issue)) {
-        if (role->tag == core::GroupRoleTag::Child)
-            index = role->index + 1;
-        else if (role->tag == core::GroupRoleTag::OcoOrder)
-            index = role->index;
-    }
-    return index < row_count ? index : 0;
-}
-
 core::LinkKind link_kind_of(Grouping grouping)
 {
     switch (grouping) {
@@ -147,11 +123,8 @@ PlanResult linked_send(std::span<EntryRow const> rows, Grouping grouping, PriceC
     }
 
     std::vector<RowProblem> problems;
-    for (auto const& issue : core::group_position_issues(*group, book)) {
-        auto const& row = rows[issue_row_index(issue, rows.size())];
-        auto const cell = core::linked_issue_cell(issue, row);
-        problems.push_back({ row.id, cell.message, cell.cell });
-    }
+    for (auto& issue : entry_cell_issues(core::group_position_issues(*group, book), rows))
+        problems.push_back({ issue.row_id, std::move(issue.message), issue.cell });
     if (!problems.empty())
         return tl::unexpected(PlanFailure(std::move(problems)));
 

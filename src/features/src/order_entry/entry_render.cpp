@@ -10,6 +10,7 @@
 #include <kovex/features/order_entry/entry_review.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_sending.h>
+#include <kovex/features/order_entry/entry_symbol_search.h>
 #include <kovex/features/order_entry/entry_texts.h>
 #include <kovex/features/shared/position_log_probe.h>
 
@@ -287,6 +288,10 @@ gui::AnyElement render_order_entry(OrderEntryView& view, gui::Window& window, gu
     }
     root.child(std::move(body));
     root.child(footer(view, window, cx));
+    if (auto card = entry_symbol_search_card(view, cx)) {
+        root.child(std::move(*card));
+        root.child(position_log_probe("kovex::features::order_entry::panel", "order entry symbol search"));
+    }
     return gui::AnyElement(std::move(root));
 }
 

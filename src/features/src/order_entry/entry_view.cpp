@@ -2,6 +2,7 @@
 // change, and the common refresh that follows every change of the rows.
 #include <kovex/features/order_entry/entry_view.h>
 
+#include <kovex/features/order_entry/entry_symbol_search.h>
 #include <kovex/features/order_entry/entry_texts.h>
 
 #include <kovex/core/civil_date.h>
@@ -91,6 +92,7 @@ gui::Entity<OrderEntryView> new_order_entry_view(EntryServices services, gui::Wi
         view.store_subscriptions.push_back(cx.observe(view.stores.positions, redraw));
         view.store_subscriptions.push_back(cx.observe(view.stores.balance, redraw));
         view.leg_plan = core::multileg_leg_plan(view.rows);
+        attach_entry_symbol_search(view, window, cx);
 
         sync_entry_subscriptions(view);
         request_missing_option_data(view, cx.app());

@@ -6,6 +6,7 @@
 #include <kovex/features/order_ticket/ticket_price_grid.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
+#include <kovex/features/shared/order_check_routing.h>
 
 #include <kovex/app/price/step_price.h>
 #include <kovex/core/format.h>
@@ -56,30 +57,6 @@ auto* find_child(Ticket& ticket, std::uint64_t id)
 bool field_focused(gui::Entity<kit::InputState> const& field, gui::Window& window, gui::App& app)
 {
     return kit::input_focus_handle(field.read(app)).is_focused(window);
-}
-
-// The role an issue names, when it names one.
-std::optional<core::GroupRole> issue_role(core::AdvancedOrderIssue const& issue)
-{
-    return std::visit(
-        [](auto const& variant) -> std::optional<core::GroupRole> {
-            if constexpr (requires { variant.role; })
-                return variant.role;
-            else
-                return std::nullopt;
-        },
-        issue.value);
-}
-
-// Problems the children's own sections show.
-bool shown_with_child(core::LinkKind kind, core::AdvancedOrderIssue const& issue)
-{
-    auto const role = issue_role(issue);
-    if (!role)
-        return false;
-    if (kind == core::LinkKind::Oco)
-        return role->tag == core::GroupRoleTag::OcoOrder && role->index != 0;
-    return role->tag == core::GroupRoleTag::Child;
 }
 
 } // namespace
@@ -414,12 +391,8 @@ std::vector<std::string> linked_group_errors(OrderTicket const& ticket, gui::App
         return {};
     if (!*group)
         return { core::fmt_link_group_error(group->error()) };
-    std::vector<std::string> messages;
-    for (auto const& issue : core::group_position_issues(**group, ticket_quote_book(ticket, app))) {
-        if (!shown_with_child(ticket.order_class, issue))
-            messages.push_back(core::fmt_advanced_order_issue(issue));
-    }
-    return messages;
+    return linked_group_issue_texts(
+        core::group_position_issues(**group, ticket_quote_book(ticket, app)), ticket.order_class);
 }
 
 } // namespace kovex::features::order_ticket

@@ -6,6 +6,7 @@
 #include <kovex/features/order_ticket/ticket_labels.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
+#include <kovex/features/shared/order_check_routing.h>
 
 #include <kovex/core/market/quote.h>
 #include <kovex/core/order_entry/price_input.h>
@@ -345,19 +346,10 @@ core::AdvancedOrderIssues plan_exits(OrderTicket const& ticket, gui::App& app)
 std::optional<std::string> first_exit_problem(core::AdvancedOrderIssues const& issues, ExitKind kind)
 {
     auto const wanted = kind == ExitKind::TakeProfit ? core::GroupRoleTag::TakeProfit : core::GroupRoleTag::StopLoss;
-    for (auto const& issue : issues) {
-        bool const concerns = std::visit(
-            [&](auto const& value) {
-                if constexpr (requires { value.role; })
-                    return value.role.tag == wanted;
-                else
-                    return false;
-            },
-            issue.value);
-        if (concerns)
-            return core::fmt_advanced_order_issue(issue);
-    }
-    return std::nullopt;
+    auto const issue = first_issue_for_order(issues, core::GroupRole { wanted, 0 });
+    if (!issue)
+        return std::nullopt;
+    return core::fmt_advanced_order_issue(*issue);
 }
 
 PlannedExits planned_exits(ExitPlan const& plan)

@@ -11,6 +11,7 @@
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
+#include <kovex/features/shared/order_check_routing.h>
 
 #include <kovex/app/actions/app_actions.h>
 #include <kovex/core/linked_orders/advanced_checks.h>
@@ -146,8 +147,7 @@ TicketFrame ticket_frame(OrderTicket const& ticket, bool in_own_window, gui::App
     frame.exit_plan_issues = plan_exits(ticket, app);
     if (ticket.show_field_errors) {
         frame.ticket_problem = first_ticket_problem(ticket);
-        for (auto const& issue : frame.exit_plan_issues)
-            frame.exit_problems.push_back(core::fmt_advanced_order_issue(issue));
+        frame.exit_problems = ticket_issue_texts(frame.exit_plan_issues);
         frame.linked_problems = linked_group_errors(ticket, app);
     }
     return frame;

@@ -392,6 +392,8 @@ void back_to_form(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     ticket.pending_exit_plan.reset();
     ticket.review_submission.reset();
     ticket.review_shown_at.reset();
+    // A review left before it was drawn no longer takes the focus.
+    ticket.focus_review = false;
     cx.notify();
 }
 

@@ -6,13 +6,16 @@
 #include "workspace_harness.h"
 
 #include <kovex/features/main_view/canvas_view_actions.h>
+#include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/linked_entry_routing.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/popout_windows.h>
+#include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_view.h>
+#include <kovex/kit/prim/input/input_actions.h>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,32 @@ TEST(OrderEntryRouting, ASymbolChosenInACanvasOrderEntryReachesItsLinkGroup)
 
     choose("   ");
     EXPECT_EQ(widget_current_symbol(w.view(), widget_ref::Canvas { 2 }, w.app()), "AAPL");
+}
+
+TEST(OrderEntryRouting, SlashInALockedCanvasOrderEntryOpensItsSearchWhosePickedContractBecomesARow)
+{
+    using core::PanelKind;
+    Workspace w(testing::opened_on_canvas({ testing::canvas_window(1, PanelKind::OrderEntry, 60, 60, 600, 300) }));
+    kit::bind_text_input_keys(w.app());
+    w.sign_in();
+    WidgetRef const ref = widget_ref::Canvas { 1 };
+    auto const entry = std::get<gui::Entity<order_entry::OrderEntryView>>(*widget_view_handle(w.view(), ref));
+    auto const card = gui::ElementId("widget-search-card-" + std::to_string(entry.id().as_u64()));
+    w.in_window(
+        [&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) { lock_widget(v, ref, true, window, cx); });
+    w.redraw();
+    ASSERT_FALSE(w.shows(card));
+
+    w.test().press(w.window(), "/");
+    w.redraw();
+    ASSERT_TRUE(w.shows(card)) << "the card is drawn over the widget";
+    EXPECT_TRUE(widget_symbol_search_open(w.view(), ref, w.app())) << "and the title bar's search knows it";
+    ASSERT_TRUE(w.test().type(w.window(), "aapl300118c00150000")) << "the caret is in its query";
+    w.test().press(w.window(), "enter");
+    w.redraw();
+    EXPECT_FALSE(w.shows(card));
+    ASSERT_EQ(entry.read(w.app()).rows.size(), 1u);
+    EXPECT_EQ(entry.read(w.app()).rows.front().symbol, "AAPL") << "the contract's row";
 }
 
 TEST(OrderEntryRouting, AClosedCanvasOrderEntryHandsItsRowsToTheNextOne)

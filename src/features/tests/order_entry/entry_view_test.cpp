@@ -304,8 +304,8 @@ TEST(EntryKeys, CyclesOfSendModeOrderTypeAndTimeInForce)
     EntryHarness h;
     std::vector<Grouping> seen;
     for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
-            return run_entry_shortcut(v, "cycle_send_mode", cx);
+        EXPECT_TRUE(h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            return run_entry_shortcut(v, "cycle_send_mode", *h.window, cx);
         }));
         seen.push_back(h.read().grouping);
     }
@@ -320,8 +320,9 @@ TEST(EntryKeys, ShortcutsOnTheSelectedRow)
     auto const first = add_row(h, testing::stock_row(0, "AAA"));
     add_row(h, testing::stock_row(0, "BBB"));
     auto const run = [&](std::string_view id) {
-        return h.act(
-            [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { return run_entry_shortcut(v, id, cx); });
+        return h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            return run_entry_shortcut(v, id, *h.window, cx);
+        });
     };
     EXPECT_FALSE(run("set_sell"));
     EXPECT_TRUE(run("next_row"));

@@ -10,10 +10,12 @@
 
 #include <kovex/features/order_entry/entry_cell_editors.h>
 #include <kovex/features/order_entry/entry_editing.h>
+#include <kovex/features/order_entry/entry_keys.h>
 #include <kovex/features/order_entry/entry_option_answers.h>
 #include <kovex/features/order_entry/entry_render.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/kit/kit_stores.h>
+#include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
@@ -96,6 +98,75 @@ TEST(EntryWidget, DeleteRemovesOnlyTheSelectedRowAndNothingWithoutOne)
     h.frame_now();
     EXPECT_TRUE(h.read().rows.empty());
     EXPECT_EQ(h.read().grouping, Grouping::Single) << "the last row gone, the entry starts over";
+}
+
+struct SearchedEntry : DrawnEntry {
+    SearchedEntry() { kit::bind_text_input_keys(app()); }
+    std::string card() const { return "widget-search-card-" + std::to_string(view.id().as_u64()); }
+    bool shortcut(std::string_view id)
+    {
+        bool const handled = act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            return run_entry_shortcut(v, id, *window, cx);
+        });
+        frame_now();
+        return handled;
+    }
+};
+
+TEST(EntryWidget, TheSymbolSearchShortcutShowsTheCardWithTheCaretInItsQueryAndAPickGoesToTheEntry)
+{
+    struct Case {
+        std::string typed;
+        std::size_t rows;
+        std::string widget_symbol;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "msft", 0, "MSFT" },
+             { "aapl300118c00150000", 1, "AAPL" },
+         }) {
+        SCOPED_TRACE(c.typed);
+        SearchedEntry h;
+        EXPECT_FALSE(h.shows(gui::ElementId(h.card())));
+        ASSERT_TRUE(h.shortcut("symbol_search"));
+        ASSERT_TRUE(h.read().search_open);
+        ASSERT_TRUE(h.shows(gui::ElementId(h.card())));
+        ASSERT_TRUE(h.t.type(*h.window, c.typed)) << "the query has the caret";
+        h.t.press(*h.window, "enter");
+        h.frame_now();
+        EXPECT_FALSE(h.read().search_open) << "the pick hides the card";
+        EXPECT_FALSE(h.shows(gui::ElementId(h.card())));
+        EXPECT_EQ(h.read().rows.size(), c.rows);
+        EXPECT_EQ(h.read().widget_symbol, c.widget_symbol);
+        if (c.rows == 1) {
+            EXPECT_EQ(h.read().rows.front().symbol, "AAPL") << "the contract's row";
+        }
+    }
+}
+
+TEST(EntryWidget, TheSearchCardHidesOnEscapeAndOnAPressOutsideAndStaysShutInTheReview)
+{
+    SearchedEntry h;
+    ASSERT_TRUE(h.shortcut("symbol_search"));
+    ASSERT_TRUE(h.shortcut("symbol_search")) << "a second press keeps it open";
+    EXPECT_TRUE(h.read().search_open);
+    h.t.press(*h.window, "escape");
+    h.frame_now();
+    EXPECT_FALSE(h.read().search_open) << "Escape on the closed list hides it";
+    EXPECT_TRUE(h.read().view_focused || h.read().focus_handle.is_focused(*h.window)) << "the widget has the keys";
+
+    ASSERT_TRUE(h.shortcut("symbol_search"));
+    h.t.click(*h.window, gui::ElementId("oe-cta"));
+    h.frame_now();
+    EXPECT_FALSE(h.read().search_open) << "a press outside hides it";
+
+    ASSERT_TRUE(h.shortcut("symbol_search"));
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.stage = stage::Review {};
+        cx.notify();
+    });
+    h.frame_now();
+    EXPECT_FALSE(h.shows(gui::ElementId(h.card()))) << "the review has no search card";
+    EXPECT_FALSE(h.shortcut("symbol_search"));
 }
 
 TEST(EntryWidget, TheDraftRowSaysAClickStagesIt)

@@ -158,6 +158,17 @@ TEST(TicketSubmit, TheConfirmWaits300MsActsOnceAndTakesOnlyItsOwnAnswer)
     EXPECT_EQ(events[0], TicketEvent { ticket_event::Placed {} });
 }
 
+TEST(TicketSubmit, AReviewLeftBeforeItWasDrawnDoesNotTakeTheFocusLater)
+{
+    TicketHarness h;
+    stage(h, core::OrderType::Limit, "10", "12.5");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    h.answer(net::event::OrderPreviewResult { *h.read().pending_request_id, {} });
+    ASSERT_TRUE(h.read().focus_review);
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { back_to_form(t, cx); });
+    EXPECT_FALSE(h.read().focus_review);
+}
+
 TEST(TicketSubmit, AnAnswerThatNeverComesEndsInTheNoAnswerTextAndNothingIsResent)
 {
     for (bool const preview : { true, false }) {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -358,6 +360,22 @@ TEST(TicketExitsSection, AnExitRowShowsTheFirstProblemOfItsOwnOrder)
     ASSERT_TRUE(message) << "a take profit under the market of a long";
     EXPECT_FALSE(first_exit_problem(issues, ExitKind::StopLoss));
     EXPECT_TRUE(h.drew(*message)) << "shown under the take profit before any save";
+}
+
+TEST(TicketExitsSection, AfterAFailedSaveAnExitsProblemStaysUnderItsRowAndIsNotRepeatedAsAChip)
+{
+    PanelHarness h;
+    protect_xyz(h);
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { set_exit_mode(t, ExitKind::TakeProfit, ExitMode::Price, cx); });
+    h.type_into(h.read().take_profit_input.input, "45");
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, false, w, cx); });
+    h.redraw();
+    ASSERT_TRUE(h.read().show_field_errors) << "the save was refused";
+    auto const message = first_exit_problem(plan_exits(h.read(), h.app()), ExitKind::TakeProfit);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(features::testing::drawn_text_count(*h.window, h.app(), *message), 1u) << *message;
+    auto const chips = ticket_frame(h.read(), false, h.app()).exit_problems;
+    EXPECT_EQ(std::count(chips.begin(), chips.end(), *message), 0) << "the chips leave it to the row";
 }
 
 TEST(TicketFooter, APressPlacesDirectlyExactlyWhenTheFooterSaysPlace)

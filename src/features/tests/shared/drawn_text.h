@@ -11,6 +11,7 @@
 #include <gui/window.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -30,7 +31,8 @@ inline std::vector<std::uint32_t> glyphs_of(gui::App& app, std::string const& te
     return glyphs;
 }
 
-inline bool drew_text(gui::Window const& window, gui::App& app, std::string const& text)
+// How many glyph runs of the last frame draw `text` whole.
+inline std::size_t drawn_text_count(gui::Window const& window, gui::App& app, std::string const& text)
 {
     std::vector<gui::Font> fonts;
     for (auto const& family : { std::string("Inter"), kit::data_font_family(app) })
@@ -39,12 +41,20 @@ inline bool drew_text(gui::Window const& window, gui::App& app, std::string cons
                 fonts.push_back({ .family = family,
                     .weight = weight,
                     .features = tabular ? kit::tabular_nums_features() : gui::FontFeatures {} });
+    std::size_t count = 0;
     for (auto const& primitive : window.scene().primitives)
         if (auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind))
             for (auto const& font : fonts)
-                if (glyphs_of(app, text, run->font_size, font) == run->glyphs)
-                    return true;
-    return false;
+                if (glyphs_of(app, text, run->font_size, font) == run->glyphs) {
+                    ++count;
+                    break;
+                }
+    return count;
+}
+
+inline bool drew_text(gui::Window const& window, gui::App& app, std::string const& text)
+{
+    return drawn_text_count(window, app, text) > 0;
 }
 
 } // namespace kovex::features::testing

@@ -49,7 +49,8 @@ core::EntryOrderType next_order_type(core::EntryOrderType type);
 core::EntryTif next_tif(core::EntryTif tif, bool option);
 
 // One widget shortcut by its id; true when it was handled.
-bool run_entry_shortcut(OrderEntryView& view, std::string_view id, gui::Context<OrderEntryView>& cx);
+bool run_entry_shortcut(
+    OrderEntryView& view, std::string_view id, gui::Window& window, gui::Context<OrderEntryView>& cx);
 
 // The root's key listener; true when the key stops there.
 bool handle_entry_key_down(OrderEntryView& view, gui::KeyDownEvent const& event, gui::Context<OrderEntryView>& cx);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/features/order_entry/entry_plan.h>
+#include <kovex/features/shared/widget_search.h>
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stash/entry_stash.h>
@@ -190,6 +191,8 @@ struct OrderEntryView {
     bool focus_on_render { false };
     bool quick_send { false };
     bool search_open { false };
+    // The symbol search its card shows; made with the view.
+    std::optional<gui::Entity<WidgetSearch>> widget_search {};
     // The widget's link colour as the main view keeps it; the toolbar shows it on a chip of its
     // own while the widget is drawn outside the window it was made in (a pop-out).
     std::optional<core::LinkColor> link_color {};
