@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 5> time_sales_keywords { "t&s", "tape", "
 constexpr std::array<std::string_view, 5> level2_keywords { "l2", "lvl2", "book", "depth", "bid ask" };
 constexpr std::array<std::string_view, 3> account_details_keywords { "balance", "buying power", "account" };
 constexpr std::array<std::string_view, 4> order_entry_keywords { "ticket", "trade", "buy sell", "oe" };
-constexpr std::array<std::string_view, 5> tv_keywords { "tv", "video", "bloomberg", "live", "zirode ru" };
+constexpr std::array<std::string_view, 5> tv_keywords { "tv", "video", "zirode", "live", "zirode ru" };
 constexpr std::array<std::string_view, 2> news_keywords { "headlines", "stories" };
 
 constexpr std::array<std::span<std::string_view const>, core::panel_kind_count> keyword_table { {

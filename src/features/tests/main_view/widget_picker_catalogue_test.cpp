@@ -21,13 +21,12 @@ TEST(WidgetCatalogue, RanksTheKindsForATypedTextBestFirstWithTiesInCatalogueOrde
         std::vector<PanelKind> expected;
     };
     std::vector<PanelKind> const everything(widget_catalogue_order.begin(), widget_catalogue_order.end());
-    for (auto const& [query, expected] : std::array<Case, 14> { {
+    for (auto const& [query, expected] : std::array<Case, 13> { {
              { "", everything },
              { " \t\u3000", everything },
              { "  CHART ", { PanelKind::Chart } },
              { "order", { PanelKind::OrderHistory, PanelKind::OrderEntry } },
              { "tv", { PanelKind::Tv, PanelKind::ActiveTrader } },
-             { "bloomberg", { PanelKind::Tv } },
              { "depth", { PanelKind::ActiveTrader, PanelKind::Level2 } },
              { "t&s", { PanelKind::TimeSales } },
              { "time and", { PanelKind::TimeSales } },
