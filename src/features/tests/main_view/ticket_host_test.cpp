@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace kovex::features {
 namespace {
@@ -392,7 +393,9 @@ TEST(TicketHost, AfterAPlacementTheFloatingTicketClosesUnlessPinned)
 TEST(TicketHost, TheTicketsCancelClosesItFloatingAndDocked)
 {
     for (bool const floating : { true, false }) {
-        Workspace w({ .size = { 1920, 1080 } }); // the sidebar's controls lie inside the window
+        testing::WorkspaceOptions options;
+        options.size = { 1920, 1080 }; // the sidebar's controls lie inside the window
+        Workspace w(std::move(options));
         w.sign_in();
         storage::set_ticket_floating(floating, w.files->prefs_store());
         stage_from_watchlist(w, "AAPL", false);
