@@ -80,8 +80,9 @@ TEST(FormatFixed, WritesAValueThatRoundsToZeroWithoutASign)
          } }) {
         EXPECT_EQ(format_fixed(value, decimals), expected) << value << " with " << decimals;
         std::array<char, 32> buffer;
-        if (expected.size() <= buffer.size())
+        if (expected.size() <= buffer.size()) {
             EXPECT_EQ(write_fixed(buffer, value, decimals), expected) << value << " with " << decimals;
+        }
     }
 }
 

@@ -98,8 +98,9 @@ TEST(SandboxChartHistory, AStockOnQuotesAloneGetsEachStepsPrintWithItsSizeInTheV
         auto const total = read_le(print, 32, 8);
         EXPECT_GE(size, 100u);
         EXPECT_LE(size, 500u);
-        if (step > 0)
+        if (step > 0) {
             EXPECT_EQ(total - volume, size) << "the volume grows by the print's size";
+        }
         volume = total;
         auto const quote = sandbox.get("/__sandbox/quote/KVXA").json();
         EXPECT_EQ(static_cast<std::int64_t>(read_le(print, 40, 8)), std::llround(quote["last"].get<double>() * 1e6))

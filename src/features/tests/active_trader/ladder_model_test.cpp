@@ -63,8 +63,15 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
         working_order("other", OrderSide::Sell, 101, 50, OrderStatus::New, "QQQ"),
         working_order("spread", OrderSide::Buy, 3.15, 1) };
     orders.back().security_type = "OPTION";
-    orders.back().legs = { core::OrderLeg { .strike = 590, .expiry = "2027-01-08", .put_call = "CALL" },
-        core::OrderLeg { .strike = 595, .expiry = "2027-01-08", .put_call = "PUT", .side = OrderSide::Sell } };
+    core::OrderLeg call;
+    call.strike = 590;
+    call.expiry = "2027-01-08";
+    call.put_call = "CALL";
+    auto put = call;
+    put.strike = 595;
+    put.put_call = "PUT";
+    put.side = OrderSide::Sell;
+    orders.back().legs = { call, put };
     orders[1].filled_quantity = 50;
     orders[4].orig_cl_ord_id = "old"; // "new" took the place of "old"; "moved" was replaced in place
     auto const working = ladder_working_orders(orders, "SPY");

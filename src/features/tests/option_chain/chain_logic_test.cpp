@@ -102,8 +102,9 @@ TEST(StrikeTexts, AwkwardStrikesShowWellFormedTexts)
     for (double const strike : features::testing::awkward_numbers) {
         for (auto const& text : { strike_cell_text(strike), leg_strike_text(strike) })
             EXPECT_EQ(features::testing::number_text_fault(text, 3), "") << strike << ": " << text;
-        if (std::isfinite(strike))
+        if (std::isfinite(strike)) {
             EXPECT_EQ(features::testing::number_text_fault(strike_id_text(strike), 17), "") << strike;
+        }
     }
 }
 
