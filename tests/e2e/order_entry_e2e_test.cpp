@@ -2,7 +2,8 @@
 // rows are typed (symbol and quantity, the limit price following the mark). Two static rows are
 // reviewed and sent; of three rows that follow the moving feed the middle one is deleted and the
 // other two are sent, confirmed again when the review reopens because prices moved. Each order
-// reaches the sandbox once. Pictures of the grid, the review and the result are kept.
+// reaches the sandbox once. "/" opens the widget's search, whose picked contract becomes a row.
+// Pictures of the grid, the review and the result are kept.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "sandbox_book.h"
@@ -228,6 +229,33 @@ TEST_F(TerminalOnScreen, OfThreeRowsFollowingTheFeedTheMiddleIsDeletedAndTheOthe
     EXPECT_EQ(orders_of(book, "BRKT"), 1u) << book;
     EXPECT_EQ(orders_of(book, "KVXA"), 0u) << "the deleted row is not sent: " << book;
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-live-result.png")));
+
+    EXPECT_TRUE(quit_launched(launched));
+}
+
+TEST_F(TerminalOnScreen, SlashInTheLockedOrderEntryOpensItsSearchAndAPickedContractBecomesARow)
+{
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    auto& terminal = *launched.launcher;
+    EntryOnScreen entry(desktop, terminal);
+    ASSERT_TRUE(entry.open(launched));
+
+    // A press on the idle main button focuses the widget, Return locks into it and "/" opens its
+    // search with the caret in the query.
+    ASSERT_TRUE(entry.click("order entry oe-cta"));
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Return");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key slash");
+    ASSERT_TRUE(entry.wait_for("order entry symbol search")) << "no search card: " << terminal.err();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(entry.wait_for("order entry oe-m-link 1", 1s)) << "no row before the pick";
+    desktop.xdotool("type --delay 20 'LMTD300118C00010000'");
+    desktop.xdotool("key Return");
+    EXPECT_TRUE(entry.wait_for("order entry oe-m-link 1")) << "the contract is not a row: " << terminal.err();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("order-entry-search-pick.png")));
 
     EXPECT_TRUE(quit_launched(launched));
 }
