@@ -191,20 +191,25 @@ private:
     std::mt19937 m_random;
 };
 
-TEST(MainViewSequences, ThousandsOfRandomTabSwitchesPanelsPopOutsKeysAndQuotesNeverStopTheProgram)
+// One test per seed, so that the three runs of 1,000 steps share the machine rather than one
+// time limit.
+class MainViewRandomSequences : public ::testing::TestWithParam<std::uint32_t> { };
+
+TEST_P(MainViewRandomSequences, ThousandsOfRandomTabSwitchesPanelsPopOutsKeysAndQuotesNeverStopTheProgram)
 {
     app::set_assistant_available(true);
-    for (std::uint32_t const seed : { 1u, 2u, 3u }) {
-        Workspace w;
-        w.sign_in();
-        open_chat_with_terms(w);
-        RandomHand hand(w, seed);
-        for (int step = 0; step < 1000; ++step)
-            hand.step();
-        w.redraw();
-        EXPECT_TRUE(w.view().workspace_active) << "seed " << seed;
-    }
+    std::uint32_t const seed = GetParam();
+    Workspace w;
+    w.sign_in();
+    open_chat_with_terms(w);
+    RandomHand hand(w, seed);
+    for (int step = 0; step < 1000; ++step)
+        hand.step();
+    w.redraw();
+    EXPECT_TRUE(w.view().workspace_active) << "seed " << seed;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MainViewRandomSequences, ::testing::Values(1u, 2u, 3u));
 
 } // namespace
 } // namespace kovex::features
