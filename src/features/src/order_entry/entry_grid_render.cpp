@@ -12,6 +12,7 @@
 
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
+#include <kovex/core/order_entry/order_chip_row.h>
 #include <kovex/core/order_entry/order_entry_multileg.h>
 #include <kovex/core/order_entry/quote_book.h>
 #include <kovex/core/text.h>
@@ -605,10 +606,15 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
     bool const notice_stage = std::holds_alternative<stage::Notice>(view.stage);
     if (view.notice || notice_stage) {
         chips.gap(design_px(8)).pt(design_px(8)).p_x(design_px(8));
-        if (view.notice)
-            chips.child(chip(*view.notice, &ThemePalette::warning, &ThemePalette::warning_bg, app));
+        std::optional<gui::AnyElement> stage_chip;
         if (auto const* notice = std::get_if<stage::Notice>(&view.stage))
-            chips.child(chip(notice->text, &ThemePalette::down, &ThemePalette::down_bg, app));
+            stage_chip = chip(notice->text, &ThemePalette::down, &ThemePalette::down_bg, app);
+        auto row
+            = core::order_chip_row<gui::AnyElement>(view.notice, std::move(stage_chip), [&](std::string const& label) {
+                  return chip(label, &ThemePalette::warning, &ThemePalette::warning_bg, app);
+              });
+        for (auto& element : row)
+            chips.child(std::move(element));
     }
     content.child(std::move(chips));
     content.child(header_row(view.grouping, app));

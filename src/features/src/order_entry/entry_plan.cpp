@@ -8,6 +8,7 @@
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/order_entry/leg_quotes.h>
 #include <kovex/core/order_entry/order_entry_bracket.h>
 #include <kovex/core/order_entry/order_entry_linked.h>
 #include <kovex/core/price_grid.h>
@@ -295,23 +296,29 @@ std::optional<LegNetQuote> leg_net_quote(std::span<EntryRow const> rows, MarketR
     auto const ratios = core::leg_ratios(rows);
     if (!ratios || rows.empty())
         return std::nullopt;
+    auto const legs = core::collect_leg_quotes(rows, ratios->ratios, [&](std::string const& symbol) {
+        auto const quote = reads.quote(symbol);
+        return core::QuotePrices { quote.bid, quote.ask, quote.last, quote.last_trade };
+    });
+    if (!legs || legs->empty())
+        return std::nullopt;
     // Twice the mid and the natural price, in ten-thousandths.
     std::int64_t mid_twice = 0;
     std::int64_t natural = 0;
-    for (std::size_t index = 0; index < rows.size() && index < ratios->ratios.size(); ++index) {
-        auto const& row = rows[index];
-        auto const quote = contract_quote(row, reads);
-        if (!quote || !quote->bid || !quote->ask)
+    for (auto const& leg : *legs) {
+        auto const& bid_price = leg.prices[0];
+        auto const& ask_price = leg.prices[1];
+        if (!bid_price || !ask_price)
             return std::nullopt;
-        auto const bid = core::decimal_units(*quote->bid, 4);
-        auto const ask = core::decimal_units(*quote->ask, 4);
+        auto const bid = core::decimal_units(*bid_price, 4);
+        auto const ask = core::decimal_units(*ask_price, 4);
         if (!bid || !ask)
             return std::nullopt;
-        std::int64_t const ratio = row.sell ? -std::int64_t(ratios->ratios[index]) : ratios->ratios[index];
+        std::int64_t const ratio = leg.sell ? -std::int64_t(leg.ratio) : std::int64_t(leg.ratio);
         mid_twice += ratio * (*bid + *ask);
-        natural += ratio * (row.sell ? *bid : *ask);
+        natural += ratio * (leg.sell ? *bid : *ask);
     }
-    if (rows.front().sell) {
+    if (legs->front().sell) {
         mid_twice = -mid_twice;
         natural = -natural;
     }

@@ -100,6 +100,19 @@ TEST(EntryWidget, DeleteRemovesOnlyTheSelectedRowAndNothingWithoutOne)
     EXPECT_EQ(h.read().grouping, Grouping::Single) << "the last row gone, the entry starts over";
 }
 
+TEST(EntryWidget, ALegAfterTheFirstShowsTheMidAndQuoteOfItsOwnContract)
+{
+    DrawnEntry h;
+    auto const second = testing::option_row(2, "AAA", "155");
+    h.stage({ testing::option_row(1, "AAA", "150"), second }, Grouping::MultiLeg);
+    EXPECT_TRUE(h.drew("mid \u2014")) << "no quote yet";
+    h.quote(*core::row_contract_symbol(second), 1.20, 1.30);
+    h.frame_now();
+    EXPECT_TRUE(h.drew("mid 1.25"));
+    EXPECT_TRUE(h.shows(gui::ElementId("oe-leg-quote", 2)));
+    EXPECT_FALSE(h.shows(gui::ElementId("oe-leg-mid", 1))) << "the first row holds the order's net price";
+}
+
 struct SearchedEntry : DrawnEntry {
     SearchedEntry() { kit::bind_text_input_keys(app()); }
     std::string card() const { return "widget-search-card-" + std::to_string(view.id().as_u64()); }
