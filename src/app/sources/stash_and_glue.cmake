@@ -2,7 +2,6 @@
 list(APPEND KOVEX_APP_SOURCES
     src/stash/entry_stash.cpp
     src/glue/prefs_skip_preview.cpp
-    src/glue/price_seed.cpp
     src/probe/ui_stall_probe.cpp
 )
 list(APPEND KOVEX_APP_TESTS

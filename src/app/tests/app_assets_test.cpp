@@ -129,12 +129,6 @@ TEST(AppAssets, SettingsIsTheAppsDrawingNotTheKits)
     EXPECT_NE(served->find(R"(stroke="currentColor")"), std::string::npos);
 }
 
-TEST(AppAssets, ListingIsAlwaysEmpty)
-{
-    for (std::string_view prefix : { "", "icons/", "logo/", "icons/settings.svg" })
-        EXPECT_TRUE(kovex::app::list_assets(prefix).empty()) << prefix;
-}
-
 struct Drawing {
     std::string_view path;
     std::string_view canvas;

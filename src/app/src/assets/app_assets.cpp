@@ -16,9 +16,4 @@ std::optional<std::span<std::uint8_t const>> load_asset(std::string_view path)
     return kit_icon_asset(path);
 }
 
-std::vector<std::string> list_assets(std::string_view /*prefix*/)
-{
-    return {};
-}
-
 } // namespace kovex::app

@@ -149,6 +149,43 @@ TEST(SendPlan, AMarketParentIsPricedAtItsAskUnlessAPinHoldsIt)
     EXPECT_DOUBLE_EQ(context.parent.parent_price->price, 9.50);
 }
 
+TEST(SendPlan, TheParentPricesOnlyItsChildrenOnItsOwnContractOrSaysWhyItCannot)
+{
+    auto child = [](RowId id, std::string symbol) {
+        auto row = trg_child();
+        row.id = id;
+        row.symbol = std::move(symbol);
+        return row;
+    };
+    auto parent = market_parent();
+    parent.tif = core::EntryTif::Gtc;
+    // Rows two to four are the OCO's children; the fifth row is beyond them and BBB is another contract.
+    std::vector<core::EntryRow> const rows { parent, child(2, "AAA"), child(3, "BBB"), child(4, "AAA"),
+        child(5, "AAA") };
+    FakeMarket market;
+    market.quote("AAA", 10.10, 10.20);
+    auto const oco = resolve_price_context(rows, Grouping::FirstTriggersOco, market.reads());
+    EXPECT_EQ(oco.parent.parent_contract, "AAA");
+    EXPECT_EQ(oco.parent.first_tif, core::EntryTif::Gtc);
+    ASSERT_EQ(oco.overrides.size(), 2u);
+    EXPECT_EQ(oco.overrides[0].first, 2u);
+    EXPECT_EQ(oco.overrides[1].first, 4u);
+    auto const second = resolve_price_context(rows, Grouping::FirstTriggersSecond, market.reads());
+    ASSERT_EQ(second.overrides.size(), 1u);
+    EXPECT_EQ(second.overrides[0].first, 2u);
+
+    FakeMarket no_market;
+    auto const unpriced = resolve_price_context(rows, Grouping::FirstTriggersSecond, no_market.reads());
+    EXPECT_FALSE(unpriced.parent.parent_price);
+    EXPECT_EQ(unpriced.parent.unpriced_message, core::trg_unpriced_message(parent));
+    EXPECT_TRUE(unpriced.overrides.empty());
+    for (auto const grouping : { Grouping::Single, Grouping::MultiLeg, Grouping::Oco }) {
+        auto const context = resolve_price_context(rows, grouping, market.reads());
+        EXPECT_FALSE(context.parent.parent_contract) << core::grouping_name(grouping);
+        EXPECT_TRUE(context.overrides.empty()) << core::grouping_name(grouping);
+    }
+}
+
 TEST(SendPlan, AChildClosingWhatItsParentBuysIsNotSellingMoreThanHeld)
 {
     FakeMarket market;

@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace kovex::app {
 
 // The bytes of the asset at `path` (constant data of the program image), or nothing. The path is
 // matched byte for byte against the application's own paths, then against the kit's icons.
 std::optional<std::span<std::uint8_t const>> load_asset(std::string_view path);
-
-// The assets are not enumerable: always empty, whatever the prefix.
-std::vector<std::string> list_assets(std::string_view prefix);
 
 } // namespace kovex::app
