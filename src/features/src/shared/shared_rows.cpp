@@ -164,20 +164,6 @@ gui::Div detail_row(std::string label, std::string value, DetailTone tone, gui::
     return row;
 }
 
-gui::Div menu_action_row(gui::ElementId id, std::string label, std::string tooltip, gui::Window& window, gui::App& app)
-{
-    auto row = kit::row_box();
-    row.id(id)
-        .w_full()
-        .p_x(gui::px(8))
-        .p_y(gui::px(6))
-        .rounded(gui::px(4))
-        .text_size(gui::px(13))
-        .text_color(role(&ThemePalette::text_subtle, app))
-        .child(std::move(label));
-    return with_hover_tooltip(std::move(row), id, kit::text_tooltip_builder(std::move(tooltip)), window, app);
-}
-
 gui::Div menu_note_row(std::string message, gui::App& app)
 {
     return gui::div()
@@ -187,23 +173,6 @@ gui::Div menu_note_row(std::string message, gui::App& app)
         .text_size(gui::px(13))
         .text_color(role(&ThemePalette::text_subtle, app))
         .child(std::move(message));
-}
-
-gui::Div hint_cell(std::string id_name, std::uint64_t id_number, float row_height, std::string text,
-    std::string tooltip, gui::Window& window, gui::App& app)
-{
-    gui::ElementId const id(std::move(id_name), id_number);
-    // The order entry grid's muted cell: a row of the row height on the muted surface.
-    auto cell = kit::row_box();
-    cell.h(gui::px(row_height)).bg(role(&ThemePalette::surface_muted, app));
-    cell.id(id)
-        .p_x(gui::px(6))
-        .text_size(gui::px(11))
-        .text_color(role(&ThemePalette::text_muted, app))
-        .whitespace_nowrap()
-        .overflow_hidden()
-        .child(std::move(text));
-    return with_hover_tooltip(std::move(cell), id, kit::text_tooltip_builder(std::move(tooltip)), window, app);
 }
 
 } // namespace kovex::features

@@ -125,26 +125,20 @@ TEST_F(SharedRowsTest, DetailRowColoursTheValueByToneAndCutsALongLabel)
     }
 }
 
-TEST_F(SharedRowsTest, TitledCardsShareTheRowAndHintCellsTakeTheRowHeight)
+TEST_F(SharedRowsTest, TitledCardsShareTheRow)
 {
-    auto& window = show([](gui::Window& w, gui::App& a) {
+    auto& window = show([](gui::Window&, gui::App& a) {
         auto row = kit::row_box();
         row.w_full().items_start();
         row.child(titled_card("Balances", gui::AnyElement(gui::div().child("a")), a).id("left"));
         row.child(titled_card("Margin", gui::AnyElement(gui::div().child("b")), a).id("right"));
         auto column = kit::column_box();
         column.child(std::move(row));
-        column.child(hint_cell("oe-leg-mid", 3, 24, "1.25", "Mid price", w, a));
         column.child(menu_note_row("Loading…", a));
         return gui::AnyElement(std::move(column));
     });
     EXPECT_EQ(t.bounds(window, "left")->size.width, 200);
     EXPECT_EQ(t.bounds(window, "right")->size.width, 200);
-    auto const* cell = t.element(window, gui::ElementId("oe-leg-mid", 3));
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->bounds.size.height, 24);
-    EXPECT_EQ(cell->style.background, gui::Fill(kit::theme_color(&ThemePalette::surface_muted, t.app())));
-    EXPECT_EQ(cell->text_style.color, kit::theme_color(&ThemePalette::text_muted, t.app()));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Small element builders that several views share: the tab strip, the titled card and its
-// label-and-value lines, and the menu rows and hint cells of the order entry grid. Each returns
+// label-and-value lines, and the note rows of the order entry menus. Each returns
 // a new element tree for the current render and keeps nothing; colours are read from the
 // active palette while the element is built, sizes are logical pixels.
 #pragma once
@@ -54,15 +54,7 @@ enum class DetailTone : std::uint8_t { Neutral = 0, Up = 1, Down = 2 };
 // the value at the right in tabular digits.
 gui::Div detail_row(std::string label, std::string value, DetailTone tone, gui::App& app);
 
-// A row of an order-entry drop-down menu with a hover tooltip; the caller adds the click.
-gui::Div menu_action_row(gui::ElementId id, std::string label, std::string tooltip, gui::Window& window, gui::App& app);
-
 // A message line inside an order-entry drop-down, not interactive.
 gui::Div menu_note_row(std::string message, gui::App& app);
-
-// A muted one-line cell of the order entry grid, `row_height` high, with a hover tooltip; its
-// element id is `id_name` with `id_number`.
-gui::Div hint_cell(std::string id_name, std::uint64_t id_number, float row_height, std::string text,
-    std::string tooltip, gui::Window& window, gui::App& app);
 
 } // namespace kovex::features
