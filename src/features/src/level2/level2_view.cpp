@@ -2,6 +2,8 @@
 // cursor and its keys, the search overlay and the staged orders.
 #include <kovex/features/level2/level2_view.h>
 
+#include <kovex/features/shared/symbol_widget_frame.h>
+
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
 
@@ -115,12 +117,7 @@ void set_level2_symbol(Level2View& view, std::string_view symbol, gui::Context<L
 
 void apply_level2_symbol_choice(Level2View& view, std::string symbol, gui::Context<Level2View>& cx)
 {
-    view.search_open = false;
-    if (!symbol.empty()) {
-        set_level2_symbol(view, symbol, cx);
-        cx.emit(Level2Event { Level2SymbolChosen { std::move(symbol) } });
-    }
-    cx.notify();
+    apply_symbol_widget_choice<Level2Event, Level2SymbolChosen>(view, std::move(symbol), set_level2_symbol, cx);
 }
 
 void set_level2_keyboard_lock(Level2View& view, bool locked, gui::Context<Level2View>& cx)

@@ -1,5 +1,6 @@
 // The news widget's header, rebuilt on every render from the view and its stores.
 #include <kovex/features/news/news_header.h>
+#include <kovex/features/widget_helpers/view_list_builders.h>
 
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
@@ -376,10 +377,10 @@ std::vector<WatchlistSource> collect_watchlist_sources(std::span<core::Watchlist
 
 std::vector<std::string> news_position_symbols(app::PositionsStore const& positions)
 {
-    std::vector<std::string> roots;
+    std::vector<std::string> symbols;
     for (auto const& position : app::positions_sorted(positions))
-        roots.push_back(core::underlying_symbol(position.symbol));
-    return app::normalize_news_symbols(roots);
+        symbols.push_back(position.symbol);
+    return app::normalize_news_symbols(view_lists::news_root_symbols(symbols));
 }
 
 gui::AnyElement render_news_header(NewsView& view, gui::Window& window, gui::Context<NewsView>& cx)

@@ -2,6 +2,8 @@
 // revision, pause, the print cursor, copy, staging and the column move.
 #include <kovex/features/time_and_sales/time_sales_view.h>
 
+#include <kovex/features/shared/symbol_widget_frame.h>
+
 #include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
@@ -212,12 +214,8 @@ void set_time_sales_symbol(TimeSalesView& view, std::string_view symbol, gui::Co
 
 void apply_time_sales_symbol_choice(TimeSalesView& view, std::string symbol, gui::Context<TimeSalesView>& cx)
 {
-    view.search_open = false;
-    if (!symbol.empty()) {
-        set_time_sales_symbol(view, symbol, cx);
-        cx.emit(TimeSalesEvent { TimeSalesSymbolChosen { std::move(symbol) } });
-    }
-    cx.notify();
+    apply_symbol_widget_choice<TimeSalesEvent, TimeSalesSymbolChosen>(
+        view, std::move(symbol), set_time_sales_symbol, cx);
 }
 
 void set_time_sales_keyboard_lock(TimeSalesView& view, bool locked, gui::Context<TimeSalesView>& cx)

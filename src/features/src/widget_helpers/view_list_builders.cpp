@@ -4,34 +4,7 @@
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/news/news_layout.h>
 
-#include <algorithm>
-
 namespace kovex::features::view_lists {
-
-std::string normalize_position_symbol(std::string_view symbol)
-{
-    std::string out;
-    for (char const c : symbol)
-        if (c != ' ')
-            out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    return out;
-}
-
-std::optional<std::string> find_position_symbol(std::span<std::string const> symbols, std::string_view symbol)
-{
-    auto const wanted = normalize_position_symbol(symbol);
-    for (auto const& candidate : symbols)
-        if (normalize_position_symbol(candidate) == wanted)
-            return candidate;
-    return std::nullopt;
-}
-
-std::size_t count_keys_in_set(std::span<ItemKey const> keys, std::size_t start, std::set<ItemKey> const& set)
-{
-    return start + static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), [&](auto const& k) {
-        return set.contains(k);
-    }));
-}
 
 std::vector<std::string> news_root_symbols(std::span<std::string const> symbols)
 {

@@ -51,15 +51,10 @@ TEST(LinkMemberEntry, CountsWhatTheShownWorkspaceHolds)
     EXPECT_TRUE(link_member_entry({}, lookups).empty());
 }
 
-TEST(ViewLists, FindPositionSymbolsAndRoots)
+TEST(ViewLists, NewsRootSymbolsTakeAnOptionsRoot)
 {
     std::vector<std::string> const held { "AAPL", "SPY250117C00500000" };
-    EXPECT_EQ(view_lists::find_position_symbol(held, " spy250117c00500000 "), "SPY250117C00500000");
-    EXPECT_EQ(view_lists::find_position_symbol({}, "SPY"), std::nullopt);
     EXPECT_EQ(view_lists::news_root_symbols(held), (std::vector<std::string> { "AAPL", "SPY" }));
-    std::set<view_lists::ItemKey> const set { { 1, 0 }, { 2, 1 } };
-    std::vector<view_lists::ItemKey> const keys { { 1, 0 }, { 2, 0 }, { 2, 1 } };
-    EXPECT_EQ(view_lists::count_keys_in_set(keys, 3, set), 5U);
 }
 
 // Each bar in a 200 px row, followed by an empty marker: the marker's left edge is the bar's width.

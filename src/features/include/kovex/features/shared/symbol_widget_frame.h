@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kovex::features {
 
@@ -34,6 +35,19 @@ gui::AnyElement symbol_widget_search_card(gui::Entity<WidgetSearch> const& searc
             });
         },
         cx.app());
+}
+
+// A symbol picked in the widget's own search: the card closes, and a picked symbol becomes the
+// widget's through `set_symbol` and is announced as `Event { Chosen { symbol } }`.
+template<typename Event, typename Chosen, typename View, typename SetSymbol>
+void apply_symbol_widget_choice(View& view, std::string symbol, SetSymbol set_symbol, gui::Context<View>& cx)
+{
+    view.search_open = false;
+    if (!symbol.empty()) {
+        set_symbol(view, symbol, cx);
+        cx.emit(Event { Chosen { std::move(symbol) } });
+    }
+    cx.notify();
 }
 
 } // namespace kovex::features
