@@ -12,6 +12,7 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/order_ticket/ticket_actions.h>
@@ -468,6 +469,34 @@ TEST(TicketHost, ThePositionsBlotterAndTapeRequestsStageTheTicket)
     emit_from_primary<order_history::OrderHistoryView>(w, core::PanelKind::OrderHistory,
         order_ticket::TicketIntent { order_ticket::intent::StageOrder { "TSLA", core::OrderSide::Sell } });
     EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "TSLA");
+}
+
+TEST(TicketHost, TheNativeChartsStagingAndExitClicksReachTheDockedTicket)
+{
+    Workspace w;
+    w.sign_in();
+    storage::set_ticket_floating(false, w.files->prefs_store());
+    emit_from_primary<native_chart::NativeChartView>(w, core::PanelKind::Chart,
+        native_chart::NativeChartEvent {
+            order_ticket::TicketIntent { order_ticket::intent::StageOrder { "AAPL", core::OrderSide::Buy, 10.0 } } });
+    ASSERT_TRUE(w.view().ticket_open);
+    EXPECT_EQ(w.view().ticket->read(w.app()).symbol, "AAPL");
+    w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+    w.redraw();
+    ASSERT_TRUE(order_ticket::ticket_docked_and_shown(w.app()));
+
+    emit_from_primary<native_chart::NativeChartView>(w, core::PanelKind::Chart,
+        native_chart::NativeChartEvent {
+            native_chart::NativeChartExitClick { "AAPL", 9.5, core::ExitKind::StopLoss } });
+    auto const& stop = w.view().ticket->read(w.app()).stop_loss_input;
+    EXPECT_TRUE(stop.enabled);
+    EXPECT_EQ(*kit::input_text(stop.input.read(w.app())), "9.50");
+
+    // Another symbol's click leaves the ticket as it is.
+    emit_from_primary<native_chart::NativeChartView>(w, core::PanelKind::Chart,
+        native_chart::NativeChartEvent {
+            native_chart::NativeChartExitClick { "MSFT", 12.0, core::ExitKind::TakeProfit } });
+    EXPECT_FALSE(w.view().ticket->read(w.app()).take_profit_input.enabled);
 }
 
 TEST(TicketIntentOf, AClosedPositionsLegsSellLongsAndBuyBackShortsAndTheOrderTakesTheirSharedSide)
