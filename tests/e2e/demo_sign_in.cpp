@@ -1,10 +1,13 @@
 // Signing the sandbox's demo user in with typed keys.
 #include "demo_sign_in.h"
 
+#include <kovex/storage/prefs/prefs_record.h>
 #include <kovex/testing/virtual_display.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -147,6 +150,15 @@ std::optional<std::pair<int, int>> last_logged_position(std::string const& log, 
     desktop.xdotool("type --delay 60 '" + symbol + "'");
     desktop.xdotool("key Return");
     return ::testing::AssertionSuccess();
+}
+
+void choose_sidebar_ticket(TerminalDesktop const& desktop)
+{
+    auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
+    std::filesystem::create_directories(folder);
+    storage::Prefs prefs;
+    prefs.ticket.host = "sidebar";
+    std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
 }
 
 } // namespace kovex::e2e

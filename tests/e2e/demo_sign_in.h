@@ -63,6 +63,9 @@ std::optional<std::pair<int, int>> last_logged_position(std::string const& log, 
 ::testing::AssertionResult type_symbol_into_logged_field(
     TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& label, std::string const& symbol);
 
+// Writes the preferences of a new user who keeps the order ticket in the sidebar.
+void choose_sidebar_ticket(TerminalDesktop const& desktop);
+
 // Ends the launcher (and the terminal with it) and the window manager; fails when the launcher
 // did not exit cleanly.
 ::testing::AssertionResult quit_launched(LaunchedTerminal& terminal);

@@ -1,9 +1,11 @@
 // The native chart in the running terminal (the chart renderer the settings start with): the
 // signed-in workspace's main chart follows a sandbox symbol chosen in the title bar's search and
-// draws its candles, and its crosshair follows the pointer.
+// draws its candles, and its crosshair follows the pointer; a Ctrl-click on it stages an order
+// in the sidebar ticket and a Shift-click then sets the ticket's stop loss.
 #include "chart_on_screen.h"
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <QImage>
@@ -97,6 +99,54 @@ TEST_F(TerminalOnScreen, TheNativeChartDrawsTheCandlesOfASandboxSymbolAndItsCros
         return row;
     };
     EXPECT_LT(changed_pixels(off, second, older_part(y1)), changed_pixels(off, first, older_part(y1)) / 3);
+
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+// A left click at (x, y) on the screen with `key` held.
+void click_holding(TerminalDesktop const& desktop, std::string const& key, int x, int y)
+{
+    desktop.xdotool(
+        "mousemove " + std::to_string(x) + " " + std::to_string(y) + " keydown " + key + " click 1 keyup " + key);
+}
+
+TEST_F(TerminalOnScreen, ACtrlClickOnTheNativeChartStagesTheTicketAndAShiftClickSetsItsStopLoss)
+{
+    choose_sidebar_ticket(desktop);
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
+    ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
+        << launcher.err();
+    ASSERT_TRUE(choose_in_title_bar_search(desktop, terminal, "KVXA"));
+    ASSERT_TRUE(bring_chart_to_front(desktop, terminal));
+    auto island = chart_island(desktop, terminal);
+    ASSERT_TRUE(island);
+    ASSERT_TRUE(candles_drawn(desktop, *island, desktop.artefact("chart-clicks-candles.png"))) << launcher.err();
+    auto const logged_since = [&](std::size_t since, std::string const& label) {
+        return wait_until(15s, [&] {
+            auto const log = launcher.err();
+            return last_logged_position(log.substr(std::min(since, log.size())), label).has_value();
+        });
+    };
+    ASSERT_FALSE(last_logged_position(launcher.err(), "order ticket oet-qty")) << "no ticket before the click";
+
+    auto const orders_before = occurrences(sandbox_orders(), "\"symbol\"");
+    auto const before_stage = launcher.err().size();
+    click_holding(desktop, "ctrl", island->x + island->width * 3 / 10, island->y + island->height * 2 / 5);
+    ASSERT_TRUE(logged_since(before_stage, "order ticket oet-qty")) << "the ticket never opened: " << launcher.err();
+    EXPECT_FALSE(last_logged_position(launcher.err(), "order ticket oet-sl")) << "no stop loss yet";
+
+    // The sidebar took its share of the window: the chart is measured again once it has slid in.
+    std::this_thread::sleep_for(2s);
+    island = chart_island(desktop, terminal);
+    ASSERT_TRUE(island);
+    auto const before_exit = launcher.err().size();
+    click_holding(desktop, "shift", island->x + island->width / 2, island->y + island->height * 3 / 5);
+    EXPECT_TRUE(logged_since(before_exit, "order ticket oet-sl")) << "no stop loss row: " << launcher.err();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("chart-clicks-ticket.png")));
+    EXPECT_EQ(occurrences(sandbox_orders(), "\"symbol\""), orders_before) << "staging sends nothing";
 
     EXPECT_TRUE(quit_launched(terminal));
 }

@@ -11,13 +11,9 @@
 #include "sandbox_book.h"
 #include "terminal_desktop.h"
 
-#include <kovex/storage/prefs/prefs_record.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -37,16 +33,6 @@ std::size_t orders_at_price(std::string const& book, std::string const& limit = 
     std::regex const price(R"re("price"\s*:\s*)re" + std::regex_replace(limit, std::regex("\\."), "\\.") + R"re(\b)re");
     return static_cast<std::size_t>(
         std::distance(std::sregex_iterator(book.begin(), book.end(), price), std::sregex_iterator()));
-}
-
-// prefs.json with the sidebar as the ticket's host, before the first start.
-void choose_sidebar_ticket(TerminalDesktop const& desktop)
-{
-    auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
-    std::filesystem::create_directories(folder);
-    storage::Prefs prefs;
-    prefs.ticket.host = "sidebar";
-    std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
 }
 
 // The ticket's own window while it is on screen.

@@ -1,6 +1,7 @@
 // The sections under the form body: the exits card (or its add buttons), the linked child
 // orders, the cost line with the buying power, Details, and the problem chips.
 #include <kovex/features/order_ticket/ticket_views.h>
+#include <kovex/features/shared/position_log_probe.h>
 
 #include <kovex/features/order_ticket/ticket_view_style.h>
 
@@ -137,14 +138,17 @@ gui::AnyElement render_exit_row(TicketDraw const& d, ExitKind kind)
                                : color(focus ? &ThemePalette::text_muted : &ThemePalette::border, d.app);
     auto built = ticket_number_input(field.input, std::string(field.mode == ExitMode::Percent ? "%" : "$"),
         inputs_locked(ticket.stage), d.window, d.app);
-    row.child(ticket_stepper_row(gui::ElementId(prefix, 0), gui::ElementId(prefix, 1), std::move(built), frame,
+    auto stepper = ticket_stepper_row(gui::ElementId(prefix, 0), gui::ElementId(prefix, 1), std::move(built), frame,
         ticket_click(d.self,
             [kind](
                 OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { step_exit_value(t, kind, false, cx); }),
         ticket_click(d.self,
             [kind](
                 OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { step_exit_value(t, kind, true, cx); }),
-        d.app));
+        d.app);
+    stepper.relative().child(
+        position_log_probe("kovex::features::order_ticket::panel", "order ticket " + std::string(prefix)));
+    row.child(std::move(stepper));
     if (message) {
         row.child(order_note_text(*message, rgb(&ThemePalette::down, d.app), d.app));
     } else if (auto const outcome = exit_outcome_line(ticket, kind, d.app)) {
