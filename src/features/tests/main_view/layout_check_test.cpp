@@ -2,6 +2,7 @@
 // dock and its widgets holding data, each popover and menu of the title bar, and the ticket
 // window in each order class, at the common screen sizes in both themes. Every case saves a
 // picture of the window under test-artefacts/layout-check/.
+#include "kit_harness.h"
 #include "layout_check.h"
 #include "workspace_harness.h"
 
@@ -22,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -75,6 +77,67 @@ void expect_no_faults(std::string const& case_name, gui::Window& window, std::ve
             std::cout << "known: " << case_name << ": " << fault << "\n";
         else
             ADD_FAILURE() << case_name << ": " << fault;
+    }
+}
+
+// The check itself, on a window drawn for it: a text cut at its clip, a text cut after an
+// ellipsis, two texts over one another, and one drawn over another on an opaque card.
+TEST(LayoutCheckFaults, NameCutTextsAndOverlapsAndLeaveTextsUnderAnOpaqueCardAlone)
+{
+    struct Case {
+        char const* what;
+        std::function<gui::AnyElement()> build;
+        std::size_t faults;
+    };
+    auto const label
+        = [](char const* text) { return gui::div().font_family("Inter").text_size(gui::px(14)).child(text); };
+    std::array<Case, 4> const cases { {
+        { "cut at its clip",
+            [&] {
+                return gui::AnyElement(
+                    gui::div().w(gui::px(30)).overflow_hidden().child(label("Quantity and price").whitespace_nowrap()));
+            },
+            1 },
+        { "cut after an ellipsis",
+            [&] {
+                return gui::AnyElement(gui::div()
+                                           .w(gui::px(60))
+                                           .overflow_hidden()
+                                           .child(label("Quantity and price").whitespace_nowrap().text_ellipsis()));
+            },
+            0 },
+        { "drawn over one another",
+            [&] {
+                return gui::AnyElement(gui::div()
+                                           .relative()
+                                           .size_full()
+                                           .child(label("Symbol").absolute().top(gui::px(0)).left(gui::px(0)))
+                                           .child(label("Status").absolute().top(gui::px(2)).left(gui::px(8))));
+            },
+            1 },
+        { "under an opaque card",
+            [&] {
+                return gui::AnyElement(gui::div()
+                                           .relative()
+                                           .size_full()
+                                           .child(label("Symbol").absolute().top(gui::px(0)).left(gui::px(0)))
+                                           .child(gui::div()
+                                                      .absolute()
+                                                      .top(gui::px(0))
+                                                      .left(gui::px(0))
+                                                      .size(gui::px(100))
+                                                      .bg(gui::black())
+                                                      .child(label("Status"))));
+            },
+            0 },
+    } };
+    for (auto const& [what, build, count] : cases) {
+        gui::TestApp t;
+        kit::testing::load_fonts_and_icons(t);
+        auto& window = t.draw({ 200, 100 }, build);
+        testing::GlyphReader const reader(t.app());
+        auto const faults = testing::text_faults(window, testing::drawn_texts(window, t.app(), reader));
+        EXPECT_EQ(faults.size(), count) << what << (faults.empty() ? "" : ": " + faults.front());
     }
 }
 
