@@ -133,7 +133,7 @@ TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize
     ASSERT_NE(native, nullptr);
     EXPECT_EQ(native->bounds.size, (gui::Size<gui::Pixels> { 1600, 900 }));
     EXPECT_EQ(native->bounds.origin, (gui::Point<gui::Pixels> { 160, 90 }));
-    EXPECT_EQ(native->min_size, (gui::Size<gui::Pixels> { 1360, 720 }));
+    EXPECT_EQ(native->min_size, (gui::Size<gui::Pixels> { 1280, 720 }));
     EXPECT_TRUE(native->frameless);
     EXPECT_EQ(native->title, "");
 

@@ -46,7 +46,7 @@ gui::WindowOptions main_window_options()
     options.size = { 1600, 900 };
     options.origin = std::nullopt;
     options.display = std::nullopt;
-    options.min_size = gui::Size<gui::Pixels> { 1360, 720 };
+    options.min_size = gui::Size<gui::Pixels> { 1280, 720 };
     options.frameless = true;
     options.app_id = "kovex-terminal";
     return options;

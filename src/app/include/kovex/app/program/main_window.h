@@ -24,7 +24,7 @@ class SingleInstance;
 // window-closed observer and the task that opens the window; the UI thread only.
 using MainWindowCell = std::shared_ptr<std::optional<gui::WindowId>>;
 
-// 1600 by 900 logical pixels centred on the primary display, never smaller than 1360 by 720,
+// 1600 by 900 logical pixels centred on the primary display, never smaller than 1280 by 720,
 // no title text, and no desktop title bar: the content reaches the top edge and draws its own.
 gui::WindowOptions main_window_options();
 

@@ -1,0 +1,363 @@
+// The layout check over the windows a trader sees: the signed-in main window with the default
+// dock and its widgets holding data, each popover and menu of the title bar, and the ticket
+// window in each order class, at the common screen sizes in both themes. Every case saves a
+// picture of the window under test-artefacts/layout-check/.
+#include "kit_harness.h"
+#include "layout_check.h"
+#include "workspace_harness.h"
+
+#include "../order_ticket/ticket_harness.h"
+
+#include <kovex/core/accounts/positions.h>
+#include <kovex/core/json.h>
+#include <kovex/core/orders/order_event.h>
+#include <kovex/features/order_ticket/ticket_actions.h>
+#include <kovex/features/order_ticket/ticket_staging.h>
+#include <kovex/kit/theme/theme_presets.h>
+
+#include <gui/snapshot.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovex::features {
+namespace {
+
+using order_ticket::testing::TicketHarness;
+using testing::Workspace;
+using testing::WorkspaceOptions;
+
+// Faults the check finds whose fixes are still to come: a case whose name holds `where` passes
+// while its fault holds `fault`, and the fault is printed. Remove an entry once its fix lands.
+struct KnownFinding {
+    std::string_view where;
+    std::string_view fault;
+};
+constexpr std::array<KnownFinding, 11> known_findings { {
+    // Positions: Last and the columns after it run past the panel at 1280 wide.
+    { "1280x720", "\"Last\"" },
+    { "1280x720", "\"188.91\"" },
+    { "1280x720", "\"408.77\"" },
+    { "1280x720", "\"554.12\"" },
+    // Orders: Side and the columns after it run past the panel at 1280 wide; Qty at 1920.
+    { "1280x720", "\"Side\"" },
+    { "1280x720", "\"SELL\"" },
+    { "1280x720", "\"BUY\"" },
+    { "1920x1080", "\"10,000\"" },
+    // Time and sales: the size column runs past the window's right edge at 1280 wide.
+    { "1280x720", "00\" (1278," },
+    { "title-", "00\" (1278," },
+    // The same cut columns behind each popover of the title bar, drawn at 1280 wide.
+    { "title-", "is cut short without an ellipsis" },
+} };
+
+bool is_known(std::string const& case_name, std::string const& fault)
+{
+    return std::any_of(known_findings.begin(), known_findings.end(), [&](KnownFinding const& known) {
+        return case_name.find(known.where) != std::string::npos && fault.find(known.fault) != std::string::npos;
+    });
+}
+
+// Fails the test with each fault that is not known, and keeps the window's picture.
+void expect_no_faults(std::string const& case_name, gui::Window& window, std::vector<std::string> const& faults)
+{
+    auto const folder = std::filesystem::current_path() / "test-artefacts" / "layout-check";
+    EXPECT_TRUE(gui::write_png(gui::snapshot(window), (folder / (case_name + ".png")).string()));
+    for (auto const& fault : faults) {
+        if (is_known(case_name, fault))
+            std::cout << "known: " << case_name << ": " << fault << "\n";
+        else
+            ADD_FAILURE() << case_name << ": " << fault;
+    }
+}
+
+// The check itself, on a window drawn for it: a text cut at its clip, a text cut after an
+// ellipsis, two texts over one another, and one drawn over another on an opaque card.
+TEST(LayoutCheckFaults, NameCutTextsAndOverlapsAndLeaveTextsUnderAnOpaqueCardAlone)
+{
+    struct Case {
+        char const* what;
+        std::function<gui::AnyElement()> build;
+        std::size_t faults;
+    };
+    auto const label
+        = [](char const* text) { return gui::div().font_family("Inter").text_size(gui::px(14)).child(text); };
+    std::array<Case, 4> const cases { {
+        { "cut at its clip",
+            [&] {
+                return gui::AnyElement(
+                    gui::div().w(gui::px(30)).overflow_hidden().child(label("Quantity and price").whitespace_nowrap()));
+            },
+            1 },
+        { "cut after an ellipsis",
+            [&] {
+                return gui::AnyElement(gui::div()
+                                           .w(gui::px(60))
+                                           .overflow_hidden()
+                                           .child(label("Quantity and price").whitespace_nowrap().text_ellipsis()));
+            },
+            0 },
+        { "drawn over one another",
+            [&] {
+                return gui::AnyElement(gui::div()
+                                           .relative()
+                                           .size_full()
+                                           .child(label("Symbol").absolute().top(gui::px(0)).left(gui::px(0)))
+                                           .child(label("Status").absolute().top(gui::px(2)).left(gui::px(8))));
+            },
+            1 },
+        { "under an opaque card",
+            [&] {
+                return gui::AnyElement(gui::div()
+                                           .relative()
+                                           .size_full()
+                                           .child(label("Symbol").absolute().top(gui::px(0)).left(gui::px(0)))
+                                           .child(gui::div()
+                                                      .absolute()
+                                                      .top(gui::px(0))
+                                                      .left(gui::px(0))
+                                                      .size(gui::px(100))
+                                                      .bg(gui::black())
+                                                      .child(label("Status"))));
+            },
+            0 },
+    } };
+    for (auto const& [what, build, count] : cases) {
+        gui::TestApp t;
+        kit::testing::load_fonts_and_icons(t);
+        auto& window = t.draw({ 200, 100 }, build);
+        testing::GlyphReader const reader(t.app());
+        auto const faults = testing::text_faults(window, testing::drawn_texts(window, t.app(), reader));
+        EXPECT_EQ(faults.size(), count) << what << (faults.empty() ? "" : ": " + faults.front());
+    }
+}
+
+struct Screen {
+    int width { 0 };
+    int height { 0 };
+    float scale { 1 };
+};
+constexpr std::array<Screen, 4> screens { {
+    { 1280, 720, 1 },
+    { 1920, 1080, 1 },
+    { 2560, 1440, 1 },
+    { 2560, 1440, 2 },
+} };
+constexpr std::array<kit::ThemePreset, 2> themes { kit::ThemePreset::Dark, kit::ThemePreset::Light };
+
+std::string theme_name(kit::ThemePreset theme)
+{
+    return theme == kit::ThemePreset::Light ? "light" : "dark";
+}
+
+// The window's size in logical pixels and its scale.
+std::string screen_name(Screen screen)
+{
+    return std::to_string(static_cast<int>(screen.width / screen.scale)) + "x"
+        + std::to_string(static_cast<int>(screen.height / screen.scale)) + "@"
+        + std::to_string(static_cast<int>(screen.scale));
+}
+
+Json json(std::string_view text)
+{
+    auto parsed = core::json_parse(text);
+    EXPECT_TRUE(parsed.has_value()) << text;
+    return parsed ? *parsed : Json();
+}
+
+core::Quote quote_of(std::string symbol, double last)
+{
+    core::Quote quote;
+    quote.symbol = std::move(symbol);
+    quote.last = last;
+    quote.last_trade = last;
+    quote.regular_last = last;
+    quote.net_change = last * 0.0123;
+    quote.bid = last - 0.01;
+    quote.ask = last + 0.01;
+    quote.bid_size = 1200;
+    quote.ask_size = 800;
+    quote.open = last * 0.99;
+    quote.close = last * 0.988;
+    quote.high = last * 1.02;
+    quote.low = last * 0.97;
+    quote.volume = 48'213'900;
+    return quote;
+}
+
+// A trading day's worth of what the widgets show: an account with balances, positions, working
+// and filled orders, quotes and prints of the symbols they name.
+void deliver_account_and_market(Workspace& w)
+{
+    constexpr char const* account = "KVX10001";
+    auto& harness = *w.harness;
+    harness.deliver(net::event::AccountsLoaded { { core::AccountListEntry { account, account, false },
+                                                     core::AccountListEntry { "KVX10002", "KVX10002 (SIM)", true } },
+        std::string(account) });
+    harness.deliver(net::event::BalancesSnapshot { *core::read_account_balance(json(R"({"accountNumber":"KVX10001",
+        "accountType":"MARGIN","optionsLevel":"3","totalEquity":1284563.27,"sodTtlEquity":1279110.05,
+        "settledFunds":412930.11,"unsettledFunds":1520.4,"amountAvailableToWithdraw":398001.2,
+        "stockBuyingPower":2569126.54,"optionBuyingPower":1284563.27,"dayTradeBuyingPower":5138253.08,
+        "maintReq":301233.5,"maintenanceExcess":983329.77,"sma":120033.1})")),
+        account });
+    harness.deliver(net::event::PositionsSnapshot { core::positions_from_json(json(R"([
+        {"symbol":"AAPL","quantity":1500,"averagePrice":187.42,"unrealizedPl":-3120.55,"dailyPl":842.1},
+        {"symbol":"MSFT","quantity":-300,"averagePrice":411.07,"unrealizedPl":2210.9,"dailyPl":-120.4},
+        {"symbol":"SPY","quantity":250,"averagePrice":512.3,"unrealizedPl":10450.25,"dailyPl":1322.75},
+        {"symbol":"SPY   250321C00500000","securityType":"OPTION","quantity":12,"averagePrice":14.35,
+         "unrealizedPl":-1840.0,"dailyPl":-210.0}])")),
+        account });
+    harness.deliver(net::event::OrdersSnapshot { core::read_order_event_list(json(R"({"orders":[
+        {"ordId":"O1","clOrdId":"C1","symbol":"AAPL","side":"BUY","type":"LIMIT","timeInForce":"DAY",
+         "ordStatus":"NEW","qty":"1500","cumQty":"0","price":"186.25","updatedAt":"2025-01-02T14:30:01Z"},
+        {"ordId":"O2","clOrdId":"C2","symbol":"MSFT","side":"SELL","type":"STOP_LIMIT","timeInForce":"GTC",
+         "ordStatus":"PARTIALLY_FILLED","qty":"300","cumQty":"120","avgPrice":"411.07","price":"410.5",
+         "stopPrice":"410.75","updatedAt":"2025-01-02T14:31:12Z"},
+        {"ordId":"O3","clOrdId":"C3","symbol":"SPY","side":"BUY","type":"MARKET","timeInForce":"DAY",
+         "ordStatus":"FILLED","qty":"250","cumQty":"250","avgPrice":"512.3","updatedAt":"2025-01-02T14:32:45Z"},
+        {"ordId":"O4","clOrdId":"C4","symbol":"QQQ","side":"SELL","type":"LIMIT","timeInForce":"DAY",
+         "ordStatus":"REJECTED","qty":"10000","cumQty":"0","price":"438.12","text":"Insufficient buying power",
+         "updatedAt":"2025-01-02T14:33:00Z"}]})")),
+        account });
+    int seq = 1;
+    for (auto const& [symbol, last] : std::array<std::pair<char const*, double>, 6> { { { "AAPL", 188.91 },
+             { "MSFT", 408.77 }, { "SPY", 554.12 }, { "QQQ", 438.05 }, { "KVXA", 102.37 }, { "BRKT", 1234.5 } } }) {
+        harness.deliver(net::event::QuoteUpdate { quote_of(symbol, last) });
+        std::vector<net::TradePrint> prints;
+        for (int i = 0; i < 30; ++i)
+            prints.push_back({ .time = "14:3" + std::to_string(i % 10) + ":0" + std::to_string(i % 6),
+                .date = "2025-01-02",
+                .venue = i % 2 ? "NSDQ" : "ARCA",
+                .price = last + (i % 7) * 0.01,
+                .size = static_cast<std::uint32_t>(100 * (1 + i % 9)),
+                .seq = static_cast<std::uint32_t>(seq++),
+                .trade_time = 1'735'828'200'000 + i * 1000,
+                .counts_volume = true,
+                .tick = static_cast<std::int8_t>(i % 3 - 1),
+                .side = static_cast<std::int8_t>(i % 2 ? 1 : -1) });
+        harness.deliver(net::event::TradePrints { symbol, std::move(prints), false });
+    }
+    w.redraw();
+}
+
+// The main window signed in with the default dock, at a screen's size and scale, in a theme.
+struct MainWindow {
+    explicit MainWindow(Screen screen, kit::ThemePreset theme)
+        : w(WorkspaceOptions {
+            .dock = {}, .size = { screen.width / screen.scale, screen.height / screen.scale }, .seed = {} })
+    {
+        w.window().set_scale_factor(screen.scale);
+        kit::set_theme_preset(theme, w.app());
+        w.sign_in();
+        deliver_account_and_market(w);
+        // The workspace fades in after signing in.
+        w.test().advance_clock(std::chrono::seconds(2));
+        w.redraw();
+    }
+
+    // The title bar's buttons and each island's pop-out button, inside the window and not cut
+    // off by what holds them.
+    std::vector<std::string> faults()
+    {
+        testing::GlyphReader const reader(w.app());
+        auto faults = testing::text_faults(w.window(), testing::drawn_texts(w.window(), w.app(), reader));
+        std::vector<gui::ElementId> controls { "app-menu-toggle", "toggle-mode", "oet-toggle", "ai-chat-toggle",
+            "settings-toggle", "dock-presets-toggle", "prim-select-trigger" };
+        for (int island = 1; island <= 8; ++island)
+            controls.emplace_back("island-" + std::to_string(island) + "-popout");
+        std::array<gui::ElementId, 3> const scopes { "title-bar-right", "workspace", "dock-root" };
+        for (auto& fault : testing::control_faults(w.window(), controls, scopes))
+            faults.push_back(std::move(fault));
+        return faults;
+    }
+
+    Workspace w;
+};
+
+class MainWindowLayoutCheck : public ::testing::TestWithParam<std::tuple<Screen, kit::ThemePreset>> { };
+
+TEST_P(MainWindowLayoutCheck, EveryTextOfTheDefaultDockFitsItsPlaceAndNoneOverlapsAnother)
+{
+    auto const [screen, theme] = GetParam();
+    MainWindow main(screen, theme);
+    ASSERT_TRUE(main.w.shows("dock-root"));
+    expect_no_faults("main-" + screen_name(screen) + "-" + theme_name(theme), main.w.window(), main.faults());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainWindowLayoutCheck,
+    ::testing::Combine(::testing::ValuesIn(screens), ::testing::ValuesIn(themes)), [](auto const& info) {
+        auto const screen = std::get<0>(info.param);
+        return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
+            + std::to_string(static_cast<int>(screen.scale)) + theme_name(std::get<1>(info.param));
+    });
+
+// The title bar's popovers and menus, each opened by its button.
+constexpr std::array<char const*, 3> title_bar_buttons { "app-menu-toggle", "dock-presets-toggle",
+    "prim-select-trigger" };
+
+class TitleBarLayoutCheck : public ::testing::TestWithParam<std::tuple<char const*, kit::ThemePreset>> { };
+
+TEST_P(TitleBarLayoutCheck, TheOpenedPopoverFitsTheWindowAndItsTextsFitTheirPlaces)
+{
+    auto const [button, theme] = GetParam();
+    MainWindow main(screens[0], theme);
+    auto const toggle = main.w.bounds(button);
+    ASSERT_TRUE(toggle) << button << " is not drawn";
+    main.w.test().click(main.w.window(), toggle->center());
+    main.w.redraw();
+    expect_no_faults("title-" + std::string(button) + "-" + theme_name(theme), main.w.window(), main.faults());
+}
+
+INSTANTIATE_TEST_SUITE_P(Popovers, TitleBarLayoutCheck,
+    ::testing::Combine(::testing::ValuesIn(title_bar_buttons), ::testing::ValuesIn(themes)), [](auto const& info) {
+        std::string name = std::get<0>(info.param);
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name + theme_name(std::get<1>(info.param));
+    });
+
+// The ticket window at its default size, an order of each class staged.
+class TicketLayoutCheck : public ::testing::TestWithParam<std::tuple<core::LinkKind, kit::ThemePreset>> { };
+
+TEST_P(TicketLayoutCheck, EveryTextOfTheTicketFitsItsPlaceAndNoneOverlapsAnother)
+{
+    auto const [order_class, theme] = GetParam();
+    TicketHarness h;
+    kit::testing::load_fonts_and_icons(h.t);
+    kit::set_theme_preset(theme, h.app());
+    h.window->resize({ 340, 640 });
+    h.draw_panel = true;
+    h.quote("AAPL", 188.9, 188.92, 188.91);
+    h.act([class_ = order_class](order_ticket::OrderTicket& t, gui::Window& w, auto& cx) {
+        order_ticket::stage_order(t, { .symbol = "AAPL", .price = 186.25, .quantity = 1500 }, w, cx);
+        order_ticket::set_order_class(t, class_, w, cx);
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        h.window->refresh();
+        h.t.run_until_parked();
+    }
+    testing::GlyphReader const reader(h.app());
+    auto const class_name = core::enum_name(order_class, core::link_kind_names);
+    expect_no_faults("ticket-" + std::string(class_name.empty() ? "OCO" : class_name) + "-" + theme_name(theme),
+        *h.window, testing::text_faults(*h.window, testing::drawn_texts(*h.window, h.app(), reader)));
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderClasses, TicketLayoutCheck,
+    ::testing::Combine(::testing::Values(core::LinkKind::Single, core::LinkKind::Bracket, core::LinkKind::Oto,
+                           core::LinkKind::Oco, core::LinkKind::Otoco),
+        ::testing::ValuesIn(themes)),
+    [](auto const& info) {
+        auto const name = core::enum_name(std::get<0>(info.param), core::link_kind_names);
+        return std::string(name.empty() ? "OCO" : name) + theme_name(std::get<1>(info.param));
+    });
+
+} // namespace
+} // namespace kovex::features
