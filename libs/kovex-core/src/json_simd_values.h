@@ -3,6 +3,11 @@
 // document is one that detail::simd_document gave: no object in it repeats a key.
 #pragma once
 
+#include "json_simd_read.h"
+
+#include <kovex/core/json.h>
+
+#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <cstddef>
@@ -11,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kovex::core {
@@ -90,5 +96,30 @@ std::optional<double> json_first_number(SimdValue value, std::initializer_list<s
 
 // The elements of an array (which `value` must be), to go through with a range for.
 SimdElements json_elements(SimdValue value);
+
+// The same two for the value tree, so that one reader template takes either kind: the tree's
+// look-ups need nothing gathered, and an array is its own range.
+inline Json const& with_fields(Json const& value, SimdFields&)
+{
+    return value;
+}
+inline Json const& json_elements(Json const& value)
+{
+    return value;
+}
+
+// What `read` (called with a SimdValue or a Json) gives for the answer `text`: read from
+// simdjson's document where it reads alike, else from the value tree, or the tree reader's error.
+template<typename Read>
+auto read_json_answer(std::string_view text, Read const& read)
+    -> tl::expected<decltype(read(std::declval<Json const&>())), JsonError>
+{
+    if (auto const document = detail::simd_document(text))
+        return read(SimdValue(*document));
+    auto value = json_read(text);
+    if (!value)
+        return tl::unexpected(std::move(value).error());
+    return read(*value);
+}
 
 } // namespace kovex::core
