@@ -108,6 +108,37 @@ inline Json const& json_elements(Json const& value)
     return value;
 }
 
+// The value itself when it is an array, else its member `key` when that is an array; none when
+// neither is.
+inline Json const* json_array_or_member(Json const& value, std::string_view key)
+{
+    Json const* list = value.is_array() ? &value : json_find(value, key);
+    return list && list->is_array() ? list : nullptr;
+}
+inline std::optional<SimdValue> json_array_or_member(SimdValue value, std::string_view key)
+{
+    auto list = value.is_array() ? std::optional<SimdValue>(value) : json_find(value, key);
+    return list && list->is_array() ? list : std::nullopt;
+}
+
+// The record `read` gives (as an optional) for each element of the array `list`, each object's
+// members gathered first; `skipped` is called for each element it gives none for.
+template<typename List, typename Read, typename Skipped>
+auto json_read_elements(List const& list, Read const& read, Skipped const& skipped)
+{
+    SimdFields fields;
+    auto const elements = json_elements(list);
+    std::vector<typename decltype(read(with_fields(*elements.begin(), fields)))::value_type> records;
+    records.reserve(elements.size());
+    for (auto const& element : elements) {
+        if (auto record = read(with_fields(element, fields)))
+            records.push_back(std::move(*record));
+        else
+            skipped();
+    }
+    return records;
+}
+
 // What `read` (called with a SimdValue or a Json) gives for the answer `text`: read from
 // simdjson's document where it reads alike, else from the value tree, or the tree reader's error.
 template<typename Read>

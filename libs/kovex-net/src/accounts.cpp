@@ -1,6 +1,6 @@
 // Accounts and positions loading.
 #include <kovex/core/accounts/balances.h>
-#include <kovex/core/accounts/positions.h>
+#include <kovex/core/accounts/positions_answer.h>
 #include <kovex/net/accounts.h>
 #include <kovex/net/net_clock.h>
 

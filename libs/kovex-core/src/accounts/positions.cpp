@@ -3,6 +3,7 @@
 #include "../json_simd_values.h"
 
 #include <kovex/core/accounts/positions.h>
+#include <kovex/core/accounts/positions_answer.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/new_york_time.h>
@@ -207,34 +208,14 @@ std::optional<PositionRecord> read_one(Value const& value)
     return record;
 }
 
-// The value itself when it is an array, else its "positions" array; none when neither is.
-Json const* position_array(Json const& value)
-{
-    Json const* list = value.is_array() ? &value : json_find(value, "positions");
-    return list && list->is_array() ? list : nullptr;
-}
-
-std::optional<SimdValue> position_array(SimdValue value)
-{
-    auto list = value.is_array() ? std::optional<SimdValue>(value) : json_find(value, "positions");
-    return list && list->is_array() ? list : std::nullopt;
-}
-
 template<typename Value>
 std::vector<PositionRecord> read_list(Value const& value)
 {
-    std::vector<PositionRecord> records;
-    auto const list = position_array(value);
+    auto const list = json_array_or_member(value, "positions");
     if (!list)
-        return records;
-    auto const elements = json_elements(*list);
-    records.reserve(elements.size());
-    SimdFields fields;
-    for (auto const& element : elements) {
-        if (auto record = read_one(with_fields(element, fields)))
-            records.push_back(std::move(*record));
-    }
-    return records;
+        return {};
+    return json_read_elements(
+        *list, [](auto const& element) { return read_one(element); }, [] {});
 }
 
 } // namespace

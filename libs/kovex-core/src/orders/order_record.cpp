@@ -198,36 +198,15 @@ std::optional<OrderRecord> read_record(Value const& value)
     return record;
 }
 
-// The value itself when it is an array, else its "orders" array; none when neither is.
-Json const* order_array(Json const& value)
-{
-    Json const* list = value.is_array() ? &value : json_find(value, "orders");
-    return list && list->is_array() ? list : nullptr;
-}
-
-std::optional<SimdValue> order_array(SimdValue value)
-{
-    auto list = value.is_array() ? std::optional<SimdValue>(value) : json_find(value, "orders");
-    return list && list->is_array() ? list : std::nullopt;
-}
-
 template<typename Value>
 std::vector<OrderRecord> read_list(Value const& value)
 {
-    std::vector<OrderRecord> records;
-    auto const list = order_array(value);
+    auto const list = json_array_or_member(value, "orders");
     if (!list)
-        return records;
-    auto const elements = json_elements(*list);
-    records.reserve(elements.size());
-    SimdFields fields;
-    for (auto const& element : elements) {
-        if (auto record = read_record(with_fields(element, fields)))
-            records.push_back(std::move(*record));
-        else
-            logger("kovex::core::orders")->warn("order list: dropped an order without an id");
-    }
-    return records;
+        return {};
+    return json_read_elements(
+        *list, [](auto const& element) { return read_record(element); },
+        [] { logger("kovex::core::orders")->warn("order list: dropped an order without an id"); });
 }
 
 template<typename Value>

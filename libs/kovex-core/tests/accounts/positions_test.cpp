@@ -1,6 +1,6 @@
 // Position records from their alternative keys, loose symbol equality, the column catalogue and
 // the day profit and loss of a position.
-#include <kovex/core/accounts/positions.h>
+#include <kovex/core/accounts/positions_answer.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -37,10 +37,6 @@ std::optional<PositionRecord> read_position(Json const& value);
 // symbol are skipped.
 std::vector<PositionRecord> positions_from_json(Json const& value);
 
-// The same for an answer's text, read straight from simdjson's document where it reads as the
-// value tree would; the tree reader's error where the text is not JSON.
-tl::expected<std::vector<PositionRecord>, JsonError> read_positions_answer(std::string_view text);
-
 // Equal after removing all white space, ASCII letters compared without regard to case.
 bool same_symbol_loose(std::string_view a, std::string_view b);
 
