@@ -7,11 +7,10 @@
 // A load of 100k bars leaves about 40 MB of study outputs. With glibc's default thresholds the
 // freed outputs went back to the kernel and each new chart faulted its pages in again (near half
 // of its time on a virtual machine), while 10k loads reused the memory freed before them; the
-// program sets the heap's thresholds at its start, and this benchmark does the same.
+// program sets the heap's thresholds at its start, and the benchmark programs do the same
+// (program_heap.cpp).
 #include <kovex/chart/chart.h>
 #include <kovex/chart/draw.h>
-
-#include <kovex/app/program/heap_tuning.h>
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +24,6 @@
 namespace {
 
 using namespace kovex::chart;
-
-// As the program does before anything else; the whole benchmark process shares it.
-[[maybe_unused]] bool const heap_tuned = (kovex::app::tune_heap(), true);
 
 // 2025-01-02 14:30 UTC, a regular session's open in New York.
 constexpr std::int64_t first_bar_ms = 1'735'828'200'000;

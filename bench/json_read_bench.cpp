@@ -1,12 +1,14 @@
 // Reading large REST answers, each on the same bytes: the client's reader (the value tree of a
-// 100,000-quote answer; an order-history reply of about 1.4 MB into order records) beside
+// 100,000-quote answer; an order-history reply of about 1.4 MB into order records; 20,000
+// positions into position records) beside
 // nlohmann's plain parse and simdjson's DOM parse of the same text. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=3 to interleave them
-// (--benchmark_filter='/(Quotes|Orders)$').
+// (--benchmark_filter='/(Quotes|Orders|Positions)$').
 #include "feed.h"
 #include "orders.h"
 #include "universe.h"
 
+#include <kovex/core/accounts/positions_answer.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/net/rest.h>
 
@@ -63,6 +65,26 @@ std::string const& orders_answer()
     return text;
 }
 
+// A positions answer of 20,000 positions over the universe's symbols, with the keys the
+// server sends.
+std::string const& positions_answer()
+{
+    static std::string const text = [] {
+        constexpr std::size_t count = 20'000;
+        auto const& symbols = sandbox::universe();
+        Json positions = Json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            auto const quantity = static_cast<double>(i % 400) - 200;
+            positions.push_back(Json { { "symbol", symbols[i % symbols.size()].symbol }, { "securityType", "CS" },
+                { "quantity", quantity }, { "averagePrice", 100.25 + static_cast<double>(i % 97) },
+                { "unrealizedPl", quantity * 1.5 }, { "dailyPl", quantity * 0.25 }, { "todayRealizedPnL", 0.0 },
+                { "mtmRealizedPnL", 12.5 }, { "createdAt", "2026-01-05T14:30:00.000Z" } });
+        }
+        return Json { { "positions", positions } }.dump();
+    }();
+    return text;
+}
+
 void finish(benchmark::State& state, std::string const& text)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -84,20 +106,24 @@ void kovex_tree(benchmark::State& state, Answer answer)
     finish(state, text);
 }
 
-// The order records of a history page, as the client reads them.
-void kovex_order_records(benchmark::State& state, Answer answer)
+// The records of an answer, as the client reads them.
+template<auto read>
+void kovex_records(benchmark::State& state, Answer answer)
 {
     auto const& text = answer();
     for (auto _ : state) {
-        auto page = core::read_order_page(text);
-        if (!page) {
-            state.SkipWithError(page.error().to_string().c_str());
+        auto records = read(text);
+        if (!records) {
+            state.SkipWithError(records.error().to_string().c_str());
             break;
         }
-        benchmark::DoNotOptimize(page);
+        benchmark::DoNotOptimize(records);
     }
     finish(state, text);
 }
+
+constexpr auto* kovex_order_records = &kovex_records<core::read_order_page>;
+constexpr auto* kovex_position_records = &kovex_records<core::read_positions_answer>;
 
 template<typename Tree>
 void nlohmann_parse(benchmark::State& state, Answer answer)
@@ -138,5 +164,9 @@ BENCHMARK_CAPTURE(kovex_order_records, Orders, orders_answer)->Unit(benchmark::k
 BENCHMARK_CAPTURE(nlohmann_plain, Orders, orders_answer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(nlohmann_ordered, Orders, orders_answer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(simdjson_parse, Orders, orders_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kovex_position_records, Positions, positions_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nlohmann_plain, Positions, positions_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nlohmann_ordered, Positions, positions_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(simdjson_parse, Positions, positions_answer)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,11 @@
 // document is one that detail::simd_document gave: no object in it repeats a key.
 #pragma once
 
+#include "json_simd_read.h"
+
+#include <kovex/core/json.h>
+
+#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <cstddef>
@@ -11,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kovex::core {
@@ -90,5 +96,61 @@ std::optional<double> json_first_number(SimdValue value, std::initializer_list<s
 
 // The elements of an array (which `value` must be), to go through with a range for.
 SimdElements json_elements(SimdValue value);
+
+// The same two for the value tree, so that one reader template takes either kind: the tree's
+// look-ups need nothing gathered, and an array is its own range.
+inline Json const& with_fields(Json const& value, SimdFields&)
+{
+    return value;
+}
+inline Json const& json_elements(Json const& value)
+{
+    return value;
+}
+
+// The value itself when it is an array, else its member `key` when that is an array; none when
+// neither is.
+inline Json const* json_array_or_member(Json const& value, std::string_view key)
+{
+    Json const* list = value.is_array() ? &value : json_find(value, key);
+    return list && list->is_array() ? list : nullptr;
+}
+inline std::optional<SimdValue> json_array_or_member(SimdValue value, std::string_view key)
+{
+    auto list = value.is_array() ? std::optional<SimdValue>(value) : json_find(value, key);
+    return list && list->is_array() ? list : std::nullopt;
+}
+
+// The record `read` gives (as an optional) for each element of the array `list`, each object's
+// members gathered first; `skipped` is called for each element it gives none for.
+template<typename List, typename Read, typename Skipped>
+auto json_read_elements(List const& list, Read const& read, Skipped const& skipped)
+{
+    SimdFields fields;
+    auto const elements = json_elements(list);
+    std::vector<typename decltype(read(with_fields(*elements.begin(), fields)))::value_type> records;
+    records.reserve(elements.size());
+    for (auto const& element : elements) {
+        if (auto record = read(with_fields(element, fields)))
+            records.push_back(std::move(*record));
+        else
+            skipped();
+    }
+    return records;
+}
+
+// What `read` (called with a SimdValue or a Json) gives for the answer `text`: read from
+// simdjson's document where it reads alike, else from the value tree, or the tree reader's error.
+template<typename Read>
+auto read_json_answer(std::string_view text, Read const& read)
+    -> tl::expected<decltype(read(std::declval<Json const&>())), JsonError>
+{
+    if (auto const document = detail::simd_document(text))
+        return read(SimdValue(*document));
+    auto value = json_read(text);
+    if (!value)
+        return tl::unexpected(std::move(value).error());
+    return read(*value);
+}
 
 } // namespace kovex::core

@@ -1,6 +1,6 @@
 // Accounts and positions loading.
 #include <kovex/core/accounts/balances.h>
-#include <kovex/core/accounts/positions.h>
+#include <kovex/core/accounts/positions_answer.h>
 #include <kovex/net/accounts.h>
 #include <kovex/net/net_clock.h>
 
@@ -82,11 +82,13 @@ asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
 asio::awaitable<Result<std::vector<core::PositionRecord>>> fetch_account_positions(
     RestContext& rest, std::string account_id)
 {
-    auto answer = co_await call_api<Json>(rest, HttpMethod::Get,
-        "/v1/accounts/" + percent_encode(account_id) + "/positions", std::nullopt, decode_json_value);
+    // Read straight into the records, failing as decode_json_value does.
+    auto decode = [](std::string_view body) { return decoded_json(core::read_positions_answer(body)); };
+    auto answer = co_await call_api<std::vector<core::PositionRecord>>(
+        rest, HttpMethod::Get, "/v1/accounts/" + percent_encode(account_id) + "/positions", std::nullopt, decode);
     if (!answer)
         co_return tl::make_unexpected(std::move(answer.error()));
-    co_return core::positions_from_json(*answer);
+    co_return std::move(*answer);
 }
 
 asio::awaitable<void> load_account_positions(std::shared_ptr<NetContext> context, std::string account_id)

@@ -100,10 +100,7 @@ boost::asio::awaitable<std::optional<Json>> post_order(
 // A page of the order history read straight into its records, failing as decode_json_value does.
 Decoded<core::OrderPage> decode_order_page(std::string_view body)
 {
-    auto page = core::read_order_page(body);
-    if (!page)
-        return fail(page.error().to_string());
-    return std::move(*page);
+    return decoded_json(core::read_order_page(body));
 }
 
 std::optional<core::AdvancedReplyKind> reply_kind(std::string_view type)

@@ -158,10 +158,7 @@ asio::awaitable<RestResult<SentRequest>> send_api_request(
 
 Decoded<Json> decode_json_value(std::string_view body)
 {
-    auto value = core::json_read(body);
-    if (!value)
-        return fail(value.error().to_string());
-    return std::move(*value);
+    return decoded_json(core::json_read(body));
 }
 
 namespace {

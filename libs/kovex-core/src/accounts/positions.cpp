@@ -1,6 +1,9 @@
 // Position records from the server's alternative keys, the positions table's columns and the
 // day profit and loss of one position.
+#include "../json_simd_values.h"
+
 #include <kovex/core/accounts/positions.h>
+#include <kovex/core/accounts/positions_answer.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/new_york_time.h>
@@ -18,7 +21,8 @@ namespace kovex::core {
 
 namespace {
 
-bool read_is_option(Json const& value)
+template<typename Value>
+bool read_is_option(Value const& value)
 {
     for (auto key : { "securityType", "instrument" }) {
         if (auto text = json_get_string(value, key))
@@ -27,16 +31,31 @@ bool read_is_option(Json const& value)
     return false;
 }
 
-std::optional<std::string> read_created_at(Json const& value)
+// A string as sent, a number as its whole part.
+std::optional<std::string> created_at_text(Json const& member)
 {
-    auto const* member = json_find(value, "createdAt");
-    if (!member)
-        return std::nullopt;
-    if (member->is_string())
-        return member->get_ref<std::string const&>();
-    if (member->is_number())
-        return format_opt_int(json_number_value(*member));
+    if (member.is_string())
+        return member.get_ref<std::string const&>();
+    if (member.is_number())
+        return format_opt_int(json_number_value(member));
     return std::nullopt;
+}
+
+std::optional<std::string> created_at_text(SimdValue member)
+{
+    auto const element = member.element();
+    if (element.is_string())
+        return std::string(element.get_string().value_unsafe());
+    if (element.is_number())
+        return format_opt_int(json_number_value(member));
+    return std::nullopt;
+}
+
+template<typename Value>
+std::optional<std::string> read_created_at(Value const& value)
+{
+    auto const member = json_find(value, "createdAt");
+    return member ? created_at_text(*member) : std::nullopt;
 }
 
 // Reads exactly `count` decimal digits at `at`, moving past them.
@@ -170,9 +189,8 @@ bool opened_on(std::optional<std::string> const& created_at, std::chrono::year_m
     return date && *date == today;
 }
 
-} // namespace
-
-std::optional<PositionRecord> read_position(Json const& value)
+template<typename Value>
+std::optional<PositionRecord> read_one(Value const& value)
 {
     auto symbol = json_get_string(value, "symbol");
     if (!symbol)
@@ -190,21 +208,31 @@ std::optional<PositionRecord> read_position(Json const& value)
     return record;
 }
 
+template<typename Value>
+std::vector<PositionRecord> read_list(Value const& value)
+{
+    auto const list = json_array_or_member(value, "positions");
+    if (!list)
+        return {};
+    return json_read_elements(
+        *list, [](auto const& element) { return read_one(element); }, [] {});
+}
+
+} // namespace
+
+std::optional<PositionRecord> read_position(Json const& value)
+{
+    return read_one(value);
+}
+
 std::vector<PositionRecord> positions_from_json(Json const& value)
 {
-    Json const* list = &value;
-    if (!value.is_array()) {
-        list = json_find(value, "positions");
-        if (!list || !list->is_array())
-            return {};
-    }
-    std::vector<PositionRecord> records;
-    records.reserve(list->size());
-    for (auto const& element : *list) {
-        if (auto record = read_position(element))
-            records.push_back(std::move(*record));
-    }
-    return records;
+    return read_list(value);
+}
+
+tl::expected<std::vector<PositionRecord>, JsonError> read_positions_answer(std::string_view text)
+{
+    return read_json_answer(text, [](auto const& value) { return read_list(value); });
 }
 
 bool same_symbol_loose(std::string_view a, std::string_view b)

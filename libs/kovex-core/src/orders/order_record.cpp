@@ -1,6 +1,5 @@
 // Reading order records and legs from the broker's JSON: one reader over the value tree and
 // over simdjson's document, which an order-history page is read into when it reads alike.
-#include "../json_simd_read.h"
 #include "../json_simd_values.h"
 
 #include <kovex/core/orders/order_record.h>
@@ -28,21 +27,6 @@ std::optional<double> nonzero(std::optional<double> price)
         return std::nullopt;
     return price;
 }
-
-// The elements of an array value, to go through with a range for; the overload for simdjson's
-// document is declared outside, and would be hidden here without the using-declaration.
-Json const& json_elements(Json const& value)
-{
-    return value;
-}
-using core::json_elements;
-
-// The value itself: the tree's look-ups need nothing gathered.
-Json const& with_fields(Json const& value, SimdFields&)
-{
-    return value;
-}
-using core::with_fields;
 
 template<typename Value>
 OrderSide side_of(Value const& value)
@@ -214,36 +198,15 @@ std::optional<OrderRecord> read_record(Value const& value)
     return record;
 }
 
-// The value itself when it is an array, else its "orders" array; none when neither is.
-Json const* order_array(Json const& value)
-{
-    Json const* list = value.is_array() ? &value : json_find(value, "orders");
-    return list && list->is_array() ? list : nullptr;
-}
-
-std::optional<SimdValue> order_array(SimdValue value)
-{
-    auto list = value.is_array() ? std::optional<SimdValue>(value) : json_find(value, "orders");
-    return list && list->is_array() ? list : std::nullopt;
-}
-
 template<typename Value>
 std::vector<OrderRecord> read_list(Value const& value)
 {
-    std::vector<OrderRecord> records;
-    auto const list = order_array(value);
+    auto const list = json_array_or_member(value, "orders");
     if (!list)
-        return records;
-    auto const elements = json_elements(*list);
-    records.reserve(elements.size());
-    SimdFields fields;
-    for (auto const& element : elements) {
-        if (auto record = read_record(with_fields(element, fields)))
-            records.push_back(std::move(*record));
-        else
-            logger("kovex::core::orders")->warn("order list: dropped an order without an id");
-    }
-    return records;
+        return {};
+    return json_read_elements(
+        *list, [](auto const& element) { return read_record(element); },
+        [] { logger("kovex::core::orders")->warn("order list: dropped an order without an id"); });
 }
 
 template<typename Value>
@@ -274,12 +237,7 @@ std::vector<OrderRecord> read_order_list(Json const& value)
 
 tl::expected<OrderPage, JsonError> read_order_page(std::string_view text)
 {
-    if (auto const document = detail::simd_document(text))
-        return read_page(SimdValue(*document));
-    auto value = json_read(text);
-    if (!value)
-        return tl::unexpected(std::move(value).error());
-    return read_page(*value);
+    return read_json_answer(text, [](auto const& value) { return read_page(value); });
 }
 
 bool same_instrument(OrderRecord const& a, OrderRecord const& b)

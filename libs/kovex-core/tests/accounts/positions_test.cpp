@@ -1,6 +1,6 @@
 // Position records from their alternative keys, loose symbol equality, the column catalogue and
 // the day profit and loss of a position.
-#include <kovex/core/accounts/positions.h>
+#include <kovex/core/accounts/positions_answer.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace kovex::core;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -52,6 +53,43 @@ TEST(PositionsFromJson, ReadsArraysAndPositionsObjectsAndSkipsElementsWithoutSym
         for (auto const& record : positions_from_json(parsed(json)))
             read_symbols.push_back(record.symbol);
         EXPECT_EQ(read_symbols, symbols) << json;
+    }
+}
+
+TEST(PositionsAnswer, ReadsAsTheTreeReaderDoesAndFailsWithItsError)
+{
+    std::string const many = [] {
+        std::string positions;
+        for (int i = 0; i < 40; ++i)
+            positions += std::string(i ? "," : "") + R"({"symbol":"S)" + std::to_string(i) + R"(","qty":)"
+                + std::to_string(i) + R"(,"createdAt":)" + std::to_string(1'700'000'000 + i) + "}";
+        return R"({"positions":[)" + positions + "]}";
+    }();
+    for (std::string_view text : {
+             std::string_view(many),
+             R"([{"symbol":"AAPL","securityType":"OPTION","quantity":"3","averagePrice":1.5,"unrealizedPl":2,
+                 "dailyPl":"-4","todayRealizedPnL":5,"mtmRealizedPnL":6,"createdAt":"2025-03-05T10:00:00Z"}])"sv,
+             R"({"positions":[{"symbol":"B","instrument":"CS","qty":-2,"avgPrice":"x","createdAt":1741168800.5}]})"sv,
+             R"([{"symbol":"C","createdAt":true},{"symbol":5},{"qty":1},7,null,{"symbol":"D","qty":[1]}])"sv,
+             R"({"positions":{"symbol":"AAPL"}})"sv,
+             R"({"data":[{"symbol":"AAPL"}]})"sv,
+             R"("AAPL")"sv,
+             "[]"sv,
+             // Repeated keys go the tree's way: the last value is the one read.
+             R"([{"symbol":"E","qty":1,"qty":2}])"sv,
+             R"({"positions":[{"symbol":"F"}],"positions":[{"symbol":"G"}]})"sv,
+             R"([{"symbol":"H","qty":-0}])"sv,
+         }) {
+        auto const answer = read_positions_answer(text);
+        ASSERT_TRUE(answer) << text;
+        EXPECT_EQ(*answer, positions_from_json(parsed(text))) << text;
+    }
+    for (std::string_view text : { R"([{"symbol":"A"},])"sv, ""sv, "[]\0"sv, "[] x"sv }) {
+        auto const answer = read_positions_answer(text);
+        auto const tree = json_read(text);
+        ASSERT_FALSE(answer) << testing::PrintToString(std::string(text));
+        ASSERT_FALSE(tree);
+        EXPECT_EQ(answer.error().to_string(), tree.error().to_string());
     }
 }
 

@@ -100,6 +100,15 @@ boost::asio::awaitable<RestResult<SentRequest>> send_api_request(RestContext& co
 template<typename T>
 using ApiDecoder = std::function<Decoded<T>(std::string_view body)>;
 
+// A JSON reader's answer as a decoded record: its error's text is the decode error.
+template<typename T>
+Decoded<T> decoded_json(tl::expected<T, core::JsonError> read)
+{
+    if (!read)
+        return fail(read.error().to_string());
+    return std::move(*read);
+}
+
 // The whole body as one JSON value, for answers the caller reads further.
 Decoded<Json> decode_json_value(std::string_view body);
 
