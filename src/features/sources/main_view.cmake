@@ -39,6 +39,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/main_view/main_view_sequences_test.cpp
     tests/main_view/main_view_perf_test.cpp
     tests/main_view/main_view_idle_test.cpp
+    tests/main_view/workspace_harness.cpp
 )
 
 # The workspace tests draw the signed-in window of the application core's harness, with the
@@ -51,6 +52,7 @@ set(KOVEX_MAIN_VIEW_VIEW_TESTS
     tests/main_view/main_view_sequences_test.cpp
     tests/main_view/main_view_perf_test.cpp
     tests/main_view/main_view_idle_test.cpp
+    tests/main_view/workspace_harness.cpp
 )
 kovex_features_view_tests(SNAPSHOTS tests/main_view
     SOURCES ${KOVEX_MAIN_VIEW_VIEW_TESTS}

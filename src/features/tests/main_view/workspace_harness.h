@@ -47,37 +47,8 @@ struct WorkspaceOptions {
 
 class Workspace {
 public:
-    explicit Workspace(WorkspaceOptions options = {})
-    {
-        if (options.dock) {
-            auto const written = storage::write_dock_layout_file(*options.dock, home.folder(), clock);
-            EXPECT_TRUE(written.has_value());
-        }
-        files = std::make_unique<storage::Stores>(storage::StoresOptions { .clock = &clock });
-        if (options.seed)
-            options.seed(*files);
-        sync.emplace(*storage::register_sync_listener(files->sync_channel()));
-        harness = std::make_unique<app::testing::AppHarness>(
-            app::testing::HarnessOptions { [this](app::AppStateOptions& state) {
-                state.stores = files.get();
-                state.views.login_view = feature_view_factories().login_view;
-                state.views.main_view = feature_view_factories().main_view;
-            } });
-        kit::testing::load_fonts_and_icons(test());
-        app().set_asset_source(std::make_shared<app::AppAssetSource>());
-        kit::install_menus(app());
-        auto& w = window();
-        w.resize(options.size);
-        harness->update([](app::AppState& s, gui::Context<app::AppState>&) { s.intro_phase = app::IntroPhase::Gone; });
-        w.set_root_view(gui::AnyView(kit::window_root(gui::AnyView(harness->state), w, app())));
-        redraw();
-        dock_saves();
-    }
-    ~Workspace()
-    {
-        harness.reset();
-        files.reset();
-    }
+    explicit Workspace(WorkspaceOptions options = {});
+    ~Workspace();
 
     gui::TestApp& test() { return harness->test; }
     gui::App& app() { return harness->app(); }
@@ -110,34 +81,13 @@ public:
         update([&](MainView& v, gui::Context<MainView>& cx) { fn(v, window(), cx); });
     }
 
-    void sign_in()
-    {
-        harness->deliver(net::event::SignedIn { std::string("trader"), std::string("demo@kovex.example") });
-        redraw();
-    }
+    void sign_in();
     // Runs the App as run_until_parked does, but stops after `limit` frames of the window, so
     // that a view asking for a frame at every frame fails a test instead of hanging it. The
     // frames drawn.
-    std::uint64_t settle(std::uint64_t limit)
-    {
-        auto& a = app();
-        auto const first = window().frame_count();
-        while (window().frame_count() - first < limit) {
-            a.foreground().run_until_parked();
-            a.flush();
-            if (!a.draw_windows() && !a.foreground().has_ready_work())
-                break;
-        }
-        return window().frame_count() - first;
-    }
+    std::uint64_t settle(std::uint64_t limit);
     // Draws twice: bounds recorded in the first frame lay out the second.
-    void redraw()
-    {
-        window().refresh();
-        test().run_until_parked();
-        window().refresh();
-        test().run_until_parked();
-    }
+    void redraw();
 
     bool shows(gui::ElementId const& id) { return test().element(window(), id) != nullptr; }
     // The test platform's record of a web view the program made.
@@ -159,28 +109,10 @@ public:
     bool drew_text(std::string const& text) { return features::testing::drew_text(window(), app(), text); }
 
     // A press, moves in steps and a release, as a hand drags.
-    void drag(gui::Point<float> from, gui::Point<float> to)
-    {
-        test().mouse_down(window(), from);
-        for (int step = 1; step <= 4; ++step) {
-            float const t = static_cast<float>(step) / 4;
-            test().mouse_move(
-                window(), { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t }, gui::MouseButton::Left);
-        }
-        test().mouse_up(window(), to);
-        redraw();
-    }
+    void drag(gui::Point<float> from, gui::Point<float> to);
 
     // The saves of layout.json since the last call, as cloud sync was told of them.
-    std::size_t dock_saves()
-    {
-        std::size_t count = 0;
-        while (auto signal = sync->try_receive())
-            if (auto const* edit = std::get_if<storage::SyncLocalEdit>(&*signal))
-                count += static_cast<std::size_t>(
-                    std::count(edit->categories.begin(), edit->categories.end(), storage::SyncCategory::DesktopDock));
-        return count;
-    }
+    std::size_t dock_saves();
     core::DockLayout stored_dock() { return storage::load_dock_layout(home.folder(), clock); }
 
     kovex::testing::ConfigHome home { "main-view", kovex::testing::CreateFolder::Yes };
