@@ -209,10 +209,15 @@ void name_thread(char const* name)
 NetHandle::NetHandle(AsyncSender<NetCommand> commands, std::shared_ptr<EventReceiver> events,
     std::shared_ptr<SocketHealthRecord> health, std::shared_ptr<detail::NetService> service)
     : m_service(std::move(service))
-    , m_commands(std::move(commands))
+    , m_commands(std::make_shared<AsyncSender<NetCommand>>(std::move(commands)))
     , m_events(std::move(events))
     , m_health(std::move(health))
 {
+}
+
+bool NetHandle::link_down() const
+{
+    return m_health->link_down();
 }
 
 NetHandle spawn_net_thread(NetOptions options)

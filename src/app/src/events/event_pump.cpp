@@ -4,6 +4,7 @@
 #include <kovex/app/state/app_state.h>
 #include <kovex/app/stores/dom_store.h>
 #include <kovex/app/stores/market_store.h>
+#include <kovex/net/event_queue.h>
 
 #include <gui/ui_post.h>
 

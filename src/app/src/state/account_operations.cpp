@@ -8,6 +8,7 @@
 #include <kovex/app/stores/pnl_store.h>
 #include <kovex/app/stores/positions_store.h>
 #include <kovex/app/stores/watchlist_store.h>
+#include <kovex/net/net_service.h>
 #include <kovex/storage/stores.h>
 
 #include <algorithm>

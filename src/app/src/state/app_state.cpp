@@ -14,6 +14,7 @@
 #include <kovex/app/stores/positions_store.h>
 #include <kovex/app/stores/watchlist_store.h>
 #include <kovex/app/update/updater_app_state.h>
+#include <kovex/net/net_service.h>
 #include <kovex/net/stall_probe.h>
 #include <kovex/storage/config/build_config.h>
 #include <kovex/storage/stores.h>

@@ -1,11 +1,12 @@
 // The network service: its thread, the command queue from the UI, the event queue to it, the
-// socket health record, and the one request counter.
+// socket health record, and the one request counter. The UI side's handle is in net_handle.h.
 #pragma once
 
 #include <kovex/core/clock.h>
 #include <kovex/net/async_queue.h>
 #include <kovex/net/commands.h>
 #include <kovex/net/event_queue.h>
+#include <kovex/net/net_handle.h>
 #include <kovex/net/reconnect_watch.h>
 #include <kovex/net/session_file.h>
 #include <kovex/net/socket_health.h>
@@ -59,32 +60,6 @@ struct NetOptions {
     std::optional<std::filesystem::path> route_table { "/proc/net/route" };
     // The reconnect-reason watch the sockets follow; none makes one.
     std::shared_ptr<ReconnectWatch> reconnect {};
-};
-
-namespace detail {
-struct NetService;
-}
-
-// The UI side's handle; copies share the queues, the health record and the service, which
-// ends once the last handle is gone.
-class NetHandle {
-public:
-    NetHandle(AsyncSender<NetCommand> commands, std::shared_ptr<EventReceiver> events,
-        std::shared_ptr<SocketHealthRecord> health, std::shared_ptr<detail::NetService> service);
-
-    AsyncSender<NetCommand> const& commands() const { return m_commands; }
-    // The event pump's end of the event queue.
-    EventReceiver& events() const { return *m_events; }
-    SocketHealthRecord const& health() const { return *m_health; }
-    bool link_down() const { return m_health->link_down(); }
-
-private:
-    // The service is declared first so that it goes last: the command queue closes before
-    // the service's thread is joined.
-    std::shared_ptr<detail::NetService> m_service;
-    AsyncSender<NetCommand> m_commands;
-    std::shared_ptr<EventReceiver> m_events;
-    std::shared_ptr<SocketHealthRecord> m_health;
 };
 
 // Starts the thread kovex-net, which runs the network runtime until the command queue closes.

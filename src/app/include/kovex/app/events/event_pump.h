@@ -4,7 +4,7 @@
 #pragma once
 
 #include <kovex/net/events.h>
-#include <kovex/net/net_service.h>
+#include <kovex/net/net_handle.h>
 
 #include <gui/app.h>
 #include <gui/executor.h>
