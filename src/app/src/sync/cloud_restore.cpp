@@ -6,6 +6,7 @@
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
 #include <kovex/kit/theme/theme_presets.h>
+#include <kovex/net/events.h>
 #include <kovex/storage/chart_state/chart_sync_entries.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/dock_presets/dock_presets_store.h>

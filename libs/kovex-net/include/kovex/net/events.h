@@ -17,6 +17,7 @@
 #include <kovex/core/result.h>
 #include <kovex/net/api_records.h>
 #include <kovex/net/cloud_sync_book.h>
+#include <kovex/net/events_fwd.h>
 #include <kovex/net/market_events.h>
 
 #include <cstdint>
@@ -28,10 +29,6 @@
 #include <vector>
 
 namespace kovex::net {
-
-// A value, or the error whose message stands in its place.
-template<typename T>
-using Answer = Result<T>;
 
 enum class OrderOperation : std::uint8_t { Preview = 0, Place = 1, Cancel = 2, Replace = 3 };
 
@@ -254,19 +251,6 @@ struct OrderRequestFailed {
 } // namespace kovex::net::event
 
 namespace kovex::net {
-
-using NetEvent = std::variant<event::AiTermsStatus, event::AiTermsAccepted, event::ChatStreamEvent, event::ChatListPage,
-    event::ChatMessagesPage, event::ChatDeleted, event::LayoutImported, event::LayoutImportFailed, event::SignedIn,
-    event::SignedOut, event::CloudRestoreApplied, event::SignInRequired, event::VerificationRequired,
-    event::SignInFailed, event::AccountsLoaded, event::WatchlistsLoaded, event::WatchlistsSaved,
-    event::WatchlistUpdateFailed, event::PositionsSnapshot, event::PositionsLoadFailed, event::PositionDelta,
-    event::OrdersSnapshot, event::OrderUpdate, event::OrderHistoryPage, event::OrderHistoryFailed,
-    event::BalancesSnapshot, event::BalancesUpdate, event::PnlSnapshot, event::PnlUpdate, event::OptionExpiries,
-    event::OptionContracts, event::OptionRequestFailed, event::ChartHttpResponse, event::QuoteUpdate,
-    event::MarketStatusUpdate, event::BookUpdate, event::TradePrints, event::SymbolSearchResults, event::SymbolNames,
-    event::MarketDataAge, event::NetNotice, event::NewsItems, event::NewsArticle, event::NewsArticleFailed,
-    event::NewsSubscriptionFailed, event::NewsImage, event::OrderPreviewResult, event::OrderPlaced,
-    event::OrderCancelResult, event::OrderReplaced, event::OrderRequestFailed, event::SymbolsRejected>;
 
 static_assert(std::variant_size_v<NetEvent> == 52);
 

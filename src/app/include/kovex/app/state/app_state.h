@@ -10,7 +10,7 @@
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/select/select_state.h>
 #include <kovex/kit/theme/theme_palette.h>
-#include <kovex/net/events.h>
+#include <kovex/net/events_fwd.h>
 #include <kovex/net/net_handle.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/config/build_config.h>

@@ -6,7 +6,7 @@
 
 #include <kovex/core/accounts/balances.h>
 #include <kovex/core/workspace/canvas_layout.h>
-#include <kovex/net/events.h>
+#include <kovex/net/events_fwd.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
