@@ -5,6 +5,7 @@
 
 #include <kovex/app/events/event_pump.h>
 #include <kovex/app/stores/market_store.h>
+#include <kovex/net/event_queue.h>
 
 #include <benchmark/benchmark.h>
 

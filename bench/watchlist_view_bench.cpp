@@ -11,6 +11,7 @@
 #include <kovex/features/watchlist/watchlist_rows_state.h>
 #include <kovex/features/watchlist/watchlist_streaming.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+#include <kovex/net/event_queue.h>
 
 #include <benchmark/benchmark.h>
 
