@@ -96,6 +96,24 @@ PositionRow rebuilt_member(PositionRow const& old, app::MarketStore const& marke
     return row;
 }
 
+PositionsSummary summary_from(RowTotals const& totals, std::optional<double> flat_realized, std::size_t open_count)
+{
+    PositionsSummary summary;
+    summary.pnl_open = totals.pnl_open;
+    summary.pnl_today = totals.pnl_today;
+    summary.pnl_realized = totals.pnl_realized;
+    summary.market_value = totals.market_value;
+    summary.cost_basis = totals.cost_basis;
+    add_present(summary.pnl_realized, flat_realized);
+    summary.open_count = open_count;
+    return summary;
+}
+
+PositionsSummary book_summary(PositionsBook const& book)
+{
+    return summary_from(tree_total(book.totals), book.flat_realized, book.open_count);
+}
+
 } // namespace
 
 std::optional<PositionRowKey> row_key_of(PositionRow const& row)
@@ -300,7 +318,12 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         book.groups.push_back(std::move(group));
     }
 
-    build.summary = summarize_rows(build.rows, book.flat_realized, book.open_count);
+    std::vector<RowTotals> leaves;
+    leaves.reserve(book.groups.size());
+    for (auto const& group : book.groups)
+        leaves.push_back(row_totals(build.rows[group.first_row]));
+    book.totals = totals_tree(leaves);
+    build.summary = book_summary(book);
     build.any_tickable
         = std::any_of(build.rows.begin(), build.rows.end(), [](PositionRow const& r) { return r.tickable; });
     build.has_groups = std::any_of(
@@ -308,22 +331,9 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
     return build;
 }
 
-PositionsSummary summarize_rows(
-    std::span<PositionRow const> rows, std::optional<double> flat_realized, std::size_t open_count)
+RowTotals row_totals(PositionRow const& row)
 {
-    PositionsSummary summary;
-    for (auto const& row : rows) {
-        if (row.kind == PositionRowKind::Holding)
-            continue;
-        add_present(summary.pnl_open, row.pnl_open);
-        add_present(summary.pnl_today, row.pnl_today);
-        add_present(summary.pnl_realized, row.pnl_realized);
-        add_present(summary.market_value, row.market_value);
-        add_present(summary.cost_basis, row.cost_basis);
-    }
-    add_present(summary.pnl_realized, flat_realized);
-    summary.open_count = open_count;
-    return summary;
+    return { row.pnl_open, row.pnl_today, row.pnl_realized, row.market_value, row.cost_basis };
 }
 
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
@@ -331,10 +341,7 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
 {
     std::size_t built = 0;
     std::vector<std::size_t> touched;
-    auto touch = [&](std::size_t group) {
-        if (std::find(touched.begin(), touched.end(), group) == touched.end())
-            touched.push_back(group);
-    };
+    auto touch = [&](std::size_t group) { touched.push_back(group); };
     for (auto const& symbol : changed) {
         if (auto const* at = app::find_symbol(book.member_of, symbol)) {
             auto& group = book.groups[at->first];
@@ -352,22 +359,24 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
             touch(*at);
         }
     }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (auto const index : touched) {
         auto const& group = book.groups[index];
         auto const first = group.first_row;
         if (!group.grouped()) {
             rows[first] = placed_row(group.members.front(), PositionRowKind::Position);
-            continue;
+        } else {
+            rows[first] = group_header(group, quote_of(market, group.underlying));
+            ++built;
+            if (!group.collapsed)
+                for (std::size_t i = 0; i < group.members.size(); ++i)
+                    rows[first + 1 + i] = placed_row(group.members[i], PositionRowKind::Holding);
         }
-        rows[first] = group_header(group, quote_of(market, group.underlying));
-        ++built;
-        if (group.collapsed)
-            continue;
-        for (std::size_t i = 0; i < group.members.size(); ++i)
-            rows[first + 1 + i] = placed_row(group.members[i], PositionRowKind::Holding);
+        set_totals_leaf(book.totals, index, row_totals(rows[first]));
     }
     if (!touched.empty())
-        summary = summarize_rows(rows, book.flat_realized, book.open_count);
+        summary = book_summary(book);
     return built;
 }
 
