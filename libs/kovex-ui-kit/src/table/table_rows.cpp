@@ -143,9 +143,20 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
 
     if (look.hovered && !actions.empty()) {
         auto layer = action_layer(right_hidden_width, app);
-        layer.flex().flex_row().items_center().justify_end().gap(design_px(6)).pr(design_px(10));
+        layer.flex().flex_row().items_center().justify_end();
+        // The buttons sit on an opaque strip of the row's highlight at its end: the dimming
+        // layer alone lets the cells' text show through their outlines.
+        auto strip = row_box();
+        strip.id(gui::ElementId("row-actions", row))
+            .flex_none()
+            .h_full()
+            .gap(design_px(6))
+            .pl(design_px(10))
+            .pr(design_px(10))
+            .bg(theme_color(&ThemePalette::hover_bg, app));
         for (std::size_t i = 0; i < actions.size(); ++i)
-            layer.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
+            strip.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
+        layer.child(std::move(strip));
         part.child(std::move(layer));
     }
     return gui::AnyElement(std::move(part));

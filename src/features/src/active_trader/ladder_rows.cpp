@@ -111,6 +111,9 @@ gui::Div header_cell(std::string text, gui::App& app)
     return cell;
 }
 
+// The least share of the widget's height that the ladder block keeps.
+constexpr float ladder_min_height_share = 0.55F;
+
 // The orders column's width, which a row without orders on a side leaves as a margin.
 constexpr float orders_column_width = 84;
 
@@ -145,7 +148,8 @@ gui::Div ask_column(gui::Div cell)
 gui::Div column_header(gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
-    row.w_full()
+    row.id("ladder-header")
+        .w_full()
         .h(design_px(28))
         .p_x(design_px(6))
         .border_b(design_px(1))
@@ -160,11 +164,13 @@ gui::Div column_header(gui::App& app)
 
 gui::Div waiting_state(std::string const& symbol, gui::App& app)
 {
-    auto body = kit::column_box();
-    body.flex_1()
-        .min_h(design_px(0))
+    // Auto margins centre the texts while there is room and, unlike centring, start them at the
+    // top of a body too short for them, where the body clips them: never over the column header.
+    auto texts = kit::column_box();
+    texts.id("ladder-waiting")
+        .flex_none()
+        .m_y(gui::auto_length())
         .items_center()
-        .justify_center()
         .gap(design_px(4))
         .child(gui::div()
                    .text_size(design_px(13))
@@ -175,6 +181,8 @@ gui::Div waiting_state(std::string const& symbol, gui::App& app)
                    .text_size(design_px(12))
                    .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child("The ladder centers on " + symbol + "'s last price once it prints."));
+    auto body = kit::column_box();
+    body.flex_1().min_h(design_px(0)).overflow_hidden().items_center().child(std::move(texts));
     return body;
 }
 
@@ -352,7 +360,8 @@ gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window,
     auto& app = cx.app();
     anchor_ladder(view, app);
     auto block = kit::column_box();
-    block.w_full().flex_1().min_h(design_px(0)).child(column_header(app));
+    // Over half of the widget's height stays the ladder's, whatever the controls above it need.
+    block.w_full().flex_1().min_h(gui::relative(ladder_min_height_share)).child(column_header(app));
     if (!view.ladder_top) {
         block.child(waiting_state(view.symbol, app));
         return gui::AnyElement(std::move(block));
