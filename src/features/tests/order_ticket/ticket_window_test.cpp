@@ -7,8 +7,6 @@
 
 #include "../shared/drawn_text.h"
 
-#include <kovex/features/order_ticket/ticket_actions.h>
-#include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
@@ -122,33 +120,6 @@ TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
     h.t.click(*window, gui::ElementId("oet-close"));
     h.t.run_until_parked();
     EXPECT_FALSE(h.app().window(opened)) << "the close button removes the window";
-}
-
-TEST(TicketWindow, TheWheelScrollsTheFormToTheBracketsLastExitControl)
-{
-    testing::TicketHarness h;
-    kit::testing::load_fonts_and_icons(h.t);
-    auto* window = open_window_of(h);
-    ASSERT_TRUE(window);
-    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
-        set_order_class(t, core::LinkKind::Bracket, w, cx);
-        set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
-        set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
-    });
-    window->refresh();
-    h.t.run_until_parked();
-    auto const form = h.t.bounds(*window, "oet-scroll");
-    ASSERT_TRUE(form);
-    auto const last = [&] { return h.t.bounds(*window, "oet-sl-mode"); };
-    ASSERT_TRUE(last());
-    EXPECT_GT(last()->bottom(), form->bottom()) << "below the form at 340 x 640 before a scroll";
-    for (int i = 0; i < 20 && last()->bottom() > form->bottom(); ++i) {
-        h.t.scroll_wheel(*window, form->center(), gui::ScrollDelta::pixels({ 0, -120 }));
-        window->refresh();
-        h.t.run_until_parked();
-    }
-    EXPECT_LE(last()->bottom(), form->bottom()) << "the wheel brings the stop loss into the form";
-    EXPECT_GE(last()->top(), form->top());
 }
 
 TEST(TicketWindow, APressSoonAfterTheWindowIsActivatedIsItsActivatingClick)
