@@ -24,8 +24,6 @@
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 
-#include <utility>
-
 namespace kovex::features {
 
 namespace {
@@ -229,11 +227,8 @@ void MainViewHolder::layout_import_failed(gui::App& app)
 
 void MainViewHolder::apply_shell_state(gui::App& app, bool settings_visible, bool overlay_open)
 {
-    m_view.update(app, [&](MainView& view, gui::Context<MainView>& cx) {
-        // The pages' cover decisions are taken as the workspace draws: it draws again when the
-        // settings page comes or goes.
-        if (std::exchange(view.web_views_hidden, settings_visible) != settings_visible)
-            cx.notify();
+    m_view.update(app, [&](MainView& view, gui::Context<MainView>&) {
+        view.web_views_hidden = settings_visible;
         view.dialog_open = overlay_open;
     });
 }

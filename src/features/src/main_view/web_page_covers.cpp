@@ -15,12 +15,9 @@ web_chart::Rect rect_of(gui::Bounds const& bounds)
     return { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
 }
 
-// Whether the workspace lays the widget out in this frame. A page over the whole workspace (the
-// settings) hides every page: a native web view would stand above it.
+// Whether the workspace lays the widget out in this frame.
 bool laid_out(MainView const& view, WidgetRef const& ref)
 {
-    if (view.web_views_hidden)
-        return false;
     if (view.maximized_chart)
         return ref == *view.maximized_chart;
     if (view.mode == core::WorkspaceMode::Canvas)

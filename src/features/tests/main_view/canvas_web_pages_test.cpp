@@ -333,25 +333,5 @@ TEST(CanvasWebPages, AReportedHoldOrOverlayShowsThePagesPicturesUntilItIsWithdra
     }
 }
 
-TEST(CanvasWebPages, TheSettingsPageHidesEveryPageUntilItCloses)
-{
-    auto w = chart_and_tv();
-    w.sign_in();
-    auto& chart = booted(w, canvas_pages[0]);
-    auto& tv = booted(w, canvas_pages[1]);
-    ASSERT_TRUE(chart.visible && tv.visible);
-    w.test().click(w.window(), gui::ElementId("settings-toggle"));
-    w.redraw();
-    EXPECT_TRUE(w.view().web_views_hidden);
-    EXPECT_FALSE(chart.visible) << "a native page would stand above the settings";
-    EXPECT_FALSE(tv.visible);
-    w.test().click(w.window(), gui::ElementId("settings-toggle"));
-    w.test().advance_clock(1s); // the page's closing motion settles
-    w.test().run_until_parked();
-    w.redraw();
-    EXPECT_FALSE(w.view().web_views_hidden);
-    EXPECT_TRUE(chart.visible && tv.visible);
-}
-
 } // namespace
 } // namespace kovex::features

@@ -26,8 +26,8 @@ std::vector<web_chart::Rect> workspace_overlays(MainView const& view);
 // canvas its windows) is covered by the overlays that reach it, or always while a dialog or a
 // popup holds the focus or a reported interaction is held (in the dock while something is dragged;
 // on the canvas while a widget waits to be placed, a window moves or another window is resized);
-// any other page, and every page while a page over the whole workspace (the settings) shows, is
-// not shown. A page in a pop-out window of its own is never covered.
+// any other page is not
+// shown. A page in a pop-out window of its own is never covered.
 void sync_web_page_covers(MainView const& view, gui::Window& window, gui::App& app);
 
 } // namespace kovex::features
