@@ -81,6 +81,9 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
     gui::Entity<TableState> const& state, gui::Window& window, gui::App& app)
 {
     auto const& column = layout.columns.at(display_index);
+    // Ids, resizing and moving name the row type's column, which hidden columns may set apart
+    // from its place in the layout.
+    auto const index = column.index;
     auto const metrics = density_metrics(app);
     auto const table_id = state.id();
     auto const weak = state.downgrade();
@@ -98,7 +101,7 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
         title_row.child(filling(gui::div())).child(columns_menu_button(weak, window, app));
 
     auto cell = gui::div();
-    cell.id(gui::ElementId("col-head", display_index))
+    cell.id(gui::ElementId("col-head", index))
         .relative()
         .w(gui::px(column.width))
         .h(design_px(metrics.header_height_px))
@@ -107,10 +110,10 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
         .border_r(gui::px(1))
         .border_color(theme_color(&ThemePalette::surface_muted, app))
         .child(std::move(title_row))
-        .child(column_resize_handle(display_index, table_id, app));
+        .child(column_resize_handle(index, table_id, app));
     if (layout.reorderable && !column.def.frozen)
-        wire_reorder(cell, column, display_index, weak, table_id, window, app);
-    listen_resize_drag_move(cell, display_index, table_id, weak);
+        wire_reorder(cell, column, index, weak, table_id, window, app);
+    listen_resize_drag_move(cell, index, table_id, weak);
     return gui::AnyElement(std::move(cell));
 }
 
