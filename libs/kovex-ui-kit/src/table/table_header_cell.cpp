@@ -28,17 +28,9 @@ gui::Div columns_menu_button(gui::WeakEntity<TableState> state, gui::Window& win
 {
     gui::ElementId const id("table-columns-menu");
     auto trigger = tooltip_trigger_new(window, id, text_tooltip_builder("Columns"), app);
-    auto button = row_box();
-    button.id(id)
-        .justify_center()
-        .size(design_px(menu_button_px))
+    auto button = header_button_box(id, app);
+    button.size(design_px(menu_button_px))
         .flex_none()
-        .rounded(design_px(4))
-        .cursor(gui::CursorStyle::PointingHand)
-        .text_color(theme_color(&ThemePalette::text_muted, app))
-        .hover(gui::styled()
-                   .bg(theme_color(&ThemePalette::elevated, app))
-                   .text_color(theme_color(&ThemePalette::text, app)))
         .on_click([state = std::move(state)](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
             w.stop_propagation();
             if (auto live = state.upgrade())
@@ -76,6 +68,20 @@ void wire_reorder(gui::Div& cell, ColumnLayout const& column, std::size_t displa
 }
 
 } // namespace
+
+gui::Div header_button_box(gui::ElementId id, gui::App& app)
+{
+    auto button = row_box();
+    button.id(std::move(id))
+        .justify_center()
+        .rounded(design_px(4))
+        .cursor(gui::CursorStyle::PointingHand)
+        .text_color(theme_color(&ThemePalette::text_muted, app))
+        .hover(gui::styled()
+                   .bg(theme_color(&ThemePalette::elevated, app))
+                   .text_color(theme_color(&ThemePalette::text, app)));
+    return button;
+}
 
 gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& layout,
     gui::Entity<TableState> const& state, gui::Window& window, gui::App& app)

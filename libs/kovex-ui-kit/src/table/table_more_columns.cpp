@@ -5,6 +5,7 @@
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
+#include <kovex/kit/table/table_header.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/anchored.h>
@@ -89,18 +90,9 @@ std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, g
     auto const metrics = density_metrics(app);
     gui::ElementId const id("table-more-columns");
     auto trigger = tooltip_trigger_new(window, id, text_tooltip_builder(more_columns_label), app);
-    auto button = row_box();
-    button.id(id)
-        .justify_center()
-        .items_center()
-        .w(design_px(more_columns_button_width - 6))
+    auto button = header_button_box(id, app);
+    button.w(design_px(more_columns_button_width - 6))
         .h(design_px(20))
-        .rounded(design_px(4))
-        .cursor(gui::CursorStyle::PointingHand)
-        .text_color(theme_color(&ThemePalette::text_muted, app))
-        .hover(gui::styled()
-                   .bg(theme_color(&ThemePalette::elevated, app))
-                   .text_color(theme_color(&ThemePalette::text, app)))
         .on_click([weak = state.downgrade()](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
             w.stop_propagation();
             auto live = weak.upgrade();
@@ -121,7 +113,6 @@ std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, g
         .right(gui::px(0))
         .w(design_px(more_columns_button_width))
         .h(design_px(metrics.header_height_px))
-        .items_center()
         .justify_center()
         .bg(theme_color(&ThemePalette::surface, app))
         .child(std::move(button));
