@@ -107,11 +107,11 @@ gui::AnyElement assemble_row_cell(std::uint64_t row, std::size_t column, TableLa
     if (column == 0)
         leading = leading_controls(rows, row, handle, app);
     auto measurement = cell_measurement(col, state, handle.id());
-    auto content = rows.render_cell(row, column, window, app);
+    auto content = rows.render_cell(row, col.index, window, app);
     auto framed = table_cell_frame(col, std::move(leading), std::move(content), std::move(measurement), app);
     if (rows.highlight_first_cell() && column == 0 && row_look(state, row).highlighted)
         framed.bg(theme_color(&ThemePalette::hover_bg, app));
-    return data_table_cell(std::move(framed), row, column, rows.cell_clickable(row, column), handle);
+    return data_table_cell(std::move(framed), row, col.index, rows.cell_clickable(row, col.index), handle);
 }
 
 gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, float right_hidden_width,
