@@ -104,6 +104,37 @@ TEST(CanvasWorkspace, AWindowFarOutOfViewIsLeftOutButKeepsItsPlaceInTheIds)
     EXPECT_TRUE(w.shows("canvas-win-0")) << "its right edge at -31 is drawn";
 }
 
+TEST(CanvasWorkspace, AWindowPannedFarOutOfViewIsNotBuiltAndComesBackWithItsViewAndSymbol)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::TimeSales, 100, 100, 340, 320),
+        testing::canvas_window(2, PanelKind::News, 2000, 100, 340, 320) }));
+    w.sign_in();
+    auto tape = [&] { return std::get<gui::Entity<time_and_sales::TimeSalesView>>(w.view().canvas_widgets.at(1)); };
+    auto const kept = tape();
+    kept.update(w.app(), [](time_and_sales::TimeSalesView& v, auto&) { v.symbol = "ZZKEPT"; });
+    w.redraw();
+    ASSERT_TRUE(w.shows("canvas-win-0"));
+    ASSERT_TRUE(w.shows("canvas-title-0"));
+
+    auto pan_to = [&](float pan_x) {
+        w.update([pan_x](MainView& v, gui::Context<MainView>& cx) {
+            v.canvas.pan_x = pan_x;
+            cx.notify();
+        });
+        w.redraw();
+    };
+    pan_to(1900);
+    EXPECT_FALSE(w.shows("canvas-win-0")) << "the frame of the window left of the view is not built";
+    EXPECT_FALSE(w.shows("canvas-title-0"));
+    EXPECT_TRUE(w.shows("canvas-win-1")) << "the window panned into view is";
+
+    pan_to(0);
+    ASSERT_TRUE(w.shows("canvas-win-0")) << "panned back, it is built again";
+    EXPECT_TRUE(w.shows("canvas-title-0"));
+    EXPECT_TRUE(tape() == kept) << "with the view it had";
+    EXPECT_EQ(tape().read(w.app()).symbol, "ZZKEPT");
+}
+
 TEST(CanvasWorkspace, AWindowPannedOutOfViewStopsItsMarketDataUnlessPoppedOut)
 {
     Workspace w(opened_on_canvas({ testing::canvas_window(7, PanelKind::News, 100, 100, 340, 320) }));
