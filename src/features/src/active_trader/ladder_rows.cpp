@@ -101,10 +101,15 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
     return snapshot;
 }
 
+// One line, cut with an ellipsis when its column is narrower than the title.
 gui::Div header_cell(std::string text, gui::App& app)
 {
     auto cell = gui::div();
-    cell.text_size(design_px(11))
+    cell.min_w(design_px(0))
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .text_size(design_px(11))
         .font_weight(500)
         .text_color(theme_color(&ThemePalette::icon, app))
         .child(std::move(text));
@@ -117,11 +122,18 @@ constexpr float ladder_min_height_share = 0.55F;
 // The orders column's width, which a row without orders on a side leaves as a margin.
 constexpr float orders_column_width = 84;
 
+// The least widths the columns give way to in a narrow ladder: the orders columns shrink first
+// so that the size columns keep room for a size.
+constexpr float orders_column_min_width = 44;
+constexpr float size_column_min_width = 30;
+
 // The five columns shared by the header, the rows and the footer.
 gui::Div orders_column(gui::Div cell)
 {
     cell.w(design_px(orders_column_width))
         .flex_none()
+        .flex_shrink()
+        .min_w(design_px(orders_column_min_width))
         .flex()
         .flex_row()
         .items_center()
@@ -131,7 +143,7 @@ gui::Div orders_column(gui::Div cell)
 }
 gui::Div bid_column(gui::Div cell)
 {
-    cell.flex_1().min_w(design_px(0)).flex().justify_end().pr(design_px(8));
+    cell.flex_1().min_w(design_px(size_column_min_width)).flex().justify_end().pr(design_px(8));
     return cell;
 }
 gui::Div price_column(gui::Div cell)
@@ -141,7 +153,7 @@ gui::Div price_column(gui::Div cell)
 }
 gui::Div ask_column(gui::Div cell)
 {
-    cell.flex_1().min_w(design_px(0)).flex().justify_start().pl(design_px(8));
+    cell.flex_1().min_w(design_px(size_column_min_width)).flex().justify_start().pl(design_px(8));
     return cell;
 }
 
