@@ -2,7 +2,9 @@
 // second chart) at zoom 0.5 over the dot grid, in a 1600 × 900 headless window of the real
 // application state. One case redraws the canvas as it stands, the other pans it by a pointer
 // drag, a move before every frame; each reports the render-to-paint time of a frame (median and
-// each phase's mean), the heap allocations per frame and the primitives drawn.
+// each phase's mean), the heap allocations per frame and the primitives drawn. A third case
+// redraws a canvas of one window, and of thirteen with all but the first panned far out of view,
+// so that the cost of windows the viewport does not show reads as the ratio of the two.
 #include "main_window_harness.h"
 
 #include <kovex/core/clock.h>
@@ -28,8 +30,11 @@ constexpr float bench_zoom = 0.5F;
 constexpr float shown_width = 3200;
 constexpr float window_gap = 16;
 
-// Every kind at its new size, and a second chart, laid out in rows across the view.
-core::CanvasLayout thirteen_windows()
+enum class Placement { InView, FirstInView };
+
+// Every kind at its new size, and a second chart, laid out in rows across the view; the first
+// `count` of them, and with FirstInView every one after the first moved far right of the view.
+core::CanvasLayout canvas_windows(std::size_t count, Placement placement)
 {
     auto layout = core::default_canvas_layout(1);
     layout.mode = core::WorkspaceMode::Canvas;
@@ -52,15 +57,20 @@ core::CanvasLayout thirteen_windows()
         x += size.w + window_gap;
         tallest = std::max(tallest, size.h);
     }
+    layout.windows.resize(std::min(layout.windows.size(), count));
+    if (placement == Placement::FirstInView)
+        for (std::size_t i = 1; i < layout.windows.size(); ++i)
+            layout.windows[i].x += 4 * shown_width;
     layout.next_id = id;
     return layout;
 }
 
 struct CanvasWindowBench : bench::SignedInMainWindow {
-    CanvasWindowBench()
-        : SignedInMainWindow("canvas-bench", { 1600, 900 }, [](std::filesystem::path const&, core::Clock const& clock) {
-            (void)storage::write_canvas_layout_file(thirteen_windows(), clock);
-        })
+    explicit CanvasWindowBench(std::size_t count = 13, Placement placement = Placement::InView)
+        : SignedInMainWindow(
+            "canvas-bench", { 1600, 900 }, [count, placement](std::filesystem::path const&, core::Clock const& clock) {
+                (void)storage::write_canvas_layout_file(canvas_windows(count, placement), clock);
+            })
     {
         // Timers and animations of the sign-in run out, and the canvas's first write is done.
         for (int i = 0; i < 120; ++i) {
@@ -75,10 +85,9 @@ struct CanvasWindowBench : bench::SignedInMainWindow {
     }
 };
 
-// The canvas drawn again as it stands, every window's view rendered anew.
-void BM_CanvasFrame(benchmark::State& state)
+// Redraws of the canvas as it stands, every window's view rendered anew.
+void time_canvas_frames(benchmark::State& state, CanvasWindowBench& canvas)
 {
-    CanvasWindowBench canvas;
     auto& window = canvas.window();
     auto const view = canvas.main_view();
     bench::FrameRecord record;
@@ -98,7 +107,21 @@ void BM_CanvasFrame(benchmark::State& state)
     record.report(state, window);
     state.counters["windows_drawn"] = static_cast<double>(view.read(canvas.app()).canvas.windows.size());
 }
+
+void BM_CanvasFrame(benchmark::State& state)
+{
+    CanvasWindowBench canvas;
+    time_canvas_frames(state, canvas);
+}
 BENCHMARK(BM_CanvasFrame)->Unit(benchmark::kMillisecond);
+
+// One window in view, alone (1) or with twelve far out of view (13).
+void BM_CanvasFrameOneInView(benchmark::State& state)
+{
+    CanvasWindowBench canvas(static_cast<std::size_t>(state.range(0)), Placement::FirstInView);
+    time_canvas_frames(state, canvas);
+}
+BENCHMARK(BM_CanvasFrameOneInView)->Arg(1)->Arg(13)->Unit(benchmark::kMillisecond);
 
 // A pan by the pointer: a press on the empty surface, then a move before each frame.
 void BM_CanvasPanFrame(benchmark::State& state)

@@ -1,5 +1,6 @@
-// The option chain: a frame of 80 strikes with both sides' 12 shown columns (six a side) whose
-// quotes all change before every frame, reporting the render-to-paint time; and a metrics batch
+// The option chain: a frame of 80 and of 400 strikes (about 100 rows in view, the only ones
+// built) with both sides' 12 shown columns (six a side) whose quotes all change before every
+// frame, reporting the render-to-paint time; and a metrics batch
 // of 1,000 contracts as the background executor runs it, with the UI thread's part of a batch
 // (planning the jobs and keeping the results) apart.
 #include "frame_totals.h"
@@ -24,8 +25,6 @@ namespace {
 using namespace kovex;
 namespace oc = features::option_chain;
 
-constexpr int strike_count = 80;
-
 std::string contract(bool call, int i)
 {
     return fmt::format("SPY270618{}{:08d}", call ? 'C' : 'P', (400 + i) * 1000);
@@ -33,13 +32,14 @@ std::string contract(bool call, int i)
 
 class ChainBench {
 public:
-    ChainBench()
+    explicit ChainBench(int strikes)
+        : strike_count(strikes)
     {
         for (char const* face : { "Regular", "Medium", "SemiBold", "Bold" })
             (void)t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf");
         gui::WindowOptions options;
         // Wide enough for the six columns a side that fit beside the strike without open interest
-        // (12 in all), tall enough for every row and the price line.
+        // (12 in all), tall enough for every row of 80 strikes and the price line.
         options.size = { 850, 2600 };
         window = t.app().open_window(options, [this](gui::Window& opened, gui::App& app) {
             if (!view) {
@@ -51,7 +51,7 @@ public:
             return gui::AnyView(kit::window_root(gui::AnyView(*view), opened, app));
         });
         t.run_until_parked();
-        view->update(t.app(), [](oc::OptionChainView& v, gui::Context<oc::OptionChainView>& cx) {
+        view->update(t.app(), [this](oc::OptionChainView& v, gui::Context<oc::OptionChainView>& cx) {
             oc::refresh_option_chain(v, cx);
             oc::set_strike_count(v, "All", cx);
             oc::apply_option_expiries(v, "SPY", { { "2027-06-18", "2027-06-18", "2027-06-18:M", "M" } }, cx);
@@ -98,12 +98,13 @@ public:
     gui::Entity<app::MarketStore> market { t.app().new_entity(app::new_market_store()) };
     std::optional<gui::Entity<oc::OptionChainView>> view;
     gui::Window* window { nullptr };
+    int strike_count;
     int tick { 0 };
 };
 
-void BM_OptionChainFrameEightyStrikesQuotesEveryFrame(benchmark::State& state)
+void BM_OptionChainFrameQuotesEveryFrame(benchmark::State& state)
 {
-    ChainBench bench;
+    ChainBench bench(static_cast<int>(state.range(0)));
     kovex::bench::FrameTotals totals;
     for (auto _ : state) {
         bench.feed();
@@ -113,9 +114,11 @@ void BM_OptionChainFrameEightyStrikesQuotesEveryFrame(benchmark::State& state)
     totals.report(state);
     auto const& chain = bench.view->read(bench.t.app());
     state.counters["rows"] = static_cast<double>(chain.window_end - chain.window_start);
+    auto const [first, last] = chain.scroll_handle.visible_range();
+    state.counters["rows_built"] = static_cast<double>(last - first);
     state.counters["max_column_offset"] = static_cast<double>(chain.layout.max_column_offset);
 }
-BENCHMARK(BM_OptionChainFrameEightyStrikesQuotesEveryFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionChainFrameQuotesEveryFrame)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond);
 
 std::vector<features::option_chain::ChainMetricsRow> thousand_jobs()
 {

@@ -1,4 +1,4 @@
-// The positions widget with 200 positions over 60 underlyings (a stock and two or three option
+// The positions widget with 200 and 2,000 positions over 60 and 600 underlyings (a stock and two or three option
 // contracts of each) in a 1600 × 900 headless window inside the kit's root. The first case moves
 // every quote between frames and reports the frame's render-to-paint time (and each phase), the
 // time the view takes to re-price its rows, and the rows built per tick; the second moves one
@@ -25,16 +25,19 @@ namespace {
 using namespace kovex;
 using features::positions::PositionsView;
 
-constexpr std::size_t position_count = 200;
-constexpr std::size_t underlying_count = 60;
+// Three underlyings for every ten positions: 60 for 200.
+std::size_t underlyings_for(std::size_t position_count)
+{
+    return position_count * 3 / 10;
+}
 
 std::string root_of(std::size_t index)
 {
     return "U" + std::to_string(index);
 }
 
-// The first 60 positions are the underlyings' stocks, the others their contracts.
-std::string position_symbol(std::size_t index)
+// The first positions are the underlyings' stocks, the others their contracts.
+std::string position_symbol(std::size_t index, std::size_t underlying_count)
 {
     if (index < underlying_count)
         return root_of(index);
@@ -45,19 +48,20 @@ std::string position_symbol(std::size_t index)
 
 class PositionsBench {
 public:
-    PositionsBench()
+    explicit PositionsBench(std::size_t position_count)
     {
+        auto const underlying_count = underlyings_for(position_count);
         for (char const* face : { "Regular", "Medium", "SemiBold", "Bold" })
             (void)t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-" + face + ".otf");
         std::vector<core::PositionRecord> held;
         for (std::size_t i = 0; i < position_count; ++i) {
             core::PositionRecord record;
-            record.symbol = position_symbol(i);
+            record.symbol = position_symbol(i, underlying_count);
             record.is_option = i >= underlying_count;
             record.quantity = static_cast<double>(i % 7 + 1) * (i % 3 == 0 ? -1 : 1);
             record.average_price = record.is_option ? 2.5 : 100;
+            symbols.push_back(record.symbol);
             held.push_back(std::move(record));
-            symbols.push_back(position_symbol(i));
         }
         stores.positions.update(t.app(),
             [&](app::PositionsStore& store, auto& cx) { app::apply_positions_snapshot(store, std::move(held), cx); });
@@ -150,14 +154,14 @@ void time_ticks(benchmark::State& state, PositionsBench& bench, Tick tick)
 
 void BM_PositionsEveryQuoteMoves(benchmark::State& state)
 {
-    PositionsBench bench;
+    PositionsBench bench(static_cast<std::size_t>(state.range(0)));
     time_ticks(state, bench, [&] { bench.tick_all(); });
 }
-BENCHMARK(BM_PositionsEveryQuoteMoves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsEveryQuoteMoves)->Arg(200)->Arg(2'000)->Unit(benchmark::kMillisecond);
 
 void BM_PositionsOneQuoteMoves(benchmark::State& state)
 {
-    PositionsBench bench;
+    PositionsBench bench(static_cast<std::size_t>(state.range(0)));
     std::array const one { root_of(7) };
     time_ticks(state, bench, [&] { bench.tick(one); });
     // What a full rebuild builds, for comparison.
@@ -166,6 +170,6 @@ void BM_PositionsOneQuoteMoves(benchmark::State& state)
         [](PositionsView& v, gui::Context<PositionsView>& cx) { features::positions::rebuild_positions_rows(v, cx); });
     state.counters["rows_built_by_a_rebuild"] = static_cast<double>(bench.state().counts.rows_built - before);
 }
-BENCHMARK(BM_PositionsOneQuoteMoves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsOneQuoteMoves)->Arg(200)->Arg(2'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

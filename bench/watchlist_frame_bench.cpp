@@ -1,6 +1,6 @@
 // A watchlist widget's frame in its columns layout: 12 quote columns, 40 rows in view, and
 // between frames a tick that moves the price, bid, ask and change of every row in view. Run
-// with lists of 500 and 10,000 symbols: a frame draws only the rows in view and fits the column
+// with lists of 500, 10,000 and 50,000 symbols: a frame draws only the rows in view and fits the column
 // widths only to the rows whose quotes moved, so its cost must not grow with the list (goal:
 // render to paint at most 1 ms; the 10,000-symbol frame within 1.2 times the 500-symbol one).
 // Reports the median frame, each phase, and the cell texts the width fitting measured per frame.
@@ -126,6 +126,6 @@ void BM_WatchlistFrameEveryVisiblePriceMoves(benchmark::State& state)
     state.counters["cells_measured_per_frame"]
         = static_cast<double>(bench.view.read(bench.harness.app()).fit_cache.cells_measured - measured_before) / n;
 }
-BENCHMARK(BM_WatchlistFrameEveryVisiblePriceMoves)->Arg(500)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistFrameEveryVisiblePriceMoves)->Arg(500)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "pixel_snap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,8 +81,13 @@ void draw_crosshair(DisplayList& list, DrawContext const& context, HoverPoint ho
     // Daily and longer bars are labelled in UTC and without a time of day.
     ZoneId const zone = scale.bar_interval > ms_per_day - 1 ? no_zone : context.time_zone;
     bool const with_time = scale.bar_interval < ms_per_day;
-    axis_label_box(list, line_x, context.plot_height + 1, format_crosshair_date(time, zone, with_time), box,
-        LabelAnchor::CentreTop, context.chrome.background, options.font_size, 400, context.measurer);
+    auto const date = format_crosshair_date(time, zone, with_time);
+    // Near either end of the time axis the box is shifted in, so the whole date stays on the chart.
+    double const measured = context.measurer.measure(date, options.font_size, 400);
+    double const half = ((std::isfinite(measured) && measured >= 0 ? measured : 0) + 8) / 2;
+    double const centre = std::clamp(line_x, half, std::max(half, scale.plot_width - half));
+    axis_label_box(list, centre, context.plot_height + 1, date, box, LabelAnchor::CentreTop, context.chrome.background,
+        options.font_size, 400, context.measurer);
 }
 
 void draw_pane_crosshair_label(DisplayList& list, DrawContext const& context, HoverPoint hover)

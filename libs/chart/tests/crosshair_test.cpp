@@ -70,6 +70,32 @@ TEST(DrawCrosshair, LabelsValueAndTime)
     EXPECT_TRUE(hidden.empty());
 }
 
+TEST(DrawCrosshair, TheDateBoxIsShiftedInAtBothEndsOfTheTimeAxis)
+{
+    struct Case {
+        double hover_x;
+        double box_left;
+    };
+    // The date "Fri 5 Jan '24 00:06" is 19 characters: a box 122 px wide on the 400 px plot.
+    for (auto const [hover_x, box_left] : std::array<Case, 4> { {
+             { 3, 0 },
+             { 200, 200.5 - 61 },
+             { 340, 400 - 122 },
+             { 397, 400 - 122 },
+         } }) {
+        auto fixture = bars_frame();
+        DisplayList list;
+        draw_crosshair(list, fixture.context(), { hover_x, 150 });
+        auto const boxes = commands_of<FillRect>(list, layer_overlay);
+        ASSERT_EQ(boxes.size(), 2u) << hover_x;
+        EXPECT_EQ(boxes[1].w, 122) << hover_x;
+        EXPECT_DOUBLE_EQ(boxes[1].x, box_left) << hover_x;
+        auto const texts = commands_of<Text>(list, layer_overlay);
+        ASSERT_EQ(texts.size(), 2u) << hover_x;
+        EXPECT_DOUBLE_EQ(texts[1].x, box_left + 61) << hover_x << ": the text centred in its box";
+    }
+}
+
 TEST(AxisLabelBox, PicksTheTextWithMoreContrast)
 {
     FixedMeasurer const measurer;

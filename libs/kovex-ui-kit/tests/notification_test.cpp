@@ -224,11 +224,11 @@ TEST(Notifications, OfTwelveTheTenNewestAreDrawnAndARemovalShowsTheNewestHiddenO
     auto cards = drawn_cards(window);
     ASSERT_EQ(cards.size(), 10u);
     EXPECT_EQ(list_of(window, app).read(app).notifications.size(), 12u) << "all are kept";
-    // The list hangs from the window's top-right corner, its cards 50 px down and 16 px in.
+    // The list stands in the window's bottom-right corner, its newest card 16 px up and 16 px in.
     auto const list = *t.bounds(window, "notification-list");
-    EXPECT_EQ(list.top(), 0);
+    EXPECT_EQ(list.bottom(), 800);
     EXPECT_EQ(list.right(), 900);
-    EXPECT_EQ(cards.front().top(), 50);
+    EXPECT_EQ(cards.back().bottom(), 800 - 16);
     EXPECT_EQ(cards.front().right(), 900 - 16);
     for (std::size_t i = 1; i < cards.size(); ++i)
         EXPECT_NEAR(cards[i].top(), cards[i - 1].bottom() + 10.5f, 1e-3) << "stacked 0.75 rem apart, oldest on top";
@@ -418,7 +418,8 @@ TEST(NotificationCard, RemSizesFollowTheFontScaleAndPixelSizesStay)
         t.run_until_parked();
         t.advance_clock(125ms);
         auto const entering = *t.bounds(window, "notification");
-        EXPECT_NEAR(entering.top(), 50 - 22.5f, 1e-3) << "half way in, by 45 px at every scale";
+        EXPECT_NEAR(entering.top(), 800 - 16 - entering.size.height - 22.5f, 1e-3)
+            << "half way in, by 45 px at every scale";
         t.advance_clock(200ms);
 
         auto const card = *t.bounds(window, "notification");
@@ -578,8 +579,9 @@ TEST(NotificationCard, SlidesDownWhileFadingInAndRightWhileFadingOut)
     auto& app = t.app();
     auto& window = open_tall_window(t);
     auto const dismissals = push_counted(t, window, info_notification("Order placed"));
-    // At rest the card sits 50 px down, 16 px in from the right.
-    gui::Point<gui::Pixels> const rest { 900 - 16 - 392, 50 };
+    // At rest the card sits 16 px up from the bottom, 16 px in from the right.
+    float const rest_x = 900 - 16 - 392;
+    auto rest_y = [](gui::Bounds card) { return 800 - 16 - card.size.height; };
     struct Frame {
         gui::Duration after;
         float dx;
@@ -596,8 +598,8 @@ TEST(NotificationCard, SlidesDownWhileFadingInAndRightWhileFadingOut)
             SCOPED_TRACE(std::chrono::duration_cast<std::chrono::milliseconds>(frame.after).count());
             auto const* card = t.element(window, "notification");
             ASSERT_TRUE(card);
-            EXPECT_NEAR(card->bounds.left() - rest.x, frame.dx, 1e-3);
-            EXPECT_NEAR(card->bounds.top() - rest.y, frame.dy, 1e-3);
+            EXPECT_NEAR(card->bounds.left() - rest_x, frame.dx, 1e-3);
+            EXPECT_NEAR(card->bounds.top() - rest_y(card->bounds), frame.dy, 1e-3);
             EXPECT_NEAR(card->style.opacity.value_or(1), frame.opacity, 1e-4);
             EXPECT_EQ(card->style.box_shadow.size(), frame.shadows ? 2u : 0u);
         }

@@ -165,7 +165,7 @@ TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancels)
     };
     for (auto const& [answer, expected, forwarded] : std::vector<Case> {
              { event::OrderPlaced { 1, true, "X1", std::nullopt, {} },
-                 Shown { "Order placed (X1)", NotificationKind::Success, NotificationSound::Alert }, true },
+                 Shown { "Order placed", NotificationKind::Success, NotificationSound::Alert }, true },
              { event::OrderPlaced { 2, true, std::nullopt, std::nullopt, {} },
                  Shown { "Order placed", NotificationKind::Success, NotificationSound::Alert }, true },
              { event::OrderPlaced { 3, false, std::nullopt, std::nullopt, {} },
@@ -173,13 +173,13 @@ TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancels)
              { event::OrderPlaced { 4, false, std::nullopt, "Market closed", {} },
                  Shown { "Market closed", NotificationKind::Error, NotificationSound::Beep }, true },
              { event::OrderReplaced { 5, true, "R1", std::nullopt },
-                 Shown { "Order update sent (R1)", NotificationKind::Success, NotificationSound::Alert }, true },
+                 Shown { "Order update sent", NotificationKind::Success, NotificationSound::Alert }, true },
              { event::OrderReplaced { 6, false, std::nullopt, std::nullopt },
                  Shown {
                      "Update rejected: Order could not be updated", NotificationKind::Error, NotificationSound::Beep },
                  true },
              { event::OrderCancelResult { true, "C1", std::nullopt },
-                 Shown { "Cancel requested (C1)", NotificationKind::Success, NotificationSound::Silent }, false },
+                 Shown { "Cancel requested", NotificationKind::Success, NotificationSound::Silent }, false },
              { event::OrderCancelResult { false, std::nullopt, std::nullopt },
                  Shown { "Cancel rejected", NotificationKind::Error, NotificationSound::Beep }, false },
              { event::OrderRequestFailed { 7, OrderOperation::Cancel, "msg", false },
@@ -197,6 +197,40 @@ TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancels)
         harness.deliver(answer);
         EXPECT_EQ(shown(harness), expected ? std::vector<Shown> { *expected } : std::vector<Shown> {}) << name;
         EXPECT_EQ(called(harness, "main:route_order_result:" + name), forwarded) << name;
+    }
+}
+
+TEST(EventDispatcher, OrderAnswersNameAKnownOrderByItsLabelAndNeverByItsIds)
+{
+    using core::OrderSide;
+    using core::OrderStatus;
+    using kit::NotificationKind;
+    auto limit = order("9001", OrderStatus::New, OrderSide::Buy, "AAPL", 100);
+    limit.cl_ord_id = "kx-c80210a4";
+    limit.limit_price = 187.25;
+    auto stop = order("9002", OrderStatus::New, OrderSide::Sell, "TSLA", 5);
+    stop.stop_price = 240;
+    auto const market = order("9003", OrderStatus::New, OrderSide::Buy, "SPY", 2.5);
+    struct Case {
+        net::NetEvent answer;
+        Shown expected;
+    };
+    for (auto const& [answer, expected] : std::vector<Case> {
+             { event::OrderPlaced { 1, true, "kx-c80210a4", std::nullopt, {} },
+                 Shown {
+                     "Order placed (BUY 100 AAPL @ $187.25)", NotificationKind::Success, NotificationSound::Alert } },
+             { event::OrderReplaced { 2, true, "9002", std::nullopt },
+                 Shown { "Order update sent (SELL 5 TSLA @ $240.00)", NotificationKind::Success,
+                     NotificationSound::Alert } },
+             { event::OrderCancelResult { true, "9003", std::nullopt },
+                 Shown { "Cancel requested (BUY 2.5 SPY)", NotificationKind::Success, NotificationSound::Silent } },
+             { event::OrderCancelResult { true, "kx-unknown", std::nullopt },
+                 Shown { "Cancel requested", NotificationKind::Success, NotificationSound::Silent } },
+         }) {
+        AppHarness harness;
+        harness.deliver(orders_snapshot({ limit, stop, market }));
+        harness.deliver(answer);
+        EXPECT_EQ(shown(harness), std::vector<Shown> { expected }) << net::event_name(answer);
     }
 }
 

@@ -8,6 +8,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/positions/positions_rows.cpp
     src/positions/positions_shortcuts.cpp
     src/positions/positions_table.cpp
+    src/positions/positions_totals.cpp
     src/positions/positions_view.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS

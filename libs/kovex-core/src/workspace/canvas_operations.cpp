@@ -137,7 +137,7 @@ std::optional<std::vector<std::uint64_t>> close_canvas_tab(CanvasLayout& layout,
     return ids;
 }
 
-void reset_canvas_tab(CanvasLayout& layout, float font_scale, std::optional<CanvasArea> area)
+void reset_canvas_tab(CanvasLayout& layout, float font_scale, std::optional<CanvasArea> area, CanvasInsets insets)
 {
     if (layout.active_tab < layout.tabs.size())
         layout.tabs[layout.active_tab].kept_windows.clear();
@@ -148,10 +148,10 @@ void reset_canvas_tab(CanvasLayout& layout, float font_scale, std::optional<Canv
     layout.pan_y = 0;
     layout.zoom = 1.0F;
     if (area)
-        fit_canvas_view(layout, *area);
+        fit_canvas_view(layout, *area, insets);
 }
 
-void fit_canvas_view(CanvasLayout& layout, CanvasArea area)
+void fit_canvas_view(CanvasLayout& layout, CanvasArea area, CanvasInsets insets)
 {
     if (layout.windows.empty())
         return;
@@ -165,11 +165,21 @@ void fit_canvas_view(CanvasLayout& layout, CanvasArea area)
         right = std::max(right, window.x + window.w);
         bottom = std::max(bottom, window.y + window.h);
     }
-    auto const zoom = std::min((area.width - fit_margin) / std::max(right - left, 1.0F),
-        (area.height - fit_margin) / std::max(bottom - top, 1.0F));
+    auto const free_width = std::max(area.width - insets.left - insets.right, 1.0F);
+    auto const free_height = std::max(area.height - insets.top - insets.bottom, 1.0F);
+    auto const zoom = std::min((free_width - fit_margin) / std::max(right - left, 1.0F),
+        (free_height - fit_margin) / std::max(bottom - top, 1.0F));
     layout.zoom = std::clamp(zoom, min_canvas_zoom, max_fitted_canvas_zoom);
-    layout.pan_x = (left + right) / 2 - area.width / 2 / layout.zoom;
-    layout.pan_y = (top + bottom) / 2 - area.height / 2 / layout.zoom;
+    // One axis: centred in the free strip, or from its start margin when it does not fit there
+    // (by more than rounding).
+    auto const pan = [&](float low, float high, float inset, float free) {
+        auto const span = (high - low) * layout.zoom;
+        if (span > free - fit_margin + 0.5F)
+            return low - (inset + fit_margin / 2) / layout.zoom;
+        return (low + high) / 2 - (inset + free / 2) / layout.zoom;
+    };
+    layout.pan_x = pan(left, right, insets.left, free_width);
+    layout.pan_y = pan(top, bottom, insets.top, free_height);
 }
 
 bool canvas_set_symbol(CanvasLayout& layout, std::uint64_t id, std::string_view text)

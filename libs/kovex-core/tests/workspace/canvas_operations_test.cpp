@@ -201,6 +201,35 @@ TEST(ResetCanvasTab, GivesTheDefaultWindowsAndFitsThemToTheArea)
     EXPECT_EQ(layout.windows.front().id, 28u);
 }
 
+TEST(CanvasFit, KeepsTheWindowsInsideTheAreaTheInsetsLeave)
+{
+    struct Case {
+        char const* what;
+        float right_edge; // of the windows' box, which starts at 0
+        CanvasInsets insets;
+    };
+    CanvasArea const area { 1280, 720 };
+    for (auto const& [what, right_edge, insets] : std::array<Case, 4> { {
+             { "rail on the left, toolbar above", 2000, { 52, 44, 0, 0 } },
+             { "rail on the right", 2000, { 0, 44, 52, 0 } },
+             { "too wide even at the least zoom: from the left margin", 20000, { 52, 44, 0, 0 } },
+             { "no insets", 2000, {} },
+         } }) {
+        CanvasLayout layout;
+        layout.windows = { window(1, PanelKind::News, 0, 0, right_edge / 2, 400),
+            window(2, PanelKind::News, right_edge / 2, 0, right_edge / 2, 400) };
+        fit_canvas_view(layout, area, insets);
+        auto const screen = [&](float x) { return (x - layout.pan_x) * layout.zoom; };
+        auto const screen_y = [&](float y) { return (y - layout.pan_y) * layout.zoom; };
+        EXPECT_NEAR(screen(0), insets.left + 24, 0.01) << what;
+        EXPECT_GE(screen_y(0), insets.top + 24 - 0.01) << what;
+        EXPECT_LE(screen_y(400), area.height - insets.bottom - 24 + 0.01) << what;
+        if (right_edge < 10000) {
+            EXPECT_NEAR(screen(right_edge), area.width - insets.right - 24, 0.01) << what;
+        }
+    }
+}
+
 TEST(CanvasSymbols, StoreTheTrimmedTextOnlyWhenItChanges)
 {
     CanvasLayout layout;

@@ -159,9 +159,10 @@ gui::AnyElement render_notification_list(
         .flex()
         .flex_col()
         .max_h(gui::px(window.viewport_size().height))
-        .pt(gui::px(50))
+        .justify_end()
+        .pt(gui::px(16))
         .pr(gui::px(16))
-        .pb(gui::px(16))
+        .pb(gui::px(notification_bottom_inset))
         .gap_y(gui::rems(0.75f));
     auto const count = list.notifications.size();
     auto const first = count > max_drawn_notifications ? count - max_drawn_notifications : 0;

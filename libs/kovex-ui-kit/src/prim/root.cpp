@@ -89,7 +89,9 @@ std::optional<gui::AnyElement> root_notification_layer(gui::Window& window, gui:
     if (!root)
         return std::nullopt;
     auto list = root->read(app).notification_list;
-    return gui::AnyElement(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).child(gui::AnyView(list)));
+    // The bottom-right corner: the top of a panel holds its title and button rows, which a notice
+    // there would cover for as long as it shows.
+    return gui::AnyElement(gui::div().absolute().bottom(gui::px(0)).right(gui::px(0)).child(gui::AnyView(list)));
 }
 
 } // namespace kovex::kit

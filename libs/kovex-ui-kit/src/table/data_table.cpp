@@ -6,9 +6,12 @@
 #include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/table/table_header.h>
+#include <kovex/kit/table/table_more_columns.h>
 #include <kovex/kit/table/table_rows.h>
 #include <kovex/kit/table/table_totals.h>
 #include <kovex/kit/tokens/tokens.h>
+
+#include <gui/elements/bounds_probe.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -179,6 +182,22 @@ gui::AnyElement empty_tree(
     return gui::AnyElement(std::move(tree));
 }
 
+// The table's tree, its width recorded at each layout so that the next frame fits the columns
+// to it.
+gui::AnyElement fitted(gui::AnyElement tree, gui::Entity<TableState> const& state)
+{
+    return gui::AnyElement(
+        gui::bounds_probe(std::move(tree), [weak = state.downgrade()](gui::Bounds bounds, gui::Window&, gui::App& app) {
+            auto const live = weak.upgrade();
+            if (!live)
+                return;
+            live->update(app, [&](TableState& s, gui::Context<TableState>& cx) {
+                if (store_fit_width(s, bounds.size.width))
+                    cx.notify();
+            });
+        }));
+}
+
 } // namespace
 
 float right_hidden_width(gui::ScrollHandle const& h_scroll)
@@ -212,8 +231,14 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
             totals.scrolling = render_totals_scrolling_part(frame.layout, s, state.id(), window, app);
         });
     }
-    if (frame.row_count == 0)
-        return empty_tree(frame, std::move(totals), state, window, app);
+    auto more_columns = more_columns_control(frame.layout, state, h_scroll, window, app);
+    if (frame.row_count == 0) {
+        auto tree = gui::div();
+        tree.relative().size_full().child(empty_tree(frame, std::move(totals), state, window, app));
+        if (more_columns)
+            tree.child(std::move(*more_columns));
+        return fitted(gui::AnyElement(std::move(tree)), state);
+    }
 
     float const hidden = right_hidden_width(h_scroll);
     auto body = row_list("table-rows", frame, hidden, true, state, v_scroll);
@@ -285,7 +310,9 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
     }
     root.child(scrollbar_overlay(std::move(v_bar), frame, 0))
         .child(scrollbar_overlay(std::move(h_bar), frame, frame.frozen_width));
-    return gui::AnyElement(std::move(root));
+    if (more_columns)
+        root.child(std::move(*more_columns));
+    return fitted(gui::AnyElement(std::move(root)), state);
 }
 
 gui::Entity<DataTable> new_data_table(gui::Entity<TableState> state, gui::App& app)

@@ -160,21 +160,20 @@ std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout con
     if (frozen_count(layout) > 0 || rows.highlight_first_cell() || rows.row_select_box(row)
         || !std::holds_alternative<row_lead::None>(rows.row_lead(row)))
         return std::nullopt;
-    for (std::size_t column = 0; column < layout.columns.size(); ++column)
-        if (rows.cell_clickable(row, column))
+    for (auto const& column : layout.columns)
+        if (rows.cell_clickable(row, column.index))
             return std::nullopt;
     auto contents = rows.text_row(row, app);
-    if (!contents || contents->size() != layout.columns.size())
+    if (!contents || contents->size() != rows.column_count())
         return std::nullopt;
 
     auto const metrics = density_metrics(app);
     std::vector<gui::TextCell> cells;
     std::vector<std::optional<CellMeasurement>> measurements;
-    cells.reserve(contents->size());
-    measurements.reserve(contents->size());
-    for (std::size_t column = 0; column < contents->size(); ++column) {
-        auto& content = (*contents)[column];
-        auto const& col = layout.columns[column];
+    cells.reserve(layout.columns.size());
+    measurements.reserve(layout.columns.size());
+    for (auto const& col : layout.columns) {
+        auto& content = (*contents)[col.index];
         gui::TextCell cell;
         cell.width = col.width;
         cell.text = std::move(content.text);

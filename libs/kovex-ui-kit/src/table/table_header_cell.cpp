@@ -28,17 +28,9 @@ gui::Div columns_menu_button(gui::WeakEntity<TableState> state, gui::Window& win
 {
     gui::ElementId const id("table-columns-menu");
     auto trigger = tooltip_trigger_new(window, id, text_tooltip_builder("Columns"), app);
-    auto button = row_box();
-    button.id(id)
-        .justify_center()
-        .size(design_px(menu_button_px))
+    auto button = header_button_box(id, app);
+    button.size(design_px(menu_button_px))
         .flex_none()
-        .rounded(design_px(4))
-        .cursor(gui::CursorStyle::PointingHand)
-        .text_color(theme_color(&ThemePalette::text_muted, app))
-        .hover(gui::styled()
-                   .bg(theme_color(&ThemePalette::elevated, app))
-                   .text_color(theme_color(&ThemePalette::text, app)))
         .on_click([state = std::move(state)](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
             w.stop_propagation();
             if (auto live = state.upgrade())
@@ -77,10 +69,27 @@ void wire_reorder(gui::Div& cell, ColumnLayout const& column, std::size_t displa
 
 } // namespace
 
+gui::Div header_button_box(gui::ElementId id, gui::App& app)
+{
+    auto button = row_box();
+    button.id(std::move(id))
+        .justify_center()
+        .rounded(design_px(4))
+        .cursor(gui::CursorStyle::PointingHand)
+        .text_color(theme_color(&ThemePalette::text_muted, app))
+        .hover(gui::styled()
+                   .bg(theme_color(&ThemePalette::elevated, app))
+                   .text_color(theme_color(&ThemePalette::text, app)));
+    return button;
+}
+
 gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& layout,
     gui::Entity<TableState> const& state, gui::Window& window, gui::App& app)
 {
     auto const& column = layout.columns.at(display_index);
+    // Ids, resizing and moving name the row type's column, which hidden columns may set apart
+    // from its place in the layout.
+    auto const index = column.index;
     auto const metrics = density_metrics(app);
     auto const table_id = state.id();
     auto const weak = state.downgrade();
@@ -98,7 +107,7 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
         title_row.child(filling(gui::div())).child(columns_menu_button(weak, window, app));
 
     auto cell = gui::div();
-    cell.id(gui::ElementId("col-head", display_index))
+    cell.id(gui::ElementId("col-head", index))
         .relative()
         .w(gui::px(column.width))
         .h(design_px(metrics.header_height_px))
@@ -107,10 +116,10 @@ gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& 
         .border_r(gui::px(1))
         .border_color(theme_color(&ThemePalette::surface_muted, app))
         .child(std::move(title_row))
-        .child(column_resize_handle(display_index, table_id, app));
+        .child(column_resize_handle(index, table_id, app));
     if (layout.reorderable && !column.def.frozen)
-        wire_reorder(cell, column, display_index, weak, table_id, window, app);
-    listen_resize_drag_move(cell, display_index, table_id, weak);
+        wire_reorder(cell, column, index, weak, table_id, window, app);
+    listen_resize_drag_move(cell, index, table_id, weak);
     return gui::AnyElement(std::move(cell));
 }
 

@@ -64,12 +64,109 @@ TableLayout column_layout(TableState const& state)
                 measured = found->second;
         }
         float const wide = std::isnan(measured) ? set : std::max(set, measured);
-        float const drawn = wide * state.width_scale;
-        layout.columns.push_back({ std::move(def), x, drawn });
+        float const drawn = std::max(wide, def.min_width.value_or(0.0F)) * state.width_scale;
+        layout.columns.push_back({ std::move(def), x, drawn, i });
         x += drawn;
     }
     layout.total_width = x;
+    if (state.fit_width)
+        fit_columns(layout, *state.fit_width, state.width_scale, state.shown_columns);
     return layout;
+}
+
+namespace {
+
+float columns_width(std::vector<ColumnLayout> const& columns)
+{
+    float width = 0;
+    for (auto const& column : columns)
+        width += column.width;
+    return width;
+}
+
+void place_columns(TableLayout& layout)
+{
+    float x = 0;
+    for (auto& column : layout.columns) {
+        column.x = x;
+        x += column.width;
+    }
+    layout.total_width = x;
+}
+
+} // namespace
+
+void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown)
+{
+    auto& columns = layout.columns;
+    float total = columns_width(columns);
+    if (!(total > width))
+        return;
+    // The lowest priority first, and of equal priority the rightmost first.
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        if (columns[a].def.priority != columns[b].def.priority)
+            return columns[a].def.priority < columns[b].def.priority;
+        return a > b;
+    });
+    std::vector<float> natural(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        natural[i] = columns[i].width;
+    for (auto const i : order) {
+        if (!(total > width))
+            break;
+        auto& column = columns[i];
+        float const least = column.def.min_width.value_or(column.width / scale) * scale;
+        float const cut = std::clamp(column.width - least, 0.0F, total - width);
+        column.width -= cut;
+        total -= cut;
+    }
+    if (!(total > width)) {
+        place_columns(layout);
+        return;
+    }
+    float const room = width - more_columns_button_width * scale;
+    std::vector<bool> hide(columns.size(), false);
+    for (auto const i : order) {
+        if (!(total > room))
+            break;
+        auto const& def = columns[i].def;
+        if (def.priority == column_priority_keep || shown.contains(def.key))
+            continue;
+        hide[i] = true;
+        total -= columns[i].width;
+    }
+    // What hiding freed beyond the need goes back to the columns that gave way, the highest
+    // priority first.
+    for (auto it = order.rbegin(); it != order.rend() && total < room; ++it) {
+        if (hide[*it])
+            continue;
+        auto& column = columns[*it];
+        float const back = std::min(natural[*it] - column.width, room - total);
+        column.width += back;
+        total += back;
+    }
+    std::vector<ColumnLayout> kept;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        (hide[i] ? layout.hidden : kept).push_back(std::move(columns[i]));
+    columns = std::move(kept);
+    place_columns(layout);
+}
+
+bool store_fit_width(TableState& state, float width)
+{
+    if (std::isnan(width) || width <= 0 || (state.fit_width && std::abs(*state.fit_width - width) < 0.5F))
+        return false;
+    state.fit_width = width;
+    return true;
+}
+
+void show_hidden_column(TableState& state, std::string const& key)
+{
+    state.shown_columns.insert(key);
+    state.more_columns_open = false;
 }
 
 bool store_column_width(TableState& state, std::size_t display_index, float width)
@@ -78,8 +175,10 @@ bool store_column_width(TableState& state, std::size_t display_index, float widt
         return false;
     if (state.width_scale > 0)
         width /= state.width_scale;
-    width = std::isnan(width) ? min_column_width : std::max(width, min_column_width);
-    state.column_widths[state.table->column_def(display_index).key] = width;
+    auto const def = state.table->column_def(display_index);
+    float const least = std::max(min_column_width, def.min_width.value_or(min_column_width));
+    width = std::isnan(width) ? least : std::max(width, least);
+    state.column_widths[def.key] = width;
     return true;
 }
 

@@ -107,11 +107,11 @@ gui::AnyElement assemble_row_cell(std::uint64_t row, std::size_t column, TableLa
     if (column == 0)
         leading = leading_controls(rows, row, handle, app);
     auto measurement = cell_measurement(col, state, handle.id());
-    auto content = rows.render_cell(row, column, window, app);
+    auto content = rows.render_cell(row, col.index, window, app);
     auto framed = table_cell_frame(col, std::move(leading), std::move(content), std::move(measurement), app);
     if (rows.highlight_first_cell() && column == 0 && row_look(state, row).highlighted)
         framed.bg(theme_color(&ThemePalette::hover_bg, app));
-    return data_table_cell(std::move(framed), row, column, rows.cell_clickable(row, column), handle);
+    return data_table_cell(std::move(framed), row, col.index, rows.cell_clickable(row, col.index), handle);
 }
 
 gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, float right_hidden_width,
@@ -143,9 +143,20 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
 
     if (look.hovered && !actions.empty()) {
         auto layer = action_layer(right_hidden_width, app);
-        layer.flex().flex_row().items_center().justify_end().gap(design_px(6)).pr(design_px(10));
+        layer.flex().flex_row().items_center().justify_end();
+        // The buttons sit on an opaque strip of the row's highlight at its end: the dimming
+        // layer alone lets the cells' text show through their outlines.
+        auto strip = row_box();
+        strip.id(gui::ElementId("row-actions", row))
+            .flex_none()
+            .h_full()
+            .gap(design_px(6))
+            .pl(design_px(10))
+            .pr(design_px(10))
+            .bg(theme_color(&ThemePalette::hover_bg, app));
         for (std::size_t i = 0; i < actions.size(); ++i)
-            layer.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
+            strip.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
+        layer.child(std::move(strip));
         part.child(std::move(layer));
     }
     return gui::AnyElement(std::move(part));

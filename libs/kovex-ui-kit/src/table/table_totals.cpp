@@ -19,7 +19,7 @@ gui::AnyElement totals_part(TableLayout const& layout, std::size_t first, std::s
     auto part = totals_row_box(app);
     for (std::size_t column = first; column < last; ++column) {
         auto const& col = layout.columns[column];
-        auto content = state.table->render_total_cell(column, window, app);
+        auto content = state.table->render_total_cell(col.index, window, app);
         part.child(table_cell_frame_plain(col, std::move(content), cell_measurement(col, state, id), app));
     }
     return gui::AnyElement(std::move(part));

@@ -10,12 +10,15 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 namespace kovex::kit {
 namespace {
 
 using testing::order_rows;
 using testing::position_rows;
+using testing::prioritised_rows;
 using testing::TableView;
 using testing::tape_rows;
 
@@ -39,6 +42,39 @@ TEST(DataTableFrame, OnlyTablesWithFrozenColumnsHaveAFrozenPane)
             view.bounds(gui::ElementId("table-row", 2)).origin.y);
         EXPECT_EQ(view.bounds(gui::ElementId("table-row", 2)).origin.x, 220) << "the pane's border is inside it";
     }
+}
+
+TEST(DataTableFrame, ANarrowTableHidesItsLowestPrioritiesBehindAMenuThatShowsThemAgain)
+{
+    TableView view;
+    auto& window = view.open(prioritised_rows(), { 400, 200 });
+    view.t.run_until_parked();
+    EXPECT_FALSE(view.has(gui::ElementId("col-head", 4))) << "the time hides first";
+    EXPECT_TRUE(view.has(gui::ElementId("col-head", 3)));
+    ASSERT_TRUE(view.has("table-more-columns"));
+    EXPECT_LE(view.bounds(gui::ElementId("col-head", 3)).right(), view.bounds("table-more-columns").left());
+
+    view.t.click(window, TableView::middle(view.bounds("table-more-columns")));
+    view.t.run_until_parked();
+    ASSERT_TRUE(view.has(gui::ElementId("table-more-column", 0)));
+    EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 1))) << "only the hidden column is listed";
+
+    view.t.click(window, TableView::middle(view.bounds(gui::ElementId("table-more-column", 0))));
+    view.t.run_until_parked();
+    EXPECT_TRUE(view.has(gui::ElementId("col-head", 4))) << "the picked column shows";
+    EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 0))) << "the menu closed";
+    EXPECT_FALSE(view.has(gui::ElementId("col-head", 3))) << "the type gave way to it";
+    EXPECT_EQ(view.table_state().shown_columns, (std::set<std::string> { "time" }));
+}
+
+TEST(DataTableFrame, AWideEnoughTableHidesNothingAndShowsNoMenuButton)
+{
+    TableView view;
+    view.open(prioritised_rows(), { 600, 200 });
+    view.t.run_until_parked();
+    for (std::size_t column = 0; column < 5; ++column)
+        EXPECT_TRUE(view.has(gui::ElementId("col-head", column))) << column;
+    EXPECT_FALSE(view.has("table-more-columns"));
 }
 
 TEST(DataTableFrame, TheScrollbarOverlaysStartBelowTheHeaderOfTheDensity)

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace kovex::kit {
@@ -17,6 +21,7 @@ namespace {
 
 using testing::order_rows;
 using testing::position_rows;
+using testing::prioritised_rows;
 using testing::tape_rows;
 
 std::vector<float> xs(TableLayout const& layout)
@@ -162,6 +167,83 @@ TEST(TableModelTest, TheEntityOperationsNotifyOnlyOnAChange)
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(events[0], TableEvent(table_event::ColumnMoved { 1, 3 }));
     EXPECT_EQ(state.read(app).column_widths.at("side"), 100);
+}
+
+std::string shown_widths(TableLayout const& layout)
+{
+    std::string out;
+    for (auto const& c : layout.columns)
+        out += c.def.key + "=" + std::to_string(static_cast<int>(c.width)) + " ";
+    return out;
+}
+
+std::string hidden_keys(TableLayout const& layout)
+{
+    std::string out;
+    for (auto const& c : layout.hidden)
+        out += c.def.key + " ";
+    return out;
+}
+
+TEST(TableColumnFit, ColumnsGiveWayToTheirMinimumThenTheLowestPrioritiesHideAndFreedRoomGoesBack)
+{
+    struct Case {
+        float width;
+        float scale;
+        std::set<std::string> shown;
+        std::string columns;
+        std::string hidden;
+    };
+    std::array<Case, 6> const cases { {
+        { 600, 1, {}, "symbol=200 side=60 qty=60 type=100 time=140 ", "" },
+        { 480, 1, {}, "symbol=120 side=60 qty=60 type=100 time=140 ", "" },
+        { 400, 1, {}, "symbol=152 side=60 qty=60 type=100 ", "time " },
+        { 200, 1, {}, "symbol=172 ", "side qty type time " },
+        { 400, 1, { "time" }, "symbol=172 side=60 time=140 ", "qty type " },
+        { 800, 2, {}, "symbol=304 side=120 qty=120 type=200 ", "time " },
+    } };
+    for (auto const& c : cases) {
+        auto state = new_table_state(prioritised_rows());
+        state.width_scale = c.scale;
+        state.fit_width = c.width;
+        state.shown_columns = c.shown;
+        auto const layout = column_layout(state);
+        EXPECT_EQ(shown_widths(layout), c.columns) << c.width << " at " << c.scale;
+        EXPECT_EQ(hidden_keys(layout), c.hidden) << c.width << " at " << c.scale;
+        float x = 0;
+        for (auto const& column : layout.columns) {
+            EXPECT_EQ(column.x, x) << column.def.key;
+            x += column.width;
+        }
+        EXPECT_EQ(layout.total_width, x);
+    }
+}
+
+TEST(TableColumnFit, ColumnsKeepTheirRowTypeIndexAcrossAHiddenOne)
+{
+    auto state = new_table_state(prioritised_rows());
+    state.fit_width = 400;
+    state.shown_columns = { "time" };
+    auto const layout = column_layout(state);
+    std::vector<std::size_t> indexes;
+    for (auto const& column : layout.columns)
+        indexes.push_back(column.index);
+    EXPECT_EQ(indexes, (std::vector<std::size_t> { 0, 1, 4 }));
+}
+
+TEST(TableColumnFit, AResizeStopsAtTheColumnsMinimumAndTheTableWidthIsStoredOnChange)
+{
+    auto state = new_table_state(prioritised_rows());
+    EXPECT_TRUE(store_column_width(state, 0, 60));
+    EXPECT_EQ(state.column_widths.at("symbol"), 120);
+    EXPECT_TRUE(store_fit_width(state, 300));
+    EXPECT_FALSE(store_fit_width(state, 300.2F));
+    EXPECT_FALSE(store_fit_width(state, 0));
+    EXPECT_EQ(state.fit_width, 300);
+    state.more_columns_open = true;
+    show_hidden_column(state, "time");
+    EXPECT_TRUE(state.shown_columns.contains("time"));
+    EXPECT_FALSE(state.more_columns_open);
 }
 
 } // namespace

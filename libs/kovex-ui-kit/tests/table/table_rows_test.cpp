@@ -180,6 +180,26 @@ TEST_F(RowActionsTest, AHoveredRowShowsItsActionsAtTheVisibleRightEdge)
     EXPECT_EQ(right_of(view.bounds("row-action-12-1")), 670 - 10) << "the layer ends at the row's end";
 }
 
+TEST_F(RowActionsTest, TheButtonsSitOnAnOpaqueStripOverTheEndOfTheRowSoNoCellTextShowsThrough)
+{
+    open();
+    for (std::uint64_t const row : { 12U, 13U }) {
+        view.hover(body(row));
+        auto const id = "row-actions-" + std::to_string(row);
+        auto const strip = view.bounds(gui::ElementId("row-actions", row));
+        auto const fill = view.background(gui::ElementId("row-actions", row));
+        ASSERT_TRUE(fill) << id;
+        EXPECT_EQ(*fill, role(&ThemePalette::hover_bg, view.t.app())) << id << ", tinted or not";
+        EXPECT_EQ(fill->a, 1.0F) << id;
+        EXPECT_EQ(strip.origin.y, view.bounds(body(row)).origin.y) << id << ": the row's full height";
+        EXPECT_EQ(right_of(strip), 670) << id << ": the visible end of the row";
+        auto const first = view.bounds(gui::ElementId("row-action-" + std::to_string(row) + "-0"));
+        EXPECT_TRUE(inside(first, strip)) << id;
+        EXPECT_GT(strip.size.height, first.size.height) << id;
+        EXPECT_EQ(first.origin.x - strip.origin.x, 10) << id;
+    }
+}
+
 TEST_F(RowActionsTest, TheFrozenPartIsDimmedWithoutButtonsAndOnlyForRowsWithActions)
 {
     auto& window = open();

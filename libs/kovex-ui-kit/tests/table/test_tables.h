@@ -20,6 +20,8 @@ struct TestColumn {
     std::string title;
     float width { 100 };
     std::uint8_t align { 0 };
+    std::uint8_t priority { column_priority_keep };
+    std::optional<float> min_width {};
 };
 
 // Cells show "<key>:<row>" unless a text is set for the cell.
@@ -49,7 +51,7 @@ public:
             --index;
         }
         auto const& c = columns.at(index);
-        return { c.key, c.title, c.width, false, c.align };
+        return { c.key, c.title, c.width, false, c.align, c.priority, c.min_width };
     }
     std::size_t row_count() const override { return rows; }
     bool loads_more() const override { return more; }
@@ -113,6 +115,18 @@ inline RowAction test_row_action(std::string id, std::string label, bool danger 
 {
     return { std::make_shared<std::string const>(std::move(id)), std::make_shared<std::string const>(std::move(label)),
         nullptr, nullptr, danger };
+}
+
+// A frozen symbol that gives way to 120 px, then side and quantity kept longest, the type and
+// the time hiding first.
+inline std::unique_ptr<TestRows> prioritised_rows()
+{
+    auto t = std::make_unique<TestRows>();
+    t->symbol = ColumnDef { "symbol", "Symbol", 200, true, 0, column_priority_keep, 120 };
+    t->columns = { { "side", "Side", 60, 0, 200, {} }, { "qty", "Qty", 60, 2, 190, {} },
+        { "type", "Type", 100, 0, 50, {} }, { "time", "Time", 140, 0, 40, {} } };
+    t->rows = 3;
+    return t;
 }
 
 // Time, price and size, as the tape shows them.

@@ -458,15 +458,27 @@ struct Dispatch {
     }
 
     void operator()(event::OrderPreviewResult const&) { main_view().route_order_result(app(), whole); }
+    // The order an answer names, for its notice's label; its id goes to the log alone.
+    core::OrderRecord const* answered_order(std::string_view operation, std::optional<std::string> const& order_id)
+    {
+        if (!order_id)
+            return nullptr;
+        app_log()->info("{} answered for order {}", operation, *order_id);
+        return find_order_by_any_id(state.orders_store.read(app()).orders, *order_id);
+    }
+
     void operator()(event::OrderPlaced const& e)
     {
-        queue_notification(state, order_result_notification(e));
+        queue_notification(state, order_result_notification(e, answered_order("place", e.order_id)));
         forward_order_result(e.request_id, order_outcome::Placed { e });
     }
-    void operator()(event::OrderCancelResult const& e) { queue_notification(state, order_result_notification(e)); }
+    void operator()(event::OrderCancelResult const& e)
+    {
+        queue_notification(state, order_result_notification(e, answered_order("cancel", e.order_id)));
+    }
     void operator()(event::OrderReplaced const& e)
     {
-        queue_notification(state, order_result_notification(e));
+        queue_notification(state, order_result_notification(e, answered_order("replace", e.order_id)));
         main_view().route_order_result(app(), whole);
     }
     void operator()(event::OrderRequestFailed const& e)

@@ -29,10 +29,10 @@ std::string text_or(std::optional<std::string> const& text, std::string_view fal
     return text ? *text : std::string(fallback);
 }
 
-// "{done} ({id})" with the order id when there is one.
-std::string with_order_id(std::string_view done, std::optional<std::string> const& order_id)
+// "{done} ({label})" with the order's label when the order is known.
+std::string with_order_label(std::string_view done, core::OrderRecord const* order)
 {
-    return order_id ? fmt::format("{} ({})", done, *order_id) : std::string(done);
+    return order ? fmt::format("{} ({})", done, order_notice_label(*order)) : std::string(done);
 }
 
 std::string_view operation_failure_label(net::OrderOperation operation)
@@ -47,6 +47,25 @@ std::string_view operation_failure_label(net::OrderOperation operation)
 }
 
 } // namespace
+
+std::string order_notice_label(core::OrderRecord const& order)
+{
+    auto label = fmt::format("{} {} {}", side_text(order.side), core::format_decimal_trimmed(order.quantity),
+        core::order_symbol_label(order));
+    if (auto const price = order.limit_price ? order.limit_price : order.stop_price)
+        label += " @ " + fill_price_text(price);
+    return label;
+}
+
+core::OrderRecord const* find_order_by_any_id(std::span<core::OrderRecord const> orders, std::string_view id)
+{
+    if (id.empty())
+        return nullptr;
+    for (auto const& order : orders)
+        if (order.id == id || order.cl_ord_id == id)
+            return &order;
+    return nullptr;
+}
 
 std::optional<PendingNotification> order_update_notification(core::OrderRecord const& order)
 {
@@ -72,30 +91,31 @@ std::optional<PendingNotification> order_update_notification(core::OrderRecord c
     }
 }
 
-PendingNotification order_result_notification(net::event::OrderPlaced const& answer)
+PendingNotification order_result_notification(net::event::OrderPlaced const& answer, core::OrderRecord const* order)
 {
     if (answer.ok)
         return pending_notification(
-            NotificationKind::Success, with_order_id("Order placed", answer.order_id), NotificationSound::Alert);
+            NotificationKind::Success, with_order_label("Order placed", order), NotificationSound::Alert);
     return pending_notification(
         NotificationKind::Error, text_or(answer.error, "Order rejected"), NotificationSound::Beep);
 }
 
-PendingNotification order_result_notification(net::event::OrderReplaced const& answer)
+PendingNotification order_result_notification(net::event::OrderReplaced const& answer, core::OrderRecord const* order)
 {
     if (answer.ok)
         return pending_notification(
-            NotificationKind::Success, with_order_id("Order update sent", answer.order_id), NotificationSound::Alert);
+            NotificationKind::Success, with_order_label("Order update sent", order), NotificationSound::Alert);
     return pending_notification(NotificationKind::Error,
         fmt::format("Update rejected: {}", text_or(answer.error, "Order could not be updated")),
         NotificationSound::Beep);
 }
 
-PendingNotification order_result_notification(net::event::OrderCancelResult const& answer)
+PendingNotification order_result_notification(
+    net::event::OrderCancelResult const& answer, core::OrderRecord const* order)
 {
     if (answer.ok)
         return pending_notification(
-            NotificationKind::Success, with_order_id("Cancel requested", answer.order_id), NotificationSound::Silent);
+            NotificationKind::Success, with_order_label("Cancel requested", order), NotificationSound::Silent);
     return pending_notification(
         NotificationKind::Error, text_or(answer.message, "Cancel rejected"), NotificationSound::Beep);
 }

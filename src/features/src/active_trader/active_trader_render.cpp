@@ -225,6 +225,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         root.child(std::move(title));
     }
 
+    // The controls between the title and the ladder. In a short or narrow panel, where their rows
+    // wrap, they give way and scroll, so the ladder keeps a useful number of rows.
+    auto controls = kit::column_box();
+    controls.id("at-controls").w_full().flex_shrink().min_h(design_px(0)).overflow_y_scroll();
+
     // Toolbar.
     auto toolbar = kit::row_box();
     toolbar.w_full().flex_wrap().p_x(design_px(8)).pt(design_px(8)).gap(design_px(6));
@@ -265,7 +270,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     if (ext)
         toolbar.child(
             gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
-    root.child(kit::fixed(std::move(toolbar)));
+    controls.child(kit::fixed(std::move(toolbar)));
 
     // Quantity and duration rows.
     if (!collapsed) {
@@ -297,7 +302,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .gap(design_px(6))
             .child(std::move(qty_group))
             .child(std::move(presets));
-        root.child(kit::fixed(std::move(first)));
+        controls.child(kit::fixed(std::move(first)));
 
         constexpr std::array<core::TimeInForce, 3> durations { core::TimeInForce::Day, core::TimeInForce::Ext,
             core::TimeInForce::Gtc };
@@ -343,7 +348,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .justify_between()
             .child(std::move(tifs))
             .child(std::move(right));
-        root.child(kit::fixed(std::move(second)));
+        controls.child(kit::fixed(std::move(second)));
     }
 
     // Quote buttons.
@@ -373,7 +378,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 quote_button("at-buy-bid", "Buy Bid", core::OrderSide::Buy, QuoteSide::Bid, bid_ok)))
             .child(group(quote_button("at-sell-ask", sell_word + " Ask", core::OrderSide::Sell, QuoteSide::Ask, ask_ok),
                 quote_button("at-sell-bid", sell_word + " Bid", core::OrderSide::Sell, QuoteSide::Bid, bid_ok)));
-        root.child(kit::fixed(std::move(row)));
+        controls.child(kit::fixed(std::move(row)));
     }
 
     // Position header.
@@ -407,8 +412,10 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(label_value_cell("P/L", colored_text(money_text(open_pl.value_or(0)), signed_color(open_pl)), app))
             .child(
                 label_value_cell("P/L Day", colored_text(money_text(day_pl.value_or(0)), signed_color(day_pl)), app));
-        root.child(std::move(header));
+        controls.child(std::move(header));
     }
+
+    root.child(std::move(controls));
 
     // The ladder.
     root.child(render_ladder_block(*this, window, cx));

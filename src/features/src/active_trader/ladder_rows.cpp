@@ -101,24 +101,39 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
     return snapshot;
 }
 
+// One line, cut with an ellipsis when its column is narrower than the title.
 gui::Div header_cell(std::string text, gui::App& app)
 {
     auto cell = gui::div();
-    cell.text_size(design_px(11))
+    cell.min_w(design_px(0))
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .text_size(design_px(11))
         .font_weight(500)
         .text_color(theme_color(&ThemePalette::icon, app))
         .child(std::move(text));
     return cell;
 }
 
+// The least share of the widget's height that the ladder block keeps.
+constexpr float ladder_min_height_share = 0.55F;
+
 // The orders column's width, which a row without orders on a side leaves as a margin.
 constexpr float orders_column_width = 84;
+
+// The least widths the columns give way to in a narrow ladder: the orders columns shrink first
+// so that the size columns keep room for a size.
+constexpr float orders_column_min_width = 44;
+constexpr float size_column_min_width = 30;
 
 // The five columns shared by the header, the rows and the footer.
 gui::Div orders_column(gui::Div cell)
 {
     cell.w(design_px(orders_column_width))
         .flex_none()
+        .flex_shrink()
+        .min_w(design_px(orders_column_min_width))
         .flex()
         .flex_row()
         .items_center()
@@ -128,7 +143,7 @@ gui::Div orders_column(gui::Div cell)
 }
 gui::Div bid_column(gui::Div cell)
 {
-    cell.flex_1().min_w(design_px(0)).flex().justify_end().pr(design_px(8));
+    cell.flex_1().min_w(design_px(size_column_min_width)).flex().justify_end().pr(design_px(8));
     return cell;
 }
 gui::Div price_column(gui::Div cell)
@@ -138,14 +153,15 @@ gui::Div price_column(gui::Div cell)
 }
 gui::Div ask_column(gui::Div cell)
 {
-    cell.flex_1().min_w(design_px(0)).flex().justify_start().pl(design_px(8));
+    cell.flex_1().min_w(design_px(size_column_min_width)).flex().justify_start().pl(design_px(8));
     return cell;
 }
 
 gui::Div column_header(gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
-    row.w_full()
+    row.id("ladder-header")
+        .w_full()
         .h(design_px(28))
         .p_x(design_px(6))
         .border_b(design_px(1))
@@ -160,11 +176,13 @@ gui::Div column_header(gui::App& app)
 
 gui::Div waiting_state(std::string const& symbol, gui::App& app)
 {
-    auto body = kit::column_box();
-    body.flex_1()
-        .min_h(design_px(0))
+    // Auto margins centre the texts while there is room and, unlike centring, start them at the
+    // top of a body too short for them, where the body clips them: never over the column header.
+    auto texts = kit::column_box();
+    texts.id("ladder-waiting")
+        .flex_none()
+        .m_y(gui::auto_length())
         .items_center()
-        .justify_center()
         .gap(design_px(4))
         .child(gui::div()
                    .text_size(design_px(13))
@@ -175,6 +193,8 @@ gui::Div waiting_state(std::string const& symbol, gui::App& app)
                    .text_size(design_px(12))
                    .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child("The ladder centers on " + symbol + "'s last price once it prints."));
+    auto body = kit::column_box();
+    body.flex_1().min_h(design_px(0)).overflow_hidden().items_center().child(std::move(texts));
     return body;
 }
 
@@ -352,7 +372,8 @@ gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window,
     auto& app = cx.app();
     anchor_ladder(view, app);
     auto block = kit::column_box();
-    block.w_full().flex_1().min_h(design_px(0)).child(column_header(app));
+    // Over half of the widget's height stays the ladder's, whatever the controls above it need.
+    block.w_full().flex_1().min_h(gui::relative(ladder_min_height_share)).child(column_header(app));
     if (!view.ladder_top) {
         block.child(waiting_state(view.symbol, app));
         return gui::AnyElement(std::move(block));

@@ -2,6 +2,7 @@
 // the bounds probes.
 #include <kovex/features/main_view/canvas_chrome.h>
 
+#include <kovex/features/main_view/canvas_tool_rail.h>
 #include <kovex/features/main_view/workspace_elements.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -11,6 +12,7 @@
 
 #include <gui/color.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -30,6 +32,17 @@ std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index)
 bool canvas_rail_on_right(MainView const& view)
 {
     return view.files && storage::prefs_dock_on_right(view.files->prefs_store());
+}
+
+core::CanvasInsets canvas_fit_insets(MainView const& view)
+{
+    core::CanvasInsets insets;
+    (canvas_rail_on_right(view) ? insets.right : insets.left) = canvas_rail_width;
+    auto const& viewport = view.canvas_bounds->viewport;
+    auto const& toolbar = view.chrome_bounds->zoom_toolbar;
+    if (viewport && toolbar)
+        insets.top = std::max(0.0F, toolbar->bottom() - viewport->origin.y);
+    return insets;
 }
 
 void save_canvas_now(MainView const& view)

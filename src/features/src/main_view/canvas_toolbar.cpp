@@ -139,7 +139,7 @@ void canvas_reset_view(MainView& view, CanvasChromeState const& state, CanvasChr
     std::optional<core::CanvasArea> area;
     if (state.viewport)
         area = core::CanvasArea { state.viewport->size.width, state.viewport->size.height };
-    core::reset_canvas_tab(view.canvas, main_view_font_scale(view), area);
+    core::reset_canvas_tab(view.canvas, main_view_font_scale(view), area, canvas_fit_insets(view));
     if (actions.save_canvas)
         actions.save_canvas(view, window, cx);
     else

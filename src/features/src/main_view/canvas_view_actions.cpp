@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/canvas_view_actions.h>
 
 #include <kovex/core/workspace/canvas_operations.h>
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_geometry.h>
 #include <kovex/features/main_view/canvas_minimap.h>
 #include <kovex/features/main_view/canvas_save.h>
@@ -74,14 +75,14 @@ void fit_canvas_to_view(MainView& view, gui::Context<MainView>& cx)
     auto const area = canvas_area(view);
     if (!area)
         return;
-    core::fit_canvas_view(view.canvas, *area);
+    core::fit_canvas_view(view.canvas, *area, canvas_fit_insets(view));
     save_canvas_soon(view, cx);
     cx.notify();
 }
 
 void reset_canvas_view(MainView& view, gui::Context<MainView>& cx)
 {
-    core::reset_canvas_tab(view.canvas, main_view_font_scale(view), canvas_area(view));
+    core::reset_canvas_tab(view.canvas, main_view_font_scale(view), canvas_area(view), canvas_fit_insets(view));
     save_canvas_soon(view, cx);
     prune_chart_slots(view);
     cx.notify();

@@ -20,6 +20,7 @@
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 
 #include <gui/animation.h>
+#include <gui/elements/anchored.h>
 #include <gui/elements/div.h>
 
 #include <fmt/format.h>
@@ -178,7 +179,11 @@ float dock_presets_left(DockPresetsAnchor const& anchor)
 {
     if (!anchor.dock_area || !anchor.toggle_button)
         return DOCK_PRESETS_DEFAULT_LEFT;
-    return std::max(anchor.toggle_button->left() - anchor.dock_area->left(), MIN_LEFT);
+    // Under the button, moved back inside the dock area as anchored menus snap to their window.
+    gui::Point<float> const under_button { anchor.toggle_button->left() - anchor.dock_area->left(), 0 };
+    auto const placed = gui::place_anchored(under_button, { DOCK_PRESETS_WIDTH, 0 }, gui::Corner::TopLeft,
+        gui::AnchoredFitMode::SnapToWindowWithMargin, gui::Edges<float>::all(MIN_LEFT), anchor.dock_area->size);
+    return placed.origin.x;
 }
 
 gui::AnyElement render_dock_presets_popover(

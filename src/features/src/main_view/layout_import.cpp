@@ -3,6 +3,7 @@
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/web_layout_import.h>
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_chrome_actions.h>
 #include <kovex/features/main_view/canvas_tab_strip_actions.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
@@ -50,7 +51,7 @@ app::LayoutImportAnswer apply_imported_layout(MainView& view, std::string_view l
         view.link_symbols[slot] = std::move(symbol);
 
     if (auto const size = canvas_viewport_size(view))
-        core::fit_canvas_view(view.canvas, core::CanvasArea { size->width, size->height });
+        core::fit_canvas_view(view.canvas, core::CanvasArea { size->width, size->height }, canvas_fit_insets(view));
     if (view.files)
         storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
     prune_chart_slots(view);

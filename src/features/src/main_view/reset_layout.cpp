@@ -3,6 +3,7 @@
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_layout.h>
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_views.h>
@@ -72,7 +73,7 @@ void reset_workspace_layout(MainView& view, gui::Context<MainView>& cx)
         std::optional<core::CanvasArea> area;
         if (auto const size = canvas_viewport_size(view))
             area = core::CanvasArea { size->width, size->height };
-        core::reset_canvas_tab(view.canvas, main_view_font_scale(view), area);
+        core::reset_canvas_tab(view.canvas, main_view_font_scale(view), area, canvas_fit_insets(view));
         if (view.files)
             storage::save_canvas_layout(view.canvas, view.files->sync_channel(), view.files->clock());
         prune_chart_slots(view);

@@ -52,7 +52,6 @@ constexpr gui::Spring slot_spring { 676.0f, 52.0f, 1.0f, 0.002f };
 constexpr float ticket_slot_width = 340;
 constexpr float notification_width = 448;
 constexpr float notification_margin = 16;
-constexpr float notification_top = 50;
 constexpr float notification_step = 62;
 constexpr float notification_gap = 12;
 
@@ -343,7 +342,8 @@ std::optional<gui::Bounds> notification_rect_for(std::size_t count, gui::Size<fl
     float const shown = static_cast<float>(std::min<std::size_t>(count, kit::max_drawn_notifications));
     float const height = std::min(shown * notification_step - notification_gap, viewport.height);
     float const x = std::max(viewport.width - notification_margin - notification_width, 0.0f);
-    return gui::Bounds { { x, notification_top }, { notification_width, height } };
+    float const y = std::max(viewport.height - kit::notification_bottom_inset - height, 0.0f);
+    return gui::Bounds { { x, y }, { notification_width, height } };
 }
 
 float chat_width_at(ChatResize const& resize, float pointer_x)

@@ -403,7 +403,7 @@ gui::AnyElement render_news_header(NewsView& view, gui::Window& window, gui::Con
 
     auto bar = kit::filling(kit::row_box());
     bar.relative().min_w(gui::px(0)).gap(design_px(4)).flex_wrap();
-    bar.child(news_width_probe(view.chip_bar_bounds));
+    bar.child(news_width_probe(view.chip_bar_bounds, self));
     for (std::size_t i = 0; i < visible; ++i)
         bar.child(news_symbol_chip(view, chips[i], self, window, app));
     if (visible < chips.size())

@@ -136,14 +136,17 @@ float news_list_pane_width(float effective_width)
     return std::max(0.42f * std::max(effective_width, news_wide_min_width), 280.0f);
 }
 
-gui::AnyElement news_width_probe(std::shared_ptr<float> cell)
+gui::AnyElement news_width_probe(std::shared_ptr<float> cell, gui::WeakEntity<NewsView> view)
 {
     auto probe = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
-        [cell = std::move(cell)](gui::Bounds bounds, gui::Window& window, gui::App&) {
+        [cell = std::move(cell), view = std::move(view)](gui::Bounds bounds, gui::Window&, gui::App& app) {
             if (std::abs(bounds.size.width - *cell) <= 0.5f)
                 return;
             *cell = bounds.size.width;
-            window.refresh();
+            // The view lays out by the width, so it renders again: a cached view would keep the
+            // layout it chose before the width was known.
+            app.defer(
+                [view](gui::App& a) { view.update(a, [](NewsView&, gui::Context<NewsView>& cx) { cx.notify(); }); });
         });
     probe.absolute().inset(gui::relative(0)).size_full();
     return gui::AnyElement(std::move(probe));
@@ -252,7 +255,7 @@ gui::AnyElement render_news_view(NewsView& view, gui::Window& window, gui::Conte
         .track_focus(view.focus_handle)
         .bg(theme_color(&ThemePalette::surface, app))
         .text_color(theme_color(&ThemePalette::text, app))
-        .child(news_width_probe(view.view_bounds))
+        .child(news_width_probe(view.view_bounds, cx.weak_entity()))
         .child(render_news_header(view, window, cx))
         .child(std::move(body));
     if (view.symbol_search_open && view.symbol_search)

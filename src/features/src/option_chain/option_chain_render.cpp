@@ -200,8 +200,8 @@ gui::Div failed_body(
     return body;
 }
 
-StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const* under,
-    std::vector<ChainListItem> const& items, gui::Context<OptionChainView>& cx)
+StrikeRowContext row_context(
+    OptionChainView const& view, app::StoredQuote const* under, gui::Context<OptionChainView>& cx)
 {
     StrikeRowContext context;
     context.underlying_price = under ? core::quote_price(under->quote) : std::nullopt;
@@ -213,7 +213,6 @@ StrikeRowContext row_context(OptionChainView const& view, app::StoredQuote const
                 best = std::abs(row.strike - *context.underlying_price);
             }
     }
-    (void)items;
     context.underlying = view.underlying;
     for (auto const& expiry : view.expiries)
         if (view.selected_expiry && expiry.key == *view.selected_expiry) {
@@ -281,7 +280,7 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     auto& app = cx.app();
     auto scope = app::perf_scope_start(app::perf_name::option_chain, app.clock());
     ++renders;
-    auto items = prepare_option_chain(*this, window, cx);
+    auto entries = prepare_option_chain(*this, window, cx);
     layout = fitter.fit(
         { chain_bounds->width, chain_bounds->rem, static_cast<float>(window.rem_size()), columns, column_offset });
     column_offset = layout.column_offset;
@@ -314,16 +313,23 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     } else if (state != ChainBodyState::Grid) {
         root.child(empty_body(chain_body_texts(state, underlying), app));
     } else {
-        auto row_state = row_context(*this, under, items, cx);
+        auto row_state = row_context(*this, under, cx);
         row_state.tooltips = quote_tooltips(cx.entity_id(), window, app);
         if (auto overlay = kit::tooltip_overlay(row_state.tooltips->state.id(), app))
             root.child(std::move(*overlay));
         auto context = std::make_shared<StrikeRowContext const>(std::move(row_state));
         root.child(column_header_row(*context, app));
-        auto shared_items = std::make_shared<std::vector<ChainListItem> const>(std::move(items));
-        auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), shared_items->size(),
-            [shared_items, context](std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
-                return render_chain_items(first, last, *shared_items, *context, w, a);
+        // Only the rows the list shows are built, from the chain as it stands when it lays them out.
+        auto shared_entries = std::make_shared<std::vector<ChainListEntry> const>(std::move(entries));
+        auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), shared_entries->size(),
+            [shared_entries, context, self = cx.weak_entity(), market_entity = market](
+                std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
+                auto const chain = self.upgrade();
+                if (!chain)
+                    return std::vector<gui::AnyElement> {};
+                auto const items
+                    = build_chain_items(chain->read(a), market_entity.read(a), *shared_entries, first, last);
+                return render_chain_items(0, items.size(), items, *context, w, a);
             });
         list.flex_1().w_full().track_scroll(scroll_handle);
         root.child(std::move(list));

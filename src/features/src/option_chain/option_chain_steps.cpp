@@ -65,16 +65,25 @@ void refresh_expiry_select(OptionChainView& view, gui::App& app)
     });
 }
 
-void start_metrics_step(OptionChainView& view, std::vector<StrikeRowData> const& rows, app::StoredQuote const* under,
-    gui::Context<OptionChainView>& cx)
+std::optional<double> contract_price(app::MarketStore const& store, std::optional<std::string> const& symbol)
+{
+    if (!symbol)
+        return std::nullopt;
+    auto const* quote = app::find_symbol(store.quotes, *symbol);
+    // A contract without a quote prices as an empty one.
+    return quote ? core::quote_price(quote->quote) : core::quote_price(core::Quote {});
+}
+
+void start_metrics_step(OptionChainView& view, std::span<core::OptionChainRow const> rows,
+    app::MarketStore const& store, app::StoredQuote const* under, gui::Context<OptionChainView>& cx)
 {
     std::vector<MetricsContract> contracts;
     contracts.reserve(rows.size() * 2);
     for (auto const& row : rows) {
         if (row.call)
-            contracts.push_back({ *row.call, row.strike, true, std::nullopt, core::quote_price(row.call_quote.quote) });
+            contracts.push_back({ *row.call, row.strike, true, std::nullopt, contract_price(store, row.call) });
         if (row.put)
-            contracts.push_back({ *row.put, row.strike, false, std::nullopt, core::quote_price(row.put_quote.quote) });
+            contracts.push_back({ *row.put, row.strike, false, std::nullopt, contract_price(store, row.put) });
     }
     auto const price = under ? core::quote_price(under->quote) : std::nullopt;
     auto const dividend = under ? under->quote.dividend : std::nullopt;
@@ -145,12 +154,12 @@ void update_subscriptions(OptionChainView& view, Band const& band, bool priced)
     app::want_market_data(view.subscription, std::move(wishes));
 }
 
-void keep_cursor(OptionChainView& view, std::vector<StrikeRowData> const& rows, Band const& band)
+void keep_cursor(OptionChainView& view, std::span<core::OptionChainRow const> rows, Band const& band)
 {
     if (!view.cursor_active)
         return;
     bool const shown = std::any_of(
-        rows.begin(), rows.end(), [&](StrikeRowData const& row) { return row.strike == view.cursor_strike; });
+        rows.begin(), rows.end(), [&](core::OptionChainRow const& row) { return row.strike == view.cursor_strike; });
     if (view.cursor_side != no_cursor_side && shown)
         return;
     if (rows.empty())
@@ -161,7 +170,7 @@ void keep_cursor(OptionChainView& view, std::vector<StrikeRowData> const& rows, 
 }
 
 void serve_scroll_requests(
-    OptionChainView& view, std::vector<StrikeRowData> const& rows, std::optional<double> price, std::size_t line)
+    OptionChainView& view, std::span<core::OptionChainRow const> rows, std::optional<double> price, std::size_t line)
 {
     if (view.recentre_pending) {
         if (!price)
@@ -186,6 +195,12 @@ bool flashing(app::StoredQuote const& quote, gui::Instant now)
     return quote.price_seen_at && now - *quote.price_seen_at < flash_length;
 }
 
+bool contract_flashing(app::MarketStore const& store, std::optional<std::string> const& symbol, gui::Instant now)
+{
+    auto const* quote = symbol ? app::find_symbol(store.quotes, *symbol) : nullptr;
+    return quote && flashing(*quote, now);
+}
+
 std::optional<ContractMetrics> metrics_of(OptionChainView const& view, std::optional<std::string> const& symbol)
 {
     if (!symbol)
@@ -196,9 +211,27 @@ std::optional<ContractMetrics> metrics_of(OptionChainView const& view, std::opti
     return found->second;
 }
 
+StrikeRowData strike_row_data(OptionChainView const& view, app::MarketStore const& store, std::size_t index)
+{
+    auto const& source = view.chain->rows[index];
+    StrikeRowData row;
+    if (source.call)
+        if (auto const* quote = app::find_symbol(store.quotes, *source.call))
+            row.call_quote = *quote;
+    if (source.put)
+        if (auto const* quote = app::find_symbol(store.quotes, *source.put))
+            row.put_quote = *quote;
+    row.call = source.call;
+    row.put = source.put;
+    row.call_metrics = metrics_of(view, source.call);
+    row.put_metrics = metrics_of(view, source.put);
+    row.strike = source.strike;
+    return row;
+}
+
 } // namespace
 
-std::vector<ChainListItem> prepare_option_chain(OptionChainView& view, gui::Window&, gui::Context<OptionChainView>& cx)
+std::vector<ChainListEntry> prepare_option_chain(OptionChainView& view, gui::Window&, gui::Context<OptionChainView>& cx)
 {
     auto& app = cx.app();
     refresh_expiry_select(view, app);
@@ -219,47 +252,49 @@ std::vector<ChainListItem> prepare_option_chain(OptionChainView& view, gui::Wind
     }
     view.window_start = window.start;
     view.window_end = window.end;
-    std::vector<StrikeRowData> rows;
-    rows.reserve(window.end - window.start);
-    for (auto i = window.start; i < window.end; ++i) {
-        auto const& source = view.chain->rows[i];
-        StrikeRowData row;
-        if (source.call)
-            if (auto const* quote = app::find_symbol(store.quotes, *source.call))
-                row.call_quote = *quote;
-        if (source.put)
-            if (auto const* quote = app::find_symbol(store.quotes, *source.put))
-                row.put_quote = *quote;
-        row.call = source.call;
-        row.put = source.put;
-        row.call_metrics = metrics_of(view, source.call);
-        row.put_metrics = metrics_of(view, source.put);
-        row.strike = source.strike;
-        rows.push_back(std::move(row));
-    }
-    start_metrics_step(view, rows, under, cx);
+    std::span<core::OptionChainRow const> rows;
+    if (view.chain)
+        rows = std::span<core::OptionChainRow const>(view.chain->rows).subspan(window.start, window.end - window.start);
+    start_metrics_step(view, rows, store, under, cx);
     auto const band = quote_band(view, window);
     update_subscriptions(view, band, price.has_value());
     keep_cursor(view, rows, band);
     serve_scroll_requests(view, rows, price, window.price_line);
     auto const now = app.clock().now();
-    if (!view.flash_timer_pending && std::any_of(rows.begin(), rows.end(), [&](StrikeRowData const& row) {
-            return flashing(row.call_quote, now) || flashing(row.put_quote, now);
+    if (!view.flash_timer_pending && std::any_of(rows.begin(), rows.end(), [&](core::OptionChainRow const& row) {
+            return contract_flashing(store, row.call, now) || contract_flashing(store, row.put, now);
         })) {
         view.flash_timer_pending = true;
         cx.spawn([](gui::WeakEntity<OptionChainView> self, gui::App& a) {
               return run_flash_timer(std::move(self), a);
           }).detach();
     }
-    std::vector<ChainListItem> items;
-    items.reserve(rows.size() + 1);
+    std::vector<ChainListEntry> entries;
+    entries.reserve(rows.size() + 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (price && i == window.price_line)
-            items.emplace_back(*price);
-        items.emplace_back(std::move(rows[i]));
+            entries.emplace_back(*price);
+        entries.emplace_back(ChainRowRef { window.start + i });
     }
     if (price && window.price_line >= rows.size())
-        items.emplace_back(*price);
+        entries.emplace_back(*price);
+    return entries;
+}
+
+std::vector<ChainListItem> build_chain_items(OptionChainView const& view, app::MarketStore const& store,
+    std::span<ChainListEntry const> entries, std::size_t first, std::size_t last)
+{
+    std::vector<ChainListItem> items;
+    last = std::min(last, entries.size());
+    if (first >= last)
+        return items;
+    items.reserve(last - first);
+    for (auto i = first; i < last; ++i) {
+        if (auto const* ref = std::get_if<ChainRowRef>(&entries[i]))
+            items.emplace_back(strike_row_data(view, store, ref->index));
+        else
+            items.emplace_back(std::get<double>(entries[i]));
+    }
     return items;
 }
 

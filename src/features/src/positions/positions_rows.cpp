@@ -38,6 +38,27 @@ bool is_open(core::PositionRecord const& position)
     return !(position.quantity == 0);
 }
 
+// The figures of a built row that follow its quote (its last price, open and day P&L, market
+// value and the quote itself), set again from `quote`.
+void price_position_row(PositionRow& row, core::Quote const* quote, std::chrono::year_month_day today)
+{
+    auto const& position = *row.position;
+    double const q = position.quantity;
+    double const multiplier = position_multiplier(position);
+    row.last = price_of(quote);
+    row.pnl_open.reset();
+    if (row.last && row.average_price)
+        row.pnl_open = (*row.last - *row.average_price) * q * multiplier;
+    if (quote)
+        row.quote = *quote;
+    else
+        row.quote.reset();
+    row.pnl_today = core::position_day_pnl(position, row.quote, today);
+    row.market_value.reset();
+    if (row.last)
+        row.market_value = *row.last * q * multiplier;
+}
+
 // The member as the table shows it: a lone position, or a holding under its group's header.
 PositionRow placed_row(PositionRow row, PositionRowKind kind)
 {
@@ -48,10 +69,16 @@ PositionRow placed_row(PositionRow row, PositionRowKind kind)
     return row;
 }
 
-PositionRow group_header(PositionGroup const& group, core::Quote const* underlying_quote)
+// The header's figures: the members' money summed, the underlying's price and quote.
+void sum_group_figures(PositionRow& header, PositionGroup const& group, core::Quote const* underlying_quote)
 {
-    PositionRow header;
     header.last = price_of(underlying_quote);
+    header.pnl_open = std::nullopt;
+    header.pnl_today = std::nullopt;
+    header.pnl_realized = std::nullopt;
+    header.market_value = std::nullopt;
+    header.cost_basis = std::nullopt;
+    header.in_the_money = false;
     for (auto const& member : group.members) {
         add_present(header.pnl_open, member.pnl_open);
         add_present(header.pnl_today, member.pnl_today);
@@ -62,6 +89,14 @@ PositionRow group_header(PositionGroup const& group, core::Quote const* underlyi
     }
     if (underlying_quote)
         header.quote = *underlying_quote;
+    else
+        header.quote.reset();
+}
+
+PositionRow group_header(PositionGroup const& group, core::Quote const* underlying_quote)
+{
+    PositionRow header;
+    sum_group_figures(header, group, underlying_quote);
     header.group_key = group.underlying;
     header.label = group.underlying;
     header.kind = group.collapsed ? PositionRowKind::CollapsedGroup : PositionRowKind::ExpandedGroup;
@@ -83,17 +118,44 @@ void place_group(PositionGroup& group, core::Quote const* underlying_quote, std:
         rows.push_back(placed_row(member, PositionRowKind::Holding));
 }
 
-// The member built again from its position and the quotes, keeping what the orders decided.
-PositionRow rebuilt_member(PositionRow const& old, app::MarketStore const& market,
-    std::optional<double> underlying_last, std::chrono::year_month_day today)
+// What a quote moves in a member, copied into its row in the table; the texts and the
+// position stay as they are.
+void copy_quoted_figures(PositionRow& row, PositionRow const& member)
 {
-    auto const& position = *old.position;
-    auto row = build_position_row(position, quote_of(market, position.symbol), today);
-    row.group_key = old.group_key;
-    row.in_the_money = option_in_the_money(position.symbol, underlying_last);
-    row.tickable = old.tickable;
-    row.exits = old.exits;
-    return row;
+    row.last = member.last;
+    row.pnl_open = member.pnl_open;
+    row.pnl_today = member.pnl_today;
+    row.market_value = member.market_value;
+    row.quote = member.quote;
+    row.in_the_money = member.in_the_money;
+}
+
+// The table row that shows a group's member, if the group shows it.
+std::optional<std::size_t> member_row(PositionGroup const& group, std::size_t member)
+{
+    if (!group.grouped())
+        return group.first_row;
+    if (group.collapsed)
+        return std::nullopt;
+    return group.first_row + 1 + member;
+}
+
+PositionsSummary summary_from(RowTotals const& totals, std::optional<double> flat_realized, std::size_t open_count)
+{
+    PositionsSummary summary;
+    summary.pnl_open = totals.pnl_open;
+    summary.pnl_today = totals.pnl_today;
+    summary.pnl_realized = totals.pnl_realized;
+    summary.market_value = totals.market_value;
+    summary.cost_basis = totals.cost_basis;
+    add_present(summary.pnl_realized, flat_realized);
+    summary.open_count = open_count;
+    return summary;
+}
+
+PositionsSummary book_summary(PositionsBook const& book)
+{
+    return summary_from(tree_total(book.totals), book.flat_realized, book.open_count);
 }
 
 } // namespace
@@ -137,24 +199,16 @@ PositionRow build_position_row(
 {
     PositionRow row;
     double const q = position.quantity;
-    double const multiplier = position_multiplier(position);
     row.quantity = q;
-    row.last = price_of(quote);
     row.average_price = position.average_price;
-    if (row.last && row.average_price)
-        row.pnl_open = (*row.last - *row.average_price) * q * multiplier;
-    if (quote)
-        row.quote = *quote;
-    row.pnl_today = core::position_day_pnl(position, row.quote, today);
     row.pnl_realized = position.today_realized_pnl;
-    if (row.last)
-        row.market_value = *row.last * q * multiplier;
     if (row.average_price)
-        row.cost_basis = *row.average_price * q * multiplier;
+        row.cost_basis = *row.average_price * q * position_multiplier(position);
     row.position = position;
     row.group_key = core::underlying_symbol(position.symbol);
     row.label = core::display_symbol(position.symbol);
     row.can_buy_more = !position.is_option;
+    price_position_row(row, quote, today);
     return row;
 }
 
@@ -300,7 +354,12 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         book.groups.push_back(std::move(group));
     }
 
-    build.summary = summarize_rows(build.rows, book.flat_realized, book.open_count);
+    std::vector<RowTotals> leaves;
+    leaves.reserve(book.groups.size());
+    for (auto const& group : book.groups)
+        leaves.push_back(row_totals(build.rows[group.first_row]));
+    book.totals = totals_tree(leaves);
+    build.summary = book_summary(book);
     build.any_tickable
         = std::any_of(build.rows.begin(), build.rows.end(), [](PositionRow const& r) { return r.tickable; });
     build.has_groups = std::any_of(
@@ -308,66 +367,60 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
     return build;
 }
 
-PositionsSummary summarize_rows(
-    std::span<PositionRow const> rows, std::optional<double> flat_realized, std::size_t open_count)
+RowTotals row_totals(PositionRow const& row)
 {
-    PositionsSummary summary;
-    for (auto const& row : rows) {
-        if (row.kind == PositionRowKind::Holding)
-            continue;
-        add_present(summary.pnl_open, row.pnl_open);
-        add_present(summary.pnl_today, row.pnl_today);
-        add_present(summary.pnl_realized, row.pnl_realized);
-        add_present(summary.market_value, row.market_value);
-        add_present(summary.cost_basis, row.cost_basis);
-    }
-    add_present(summary.pnl_realized, flat_realized);
-    summary.open_count = open_count;
-    return summary;
+    return { row.pnl_open, row.pnl_today, row.pnl_realized, row.market_value, row.cost_basis };
 }
 
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
     std::span<std::string const> changed, app::MarketStore const& market)
 {
+    // Members are priced again in place and only the figures a quote moves reach the table's
+    // rows: copying whole rows would copy their texts, position and exits on every tick.
     std::size_t built = 0;
     std::vector<std::size_t> touched;
-    auto touch = [&](std::size_t group) {
-        if (std::find(touched.begin(), touched.end(), group) == touched.end())
-            touched.push_back(group);
+    auto show_member = [&](PositionGroup const& group, std::size_t index) {
+        if (auto const row = member_row(group, index))
+            copy_quoted_figures(rows[*row], group.members[index]);
     };
     for (auto const& symbol : changed) {
         if (auto const* at = app::find_symbol(book.member_of, symbol)) {
             auto& group = book.groups[at->first];
-            auto const underlying_last = price_of(quote_of(market, group.underlying));
             auto& member = group.members[at->second];
-            member = rebuilt_member(member, market, underlying_last, book.today);
+            price_position_row(member, quote_of(market, symbol), book.today);
+            member.in_the_money
+                = option_in_the_money(member.position->symbol, price_of(quote_of(market, group.underlying)));
+            show_member(group, at->second);
             ++built;
-            touch(at->first);
+            touched.push_back(at->first);
         }
         if (auto const* at = app::find_symbol(book.group_of, symbol)) {
             auto& group = book.groups[*at];
             auto const underlying_last = price_of(quote_of(market, group.underlying));
-            for (auto& member : group.members)
-                member.in_the_money = option_in_the_money(member.position->symbol, underlying_last);
-            touch(*at);
+            for (std::size_t i = 0; i < group.members.size(); ++i) {
+                auto& member = group.members[i];
+                bool const in_the_money = option_in_the_money(member.position->symbol, underlying_last);
+                if (member.in_the_money == in_the_money)
+                    continue;
+                member.in_the_money = in_the_money;
+                show_member(group, i);
+            }
+            touched.push_back(*at);
         }
     }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (auto const index : touched) {
         auto const& group = book.groups[index];
-        auto const first = group.first_row;
-        if (!group.grouped()) {
-            rows[first] = placed_row(group.members.front(), PositionRowKind::Position);
-            continue;
+        auto& first = rows[group.first_row];
+        if (group.grouped()) {
+            sum_group_figures(first, group, quote_of(market, group.underlying));
+            ++built;
         }
-        rows[first] = group_header(group, quote_of(market, group.underlying));
-        ++built;
-        if (group.collapsed)
-            continue;
-        for (std::size_t i = 0; i < group.members.size(); ++i)
-            rows[first + 1 + i] = placed_row(group.members[i], PositionRowKind::Holding);
+        set_totals_leaf(book.totals, index, row_totals(first));
     }
     if (!touched.empty())
-        summary = summarize_rows(rows, book.flat_realized, book.open_count);
+        summary = book_summary(book);
     return built;
 }
 

@@ -81,6 +81,39 @@ std::vector<core::PositionRecord> open_positions_of(PositionsBook const& book)
     return open;
 }
 
+bool shows_quote_of(PositionsBook const& book, std::string_view symbol)
+{
+    return app::find_symbol(book.member_of, symbol) || app::find_symbol(book.group_of, symbol);
+}
+
+// The symbols whose quotes the rows read that moved since the rows last followed the market,
+// each once. One update is the market's last symbol; otherwise each symbol is looked up: a
+// quote updated since, or one gone after a removal, and every symbol when the market started
+// counting again.
+std::vector<std::string> quotes_changed_since(PositionsView const& view, app::MarketStore const& market)
+{
+    std::vector<std::string> changed;
+    bool const removed = market.removals != view.seen_removals;
+    bool const restarted = market.seq < view.seen_seq;
+    if (!removed && market.seq == view.seen_seq)
+        return changed;
+    if (!removed && market.seq == view.seen_seq + 1) {
+        if (shows_quote_of(view.book, market.last_symbol))
+            changed.push_back(market.last_symbol);
+        return changed;
+    }
+    auto const moved = [&](std::string const& symbol) {
+        return restarted || app::quoted_since(market, symbol, view.seen_seq)
+            || (removed && !app::find_symbol(market.quotes, symbol));
+    };
+    // An underlying held as a stock is listed twice; it is re-priced once.
+    std::unordered_set<std::string_view> seen;
+    for (auto const& symbol : view.symbols)
+        if (moved(symbol) && seen.insert(symbol).second)
+            changed.push_back(symbol);
+    return changed;
+}
+
 } // namespace
 
 gui::Entity<PositionsView> new_positions_view(
@@ -140,7 +173,8 @@ void rebuild_positions_rows(PositionsView& view, gui::Context<PositionsView>& cx
     auto build = build_positions_rows(inputs);
 
     app::want_market_data(view.subscription, build.wishes);
-    view.quote_versions = app::quote_stamps(market, build.symbols);
+    view.seen_seq = market.seq;
+    view.seen_removals = market.removals;
     view.symbols = std::move(build.symbols);
 
     auto const changed = changed_quantities(view.last_quantities, build.open_quantities);
@@ -183,20 +217,11 @@ void positions_on_quotes(PositionsView& view, gui::Context<PositionsView>& cx)
 {
     auto& app = cx.app();
     auto const& market = view.stores.market.read(app);
-    auto stamps = app::quote_stamps(market, view.symbols);
-    if (stamps.size() != view.quote_versions.size()) {
-        rebuild_positions_rows(view, cx);
-        return;
-    }
-    // An underlying held as a stock is listed twice; it is re-priced once.
-    std::vector<std::string> changed;
-    std::unordered_set<std::string_view> seen;
-    for (std::size_t i = 0; i < stamps.size(); ++i)
-        if (stamps[i] != view.quote_versions[i] && seen.insert(view.symbols[i]).second)
-            changed.push_back(view.symbols[i]);
+    auto changed = quotes_changed_since(view, market);
+    view.seen_seq = market.seq;
+    view.seen_removals = market.removals;
     if (changed.empty())
         return;
-    view.quote_versions = std::move(stamps);
     view.book.today = market_today(*view.clock);
     std::size_t built = 0;
     view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& scx) {

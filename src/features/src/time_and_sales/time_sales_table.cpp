@@ -47,9 +47,10 @@ kit::ColumnDef TimeSalesTable::column_def(std::size_t index) const
 {
     auto const column = index < columns.size() ? columns[index] : TapeColumn::Time;
     switch (column) {
-    case TapeColumn::Price: return { "price", "Price", 84, false, kit::column_align_end };
-    case TapeColumn::Size: return { "size", "Size", 72, false, kit::column_align_end };
-    default: return { "time", "Time", 132, false, 0 };
+    // A narrow tape keeps its prices and sizes; the time gives way first.
+    case TapeColumn::Price: return { "price", "Price", 84, false, kit::column_align_end, 200, std::nullopt };
+    case TapeColumn::Size: return { "size", "Size", 72, false, kit::column_align_end, 190, std::nullopt };
+    default: return { "time", "Time", 132, false, 0, 100, std::nullopt };
     }
 }
 

@@ -55,6 +55,20 @@ TEST(ActiveTraderView, AnchorsOnTheFirstLastTradeAndFollowsIt)
     EXPECT_EQ(h.read().ladder_top, 401);
 }
 
+TEST(ActiveTraderView, TheWaitingTextsStartBelowTheColumnHeaderInAShortPanel)
+{
+    for (float const height : { 1000.0F, 330.0F, 300.0F, 285.0F }) {
+        LadderHarness h({ 520, height });
+        auto const header = h.t.bounds(*h.window, gui::ElementId("ladder-header"));
+        auto const texts = h.t.bounds(*h.window, gui::ElementId("ladder-waiting"));
+        ASSERT_TRUE(header && texts) << height;
+        EXPECT_GE(texts->top(), header->bottom()) << height;
+        if (height == 1000.0F) {
+            EXPECT_GT(texts->top() - header->bottom(), 100) << "centred in a tall body";
+        }
+    }
+}
+
 TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
 {
     LadderHarness h;

@@ -13,9 +13,15 @@
 #include <kovex/features/order_entry/entry_view.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/kit/prim/notification.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
 
 namespace kovex::features {
 namespace {
@@ -141,6 +147,87 @@ TEST(LadderInMainView, AnOrderAllowedToBecomesARowOfTheOrderEntryOfTheLaddersCol
         notices.push_back(card.read(w.app()).message.value_or(""));
     EXPECT_THAT(notices, ::testing::Contains(order_entry::full_entry_refusal()));
     EXPECT_NE(w.view().ticket->read(w.app()).symbol, "NVDA");
+}
+
+// Rows of the default dock's ladder wholly inside its list, with a last trade to centre on.
+int shown_ladder_rows(Workspace& w)
+{
+    core::Quote quote;
+    quote.symbol = "SPY";
+    quote.last = 500;
+    quote.bid = 499.99;
+    quote.ask = 500.01;
+    w.harness->send(net::event::QuoteUpdate { std::move(quote) });
+    w.redraw();
+    auto const list = w.bounds(gui::ElementId("ladder-rows"));
+    if (!list)
+        return 0;
+    int rows = 0;
+    for (std::int64_t price = 49'000; price <= 51'000; ++price)
+        if (auto const row = w.bounds(gui::ElementId("at-row-" + std::to_string(price))))
+            if (row->origin.y >= list->origin.y - 0.5F
+                && row->origin.y + row->size.height <= list->origin.y + list->size.height + 0.5F)
+                ++rows;
+    return rows;
+}
+
+TEST(LadderInMainView, TheDefaultDockShowsAUsefulLadderAlsoWithTheSidebarTicketOpen)
+{
+    struct Case {
+        gui::Size<float> size;
+        int at_least;
+    };
+    for (auto const [size, at_least] : std::array<Case, 2> { {
+             { { 1920, 1080 }, 10 },
+             { { 1280, 720 }, 4 },
+         } }) {
+        Workspace w({ .dock = std::nullopt, .size = size, .seed = {} });
+        w.sign_in();
+        storage::set_ticket_floating(false, w.files->prefs_store());
+        set_widget_symbol(w.view(), widget_ref::Primary { core::PanelKind::ActiveTrader }, "SPY", w.app());
+        EXPECT_GE(shown_ladder_rows(w), at_least) << size.width << " x " << size.height;
+
+        emit_from_primary<active_trader::ActiveTraderView>(w, core::PanelKind::ActiveTrader,
+            active_trader::ActiveTraderEvent { order_ticket::TicketIntent {
+                order_ticket::intent::StageOrder { "SPY", core::OrderSide::Buy, 500.0 } } });
+        w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+        w.redraw();
+        ASSERT_TRUE(w.view().ticket_open);
+        EXPECT_GE(shown_ladder_rows(w), at_least) << size.width << " x " << size.height << ", ticket open";
+    }
+}
+
+bool overlap(gui::Bounds a, gui::Bounds b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+TEST(LadderInMainView, FillNoticesLeaveTheMarketAndCancelAllButtonsUncovered)
+{
+    using namespace std::chrono_literals;
+    for (auto const size : { gui::Size<float> { 1920, 1080 }, gui::Size<float> { 1280, 720 } }) {
+        Workspace w({ .dock = std::nullopt, .size = size, .seed = {} });
+        w.sign_in();
+        for (int i = 0; i < 3; ++i) {
+            auto notice = kit::new_notification();
+            notice.title = "Order filled";
+            notice.message = "Bought 100 SPY at 500.00";
+            kit::push_notification(w.window(), std::move(notice), w.app());
+        }
+        w.test().advance_clock(300ms); // past the cards' entry
+        w.redraw();
+        auto const cards = w.window().rendered_all("notification");
+        ASSERT_EQ(cards.size(), 3U) << size.width;
+        for (char const* button : { "at-buy-mkt", "at-sell-mkt", "at-cancel-all" }) {
+            auto const bounds = w.bounds(gui::ElementId(button));
+            ASSERT_TRUE(bounds) << button;
+            for (auto const* card : cards)
+                EXPECT_FALSE(overlap(card->bounds, *bounds)) << button << " at " << size.width << " x " << size.height;
+        }
+        auto const rect = w.view().notification_rect;
+        ASSERT_TRUE(rect);
+        EXPECT_TRUE(overlap(cards.back()->bounds, *rect)) << "the newest card lies in the area the web views leave out";
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -516,6 +517,33 @@ TEST(ChartTradingView, ARightClickOnALineOpensItsMenuAndALeftPressSelectsIt)
     t.draw();
     EXPECT_EQ(t.state().selected, ChartLineRef { PositionLineRef {} });
     EXPECT_FALSE(t.state().drag) << "the position line is never dragged";
+}
+
+TEST(ChartTradingView, AfterARightClickAndItsMenuTheCrosshairFollowsThePointerAgain)
+{
+    Trading t(std::nullopt);
+    auto const pane = chart_pane(t.w.primary().chart->engine());
+    struct Case {
+        char const* closing;
+        bool by_key;
+    };
+    for (auto const [closing, by_key] :
+        std::array<Case, 2> { { { "escape", true }, { "a left press beside it", false } } }) {
+        t.click(t.point(130, pane.left + pane.width / 3), gui::MouseButton::Right);
+        ASSERT_TRUE(t.state().menu) << closing;
+        if (by_key)
+            t.press("escape");
+        else
+            t.click(t.point(125, pane.left + pane.width * 0.8), gui::MouseButton::Left);
+        ASSERT_FALSE(t.state().menu) << closing;
+        for (double const x : { pane.left + pane.width / 2, pane.left + pane.width / 4 }) {
+            t.w.t.mouse_move(*t.w.window, t.point(120, x));
+            t.draw();
+            auto const& hover = t.w.primary().chart->engine().hover;
+            ASSERT_TRUE(hover) << closing;
+            EXPECT_NEAR(hover->x, x, 1) << closing;
+        }
+    }
 }
 
 TEST(ChartTradingView, CancellingOneOfAnOcoPairSaysItsPartnerGoesWithIt)

@@ -177,7 +177,7 @@ TEST(CanvasToolbar, ResetPutsTheDefaultWindowsBackFittedToTheCanvasAndSaves)
     t.bench.redraw();
     t.bench.click("canvas-reset");
     auto fitted = t.bench.view().canvas;
-    core::fit_canvas_view(fitted, { 1000, 600 });
+    core::fit_canvas_view(fitted, { 1000, 600 }, canvas_fit_insets(t.bench.view()));
     EXPECT_EQ(t.bench.view().canvas.zoom, fitted.zoom) << "fitted as the toolbar's fit";
     EXPECT_LT(t.bench.view().canvas.zoom, 1);
 }

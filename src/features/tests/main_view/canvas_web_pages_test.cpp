@@ -180,8 +180,8 @@ TEST(CanvasWebPages, ANotificationOverAPageShowsThePagesPictureUntilItGoes)
 {
     for (auto const kind : { PanelKind::Chart, PanelKind::Tv }) {
         SCOPED_TRACE(kind == PanelKind::Chart ? "chart" : "tv");
-        // A window reaching above the window's top-right corner, where notifications show.
-        Workspace w(testing::web_charts_on_canvas({ canvas_window(chart_id, kind, 0, -100, 1180, 800) }));
+        // A window reaching below the window's bottom-right corner, where notifications show.
+        Workspace w(testing::web_charts_on_canvas({ canvas_window(chart_id, kind, 0, 100, 1180, 800) }));
         w.sign_in();
         auto& page = page_in(w, chart_id);
         ASSERT_TRUE(page.visible);

@@ -104,6 +104,37 @@ TEST(CanvasWorkspace, AWindowFarOutOfViewIsLeftOutButKeepsItsPlaceInTheIds)
     EXPECT_TRUE(w.shows("canvas-win-0")) << "its right edge at -31 is drawn";
 }
 
+TEST(CanvasWorkspace, AWindowPannedFarOutOfViewIsNotBuiltAndComesBackWithItsViewAndSymbol)
+{
+    Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::TimeSales, 100, 100, 340, 320),
+        testing::canvas_window(2, PanelKind::News, 2000, 100, 340, 320) }));
+    w.sign_in();
+    auto tape = [&] { return std::get<gui::Entity<time_and_sales::TimeSalesView>>(w.view().canvas_widgets.at(1)); };
+    auto const kept = tape();
+    kept.update(w.app(), [](time_and_sales::TimeSalesView& v, auto&) { v.symbol = "ZZKEPT"; });
+    w.redraw();
+    ASSERT_TRUE(w.shows("canvas-win-0"));
+    ASSERT_TRUE(w.shows("canvas-title-0"));
+
+    auto pan_to = [&](float pan_x) {
+        w.update([pan_x](MainView& v, gui::Context<MainView>& cx) {
+            v.canvas.pan_x = pan_x;
+            cx.notify();
+        });
+        w.redraw();
+    };
+    pan_to(1900);
+    EXPECT_FALSE(w.shows("canvas-win-0")) << "the frame of the window left of the view is not built";
+    EXPECT_FALSE(w.shows("canvas-title-0"));
+    EXPECT_TRUE(w.shows("canvas-win-1")) << "the window panned into view is";
+
+    pan_to(0);
+    ASSERT_TRUE(w.shows("canvas-win-0")) << "panned back, it is built again";
+    EXPECT_TRUE(w.shows("canvas-title-0"));
+    EXPECT_TRUE(tape() == kept) << "with the view it had";
+    EXPECT_EQ(tape().read(w.app()).symbol, "ZZKEPT");
+}
+
 TEST(CanvasWorkspace, AWindowPannedOutOfViewStopsItsMarketDataUnlessPoppedOut)
 {
     Workspace w(opened_on_canvas({ testing::canvas_window(7, PanelKind::News, 100, 100, 340, 320) }));
@@ -376,6 +407,41 @@ TEST(CanvasWorkspace, ABurstOfZoomStepsIsWrittenOnceWithinHalfASecond)
     w.test().advance_clock(500ms);
     EXPECT_EQ(canvas_saves(w), 1u);
     EXPECT_FLOAT_EQ(stored_canvas(w).zoom, 1.0f);
+}
+
+TEST(CanvasWorkspace, FitToViewLeavesEveryWindowClearOfTheRailAndTheZoomToolbar)
+{
+    // A row of windows about twice the viewport wide: the fit zooms near 56 %.
+    std::vector<core::CanvasWindow> windows;
+    for (std::uint64_t i = 0; i < 4; ++i)
+        windows.push_back(testing::canvas_window(i + 1, PanelKind::News, static_cast<float>(i) * 560, 0, 540, 400));
+    for (bool const rail_on_right : { false, true }) {
+        testing::WorkspaceOptions options = opened_on_canvas(windows, { .zoom = 1, .pan_x = 300, .pan_y = 0 });
+        options.size = { 1280, 720 };
+        Workspace w(std::move(options));
+        w.sign_in();
+        if (rail_on_right)
+            storage::set_dock_side(storage::DockSide::Right, w.files->prefs_store());
+        w.redraw();
+        w.test().click(w.window(), gui::ElementId("canvas-fit"));
+        w.redraw();
+        EXPECT_LT(w.view().canvas.zoom, 0.6f) << rail_on_right;
+        auto const rail = w.bounds("canvas-rail");
+        auto const toolbar = w.bounds("canvas-zoom-toolbar");
+        auto const viewport = w.bounds("canvas-viewport");
+        ASSERT_TRUE(rail && toolbar && viewport);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            auto const box = w.bounds("canvas-win-" + std::to_string(i));
+            ASSERT_TRUE(box) << i;
+            EXPECT_GE(box->top(), toolbar->bottom()) << "window " << i << " under the toolbar";
+            if (rail_on_right)
+                EXPECT_LE(box->right(), rail->left()) << "window " << i << " under the rail";
+            else
+                EXPECT_GE(box->left(), rail->right()) << "window " << i << " under the rail";
+            EXPECT_LE(box->right(), viewport->right()) << i;
+            EXPECT_LE(box->bottom(), viewport->bottom()) << i;
+        }
+    }
 }
 
 TEST(CanvasWorkspace, TheCloseButtonRemovesItsWindowWithItsFocusAndViewAndTheRestKeepTheirOrder)

@@ -237,7 +237,7 @@ TEST(DockPresetsPopover, TheToggleClosesAnOpenPopoverWhenNothingDismissedIt)
     EXPECT_FALSE(kit::menu_bounds_of(key, f.window->id()));
 }
 
-TEST(DockPresetsPlacement, UnderTheButtonAtLeastEightPixelsInOrAtTheDefault)
+TEST(DockPresetsPlacement, UnderTheButtonAtLeastEightPixelsInsideTheDockOrAtTheDefault)
 {
     struct Case {
         std::optional<gui::Bounds> dock;
@@ -245,12 +245,14 @@ TEST(DockPresetsPlacement, UnderTheButtonAtLeastEightPixelsInOrAtTheDefault)
         float left;
     };
     gui::Bounds const dock { { 100, 40 }, { 800, 600 } };
-    for (auto const& [dock_area, button, left] : std::array<Case, 5> { {
+    for (auto const& [dock_area, button, left] : std::array<Case, 6> { {
              { std::nullopt, std::nullopt, 150 },
              { dock, std::nullopt, 150 },
              { std::nullopt, gui::Bounds { { 300, 4 }, { 90, 28 } }, 150 },
              { dock, gui::Bounds { { 300, 4 }, { 90, 28 } }, 200 },
              { dock, gui::Bounds { { 104, 4 }, { 90, 28 } }, 8 },
+             // Near the right edge: moved back to end 8 px inside the dock (800 - 360 - 8).
+             { dock, gui::Bounds { { 800, 4 }, { 90, 28 } }, 432 },
          } })
         EXPECT_EQ(dock_presets_left({ dock_area, button }), left) << left;
 }

@@ -42,23 +42,7 @@ struct KnownFinding {
     std::string_view where;
     std::string_view fault;
 };
-constexpr std::array<KnownFinding, 11> known_findings { {
-    // Positions: Last and the columns after it run past the panel at 1280 wide.
-    { "1280x720", "\"Last\"" },
-    { "1280x720", "\"188.91\"" },
-    { "1280x720", "\"408.77\"" },
-    { "1280x720", "\"554.12\"" },
-    // Orders: Side and the columns after it run past the panel at 1280 wide; Qty at 1920.
-    { "1280x720", "\"Side\"" },
-    { "1280x720", "\"SELL\"" },
-    { "1280x720", "\"BUY\"" },
-    { "1920x1080", "\"10,000\"" },
-    // Time and sales: the size column runs past the window's right edge at 1280 wide.
-    { "1280x720", "00\" (1278," },
-    { "title-", "00\" (1278," },
-    // The same cut columns behind each popover of the title bar, drawn at 1280 wide.
-    { "title-", "is cut short without an ellipsis" },
-} };
+constexpr std::array<KnownFinding, 0> known_findings {};
 
 bool is_known(std::string const& case_name, std::string const& fault)
 {

@@ -6,6 +6,7 @@
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_layout.h>
+#include <kovex/features/main_view/canvas_chrome.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/main_view/link_groups.h>
@@ -244,7 +245,7 @@ TEST(WorkspaceFeeds, ACanvasResetFitsTheDefaultWindowsToTheViewportItWasDrawnIn)
     ASSERT_TRUE(canvas_viewport_size(w.view()));
     auto expected = w.view().canvas;
     auto const size = *canvas_viewport_size(w.view());
-    core::reset_canvas_tab(expected, 1, core::CanvasArea { size.width, size.height });
+    core::reset_canvas_tab(expected, 1, core::CanvasArea { size.width, size.height }, canvas_fit_insets(w.view()));
     w.update([](MainView& v, gui::Context<MainView>& cx) { reset_workspace_layout(v, cx); });
     EXPECT_EQ(w.view().canvas.zoom, expected.zoom);
     EXPECT_EQ(w.view().canvas.pan_x, expected.pan_x);

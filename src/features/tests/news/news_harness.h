@@ -62,7 +62,8 @@ struct NewsWidget {
     gui::Window* window { nullptr };
 
     explicit NewsWidget(std::optional<std::string> prefs_key = std::nullopt, std::string widget_symbol = "SPY",
-        gui::Size<gui::Pixels> size = { 1000, 700 }, std::function<void(storage::PrefsStore&)> seed_prefs = {})
+        gui::Size<gui::Pixels> size = { 1000, 700 }, std::function<void(storage::PrefsStore&)> seed_prefs = {},
+        bool cached = false)
     {
         folder = std::filesystem::temp_directory_path()
             / ("kovex-news-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
@@ -81,7 +82,10 @@ struct NewsWidget {
         window = t.app().open_window(options, [&](gui::Window& opened, gui::App& app) {
             view = new_news_view(
                 app, net::subscription_handle_new(registry), stores, prefs_key, widget_symbol, opened, clock);
-            return gui::AnyView(kit::window_root(gui::AnyView(view), opened, app));
+            // Cached as the workspace draws its widgets, when asked: a frame the view did not ask
+            // for then reuses its tree.
+            auto drawn = cached ? gui::AnyView(view).cached() : gui::AnyView(view);
+            return gui::AnyView(kit::window_root(std::move(drawn), opened, app));
         });
         redraw();
     }

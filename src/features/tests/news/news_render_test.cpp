@@ -62,6 +62,14 @@ TEST(NewsLayout, ChoosesTheLayoutByTheWidthAtTheKitsRem)
     EXPECT_TRUE(w.shows("news-single-pane"));
 }
 
+TEST(NewsLayout, ACachedViewFirstDrawnNarrowIsLaidOutNarrowOnceMeasured)
+{
+    // The first frame knows no width and lays out wide; the measured width renders the view again.
+    NewsWidget w(std::nullopt, "SPY", { 500, 700 }, {}, true);
+    EXPECT_TRUE(w.shows("news-single-pane"));
+    EXPECT_FALSE(w.shows("news-reader-pane"));
+}
+
 TEST(NewsLayout, TheNarrowPaneSwitchesBetweenTheListAndTheReader)
 {
     NewsWidget w(std::nullopt, "SPY", { 500, 700 });

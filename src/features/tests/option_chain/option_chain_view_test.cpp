@@ -425,6 +425,25 @@ TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
     EXPECT_EQ(leg->label, "SPY 452.5P 2025-06-20");
 }
 
+TEST(OptionChainView, AChainScrolledToFarStrikesShowsTheirRowsAndQuotes)
+{
+    Chain c(1200);
+    std::vector<double> strikes;
+    for (int i = 0; i < 200; ++i)
+        strikes.push_back(300 + i);
+    c.load(strikes);
+    c.act([](OptionChainView& v, auto& cx) { set_strike_count(v, "All", cx); });
+    c.quote("SPY", 301.0);
+    c.quote("SPY250620C00300000", 5.1, 5.0, 5.2);
+    c.quote("SPY250620C00490000", 3.1, 3.0, 3.2);
+    EXPECT_TRUE(c.has("oc-cask-300"));
+    EXPECT_FALSE(c.has("oc-cask-490")); // far below the rows in view
+    c.act([](OptionChainView& v, auto&) { v.scroll_handle.scroll_to_item(195); });
+    EXPECT_TRUE(c.has("oc-cask-490"));
+    EXPECT_TRUE(c.drew("3.20"));
+    EXPECT_FALSE(c.has("oc-cask-300"));
+}
+
 TEST(OptionChainView, EveryRowsCellsLineUpUnderTheHeadersColumns)
 {
     // The call bid and ask are the last two slots of the calls, the put bid the first of the puts,

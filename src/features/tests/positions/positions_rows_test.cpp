@@ -276,6 +276,40 @@ TEST(PositionsRows, AQuoteRepricesOnlyTheRowsThatShowIt)
     }
 }
 
+// Many groups, lone rows among them, and prices whose sums round, so that the totals' order of
+// summing matters.
+std::vector<core::PositionRecord> many_positions(std::size_t underlyings)
+{
+    std::vector<core::PositionRecord> positions;
+    for (std::size_t i = 0; i < underlyings; ++i) {
+        auto const root = "R" + std::to_string(i);
+        positions.push_back(holding(root, static_cast<double>(i % 5) + 0.3, 10.1 + static_cast<double>(i) / 7));
+        if (i % 3 != 0)
+            positions.push_back(contract(root + "240621C00010000", static_cast<double>(i % 4) - 1.5, 0.7));
+    }
+    return positions;
+}
+
+TEST(PositionsRows, TicksOneSymbolAtATimeGiveTheRowsAndTotalsOfAFullRebuild)
+{
+    for (std::size_t const underlyings : { 1U, 2U, 7U, 16U, 33U }) {
+        auto const positions = many_positions(underlyings);
+        app::MarketStore market;
+        for (auto const& position : positions)
+            put_quote(market, position.symbol, position.is_option ? 0.9 : 10.3);
+        auto state = build(positions, market);
+        for (std::size_t step = 0; step < positions.size() * 2; ++step) {
+            auto const& symbol = positions[(step * 5) % positions.size()].symbol;
+            put_quote(market, symbol, 0.1 * static_cast<double>(step % 9) + (symbol.size() > 8 ? 0.3 : 10.7));
+            std::array const changed { symbol };
+            reprice_positions_rows(state.book, state.rows, state.summary, changed, market);
+            auto const rebuilt = build(positions, market);
+            expect_same_rows(state.rows, rebuilt.rows);
+            ASSERT_EQ(state.summary, rebuilt.summary) << underlyings << " underlyings, step " << step;
+        }
+    }
+}
+
 TEST(PositionsRows, AQuoteOfAFoldedGroupRepricesItsHeader)
 {
     auto market = aapl_market();

@@ -220,11 +220,12 @@ bool on_pixel_edge(double v)
     return std::abs(v - std::round(v)) < 1.0 / 256;
 }
 
-void fill_square_box(QPainter& painter, QRectF const& rect, QPainterPath const& outer, QBrush const& brush)
+// `outer` gives the box's outline, made only when a fill needs it.
+void fill_square_box(QPainter& painter, QRectF const& rect, auto const& outer, QBrush const& brush)
 {
     QTransform const to_device = painter.deviceTransform();
     if (to_device.type() > QTransform::TxScale || !(to_device.m11() > 0) || !(to_device.m22() > 0)) {
-        painter.fillPath(outer, brush);
+        painter.fillPath(outer(), brush);
         return;
     }
     QRectF const device = to_device.mapRect(rect);
@@ -248,7 +249,7 @@ void fill_square_box(QPainter& painter, QRectF const& rect, QPainterPath const& 
         if (aligned)
             painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush.color());
         else if (top == first && bottom == last)
-            painter.fillPath(outer, brush);
+            painter.fillPath(outer(), brush);
         else
             painter.fillPath(rounded_rect(QRectF(QPointF(left, top), QPointF(right, bottom)), Radii {}), brush);
     };
@@ -279,7 +280,13 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
     if (!(rect.width() > 0 && rect.height() > 0))
         return;
     auto const radii = fitted_radii(quad.corner_radii, rect.size());
-    QPainterPath const outer = rounded_rect(rect, circular(radii));
+    // The outline is made when drawing needs it: a square box on pixel edges is a plain fill.
+    std::optional<QPainterPath> outline;
+    auto const outer = [&]() -> QPainterPath const& {
+        if (!outline)
+            outline = rounded_rect(rect, circular(radii));
+        return *outline;
+    };
     painter.setPen(Qt::NoPen);
 
     auto const background = fill_brush(quad.background, rect);
@@ -287,7 +294,7 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
         if (radii == Corners<Pixels> {})
             fill_square_box(painter, rect, outer, background);
         else
-            painter.fillPath(outer, background);
+            painter.fillPath(outer(), background);
     }
 
     Edges<Pixels> const widths { finite_width(quad.border_widths.top), finite_width(quad.border_widths.right),
@@ -304,7 +311,7 @@ void paint_quad(QPainter& painter, Quad const& quad, float scale_factor)
     // a side has no border the two outlines cancel out exactly. (Filled even-odd, two outlines
     // running the same way along one edge between pixels add up their partial coverage to a
     // hairline.)
-    QPainterPath ring = outer;
+    QPainterPath ring = outer();
     if (inner_rect.width() > 0 && inner_rect.height() > 0) {
         auto const less = [](Pixels r, Pixels w) { return std::max(0.0, static_cast<double>(r) - w); };
         Radii const inner_radii {

@@ -20,6 +20,14 @@ struct CanvasArea {
     float height { 0 };
 };
 
+// The strips along the area's edges that tools drawn over the canvas keep for themselves.
+struct CanvasInsets {
+    float left { 0 };
+    float top { 0 };
+    float right { 0 };
+    float bottom { 0 };
+};
+
 // The next window id (1 when the counter stands at 0); the counter moves past it.
 std::uint64_t take_canvas_window_id(CanvasLayout& layout);
 
@@ -45,11 +53,12 @@ std::optional<std::vector<std::uint64_t>> close_canvas_tab(CanvasLayout& layout,
 
 // Gives the live tab the default windows with new ids and drops its kept entries; the view is
 // fitted to them when the canvas area's size is known, else reset to no pan at zoom 1.
-void reset_canvas_tab(CanvasLayout& layout, float font_scale, std::optional<CanvasArea> area);
+void reset_canvas_tab(CanvasLayout& layout, float font_scale, std::optional<CanvasArea> area, CanvasInsets insets = {});
 
-// Zooms (at most 1.0) and pans so that the live windows fill the area with a 24-unit margin at
-// zoom 1, centred. Nothing changes without live windows.
-void fit_canvas_view(CanvasLayout& layout, CanvasArea area);
+// Zooms (at most 1.0) and pans so that the live windows fill the area less its insets with a
+// 24-unit margin at zoom 1, centred there; windows too wide or tall for it at the least zoom
+// start at its left or top margin. Nothing changes without live windows.
+void fit_canvas_view(CanvasLayout& layout, CanvasArea area, CanvasInsets insets = {});
 
 // Stores the trimmed text as the window's symbol; false when it is empty or already stored.
 bool canvas_set_symbol(CanvasLayout& layout, std::uint64_t id, std::string_view text);

@@ -17,6 +17,10 @@ namespace kovex::kit {
 // bottom border. The frame adds the header cells.
 gui::Div header_row_box(gui::App& app);
 
+// A small button of the header, centred content in the muted colour, lit while hovered; the
+// caller sizes it and gives it its click.
+gui::Div header_button_box(gui::ElementId id, gui::App& app);
+
 // The header cell of one display column of the frame's layout.
 gui::AnyElement table_header_cell(std::size_t display_index, TableLayout const& layout,
     gui::Entity<TableState> const& state, gui::Window& window, gui::App& app);

@@ -16,12 +16,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 namespace kovex::kit {
+
+// The least width a column can be resized to, unscaled.
+inline constexpr float min_column_width = 40.0F;
+// A column of this priority never hides to make room.
+inline constexpr std::uint8_t column_priority_keep = 255;
 
 // One display column as the row type defines it.
 struct ColumnDef {
@@ -32,6 +38,11 @@ struct ColumnDef {
     bool frozen { false };
     // 2: content at the end; any other value: at the start.
     std::uint8_t align { 0 };
+    // When the table is narrower than its columns, those of the lowest priority hide first.
+    std::uint8_t priority { column_priority_keep };
+    // The width, unscaled, the column gives way to before any column hides; none: it keeps its
+    // width until it hides.
+    std::optional<float> min_width {};
 
     bool operator==(ColumnDef const&) const = default;
 };
@@ -44,6 +55,8 @@ struct ColumnLayout {
     ColumnDef def;
     float x { 0 };
     float width { 0 };
+    // The column's index among the row type's columns, which hidden columns leave gaps in.
+    std::size_t index { 0 };
 
     bool end_aligned() const { return def.align == column_align_end; }
     bool operator==(ColumnLayout const&) const = default;
@@ -56,6 +69,8 @@ struct TableLayout {
     bool reorderable { true };
     // The first header cell carries the column chooser button.
     bool column_menu { false };
+    // The columns hidden to make room, in the row type's order.
+    std::vector<ColumnLayout> hidden;
 
     bool operator==(TableLayout const&) const = default;
 };
@@ -215,6 +230,12 @@ struct TableState {
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
     float width_scale { 1.0F };
+    // The width the table had at its last layout; none before the first.
+    std::optional<float> fit_width;
+    // Columns the user asked to see again: they never hide.
+    std::set<std::string> shown_columns;
+    // The hidden-columns menu is open.
+    bool more_columns_open { false };
 
     // The row type as the owning view made it.
     template<typename T>
@@ -231,16 +252,26 @@ struct TableState {
 
 TableState new_table_state(std::unique_ptr<TableRows> table);
 
-// The columns of one frame: user widths over the defaults, measured widths as a floor, all times
-// the width scale.
+// The columns of one frame: user widths over the defaults, measured widths and the column's
+// minimum as floors, all times the width scale; then fitted to the table's width.
 TableLayout column_layout(TableState const& state);
 
-// The least width a column can be resized to, unscaled.
-inline constexpr float min_column_width = 40.0F;
+// The room the hidden-columns button takes at the header's end, unscaled.
+inline constexpr float more_columns_button_width = 28.0F;
+
+// Fits the columns to `width` px. Columns wider than their minimum give way first, the lowest
+// priority first, down to their minimum; then the lowest-priority columns hide, the rightmost
+// of equal priority first, until the rest fit beside the hidden-columns button. Columns of keep
+// priority and those in `shown` never hide; the table scrolls sideways when they do not fit.
+void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown);
 
 // Stores a resized width under the column's key; false (and nothing stored) for an index past the
 // columns.
 bool store_column_width(TableState& state, std::size_t display_index, float width);
+// Whether the table's width changed.
+bool store_fit_width(TableState& state, float width);
+// Shows a hidden column again and closes the hidden-columns menu.
+void show_hidden_column(TableState& state, std::string const& key);
 // Whether the hovered row changed.
 bool store_row_hovered(TableState& state, std::uint64_t row, bool hovered);
 // Whether a list showing rows [.., end) is near enough to the end to ask for the next page.

@@ -24,9 +24,9 @@ bool news_layout_is_wide(float effective_width);
 // The list pane's width in the wide layout, px at the kit's rem.
 float news_list_pane_width(float effective_width);
 
-// An invisible full-size child that stores its painted width in the cell and redraws the
-// window when the width moved by more than half a pixel.
-gui::AnyElement news_width_probe(std::shared_ptr<float> cell);
+// An invisible full-size child that stores its painted width in the cell and renders the view
+// again when the width moved by more than half a pixel.
+gui::AnyElement news_width_probe(std::shared_ptr<float> cell, gui::WeakEntity<NewsView> view);
 
 // The pulse of the loading skeletons over one 1.4 s cycle: between 0.45 and 1.
 float news_skeleton_opacity(float progress);

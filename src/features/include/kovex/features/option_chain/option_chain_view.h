@@ -79,6 +79,12 @@ struct StrikeRowData {
 // A strike row or the underlying's price line.
 using ChainListItem = std::variant<StrikeRowData, double>;
 
+// A display list entry before it is built: the chain row at `index`, or the price line.
+struct ChainRowRef {
+    std::size_t index { 0 };
+};
+using ChainListEntry = std::variant<ChainRowRef, double>;
+
 struct OptionChainView {
     using Event = OptionChainEvent;
 
@@ -193,9 +199,14 @@ void enter_option_chain_canvas_mode(OptionChainView& view, gui::Context<OptionCh
 
 // The state steps of a render, before any element is built: the expiry dropdown, the strike
 // window, the metrics batch, the subscriptions, the cursor, the scroll requests and the flash
-// timer; returns the display list.
-std::vector<ChainListItem> prepare_option_chain(
+// timer; returns the display list, whose rows are built only when the list shows them.
+std::vector<ChainListEntry> prepare_option_chain(
     OptionChainView& view, gui::Window& window, gui::Context<OptionChainView>& cx);
+
+// The entries [first, last) of the display list built from the chain, the quotes and the
+// metrics as they are now.
+std::vector<ChainListItem> build_chain_items(OptionChainView const& view, app::MarketStore const& store,
+    std::span<ChainListEntry const> entries, std::size_t first, std::size_t last);
 
 // The call and put symbols, present and not empty, of the chain rows [first, last).
 std::set<std::string, std::less<>> collect_chain_contract_symbols(

@@ -13,6 +13,7 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/working_orders.h>
+#include <kovex/features/positions/positions_totals.h>
 
 #include <chrono>
 #include <cstddef>
@@ -134,6 +135,7 @@ struct PositionsBook {
     PositionExitsMap exits;
     std::optional<double> flat_realized; // the flat and closed positions' realized P&L
     std::size_t open_count { 0 };
+    TotalsTree totals; // a leaf per group: its header's or its lone row's money
     std::chrono::year_month_day today {};
 };
 
@@ -160,14 +162,13 @@ struct PositionsRowsBuild {
 
 PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs);
 
-// The totals over the rows that are not holdings, with the flat positions' realized P&L.
-PositionsSummary summarize_rows(
-    std::span<PositionRow const> rows, std::optional<double> flat_realized, std::size_t open_count);
+// The money columns of one row, as the totals sum them.
+RowTotals row_totals(PositionRow const& row);
 
 // Re-prices the rows that read the quotes of `changed` symbols: each position of such a
 // symbol is built again, a group whose underlying changed gets its in-the-money flags again,
-// and the header of every group touched is summed again; the summary follows. Returns how many
-// rows were built.
+// and the header of every group touched is summed again; the summary follows from the book's
+// totals, updated along the touched groups' leaves only. Returns how many rows were built.
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
     std::span<std::string const> changed, app::MarketStore const& market);
 

@@ -60,7 +60,8 @@ struct PositionsView {
 
     std::optional<PositionsRowMenu> row_menu;
     std::vector<std::string> symbols; // whose quotes the rows read
-    std::vector<std::optional<std::uint64_t>> quote_versions; // the market's stamps of `symbols`
+    std::uint64_t seen_seq { 0 }; // the market's update count when the rows last followed it
+    std::uint64_t seen_removals { 0 }; // and its removal count
     std::vector<gui::Subscription> observers;
     app::MarketDataSubscription subscription;
     PositionsStores stores;
