@@ -67,7 +67,11 @@ void Window::place_web_views()
         bool const shown_here = before != previous.end();
         // Covered whole by what is drawn above it (a page over the workspace): hidden rather than
         // shown with a hole its own size; it shows again once a frame leaves part of it clear.
-        if (std::any_of(holes.begin(), holes.end(), [&](Bounds const& hole) { return hole == bounds; })) {
+        // Within half a pixel: a page sliding in settles a fraction away from its rest.
+        auto const whole = [&](Bounds const& hole) {
+            return hole.size.width >= bounds.size.width - 0.5f && hole.size.height >= bounds.size.height - 0.5f;
+        };
+        if (std::any_of(holes.begin(), holes.end(), whole)) {
             if (shown_here)
                 view->set_visible(false);
             continue;
