@@ -1,6 +1,6 @@
 // Web views placed by a frame: shown at their bounds with holes where the window draws above
 // them (what occludes web views and is drawn after them), hidden when a frame no longer places
-// them.
+// them or covers them whole.
 #include <gui/window.h>
 
 #include "frame.h"
@@ -65,6 +65,17 @@ void Window::place_web_views()
         auto const before = std::find_if(
             previous.begin(), previous.end(), [&](auto const& shown) { return shown.view.lock() == view; });
         bool const shown_here = before != previous.end();
+        // Covered whole by what is drawn above it (a page over the workspace): hidden rather than
+        // shown with a hole its own size; it shows again once a frame leaves part of it clear.
+        // Within half a pixel: a page sliding in settles a fraction away from its rest.
+        auto const whole = [&](Bounds const& hole) {
+            return hole.size.width >= bounds.size.width - 0.5f && hole.size.height >= bounds.size.height - 0.5f;
+        };
+        if (std::any_of(holes.begin(), holes.end(), whole)) {
+            if (shown_here)
+                view->set_visible(false);
+            continue;
+        }
         // Placed here as before: the native view is where it should be, and shown.
         if (!shown_here || before->bounds != bounds || before->holes != holes) {
             for (Window* other : windows)

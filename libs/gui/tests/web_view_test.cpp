@@ -1,6 +1,6 @@
 // Web views through the harness's platform: placement over the element's box with holes where
-// the window draws above it, hidden when no longer drawn, moved between windows; the scheme's
-// assets served below their root only.
+// the window draws above it, hidden when no longer drawn or when covered whole, moved between
+// windows; the scheme's assets served below their root only.
 #include <gui/elements/div.h>
 #include <gui/elements/web_view.h>
 #include <gui/test.h>
@@ -185,6 +185,44 @@ TEST(WebViews, AFrameThatPlacesAViewAsBeforeMakesNoNativeCall)
         EXPECT_EQ(fake.placements, step.placements) << step.change;
         EXPECT_EQ(fake.visibility_calls, 1) << step.change << ": shown all along";
     }
+}
+
+TEST(WebViews, APageDrawnOverAViewWholeHidesItUntilItGoes)
+{
+    TestApp t;
+    std::shared_ptr<PlatformWebView> view;
+    float page_top = -1; // no page
+    auto& window = t.draw({ 400, 300 }, [&] {
+        auto body = div().size_full();
+        if (view)
+            body.child(
+                div().absolute().top(px(40)).left(px(0)).w(px(400)).h(px(200)).child(web_view(view).size_full()));
+        if (page_top >= 0)
+            body.child(div().absolute().top(px(page_top)).left(px(0)).right(px(0)).bottom(px(0)).occlude_web_views());
+        return body;
+    });
+    view = t.app().create_web_view(window, {});
+    window.refresh();
+    t.run_until_parked();
+    auto& fake = *t.platform().web_views.back();
+    ASSERT_TRUE(fake.visible);
+    struct Step {
+        char const* page;
+        float top;
+        bool visible;
+    };
+    for (auto const& step : std::array<Step, 4> { {
+             { "over the whole view", 0, false },
+             { "still over it", 8, false },
+             { "leaving its top clear", 100, true },
+             { "gone", -1, true },
+         } }) {
+        page_top = step.top;
+        window.refresh();
+        t.run_until_parked();
+        EXPECT_EQ(fake.visible, step.visible) << step.page;
+    }
+    EXPECT_TRUE(fake.holes.empty()) << "whole again once the page went";
 }
 
 TEST(WebViews, AViewMovedToAnOlderWindowStaysShownThoughTheWindowItLeftDrawsAfter)

@@ -1,6 +1,6 @@
 // The kit controls' tooltips through the headless harness: the 500 ms first show, the instant
-// switch between neighbours with its slide, the 300 ms hide, a press hiding at once, placement
-// next to the trigger; and the tooltip views' look and painted bounds.
+// switch between neighbours with its slide, the 300 ms hide, what hides one at once, the 10 s
+// limit, placement next to the trigger; and the tooltip views' look and painted bounds.
 #include "kit_harness.h"
 
 #include <kovex/kit/prim/painted_bounds.h>
@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <vector>
 
 namespace kovex::kit {
@@ -145,6 +146,61 @@ TEST_F(TooltipTest, LeavingBrieflyKeepsTheTooltipLeavingLongerHidesItAndAPressHi
     t.mouse_down(window, middle_of("b"));
     t.advance_clock(1s);
     EXPECT_FALSE(tooltip_of(1)) << "nor does a pending show happen";
+}
+
+TEST_F(TooltipTest, LeavingTheWindowAPressAKeyAResizeOrAnotherWindowHidesIt)
+{
+    struct Case {
+        char const* what;
+        std::function<void()> act;
+    };
+    std::vector<Case> const cases {
+        { "the pointer leaving the window",
+            [&] {
+                t.mouse_move(window, { -1, -1 });
+                t.advance_clock(tooltip_hide_delay);
+            } },
+        { "a press beside it",
+            [&] {
+                t.mouse_down(window, { 5, 5 });
+                t.mouse_up(window, { 5, 5 });
+            } },
+        { "a key", [&] { t.press(window, "x"); } },
+        { "a resize of its window",
+            [&] {
+                window.resize({ 300, 220 });
+                t.run_until_parked();
+            } },
+        { "another window opening",
+            [&] {
+                t.draw({ 100, 100 }, [] { return gui::AnyElement(gui::div().size_full()); });
+            } },
+    };
+    for (auto const& [what, act] : cases) {
+        t.mouse_move(window, middle_of("a"));
+        t.advance_clock(600ms);
+        ASSERT_TRUE(tooltip_of(0)) << what;
+        act();
+        EXPECT_FALSE(tooltip_of(0)) << what;
+        t.mouse_move(window, { 5, 5 });
+        t.advance_clock(1s);
+    }
+}
+
+TEST_F(TooltipTest, ATooltipStaysUpTenSecondsAtMostUnderAStillPointer)
+{
+    t.mouse_move(window, middle_of("a"));
+    t.advance_clock(tooltip_show_delay);
+    ASSERT_TRUE(tooltip_of(0));
+    t.advance_clock(tooltip_longest_shown - 1ms);
+    EXPECT_TRUE(tooltip_of(0));
+    t.advance_clock(1ms);
+    EXPECT_FALSE(tooltip_of(0)) << "gone after 10 s";
+    t.advance_clock(5s);
+    EXPECT_FALSE(tooltip_of(0)) << "not back while the pointer stays";
+    t.mouse_move(window, middle_of("b"));
+    t.advance_clock(tooltip_show_delay);
+    EXPECT_TRUE(tooltip_of(1)) << "the next trigger shows its own";
 }
 
 class TooltipAtTheTop : public TooltipTest {

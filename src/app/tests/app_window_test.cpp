@@ -12,7 +12,9 @@
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/select/select_state.h>
 
+#include <gui/elements/web_view.h>
 #include <gui/snapshot.h>
+#include <gui/test_platform.h>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +96,9 @@ public:
     CanvasFacts canvas;
     std::vector<std::string> calls;
     std::optional<bool> settings_visible;
+    std::optional<gui::AnyView> workspace;
 
+    std::optional<gui::AnyView> view(gui::App&) override { return workspace; }
     WorkspaceMode workspace_mode(gui::App&) override { return mode; }
     CanvasFacts canvas_facts(gui::App&) override { return canvas; }
     void apply_shell_state(gui::App&, bool visible, bool) override { settings_visible = visible; }
@@ -219,6 +223,40 @@ TEST(MainWindowSettingsPage, ItsLayerGoes340MillisecondsAfterItClosesUnlessItReo
     // The widget picker stays shut while the page is open.
     shell.dispatch(gui::AnyAction(actions::AddWidget {}));
     EXPECT_TRUE(shell.main_view->calls.empty());
+}
+
+// A workspace that is one web page from edge to edge.
+struct WebPageWorkspace {
+    std::shared_ptr<gui::PlatformWebView> page;
+
+    gui::AnyElement render(gui::Window&, gui::Context<WebPageWorkspace>&)
+    {
+        return gui::AnyElement(gui::web_view(page).size_full());
+    }
+};
+
+TEST(MainWindowSettingsPage, HidesTheWorkspacesWebPagesWhileItShows)
+{
+    ShellHarness shell;
+    auto page = shell.app().create_web_view(shell.harness.window, {});
+    ASSERT_TRUE(page);
+    shell.main_view->workspace = gui::AnyView(shell.app().new_entity(WebPageWorkspace { page }));
+    shell.change([](AppState& s) { s.signed_in = true; });
+    auto& native = *shell.harness.test.platform().web_views.back();
+    ASSERT_TRUE(native.visible);
+
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    // The page slides down into place, frame by frame.
+    for (int frame = 0; frame < 30; ++frame) {
+        shell.harness.test.advance_clock(16ms);
+        shell.harness.window.draw();
+    }
+    EXPECT_FALSE(native.visible) << "a native page would stand above the settings";
+    shell.dispatch(gui::AnyAction(actions::ShowSettings {}));
+    shell.harness.test.advance_clock(500ms);
+    ASSERT_FALSE(shell.shows("settings-page"));
+    EXPECT_TRUE(native.visible) << "back once the page went";
+    EXPECT_TRUE(native.holes.empty());
 }
 
 TEST(MainWindowActions, WidgetsOrCanvasTabsZoomAndSignedInOnlyCommands)

@@ -8,10 +8,13 @@
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/animation.h>
+#include <gui/elements/canvas.h>
 #include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 
 #include <cmath>
+#include <memory>
+#include <variant>
 #include <vector>
 
 namespace kovex::kit {
@@ -31,6 +34,9 @@ TooltipCoordinator& coordinator(gui::App& app)
 // Takes the tooltip on screen away and redraws its trigger.
 void take_active_away(TooltipCoordinator& tips, gui::App& app)
 {
+    tips.expire_task.reset();
+    tips.key_watch = {};
+    tips.activation_watch = {};
     auto old = std::exchange(tips.active, std::nullopt);
     if (old)
         notify_trigger(old->trigger, app);
@@ -71,6 +77,53 @@ gui::Task<void> hide_later(std::uint64_t generation, gui::WindowId window, gui::
 {
     co_await gui::timer(tooltip_hide_delay);
     finish_hide(generation, window, app);
+}
+
+// Hides after the event being handled: the watches that call it are taken down by the hiding.
+void hide_soon(gui::App& app)
+{
+    app.defer([](gui::App& later) { hide_tooltip_now(later); });
+}
+
+gui::Task<void> expire_later(std::uint64_t show_count, gui::App& app)
+{
+    co_await gui::timer(tooltip_longest_shown);
+    auto* tips = app.try_global<TooltipCoordinator>();
+    if (tips && tips->active && tips->active->show_count == show_count)
+        hide_soon(app);
+}
+
+// What hides the tooltip just shown besides its trigger: the time limit, any key, its window
+// losing the focus to another.
+void watch_what_hides(TooltipCoordinator& tips, gui::Window& window, gui::App& app)
+{
+    tips.expire_task = app.foreground().spawn(expire_later(tips.show_count, app));
+    tips.key_watch
+        = app.intercept_keystrokes([](gui::KeyDownEvent const&, gui::Window&, gui::App& a) { hide_soon(a); });
+    tips.activation_watch = window.observe_window_activation([](gui::Window& w, gui::App& a) {
+        if (!w.is_window_active())
+            hide_soon(a);
+    });
+}
+
+// Drawn with the tooltip: a press anywhere in its window hides it, and so does a frame of a
+// window resized, or drawn after another window opened, since it showed.
+gui::AnyElement hide_watch(ActiveTooltip const& active)
+{
+    auto watch = gui::canvas(
+        [size = active.window_size, count = active.window_count](gui::Bounds, gui::Window& window, gui::App& app) {
+            if (window.viewport_size() != size || app.windows().size() > count)
+                hide_soon(app);
+        },
+        [](gui::Bounds, gui::Window& window, gui::App&) {
+            window.on_mouse_event(std::make_shared<gui::MouseListener const>(
+                [](gui::MouseEvent const& event, gui::DispatchPhase phase, gui::Window&, gui::App& app) {
+                    if (phase == gui::DispatchPhase::Capture && std::holds_alternative<gui::MouseDownEvent>(event))
+                        hide_soon(app);
+                }));
+        });
+    watch.absolute().w(gui::px(0)).h(gui::px(0));
+    return gui::AnyElement(std::move(watch));
 }
 
 float centre_x(gui::Bounds const& bounds)
@@ -224,7 +277,11 @@ void show_tooltip(gui::Entity<TriggerState> const& state, TooltipBuilder const& 
     if (active.has_previous)
         active.previous_bounds = old->bounds;
     active.switched = switched;
+    active.window = window.id();
+    active.window_size = window.viewport_size();
+    active.window_count = app.windows().size();
     tips.active = std::move(active);
+    watch_what_hides(tips, window, app);
     if (old && old->trigger_id != state.id())
         notify_trigger(old->trigger, app);
     app.notify(state.id());
@@ -263,7 +320,7 @@ std::optional<gui::AnyElement> tooltip_overlay(gui::EntityId trigger_state, gui:
     auto anchor = TooltipAnchor(active.bounds);
     // The anchor lays its children out as roots, which ignore their own offsets: the animated
     // box sits one level down, so that its slide and rise move it from its place.
-    anchor.child(gui::div().child(std::move(content)));
+    anchor.child(gui::div().child(std::move(content)).child(hide_watch(active)));
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(anchor))).with_priority(overlay_priority));
 }
 

@@ -329,7 +329,9 @@ gui::Div workspace_area(AppState& state, gui::Window& window, gui::Context<AppSt
                           .left(gui::px(0))
                           .right(gui::px(0))
                           .bottom(gui::px(0))
-                          .opacity(1.0f - rise * rise * rise),
+                          .opacity(1.0f - rise * rise * rise)
+                          // The workspace's native web pages would stand above the page.
+                          .occlude_web_views(),
         view_element(state.views.settings_view->view(app)));
     if (!state.settings_motion.open)
         layer.child(kit::blocking_overlay());

@@ -192,7 +192,9 @@ gui::AnyElement render_order_ticket_panel(OrderTicket& ticket, gui::Window& wind
                    .flex_basis(gui::px(0))
                    .min_h(gui::px(0))
                    .w_full()
+                   .id("oet-scroll")
                    .overflow_y_scroll()
+                   .track_scroll(ticket.form_scroll)
                    .child(gui::div().id("oet-body").w_full().flex().flex_col().child(panel_body(draw))))
         .child(render_ticket_footer(draw));
     return gui::AnyElement(std::move(root));

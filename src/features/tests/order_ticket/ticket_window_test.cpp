@@ -7,6 +7,8 @@
 
 #include "../shared/drawn_text.h"
 
+#include <kovex/features/order_ticket/ticket_actions.h>
+#include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 namespace kovex::features::order_ticket {
 namespace {
@@ -120,6 +123,55 @@ TEST(TicketWindow, ThePinIsStoredAndTheTitleFollowsTheTarget)
     h.t.click(*window, gui::ElementId("oet-close"));
     h.t.run_until_parked();
     EXPECT_FALSE(h.app().window(opened)) << "the close button removes the window";
+}
+
+// A limit bracket with both exits in the ticket's own 340 x 640 window, and where its scrolled
+// form lies: the form is taller than the window.
+struct BracketWindow {
+    gui::Window& window;
+    gui::Bounds form;
+};
+
+std::optional<BracketWindow> open_bracket_window(testing::TicketHarness& h)
+{
+    kit::testing::load_fonts_and_icons(h.t);
+    auto* window = open_window_of(h);
+    if (!window)
+        return std::nullopt;
+    h.act([&](OrderTicket& t, gui::Window&, auto& cx) {
+        stage_order(t, { .symbol = "XYZ" }, *window, cx);
+        set_order_class(t, core::LinkKind::Bracket, *window, cx);
+        set_exit_enabled(t, ExitKind::TakeProfit, true, *window, cx);
+        set_exit_enabled(t, ExitKind::StopLoss, true, *window, cx);
+    });
+    window->refresh();
+    h.t.run_until_parked();
+    auto const form = h.t.bounds(*window, "oet-scroll");
+    if (!form)
+        return std::nullopt;
+    return BracketWindow { *window, *form };
+}
+
+bool inside(gui::Bounds const& box, gui::Bounds const& part)
+{
+    return part.top() >= box.top() && part.bottom() <= box.bottom();
+}
+
+TEST(TicketWindow, TheWheelScrollsTheFormToTheBracketsStopLoss)
+{
+    testing::TicketHarness h;
+    auto const opened = open_bracket_window(h);
+    ASSERT_TRUE(opened);
+    auto const& [window, form] = *opened;
+    gui::ElementId const stop_loss_step("oet-sl-mode", 2);
+    ASSERT_TRUE(h.t.bounds(window, stop_loss_step)) << "the stop loss row is drawn";
+    EXPECT_FALSE(inside(form, *h.t.bounds(window, stop_loss_step))) << "below the form before a scroll";
+    for (int i = 0; i < 20 && !inside(form, *h.t.bounds(window, stop_loss_step)); ++i) {
+        h.t.scroll_wheel(window, form.center(), gui::ScrollDelta::pixels({ 0, -120 }));
+        h.t.run_until_parked();
+    }
+    EXPECT_TRUE(inside(form, *h.t.bounds(window, stop_loss_step))) << "the wheel brings the stop loss into the form";
+    EXPECT_LT(h.read().form_scroll.offset().y, 0);
 }
 
 TEST(TicketWindow, APressSoonAfterTheWindowIsActivatedIsItsActivatingClick)

@@ -365,6 +365,15 @@ bool QtWindow::event(QEvent* event)
             return true;
         }
         break;
+    case QEvent::Leave:
+        // The pointer left the window: nothing in it is hovered any more (a tooltip's trigger
+        // hears it). A drag that leaves keeps its moves, which the window still receives.
+        if (m_window && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            m_window->dispatch_mouse_event(MouseMoveEvent { { -1, -1 }, std::nullopt, {} });
+            m_app.flush();
+            update_cursor();
+        }
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (m_window) {

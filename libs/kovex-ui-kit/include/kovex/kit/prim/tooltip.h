@@ -1,8 +1,10 @@
 // Tooltips: the one look of small explanatory labels (`Tooltip`, and `TrackedTooltip`, which
 // records where it was painted), and the application-wide behaviour of the kit controls' own
 // tooltips: a first hover waits 500 ms, moving on to the next trigger while one shows switches at
-// once, leaving hides it after 300 ms, a press hides it at once. The trigger draws the tooltip on
-// screen itself, as a deferred overlay placed next to its bounds.
+// once, leaving the trigger or the window hides it after 300 ms; a press anywhere, a key, a resize
+// of its window, another window opening or taking the focus hide it at once, and none stays up
+// longer than 10 s. The trigger draws the tooltip on screen itself, as a deferred overlay placed
+// next to its bounds.
 #pragma once
 
 #include <kovex/kit/prim/tooltip_anchor.h>
@@ -95,6 +97,10 @@ struct ActiveTooltip {
     bool has_previous { false };
     gui::Bounds previous_bounds;
     bool switched { false };
+    // The window it shows in, as it was then: a resize or a window opened since hides it.
+    gui::WindowId window;
+    gui::Size<gui::Pixels> window_size;
+    std::size_t window_count { 0 };
 };
 
 struct TooltipCoordinator {
@@ -105,16 +111,21 @@ struct TooltipCoordinator {
     bool leaving { false };
     std::uint64_t show_count { 0 };
     std::optional<ActiveTooltip> active;
+    // While one shows: its time limit, and the keys and window activations that hide it.
+    std::optional<gui::Task<void>> expire_task;
+    gui::Subscription key_watch;
+    gui::Subscription activation_watch;
 };
 
 inline constexpr auto tooltip_show_delay = std::chrono::milliseconds(500);
 inline constexpr auto tooltip_hide_delay = std::chrono::milliseconds(300);
+inline constexpr auto tooltip_longest_shown = std::chrono::seconds(10);
 // Triggers whose tops are closer than this slide the tooltip across.
 inline constexpr float tooltip_slide_max_rise = 10;
 
 // The trigger's hover changed.
 void on_trigger_hover(TooltipTrigger const& trigger, bool hovered, gui::Window& window, gui::App& app);
-// Hides at once and cancels what is pending (the trigger was pressed).
+// Hides at once and cancels what is pending (the trigger or the window was pressed).
 void hide_tooltip_now(gui::App& app);
 // Makes the trigger's tooltip the one on screen.
 void show_tooltip(gui::Entity<TriggerState> const& state, TooltipBuilder const& build, bool switched,

@@ -25,6 +25,7 @@
 
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/elements/div.h>
 #include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/focus.h>
@@ -105,6 +106,8 @@ struct OrderTicket {
     gui::Entity<DraftLinesStore> draft_lines_store {};
     gui::FocusHandle focus_handle {};
     gui::FocusHandle submit_focus {};
+    // Where the form stands in its scrolled box, kept across frames.
+    gui::ScrollHandle form_scroll {};
     gui::WindowId window_handle {};
     std::optional<gui::WindowId> rebind_window {};
     std::vector<gui::Subscription> input_subscriptions {};
