@@ -91,9 +91,9 @@ constexpr std::array<char const*, 10> column_keys { "status", "side", "type", "t
 constexpr std::array<char const*, 10> column_titles { "Status", "Side", "Type", "TIF", "Qty", "Filled", "Avg Fill",
     "Limit", "Stop", "Updated" };
 constexpr std::array<float, 10> column_widths { 132, 56, 96, 56, 64, 64, 80, 76, 76, 140 };
-// Which columns stay when the panel is narrow: side, quantity, limit price and status last to
-// hide, the update time first.
-constexpr std::array<std::uint8_t, 10> column_priorities { 170, 200, 100, 80, 190, 110, 120, 180, 90, 60 };
+// Which columns stay when the panel is narrow: side, quantity, status and the limit price last
+// to hide (a working order's state before its price), the update time first.
+constexpr std::array<std::uint8_t, 10> column_priorities { 185, 200, 100, 80, 190, 110, 120, 170, 90, 60 };
 // The status column gives way to this width (its note is cut with an ellipsis) before any hides.
 constexpr float status_min_width = 96;
 constexpr float symbol_min_width = 110;
