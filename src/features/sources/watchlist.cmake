@@ -14,6 +14,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/watchlist/watchlist_rows_state.cpp
     src/watchlist/watchlist_streaming.cpp
     src/watchlist/watchlist_table.cpp
+    src/watchlist/watchlist_table_fit.cpp
     src/watchlist/watchlist_view.cpp
 )
 set(KOVEX_WATCHLIST_TESTS

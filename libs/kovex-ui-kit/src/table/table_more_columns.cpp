@@ -30,8 +30,7 @@ void set_menu_open(gui::Entity<TableState> const& state, gui::App& app, bool ope
     });
 }
 
-gui::Div menu_item(std::size_t position, ColumnLayout const& column, gui::Entity<TableState> const& state,
-    gui::ScrollHandle const& h_scroll, gui::App& app)
+gui::Div menu_item(std::size_t position, ColumnLayout const& column, MoreColumnsMenu const& menu, gui::App& app)
 {
     auto item = row_box();
     item.id(gui::ElementId("table-more-column", position))
@@ -43,18 +42,15 @@ gui::Div menu_item(std::size_t position, ColumnLayout const& column, gui::Entity
         .cursor(gui::CursorStyle::PointingHand)
         .text_color(theme_color(&ThemePalette::text, app))
         .hover(gui::styled().bg(theme_color(&ThemePalette::hover_bg, app)))
-        .on_click([weak = state.downgrade(), h_scroll, key = column.def.key](
-                      gui::ClickEvent const&, gui::Window& window, gui::App& a) {
+        .on_click([pick = menu.pick, key = column.def.key](gui::ClickEvent const&, gui::Window& window, gui::App& a) {
             window.stop_propagation();
-            if (auto live = weak.upgrade())
-                pick_hidden_column(*live, h_scroll, key, a);
+            pick(key, a);
         })
         .child(column.def.title);
     return item;
 }
 
-gui::AnyElement menu_overlay(
-    TableLayout const& layout, gui::Entity<TableState> const& state, gui::ScrollHandle const& h_scroll, gui::App& app)
+gui::AnyElement menu_overlay(MoreColumnsMenu const& menu, gui::App& app)
 {
     auto panel = column_box();
     panel.occlude()
@@ -67,25 +63,33 @@ gui::AnyElement menu_overlay(
         .border_color(theme_color(&ThemePalette::border, app))
         .rounded(design_px(6))
         .shadow(popover_shadows(gui::black().opacity(0.1F)))
-        .on_mouse_down_out([weak = state.downgrade()](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
-            if (auto live = weak.upgrade()) {
-                record_menu_dismissal(live->id(), menu_id, a);
-                set_menu_open(*live, a, false);
-            }
-        });
-    for (std::size_t i = 0; i < layout.hidden.size(); ++i)
-        panel.child(menu_item(i, layout.hidden[i], state, h_scroll, app));
+        .on_mouse_down_out(
+            [owner = menu.owner, set_open = menu.set_open](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
+                record_menu_dismissal(owner, menu_id, a);
+                set_open(false, a);
+            });
+    for (std::size_t i = 0; i < menu.hidden.size(); ++i)
+        panel.child(menu_item(i, menu.hidden[i], menu, app));
     auto anchored = gui::anchored();
     anchored.anchor(gui::Corner::TopRight).snap_to_window_with_margin(gui::Pixels(8)).child(std::move(panel));
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(anchored))).with_priority(1));
 }
 
+// Escape closes the open menu through the window's menu registry, as it does every other menu.
+void register_open_menu(MoreColumnsMenu const& menu, gui::Window const& window, gui::App& app)
+{
+    if (!detail::menu_needs_registration(menu.owner, menu_id, app))
+        return;
+    detail::add_menu_registration(MenuRegistration { menu.owner, menu_id, window.id(), menu.is_open,
+                                      [set_open = menu.set_open](gui::App& a) { set_open(false, a); } },
+        app);
+}
+
 } // namespace
 
-std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, gui::Entity<TableState> const& state,
-    gui::ScrollHandle const& h_scroll, gui::Window& window, gui::App& app)
+std::optional<gui::AnyElement> more_columns_control(MoreColumnsMenu menu, gui::Window& window, gui::App& app)
 {
-    if (layout.hidden.empty())
+    if (menu.hidden.empty())
         return std::nullopt;
     auto const metrics = density_metrics(app);
     gui::ElementId const id("table-more-columns");
@@ -93,12 +97,12 @@ std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, g
     auto button = header_button_box(id, app);
     button.w(design_px(more_columns_button_width - 6))
         .h(design_px(20))
-        .on_click([weak = state.downgrade()](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
+        .on_click([owner = menu.owner, open = menu.open, set_open = menu.set_open](
+                      gui::ClickEvent const&, gui::Window& w, gui::App& a) {
             w.stop_propagation();
-            auto live = weak.upgrade();
-            if (!live || menu_just_dismissed(live->id(), menu_id, a))
+            if (menu_just_dismissed(owner, menu_id, a))
                 return;
-            set_menu_open(*live, a, !live->read(a).more_columns_open);
+            set_open(!open, a);
         })
         .gap(design_px(2));
     // Three dots drawn as such: the text fonts have no midline ellipsis.
@@ -116,15 +120,42 @@ std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, g
         .justify_center()
         .bg(theme_color(&ThemePalette::surface, app))
         .child(std::move(button));
-    if (state.read(app).more_columns_open) {
+    if (menu.open) {
+        register_open_menu(menu, window, app);
         auto below = gui::div();
-        below.absolute()
-            .top(design_px(metrics.header_height_px))
-            .right(gui::px(0))
-            .child(menu_overlay(layout, state, h_scroll, app));
+        below.absolute().top(design_px(metrics.header_height_px)).right(gui::px(0)).child(menu_overlay(menu, app));
         corner.child(std::move(below));
     }
     return gui::AnyElement(std::move(corner));
+}
+
+std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, gui::Entity<TableState> const& state,
+    gui::ScrollHandle const& h_scroll, gui::Window& window, gui::App& app)
+{
+    if (layout.hidden.empty())
+        return std::nullopt;
+    auto const weak = state.downgrade();
+    return more_columns_control(MoreColumnsMenu {
+                                    .owner = state.id(),
+                                    .hidden = layout.hidden,
+                                    .open = state.read(app).more_columns_open,
+                                    .is_open =
+                                        [weak](gui::App& a) {
+                                            auto live = weak.upgrade();
+                                            return live && live->read(a).more_columns_open;
+                                        },
+                                    .set_open =
+                                        [weak](bool open, gui::App& a) {
+                                            if (auto live = weak.upgrade())
+                                                set_menu_open(*live, a, open);
+                                        },
+                                    .pick =
+                                        [weak, h_scroll](std::string const& key, gui::App& a) {
+                                            if (auto live = weak.upgrade())
+                                                pick_hidden_column(*live, h_scroll, key, a);
+                                        },
+                                },
+        window, app);
 }
 
 void pick_hidden_column(

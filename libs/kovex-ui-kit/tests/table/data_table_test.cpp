@@ -3,6 +3,7 @@
 // when the body list asks for the next page.
 #include "table_view_fixture.h"
 
+#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/table/data_table.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,24 @@ TEST(DataTableFrame, ANarrowTableHidesItsLowestPrioritiesBehindAMenuThatShowsThe
     EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 0))) << "the menu closed";
     EXPECT_FALSE(view.has(gui::ElementId("col-head", 3))) << "the type gave way to it";
     EXPECT_EQ(view.table_state().shown_columns, (std::set<std::string> { "time" }));
+}
+
+TEST(DataTableFrame, EscapeClosesTheHiddenColumnsMenuAsItDoesTheOtherMenus)
+{
+    TableView view;
+    install_menus(view.t.app());
+    auto& window = view.open(prioritised_rows(), { 400, 200 });
+    view.t.run_until_parked();
+    view.t.click(window, TableView::middle(view.bounds("table-more-columns")));
+    view.t.run_until_parked();
+    ASSERT_TRUE(view.has(gui::ElementId("table-more-column", 0)));
+
+    EXPECT_TRUE(view.t.press(window, "escape")) << "the menu took the Escape";
+    view.t.run_until_parked();
+    EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 0))) << "the menu closed";
+    EXPECT_FALSE(view.table_state().more_columns_open);
+    EXPECT_TRUE(view.has("table-more-columns")) << "the button stays while columns are hidden";
+    EXPECT_FALSE(view.t.press(window, "escape")) << "a closed menu takes no more Escapes";
 }
 
 TEST(DataTableFrame, AWideEnoughTableHidesNothingAndShowsNoMenuButton)

@@ -278,7 +278,7 @@ std::vector<gui::AnyElement> watchlist_row_elements(WatchlistView& view, std::sp
                 marks.pending_symbol == row.symbol, marks.now, window, cx));
         else
             elements.push_back(render_watchlist_table_row(
-                view, row, marks.pending_symbol, *columns, marks.now, marks.pane, window, cx));
+                view, row, marks.pending_symbol, *columns, marks.widths, marks.now, marks.pane, window, cx));
     }
     return elements;
 }
@@ -301,8 +301,8 @@ std::vector<gui::AnyElement> render_watchlist_rows(
     std::optional<std::span<WatchlistColumn const>> columns;
     if (pane != RowsPane::Rail)
         columns = std::span<WatchlistColumn const>(rows.columns);
-    auto elements = watchlist_row_elements(
-        view, rows.rows, view.selected_symbol, columns, RowMarks { rows.pending_symbol, rows.now, pane }, window, cx);
+    auto elements = watchlist_row_elements(view, rows.rows, view.selected_symbol, columns,
+        RowMarks { rows.pending_symbol, rows.now, pane, rows.widths }, window, cx);
     if (rows.add_row)
         elements.push_back(render_add_row(view, pane, window, cx));
     return elements;

@@ -6,6 +6,7 @@
 #include <kovex/features/watchlist/watchlist_column_prefs.h>
 #include <kovex/features/watchlist/watchlist_order.h>
 #include <kovex/features/watchlist/watchlist_streaming.h>
+#include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <algorithm>
@@ -80,8 +81,12 @@ WatchlistRows prepare_watchlist_rows(
     rows.pending_symbol = view.store.read(app).pending;
     rows.add_row = range.end > n;
     note_missing_names(view, rows.rows, cx);
-    if (pane != RowsPane::Rail)
-        rows.columns = visible_watchlist_columns(watchlist_column_list(view));
+    if (pane != RowsPane::Rail) {
+        auto const listed = visible_watchlist_columns(watchlist_column_list(view));
+        auto const layout = fit_watchlist_table(view, listed, kit::density_metrics(app).cell_padding_px);
+        rows.columns = drawn_watchlist_columns(layout, listed);
+        rows.widths = drawn_watchlist_widths(layout);
+    }
 
     bool const flashes = !view.prefs || storage::prefs_watchlist_flash(*view.prefs);
     if (flashes) {

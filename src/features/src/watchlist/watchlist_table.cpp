@@ -17,9 +17,11 @@
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/prim/value_colors.h>
+#include <kovex/kit/table/table_more_columns.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/elements/bounds_probe.h>
 #include <gui/elements/div.h>
 #include <gui/elements/text_cells.h>
 #include <gui/elements/uniform_list.h>
@@ -91,28 +93,32 @@ std::string_view trow_pane(RowsPane pane)
 }
 
 // The drag of a header cell: the column's place among the visible ones and the view it came from.
-gui::Div header_cell(WatchlistView& view, WatchlistColumn column, std::size_t position,
+gui::Div header_cell(WatchlistView& view, WatchlistColumn column, float width, std::size_t position,
     std::optional<WatchlistColumn> sorted, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const metrics = kit::density_metrics(app);
     std::string const id = "wl-th-" + std::string(watchlist_column_variant(column));
     auto cell = kit::fixed(kit::row_box());
-    cell.w(gui::px(watchlist_column_width(view, column)))
+    cell.w(gui::px(width))
         .h_full()
         .p_x(design_px(metrics.cell_padding_px))
         .border_r(gui::px(1))
         .border_color(surface_muted(app))
         .gap(design_px(2))
         .justify_end()
-        .whitespace_nowrap();
+        .whitespace_nowrap()
+        .overflow_hidden();
     if (sorted == column) {
         cell.text_color(theme_color(&ThemePalette::text, app));
         auto arrow = kit::new_icon(view.descending ? kit::IconName::ArrowDown : kit::IconName::ArrowUp);
         arrow.w(design_px(10)).h(design_px(10));
         cell.child(std::move(arrow).into_element());
     }
-    cell.child(watchlist_column_title(column));
+    // A title cut short ends in an ellipsis.
+    auto title = gui::div();
+    title.min_w(gui::px(0)).overflow_hidden().whitespace_nowrap().text_ellipsis().child(watchlist_column_title(column));
+    cell.child(std::move(title));
     auto const self = cx.weak_entity();
     if (column_sort_key(column)) {
         cell.cursor(gui::CursorStyle::PointingHand)
@@ -153,8 +159,8 @@ gui::Div header_cell(WatchlistView& view, WatchlistColumn column, std::size_t po
     return cell;
 }
 
-gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> columns, RowsPane pane, gui::Window& window,
-    gui::Context<WatchlistView>& cx)
+gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> columns, std::span<float const> widths,
+    RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const metrics = kit::density_metrics(app);
@@ -173,13 +179,13 @@ gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> colu
             break;
         }
     for (std::size_t i = 0; i < columns.size(); ++i)
-        row.child(header_cell(view, columns[i], i, sorted, window, cx));
+        row.child(header_cell(view, columns[i], widths[i], i, sorted, window, cx));
     return row;
 }
 
 // One quote cell of a row: its text, colour and the tint of a price that just moved.
-gui::TextCell quote_cell(WatchlistView const& view, WatchlistColumn column, app::StoredQuote const& quote,
-    std::optional<gui::Instant> now, gui::App& app)
+gui::TextCell quote_cell(
+    WatchlistColumn column, float width, app::StoredQuote const& quote, std::optional<gui::Instant> now, gui::App& app)
 {
     auto cell_text = watchlist_quote_cell_text(column, quote, now.value_or(app.clock().now()), app);
     std::optional<gui::Hsla> tint;
@@ -189,8 +195,7 @@ gui::TextCell quote_cell(WatchlistView const& view, WatchlistColumn column, app:
         tint = quote_flash_tint(quote.bid_changed_at, quote.bid_tick, now, app);
     else if (column == WatchlistColumn::Ask)
         tint = quote_flash_tint(quote.ask_changed_at, quote.ask_tick, now, app);
-    return gui::TextCell { watchlist_column_width(view, column), std::move(cell_text.text),
-        kit::rgb_to_hsla(cell_text.color), tint };
+    return gui::TextCell { width, std::move(cell_text.text), kit::rgb_to_hsla(cell_text.color), tint };
 }
 
 gui::AnyElement symbol_cell(
@@ -269,6 +274,59 @@ gui::AnyElement scrollbar_layer(kit::Scrollbar bar, gui::App& app)
     return gui::AnyElement(std::move(layer));
 }
 
+// The quote pane, its width recorded at each layout so that the next frame fits the columns to it.
+gui::AnyElement fitted_to_pane(gui::AnyElement pane, gui::Context<WatchlistView>& cx)
+{
+    return gui::AnyElement(
+        gui::bounds_probe(std::move(pane), [self = cx.weak_entity()](gui::Bounds bounds, gui::Window&, gui::App& app) {
+            self.update(app, [&](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
+                float const width = bounds.size.width;
+                if (v.table_fit_width == width)
+                    return;
+                v.table_fit_width = width;
+                vcx.notify();
+            });
+        }));
+}
+
+void set_more_columns_open(gui::WeakEntity<WatchlistView> const& self, bool open, gui::App& app)
+{
+    self.update(app, [open](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
+        if (v.more_columns_open == open)
+            return;
+        v.more_columns_open = open;
+        vcx.notify();
+    });
+}
+
+// The kit's hidden-columns button over the quote pane's top right corner, and its menu.
+std::optional<gui::AnyElement> watchlist_more_columns(
+    WatchlistView const& view, kit::TableLayout const& layout, gui::Window& window, gui::Context<WatchlistView>& cx)
+{
+    auto const self = cx.weak_entity();
+    return kit::more_columns_control(
+        kit::MoreColumnsMenu {
+            .owner = cx.entity_id(),
+            .hidden = layout.hidden,
+            .open = view.more_columns_open,
+            .is_open =
+                [self](gui::App& app) {
+                    auto live = self.upgrade();
+                    return live && live->read(app).more_columns_open;
+                },
+            .set_open = [self](bool open, gui::App& app) { set_more_columns_open(self, open, app); },
+            .pick =
+                [self](std::string const& key, gui::App& app) {
+                    self.update(app, [&](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
+                        v.table_shown_columns.insert(key);
+                        v.more_columns_open = false;
+                        vcx.notify();
+                    });
+                },
+        },
+        window, cx.app());
+}
+
 } // namespace
 
 void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns,
@@ -316,7 +374,7 @@ void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> col
 }
 
 gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& row,
-    std::optional<std::string> const& pending, std::span<WatchlistColumn const> columns,
+    std::optional<std::string> const& pending, std::span<WatchlistColumn const> columns, std::span<float const> widths,
     std::optional<gui::Instant> now, RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
@@ -356,8 +414,8 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
         // line the row's height, a rule at its right.
         std::vector<gui::TextCell> cells;
         cells.reserve(columns.size());
-        for (auto const column : columns)
-            cells.push_back(quote_cell(view, column, row.quote, now, app));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            cells.push_back(quote_cell(columns[i], widths[i], row.quote, now, app));
         auto strip = gui::text_cells(
             std::move(cells), gui::TextCellsLook { design_px(metrics.cell_padding_px), 1, surface_muted(app) });
         strip.h_full().flex_shrink_0().line_height(design_px(metrics.row_height_px - 1));
@@ -371,12 +429,13 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
 {
     auto& app = cx.app();
     auto const order = display_order(view, cx);
-    auto const columns = visible_watchlist_columns(watchlist_column_list(view));
+    auto const listed = visible_watchlist_columns(watchlist_column_list(view));
     auto const metrics = kit::density_metrics(app);
-    fit_column_widths(view, columns, order, metrics.cell_padding_px, app);
-    float total = 0;
-    for (auto const column : columns)
-        total += watchlist_column_width(view, column);
+    fit_column_widths(view, listed, order, metrics.cell_padding_px, app);
+    auto const layout = fit_watchlist_table(view, listed, metrics.cell_padding_px);
+    auto const columns = drawn_watchlist_columns(layout, listed);
+    auto const widths = drawn_watchlist_widths(layout);
+    float const total = layout.total_width;
     auto const* list = selected_list(view.store.read(app));
     std::size_t const count = (list ? list->symbols.size() : 0) + 1;
 
@@ -385,7 +444,7 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
         .h_full()
         .border_r(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
-        .child(table_header(view, columns, RowsPane::Symbol, window, cx))
+        .child(table_header(view, columns, widths, RowsPane::Symbol, window, cx))
         .child(watchlist_rows_list("wl-table-symbols", count, RowsPane::Symbol, view, cx));
 
     auto rows = watchlist_rows_list("wl-table-rows", count, RowsPane::Cells, view, cx);
@@ -394,7 +453,7 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
     cells_column.w_full()
         .h_full()
         .min_w(gui::px(total))
-        .child(table_header(view, columns, RowsPane::Cells, window, cx))
+        .child(table_header(view, columns, widths, RowsPane::Cells, window, cx))
         .child(std::move(rows));
     auto clipped = gui::div();
     clipped.id("wl-table-h")
@@ -415,6 +474,8 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
         .h_full()
         .child(std::move(clipped))
         .child(scrollbar_layer(std::move(h_bar), app));
+    if (auto more = watchlist_more_columns(view, layout, window, cx))
+        h_wrap.child(std::move(*more));
 
     auto v_bar = kit::scroll_binding_for_uniform_list(view.list_scroll);
     v_bar.id = "wl-table-v";
@@ -429,7 +490,7 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
         .items_start()
         .on_hover(clear_hover_on_leave(cx.weak_entity()))
         .child(std::move(symbols_pane))
-        .child(std::move(h_wrap))
+        .child(fitted_to_pane(gui::AnyElement(std::move(h_wrap)), cx))
         .child(scrollbar_layer(std::move(v_bar), app));
     if (view.sort_menu_open)
         area.child(render_sort_menu(view, metrics.header_height_px, cx));

@@ -149,6 +149,61 @@ TEST(WatchlistTable, FittedWidthsHoldBetween40And200)
     EXPECT_EQ(fitted_column_width(5, "Last", 7), 53.0F);
 }
 
+TEST(WatchlistTable, ANarrowTableKeepsThePricesAndHidesTheLowestPrioritiesBehindTheMoreColumnsMenu)
+{
+    DrawnWatchlist w({ 700, 500 });
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL", "MSFT" }) });
+    w.priced("AAPL", 190.5);
+    for (auto const* kept : { "Price", "Last", "NetChange", "Bid", "Ask", "TotalVolume" })
+        EXPECT_TRUE(w.shows(std::string("wl-th-") + kept)) << kept << " stays";
+    EXPECT_TRUE(w.shows("wl-tsym-AAPL")) << "the symbols stay";
+    EXPECT_FALSE(w.shows("wl-th-QuoteTime")) << "the rightmost of the lowest priority hides first";
+    ASSERT_TRUE(w.shows("table-more-columns"));
+    auto const button = *w.harness.test.bounds(*w.drawn, gui::ElementId("table-more-columns"));
+    for (auto const column : visible_watchlist_columns(watchlist_column_list(w.read()))) {
+        auto const head
+            = w.harness.test.bounds(*w.drawn, gui::ElementId("wl-th-" + std::string(watchlist_column_variant(column))));
+        if (head) {
+            EXPECT_LE(head->right(), button.left()) << watchlist_column_variant(column) << " is clear of the button";
+        }
+    }
+
+    w.click("table-more-columns");
+    ASSERT_TRUE(w.harness.test.bounds(*w.drawn, gui::ElementId("table-more-column", 0)));
+    w.harness.test.click(*w.drawn, gui::ElementId("table-more-column", 0));
+    w.redraw();
+    ASSERT_EQ(w.read().table_shown_columns.size(), 1U);
+    auto const picked = *w.read().table_shown_columns.begin();
+    EXPECT_TRUE(w.shows("wl-th-" + picked)) << "the picked column shows again";
+    EXPECT_FALSE(w.read().more_columns_open) << "the menu closed";
+}
+
+TEST(WatchlistTable, EscapeClosesTheMoreColumnsMenu)
+{
+    DrawnWatchlist w({ 700, 500 });
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.click("table-more-columns");
+    ASSERT_TRUE(w.read().more_columns_open);
+    EXPECT_TRUE(w.harness.test.press(*w.drawn, "escape"));
+    w.redraw();
+    EXPECT_FALSE(w.read().more_columns_open);
+    EXPECT_FALSE(w.harness.test.bounds(*w.drawn, gui::ElementId("table-more-column", 0)));
+}
+
+TEST(WatchlistTable, AWideTableShowsEveryColumnAndNoMoreColumnsButton)
+{
+    DrawnWatchlist w({ 2600, 500 });
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL" }) });
+    w.priced("AAPL", 190.5);
+    for (auto const column : visible_watchlist_columns(watchlist_column_list(w.read())))
+        EXPECT_TRUE(w.shows("wl-th-" + std::string(watchlist_column_variant(column))))
+            << watchlist_column_variant(column);
+    EXPECT_FALSE(w.shows("table-more-columns"));
+}
+
 TEST(WatchlistTable, TheSymbolPaneFollowsTheLongestSymbol)
 {
     DrawnWatchlist w;

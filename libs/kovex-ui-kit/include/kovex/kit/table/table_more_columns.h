@@ -9,14 +9,34 @@
 #include <gui/elements/div.h>
 #include <gui/window.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kovex::kit {
 
 inline constexpr char const* more_columns_label = "More columns";
 
-// The button and its open menu over the table's top right corner; none when no column is
-// hidden.
+// What the control lists and how it reaches the table that owns it.
+struct MoreColumnsMenu {
+    gui::EntityId owner;
+    // The columns hidden to make room, in the owner's order.
+    std::vector<ColumnLayout> hidden;
+    bool open { false };
+    // Whether the owner still shows the menu open; false once the owner is gone.
+    std::function<bool(gui::App&)> is_open;
+    // Opens or closes the menu in the owner and redraws it.
+    std::function<void(bool, gui::App&)> set_open;
+    // Shows the hidden column of that key again and closes the menu.
+    std::function<void(std::string const&, gui::App&)> pick;
+};
+
+// The button and its open menu, to stand over the top right corner of a table's header; none
+// when no column is hidden. The open menu closes on Escape as the other menus do.
+std::optional<gui::AnyElement> more_columns_control(MoreColumnsMenu menu, gui::Window& window, gui::App& app);
+
+// The same for the kit's data table.
 std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, gui::Entity<TableState> const& state,
     gui::ScrollHandle const& h_scroll, gui::Window& window, gui::App& app);
 

@@ -4,11 +4,13 @@
 
 #include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/kit/column_picker/column_picker_event.h>
+#include <kovex/kit/table/table_model.h>
 
 #include <gui/app.h>
 #include <gui/window.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,5 +63,16 @@ float default_column_width(WatchlistColumn column);
 
 // The auto-fitted width when the table has one, else the catalogue width.
 float watchlist_column_width(WatchlistView const& view, WatchlistColumn column);
+
+// The columns as the table draws them at the quote pane's last width: each at its fitted width,
+// narrowed towards its minimum and then hidden, the lowest priority first, when the pane is too
+// narrow. A layout's `index` is the column's place in `columns`; its key the column's variant name.
+kit::TableLayout fit_watchlist_table(
+    WatchlistView const& view, std::span<WatchlistColumn const> columns, float cell_padding);
+
+// The drawn columns of a fitted layout, in order, and their widths.
+std::vector<WatchlistColumn> drawn_watchlist_columns(
+    kit::TableLayout const& layout, std::span<WatchlistColumn const> columns);
+std::vector<float> drawn_watchlist_widths(kit::TableLayout const& layout);
 
 } // namespace kovex::features::watchlist

@@ -8,6 +8,7 @@
 #include <kovex/storage/prefs/prefs_enums.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,5 +54,11 @@ std::size_t scalar_count(std::string_view text);
 // when no row has a quote): the text at 7.5 px a character or the title at 6.5 px a character
 // plus 12, with the padding on both sides and 1 px of border, rounded up and held in 40..200.
 float fitted_column_width(std::optional<std::size_t> content_chars, std::string_view title, float cell_padding);
+
+// In a table narrower than its columns the lowest priorities hide first: the prices and the
+// change a trader reads first stay longest.
+std::uint8_t watchlist_column_priority(core::WatchlistColumn column);
+// The width a column gives way to before any column hides: room for its title.
+float watchlist_column_min_width(core::WatchlistColumn column, float cell_padding);
 
 } // namespace kovex::features::watchlist

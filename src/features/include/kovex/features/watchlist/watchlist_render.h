@@ -40,6 +40,8 @@ struct RowMarks {
     std::optional<std::string> pending_symbol;
     std::optional<gui::Instant> now;
     RowsPane pane { RowsPane::Rail };
+    // The drawn width of each table column.
+    std::span<float const> widths {};
 };
 
 // One element per row, in order: the compact row without a column list (marked selected when its
@@ -94,9 +96,9 @@ void open_watchlist_row_menu(
 void watchlist_row_hover(
     WatchlistView& view, std::string const& symbol, RowsPane pane, bool hovered, gui::Context<WatchlistView>& cx);
 
-// One row of a table pane.
+// One row of a table pane: the columns at their drawn widths, one a column.
 gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& row,
-    std::optional<std::string> const& pending, std::span<WatchlistColumn const> columns,
+    std::optional<std::string> const& pending, std::span<WatchlistColumn const> columns, std::span<float const> widths,
     std::optional<gui::Instant> now, RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx);
 
 // Fits the widths of the visible columns to their texts (see `FitCache`), and the symbol pane

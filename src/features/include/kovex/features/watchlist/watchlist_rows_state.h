@@ -29,7 +29,8 @@ std::vector<RowItem> collect_row_quotes(
 struct WatchlistRows {
     std::vector<RowItem> rows; // the visible symbols in display order
     std::optional<std::string> pending_symbol; // the row the save in flight concerns
-    std::vector<WatchlistColumn> columns; // visible columns of the table panes; none for the rail
+    std::vector<WatchlistColumn> columns; // drawn columns of the table panes; none for the rail
+    std::vector<float> widths; // the drawn width of each of those columns
     std::optional<gui::Instant> now; // none while price flashes are off
     bool add_row { false }; // the range reaches the empty last row
 };

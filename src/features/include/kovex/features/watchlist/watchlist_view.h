@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -226,6 +227,11 @@ struct WatchlistView {
     FitKey fit_key;
     FitCache fit_cache;
     float symbol_column_width { 168.0f };
+    // The quote pane's width at its last layout, which the columns fit; none before the first.
+    std::optional<float> table_fit_width;
+    // Columns hidden to make room that the user asked to see again: they never hide.
+    std::set<std::string> table_shown_columns;
+    bool more_columns_open { false };
 
     gui::AnyElement render(gui::Window& window, gui::Context<WatchlistView>& cx);
     // The column chooser's edits and its outside press.

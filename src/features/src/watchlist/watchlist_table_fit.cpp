@@ -1,0 +1,58 @@
+// The watchlist table's columns fitted to the quote pane's width with the kit table's rules, so
+// the watchlist gives way and hides its columns as the other tables do.
+#include <kovex/features/watchlist/watchlist_column_prefs.h>
+
+#include <kovex/features/watchlist/watchlist_layout.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace kovex::features::watchlist {
+
+kit::TableLayout fit_watchlist_table(
+    WatchlistView const& view, std::span<WatchlistColumn const> columns, float cell_padding)
+{
+    kit::TableLayout layout;
+    layout.reorderable = false;
+    float x = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        auto const column = columns[i];
+        float const width = watchlist_column_width(view, column);
+        kit::ColumnDef def {
+            .key = std::string(watchlist_column_variant(column)),
+            .title = watchlist_column_title(column),
+            .width = width,
+            .frozen = false,
+            .align = kit::column_align_end,
+            .priority = watchlist_column_priority(column),
+            .min_width = std::min(width, watchlist_column_min_width(column, cell_padding)),
+        };
+        layout.columns.push_back(kit::ColumnLayout { std::move(def), x, width, i });
+        x += width;
+    }
+    layout.total_width = x;
+    if (view.table_fit_width)
+        kit::fit_columns(layout, *view.table_fit_width, 1.0F, view.table_shown_columns);
+    return layout;
+}
+
+std::vector<WatchlistColumn> drawn_watchlist_columns(
+    kit::TableLayout const& layout, std::span<WatchlistColumn const> columns)
+{
+    std::vector<WatchlistColumn> drawn;
+    drawn.reserve(layout.columns.size());
+    for (auto const& column : layout.columns)
+        drawn.push_back(columns[column.index]);
+    return drawn;
+}
+
+std::vector<float> drawn_watchlist_widths(kit::TableLayout const& layout)
+{
+    std::vector<float> widths;
+    widths.reserve(layout.columns.size());
+    for (auto const& column : layout.columns)
+        widths.push_back(column.width);
+    return widths;
+}
+
+} // namespace kovex::features::watchlist
