@@ -44,10 +44,7 @@ struct KnownFinding {
 };
 // With the watchlists loaded the ladder shows their first symbol, and at 1280 px its "Buy orders"
 // and "Sell orders" headers stand over the two-line "Bid size" and "Ask size" headers.
-constexpr std::array<KnownFinding, 2> known_findings { {
-    { "", "\"Buy orders\" (" },
-    { "", "and \"Sell orders\" (" },
-} };
+constexpr std::array<KnownFinding, 0> known_findings {};
 
 bool is_known(std::string const& case_name, std::string const& fault)
 {
