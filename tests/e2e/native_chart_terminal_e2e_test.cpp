@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -46,22 +47,36 @@ WindowGeometry row_through(WindowGeometry const& island, int y)
     return { island.x, y - 4, island.width, 9 };
 }
 
+// Starts the terminal, signs the demo user in and moves the main chart to KVXA by the title
+// bar's search (the workspace starts on a symbol outside the sandbox's universe); the chart's
+// island once its candles are drawn, their picture kept as `picture`.
+::testing::AssertionResult open_sandbox_chart(TerminalDesktop& desktop, LaunchedTerminal& terminal,
+    std::string const& picture, std::optional<WindowGeometry>& island)
+{
+    if (auto const launched = launch_with_sandbox(desktop, terminal); !launched)
+        return launched;
+    auto& launcher = *terminal.launcher;
+    if (auto const signed_in = sign_in_demo_user(desktop, launcher, terminal.window, false); !signed_in)
+        return signed_in;
+    if (!wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
+        return ::testing::AssertionFailure() << "no chart tab: " << launcher.err();
+    if (auto const chosen = choose_in_title_bar_search(desktop, terminal, "KVXA"); !chosen)
+        return chosen;
+    if (auto const front = bring_chart_to_front(desktop, terminal); !front)
+        return front;
+    island = chart_island(desktop, terminal);
+    if (!island)
+        return ::testing::AssertionFailure() << "no chart island";
+    if (auto drawn = candles_drawn(desktop, *island, desktop.artefact(picture)); !drawn)
+        return drawn << launcher.err();
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TerminalOnScreen, TheNativeChartDrawsTheCandlesOfASandboxSymbolAndItsCrosshairFollowsThePointer)
 {
     LaunchedTerminal terminal;
-    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
-    auto& launcher = *terminal.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
-        << launcher.err();
-
-    // The workspace starts on a symbol outside the sandbox's universe: candles come only once the
-    // title bar's search has moved the main chart to KVXA.
-    ASSERT_TRUE(choose_in_title_bar_search(desktop, terminal, "KVXA"));
-    ASSERT_TRUE(bring_chart_to_front(desktop, terminal));
-    auto const island = chart_island(desktop, terminal);
-    ASSERT_TRUE(island);
-    ASSERT_TRUE(candles_drawn(desktop, *island, desktop.artefact("native-chart.png"))) << launcher.err();
+    std::optional<WindowGeometry> island;
+    ASSERT_TRUE(open_sandbox_chart(desktop, terminal, "native-chart.png", island));
 
     // With the pointer off the chart (over the island's tab row) no crosshair is drawn; over the
     // chart its lines run through the pointer, across the plot, and follow it. Both points lie in
@@ -114,16 +129,9 @@ TEST_F(TerminalOnScreen, ACtrlClickOnTheNativeChartStagesTheTicketAndAShiftClick
 {
     choose_sidebar_ticket(desktop);
     LaunchedTerminal terminal;
-    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    std::optional<WindowGeometry> island;
+    ASSERT_TRUE(open_sandbox_chart(desktop, terminal, "chart-clicks-candles.png", island));
     auto& launcher = *terminal.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(launcher.err(), "dock tab Chart").has_value(); }))
-        << launcher.err();
-    ASSERT_TRUE(choose_in_title_bar_search(desktop, terminal, "KVXA"));
-    ASSERT_TRUE(bring_chart_to_front(desktop, terminal));
-    auto island = chart_island(desktop, terminal);
-    ASSERT_TRUE(island);
-    ASSERT_TRUE(candles_drawn(desktop, *island, desktop.artefact("chart-clicks-candles.png"))) << launcher.err();
     auto const logged_since = [&](std::size_t since, std::string const& label) {
         return wait_until(15s, [&] {
             auto const log = launcher.err();
