@@ -155,6 +155,14 @@ gui::AnyElement status_cell(std::size_t row, core::OrderStatus status, std::opti
         with_hover_tooltip(std::move(line), id, kit::text_tooltip_builder(std::move(tip)), window, app));
 }
 
+// "order status KVXA 10.25 Working": what the row shows of the order, logged where it is by the
+// symbol cell, which a narrow panel always keeps, and by the status cell.
+std::string status_probe_label(OrderRow const& row)
+{
+    return fmt::format(
+        "order status {} {} {}", row.symbol, format_order_price(row.limit), core::order_status_label(*row.status));
+}
+
 gui::AnyElement symbol_cell(OrderRow const& row, gui::App& app)
 {
     if (row.kind == OrderRowKind::Leg)
@@ -172,8 +180,11 @@ gui::AnyElement symbol_cell(OrderRow const& row, gui::App& app)
                      .font_weight(500)
                      .text_color(theme_color(&ThemePalette::text, app))
                      .child(row.symbol);
-    if (row.role == core::AdvancedOrderRole::None)
+    if (row.role == core::AdvancedOrderRole::None) {
+        if (row.status)
+            label.relative().child(position_log_probe("kovex::features::order_history", status_probe_label(row)));
         return gui::AnyElement(std::move(label));
+    }
     auto const badge_text = order_role_badge(row.role);
     auto fg = &ThemePalette::text_muted;
     auto bg = &ThemePalette::hover_bg;
@@ -236,11 +247,7 @@ gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t colu
     case OrderColumn::Status:
         if (!row.status)
             return empty_cell();
-        // "order status KVXA 10.25 Working": what the row shows of the order, where it is.
-        return status_cell(row_index, *row.status, row.status_note,
-            fmt::format("order status {} {} {}", row.symbol, format_order_price(row.limit),
-                core::order_status_label(*row.status)),
-            window, app);
+        return status_cell(row_index, *row.status, row.status_note, status_probe_label(row), window, app);
     case OrderColumn::Side:
         if (!row.side)
             return empty_cell();
