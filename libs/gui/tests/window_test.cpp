@@ -52,6 +52,29 @@ TEST(Windows, OpenCentredWithTheirOptionsAndNeverBelowTheirMinimumSize)
     EXPECT_EQ(open(t, options).screen_bounds().origin, (Point<Pixels> { 40, 30 }));
 }
 
+TEST(Windows, ACentredWindowLargerThanItsDisplayOpensInsideItsWorkArea)
+{
+    struct Case {
+        Size<Pixels> work_area;
+        Bounds opened;
+    };
+    // The main window asks for 1600 by 900 and allows 1280 by 720.
+    for (auto const& [work_area, opened] : {
+             Case { { 1920, 1080 }, { { 160, 90 }, { 1600, 900 } } },
+             Case { { 1280, 720 }, { { 0, 0 }, { 1280, 720 } } },
+             Case { { 1366, 700 }, { { 0, -10 }, { 1366, 720 } } }, // never below the minimum
+         }) {
+        TestApp t;
+        t.platform().set_displays({ DisplayInfo { DisplayId { 1 }, { {}, work_area }, { {}, work_area }, 1, true } });
+        WindowOptions options;
+        options.size = { 1600, 900 };
+        options.min_size = Size<Pixels> { 1280, 720 };
+        auto& window = open(t, options);
+        EXPECT_EQ(window.screen_bounds(), opened) << work_area.width << " by " << work_area.height;
+        EXPECT_EQ(window.viewport_size(), opened.size);
+    }
+}
+
 TEST(Windows, AClosedWindowIsHeardOnceAndAHandlerThatRefusesKeepsItOpen)
 {
     TestApp t;

@@ -69,6 +69,9 @@ public:
 // Where a window of the options lands on a display: at the origin they give, else centred on
 // the work area of the display (the given one, else the primary one).
 Point<Pixels> window_origin(WindowOptions const& options, std::vector<DisplayInfo> const& displays);
+// The size it opens at: the options' size, or where it is centred and the work area is
+// smaller, the work area's size; never below the minimum size.
+Size<Pixels> opening_size(WindowOptions const& options, std::vector<DisplayInfo> const& displays);
 
 // How the Qt platform learns, with KOVEX_RENDERER unset, whether the machine's OpenGL is worth
 // drawing with: a copy of the program started after the first frame (so that the frame is drawn

@@ -170,7 +170,9 @@ public:
             for (auto const& [open, other] : m_windows)
                 if (open != &window && other.native && open->id() == *options.owner)
                     owner = other.native.get();
-        record.native->apply(options, window_origin(options, displays()), owner);
+        auto placed = options;
+        placed.size = opening_size(options, displays());
+        record.native->apply(placed, window_origin(options, displays()), owner);
     }
 
     SystemSettings system_settings() const override

@@ -161,7 +161,9 @@ int TestPlatform::run(std::function<void(App&)> on_launch)
 
 void TestPlatform::open_native_window(Window& window, WindowOptions const& options)
 {
-    auto native = std::make_unique<TestPlatformWindow>(m_app, window.id(), options, window_origin(options, m_displays));
+    auto placed = options;
+    placed.size = opening_size(options, m_displays);
+    auto native = std::make_unique<TestPlatformWindow>(m_app, window.id(), placed, window_origin(options, m_displays));
     auto const display = std::find_if(m_displays.begin(), m_displays.end(), [&](DisplayInfo const& candidate) {
         return options.display ? candidate.id == *options.display : candidate.primary;
     });
