@@ -8,6 +8,7 @@
 
 #include "../order_ticket/ticket_harness.h"
 
+#include <kovex/core/accounts/pnl.h>
 #include <kovex/core/accounts/positions.h>
 #include <kovex/core/json.h>
 #include <kovex/core/orders/order_event.h>
@@ -17,6 +18,7 @@
 
 #include <gui/snapshot.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +182,42 @@ core::Quote quote_of(std::string symbol, double last)
     return quote;
 }
 
+// The chain's one expiry with strikes 5 apart around the last price, each contract quoted.
+void deliver_option_chain(Workspace& w, double last)
+{
+    auto& harness = *w.harness;
+    net::OptionContractsAnswer contracts { "SPY", "2025-06-20:M", {}, {} };
+    for (int step = -8; step <= 8; ++step) {
+        auto const strike = 555.0 + step * 5;
+        auto const code = fmt::format("{:08d}", static_cast<int>(strike * 1000));
+        contracts.calls.push_back({ strike, "SPY   250620C" + code });
+        contracts.puts.push_back({ strike, "SPY   250620P" + code });
+    }
+    harness.deliver(net::event::OptionExpiries {
+        { "SPY", { { "2025-06-20", "2025-06-20 · Monthly · 7 DTE", "2025-06-20:M", "M" } } } });
+    harness.deliver(net::event::OptionContracts { contracts });
+    auto quote_contract = [&](core::OptionContract const& contract, double value) {
+        auto quote = quote_of(contract.symbol.c_str(), std::max(value, 0.05));
+        quote.volume = 1'000.0 + static_cast<int>(contract.strike) % 977;
+        harness.deliver(net::event::QuoteUpdate { quote });
+    };
+    for (auto const& call : contracts.calls)
+        quote_contract(call, last - call.strike + 4.2);
+    for (auto const& put : contracts.puts)
+        quote_contract(put, put.strike - last + 4.2);
+}
+
+// Today's balance history a quarter of an hour apart up to the harness's clock.
+void deliver_balance_history(Workspace& w, char const* account)
+{
+    core::PnlSeries series;
+    series.interval = core::PnlInterval::FifteenMinutes;
+    auto const now = w.harness->clock.clock().wall_ms() / 1000;
+    for (int i = 32; i >= 0; --i)
+        series.points.push_back({ now - i * 900, 1'279'110.05 + (32 - i) * 170.0 - (i % 5) * 420.0 });
+    w.harness->deliver(net::event::PnlSnapshot { std::move(series), account });
+}
+
 // A trading day's worth of what the widgets show: an account with balances, positions, working
 // and filled orders, the watchlists, quotes and prints of the symbols they name.
 void deliver_account_and_market(Workspace& w)
@@ -236,6 +274,8 @@ void deliver_account_and_market(Workspace& w)
                 .side = static_cast<std::int8_t>(i % 2 ? 1 : -1) });
         harness.deliver(net::event::TradePrints { symbol, std::move(prints), false });
     }
+    deliver_option_chain(w, 554.12);
+    deliver_balance_history(w, account);
     w.redraw();
 }
 
