@@ -160,9 +160,4 @@ std::uint8_t watchlist_column_priority(WatchlistColumn column)
     }
 }
 
-float watchlist_column_min_width(WatchlistColumn column, float cell_padding)
-{
-    return fitted_column_width(std::nullopt, watchlist_column_title(column), cell_padding);
-}
-
 } // namespace kovex::features::watchlist

@@ -83,7 +83,7 @@ WatchlistRows prepare_watchlist_rows(
     note_missing_names(view, rows.rows, cx);
     if (pane != RowsPane::Rail) {
         auto const listed = visible_watchlist_columns(watchlist_column_list(view));
-        auto const layout = fit_watchlist_table(view, listed, kit::density_metrics(app).cell_padding_px);
+        auto const layout = fit_watchlist_table(view, listed);
         rows.columns = drawn_watchlist_columns(layout, listed);
         rows.widths = drawn_watchlist_widths(layout);
     }

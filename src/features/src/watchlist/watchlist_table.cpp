@@ -432,7 +432,7 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
     auto const listed = visible_watchlist_columns(watchlist_column_list(view));
     auto const metrics = kit::density_metrics(app);
     fit_column_widths(view, listed, order, metrics.cell_padding_px, app);
-    auto const layout = fit_watchlist_table(view, listed, metrics.cell_padding_px);
+    auto const layout = fit_watchlist_table(view, listed);
     auto const columns = drawn_watchlist_columns(layout, listed);
     auto const widths = drawn_watchlist_widths(layout);
     float const total = layout.total_width;

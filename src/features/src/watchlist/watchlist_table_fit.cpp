@@ -9,8 +9,7 @@
 
 namespace kovex::features::watchlist {
 
-kit::TableLayout fit_watchlist_table(
-    WatchlistView const& view, std::span<WatchlistColumn const> columns, float cell_padding)
+kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<WatchlistColumn const> columns)
 {
     kit::TableLayout layout;
     layout.reorderable = false;
@@ -25,7 +24,8 @@ kit::TableLayout fit_watchlist_table(
             .frozen = false,
             .align = kit::column_align_end,
             .priority = watchlist_column_priority(column),
-            .min_width = std::min(width, watchlist_column_min_width(column, cell_padding)),
+            // A quote cut short reads as another number: a column gives way whole, never part.
+            .min_width = width,
         };
         layout.columns.push_back(kit::ColumnLayout { std::move(def), x, width, i });
         x += width;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -169,7 +170,7 @@ core::Quote quote_of(std::string symbol, double last)
     quote.last = last;
     quote.last_trade = last;
     quote.regular_last = last;
-    quote.net_change = last * 0.0123;
+    quote.net_change = std::round(last * 1.23) / 100; // a feed's change is in cents
     quote.bid = last - 0.01;
     quote.ask = last + 0.01;
     quote.bid_size = 1200;

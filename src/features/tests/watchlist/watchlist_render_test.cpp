@@ -179,6 +179,30 @@ TEST(WatchlistTable, ANarrowTableKeepsThePricesAndHidesTheLowestPrioritiesBehind
     EXPECT_FALSE(w.read().more_columns_open) << "the menu closed";
 }
 
+TEST(WatchlistTable, ANarrowTableHidesColumnsWholeAndNeverCutsAValue)
+{
+    DrawnWatchlist w({ 900, 500 });
+    w.mode(storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL", "BRKT" }) });
+    w.priced("AAPL", 190.5);
+    w.priced("BRKT", 612'345.25);
+    for (float const width : { 900.0F, 640.0F, 420.0F }) {
+        w.resize(width);
+        std::size_t shown = 0;
+        for (auto const column : visible_watchlist_columns(watchlist_column_list(w.read()))) {
+            auto const head = w.harness.test.bounds(
+                *w.drawn, gui::ElementId("wl-th-" + std::string(watchlist_column_variant(column))));
+            if (!head)
+                continue;
+            ++shown;
+            EXPECT_EQ(head->size.width, watchlist_column_width(w.read(), column))
+                << watchlist_column_variant(column) << " at " << width << " keeps the width its values need";
+        }
+        EXPECT_GE(shown, 2U) << width;
+        EXPECT_TRUE(w.shows("table-more-columns")) << width;
+    }
+}
+
 TEST(WatchlistTable, EscapeClosesTheMoreColumnsMenu)
 {
     DrawnWatchlist w({ 700, 500 });

@@ -65,10 +65,9 @@ float default_column_width(WatchlistColumn column);
 float watchlist_column_width(WatchlistView const& view, WatchlistColumn column);
 
 // The columns as the table draws them at the quote pane's last width: each at its fitted width,
-// narrowed towards its minimum and then hidden, the lowest priority first, when the pane is too
-// narrow. A layout's `index` is the column's place in `columns`; its key the column's variant name.
-kit::TableLayout fit_watchlist_table(
-    WatchlistView const& view, std::span<WatchlistColumn const> columns, float cell_padding);
+// and when the pane is too narrow, hidden whole, the lowest priority first (a value is never cut).
+// A layout's `index` is the column's place in `columns`; its key the column's variant name.
+kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<WatchlistColumn const> columns);
 
 // The drawn columns of a fitted layout, in order, and their widths.
 std::vector<WatchlistColumn> drawn_watchlist_columns(

@@ -58,7 +58,5 @@ float fitted_column_width(std::optional<std::size_t> content_chars, std::string_
 // In a table narrower than its columns the lowest priorities hide first: the prices and the
 // change a trader reads first stay longest.
 std::uint8_t watchlist_column_priority(core::WatchlistColumn column);
-// The width a column gives way to before any column hides: room for its title.
-float watchlist_column_min_width(core::WatchlistColumn column, float cell_padding);
 
 } // namespace kovex::features::watchlist
