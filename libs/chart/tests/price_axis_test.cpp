@@ -121,6 +121,14 @@ TEST(OrderLineLabels, TagsAndCaptions)
     EXPECT_EQ(captions[1],
         (DisplayItem {
             layer_plot, Text { VAlign::Baseline, HAlign::Left, 8, 196.5, 11, 400, fixture.chrome.text, "Buy" } }));
+
+    // A line 9.5 px below the pane's top leaves no room above it: the caption is shifted in below.
+    DisplayList near_top;
+    draw_order_line_captions(near_top, context, std::vector { OrderLine { .price = 291, .label = "LONG 100" } });
+    ASSERT_EQ(near_top.size(), 3u);
+    EXPECT_EQ(near_top[1],
+        (DisplayItem {
+            layer_plot, Text { VAlign::Top, HAlign::Left, 8, 13.5, 11, 400, fixture.chrome.text, "LONG 100" } }));
 }
 
 } // namespace
