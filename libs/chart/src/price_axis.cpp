@@ -164,10 +164,15 @@ void draw_order_line_captions(DisplayList& list, DrawContext const& context, std
     if (captions.empty())
         return;
     push_draw_command(list, layer_plot, ClipBegin { 0, context.pane_top, width, context.pane_height });
-    for (auto& caption : captions)
+    double const font_size = context.options.font_size;
+    for (auto& caption : captions) {
+        // Above its line; a line too near the pane's top, where the caption would be cut, has it
+        // shifted in below the line.
+        bool const above = caption.y - 4 - font_size >= context.pane_top;
         push_draw_command(list, layer_plot,
-            Text { VAlign::Baseline, HAlign::Left, 8, caption.y - 4, context.options.font_size, 400, caption.color,
-                std::move(caption.text) });
+            Text { above ? VAlign::Baseline : VAlign::Top, HAlign::Left, 8, above ? caption.y - 4 : caption.y + 4,
+                font_size, 400, caption.color, std::move(caption.text) });
+    }
     push_draw_command(list, layer_plot, ClipEnd {});
 }
 

@@ -115,12 +115,21 @@ TEST(OrderLineLabels, TagsAndCaptions)
     EXPECT_EQ(order_line_caption(context, OrderLine { .price = 100, .label = "Buy" }),
         (OrderLineCaption { "Buy", 200.5, fixture.chrome.text }));
 
-    DisplayList captions;
-    draw_order_line_captions(captions, context, std::vector { OrderLine { .price = 100, .label = "Buy" } });
-    ASSERT_EQ(captions.size(), 3u);
-    EXPECT_EQ(captions[1],
-        (DisplayItem {
-            layer_plot, Text { VAlign::Baseline, HAlign::Left, 8, 196.5, 11, 400, fixture.chrome.text, "Buy" } }));
+    // Above its line; a line 9.5 px below the pane's top leaves no room above it, so the caption
+    // is shifted in below.
+    struct Case {
+        double price;
+        Text expected;
+    };
+    for (auto const& [price, expected] : std::array<Case, 2> { {
+             { 100, Text { VAlign::Baseline, HAlign::Left, 8, 196.5, 11, 400, fixture.chrome.text, "Buy" } },
+             { 291, Text { VAlign::Top, HAlign::Left, 8, 13.5, 11, 400, fixture.chrome.text, "Buy" } },
+         } }) {
+        DisplayList captions;
+        draw_order_line_captions(captions, context, std::vector { OrderLine { .price = price, .label = "Buy" } });
+        ASSERT_EQ(captions.size(), 3u) << price;
+        EXPECT_EQ(captions[1], (DisplayItem { layer_plot, expected })) << price;
+    }
 }
 
 } // namespace

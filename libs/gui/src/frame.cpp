@@ -70,6 +70,7 @@ void Frame::clear()
         node.action_listeners.clear();
         node.click_listeners.clear();
         node.bounds = {};
+        node.scroller.reset();
         spare_dispatch.push_back(std::move(node));
     }
     dispatch.clear();

@@ -3,6 +3,7 @@
 // one being built; they are swapped when a frame ends.
 #pragma once
 
+#include <gui/elements/div.h>
 #include <gui/window.h>
 
 #include <cstddef>
@@ -110,9 +111,16 @@ struct DispatchNode {
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
     std::vector<PhasedActionListener> action_listeners;
-    // Taken by Enter and Space while the node's element is focused, and that element's bounds.
+    // Taken by Enter and Space while the node's element is focused.
     std::vector<std::shared_ptr<ClickListener const>> click_listeners;
+    // The bounds of the node's element when it takes focus or clicks.
     Bounds bounds;
+    // Of an element that scrolls its content: its handle and the viewport inside its border.
+    struct Scroller {
+        ScrollHandle handle;
+        Bounds viewport;
+    };
+    std::optional<Scroller> scroller;
 };
 
 // A hash of the first parts of a global id, equal for equal parts: `path_hash_start` for no

@@ -538,6 +538,56 @@ TEST(FocusNavigation, TabFollowsTabIndicesSkipsNonStopsAndWraps)
     EXPECT_EQ(focused(), 1) << "past the last it wraps to the first";
 }
 
+TEST(FocusNavigation, TabScrollsTheFocusedElementIntoItsScrollContainerAndReachesThoseBeyondIt)
+{
+    TestApp t;
+    FocusHandle before;
+    FocusHandle after;
+    std::array<FocusHandle, 8> fields;
+    ScrollHandle scroll;
+    auto& window = t.draw({ 200, 300 }, [&] {
+        auto form = div();
+        form.id("form").flex().flex_col().h(px(100)).overflow_y_scroll().track_scroll(scroll);
+        // Each field sits in a row of its own, which a frame leaves out below the viewport.
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            form.child(div()
+                           .id(ElementId("row", i))
+                           .flex_shrink_0()
+                           .h(px(40))
+                           .p(px(5))
+                           .overflow_hidden()
+                           .child(div().id(ElementId("field", i)).h(px(30)).track_focus(fields[i])));
+        return div()
+            .flex()
+            .flex_col()
+            .size_full()
+            .child(div().id("before").h(px(20)).track_focus(before))
+            .child(std::move(form))
+            .child(div().id("after").h(px(20)).track_focus(after));
+    });
+    auto const form = *t.bounds(window, "form");
+    auto const shown = [&](std::size_t i) {
+        auto const field = t.bounds(window, ElementId("field", i));
+        return field && field->top() >= form.top() && field->bottom() <= form.bottom();
+    };
+    before.focus(window);
+    t.run_until_parked();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_TRUE(t.press(window, "tab"));
+        EXPECT_TRUE(fields[i].is_focused(window)) << "Tab reaches field " << i;
+        EXPECT_TRUE(shown(i)) << "field " << i << " is scrolled into the form";
+    }
+    EXPECT_EQ(scroll.offset().y, -215) << "the last field ends at the form's bottom";
+    EXPECT_TRUE(t.press(window, "tab"));
+    EXPECT_TRUE(after.is_focused(window)) << "past the last field the focus leaves the form";
+    for (std::size_t i = fields.size(); i-- > 0;) {
+        EXPECT_TRUE(t.press(window, "shift-tab"));
+        EXPECT_TRUE(fields[i].is_focused(window)) << "Shift+Tab reaches field " << i;
+        EXPECT_TRUE(shown(i)) << "field " << i << " is scrolled back into the form";
+    }
+    EXPECT_EQ(scroll.offset().y, -5) << "the first field starts at the form's top";
+}
+
 TEST(MouseDispatch, AWheelLineIsTwentyFourPixelsAndMovesTheScrollContainerUnderThePointer)
 {
     EXPECT_EQ(ScrollDelta::lines({ 0, -1 }).pixel_delta(), (Point<Pixels> { 0, -24 }));

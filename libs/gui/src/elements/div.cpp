@@ -5,6 +5,8 @@
 #include <gui/elements/text.h>
 #include <gui/window.h>
 
+#include "input/window_input.h"
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -445,8 +447,10 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
 {
     if (key_context)
         window.set_key_context(*key_context);
-    if (focus)
+    if (focus) {
         window.track_focus(*focus);
+        detail::WindowInput::record_focus_bounds(window, bounds);
+    }
     for (auto const& [phase, listener] : key_listeners)
         window.on_key_down(phase, listener);
     for (auto const& [phase, listener] : key_up_listeners)
@@ -588,6 +592,13 @@ void Div::paint(Bounds bounds, Window& window, App& app)
                     w.refresh();
                     w.stop_propagation();
                 }));
+        }
+        if (m_scroll) {
+            auto const& widths = resolved_style().border_widths;
+            Pixels const rem = window.rem_size();
+            detail::WindowInput::record_scroller(window, *m_scroll,
+                { { bounds.left() + widths.left.to_pixels(rem), bounds.top() + widths.top.to_pixels(rem) },
+                    m_scroll->viewport_size() });
         }
         // After the scrolling, so that the div's own wheel listeners hear the wheel first.
         m_interactivity->register_in(window, m_hitbox, bounds);

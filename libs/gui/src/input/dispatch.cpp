@@ -99,6 +99,17 @@ void Window::track_focus(FocusHandle const& handle)
         node.tab_index.reset();
 }
 
+void detail::WindowInput::record_focus_bounds(Window& window, Bounds bounds)
+{
+    window.m_next_frame->dispatch[window.m_context->dispatch_nodes.back()].bounds = bounds;
+}
+
+void detail::WindowInput::record_scroller(Window& window, ScrollHandle const& handle, Bounds viewport)
+{
+    window.m_next_frame->dispatch[window.m_context->dispatch_nodes.back()].scroller
+        = DispatchNode::Scroller { handle, viewport };
+}
+
 void Window::on_key_down(DispatchPhase phase, std::shared_ptr<KeyListener const> listener)
 {
     m_thread.check();
@@ -599,28 +610,140 @@ void Window::propagate()
     m_input->propagate();
 }
 
-void detail::WindowInput::focus_next_tab_stop(int direction)
+namespace {
+
+// The tab stop after (1) or before (-1) the focused node along the stops of a frame (by tab index,
+// equal ones in tree order), and whether the step wrapped round the ends; none without stops.
+struct TabStep {
+    std::size_t node { 0 };
+    bool wrapped { false };
+};
+std::optional<TabStep> next_tab_stop(
+    std::span<detail::DispatchNode const> nodes, std::optional<FocusId> focused, int direction)
 {
-    // The tab stops of the last frame by tab index, equal ones in tree order.
-    auto const& nodes = last_frame().dispatch;
     std::vector<std::size_t> stops;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].focus && nodes[i].tab_index)
             stops.push_back(i);
     }
     if (stops.empty())
-        return;
+        return std::nullopt;
     std::stable_sort(stops.begin(), stops.end(),
         [&](std::size_t a, std::size_t b) { return *nodes[a].tab_index < *nodes[b].tab_index; });
-    auto const current = std::find_if(stops.begin(), stops.end(),
-        [&](std::size_t node) { return m_window.m_focused && nodes[node].focus == m_window.m_focused; });
+    auto const current = std::find_if(
+        stops.begin(), stops.end(), [&](std::size_t node) { return focused && nodes[node].focus == focused; });
     auto const count = static_cast<std::ptrdiff_t>(stops.size());
-    std::ptrdiff_t next = 0;
     if (current == stops.end())
-        next = direction > 0 ? 0 : count - 1;
-    else
-        next = ((current - stops.begin()) + direction + count) % count;
-    m_window.set_focus(*nodes[stops[static_cast<std::size_t>(next)]].focus);
+        return TabStep { stops[direction > 0 ? 0 : stops.size() - 1], false };
+    auto const onward = (current - stops.begin()) + direction;
+    return TabStep { stops[static_cast<std::size_t>((onward + count) % count)], onward < 0 || onward >= count };
+}
+
+std::optional<std::size_t> focused_node(std::span<detail::DispatchNode const> nodes, std::optional<FocusId> focused)
+{
+    if (!focused)
+        return std::nullopt;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].focus == focused)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The innermost element above the node that scrolls its content.
+std::optional<std::size_t> scroller_of(std::span<detail::DispatchNode const> nodes, std::size_t node)
+{
+    for (auto i = nodes[node].parent; i != detail::kNoDispatchParent; i = nodes[i].parent) {
+        if (nodes[i].scroller)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool lies_in(std::span<detail::DispatchNode const> nodes, std::size_t node, std::size_t ancestor)
+{
+    for (auto i = nodes[node].parent; i != detail::kNoDispatchParent; i = nodes[i].parent) {
+        if (i == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// How far a span from `start` to `end` moves to lie inside the view from `view_start` to
+// `view_end`; a span larger than the view shows its start.
+Pixels move_into_view(Pixels start, Pixels end, Pixels view_start, Pixels view_end)
+{
+    if (start < view_start || end - start > view_end - view_start)
+        return view_start - start;
+    if (end > view_end)
+        return view_end - end;
+    return 0;
+}
+
+// Scrolls `target`, the bounds of the node's element, into view as little as it takes in each
+// scrolled element that holds the node, the innermost first.
+void scroll_into_view(std::span<detail::DispatchNode const> nodes, std::size_t node, Bounds target)
+{
+    if (target.size.width <= 0 && target.size.height <= 0)
+        return;
+    for (auto i = scroller_of(nodes, node); i; i = scroller_of(nodes, *i)) {
+        auto [handle, view] = *nodes[*i].scroller;
+        auto const before = handle.offset();
+        handle.set_offset(before
+            + Point<Pixels> { move_into_view(target.left(), target.right(), view.left(), view.right()),
+                move_into_view(target.top(), target.bottom(), view.top(), view.bottom()) });
+        target.origin = target.origin + (handle.offset() - before);
+    }
+}
+
+} // namespace
+
+void detail::WindowInput::focus_next_tab_stop(int direction)
+{
+    auto step = next_tab_stop(last_frame().dispatch, m_window.m_focused, direction);
+    // A frame leaves out what lies beyond a scrolled element's viewport, stops too: while the
+    // focus sits in one that can scroll on and the next stop lies outside it, it scrolls a
+    // viewport on and the window draws again, until a stop of its own comes into the frame.
+    std::optional<ScrollHandle> stepped;
+    Point<Pixels> start;
+    while (step) {
+        auto const nodes = std::span(last_frame().dispatch);
+        auto const current = focused_node(nodes, m_window.m_focused);
+        auto const scroller = current ? scroller_of(nodes, *current) : std::nullopt;
+        if (!scroller || (!step->wrapped && lies_in(nodes, step->node, *scroller)))
+            break;
+        auto handle = nodes[*scroller].scroller->handle;
+        auto const before = handle.offset();
+        if (!stepped) {
+            stepped = handle;
+            start = before;
+        }
+        handle.set_offset(
+            { before.x, before.y - static_cast<float>(direction) * std::max(1.0f, handle.viewport_size().height) });
+        auto const frames = m_window.frame_count();
+        if (handle.offset() == before)
+            break;
+        m_window.draw();
+        if (m_window.frame_count() == frames)
+            break;
+        step = next_tab_stop(last_frame().dispatch, m_window.m_focused, direction);
+    }
+    if (!step)
+        return;
+    auto const nodes = std::span(last_frame().dispatch);
+    auto target = nodes[step->node].bounds;
+    if (stepped) {
+        // Back where the steps began, a stop they found in the scrolled element comes into view
+        // by as little as it takes; the focus leaving it leaves it as it was.
+        auto const shift = stepped->offset() - start;
+        stepped->set_offset(start);
+        auto const current = focused_node(nodes, m_window.m_focused);
+        auto const scroller = current ? scroller_of(nodes, *current) : std::nullopt;
+        if (scroller && lies_in(nodes, step->node, *scroller))
+            target.origin = target.origin - shift;
+    }
+    scroll_into_view(nodes, step->node, target);
+    m_window.set_focus(*nodes[step->node].focus);
 }
 
 void detail::WindowInput::schedule_keystroke_expiry()

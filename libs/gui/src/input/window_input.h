@@ -4,6 +4,7 @@
 // The window owns one and forwards its dispatch calls to it.
 #pragma once
 
+#include <gui/elements/div.h>
 #include <gui/window.h>
 
 #include <cstddef>
@@ -31,8 +32,13 @@ public:
     // The action's listeners along `path`, capture then bubble, then (with `then_app`) the
     // App's own handler; whether one took it.
     bool dispatch_action_along(AnyAction const& action, std::span<std::size_t const> path, bool then_app = true);
-    // Forward (1) or back (-1) along the tab stops of the last frame, wrapping.
+    // Forward (1) or back (-1) along the tab stops of the last frame, wrapping; the stop reached
+    // is scrolled into view in the scrolled elements that hold it.
     void focus_next_tab_stop(int direction);
+    // Paint, for the element of the current dispatch node: the bounds it takes focus at, and the
+    // handle and viewport it scrolls its content by.
+    static void record_focus_bounds(Window& window, Bounds bounds);
+    static void record_scroller(Window& window, ScrollHandle const& handle, Bounds viewport);
 
     // The mouse, drags and files dropped from outside (`mouse_dispatch.cpp`).
     bool dispatch_mouse_event(MouseEvent event);

@@ -143,16 +143,46 @@ gui::AnyElement colored_text(std::string text, gui::Hsla color)
     return gui::AnyElement(gui::div().text_color(color).child(std::move(text)));
 }
 
+// A footer text on one line across its cell, cut with an ellipsis where the cell is narrower.
+gui::Div footer_text(std::string text, gui::TextAlign align)
+{
+    auto line = gui::div();
+    line.flex_1().min_w(design_px(0)).overflow_hidden().whitespace_nowrap().text_ellipsis().child(std::move(text));
+    line.style().text.text_align = align;
+    return line;
+}
+
+// As wide as the orders column above it, and giving way as it does in a narrow ladder.
 gui::Div summary_cell(SideSummary const& summary, bool buy, gui::App& app)
 {
     auto cell = gui::div();
-    cell.w(design_px(84)).flex_none().flex().justify_center();
+    cell.w(design_px(84)).flex_none().flex_shrink().min_w(design_px(36)).overflow_hidden().flex().p_x(design_px(2));
     if (summary.count == 0) {
-        cell.text_color(theme_color(&ThemePalette::text_muted, app)).child(std::string("\u2014"));
+        cell.text_color(theme_color(&ThemePalette::text_muted, app))
+            .child(footer_text("\u2014", gui::TextAlign::Center));
         return cell;
     }
     cell.text_color(theme_color(buy ? &ThemePalette::up : &ThemePalette::down, app))
-        .child(std::to_string(summary.count) + " (" + core::format_opt_trimmed(summary.remaining) + ")");
+        .child(footer_text(std::to_string(summary.count) + " (" + core::format_opt_trimmed(summary.remaining) + ")",
+            gui::TextAlign::Center));
+    return cell;
+}
+
+// The book's total size on one side, kept apart from the button beside it; in a narrow ladder it
+// has what the order summaries and the button leave, and room for an ellipsis at least.
+gui::Div total_cell(double total, bool bid, gui::Hsla color)
+{
+    auto cell = gui::div();
+    cell.flex_1()
+        .min_w(design_px(24))
+        .overflow_hidden()
+        .flex()
+        .text_color(color)
+        .child(footer_text(core::format_opt_int(total), bid ? gui::TextAlign::Right : gui::TextAlign::Left));
+    if (bid)
+        cell.pl(design_px(4)).pr(design_px(8));
+    else
+        cell.pl(design_px(8)).pr(design_px(4));
     return cell;
 }
 
@@ -227,8 +257,19 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
 
     // The controls between the title and the ladder. In a short or narrow panel, where their rows
     // wrap, they give way and scroll, so the ladder keeps a useful number of rows.
+    // Their scroll position is kept under their id, so the wheel and the keyboard focus reach
+    // the rows below the part shown.
+    auto controls_key = window.global_id();
+    controls_key.path.emplace_back("at-controls");
+    auto const controls_scroll
+        = *window.element_state<gui::ScrollHandle>(controls_key, [] { return gui::ScrollHandle {}; });
     auto controls = kit::column_box();
-    controls.id("at-controls").w_full().flex_shrink().min_h(design_px(0)).overflow_y_scroll();
+    controls.id("at-controls")
+        .w_full()
+        .flex_shrink()
+        .min_h(design_px(0))
+        .overflow_y_scroll()
+        .track_scroll(controls_scroll);
 
     // Toolbar.
     auto toolbar = kit::row_box();
@@ -447,32 +488,19 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) { recenter_ladder(v, vcx); });
     });
     auto footer = kit::row_box();
-    footer.w_full()
+    footer.id("ladder-footer")
+        .w_full()
         .p_x(design_px(6))
         .p_y(design_px(4))
         .text_size(design_px(11))
         .border_t(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .child(summary_cell(side_summary(working, core::OrderSide::Buy), true, app))
-        .child(gui::div()
-                   .flex_1()
-                   .min_w(design_px(0))
-                   .flex()
-                   .justify_end()
-                   .pr(design_px(8))
-                   .text_color(muted)
-                   .child(core::format_opt_int(bid_total)))
+        .child(total_cell(bid_total, true, muted))
         .child(kit::fixed(gui::div())
                    .child(with_tip(std::move(follow).into_element(window, app), "at-follow",
                        "Recenter on last" + bound_key(*this, "recenter", app), window, app)))
-        .child(gui::div()
-                   .flex_1()
-                   .min_w(design_px(0))
-                   .flex()
-                   .justify_start()
-                   .pl(design_px(8))
-                   .text_color(muted)
-                   .child(core::format_opt_int(ask_total)))
+        .child(total_cell(ask_total, false, muted))
         .child(summary_cell(side_summary(working, core::OrderSide::Sell), false, app));
     bottom.child(std::move(footer));
     root.child(std::move(bottom));

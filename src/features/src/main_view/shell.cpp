@@ -52,7 +52,8 @@ constexpr gui::Spring slot_spring { 676.0f, 52.0f, 1.0f, 0.002f };
 constexpr float ticket_slot_width = 340;
 constexpr float notification_width = 448;
 constexpr float notification_margin = 16;
-constexpr float notification_step = 62;
+// A card of a title and a one-line message is 70 px high; the stack leaves 12 px between cards.
+constexpr float notification_step = 82;
 constexpr float notification_gap = 12;
 
 template<typename Event, typename F>

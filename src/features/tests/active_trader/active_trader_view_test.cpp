@@ -4,6 +4,7 @@
 // prompt, confirmation and lapse, and moving a level's orders.
 #include "ladder_harness.h"
 
+#include "../main_view/layout_check.h"
 #include "../shared/drawn_text.h"
 
 #include <kovex/app/shortcuts/shortcut_bindings.h>
@@ -13,6 +14,9 @@
 #include <kovex/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace kovex::features::active_trader {
 namespace {
@@ -65,6 +69,38 @@ TEST(ActiveTraderView, TheWaitingTextsStartBelowTheColumnHeaderInAShortPanel)
         EXPECT_GE(texts->top(), header->bottom()) << height;
         if (height == 1000.0F) {
             EXPECT_GT(texts->top() - header->bottom(), 100) << "centred in a tall body";
+        }
+    }
+}
+
+TEST(ActiveTraderView, TheFooterTextsFitTheirCellsApartInANarrowLadder)
+{
+    for (float const width : { 520.0F, 380.0F, 300.0F, 260.0F }) {
+        LadderHarness h({ width, 700 });
+        h.quote(100.00, 99.99, 100.01);
+        h.book({ { 9999, 109'001, 0 }, { 9998, 109'001, 0 }, { 10001, 0, 109'001 }, { 10002, 0, 109'001 } });
+        h.orders({ working_order("B1", OrderSide::Buy, 99.98, 1200), working_order("B2", OrderSide::Buy, 99.97, 800),
+            working_order("S1", OrderSide::Sell, 100.02, 2), working_order("S2", OrderSide::Sell, 100.03, 1500) });
+        if (width >= 520) {
+            EXPECT_TRUE(drew(h, "218002")) << width << ": the totals are shown whole";
+        }
+        auto const footer = h.t.bounds(*h.window, gui::ElementId("ladder-footer"));
+        ASSERT_TRUE(footer) << width;
+        features::testing::GlyphReader const reader(h.app());
+        std::vector<features::testing::DrawnText> texts;
+        for (auto& text : features::testing::drawn_texts(*h.window, h.app(), reader))
+            if (text.box.top() >= footer->top() && text.box.bottom() <= footer->bottom())
+                texts.push_back(std::move(text));
+        EXPECT_GE(texts.size(), 4u) << width;
+        for (auto const& fault : features::testing::text_faults(*h.window, texts))
+            ADD_FAILURE() << width << ": " << fault;
+        // Neighbouring texts stand apart by a few pixels at least.
+        std::sort(texts.begin(), texts.end(), [](auto const& a, auto const& b) { return a.box.left() < b.box.left(); });
+        for (std::size_t i = 1; i < texts.size(); ++i) {
+            auto const right = texts[i - 1].clip ? std::min(texts[i - 1].box.right(), texts[i - 1].clip->right())
+                                                 : texts[i - 1].box.right();
+            EXPECT_GE(texts[i].box.left() - right, 4)
+                << width << ": \"" << texts[i - 1].text << "\" and \"" << texts[i].text << "\"";
         }
     }
 }

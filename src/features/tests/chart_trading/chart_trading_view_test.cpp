@@ -15,6 +15,7 @@
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/theme/theme_presets.h>
 
+#include "../main_view/layout_check.h"
 #include "../native_chart/chart_widget_fixture.h"
 #include "chart_orders.h"
 #include "kit_harness.h"
@@ -412,6 +413,37 @@ TEST(ChartTradingView, TheMenuIsPlacedAtItsAnchorTimesTheZoom)
     ASSERT_TRUE(body && menu);
     EXPECT_FLOAT_EQ(static_cast<float>(menu->origin.x - body->origin.x), 200);
     EXPECT_FLOAT_EQ(static_cast<float>(menu->origin.y - body->origin.y), 100);
+}
+
+TEST(ChartTradingView, ThePositionLinesLabelLiesWhollyInsideThePlot)
+{
+    for (float const zoom : { 1.0f, 0.5f })
+        for (double const average : { 120.0, 139.9, 100.2 }) {
+            Trading t(100.0);
+            t.positions.update(t.w.t.app(), [&](app::PositionsStore& s, gui::Context<app::PositionsStore>& cx) {
+                s.positions["AAPL"].average_price = average;
+                cx.notify();
+            });
+            t.w.view.update(
+                t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>&) { v.canvas->zoom = zoom; });
+            t.draw();
+            auto const body = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-body"));
+            ASSERT_TRUE(body);
+            features::testing::GlyphReader const reader(t.w.t.app());
+            bool found = false;
+            for (auto const& text : features::testing::drawn_texts(*t.w.window, t.w.t.app(), reader)) {
+                if (!text.text.starts_with("LONG"))
+                    continue;
+                found = true;
+                EXPECT_GE(text.box.left(), body->left()) << text.text;
+                if (text.clip) {
+                    auto const out = features::testing::overhang(text.box, *text.clip);
+                    EXPECT_LE(out.x, features::testing::layout_slack) << text.text << " is cut at the plot's edge";
+                    EXPECT_LE(out.y, features::testing::layout_slack) << text.text << " is cut at the pane's edge";
+                }
+            }
+            EXPECT_TRUE(found) << "the position line's label is drawn";
+        }
 }
 
 TEST(ChartTradingView, AddingAnExitProposesItAndNeedsAPosition)

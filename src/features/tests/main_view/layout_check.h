@@ -183,7 +183,9 @@ inline std::vector<std::string> text_faults(gui::Window const& window, std::vect
                     + (text.ends_in_ellipsis ? " reaches out of its clip " : " is cut short without an ellipsis by ")
                     + describe(*text.clip));
         }
-        auto const out = overhang(text.box, screen);
+        // What its clip leaves of it: a row cut at the bottom of a list that ends with the window
+        // is the list's to scroll.
+        auto const out = overhang(text.clip ? gui::intersect(text.box, *text.clip) : text.box, screen);
         if (out.x > layout_slack || out.y > layout_slack)
             faults.push_back(name + " reaches out of the window");
         shown.push_back(&text);

@@ -331,6 +331,58 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowLayoutCheck,
             + std::to_string(static_cast<int>(screen.scale)) + theme_name(std::get<1>(info.param));
     });
 
+// The ladder's controls in the default dock, at the two sizes of a laptop and a small desktop:
+// each is shown whole inside the controls' box at some point while the wheel scrolls the box
+// from its start to its end. The quantity and duration rows and the position's buttons are
+// checked where the ladder shows them.
+constexpr std::array<Screen, 2> ladder_screens { { { 1280, 720, 1 }, { 1600, 900, 1 } } };
+constexpr std::array<char const*, 8> ladder_controls { "at-collapse", "at-buy-mkt", "at-sell-mkt", "at-cancel-all",
+    "at-buy-ask", "at-buy-bid", "at-sell-ask", "at-sell-bid" };
+constexpr std::array<char const*, 3> ladder_controls_when_shown { "at-auto-send", "at-flatten", "at-reverse" };
+
+class LadderLayoutCheck : public ::testing::TestWithParam<Screen> { };
+
+TEST_P(LadderLayoutCheck, EveryControlOfTheLadderIsShownOrReachedByScrollingItsControls)
+{
+    auto const screen = GetParam();
+    MainWindow main(screen, kit::ThemePreset::Dark);
+    auto const box = main.w.bounds("at-controls");
+    ASSERT_TRUE(box) << "the ladder is drawn";
+    std::vector<std::string> named;
+    for (auto const* id : ladder_controls) {
+        EXPECT_TRUE(main.w.shows(id)) << id << " is drawn";
+        named.emplace_back(id);
+    }
+    for (auto const* id : ladder_controls_when_shown)
+        if (main.w.shows(id))
+            named.emplace_back(id);
+    auto faults = main.faults();
+    std::vector<std::string> reached;
+    auto const note_shown = [&] {
+        for (auto const& id : named) {
+            auto const control = main.w.bounds(gui::ElementId(id));
+            if (control && control->top() >= box->top() - testing::layout_slack
+                && control->bottom() <= box->bottom() + testing::layout_slack
+                && std::find(reached.begin(), reached.end(), id) == reached.end())
+                reached.push_back(id);
+        }
+    };
+    note_shown();
+    for (int step = 0; step < 40; ++step) {
+        main.w.test().scroll_wheel(
+            main.w.window(), box->center(), gui::ScrollDelta::pixels({ 0, -std::max(8.0f, box->size.height / 2) }));
+        main.w.redraw();
+        note_shown();
+    }
+    for (auto const& id : named)
+        if (std::find(reached.begin(), reached.end(), id) == reached.end())
+            faults.push_back("control " + id + " is never shown whole in the ladder's controls, however scrolled");
+    expect_no_faults("ladder-" + screen_name(screen), main.w.window(), faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_screens),
+    [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
 // The title bar's popovers and menus, each opened by its button.
 constexpr std::array<char const*, 3> title_bar_buttons { "app-menu-toggle", "dock-presets-toggle",
     "prim-select-trigger" };

@@ -91,8 +91,8 @@ TEST(WorkspaceInputs, TabNamesHoldAtMost32CharactersShareCodes8AsciiLettersOrDig
 
 TEST(NotificationRect, CoversTheStackOfAtMostTenAtTheBottomRight)
 {
-    EXPECT_EQ(notification_rect_for(3, { 1000, 700 }), (gui::Bounds { { 536, 700 - 16 - 174 }, { 448, 174 } }));
-    EXPECT_EQ(notification_rect_for(12, { 1000, 700 }), (gui::Bounds { { 536, 76 }, { 448, 608 } })) << "ten counted";
+    EXPECT_EQ(notification_rect_for(3, { 1000, 700 }), (gui::Bounds { { 536, 700 - 16 - 234 }, { 448, 234 } }));
+    EXPECT_EQ(notification_rect_for(12, { 1000, 1000 }), (gui::Bounds { { 536, 176 }, { 448, 808 } })) << "ten counted";
     EXPECT_EQ(notification_rect_for(12, { 1000, 500 }), (gui::Bounds { { 536, 0 }, { 448, 500 } })) << "a short window";
     EXPECT_EQ(notification_rect_for(0, { 1000, 700 }), std::nullopt);
     EXPECT_EQ(notification_rect_for(1, { 400, 700 })->origin.x, 0) << "narrower than 464 px";

@@ -94,6 +94,29 @@ TEST(Shell, APendingSyncWarningIsShownOnceAsANotSyncedNotification)
     EXPECT_EQ(*rect, *notification_rect_for(1, w.window().viewport_size()));
 }
 
+TEST(Shell, TheNotificationRectCoversEveryDrawnCard)
+{
+    Workspace w;
+    w.sign_in();
+    for (int i = 0; i < 3; ++i) {
+        auto notification = kit::new_notification();
+        notification.title = "Order filled";
+        notification.message = "Bought 100 AAPL at 188.91";
+        kit::push_notification(w.window(), std::move(notification), w.app());
+    }
+    settle(w);
+    w.redraw();
+    auto const rect = w.view().notification_rect;
+    ASSERT_TRUE(rect);
+    auto const cards = w.window().rendered_all(gui::ElementId("notification"));
+    ASSERT_EQ(cards.size(), 3u);
+    for (auto const* card : cards) {
+        EXPECT_GE(card->bounds.top(), rect->top())
+            << "a card above the rect, which the pages under it would show through";
+        EXPECT_LE(card->bounds.bottom(), rect->bottom());
+    }
+}
+
 TEST(Shell, TheChatSlotOpensAtOnceAndLeavesTheTree340MsAfterClosingUnlessReopened)
 {
     Workspace w;

@@ -13,12 +13,14 @@
 #include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
 #include <kovex/features/shared/activating_click.h>
+#include <kovex/kit/prim/input/input_state.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace kovex::features::order_ticket {
 namespace {
@@ -172,6 +174,64 @@ TEST(TicketWindow, TheWheelScrollsTheFormToTheBracketsStopLoss)
     }
     EXPECT_TRUE(inside(form, *h.t.bounds(window, stop_loss_step))) << "the wheel brings the stop loss into the form";
     EXPECT_LT(h.read().form_scroll.offset().y, 0);
+}
+
+// Presses the keystroke until the input holds the focus; whether it came to it.
+bool press_until_focused(
+    testing::TicketHarness& h, gui::Window& window, std::string_view keystroke, gui::Entity<kit::InputState> input)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (kit::input_focus_handle(input.read(h.app())).is_focused(window))
+            return true;
+        h.t.press(window, keystroke);
+    }
+    return false;
+}
+
+// The same bracket in the ticket's panel as the sidebar holds it, in a host as short as the
+// sidebar of a 1280 x 720 window.
+std::optional<BracketWindow> open_bracket_panel(testing::TicketHarness& h)
+{
+    kit::testing::load_fonts_and_icons(h.t);
+    h.draw_panel = true;
+    h.window->resize({ 340, 560 });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        stage_order(t, { .symbol = "XYZ" }, w, cx);
+        set_order_class(t, core::LinkKind::Bracket, w, cx);
+        set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
+        set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
+    });
+    h.window->refresh();
+    h.t.run_until_parked();
+    auto const form = h.t.bounds(*h.window, "oet-scroll");
+    if (!form)
+        return std::nullopt;
+    return BracketWindow { *h.window, *form };
+}
+
+TEST(TicketWindow, TabAndShiftTabScrollTheFocusedFieldIntoTheFormInItsWindowAndInThePanel)
+{
+    for (bool const panel : { false, true }) {
+        testing::TicketHarness h;
+        auto const opened = panel ? open_bracket_panel(h) : open_bracket_window(h);
+        ASSERT_TRUE(opened) << panel;
+        auto const& [window, form] = *opened;
+        gui::ElementId const stop_loss_step("oet-sl", 1);
+        auto const before = h.t.bounds(window, stop_loss_step);
+        EXPECT_FALSE(before && inside(form, *before)) << panel << ": below the form before the focus moves";
+
+        ASSERT_TRUE(press_until_focused(h, window, "tab", h.read().stop_loss_input.input))
+            << panel << ": Tab reaches the stop loss";
+        EXPECT_TRUE(inside(form, *h.t.bounds(window, stop_loss_step)))
+            << panel << ": the stop loss field is scrolled into the form";
+        EXPECT_LT(h.read().form_scroll.offset().y, 0) << panel;
+
+        ASSERT_TRUE(press_until_focused(h, window, "shift-tab", h.read().quantity_input))
+            << panel << ": Shift+Tab goes back to the quantity";
+        auto const quantity = h.t.bounds(window, gui::ElementId("oet-qty", 0));
+        ASSERT_TRUE(quantity) << panel;
+        EXPECT_TRUE(inside(form, *quantity)) << panel << ": the quantity field is scrolled back into the form";
+    }
 }
 
 TEST(TicketWindow, APressSoonAfterTheWindowIsActivatedIsItsActivatingClick)
