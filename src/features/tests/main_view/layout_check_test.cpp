@@ -45,8 +45,7 @@ struct KnownFinding {
     std::string_view where;
     std::string_view fault;
 };
-// With the watchlists loaded the ladder shows their first symbol, and at 1280 px its "Buy orders"
-// and "Sell orders" headers stand over the two-line "Bid size" and "Ask size" headers.
+// None is left.
 constexpr std::array<KnownFinding, 0> known_findings {};
 
 bool is_known(std::string const& case_name, std::string const& fault)
