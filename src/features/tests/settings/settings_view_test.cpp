@@ -77,7 +77,10 @@ struct SettingsPage {
         app::set_program_clock(t.app(), clock);
         kit::set_kit_stores(t.app(), { prefs.get(), nullptr, [dir = folder] { return std::optional(dir); } });
         gui::WindowOptions window_options;
+        // Taller than the test display, so that every section draws whole: a window placed at an
+        // origin keeps its size.
         window_options.size = { 1200, 3200 };
+        window_options.origin = gui::Point<gui::Pixels> { 0, 0 };
         window = t.app().open_window(window_options, [&](gui::Window& opened, gui::App& app) {
             view = new_settings_view({ prefs.get(), nullptr, balances }, opened, app);
             return gui::AnyView(kit::window_root(gui::AnyView(*view), opened, app));
