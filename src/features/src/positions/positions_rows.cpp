@@ -395,9 +395,11 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
             copy_quoted_figures(rows[*row], group.members[index]);
     };
     for (auto const& symbol : changed) {
+        bool contract = false;
         if (auto const* at = app::find_symbol(book.member_of, symbol)) {
             auto& group = book.groups[at->first];
             auto& member = group.members[at->second];
+            contract = member.contract.has_value();
             price_position_row(member, quote_of(market, symbol), book.today);
             // Only a contract asks for its underlying's price.
             member.in_the_money = member.contract
@@ -406,7 +408,8 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
             ++built;
             touched.push_back(at->first);
         }
-        if (auto const* at = app::find_symbol(book.group_of, symbol)) {
+        // A contract's symbol is never an underlying: most of a busy tick's symbols skip the search.
+        if (auto const* at = contract ? nullptr : app::find_symbol(book.group_of, symbol)) {
             auto& group = book.groups[*at];
             auto const underlying_last = price_of(quote_of(market, group.underlying));
             for (std::size_t i = 0; i < group.members.size(); ++i) {
