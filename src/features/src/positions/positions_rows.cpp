@@ -212,14 +212,24 @@ PositionRow build_position_row(
     return row;
 }
 
-bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last)
+std::optional<ContractTerms> contract_terms(std::string_view symbol)
 {
-    if (!underlying_last)
-        return false;
     auto const parts = core::parse_occ_symbol(symbol);
     if (!parts)
+        return std::nullopt;
+    return ContractTerms { parts->strike, parts->is_call };
+}
+
+bool contract_in_the_money(std::optional<ContractTerms> const& contract, std::optional<double> underlying_last)
+{
+    if (!underlying_last || !contract)
         return false;
-    return parts->is_call ? *underlying_last > parts->strike : parts->strike > *underlying_last;
+    return contract->is_call ? *underlying_last > contract->strike : contract->strike > *underlying_last;
+}
+
+bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last)
+{
+    return underlying_last && contract_in_the_money(contract_terms(symbol), underlying_last);
 }
 
 std::set<std::string> tickable_contracts(std::span<core::PositionRecord const> open)
@@ -342,7 +352,8 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         for (auto const* position : members) {
             auto row = build_position_row(*position, quote_of(market, position->symbol), inputs.today);
             row.group_key = underlying;
-            row.in_the_money = option_in_the_money(position->symbol, underlying_last);
+            row.contract = contract_terms(position->symbol);
+            row.in_the_money = contract_in_the_money(row.contract, underlying_last);
             row.tickable = book.tickable.contains(position->symbol);
             if (auto const found = book.exits.find(position->symbol); found != book.exits.end())
                 row.exits = found->second;
@@ -373,7 +384,7 @@ RowTotals row_totals(PositionRow const& row)
 }
 
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
-    std::span<std::string const> changed, app::MarketStore const& market)
+    std::span<std::string_view const> changed, app::MarketStore const& market)
 {
     // Members are priced again in place and only the figures a quote moves reach the table's
     // rows: copying whole rows would copy their texts, position and exits on every tick.
@@ -384,22 +395,26 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
             copy_quoted_figures(rows[*row], group.members[index]);
     };
     for (auto const& symbol : changed) {
+        bool contract = false;
         if (auto const* at = app::find_symbol(book.member_of, symbol)) {
             auto& group = book.groups[at->first];
             auto& member = group.members[at->second];
+            contract = member.contract.has_value();
             price_position_row(member, quote_of(market, symbol), book.today);
-            member.in_the_money
-                = option_in_the_money(member.position->symbol, price_of(quote_of(market, group.underlying)));
+            // Only a contract asks for its underlying's price.
+            member.in_the_money = member.contract
+                && contract_in_the_money(member.contract, price_of(quote_of(market, group.underlying)));
             show_member(group, at->second);
             ++built;
             touched.push_back(at->first);
         }
-        if (auto const* at = app::find_symbol(book.group_of, symbol)) {
+        // A contract's symbol is never an underlying: most of a busy tick's symbols skip the search.
+        if (auto const* at = contract ? nullptr : app::find_symbol(book.group_of, symbol)) {
             auto& group = book.groups[*at];
             auto const underlying_last = price_of(quote_of(market, group.underlying));
             for (std::size_t i = 0; i < group.members.size(); ++i) {
                 auto& member = group.members[i];
-                bool const in_the_money = option_in_the_money(member.position->symbol, underlying_last);
+                bool const in_the_money = contract_in_the_money(member.contract, underlying_last);
                 if (member.in_the_money == in_the_money)
                     continue;
                 member.in_the_money = in_the_money;
@@ -410,6 +425,8 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    std::vector<RowTotals> leaves;
+    leaves.reserve(touched.size());
     for (auto const index : touched) {
         auto const& group = book.groups[index];
         auto& first = rows[group.first_row];
@@ -417,11 +434,19 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
             sum_group_figures(first, group, quote_of(market, group.underlying));
             ++built;
         }
-        set_totals_leaf(book.totals, index, row_totals(first));
+        leaves.push_back(row_totals(first));
     }
+    set_totals_leaves(book.totals, touched, leaves);
     if (!touched.empty())
         summary = book_summary(book);
     return built;
+}
+
+std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
+    std::span<std::string const> changed, app::MarketStore const& market)
+{
+    std::vector<std::string_view> const symbols(changed.begin(), changed.end());
+    return reprice_positions_rows(book, rows, summary, symbols, market);
 }
 
 } // namespace kovex::features::positions

@@ -45,6 +45,31 @@ void set_totals_leaf(TotalsTree& tree, std::size_t index, RowTotals const& leaf)
         tree.nodes[node] = combine_totals(tree.nodes[2 * node], tree.nodes[2 * node + 1]);
 }
 
+void set_totals_leaves(TotalsTree& tree, std::span<std::size_t const> indices, std::span<RowTotals const> leaves)
+{
+    std::vector<std::size_t> level;
+    level.reserve(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        auto const node = tree.size + indices[i];
+        tree.nodes[node] = leaves[i];
+        if (node > 1 && (level.empty() || level.back() != node / 2))
+            level.push_back(node / 2);
+    }
+    // A step sums the nodes of `level` and moves up to their parents: ascending nodes have
+    // ascending parents, so repeats lie side by side. When the leaves are no power of two they
+    // lie at two depths, and a node may be summed before a deeper child of it; the walk up from
+    // that child reaches it again later, so every node is last summed after its children.
+    while (!level.empty()) {
+        std::size_t kept = 0;
+        for (auto const node : level) {
+            tree.nodes[node] = combine_totals(tree.nodes[2 * node], tree.nodes[2 * node + 1]);
+            if (node > 1 && (kept == 0 || level[kept - 1] != node / 2))
+                level[kept++] = node / 2;
+        }
+        level.resize(kept);
+    }
+}
+
 RowTotals tree_total(TotalsTree const& tree)
 {
     return tree.size == 0 ? RowTotals {} : tree.nodes[1];

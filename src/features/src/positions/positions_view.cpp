@@ -12,7 +12,6 @@
 #include <limits>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 
 namespace kovex::features::positions {
 
@@ -87,12 +86,13 @@ bool shows_quote_of(PositionsBook const& book, std::string_view symbol)
 }
 
 // The symbols whose quotes the rows read that moved since the rows last followed the market,
-// each once. One update is the market's last symbol; otherwise each symbol is looked up: a
-// quote updated since, or one gone after a removal, and every symbol when the market started
-// counting again.
-std::vector<std::string> quotes_changed_since(PositionsView const& view, app::MarketStore const& market)
+// each once. One update is the market's last
+// symbol; otherwise each symbol is looked up: a quote updated since, or one gone after a
+// removal, and every symbol when the market started counting again. The views point into the
+// view's symbols and the market's last symbol, which stay as they are while the rows re-price.
+std::vector<std::string_view> quotes_changed_since(PositionsView const& view, app::MarketStore const& market)
 {
-    std::vector<std::string> changed;
+    std::vector<std::string_view> changed;
     bool const removed = market.removals != view.seen_removals;
     bool const restarted = market.seq < view.seen_seq;
     if (!removed && market.seq == view.seen_seq)
@@ -106,11 +106,13 @@ std::vector<std::string> quotes_changed_since(PositionsView const& view, app::Ma
         return restarted || app::quoted_since(market, symbol, view.seen_seq)
             || (removed && !app::find_symbol(market.quotes, symbol));
     };
-    // An underlying held as a stock is listed twice; it is re-priced once.
-    std::unordered_set<std::string_view> seen;
-    for (auto const& symbol : view.symbols)
-        if (moved(symbol) && seen.insert(symbol).second)
+    // The positions' symbols come first; an underlying after them that is held as a stock is
+    // listed twice, and re-priced once.
+    for (std::size_t i = 0; i < view.symbols.size(); ++i) {
+        auto const& symbol = view.symbols[i];
+        if (moved(symbol) && (i < view.book.open_count || !app::find_symbol(view.book.member_of, symbol)))
             changed.push_back(symbol);
+    }
     return changed;
 }
 
@@ -217,7 +219,7 @@ void positions_on_quotes(PositionsView& view, gui::Context<PositionsView>& cx)
 {
     auto& app = cx.app();
     auto const& market = view.stores.market.read(app);
-    auto changed = quotes_changed_since(view, market);
+    auto const changed = quotes_changed_since(view, market);
     view.seen_seq = market.seq;
     view.seen_removals = market.removals;
     if (changed.empty())

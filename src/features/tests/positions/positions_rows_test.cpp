@@ -310,6 +310,36 @@ TEST(PositionsRows, TicksOneSymbolAtATimeGiveTheRowsAndTotalsOfAFullRebuild)
     }
 }
 
+// Leaves replaced together leave every node of the sum tree as a tree built from the new leaves
+// has it, for counts that are powers of two and counts that are not, and any set of leaves.
+TEST(PositionsTotals, LeavesReplacedTogetherSumAsAFreshTree)
+{
+    auto const leaf = [](std::size_t i, double shift) {
+        RowTotals totals;
+        totals.pnl_open = static_cast<double>(i) / 3 + shift;
+        if (i % 2 == 0)
+            totals.market_value = static_cast<double>(i) * 0.7 - shift;
+        return totals;
+    };
+    for (std::size_t const count : { 1U, 2U, 3U, 5U, 8U, 13U, 33U }) {
+        for (std::size_t const every : { 1U, 3U, 7U }) {
+            std::vector<RowTotals> leaves;
+            for (std::size_t i = 0; i < count; ++i)
+                leaves.push_back(leaf(i, 0));
+            auto tree = totals_tree(leaves);
+            std::vector<std::size_t> indices;
+            std::vector<RowTotals> replaced;
+            for (std::size_t i = count % every; i < count; i += every) {
+                indices.push_back(i);
+                replaced.push_back(leaf(i, 0.1));
+                leaves[i] = replaced.back();
+            }
+            set_totals_leaves(tree, indices, replaced);
+            EXPECT_EQ(tree.nodes, totals_tree(leaves).nodes) << count << " leaves, every " << every;
+        }
+    }
+}
+
 TEST(PositionsRows, AQuoteOfAFoldedGroupRepricesItsHeader)
 {
     auto market = aapl_market();

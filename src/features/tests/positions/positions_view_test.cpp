@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
@@ -295,6 +296,39 @@ TEST(PositionsView, QuotesRepriceOnlyTheRowsThatShowThem)
     EXPECT_EQ(w.state().counts.rebuilds, after.rebuilds + 1) << "an exit of a held position";
     EXPECT_TRUE(w.table().rows[w.row_of("MSFT")].exits);
     EXPECT_TRUE(w.drew_text("320.00"));
+}
+
+// AAPL is listed twice among the symbols the rows read, as a position and as an option's
+// underlying; a batch that moves it re-prices its row once.
+TEST(PositionsView, ABatchOfQuotesRepricesEachRowOnce)
+{
+    PositionsWidget w;
+    w.snapshot({ holding("AAPL", 10, 100), holding("MSFT", 5, 300), contract(call150, 1, 2) });
+    auto const before = w.state().counts;
+
+    w.stores.market.update(w.t.app(), [](app::MarketStore& store, auto& cx) {
+        for (auto const& [symbol, price] : std::array<std::pair<char const*, double>, 3> { {
+                 { "AAPL", 160 },
+                 { "MSFT", 310 },
+                 { call150, 11 },
+             } }) {
+            core::Quote update;
+            update.symbol = symbol;
+            update.last_trade = price;
+            app::apply_quote(store, std::move(update), cx);
+        }
+    });
+    w.redraw();
+
+    auto const after = w.state().counts;
+    EXPECT_EQ(after.reprices, before.reprices + 1) << "one batch, one re-pricing";
+    EXPECT_EQ(after.rows_built, before.rows_built + 4) << "AAPL, MSFT, the call and AAPL's header, each once";
+    auto const& rows = w.table().rows;
+    auto const call = std::find_if(rows.begin(), rows.end(),
+        [](PositionRow const& row) { return row.position && row.position->symbol == call150; });
+    ASSERT_NE(call, rows.end());
+    EXPECT_TRUE(call->in_the_money) << "the underlying moved above the strike";
+    EXPECT_EQ(rows[w.row_of("MSFT")].pnl_open, 50);
 }
 
 TEST(PositionsView, SubscribesThePositionsAndTheUnderlyingsOfItsOptions)

@@ -37,6 +37,13 @@ inline bool is_group_header(PositionRowKind kind)
     return static_cast<std::uint8_t>(kind) < 2;
 }
 
+// An option contract's strike and side, read from its symbol once when its row is built, so
+// that a quote of its underlying decides whether it is in the money without parsing it again.
+struct ContractTerms {
+    double strike { 0 };
+    bool is_call { false };
+};
+
 struct PositionRow {
     std::optional<double> quantity; // signed; absent on group headers
     std::optional<double> last; // the price of the row's quote (the underlying's on a header)
@@ -51,6 +58,7 @@ struct PositionRow {
     std::string group_key; // the underlying
     std::string label;
     std::optional<core::PositionExits> exits;
+    std::optional<ContractTerms> contract; // of an option contract's symbol
     bool can_buy_more { false };
     bool in_the_money { false };
     bool tickable { false };
@@ -97,6 +105,9 @@ PositionRow build_position_row(
 // A call above its strike or a put below it, strictly; false for a symbol that is no option
 // contract and without the underlying's price.
 bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last);
+// The same for terms already read; none is no option contract.
+std::optional<ContractTerms> contract_terms(std::string_view symbol);
+bool contract_in_the_money(std::optional<ContractTerms> const& contract, std::optional<double> underlying_last);
 
 // The option positions whose underlying holds at least two option positions of known, non-zero
 // quantity: the contracts that may be ticked together for one close.
@@ -169,6 +180,8 @@ RowTotals row_totals(PositionRow const& row);
 // symbol is built again, a group whose underlying changed gets its in-the-money flags again,
 // and the header of every group touched is summed again; the summary follows from the book's
 // totals, updated along the touched groups' leaves only. Returns how many rows were built.
+std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
+    std::span<std::string_view const> changed, app::MarketStore const& market);
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
     std::span<std::string const> changed, app::MarketStore const& market);
 

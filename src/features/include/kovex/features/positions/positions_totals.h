@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kovex::features::positions {
@@ -32,6 +33,10 @@ struct TotalsTree {
 TotalsTree totals_tree(std::vector<RowTotals> const& leaves);
 // Replaces one leaf and sums its ancestors again.
 void set_totals_leaf(TotalsTree& tree, std::size_t index, RowTotals const& leaf);
+// Replaces the leaves at `indices` (ascending, each once) with `leaves`, in step, and sums each
+// of their ancestors once: a tick that moves most groups costs about one full summing, not one
+// walk to the root per group.
+void set_totals_leaves(TotalsTree& tree, std::span<std::size_t const> indices, std::span<RowTotals const> leaves);
 // Every leaf's fields summed; nothing present for no leaves.
 RowTotals tree_total(TotalsTree const& tree);
 
