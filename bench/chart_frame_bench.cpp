@@ -118,7 +118,7 @@ struct ChartFrame {
         auto& text_system = t.app().text_system();
         auto const start = std::chrono::steady_clock::now();
         if (auto const damage = tracker.next_frame(*window, text_system); !damage.empty())
-            surface.render_inside(window->scene(), damage.rectangles, text_system);
+            surface.render_inside(window->scene(), damage.rectangles, text_system, tracker.shown_extents());
         auto const damaged = std::chrono::steady_clock::now();
         surface.render(window->scene(), text_system);
         return { ms(damaged - start), ms(std::chrono::steady_clock::now() - damaged) };

@@ -1,14 +1,16 @@
 // Reading large REST answers, each on the same bytes: the client's reader (the value tree of a
 // 100,000-quote answer; an order-history reply of about 1.4 MB into order records; 20,000
-// positions into position records) beside
+// positions into position records; a 20,000-bar chart history answer into bars, and the same
+// through the value tree as it was read before) beside
 // nlohmann's plain parse and simdjson's DOM parse of the same text. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=3 to interleave them
-// (--benchmark_filter='/(Quotes|Orders|Positions)$').
+// (--benchmark_filter='/(Quotes|Orders|Positions|History)$').
 #include "feed.h"
 #include "orders.h"
 #include "universe.h"
 
 #include <kovex/core/accounts/positions_answer.h>
+#include <kovex/core/market/history_answer.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/net/rest.h>
 
@@ -16,9 +18,11 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -85,6 +89,30 @@ std::string const& positions_answer()
     return text;
 }
 
+// A chart history answer of 20,000 one-minute bars in the proxy's columns, as many bars as its
+// largest page asks for.
+std::string const& history_answer()
+{
+    static std::string const text = [] {
+        constexpr int count = 20'000;
+        Json t = Json::array(), o = Json::array(), h = Json::array(), l = Json::array(), c = Json::array(),
+             v = Json::array();
+        double close = 187.5;
+        for (int i = 0; i < count; ++i) {
+            double const open = close;
+            close = open + 0.01 * static_cast<double>((i * 7919) % 41 - 20);
+            t.push_back(1'700'000'000 + 60 * i);
+            o.push_back(open);
+            h.push_back(std::max(open, close) + 0.05);
+            l.push_back(std::min(open, close) - 0.05);
+            c.push_back(close);
+            v.push_back(1000 + (i * 104'729) % 50'000);
+        }
+        return Json { { "s", "ok" }, { "t", t }, { "o", o }, { "h", h }, { "l", l }, { "c", c }, { "v", v } }.dump();
+    }();
+    return text;
+}
+
 void finish(benchmark::State& state, std::string const& text)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -124,6 +152,31 @@ void kovex_records(benchmark::State& state, Answer answer)
 
 constexpr auto* kovex_order_records = &kovex_records<core::read_order_page>;
 constexpr auto* kovex_position_records = &kovex_records<core::read_positions_answer>;
+
+// The history answer's bars, read straight from simdjson's document as the chart reads them, or
+// (`tree`) from the value tree, as the chart read them before.
+template<bool tree>
+void kovex_history(benchmark::State& state, Answer answer)
+{
+    auto const& text = answer();
+    for (auto _ : state) {
+        auto reply = [&] {
+            if (!tree)
+                return core::read_history_answer(text);
+            auto value = core::json_read(text);
+            return value ? core::history_reply_from_json(*value) : core::ChartHistoryReply {};
+        }();
+        if (!std::holds_alternative<core::HistoryBars>(reply)) {
+            state.SkipWithError("no bars");
+            break;
+        }
+        benchmark::DoNotOptimize(reply);
+    }
+    finish(state, text);
+}
+
+constexpr auto* kovex_history_records = &kovex_history<false>;
+constexpr auto* kovex_history_tree = &kovex_history<true>;
 
 template<typename Tree>
 void nlohmann_parse(benchmark::State& state, Answer answer)
@@ -168,5 +221,10 @@ BENCHMARK_CAPTURE(kovex_position_records, Positions, positions_answer)->Unit(ben
 BENCHMARK_CAPTURE(nlohmann_plain, Positions, positions_answer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(nlohmann_ordered, Positions, positions_answer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(simdjson_parse, Positions, positions_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kovex_history_records, History, history_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kovex_history_tree, History, history_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nlohmann_plain, History, history_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nlohmann_ordered, History, history_answer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(simdjson_parse, History, history_answer)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -390,7 +390,7 @@ std::size_t differing_pixels(Image const& a, Image const& b)
 
 } // namespace
 
-TEST(PartialRedraw, InsideTheDamageGivesThePixelsOfAWholeRedraw)
+TEST(PartialRedraw, InsideTheDamageGivesThePixelsOfAWholeRedrawWithOrWithoutTheTrackersExtents)
 {
     struct Case {
         char const* what;
@@ -417,6 +417,9 @@ TEST(PartialRedraw, InsideTheDamageGivesThePixelsOfAWholeRedraw)
 
             SceneSurface surface({ 320, 260 }, scale);
             surface.render(window.scene(), text_system);
+            // Drawn again with the extents a repaint tracker keeps for the window's frame.
+            SceneSurface reusing({ 320, 260 }, scale);
+            reusing.render(window.scene(), text_system);
             auto const shown = surface.image();
             Scene const before = window.scene();
             c.change(board);
@@ -430,6 +433,9 @@ TEST(PartialRedraw, InsideTheDamageGivesThePixelsOfAWholeRedraw)
             surface.render_inside(window.scene(), damage.rectangles, text_system);
             auto const partial = surface.image();
             auto const whole = render_scene(window.scene(), { 320, 260 }, scale, text_system);
+            auto const extents = painted_extents(window.scene(), window.viewport_size(), scale, text_system);
+            reusing.render_inside(window.scene(), damage.rectangles, text_system, extents);
+            EXPECT_EQ(differing_pixels(reusing.image(), whole), 0u) << c.what << " at scale " << scale;
             EXPECT_GT(differing_pixels(shown, whole), 0u) << c.what << " changes no pixel";
             auto const differing = differing_pixels(partial, whole);
             EXPECT_EQ(differing, 0u) << c.what << " at scale " << scale;

@@ -100,6 +100,12 @@ public:
     Damage next_frame(Window const& window, TextSystem& text_system, DamageOptions const& options = {});
     // The window's pixels are lost: the next frame repaints everything.
     void invalidate() { m_shown.reset(); }
+    // The painted extents inside the window of the primitives of the frame last looked at, one
+    // for each in order (painted_extents), for a painter to reuse; none before the first frame.
+    std::span<Bounds const> shown_extents() const
+    {
+        return m_shown ? std::span<Bounds const>(m_shown->extents) : std::span<Bounds const> {};
+    }
     RepaintStats const& stats() const { return m_stats; }
 
 private:

@@ -41,7 +41,10 @@ public:
     void render(Scene const& scene, TextSystem const& text_system);
     // Clears only the device pixels that the rectangles (logical pixels) touch and draws the
     // scene's primitives that reach them, cut to them; every other pixel keeps its value.
-    void render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system);
+    // `extents` may give the primitives' painted extents inside a window of the surface's size,
+    // as RepaintTracker::shown_extents keeps them, so that they are not measured again.
+    void render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system,
+        std::span<Bounds const> extents = {});
 
     // Device pixels per logical pixel, and the size in device pixels.
     float scale_factor() const;

@@ -49,11 +49,6 @@ std::optional<double> finite_number(Json const* value)
     return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
-Json const* element(Json const* list, std::size_t i)
-{
-    return list && list->is_array() && i < list->size() ? &(*list)[i] : nullptr;
-}
-
 std::optional<SessionWindow> subsession_span(Json const& reply, std::string_view id)
 {
     Json const* list = core::json_find(reply, "subsessions");
@@ -132,49 +127,7 @@ std::string chart_symbols_path(std::string_view symbol)
 
 ChartHistoryReply parse_chart_history_reply(std::string_view body)
 {
-    auto parsed = core::json_read(body);
-    if (!parsed)
-        return HistoryError { "history: " + parsed.error().message };
-    Json const& reply = *parsed;
-    auto const status = core::json_get_string(reply, "s");
-    if (status && *status == "error") {
-        auto const message = core::json_get_string(reply, "errmsg");
-        return HistoryError { "history: " + message.value_or("bad response") };
-    }
-    Json const* times = core::json_find(reply, "t");
-    if ((status && *status == "no_data") || !times || !times->is_array() || times->empty()) {
-        HistoryNoData none;
-        auto const next = finite_number(core::json_find(reply, "nextTime"));
-        if (next && *next > 0)
-            none.next_time = saturated(*next * 1000);
-        return none;
-    }
-    Json const* opens = core::json_find(reply, "o");
-    Json const* highs = core::json_find(reply, "h");
-    Json const* lows = core::json_find(reply, "l");
-    Json const* closes = core::json_find(reply, "c");
-    Json const* volumes = core::json_find(reply, "v");
-    HistoryBars out;
-    out.bars.reserve(times->size());
-    for (std::size_t i = 0; i < times->size(); ++i) {
-        auto const time = finite_number(element(times, i));
-        auto const close = finite_number(element(closes, i));
-        if (!time || !close)
-            continue;
-        chart::Bar bar;
-        bar.time = saturated(*time * 1000);
-        bar.close = *close;
-        bar.open = finite_number(element(opens, i)).value_or(*close);
-        bar.high = finite_number(element(highs, i)).value_or(*close);
-        bar.low = finite_number(element(lows, i)).value_or(*close);
-        bar.volume = finite_number(element(volumes, i)).value_or(0);
-        out.bars.push_back(bar);
-    }
-    std::stable_sort(out.bars.begin(), out.bars.end(), [](auto const& a, auto const& b) { return a.time < b.time; });
-    out.bars.erase(
-        std::unique(out.bars.begin(), out.bars.end(), [](auto const& a, auto const& b) { return a.time == b.time; }),
-        out.bars.end());
-    return out;
+    return core::read_history_answer(body);
 }
 
 std::optional<ChartSymbolInfo> parse_chart_symbol_info(std::string_view body)

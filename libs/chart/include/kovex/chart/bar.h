@@ -1,22 +1,10 @@
-// One bar of a chart's series.
+// One bar of a chart's series: the price series' bar, which the history answer is read into.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <kovex/core/market/bar.h>
 
 namespace kovex::chart {
 
-struct Bar {
-    // Traded volume; none when the feed has none.
-    std::optional<double> volume;
-    // Bar start, Unix ms.
-    std::int64_t time { 0 };
-    double open { 0 };
-    double high { 0 };
-    double low { 0 };
-    double close { 0 };
-
-    bool operator==(Bar const&) const = default;
-};
+using Bar = core::Bar;
 
 } // namespace kovex::chart

@@ -981,16 +981,30 @@ void paint_scene(QPainter& painter, Scene const& scene, TextSystem const& text_s
 }
 
 void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds const> rectangles,
-    QColor const& background, TextSystem& text_system, PainterCaches& caches, float scale_factor)
+    QColor const& background, TextSystem& text_system, PainterCaches& caches, float scale_factor,
+    std::span<Bounds const> extents)
 {
     in_scene_coordinates(painter, caches, scale_factor, [&] {
-        Bounds const surface { {}, { std::numeric_limits<Pixels>::max(), std::numeric_limits<Pixels>::max() } };
-        FontExtents fonts(text_system);
-        std::vector<Bounds> extents;
-        extents.reserve(scene.primitives.size());
-        for (auto const& primitive : scene.primitives)
-            extents.push_back(painted_extent(primitive, surface, scale_factor, fonts));
-        for (auto const& rectangle : rectangles) {
+        auto const& all = scene.primitives;
+        std::vector<Bounds> measured;
+        if (extents.size() != all.size()) {
+            Bounds const surface { {}, { std::numeric_limits<Pixels>::max(), std::numeric_limits<Pixels>::max() } };
+            FontExtents fonts(text_system);
+            measured.reserve(all.size());
+            for (auto const& primitive : all)
+                measured.push_back(painted_extent(primitive, surface, scale_factor, fonts));
+            extents = measured;
+        }
+        // The primitives each rectangle meets, in paint order, found in one pass over the scene.
+        std::vector<std::vector<std::uint32_t>> met(rectangles.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            for (std::size_t r = 0; r < rectangles.size(); ++r) {
+                if (meets_any(extents[i], rectangles.subspan(r, 1)))
+                    met[r].push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        for (std::size_t r = 0; r < rectangles.size(); ++r) {
+            auto const& rectangle = rectangles[r];
             QRectF const area = to_qrect(rectangle);
             painter.save();
             painter.setClipRect(area, Qt::IntersectClip);
@@ -998,17 +1012,24 @@ void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds 
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.fillRect(area.adjusted(-1, -1, 1, 1), background);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            std::span<Bounds const> const one(&rectangle, 1);
             // A pixel more on each side: the clip may take in a device pixel the rectangle only
             // touches, which a quad ending on the rectangle's edge would not fill.
             Bounds const reach { { rectangle.origin.x - 1, rectangle.origin.y - 1 },
                 { rectangle.size.width + 2, rectangle.size.height + 2 } };
+            // A primitive that hides the reach meets the rectangle, so the last of those met
+            // that hides it is where drawing starts.
+            auto const& shown = met[r];
+            std::size_t first = 0;
+            for (std::size_t k = shown.size(); k-- > 0;) {
+                if (hides(all[shown[k]], reach)) {
+                    first = k;
+                    break;
+                }
+            }
             {
                 PrimitivePainter primitives(painter, text_system, caches, scale_factor);
-                for (auto i = first_shown(scene.primitives, reach); i < scene.primitives.size(); ++i) {
-                    if (meets_any(extents[i], one))
-                        primitives.paint(scene.primitives[i]);
-                }
+                for (std::size_t k = first; k < shown.size(); ++k)
+                    primitives.paint(all[shown[k]]);
             }
             painter.restore();
         }

@@ -105,9 +105,12 @@ void paint_scene(QPainter& painter, Scene const& scene, TextSystem const& text_s
 // the primitives whose painted extent meets it are drawn, cut to it, from the last opaque
 // rectangle that hides all of it on. One simple clip at a time
 // keeps QPainter on its fast path, which a clip of many rectangles leaves. Rectangles may
-// overlap: a pixel drawn twice gets the same value. One frame of the caches.
+// overlap: a pixel drawn twice gets the same value. One frame of the caches. `extents`, when it
+// holds one box for each primitive, are their painted extents (painted_extent) inside a surface
+// that holds every rectangle, as a repaint tracker keeps them; else they are measured here.
 void paint_scene_inside(QPainter& painter, Scene const& scene, std::span<Bounds const> rectangles,
-    QColor const& background, TextSystem& text_system, PainterCaches& caches, float scale_factor);
+    QColor const& background, TextSystem& text_system, PainterCaches& caches, float scale_factor,
+    std::span<Bounds const> extents = {});
 
 // The colour as Qt's, channels clamped to 0..1.
 QColor to_qcolor(Hsla color);

@@ -118,7 +118,8 @@ void SceneSurface::render(Scene const& scene, TextSystem const& text_system)
         painter, scene, text_system, m_impl->caches, m_impl->scale_factor, shown_in(target, m_impl->scale_factor));
 }
 
-void SceneSurface::render_inside(Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system)
+void SceneSurface::render_inside(
+    Scene const& scene, std::span<Bounds const> rectangles, TextSystem& text_system, std::span<Bounds const> extents)
 {
     auto& target = m_impl->target;
     if (target.isNull())
@@ -144,7 +145,7 @@ void SceneSurface::render_inside(Scene const& scene, std::span<Bounds const> rec
     if (pixels.empty())
         return;
     QPainter painter(&target);
-    paint_scene_inside(painter, scene, pixels, Qt::transparent, text_system, m_impl->caches, scale);
+    paint_scene_inside(painter, scene, pixels, Qt::transparent, text_system, m_impl->caches, scale, extents);
 }
 
 float SceneSurface::scale_factor() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/chart/bar.h>
+#include <kovex/core/market/history_answer.h>
 #include <kovex/features/native_chart/interval_text.h>
 
 #include <cstdint>
@@ -23,17 +24,12 @@ std::string build_chart_history_query(std::string_view symbol, ChartInterval int
 // "/v1/chart/symbols?symbol=" and the encoded symbol.
 std::string chart_symbols_path(std::string_view symbol);
 
-struct HistoryBars {
-    std::vector<chart::Bar> bars; // by time, one per time
-};
-struct HistoryNoData {
-    std::optional<std::int64_t> next_time; // Unix ms
-};
-struct HistoryError {
-    std::string message;
-};
-using ChartHistoryReply = std::variant<HistoryBars, HistoryNoData, HistoryError>;
+using core::ChartHistoryReply;
+using core::HistoryBars;
+using core::HistoryError;
+using core::HistoryNoData;
 
+// The history reply's bars, or its lack of data or error (core::read_history_answer).
 ChartHistoryReply parse_chart_history_reply(std::string_view body);
 
 // Minutes after New York midnight.
