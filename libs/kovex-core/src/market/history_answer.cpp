@@ -2,6 +2,8 @@
 // one reader written for both.
 #include <kovex/core/market/history_answer.h>
 
+#include <kovex/core/saturated.h>
+
 #include "../json_simd_values.h"
 
 #include <algorithm>
@@ -15,15 +17,6 @@
 namespace kovex::core {
 
 namespace {
-
-std::int64_t saturated(double value)
-{
-    if (!(value < 9'223'372'036'854'775'807.0))
-        return std::numeric_limits<std::int64_t>::max();
-    if (!(value > -9'223'372'036'854'775'807.0))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
-}
 
 // A number or numeric text that is finite.
 template<typename Value>

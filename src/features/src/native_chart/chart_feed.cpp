@@ -3,6 +3,7 @@
 
 #include <kovex/core/json.h>
 #include <kovex/core/percent_encode.h>
+#include <kovex/core/saturated.h>
 #include <kovex/core/text.h>
 #include <kovex/features/widget_helpers/chart_bar_resample.h>
 
@@ -20,15 +21,6 @@ namespace {
 constexpr std::uint64_t max_countback = 20'000;
 constexpr SessionWindow default_regular { 570, 960 };
 constexpr SessionWindow default_extended { 240, 1200 };
-
-std::int64_t saturated(double value)
-{
-    if (!(value < 9'223'372'036'854'775'807.0))
-        return std::numeric_limits<std::int64_t>::max();
-    if (!(value > -9'223'372'036'854'775'807.0))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
-}
 
 std::int64_t floor_div(std::int64_t value, std::int64_t divisor)
 {
@@ -110,7 +102,7 @@ std::string build_chart_history_query(std::string_view symbol, ChartInterval int
     }
     if (interval.unit != IntervalUnit::Minutes)
         resolution = format_chart_interval({ count, interval.unit });
-    std::int64_t const span = saturated(bar_seconds * static_cast<double>(countback) * 1000 * pad);
+    std::int64_t const span = core::saturated(bar_seconds * static_cast<double>(countback) * 1000 * pad);
     std::int64_t const start = span > 0 && end_ms < std::numeric_limits<std::int64_t>::min() + span
         ? std::numeric_limits<std::int64_t>::min()
         : end_ms - span;
