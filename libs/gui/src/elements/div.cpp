@@ -546,6 +546,11 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     }
 }
 
+Div::Div() = default;
+Div::Div(Div&&) noexcept = default;
+Div& Div::operator=(Div&&) noexcept = default;
+Div::~Div() = default;
+
 // The setters that share listeners from the element pool, compiled here once rather than in
 // every file that builds a div.
 GUI_SETTER_DEFINITION(

@@ -169,6 +169,13 @@ struct Interactivity {
 
 class Div : public StyledElement<Div>, public ParentElement<Div> {
 public:
+    // Made, moved and destroyed in div.cpp: the listeners a div may hold are many containers of
+    // shared functions, whose code every file that builds a div would compile again.
+    Div();
+    Div(Div&&) noexcept;
+    Div& operator=(Div&&) noexcept;
+    ~Div() override;
+
     // Input: the key context ("Editor mode=full"), the focus handle that gives this div the
     // keyboard, and listeners of keys (capture phase from the root down, bubble phase up) and
     // of actions (`on_action<A>(fn(A const&, Window&, App&))`).
