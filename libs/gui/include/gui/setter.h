@@ -24,3 +24,24 @@
         return std::move(static_cast<Self&>(*this));                                                                   \
     }                                                                                                                  \
     static_assert(true)
+
+// The same two overloads, declared only: for setters whose bodies would make every file that
+// includes the element's header instantiate heavy templates (listeners shared from the element
+// pool). The element's .cpp defines them with GUI_SETTER_DEFINITION and the same arguments.
+#define GUI_SETTER_DECLARATION(Self, signature)                                                                        \
+    Self& signature&;                                                                                                  \
+    Self&& signature&&;                                                                                                \
+    static_assert(true)
+
+#define GUI_SETTER_DEFINITION(Self, signature, ...)                                                                    \
+    Self& Self::signature&                                                                                             \
+    {                                                                                                                  \
+        __VA_ARGS__;                                                                                                   \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    Self&& Self::signature&&                                                                                           \
+    {                                                                                                                  \
+        __VA_ARGS__;                                                                                                   \
+        return std::move(*this);                                                                                       \
+    }                                                                                                                  \
+    static_assert(true)

@@ -550,6 +550,86 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
     }
 }
 
+Div::Div() = default;
+Div::Div(Div&&) noexcept = default;
+Div& Div::operator=(Div&&) noexcept = default;
+Div::~Div() = default;
+
+// The setters that share listeners from the element pool, compiled here once rather than in
+// every file that builds a div.
+GUI_SETTER_DEFINITION(
+    Div, on_key_down(KeyListener listener), add_key_listener(DispatchPhase::Bubble, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, on_key_up(KeyUpListener listener),
+    interactivity().key_up_listeners.emplace_back(
+        DispatchPhase::Bubble, detail::make_frame_shared<KeyUpListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_mouse_down(MouseButton button, Interactivity::MouseDownListener listener),
+    add_mouse_down(button, DispatchPhase::Bubble, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, on_mouse_up(MouseButton button, Interactivity::MouseUpListener listener),
+    add_mouse_up(button, DispatchPhase::Bubble, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, on_any_mouse_down(Interactivity::MouseDownListener listener),
+    add_mouse_down(std::nullopt, DispatchPhase::Bubble, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, capture_any_mouse_down(Interactivity::MouseDownListener listener),
+    add_mouse_down(std::nullopt, DispatchPhase::Capture, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, on_any_mouse_up(Interactivity::MouseUpListener listener),
+    add_mouse_up(std::nullopt, DispatchPhase::Bubble, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, capture_any_mouse_up(Interactivity::MouseUpListener listener),
+    add_mouse_up(std::nullopt, DispatchPhase::Capture, std::move(listener)));
+GUI_SETTER_DEFINITION(Div, on_mouse_move(Interactivity::MouseMoveListener listener),
+    interactivity().mouse_move.push_back(
+        detail::make_frame_shared<Interactivity::MouseMoveListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_scroll_wheel(Interactivity::ScrollWheelListener listener),
+    interactivity().scroll_wheel.emplace_back(
+        DispatchPhase::Bubble, detail::make_frame_shared<Interactivity::ScrollWheelListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, capture_scroll_wheel(Interactivity::ScrollWheelListener listener),
+    interactivity().scroll_wheel.emplace_back(
+        DispatchPhase::Capture, detail::make_frame_shared<Interactivity::ScrollWheelListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_pinch(Interactivity::PinchListener listener),
+    interactivity().pinch.emplace_back(
+        DispatchPhase::Bubble, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, capture_pinch(Interactivity::PinchListener listener),
+    interactivity().pinch.emplace_back(
+        DispatchPhase::Capture, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_bounds(Interactivity::BoundsListener listener),
+    interactivity().bounds_listeners.push_back(
+        detail::make_frame_shared<Interactivity::BoundsListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_hover(Interactivity::HoverListener listener),
+    interactivity().hover.push_back(detail::make_frame_shared<Interactivity::HoverListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_mouse_down_out(Interactivity::MouseDownListener listener),
+    interactivity().mouse_down_out.push_back(
+        detail::make_frame_shared<Interactivity::MouseDownListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, on_mouse_up_out(Interactivity::MouseUpListener listener),
+    interactivity().mouse_up_out.push_back(
+        detail::make_frame_shared<Interactivity::MouseUpListener>(std::move(listener))));
+GUI_SETTER_DEFINITION(Div, can_drop(std::function<bool(Window::Drag const&, Window&, App&)> filter),
+    interactivity().can_drop = std::move(filter));
+GUI_SETTER_DEFINITION(Div, hover(StyleRefinement style), interactivity().state_styles().hover = std::move(style));
+GUI_SETTER_DEFINITION(Div, active(StyleRefinement style), interactivity().state_styles().active = std::move(style));
+GUI_SETTER_DEFINITION(Div, group(std::string name), interactivity().state_styles().group = std::move(name));
+GUI_SETTER_DEFINITION(Div, group_hover(std::string group, StyleRefinement style),
+    interactivity().state_styles().group_hover.emplace(std::move(group), std::move(style)));
+GUI_SETTER_DEFINITION(Div, track_scroll(ScrollHandle handle), m_scroll = std::move(handle); interactivity());
+GUI_SETTER_DEFINITION(
+    Div, capture_key_down(KeyListener listener), add_key_listener(DispatchPhase::Capture, std::move(listener)));
+GUI_SETTER_DEFINITION(
+    Div, focus_visible(StyleRefinement style), interactivity().state_styles().focus_visible = std::move(style));
+
+void Div::add_mouse_down(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseDownListener fn)
+{
+    interactivity().mouse_down.push_back(
+        { button, phase, detail::make_frame_shared<Interactivity::MouseDownListener>(std::move(fn)) });
+}
+
+void Div::add_mouse_up(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseUpListener fn)
+{
+    interactivity().mouse_up.push_back(
+        { button, phase, detail::make_frame_shared<Interactivity::MouseUpListener>(std::move(fn)) });
+}
+
+void Div::add_key_listener(DispatchPhase phase, KeyListener listener)
+{
+    interactivity().key_listeners.emplace_back(phase, detail::make_frame_shared<KeyListener>(std::move(listener)));
+}
+
 Div& Div::window_control_area(WindowControlArea area) &
 {
     if (area == WindowControlArea::Drag) {

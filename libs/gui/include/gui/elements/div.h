@@ -169,64 +169,45 @@ struct Interactivity {
 
 class Div : public StyledElement<Div>, public ParentElement<Div> {
 public:
+    // Made, moved and destroyed in div.cpp: the listeners a div may hold are many containers of
+    // shared functions, whose code every file that builds a div would compile again.
+    Div();
+    Div(Div&&) noexcept;
+    Div& operator=(Div&&) noexcept;
+    ~Div() override;
+
     // Input: the key context ("Editor mode=full"), the focus handle that gives this div the
     // keyboard, and listeners of keys (capture phase from the root down, bubble phase up) and
     // of actions (`on_action<A>(fn(A const&, Window&, App&))`).
     GUI_SETTER(Div, key_context(std::string_view context), interactivity().key_context = KeyContext::parse(context));
     GUI_SETTER(Div, track_focus(FocusHandle handle), interactivity().focus = std::move(handle));
-    GUI_SETTER(Div, on_key_down(KeyListener listener), add_key_listener(DispatchPhase::Bubble, std::move(listener)));
-    GUI_SETTER(
-        Div, capture_key_down(KeyListener listener), add_key_listener(DispatchPhase::Capture, std::move(listener)));
-    GUI_SETTER(Div, on_key_up(KeyUpListener listener),
-        interactivity().key_up_listeners.emplace_back(
-            DispatchPhase::Bubble, detail::make_frame_shared<KeyUpListener>(std::move(listener))));
+    GUI_SETTER_DECLARATION(Div, on_key_down(KeyListener listener));
+    GUI_SETTER_DECLARATION(Div, capture_key_down(KeyListener listener));
+    GUI_SETTER_DECLARATION(Div, on_key_up(KeyUpListener listener));
     // The mouse over this div's bounds (in front of what lies behind it): presses and releases
     // of a button, moves, and clicks (press and release of the left button inside, or Enter
     // and Space while focused).
-    GUI_SETTER(Div, on_mouse_down(MouseButton button, Interactivity::MouseDownListener listener),
-        add_mouse_down(button, DispatchPhase::Bubble, std::move(listener)));
-    GUI_SETTER(Div, on_mouse_up(MouseButton button, Interactivity::MouseUpListener listener),
-        add_mouse_up(button, DispatchPhase::Bubble, std::move(listener)));
+    GUI_SETTER_DECLARATION(Div, on_mouse_down(MouseButton button, Interactivity::MouseDownListener listener));
+    GUI_SETTER_DECLARATION(Div, on_mouse_up(MouseButton button, Interactivity::MouseUpListener listener));
     // Any button; the capture forms hear it from the root down, before anything in front of
     // the div can stop it.
-    GUI_SETTER(Div, on_any_mouse_down(Interactivity::MouseDownListener listener),
-        add_mouse_down(std::nullopt, DispatchPhase::Bubble, std::move(listener)));
-    GUI_SETTER(Div, capture_any_mouse_down(Interactivity::MouseDownListener listener),
-        add_mouse_down(std::nullopt, DispatchPhase::Capture, std::move(listener)));
-    GUI_SETTER(Div, on_any_mouse_up(Interactivity::MouseUpListener listener),
-        add_mouse_up(std::nullopt, DispatchPhase::Bubble, std::move(listener)));
-    GUI_SETTER(Div, capture_any_mouse_up(Interactivity::MouseUpListener listener),
-        add_mouse_up(std::nullopt, DispatchPhase::Capture, std::move(listener)));
-    GUI_SETTER(Div, on_mouse_move(Interactivity::MouseMoveListener listener),
-        interactivity().mouse_move.push_back(
-            detail::make_frame_shared<Interactivity::MouseMoveListener>(std::move(listener))));
-    GUI_SETTER(Div, on_scroll_wheel(Interactivity::ScrollWheelListener listener),
-        interactivity().scroll_wheel.emplace_back(
-            DispatchPhase::Bubble, detail::make_frame_shared<Interactivity::ScrollWheelListener>(std::move(listener))));
-    GUI_SETTER(Div, capture_scroll_wheel(Interactivity::ScrollWheelListener listener),
-        interactivity().scroll_wheel.emplace_back(DispatchPhase::Capture,
-            detail::make_frame_shared<Interactivity::ScrollWheelListener>(std::move(listener))));
-    GUI_SETTER(Div, on_pinch(Interactivity::PinchListener listener),
-        interactivity().pinch.emplace_back(
-            DispatchPhase::Bubble, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
-    GUI_SETTER(Div, capture_pinch(Interactivity::PinchListener listener),
-        interactivity().pinch.emplace_back(
-            DispatchPhase::Capture, detail::make_frame_shared<Interactivity::PinchListener>(std::move(listener))));
+    GUI_SETTER_DECLARATION(Div, on_any_mouse_down(Interactivity::MouseDownListener listener));
+    GUI_SETTER_DECLARATION(Div, capture_any_mouse_down(Interactivity::MouseDownListener listener));
+    GUI_SETTER_DECLARATION(Div, on_any_mouse_up(Interactivity::MouseUpListener listener));
+    GUI_SETTER_DECLARATION(Div, capture_any_mouse_up(Interactivity::MouseUpListener listener));
+    GUI_SETTER_DECLARATION(Div, on_mouse_move(Interactivity::MouseMoveListener listener));
+    GUI_SETTER_DECLARATION(Div, on_scroll_wheel(Interactivity::ScrollWheelListener listener));
+    GUI_SETTER_DECLARATION(Div, capture_scroll_wheel(Interactivity::ScrollWheelListener listener));
+    GUI_SETTER_DECLARATION(Div, on_pinch(Interactivity::PinchListener listener));
+    GUI_SETTER_DECLARATION(Div, capture_pinch(Interactivity::PinchListener listener));
     GUI_SETTER(Div, occlude(), interactivity().occlude = true);
     // Called at prepaint with the box inside the div's border, as long as its content shows.
-    GUI_SETTER(Div, on_bounds(Interactivity::BoundsListener listener),
-        interactivity().bounds_listeners.push_back(
-            detail::make_frame_shared<Interactivity::BoundsListener>(std::move(listener))));
+    GUI_SETTER_DECLARATION(Div, on_bounds(Interactivity::BoundsListener listener));
     // Called with true when the pointer comes over the div, false when it leaves.
-    GUI_SETTER(Div, on_hover(Interactivity::HoverListener listener),
-        interactivity().hover.push_back(detail::make_frame_shared<Interactivity::HoverListener>(std::move(listener))));
+    GUI_SETTER_DECLARATION(Div, on_hover(Interactivity::HoverListener listener));
     // A press or release anywhere outside the div (a menu closing).
-    GUI_SETTER(Div, on_mouse_down_out(Interactivity::MouseDownListener listener),
-        interactivity().mouse_down_out.push_back(
-            detail::make_frame_shared<Interactivity::MouseDownListener>(std::move(listener))));
-    GUI_SETTER(Div, on_mouse_up_out(Interactivity::MouseUpListener listener),
-        interactivity().mouse_up_out.push_back(
-            detail::make_frame_shared<Interactivity::MouseUpListener>(std::move(listener))));
+    GUI_SETTER_DECLARATION(Div, on_mouse_down_out(Interactivity::MouseDownListener listener));
+    GUI_SETTER_DECLARATION(Div, on_mouse_up_out(Interactivity::MouseUpListener listener));
     GUI_SETTER(Div, cursor(CursorStyle style), interactivity().cursor = style);
     // A part of a frameless window's own title bar: a press on the drag area and a move
     // moves the window, a double click there maximises or restores it; a click on a button
@@ -282,8 +263,7 @@ public:
     {
         return std::move(on_drag_move<T>(std::forward<F>(moved)));
     }
-    GUI_SETTER(Div, can_drop(std::function<bool(Window::Drag const&, Window&, App&)> filter),
-        interactivity().can_drop = std::move(filter));
+    GUI_SETTER_DECLARATION(Div, can_drop(std::function<bool(Window::Drag const&, Window&, App&)> filter));
     template<typename T>
     Div& drag_over(StyleRefinement style) &
     {
@@ -299,13 +279,11 @@ public:
     // hides it), while a press that began on it is held, while the pointer is over the
     // innermost enclosing div of the named group, while its focus handle has the keyboard
     // focus. They apply in the order group hover, hover, focus-visible, pressed, drag-over.
-    GUI_SETTER(Div, hover(StyleRefinement style), interactivity().state_styles().hover = std::move(style));
-    GUI_SETTER(Div, active(StyleRefinement style), interactivity().state_styles().active = std::move(style));
-    GUI_SETTER(Div, group(std::string name), interactivity().state_styles().group = std::move(name));
-    GUI_SETTER(Div, group_hover(std::string group, StyleRefinement style),
-        interactivity().state_styles().group_hover.emplace(std::move(group), std::move(style)));
-    GUI_SETTER(
-        Div, focus_visible(StyleRefinement style), interactivity().state_styles().focus_visible = std::move(style));
+    GUI_SETTER_DECLARATION(Div, hover(StyleRefinement style));
+    GUI_SETTER_DECLARATION(Div, active(StyleRefinement style));
+    GUI_SETTER_DECLARATION(Div, group(std::string name));
+    GUI_SETTER_DECLARATION(Div, group_hover(std::string group, StyleRefinement style));
+    GUI_SETTER_DECLARATION(Div, focus_visible(StyleRefinement style));
     template<typename F>
     Div& on_click(F&& listener) &
     {
@@ -347,7 +325,7 @@ public:
     GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);
     // The children move with the handle's offset; the handle learns the scrollable extent.
     // The wheel over the div moves its content by the handle, as far as it overflows.
-    GUI_SETTER(Div, track_scroll(ScrollHandle handle), m_scroll = std::move(handle); interactivity());
+    GUI_SETTER_DECLARATION(Div, track_scroll(ScrollHandle handle));
     // The wheel is left to the div's own wheel listeners: its content moves by the wheel only as
     // they move the handle (a scroller that keeps to one axis).
     GUI_SETTER(Div, scroll_wheel_by_listeners(), m_wheel_by_listeners = true);
@@ -383,20 +361,9 @@ private:
             m_interactivity = std::make_unique<Interactivity>();
         return *m_interactivity;
     }
-    void add_mouse_down(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseDownListener fn)
-    {
-        interactivity().mouse_down.push_back(
-            { button, phase, detail::make_frame_shared<Interactivity::MouseDownListener>(std::move(fn)) });
-    }
-    void add_mouse_up(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseUpListener fn)
-    {
-        interactivity().mouse_up.push_back(
-            { button, phase, detail::make_frame_shared<Interactivity::MouseUpListener>(std::move(fn)) });
-    }
-    void add_key_listener(DispatchPhase phase, KeyListener listener)
-    {
-        interactivity().key_listeners.emplace_back(phase, detail::make_frame_shared<KeyListener>(std::move(listener)));
-    }
+    void add_mouse_down(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseDownListener fn);
+    void add_mouse_up(std::optional<MouseButton> button, DispatchPhase phase, Interactivity::MouseUpListener fn);
+    void add_key_listener(DispatchPhase phase, KeyListener listener);
     template<ActionType A, typename F>
     void add_action_listener(DispatchPhase phase, F&& handler)
     {
