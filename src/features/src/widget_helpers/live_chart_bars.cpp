@@ -96,10 +96,14 @@ std::int64_t calendar_period_start(ChartInterval interval, std::int64_t anchor, 
         auto const start = local_anchor + floor_div(local_time - local_anchor, length) * length;
         return local_ms_to_utc_ms(start);
     }
+    // A bar stamped at 00:00 UTC names its New York date by its UTC date (no New York session
+    // starts at 19:00 or 20:00 of the day before); any other stamp is read as New York wall time.
+    bool const date_stamp = anchor - floor_div(anchor, day_ms) * day_ms == 0;
+    auto const wall_anchor = date_stamp ? anchor : local_anchor;
     auto const count = std::max<std::int64_t>(interval.count, 1);
-    auto const anchor_day = floor_div(local_anchor, day_ms);
+    auto const anchor_day = floor_div(wall_anchor, day_ms);
     auto const day = floor_div(local_time, day_ms);
-    std::int64_t start = local_anchor;
+    std::int64_t start = wall_anchor;
     if (interval.unit == IntervalUnit::Months) {
         // Whole calendar months from the anchor's, on the anchor's day (or the month's last) and
         // time of day.
@@ -114,14 +118,16 @@ std::int64_t calendar_period_start(ChartInterval interval, std::int64_t anchor, 
             = month == 12 ? core::days_from_civil(year + 1, 1, 1) : core::days_from_civil(year, month + 1, 1);
         auto const last_day = static_cast<unsigned>(next_first - core::days_from_civil(year, month, 1));
         start = core::days_from_civil(year, month, std::min(anchor_date.day, last_day)) * day_ms
-            + (local_anchor - anchor_day * day_ms);
+            + (wall_anchor - anchor_day * day_ms);
     } else {
         // Whole calendar days from the anchor's day, at the anchor's time of day.
         auto const days = count * (interval.unit == IntervalUnit::Weeks ? 7 : 1);
         auto const elapsed = day - anchor_day;
-        start = local_anchor + (elapsed - elapsed % days) * day_ms;
+        start = wall_anchor + (elapsed - elapsed % days) * day_ms;
     }
-    return start <= local_anchor ? anchor : local_ms_to_utc_ms(start);
+    if (start <= wall_anchor)
+        return anchor;
+    return date_stamp ? start : local_ms_to_utc_ms(start);
 }
 
 std::optional<chart::Bar> fold_live_tick(LiveBarState& state, LiveTick tick)

@@ -1,7 +1,9 @@
 // The native chart's data flow: the requests of an activation and their answers, failures,
-// paging back with its cap, stale answers, live quotes and the order-flow feed.
+// paging back with its cap, stale answers, live quotes with the last bar's countdown and the
+// order-flow feed.
 #include <kovex/features/native_chart/native_chart.h>
 
+#include <kovex/chart/draw.h>
 #include <kovex/core/clock.h>
 #include <kovex/testing/captured_log.h>
 
@@ -246,6 +248,100 @@ TEST(NativeChart, TheLastBarFollowsLiveQuotes)
     EXPECT_EQ(bar.time, bar_time + 5 * 60'000);
     EXPECT_EQ(bar.open, 11);
     EXPECT_EQ(bar.volume, 0);
+}
+
+// Bars of `length` seconds ending with the one that starts at `last` (seconds), as the sandbox
+// stamps them: a daily or longer bar at 00:00 UTC of its New York date.
+std::string bars_ending_at(std::int64_t last, std::int64_t length)
+{
+    std::string t = "[";
+    std::string c = "[";
+    for (int i = 0; i < 5; ++i) {
+        t += (i ? "," : "") + std::to_string(last - (4 - i) * length);
+        c += (i ? "," : "") + std::to_string(100 + i);
+    }
+    return R"({"s":"ok","t":)" + t + R"(],"c":)" + c + "]}";
+}
+
+std::string countdown_at(NativeChart& chart, std::int64_t now)
+{
+    return chart::chart_base_key(chart.engine(), now).countdown;
+}
+
+TEST(NativeChart, TheCountdownRunsToTheLastBarsEndWhileTicksArrive)
+{
+    // Friday 2027-01-01 00:00 UTC; the ticks come at 08:23:55 and 08:25:01 UTC (03:23 and 03:25 in
+    // New York), so every bar below holds both.
+    std::int64_t const new_year = 1'798'761'600;
+    std::int64_t const first_tick = (new_year + 8 * 3600 + 23 * 60 + 55) * 1000;
+    std::int64_t const second_tick = (new_year + 8 * 3600 + 25 * 60 + 1) * 1000;
+    struct Case {
+        ChartInterval interval;
+        std::int64_t last_start; // seconds
+        std::int64_t length; // seconds
+        std::string first; // the countdown after the first tick
+        std::string second; // and after the second
+    };
+    Case const cases[] = {
+        { { 1, IntervalUnit::Minutes }, new_year + 8 * 3600 + 23 * 60, 60, "00:05", "00:59" },
+        { { 60, IntervalUnit::Minutes }, new_year + 8 * 3600, 3600, "36:05", "34:59" },
+        { { 240, IntervalUnit::Minutes }, new_year + 8 * 3600, 14'400, "3:36:05", "3:34:59" },
+        // The day's regular close, 16:00 New York, is 21:00 UTC.
+        { { 1, IntervalUnit::Days }, new_year, 86'400, "12:36:05", "12:34:59" },
+        // The week from Thursday 31 December closes on Wednesday 6 January.
+        { { 1, IntervalUnit::Weeks }, new_year - 86'400, 604'800, "132:36:05", "132:34:59" },
+    };
+    for (auto const& c : cases) {
+        ChartFixture f("SPY");
+        f.chart.set_interval(c.interval);
+        f.chart.activate();
+        f.now = first_tick;
+        core::Quote quote;
+        quote.symbol = "SPY";
+        quote.last = 101;
+        quote.volume = 5000;
+        f.answer(f.last_history(), true, bars_ending_at(c.last_start, c.length));
+        f.chart.apply_quote(quote);
+        EXPECT_EQ(countdown_at(f.chart, first_tick), c.first) << format_chart_interval(c.interval);
+        quote.last = 102;
+        f.now = second_tick;
+        f.chart.apply_quote(quote);
+        EXPECT_EQ(countdown_at(f.chart, second_tick), c.second) << format_chart_interval(c.interval);
+        if (c.length >= 86'400) {
+            EXPECT_EQ(f.chart.engine().bars.back().time, c.last_start * 1000)
+                << format_chart_interval(c.interval) << ": a tick on the bar's New York date keeps its stamp";
+        }
+    }
+}
+
+TEST(NativeChart, ADailyBarTakesTheTicksOfItsNewYorkDateAndANewDateOpensTheNext)
+{
+    // Friday 2027-01-01 00:00 UTC.
+    std::int64_t const new_year = 1'798'761'600'000;
+    std::int64_t const hour = 3'600'000;
+    struct Case {
+        std::int64_t tick; // UTC ms
+        std::int64_t bar; // the last bar's stamp after it
+    };
+    Case const cases[] = {
+        { new_year + 5 * hour + 30 * 60'000, new_year }, // 00:30 New York
+        { new_year + 8 * hour, new_year }, // 03:00
+        { new_year + 22 * hour, new_year }, // 17:00, after the close
+        { new_year + 28 * hour + 59 * 60'000, new_year }, // 23:59
+        { new_year + 29 * hour, new_year + day_ms }, // 00:00 on Saturday 2 January
+    };
+    for (auto const& c : cases) {
+        ChartFixture f("SPY");
+        f.chart.activate();
+        f.now = c.tick;
+        f.answer(f.last_history(), true, daily_bars(5, new_year));
+        core::Quote quote;
+        quote.symbol = "SPY";
+        quote.last = 99;
+        EXPECT_TRUE(f.chart.apply_quote(quote)) << c.tick;
+        EXPECT_EQ(f.chart.engine().bars.back().time, c.bar) << c.tick;
+        EXPECT_EQ(f.chart.engine().bars.back().close, 99) << c.tick;
+    }
 }
 
 TEST(NativeChart, AGapIsAskedForOnlyWhileTheLoadItWasSeenInLasts)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -97,6 +98,36 @@ TEST_F(NewYork, TicksWaitForTheFirstBarAndReplayIntoIt)
     EXPECT_EQ(bars[1].time, at(10, 5));
     EXPECT_EQ(bars[1].volume, 50);
     EXPECT_TRUE(state.pending_ticks.empty());
+}
+
+TEST_F(NewYork, DayAndLongerBarsStampedAtUtcMidnightTakeTheTicksOfTheirNewYorkDates)
+{
+    std::int64_t const hour = 3'600'000;
+    std::int64_t const new_year = 1'798'761'600'000; // Friday 2027-01-01 00:00 UTC
+    std::int64_t const thursday = new_year - day_ms; // 2026-12-31
+    std::int64_t const february = new_year + 31 * day_ms;
+    std::int64_t const new_york_midnight = new_year + 5 * hour;
+    struct Case {
+        ChartInterval interval;
+        std::int64_t anchor;
+        std::int64_t tick;
+        std::int64_t expected;
+    };
+    for (auto const& c :
+        std::array<Case, 9> { {
+            { { 1, IntervalUnit::Days }, new_year, new_year + 8 * hour, new_year }, // 03:00 New York
+            { { 1, IntervalUnit::Days }, new_year, new_year + 28 * hour, new_year }, // 23:00
+            { { 1, IntervalUnit::Days }, new_year, new_year + 29 * hour, new_year + day_ms }, // 00:00 Saturday
+            { { 1, IntervalUnit::Weeks }, thursday, thursday + 6 * day_ms + 28 * hour, thursday },
+            { { 1, IntervalUnit::Weeks }, thursday, thursday + 7 * day_ms + 6 * hour, thursday + 7 * day_ms },
+            { { 1, IntervalUnit::Months }, new_year, february + 3 * hour, new_year }, // 31 January 22:00
+            { { 1, IntervalUnit::Months }, new_year, february + 15 * hour, february },
+            // A bar stamped at New York midnight keeps its wall time.
+            { { 1, IntervalUnit::Days }, new_york_midnight, new_york_midnight + 20 * hour, new_york_midnight },
+            { { 1, IntervalUnit::Days }, new_york_midnight, new_york_midnight + 25 * hour, new_york_midnight + day_ms },
+        } })
+        EXPECT_EQ(calendar_period_start(c.interval, c.anchor, c.tick, false), c.expected)
+            << static_cast<int>(c.interval.unit) << " from " << c.anchor << " at " << c.tick;
 }
 
 TEST_F(NewYork, AnUnchangedTickChangesNothing)

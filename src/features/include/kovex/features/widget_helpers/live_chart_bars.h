@@ -59,9 +59,9 @@ std::int64_t local_ms_to_utc_ms(std::int64_t local_ms);
 // A Minutes interval whose count is not 0, 1, 5, 15, 30, 60 or 240.
 bool is_custom_interval(ChartInterval interval);
 
-// The UTC start of the bucket holding `time` on the grid laid from `anchor` in local time; the
-// anchor itself for a time not after it. A custom interval starts a later local day at the
-// time's whole minute.
+// The UTC start of the bucket holding `time` on the grid laid from `anchor` in local time (a day
+// or longer anchored at 00:00 UTC: by local dates, stamped at 00:00 UTC); the anchor itself for a
+// time not after it. A custom interval starts a later local day at the time's whole minute.
 std::int64_t calendar_period_start(ChartInterval interval, std::int64_t anchor, std::int64_t time, bool custom);
 
 // The bar to draw, or none.
