@@ -211,36 +211,15 @@ AppHarness::AppHarness(HarnessOptions harness)
 
 AppHarness::~AppHarness() = default;
 
-void AppHarness::send_event(net::NetEvent event)
+void AppHarness::send(net::NetEvent event)
 {
     m_queues->events.sender.send(std::move(event));
 }
 
-namespace {
-
-// One mover per alternative of the event variant, in its order: each makes the variant from the
-// record at the pointer.
-using RecordSender = void (*)(AppHarness&, void*);
-
-template<std::size_t Index>
-void send_alternative(AppHarness& harness, void* record)
+void AppHarness::deliver(net::NetEvent event)
 {
-    using Record = std::variant_alternative_t<Index, net::NetEvent>;
-    harness.send(net::NetEvent(std::in_place_index<Index>, std::move(*static_cast<Record*>(record))));
-}
-
-template<std::size_t... Indices>
-constexpr std::array<RecordSender, sizeof...(Indices)> record_senders(std::index_sequence<Indices...>)
-{
-    return { &send_alternative<Indices>... };
-}
-
-} // namespace
-
-void AppHarness::send_record(std::size_t index, void* record)
-{
-    static constexpr auto senders = record_senders(std::make_index_sequence<std::variant_size_v<net::NetEvent>>());
-    senders.at(index)(*this, record);
+    send(std::move(event));
+    test.run_until_parked();
 }
 
 void AppHarness::close_events()

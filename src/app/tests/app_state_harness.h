@@ -12,15 +12,11 @@
 
 #include <gui/test.h>
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
-#include <utility>
-#include <variant>
 #include <vector>
 
 namespace kovex::app::testing {
@@ -122,28 +118,6 @@ private:
     std::shared_ptr<CallLog> m_calls;
 };
 
-namespace detail {
-
-// Where E is among the alternatives of the variant V, found from V's arguments alone, which
-// does not instantiate the variant.
-template<typename E, typename V>
-inline constexpr bool is_event_record = false;
-template<typename E, typename... Records>
-inline constexpr bool is_event_record<E, std::variant<Records...>> = (std::is_same_v<E, Records> || ...);
-
-template<typename E, typename V>
-inline constexpr std::size_t event_index = 0;
-template<typename E, typename... Records>
-inline constexpr std::size_t event_index<E, std::variant<Records...>> = [] {
-    constexpr std::array<bool, sizeof...(Records)> same { std::is_same_v<E, Records>... };
-    std::size_t index = 0;
-    while (!same[index])
-        ++index;
-    return index;
-}();
-
-} // namespace detail
-
 // One event batch as the pump reported it.
 struct BatchNote {
     std::size_t dispatched { 0 };
@@ -174,26 +148,9 @@ public:
         return state.update(app(), std::forward<F>(fn));
     }
 
-    // Queued as the network would; the pump takes them when the App runs. A record is made
-    // into the event variant in app_state_harness.cpp, so that a test file that sends one does
-    // not build the variant's operations (over every kind of event) again; a template, so that
-    // sending a record does not weigh a conversion to the variant either.
-    template<typename E>
-    void send(E event)
-    {
-        if constexpr (std::is_same_v<E, net::NetEvent>)
-            send_event(std::move(event));
-        else if constexpr (detail::is_event_record<E, net::NetEvent>)
-            send_record(detail::event_index<E, net::NetEvent>, &event);
-        else
-            send_event(net::NetEvent(std::move(event)));
-    }
-    template<typename E>
-    void deliver(E event)
-    {
-        send(std::move(event));
-        test.run_until_parked();
-    }
+    // Queued as the network would; the pump takes them when the App runs.
+    void send(net::NetEvent event);
+    void deliver(net::NetEvent event);
     // The network side is gone: no sender is left.
     void close_events();
 
@@ -204,10 +161,6 @@ public:
     std::vector<std::string> notification_texts();
 
 private:
-    void send_event(net::NetEvent event);
-    // Moves the record of the event variant's alternative `index` out of `record` into the queue.
-    void send_record(std::size_t index, void* record);
-
     // The fake network's runtime and queues, kept out of this header; made first, as the handle
     // below shares their ends.
     struct Queues;

@@ -27,7 +27,6 @@ namespace kovex::features {
 namespace {
 
 using core::PanelKind;
-using testing::canvas_saves;
 using testing::canvas_window;
 using testing::notices;
 using testing::opened_on_canvas;
