@@ -11,6 +11,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 )
 set(KOVEX_MAIN_VIEW_FEEDS_TESTS
     tests/main_view/workspace_feeds_test.cpp
+    tests/main_view/workspace_resets_imports_test.cpp
     tests/main_view/widget_search_test.cpp
     tests/main_view/canvas_views_test.cpp
 )

@@ -2,7 +2,7 @@
 #include <kovex/features/main_view/canvas_tab_strip_actions.h>
 
 #include <kovex/core/workspace/canvas_operations.h>
-#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/reset_layout.h>

@@ -7,6 +7,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/market/quote.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/dock_island.h>
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/link_menu.h>

@@ -1,6 +1,8 @@
 // The workspace widget cases and what each takes of a symbol, a lock and a key.
 #include <kovex/features/main_view/canvas_widget.h>
 
+#include <kovex/features/main_view/canvas_widget_views.h>
+
 #include <kovex/core/overloaded.h>
 #include <kovex/core/text.h>
 #include <kovex/features/account_details/account_details_shortcuts.h>

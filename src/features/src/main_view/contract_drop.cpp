@@ -5,7 +5,7 @@
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
 #include <kovex/core/workspace/canvas_operations.h>
-#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/widget_views.h>

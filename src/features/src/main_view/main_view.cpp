@@ -4,6 +4,7 @@
 
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/ai_chat/chat_panel_port.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/main_view_events.h>
 #include <kovex/features/main_view/option_chain_widgets.h>
 #include <kovex/features/main_view/order_entry_routing.h>
@@ -151,6 +152,15 @@ float main_view_font_scale(MainView const& view)
 {
     return view.files ? storage::prefs_font_scale(view.files->prefs_store()) : 1.0f;
 }
+
+MainView::MainView(app::NetworkPort handle)
+    : net(std::move(handle))
+{
+}
+
+MainView::MainView(MainView&&) = default;
+MainView& MainView::operator=(MainView&&) = default;
+MainView::~MainView() = default;
 
 gui::Entity<MainView> new_main_view(MainViewSetup setup, gui::Window& window, gui::App& app)
 {

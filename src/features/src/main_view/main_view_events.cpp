@@ -1,4 +1,5 @@
 // The main view's subscriptions, each acting only while the main view lives.
+#include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/main_view_events.h>
 
 #include <kovex/core/text.h>
@@ -11,6 +12,7 @@
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/storage/stores.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>

@@ -6,6 +6,7 @@
 
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/canvas_chrome_actions.h>
 #include <kovex/features/main_view/canvas_save.h>
 #include <kovex/features/main_view/canvas_tab_strip.h>
@@ -23,6 +24,7 @@
 #include <kovex/features/main_view/widget_picker.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/order_ticket/order_ticket.h>
 
 namespace kovex::features {
 

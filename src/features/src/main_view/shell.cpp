@@ -1,5 +1,6 @@
 // The main view's render: the per-frame upkeep, the workspace, and the row of the AI chat slot,
 // the workspace and the order-ticket slot around it.
+#include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/shell.h>
 
 #include <kovex/app/perf/perf_element.h>
@@ -20,6 +21,7 @@
 #include <kovex/features/main_view/widget_factory.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/motion.h>

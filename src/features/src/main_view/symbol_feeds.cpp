@@ -1,7 +1,7 @@
 // The feeds of a chosen symbol and the routing of symbol search answers.
 #include <kovex/features/main_view/symbol_feeds.h>
 
-#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 
 namespace kovex::features {
 

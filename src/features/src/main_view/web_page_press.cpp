@@ -1,7 +1,7 @@
 // A press inside a chart or TV page.
 #include <kovex/features/main_view/web_page_press.h>
 
-#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>

@@ -8,6 +8,7 @@
 #include <kovex/app/program/program_clock.h>
 #include <kovex/features/main_view/canvas_gestures.h>
 #include <kovex/features/main_view/canvas_web_pages.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/chart_exits.h>
 #include <kovex/features/main_view/chart_maximize.h>
 #include <kovex/features/main_view/link_groups.h>

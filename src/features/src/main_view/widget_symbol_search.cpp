@@ -1,7 +1,7 @@
 // Opening, closing and answering a widget's own symbol search from the workspace.
 #include <kovex/features/main_view/widget_symbol_search.h>
 
-#include <kovex/features/main_view/canvas_widget.h>
+#include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/shared/widget_search.h>

@@ -6,6 +6,7 @@
 #include "workspace_harness.h"
 
 #include <kovex/core/workspace/canvas_layout.h>
+#include <kovex/kit/prim/root.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/workspace/canvas_layout_file.h>
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace kovex::features::testing {
@@ -63,6 +65,16 @@ inline std::size_t canvas_saves(Workspace& w)
             count += static_cast<std::size_t>(
                 std::count(edit->categories.begin(), edit->categories.end(), storage::SyncCategory::DesktopCanvas));
     return count;
+}
+
+// The texts of the notifications the window shows, oldest first.
+inline std::vector<std::string> notices(Workspace& w)
+{
+    std::vector<std::string> texts;
+    auto const root = kit::root_of(w.window(), w.app());
+    for (auto const& shown : root->read(w.app()).notification_list.read(w.app()).notifications)
+        texts.push_back(shown.read(w.app()).message.value_or(""));
+    return texts;
 }
 
 inline core::CanvasLayout stored_canvas(Workspace& w)

@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/web_page_covers.h>
+#include <kovex/features/web_chart/web_chart_view.h>
 #include <kovex/kit/prim/notification.h>
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "canvas_harness.h"
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/shared/activating_click.h>

@@ -6,6 +6,7 @@
 #include <kovex/features/main_view/focus_upkeep.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
+#include <kovex/features/web_chart/web_chart_view.h>
 
 #include <gtest/gtest.h>
 

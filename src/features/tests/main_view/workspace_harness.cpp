@@ -3,6 +3,7 @@
 #include "workspace_harness.h"
 
 #include <kovex/app/assets/app_asset_source.h>
+#include <kovex/features/feature_views.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/storage/workspace/dock_layout_file.h>
@@ -12,6 +13,13 @@
 #include <algorithm>
 
 namespace kovex::features::testing {
+
+gui::Entity<MainView> Workspace::entity()
+{
+    auto holder = std::dynamic_pointer_cast<MainViewHolder>(harness->read().views.main_view);
+    EXPECT_TRUE(holder);
+    return holder->main_view();
+}
 
 Workspace::Workspace(WorkspaceOptions options)
 {

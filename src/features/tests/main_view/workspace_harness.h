@@ -13,7 +13,6 @@
 
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/core/workspace/dock_layout.h>
-#include <kovex/features/feature_views.h>
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/main_view_port.h>
 #include <kovex/kit/prim/menu_dismiss.h>
@@ -53,12 +52,7 @@ public:
     gui::TestApp& test() { return harness->test; }
     gui::App& app() { return harness->app(); }
     gui::Window& window() { return harness->window; }
-    gui::Entity<MainView> entity()
-    {
-        auto holder = std::dynamic_pointer_cast<MainViewHolder>(harness->read().views.main_view);
-        EXPECT_TRUE(holder);
-        return holder->main_view();
-    }
+    gui::Entity<MainView> entity();
     MainView const& view() { return entity().read(app()); }
     template<typename F>
     decltype(auto) update(F&& fn)

@@ -3,29 +3,17 @@
 // case for every kind whose view is not built yet, which draws an empty body. The main view holds its extra dock
 // instances (and later its canvas windows) as these, and reaches its own widgets through them too; the operations below
 // pass a symbol, a lock or a key to whichever view the case holds, and do nothing for a view that cannot take it.
+// The views are declared here only, so that what holds widgets need not include every view's header: a file that
+// reads a view includes that view's header (canvas_widget_views.h has them all).
 #pragma once
 
+#include <kovex/app/ports/network_port.h>
 #include <kovex/core/workspace/workspace_vocabulary.h>
-#include <kovex/features/account_details/account_details_view.h>
-#include <kovex/features/active_trader/active_trader_view.h>
-#include <kovex/features/level2/level2_view.h>
-#include <kovex/features/native_chart/native_chart_view.h>
-#include <kovex/features/news/news_view.h>
-#include <kovex/features/option_chain/option_chain_view.h>
-#include <kovex/features/order_entry/entry_view.h>
-#include <kovex/features/order_history/order_history_view.h>
-#include <kovex/features/positions/positions_view.h>
-#include <kovex/features/shared/widget_search.h>
-#include <kovex/features/time_and_sales/time_sales_view.h>
-#include <kovex/features/tv/tv_view.h>
-#include <kovex/features/watchlist/watchlist_view.h>
-#include <kovex/features/web_chart/web_chart_view.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
 #include <gui/focus.h>
 #include <gui/view.h>
-#include <gui/window.h>
 
 #include <memory>
 #include <optional>
@@ -34,7 +22,51 @@
 #include <variant>
 #include <vector>
 
+namespace gui {
+class Window;
+}
+
 namespace kovex::features {
+
+struct AccountDetailsView;
+struct WidgetSearch;
+
+namespace news {
+struct NewsView;
+}
+namespace positions {
+struct PositionsView;
+}
+namespace watchlist {
+struct WatchlistView;
+}
+namespace order_history {
+struct OrderHistoryView;
+}
+namespace time_and_sales {
+struct TimeSalesView;
+}
+namespace option_chain {
+struct OptionChainView;
+}
+namespace active_trader {
+struct ActiveTraderView;
+}
+namespace level2 {
+struct Level2View;
+}
+namespace order_entry {
+struct OrderEntryView;
+}
+namespace native_chart {
+struct NativeChartView;
+}
+namespace web_chart {
+struct WebChartView;
+}
+namespace tv {
+struct TvView;
+}
 
 // The body of a widget whose view is not built yet: nothing, at the widget's whole size.
 struct EmptyWidgetBody {
@@ -63,16 +95,16 @@ struct PendingWidget {
     std::optional<gui::Entity<tv::TvView>> tv {};
 };
 
-// The option chain, chart, active trader, time and sales, level 2 and order entry carry a
-// symbol search of their own (the news widget's is the news view's).
-bool kind_has_widget_search(core::PanelKind kind);
-
 using CanvasWidget = std::variant<gui::Entity<AccountDetailsView>, gui::Entity<news::NewsView>,
     gui::Entity<positions::PositionsView>, gui::Entity<watchlist::WatchlistView>,
     gui::Entity<order_history::OrderHistoryView>, gui::Entity<time_and_sales::TimeSalesView>,
     gui::Entity<option_chain::OptionChainView>, gui::Entity<active_trader::ActiveTraderView>,
     gui::Entity<level2::Level2View>, gui::Entity<order_entry::OrderEntryView>, PendingWidget,
     gui::Entity<native_chart::NativeChartView>, gui::Entity<web_chart::WebChartView>>;
+
+// The option chain, chart, active trader, time and sales, level 2 and order entry carry a
+// symbol search of their own (the news widget's is the news view's).
+bool kind_has_widget_search(core::PanelKind kind);
 
 // A pending widget of the kind with an empty body of its own.
 PendingWidget new_pending_widget(core::PanelKind kind, gui::App& app);

@@ -17,7 +17,6 @@
 #include <kovex/app/stores/watchlist_store.h>
 #include <kovex/core/workspace/canvas_layout.h>
 #include <kovex/core/workspace/dock_layout.h>
-#include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/canvas_state.h>
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/dock_drop_target.h>
@@ -25,8 +24,6 @@
 #include <kovex/features/main_view/popout_state.h>
 #include <kovex/features/main_view/widget_picker_state.h>
 #include <kovex/features/main_view/widget_ref.h>
-#include <kovex/features/order_ticket/order_ticket.h>
-#include <kovex/features/order_ticket/ticket_window.h>
 #include <kovex/features/order_ticket/ticket_window_placement.h>
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -48,6 +45,14 @@
 
 namespace kovex::storage {
 class Stores;
+}
+
+namespace kovex::features::ai_chat {
+struct ChatPanel;
+}
+
+namespace kovex::features::order_ticket {
+struct OrderTicket;
 }
 
 namespace kovex::features {
@@ -282,10 +287,12 @@ struct MainView {
     std::shared_ptr<CanvasChromeBounds> chrome_bounds { std::make_shared<CanvasChromeBounds>() };
     bool layout_import_open { false };
 
-    explicit MainView(app::NetworkPort handle)
-        : net(std::move(handle))
-    {
-    }
+    // Out of line, so that a file reading the view does not build the members' destructors
+    // (every widget kind's variant and map) again.
+    explicit MainView(app::NetworkPort handle);
+    MainView(MainView&&);
+    MainView& operator=(MainView&&);
+    ~MainView();
 
     gui::AnyElement render(gui::Window& window, gui::Context<MainView>& cx);
 };

@@ -15,6 +15,10 @@
 #include <memory>
 #include <optional>
 
+namespace kovex::features::news {
+class NewsSymbolSearch;
+}
+
 namespace kovex::features {
 
 // Opens the widget's search (focusing its field) or closes it, for the kinds that carry one and

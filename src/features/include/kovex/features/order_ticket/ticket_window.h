@@ -20,8 +20,6 @@ namespace kovex::features::order_ticket {
 
 inline constexpr std::string_view ticket_window_os_title = "Order Ticket";
 
-using PlacementCell = std::shared_ptr<std::optional<TicketPlacement>>;
-
 struct TicketWindow {
     gui::FocusHandle focus_handle;
     gui::Entity<OrderTicket> ticket;

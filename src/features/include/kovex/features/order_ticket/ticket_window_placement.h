@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct TicketPlacement {
 
     bool operator==(TicketPlacement const&) const = default;
 };
+
+// The remembered placement, shared by the main view and the ticket window that updates it.
+using PlacementCell = std::shared_ptr<std::optional<TicketPlacement>>;
 
 // The pointer over the window in which an order was staged.
 struct PlacementAnchor {
