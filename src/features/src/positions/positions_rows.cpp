@@ -227,11 +227,6 @@ bool contract_in_the_money(std::optional<ContractTerms> const& contract, std::op
     return contract->is_call ? *underlying_last > contract->strike : contract->strike > *underlying_last;
 }
 
-bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last)
-{
-    return underlying_last && contract_in_the_money(contract_terms(symbol), underlying_last);
-}
-
 std::set<std::string> tickable_contracts(std::span<core::PositionRecord const> open)
 {
     core::UnderlyingGroups groups;

@@ -121,7 +121,8 @@ TEST(PositionsRows, InTheMoneyIsStrictlyPastTheStrike)
              { "AAPL", 500, false },
              { "AAPL240621X00150000", 500, false },
          } })
-        EXPECT_EQ(option_in_the_money(symbol, underlying), itm) << symbol << " at " << underlying.value_or(-1);
+        EXPECT_EQ(contract_in_the_money(contract_terms(symbol), underlying), itm)
+            << symbol << " at " << underlying.value_or(-1);
 }
 
 TEST(PositionsRows, ProfitAndLossOfOnePosition)

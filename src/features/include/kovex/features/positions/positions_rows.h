@@ -102,11 +102,11 @@ double position_multiplier(core::PositionRecord const& position);
 PositionRow build_position_row(
     core::PositionRecord const& position, core::Quote const* quote, std::chrono::year_month_day today);
 
-// A call above its strike or a put below it, strictly; false for a symbol that is no option
-// contract and without the underlying's price.
-bool option_in_the_money(std::string_view symbol, std::optional<double> underlying_last);
-// The same for terms already read; none is no option contract.
+// An option contract's strike and side, read once when its row is built; none for a symbol that
+// is no option contract.
 std::optional<ContractTerms> contract_terms(std::string_view symbol);
+// A call above its strike or a put below it, strictly; false for no contract and without the
+// underlying's price.
 bool contract_in_the_money(std::optional<ContractTerms> const& contract, std::optional<double> underlying_last);
 
 // The option positions whose underlying holds at least two option positions of known, non-zero
