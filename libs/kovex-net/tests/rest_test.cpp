@@ -98,8 +98,8 @@ protected:
     // A session whose access token the sandbox does not know and whose refresh token it does.
     void stale_session(std::string refresh = "rt-known")
     {
-        m_sandbox.on_sandbox([&](sandbox::Sandbox& s) {
-            s.state().refresh_tokens["rt-known"] = s.state().user.email;
+        m_sandbox.on_state([&](sandbox::State& s) {
+            s.refresh_tokens["rt-known"] = s.user.email;
             return 0;
         });
         m_context.with_session([&](AuthSession& session) {

@@ -123,7 +123,7 @@ public:
     {
         auto held = m_held.get_future();
         m_thread = std::thread([this, &sandbox, release = m_release.get_future()] {
-            sandbox.on_sandbox([&](auto&) {
+            sandbox.on_state([&](auto&) {
                 m_held.set_value();
                 release.wait();
                 return 0;

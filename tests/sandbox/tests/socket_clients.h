@@ -4,6 +4,8 @@
 
 #include "running.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -16,6 +18,22 @@
 #include <vector>
 
 namespace kovex::sandbox {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+// Opens a WebSocket to the sandbox at `path` with the API key; the handshake's failure, if any.
+inline beast::error_code open_socket(beast::websocket::stream<beast::tcp_stream>& ws, std::uint16_t port,
+    char const* path, std::string const& key = "sandbox-local-dev")
+{
+    ws.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+    ws.set_option(beast::websocket::stream_base::decorator(
+        [key](beast::websocket::request_type& request) { request.set("X-API-Key", key); }));
+    beast::error_code error;
+    ws.handshake("127.0.0.1", path, error);
+    return error;
+}
 
 // Little-endian fields, as the client writes them.
 struct Bytes {

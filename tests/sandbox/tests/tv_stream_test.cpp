@@ -18,6 +18,9 @@
 namespace kovex::sandbox {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+
 using namespace std::chrono_literals;
 
 // The presentation time of the first picture of a transport stream: the PES header of the first

@@ -8,6 +8,7 @@
 #include "../web_chart/page_screen.h"
 #include "loopback_server.h"
 #include "running.h"
+#include "tv_stream.h"
 
 #include <kovex/core/json.h>
 #include <kovex/features/tv/tv_display_name.h>

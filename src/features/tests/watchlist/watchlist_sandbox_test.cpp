@@ -50,9 +50,9 @@ struct SandboxWatchlist {
     // The lists as the sandbox keeps them.
     std::vector<core::Watchlist> kept()
     {
-        return run.sandbox.on_sandbox([](sandbox::Sandbox& sandbox) {
+        return run.sandbox.on_state([](sandbox::State& state) {
             std::vector<core::Watchlist> lists;
-            for (auto const& list : sandbox.state().watchlists)
+            for (auto const& list : state.watchlists)
                 lists.push_back({ list.id, list.name, list.symbols });
             return lists;
         });

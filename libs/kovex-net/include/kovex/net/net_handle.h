@@ -4,6 +4,7 @@
 
 #include <kovex/net/commands.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace kovex::net {
@@ -38,5 +39,12 @@ private:
     std::shared_ptr<EventReceiver> m_events;
     std::shared_ptr<SocketHealthRecord> m_health;
 };
+
+// Never blocks; on a closed queue logs "net command dropped: " and the command's rendering
+// (target kovex_net) and drops it.
+void send_net_command(NetHandle const& handle, NetCommand command);
+
+// The process-wide request counter: each take adds 1 and returns the value before it.
+std::uint64_t next_request_id();
 
 } // namespace kovex::net

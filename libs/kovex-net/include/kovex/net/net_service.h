@@ -65,11 +65,4 @@ struct NetOptions {
 // Starts the thread kovex-net, which runs the network runtime until the command queue closes.
 NetHandle spawn_net_thread(NetOptions options);
 
-// Never blocks; on a closed queue logs "net command dropped: " and the command's rendering
-// (target kovex_net) and drops it.
-void send_net_command(NetHandle const& handle, NetCommand command);
-
-// The process-wide request counter: each take adds 1 and returns the value before it.
-std::uint64_t next_request_id();
-
 } // namespace kovex::net

@@ -1,0 +1,132 @@
+#include "running.h"
+
+#include "sandbox.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace kovex::sandbox {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+struct Running::Parts {
+    explicit Parts(std::uint64_t seed)
+        : sandbox(io, Options { seed, std::chrono::seconds(3600), "sandbox-local-dev", {} })
+        , server(
+              io, 0,
+              [this](Request request, bool loopback, Respond respond) {
+                  sandbox.dispatch(std::move(request), loopback, std::move(respond));
+              },
+              sandbox.upgrader())
+        , thread([this] { io.run(); })
+    {
+    }
+    ~Parts()
+    {
+        io.stop();
+        thread.join();
+    }
+
+    asio::io_context io;
+    Sandbox sandbox;
+    Server server;
+    std::thread thread;
+};
+
+Running::Running(std::uint64_t seed)
+    : m_parts(std::make_unique<Parts>(seed))
+{
+}
+
+Running::~Running() = default;
+
+Answer Running::call(http::verb method, std::string const& target, std::string const& body, std::string const& token,
+    std::string const& key)
+{
+    asio::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port()));
+    http::request<http::string_body> request(method, target, 11);
+    request.set(http::field::host, "127.0.0.1");
+    if (!key.empty())
+        request.set("X-API-Key", key);
+    if (!token.empty())
+        request.set(http::field::authorization, "Bearer " + token);
+    if (!body.empty())
+        request.set(http::field::content_type, "application/json");
+    request.body() = body;
+    request.prepare_payload();
+    // A server that refuses the body early stops reading it: its answer is read anyway.
+    beast::error_code ignored;
+    http::write(stream, request, ignored);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 << 20);
+    http::read(stream, buffer, parser);
+    return { static_cast<int>(parser.get().result_int()), parser.get().body() };
+}
+
+Answer Running::get(std::string const& target, std::string const& token)
+{
+    return call(http::verb::get, target, {}, token);
+}
+
+Answer Running::post(std::string const& target, Json const& body, std::string const& token)
+{
+    return call(http::verb::post, target, body.dump(), token);
+}
+
+std::uint16_t Running::port() const
+{
+    return m_parts->server.port();
+}
+
+void Running::add_token(std::string token)
+{
+    asio::post(m_parts->io, [this, token = std::move(token)] {
+        m_parts->sandbox.state().access_tokens[token] = Clock::now() + std::chrono::hours(1);
+    });
+}
+
+void Running::run_on_state(std::function<void(State&)> const& work)
+{
+    std::promise<void> done;
+    auto finished = done.get_future();
+    asio::post(m_parts->io, [&] {
+        work(m_parts->sandbox.state());
+        done.set_value();
+    });
+    finished.get();
+}
+
+void Running::set_user(std::string email, std::string password, std::string code)
+{
+    run_on_state([&](State& state) {
+        auto& user = state.user;
+        user.email = std::move(email);
+        user.password = std::move(password);
+        user.code = std::move(code);
+    });
+}
+
+std::vector<std::string> Running::tokens()
+{
+    std::vector<std::string> out;
+    run_on_state([&](State& state) {
+        for (auto const& [token, expiry] : state.access_tokens)
+            out.push_back(token);
+        for (auto const& [token, email] : state.refresh_tokens)
+            out.push_back(token);
+    });
+    return out;
+}
+
+} // namespace kovex::sandbox
