@@ -41,6 +41,7 @@ set(KOVEX_NATIVE_CHART_VIEW_TESTS
     tests/native_chart/chart_cells_test.cpp
     tests/native_chart/chart_settings_panel_test.cpp
     tests/native_chart/chart_shortcuts_test.cpp
+    tests/native_chart/chart_widget_fixture.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_NATIVE_CHART_VIEW_TESTS})
 kovex_features_view_tests(SNAPSHOTS tests/native_chart

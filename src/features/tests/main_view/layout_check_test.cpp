@@ -6,14 +6,10 @@
 #include "layout_check.h"
 #include "workspace_harness.h"
 
-#include "../order_ticket/ticket_harness.h"
-
 #include <kovex/core/accounts/pnl.h>
 #include <kovex/core/accounts/positions.h>
 #include <kovex/core/json.h>
 #include <kovex/core/orders/order_event.h>
-#include <kovex/features/order_ticket/ticket_actions.h>
-#include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/kit/theme/theme_presets.h>
 
 #include <gui/snapshot.h>
@@ -35,38 +31,11 @@
 namespace kovex::features {
 namespace {
 
-using order_ticket::testing::TicketHarness;
+using testing::expect_no_faults;
+using testing::theme_name;
+using testing::themes;
 using testing::Workspace;
 using testing::WorkspaceOptions;
-
-// Faults the check finds whose fixes are still to come: a case whose name holds `where` passes
-// while its fault holds `fault`, and the fault is printed. Remove an entry once its fix lands.
-struct KnownFinding {
-    std::string_view where;
-    std::string_view fault;
-};
-// None is left.
-constexpr std::array<KnownFinding, 0> known_findings {};
-
-bool is_known(std::string const& case_name, std::string const& fault)
-{
-    return std::any_of(known_findings.begin(), known_findings.end(), [&](KnownFinding const& known) {
-        return case_name.find(known.where) != std::string::npos && fault.find(known.fault) != std::string::npos;
-    });
-}
-
-// Fails the test with each fault that is not known, and keeps the window's picture.
-void expect_no_faults(std::string const& case_name, gui::Window& window, std::vector<std::string> const& faults)
-{
-    auto const folder = std::filesystem::current_path() / "test-artefacts" / "layout-check";
-    EXPECT_TRUE(gui::write_png(gui::snapshot(window), (folder / (case_name + ".png")).string()));
-    for (auto const& fault : faults) {
-        if (is_known(case_name, fault))
-            std::cout << "known: " << case_name << ": " << fault << "\n";
-        else
-            ADD_FAILURE() << case_name << ": " << fault;
-    }
-}
 
 // The check itself, on a window drawn for it: a text cut at its clip, a text cut after an
 // ellipsis, two texts over one another, and one drawn over another on an opaque card.
@@ -140,13 +109,6 @@ constexpr std::array<Screen, 4> screens { {
     { 2560, 1440, 1 },
     { 2560, 1440, 2 },
 } };
-constexpr std::array<kit::ThemePreset, 2> themes { kit::ThemePreset::Dark, kit::ThemePreset::Light };
-
-std::string theme_name(kit::ThemePreset theme)
-{
-    return theme == kit::ThemePreset::Light ? "light" : "dark";
-}
-
 // The window's size in logical pixels and its scale.
 std::string screen_name(Screen screen)
 {
@@ -404,41 +366,6 @@ INSTANTIATE_TEST_SUITE_P(Popovers, TitleBarLayoutCheck,
         std::string name = std::get<0>(info.param);
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
         return name + theme_name(std::get<1>(info.param));
-    });
-
-// The ticket window at its default size, an order of each class staged.
-class TicketLayoutCheck : public ::testing::TestWithParam<std::tuple<core::LinkKind, kit::ThemePreset>> { };
-
-TEST_P(TicketLayoutCheck, EveryTextOfTheTicketFitsItsPlaceAndNoneOverlapsAnother)
-{
-    auto const [order_class, theme] = GetParam();
-    TicketHarness h;
-    kit::testing::load_fonts_and_icons(h.t);
-    kit::set_theme_preset(theme, h.app());
-    h.window->resize({ 340, 640 });
-    h.draw_panel = true;
-    h.quote("AAPL", 188.9, 188.92, 188.91);
-    h.act([class_ = order_class](order_ticket::OrderTicket& t, gui::Window& w, auto& cx) {
-        order_ticket::stage_order(t, { .symbol = "AAPL", .price = 186.25, .quantity = 1500 }, w, cx);
-        order_ticket::set_order_class(t, class_, w, cx);
-    });
-    for (int frame = 0; frame < 2; ++frame) {
-        h.window->refresh();
-        h.t.run_until_parked();
-    }
-    testing::GlyphReader const reader(h.app());
-    auto const class_name = core::enum_name(order_class, core::link_kind_names);
-    expect_no_faults("ticket-" + std::string(class_name.empty() ? "OCO" : class_name) + "-" + theme_name(theme),
-        *h.window, testing::text_faults(*h.window, testing::drawn_texts(*h.window, h.app(), reader)));
-}
-
-INSTANTIATE_TEST_SUITE_P(OrderClasses, TicketLayoutCheck,
-    ::testing::Combine(::testing::Values(core::LinkKind::Single, core::LinkKind::Bracket, core::LinkKind::Oto,
-                           core::LinkKind::Oco, core::LinkKind::Otoco),
-        ::testing::ValuesIn(themes)),
-    [](auto const& info) {
-        auto const name = core::enum_name(std::get<0>(info.param), core::link_kind_names);
-        return std::string(name.empty() ? "OCO" : name) + theme_name(std::get<1>(info.param));
     });
 
 } // namespace
