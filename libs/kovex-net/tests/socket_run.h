@@ -27,53 +27,15 @@ struct RunOptions {
 
 class SocketRun {
 public:
-    SocketRun(RunOptions options, std::string_view folder_name)
-        : folder(folder_name)
-        , m_options(std::move(options))
-        , net(start_service({ sandbox.port(), &clock, folder.path(), nullptr, {}, {}, m_options.ws_url, watch }))
-    {
-    }
+    SocketRun(RunOptions options, std::string_view folder_name);
+    ~SocketRun();
 
     // Signs in; the notices met on the way wait for `notice`.
-    void sign_in_now()
-    {
-        sign_in(net, seen);
-        std::vector<NetEvent> others;
-        for (auto& event : seen) {
-            if (auto* text = std::get_if<event::NetNotice>(&event))
-                m_early.push_back(text->text);
-            else
-                others.push_back(std::move(event));
-        }
-        seen = std::move(others);
-    }
+    void sign_in_now();
 
     // Waits for the next notice that starts with `prefix`, keeping every event met on the way.
     std::optional<std::string> notice(
-        std::string_view prefix, std::chrono::milliseconds limit = std::chrono::seconds(10))
-    {
-        while (!m_early.empty()) {
-            auto text = std::move(m_early.front());
-            m_early.pop_front();
-            notices.push_back(text);
-            if (text.starts_with(prefix))
-                return text;
-        }
-        auto const deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto event = net.events().receive_for(std::chrono::milliseconds(50));
-            if (!event)
-                continue;
-            if (auto* text = std::get_if<event::NetNotice>(&*event)) {
-                notices.push_back(text->text);
-                if (text->text.starts_with(prefix))
-                    return text->text;
-                continue;
-            }
-            seen.push_back(std::move(*event));
-        }
-        return std::nullopt;
-    }
+        std::string_view prefix, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     template<typename T>
     std::optional<T> next(std::chrono::milliseconds limit = std::chrono::seconds(10))
@@ -82,21 +44,8 @@ public:
     }
 
     // The bodies of what the sandbox received with this method on this path, oldest first.
-    std::vector<std::string> received(std::string_view method, std::string_view path)
-    {
-        std::vector<std::string> out;
-        for (auto const& record : sandbox.get("/__sandbox/received").json())
-            if (record["method"] == method && record["path"] == path)
-                out.push_back(record["body"].get<std::string>());
-        return out;
-    }
-    std::size_t refreshes()
-    {
-        std::size_t count = 0;
-        for (auto const& record : sandbox.get("/__sandbox/received").json())
-            count += record["path"] == "/v1/auth/refresh";
-        return count;
-    }
+    std::vector<std::string> received(std::string_view method, std::string_view path);
+    std::size_t refreshes();
 
     SocketHealth health(HealthSlot slot) const { return net.health().snapshot(slot); }
 
@@ -119,25 +68,10 @@ public:
 // a connection attempt stays in its handshake. The test must not call the sandbox while it holds.
 class SandboxHold {
 public:
-    explicit SandboxHold(sandbox::Running& sandbox)
-    {
-        auto held = m_held.get_future();
-        m_thread = std::thread([this, &sandbox, release = m_release.get_future()] {
-            sandbox.on_state([&](auto&) {
-                m_held.set_value();
-                release.wait();
-                return 0;
-            });
-        });
-        held.wait();
-    }
+    explicit SandboxHold(sandbox::Running& sandbox);
     SandboxHold(SandboxHold const&) = delete;
     SandboxHold& operator=(SandboxHold const&) = delete;
-    ~SandboxHold()
-    {
-        m_release.set_value();
-        m_thread.join();
-    }
+    ~SandboxHold();
 
 private:
     std::promise<void> m_held;

@@ -1,0 +1,190 @@
+// The order commands against the sandbox with a signed-in service: orders with their client
+// order ids (a linked group without an account going for the selected one), an order whose
+// answer is lost on the way, and an order the order checks refuse.
+#include "cutting_proxy.h"
+#include "signed_in_service.h"
+
+#include <kovex/core/linked_orders/advanced_order.h>
+
+#include <gmock/gmock.h>
+
+namespace kovex::net {
+namespace {
+
+using namespace net::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST_F(SignedIn, OrdersGoForTheSelectedAccount)
+{
+    core::PlaceOrdRequest order;
+    order.symbol = "KVXA";
+    order.side = "BUY";
+    order.type = "MARKET";
+    order.qty = "1";
+    order.time_in_force = "DAY";
+    auto const id = next_request_id();
+    auto placed = answer<event::OrderPlaced>(command::PlaceOrder { order, id });
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->request_id, id);
+    EXPECT_TRUE(placed->ok) << placed->error.value_or("");
+    ASSERT_TRUE(placed->order_id);
+
+    auto const orders = m_sandbox.get("/__sandbox/orders").json();
+    ASSERT_FALSE(orders.empty());
+    EXPECT_EQ(orders.back()["accountId"], m_account);
+
+    core::OrderRecord gone;
+    gone.id = "O-none";
+    gone.cl_ord_id = "C-none";
+    gone.symbol = "KVXA";
+    auto refused = answer<event::OrderRequestFailed>(command::CancelOrder { gone });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->operation, OrderOperation::Cancel);
+    EXPECT_FALSE(refused->may_have_reached_broker);
+}
+
+core::PlaceOrdRequest market_buy(std::string symbol)
+{
+    core::PlaceOrdRequest order;
+    order.symbol = std::move(symbol);
+    order.side = "BUY";
+    order.type = "MARKET";
+    order.qty = "1";
+    order.time_in_force = "DAY";
+    return order;
+}
+
+// The bodies of the requests the sandbox received for `path`, in order.
+std::vector<Json> received_bodies(sandbox::Running& sandbox, std::string const& path)
+{
+    std::vector<Json> bodies;
+    for (auto const& request : sandbox.get("/__sandbox/received").json())
+        if (request["method"] == "POST" && request["path"] == path)
+            bodies.push_back(Json::parse(request["body"].get<std::string>(), nullptr, false));
+    return bodies;
+}
+
+TEST_F(SignedIn, ALinkedGroupWithoutAnAccountGoesForTheSelectedOne)
+{
+    core::StagedOrder first;
+    first.symbol = "KVXA";
+    first.quantity = 1;
+    first.side = core::OrderSide::Sell;
+    first.order_type = core::OrderType::Limit;
+    first.limit_price = 9'999;
+    auto second = first;
+    second.order_type = core::OrderType::Stop;
+    second.limit_price.reset();
+    second.stop_price = 1;
+    auto const wire = core::build_advanced_order_wire(core::LinkedGroup { core::Oco { first, second } }, {}, {});
+    auto placed = answer<event::OrderPlaced>(command::PlaceAdvancedOrder { wire, next_request_id() });
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->ok) << placed->error.value_or("");
+    auto const bodies = received_bodies(m_sandbox, "/v1/orders/advanced");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["payload"]["accountId"], m_account);
+}
+
+TEST_F(SignedIn, EveryOrderCarriesAClientOrderIdAndTheServerTakesOneOrderPerId)
+{
+    auto first = answer<event::OrderPlaced>(command::PlaceOrder { market_buy("KVXA"), next_request_id() });
+    auto second = answer<event::OrderPlaced>(command::PlaceOrder { market_buy("KVXA"), next_request_id() });
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->ok && second->ok);
+    auto const bodies = received_bodies(m_sandbox, "/v1/orders");
+    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_TRUE(bodies[0].contains("clientId") && bodies[1].contains("clientId"));
+    EXPECT_NE(bodies[0]["clientId"], bodies[1]["clientId"]);
+    EXPECT_EQ(first->order_id, bodies[0]["clientId"].get<std::string>()) << "the server keeps the client's id";
+
+    auto named = market_buy("KVXA");
+    named.client_id = "desk-0001";
+    auto taken = answer<event::OrderPlaced>(command::PlaceOrder { named, next_request_id() });
+    auto again = answer<event::OrderPlaced>(command::PlaceOrder { named, next_request_id() });
+    ASSERT_TRUE(taken && again);
+    EXPECT_TRUE(taken->ok);
+    EXPECT_FALSE(again->ok);
+    EXPECT_THAT(again->error.value_or(""), HasSubstr("Duplicate order"));
+    auto const orders = m_sandbox.get("/__sandbox/orders").json();
+    EXPECT_EQ(
+        std::count_if(orders.begin(), orders.end(), [](Json const& order) { return order["clOrdId"] == "desk-0001"; }),
+        1);
+}
+
+// The sandbox behind a proxy that loses the answer of every place: the order reached the server
+// over a connection that had served requests before, and nothing came back.
+class AnswerLost : public ::testing::Test {
+protected:
+    AnswerLost()
+        : m_net(start_service({ .port = m_proxy.port(),
+            .clock = &core::system_clock(),
+            .folder = m_folder.path(),
+            .ws_url = "ws://127.0.0.1:" + std::to_string(m_sandbox.port()) }))
+    {
+        std::vector<NetEvent> seen;
+        sign_in(m_net, seen);
+        EXPECT_TRUE(wait_for<event::PositionsSnapshot>(m_net.events()));
+    }
+
+    sandbox::Running m_sandbox;
+    CuttingProxy m_proxy { m_sandbox.port(),
+        [](std::string_view method, std::string_view target) { return method == "POST" && target == "/v1/orders"; } };
+    kovex::testing::TempFolder m_folder { "net-answer-lost" };
+    NetHandle m_net;
+};
+
+TEST_F(AnswerLost, AnOrderIsSentOnceAndReportedAsMayHaveReachedTheBroker)
+{
+    auto const before = m_sandbox.get("/__sandbox/orders").json().size();
+    send_net_command(m_net, command::PlaceOrder { market_buy("KVXA"), next_request_id() });
+    auto const failed = wait_for<event::OrderRequestFailed>(m_net.events());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->operation, OrderOperation::Place);
+    EXPECT_EQ(failed->message, "HTTP request failed");
+    EXPECT_TRUE(failed->may_have_reached_broker);
+    EXPECT_EQ(received_bodies(m_sandbox, "/v1/orders").size(), 1u) << "the transport did not send it again";
+    EXPECT_EQ(m_sandbox.get("/__sandbox/orders").json().size(), before + 1) << "one order stands";
+    EXPECT_EQ(m_proxy.cuts(), 1u);
+}
+
+TEST_F(SignedIn, AnOrderThatFailsTheOrderChecksIsRefusedWithTheirTextAndNeverSent)
+{
+    auto huge = market_buy("KVXA");
+    huge.qty = "1000000";
+    auto fine = market_buy("KVXA");
+    fine.type = "LIMIT";
+    fine.price = "187.123456789";
+    core::ReplaceOrdRequest replace;
+    static_cast<core::OrderTermsWire&>(replace) = fine;
+    replace.orig_cl_ord_id = "C-000001";
+    core::AdvancedLegWire member;
+    static_cast<core::OrderTermsWire&>(member) = huge;
+    core::OcoWire oco;
+    oco.orders = { member, member };
+    struct Case {
+        NetCommand command;
+        OrderOperation operation;
+        std::string_view text;
+    };
+    std::vector<Case> const cases {
+        { command::PlaceOrder { huge, next_request_id() }, OrderOperation::Place, "Must be 999,999 or less" },
+        { command::PlaceOrder { fine, next_request_id() }, OrderOperation::Place, "Prices go in steps of $0.01" },
+        { command::ReplaceOrder { replace, next_request_id() }, OrderOperation::Replace,
+            "Prices go in steps of $0.01" },
+        { command::PlaceAdvancedOrder { core::AdvancedOrderWire { "OCO", oco }, next_request_id() },
+            OrderOperation::Place, "Must be 999,999 or less" },
+    };
+    for (auto const& [command, operation, text] : cases) {
+        auto const failed = answer<event::OrderRequestFailed>(command);
+        ASSERT_TRUE(failed) << text;
+        EXPECT_EQ(failed->operation, operation);
+        EXPECT_EQ(failed->message, text);
+        EXPECT_FALSE(failed->may_have_reached_broker);
+    }
+    for (auto const* path : { "/v1/orders", "/v1/orders/replace", "/v1/orders/advanced" })
+        EXPECT_TRUE(received_bodies(m_sandbox, path).empty()) << path;
+}
+
+} // namespace
+} // namespace kovex::net
