@@ -3,18 +3,12 @@
 // offered fails the connection.
 #include <kovex/net/ws_client.h>
 
-#include "loopback_server.h"
+#include "upgrade_server.h"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,47 +22,8 @@ namespace kovex::net {
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using asio::ip::tcp;
 using ::testing::HasSubstr;
-
-// Accepts every upgrade with `extra` headers in its answer, then echoes what it reads.
-class UpgradeServer {
-public:
-    explicit UpgradeServer(std::vector<std::pair<std::string, std::string>> extra)
-        : m_extra(std::move(extra))
-    {
-    }
-
-    std::string url() const { return "ws://127.0.0.1:" + std::to_string(m_server.port()) + "/ws"; }
-
-private:
-    asio::awaitable<void> serve(tcp::socket socket)
-    {
-        websocket::stream<beast::tcp_stream> ws(std::move(socket));
-        ws.set_option(websocket::stream_base::decorator([extra = m_extra](websocket::response_type& response) {
-            for (auto const& [name, value] : extra)
-                response.set(name, value);
-        }));
-        auto [accept_error] = co_await ws.async_accept(asio::as_tuple(asio::use_awaitable));
-        if (accept_error)
-            co_return;
-        for (;;) {
-            beast::flat_buffer buffer;
-            auto [read_error, size] = co_await ws.async_read(buffer, asio::as_tuple(asio::use_awaitable));
-            if (read_error)
-                co_return;
-            ws.binary(ws.got_binary());
-            auto [write_error, written] = co_await ws.async_write(buffer.data(), asio::as_tuple(asio::use_awaitable));
-            if (write_error)
-                co_return;
-        }
-    }
-
-    std::vector<std::pair<std::string, std::string>> m_extra;
-    testing::LoopbackServer m_server { [this](tcp::socket socket) { return serve(std::move(socket)); } };
-};
+using testing::UpgradeServer;
 
 struct Outcome {
     tl::expected<void, WsConnectFailure> connected;
