@@ -4,9 +4,9 @@
 // cancellation, the client's end, and the addresses it refuses.
 #include <kovex/net/http_client.h>
 
-#include "loopback_server.h"
 #include "refusing_port.h"
 #include "running.h"
+#include "scripted_server.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -126,106 +126,7 @@ std::string cause_of(HttpResult const& result)
 
 // --- A scripted server ------------------------------------------------------------------
 
-// A loopback HTTP/1.1 server on its own thread: it records each request as it arrived and
-// answers with the bytes a test scripts, piece by piece, so that what the client sends and
-// how it reads any answer can be pinned down.
-class ScriptedServer {
-public:
-    struct Seen {
-        std::string method;
-        std::string target;
-        std::vector<HttpHeader> headers;
-        std::string body;
-    };
-    struct Piece {
-        std::chrono::milliseconds pause { 0 };
-        std::string bytes;
-    };
-    struct Script {
-        std::vector<Piece> pieces;
-        // After the pieces, the connection stays open with nothing more sent until the client
-        // leaves.
-        bool hold { false };
-        // After the pieces, the connection closes.
-        bool close { false };
-    };
-    using Answerer = std::function<Script(Seen const&)>;
-
-    // `greeting`: bytes written to each connection as soon as it is accepted.
-    explicit ScriptedServer(Answerer answerer, std::string greeting = {})
-        : m_answerer(std::move(answerer))
-        , m_greeting(std::move(greeting))
-    {
-    }
-
-    std::uint16_t port() const { return m_server.port(); }
-    std::size_t connections() const { return m_server.connections(); }
-    std::vector<Seen> seen() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    asio::awaitable<void> serve(asio::ip::tcp::socket socket)
-    {
-        if (!m_greeting.empty()) {
-            auto [error, written]
-                = co_await asio::async_write(socket, asio::buffer(m_greeting), asio::as_tuple(asio::use_awaitable));
-            if (error)
-                co_return;
-        }
-        beast::flat_buffer buffer;
-        for (;;) {
-            http::request_parser<http::string_body> parser;
-            parser.body_limit(64 << 20);
-            auto [read_error, read]
-                = co_await http::async_read(socket, buffer, parser, asio::as_tuple(asio::use_awaitable));
-            if (read_error)
-                co_return;
-            auto const& request = parser.get();
-            Seen seen { std::string(request.method_string()), std::string(request.target()), {}, request.body() };
-            for (auto const& field : request)
-                seen.headers.push_back({ std::string(field.name_string()), std::string(field.value()) });
-            {
-                std::lock_guard lock(m_mutex);
-                m_seen.push_back(seen);
-            }
-            auto const script = m_answerer(seen);
-            for (auto const& piece : script.pieces) {
-                if (piece.pause > 0ms) {
-                    asio::steady_timer timer(m_server.io(), piece.pause);
-                    co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-                }
-                auto [write_error, written] = co_await asio::async_write(
-                    socket, asio::buffer(piece.bytes), asio::as_tuple(asio::use_awaitable));
-                if (write_error)
-                    co_return;
-            }
-            if (script.close) {
-                boost::system::error_code ignored;
-                socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-                socket.close(ignored);
-                co_return;
-            }
-            if (script.hold) {
-                std::array<char, 256> scratch {};
-                for (;;) {
-                    auto [error, size]
-                        = co_await socket.async_read_some(asio::buffer(scratch), asio::as_tuple(asio::use_awaitable));
-                    if (error)
-                        co_return;
-                }
-            }
-        }
-    }
-
-    Answerer m_answerer;
-    std::string m_greeting;
-    mutable std::mutex m_mutex;
-    std::vector<Seen> m_seen;
-    testing::LoopbackServer m_server { [this](asio::ip::tcp::socket socket) { return serve(std::move(socket)); } };
-};
+using testing::ScriptedServer;
 
 std::string answer_text(
     int status, std::string_view reason, std::vector<HttpHeader> const& headers, std::string_view body)

@@ -14,5 +14,6 @@ list(APPEND KOVEX_APP_TESTS
     tests/app_sandbox_test.cpp
     tests/app_state_test.cpp
     tests/event_dispatcher_test.cpp
+    tests/event_routing_test.cpp
     tests/event_pump_test.cpp
 )

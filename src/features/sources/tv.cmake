@@ -24,7 +24,7 @@ add_dependencies(kovex-tv-tests kovex-tv-page)
 kovex_add_tests(kovex-tv-e2e-tests
     PREFIX e2e
     TIMEOUT 300
-    SOURCES tests/tv/tv_page_e2e_test.cpp
+    SOURCES tests/tv/tv_page_e2e_test.cpp tests/tv/fixture_server.cpp
     LIBS kovex-features kovex::test_display kovex::test_hls_stream gui::test_support kovex-sandbox-lib
     PROPERTIES RUN_SERIAL TRUE ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0"
 )

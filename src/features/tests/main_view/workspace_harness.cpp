@@ -4,6 +4,7 @@
 
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/features/feature_views.h>
+#include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/storage/workspace/dock_layout_file.h>
@@ -101,6 +102,19 @@ std::size_t Workspace::dock_saves()
             count += static_cast<std::size_t>(
                 std::count(edit->categories.begin(), edit->categories.end(), storage::SyncCategory::DesktopDock));
     return count;
+}
+
+void stage_from_watchlist(Workspace& w, std::string symbol, bool sell)
+{
+    auto const* list
+        = std::get_if<gui::Entity<watchlist::WatchlistView>>(&w.view().primaries.at(core::PanelKind::Watchlist));
+    ASSERT_TRUE(list);
+    list->update(w.app(), [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& cx) {
+        watchlist::stage_watchlist_order(v, symbol, sell, cx);
+    });
+    w.redraw();
+    w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+    w.redraw();
 }
 
 } // namespace kovex::features::testing

@@ -119,4 +119,8 @@ public:
     kit::testing::ThemeGuard theme;
 };
 
+// A row's Buy (or Sell) in the default dock's watchlist for `symbol`, drawn with the sidebar's
+// spring at rest.
+void stage_from_watchlist(Workspace& w, std::string symbol, bool sell);
+
 } // namespace kovex::features::testing

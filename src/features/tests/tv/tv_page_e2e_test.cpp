@@ -6,7 +6,7 @@
 // playback of H.264 and otherwise says "This system can’t play the stream.". The LIVE pill
 // shows only while the stream plays.
 #include "../web_chart/page_screen.h"
-#include "loopback_server.h"
+#include "fixture_server.h"
 #include "running.h"
 #include "tv_stream.h"
 
@@ -19,11 +19,6 @@
 #include <kovex/testing/hls_stream.h>
 #include <kovex/testing/virtual_display.h>
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,14 +28,12 @@
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace kovex::features::tv {
 namespace {
 
 using namespace std::chrono_literals;
-namespace http = boost::beast::http;
 
 // The pages as the build put them together under KOVEX_WEB_DIR.
 std::shared_ptr<std::vector<std::uint8_t> const> built_file(std::string_view source)
@@ -171,71 +164,6 @@ std::optional<PageSeen> watch_tv_page(
 }
 
 constexpr std::string_view cannot_play = "This system can’t play the stream.";
-
-// Files served over HTTP on a free loopback port, to any origin, with the paths asked for.
-class FixtureServer {
-public:
-    struct File {
-        std::string type;
-        std::string body;
-    };
-
-    explicit FixtureServer(std::map<std::string, File> files)
-        : m_files(std::move(files))
-    {
-    }
-
-    std::string url(std::string const& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(m_server.port()) + path;
-    }
-
-    std::vector<std::string> asked() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_asked;
-    }
-
-private:
-    boost::asio::awaitable<void> serve(boost::asio::ip::tcp::socket socket)
-    {
-        boost::beast::flat_buffer buffer;
-        for (;;) {
-            http::request<http::empty_body> request;
-            auto [read_error, read]
-                = co_await http::async_read(socket, buffer, request, boost::asio::as_tuple(boost::asio::use_awaitable));
-            if (read_error)
-                co_return;
-            std::string const target(request.target());
-            {
-                std::lock_guard lock(m_mutex);
-                m_asked.push_back(target);
-            }
-            http::response<http::string_body> response;
-            response.version(request.version());
-            response.set(http::field::access_control_allow_origin, "*");
-            auto const found = m_files.find(target);
-            if (found == m_files.end() || request.method() != http::verb::get) {
-                response.result(http::status::not_found);
-            } else {
-                response.result(http::status::ok);
-                response.set(http::field::content_type, found->second.type);
-                response.body() = found->second.body;
-            }
-            response.keep_alive(request.keep_alive());
-            response.prepare_payload();
-            auto [write_error, written]
-                = co_await http::async_write(socket, response, boost::asio::as_tuple(boost::asio::use_awaitable));
-            if (write_error || !response.keep_alive())
-                co_return;
-        }
-    }
-
-    std::map<std::string, File> const m_files;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_asked;
-    net::testing::LoopbackServer m_server { [this](boost::asio::ip::tcp::socket s) { return serve(std::move(s)); } };
-};
 
 // What a page that played for half a second shows: no notice, the stream's picture, the LIVE pill.
 void expect_played(PageSeen const& seen, kovex::testing::PcmVideo const& video)
