@@ -26,16 +26,8 @@
 namespace kovex::features {
 namespace {
 
+using testing::emit_from_primary;
 using testing::Workspace;
-
-template<typename View, typename Event>
-void emit_from_primary(Workspace& w, core::PanelKind kind, Event event)
-{
-    auto const* widget = std::get_if<gui::Entity<View>>(&w.view().primaries.at(kind));
-    ASSERT_TRUE(widget);
-    widget->update(w.app(), [&](View&, gui::Context<View>& cx) { cx.emit(std::move(event)); });
-    w.redraw();
-}
 
 TEST(LadderInMainView, TheWidgetsTakeTheirSymbolAndStageTheTicket)
 {

@@ -27,6 +27,45 @@ bool is_known(std::string const& case_name, std::string const& fault)
     });
 }
 
+std::string describe(gui::Bounds b)
+{
+    auto const whole = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    return "(" + whole(b.left()) + "," + whole(b.top()) + " " + whole(b.size.width) + "\u00D7" + whole(b.size.height)
+        + ")";
+}
+
+bool is_empty(gui::Bounds b)
+{
+    return b.size.width <= 0 || b.size.height <= 0;
+}
+
+// Whether an opaque quad painted between two primitives covers `area`: the later one is drawn
+// over the earlier one (a menu over a panel), not beside it.
+bool covered_between(gui::Scene const& scene, std::size_t from, std::size_t to, gui::Bounds area)
+{
+    for (std::size_t i = from + 1; i < to; ++i) {
+        auto const* quad = std::get_if<gui::Quad>(&scene.primitives[i].kind);
+        if (!quad)
+            continue;
+        auto const* colour = std::get_if<gui::Hsla>(&quad->background);
+        if (colour && colour->a < 0.9f)
+            continue;
+        auto shown = quad->bounds;
+        if (scene.primitives[i].clip)
+            shown = gui::intersect(shown, *scene.primitives[i].clip);
+        if (overhang(area, shown).x <= 0 && overhang(area, shown).y <= 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether `ancestor` is a proper prefix of `id`.
+bool is_ancestor(gui::GlobalElementId const& ancestor, gui::GlobalElementId const& id)
+{
+    return ancestor.path.size() < id.path.size()
+        && std::equal(ancestor.path.begin(), ancestor.path.end(), id.path.begin());
+}
+
 } // namespace
 
 void expect_no_faults(std::string const& case_name, gui::Window& window, std::vector<std::string> const& faults)
@@ -105,40 +144,10 @@ std::vector<DrawnText> drawn_texts(gui::Window const& window, gui::App& app, Gly
     return texts;
 }
 
-std::string describe(gui::Bounds b)
-{
-    auto const whole = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
-    return "(" + whole(b.left()) + "," + whole(b.top()) + " " + whole(b.size.width) + "\u00D7" + whole(b.size.height)
-        + ")";
-}
-
 Overhang overhang(gui::Bounds inner, gui::Bounds outer)
 {
     return { std::max({ 0.0f, outer.left() - inner.left(), inner.right() - outer.right() }),
         std::max({ 0.0f, outer.top() - inner.top(), inner.bottom() - outer.bottom() }) };
-}
-
-bool is_empty(gui::Bounds b)
-{
-    return b.size.width <= 0 || b.size.height <= 0;
-}
-
-bool covered_between(gui::Scene const& scene, std::size_t from, std::size_t to, gui::Bounds area)
-{
-    for (std::size_t i = from + 1; i < to; ++i) {
-        auto const* quad = std::get_if<gui::Quad>(&scene.primitives[i].kind);
-        if (!quad)
-            continue;
-        auto const* colour = std::get_if<gui::Hsla>(&quad->background);
-        if (colour && colour->a < 0.9f)
-            continue;
-        auto shown = quad->bounds;
-        if (scene.primitives[i].clip)
-            shown = gui::intersect(shown, *scene.primitives[i].clip);
-        if (overhang(area, shown).x <= 0 && overhang(area, shown).y <= 0)
-            return true;
-    }
-    return false;
 }
 
 std::vector<std::string> text_faults(gui::Window const& window, std::vector<DrawnText> const& texts)
@@ -183,12 +192,6 @@ std::vector<std::string> text_faults(gui::Window const& window, std::vector<Draw
                 + "\" " + describe(shown[b]->box) + " are drawn over one another");
         }
     return faults;
-}
-
-bool is_ancestor(gui::GlobalElementId const& ancestor, gui::GlobalElementId const& id)
-{
-    return ancestor.path.size() < id.path.size()
-        && std::equal(ancestor.path.begin(), ancestor.path.end(), id.path.begin());
 }
 
 std::vector<std::string> control_faults(

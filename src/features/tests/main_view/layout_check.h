@@ -62,8 +62,6 @@ struct DrawnText {
 
 std::vector<DrawnText> drawn_texts(gui::Window const& window, gui::App& app, GlyphReader const& reader);
 
-std::string describe(gui::Bounds b);
-
 // How far `inner` reaches out of `outer` on each axis.
 struct Overhang {
     float x { 0 };
@@ -71,21 +69,12 @@ struct Overhang {
 };
 Overhang overhang(gui::Bounds inner, gui::Bounds outer);
 
-bool is_empty(gui::Bounds b);
-
-// Whether an opaque quad painted between two primitives covers `area`: the later one is drawn
-// over the earlier one (a menu over a panel), not beside it.
-bool covered_between(gui::Scene const& scene, std::size_t from, std::size_t to, gui::Bounds area);
-
 // A pixel of slack for rounding, two where runs meet (the end of a line is an estimate of its
 // last glyph's advance).
 inline constexpr float layout_slack = 1.0f;
 inline constexpr float overlap_slack = 2.0f;
 
 std::vector<std::string> text_faults(gui::Window const& window, std::vector<DrawnText> const& texts);
-
-// Whether `ancestor` is a proper prefix of `id`.
-bool is_ancestor(gui::GlobalElementId const& ancestor, gui::GlobalElementId const& id);
 
 // Each element drawn under one of the ids lies inside the window and inside every ancestor
 // that clips it, unless that ancestor scrolls along the axis it reaches out on. Ancestors are

@@ -32,6 +32,7 @@
 namespace kovex::features {
 namespace {
 
+using testing::emit_from_primary;
 using testing::stage_from_watchlist;
 using testing::Workspace;
 
@@ -198,15 +199,6 @@ TEST(TicketHost, TheTicketWindowsPinIsDrawnInTheAccentWhilePinned)
         ASSERT_TRUE(drawn) << "the pin is drawn: " << pinned;
         EXPECT_EQ(*drawn == kit::theme_color(&kit::ThemePalette::accent, w.app()), pinned) << pinned;
     }
-}
-
-template<typename View, typename Event>
-void emit_from_primary(Workspace& w, core::PanelKind kind, Event event)
-{
-    auto const* widget = std::get_if<gui::Entity<View>>(&w.view().primaries.at(kind));
-    ASSERT_TRUE(widget);
-    widget->update(w.app(), [&](View&, gui::Context<View>& cx) { cx.emit(std::move(event)); });
-    w.redraw();
 }
 
 TEST(TicketHost, ThePositionsBlotterAndTapeRequestsStageTheTicket)

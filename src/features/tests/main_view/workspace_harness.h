@@ -119,6 +119,16 @@ public:
     kit::testing::ThemeGuard theme;
 };
 
+// `event` emitted by the dock's primary widget of `kind` (a View), then the window redrawn.
+template<typename View, typename Event>
+void emit_from_primary(Workspace& w, core::PanelKind kind, Event event)
+{
+    auto const* widget = std::get_if<gui::Entity<View>>(&w.view().primaries.at(kind));
+    ASSERT_TRUE(widget);
+    widget->update(w.app(), [&](View&, gui::Context<View>& cx) { cx.emit(std::move(event)); });
+    w.redraw();
+}
+
 // A row's Buy (or Sell) in the default dock's watchlist for `symbol`, drawn with the sidebar's
 // spring at rest.
 void stage_from_watchlist(Workspace& w, std::string symbol, bool sell);
