@@ -2,6 +2,8 @@
 // the handshake and its answer's checks, and one read, write and ping, over either stream type.
 #pragma once
 
+#include "ws_streams.h"
+
 #include <kovex/net/ws_client.h>
 
 #include <boost/asio/as_tuple.hpp>
@@ -102,5 +104,36 @@ asio::awaitable<tl::expected<void, WsConnectFailure>> upgrade_on(Ws& ws, WsAddre
     }
     co_return checked;
 }
+
+// The client's streams over one Beast WebSocket type: its lookup, its reads, writes and pings,
+// and its drop; the plain and the TLS streams add their handshakes.
+template<typename Ws>
+struct BeastStreams : WsClient::Streams {
+    // The stream's layers under the WebSocket after its TCP stream (a TLS context, or none).
+    template<typename... Layers>
+    explicit BeastStreams(asio::any_io_executor const& strand, Layers&... layers)
+        : resolver(strand)
+        , ws(beast::tcp_stream(strand), layers...)
+    {
+    }
+
+    asio::awaitable<WsRead> read() override { return read_on(ws); }
+    asio::awaitable<Result<void>> write(std::string bytes, bool binary) override
+    {
+        return write_on(ws, std::move(bytes), binary);
+    }
+    asio::awaitable<Result<void>> ping() override { return ping_on(ws); }
+    void drop() override
+    {
+        boost::system::error_code ignored;
+        resolver.cancel();
+        auto& socket = beast::get_lowest_layer(ws).socket();
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+    }
+
+    tcp::resolver resolver;
+    Ws ws;
+};
 
 } // namespace kovex::net::detail
