@@ -37,6 +37,7 @@ WatchlistStore new_watchlist_store(storage::PrefsStore* prefs)
 void set_watchlists(WatchlistStore& store, std::vector<core::Watchlist> lists, gui::Context<WatchlistStore>& cx)
 {
     store.lists = std::move(lists);
+    ++store.lists_revision;
     store.loading = false;
     store.load_error.reset();
     if (!store.awaiting_answer) {
@@ -167,6 +168,7 @@ std::optional<std::string> symbol_display_name(WatchlistStore const& store, std:
 void reset_watchlists(WatchlistStore& store, gui::Context<WatchlistStore>& cx)
 {
     store.lists.clear();
+    ++store.lists_revision;
     store.loading = true;
     store.pending.reset();
     store.busy = false;

@@ -20,10 +20,9 @@ std::int64_t total_order_key(double value)
     return bits < 0 ? bits ^ INT64_MAX : bits;
 }
 
-bool cache_is_valid(
-    OrderCache const& cache, std::vector<std::string> const& symbols, SortKey key, bool descending, gui::Instant now)
+bool cache_is_valid(OrderCache const& cache, OrderSource const& source, SortKey key, bool descending, gui::Instant now)
 {
-    if (!cache.source || cache.key != key || cache.descending != descending || *cache.source != symbols)
+    if (cache.source != source || cache.key != key || cache.descending != descending)
         return false;
     if (key == SortKey::Symbol)
         return true;
@@ -96,19 +95,21 @@ std::vector<std::string> order_by_symbol(std::span<std::string const> symbols, b
     return order;
 }
 
-std::span<std::string const> display_order(WatchlistView& view, gui::Context<WatchlistView>& cx)
+DisplayOrder stamped_display_order(WatchlistView& view, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
-    auto const* list = selected_list(view.store.read(app));
+    auto const& store = view.store.read(app);
+    auto const* list = selected_list(store);
     static std::vector<std::string> const none;
     auto const& symbols = list ? list->symbols : none;
+    OrderSource const source { list ? list->id : std::nullopt, store.lists_revision };
     if (view.sort_key == SortKey::Manual)
-        return symbols;
+        return { symbols, { source, 0 } };
 
     auto const now = app.clock().now();
     auto& cache = view.order_cache;
-    if (cache_is_valid(cache, symbols, view.sort_key, view.descending, now))
-        return cache.order;
+    if (cache_is_valid(cache, source, view.sort_key, view.descending, now))
+        return { cache.order, { source, cache.revision } };
 
     if (view.sort_key == SortKey::Symbol) {
         cache.order = order_by_symbol(symbols, view.descending);
@@ -123,11 +124,17 @@ std::span<std::string const> display_order(WatchlistView& view, gui::Context<Wat
         for (auto const index : value_order(values, view.descending))
             cache.order.push_back(symbols[index]);
     }
-    cache.source = symbols;
+    cache.source = source;
     cache.key = view.sort_key;
     cache.descending = view.descending;
     cache.computed_at = now;
-    return cache.order;
+    ++cache.revision;
+    return { cache.order, { source, cache.revision } };
+}
+
+std::span<std::string const> display_order(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    return stamped_display_order(view, cx).symbols;
 }
 
 std::vector<std::string> watchlist_sorted_symbols(WatchlistView& view, gui::Context<WatchlistView>& cx)

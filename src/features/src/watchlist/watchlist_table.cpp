@@ -329,15 +329,18 @@ std::optional<gui::AnyElement> watchlist_more_columns(
 
 } // namespace
 
-void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns,
-    std::span<std::string const> order, float cell_padding, gui::App& app)
+void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns, DisplayOrder const& displayed,
+    float cell_padding, gui::App& app)
 {
     auto& cache = view.fit_cache;
+    auto const order = displayed.symbols;
     bool const same_key = view.fit_key.padding == cell_padding
-        && std::equal(order.begin(), order.end(), view.fit_key.symbols.begin(), view.fit_key.symbols.end());
+        && (view.fit_key.stamp == displayed.stamp
+            || std::equal(order.begin(), order.end(), view.fit_key.symbols.begin(), view.fit_key.symbols.end()));
+    view.fit_key.stamp = displayed.stamp;
     if (!same_key) {
         view.column_widths.clear();
-        view.fit_key = FitKey { std::vector<std::string>(order.begin(), order.end()), cell_padding };
+        view.fit_key = FitKey { std::vector<std::string>(order.begin(), order.end()), cell_padding, displayed.stamp };
         view.symbol_column_width = symbol_column_fit_width(order);
         cache = FitCache { {}, 0, 0, {}, {}, cache.cells_measured };
         cache.listed.insert(view.fit_key.symbols.begin(), view.fit_key.symbols.end());
@@ -428,10 +431,10 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
 gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
-    auto const order = display_order(view, cx);
+    auto const displayed = stamped_display_order(view, cx);
     auto const listed = visible_watchlist_columns(watchlist_column_list(view));
     auto const metrics = kit::density_metrics(app);
-    fit_column_widths(view, listed, order, metrics.cell_padding_px, app);
+    fit_column_widths(view, listed, displayed, metrics.cell_padding_px, app);
     auto const layout = fit_watchlist_table(view, listed);
     auto const columns = drawn_watchlist_columns(layout, listed);
     auto const widths = drawn_watchlist_widths(layout);

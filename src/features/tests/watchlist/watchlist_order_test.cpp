@@ -116,6 +116,18 @@ TEST(WatchlistOrder, LiveValuesReorderAtMostOnceASecond)
     EXPECT_THAT(sorted(w), ElementsAre("A", "B")) << "a sort change computes anew";
 }
 
+TEST(WatchlistOrder, NewListsFromTheServerAreSortedAtOnce)
+{
+    WatchlistHarness w;
+    w.lists({ testing::list(1, "Default", { "B", "A" }) });
+    sort(w, SortKey::Symbol, false);
+    EXPECT_THAT(sorted(w), ElementsAre("A", "B"));
+    w.lists({ testing::list(1, "Default", { "C", "B", "A" }) });
+    EXPECT_THAT(sorted(w), ElementsAre("A", "B", "C")) << "the same list's new symbols, with no time gone by";
+    w.lists({ testing::list(1, "Default", { "C", "B", "A" }) });
+    EXPECT_THAT(sorted(w), ElementsAre("A", "B", "C")) << "the same symbols again";
+}
+
 TEST(WatchlistOrder, SortValuesFollowTheirKeys)
 {
     core::Quote quote;

@@ -279,10 +279,11 @@ TEST(WatchlistTable, WidthsAreMeasuredAgainOnlyForRowsThatMoved)
     auto const kept = w.read().column_widths;
     w.update([&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
         v.fit_key = {};
-        fit_column_widths(v, columns, display_order(v, cx), v.fit_key.padding, cx.app());
+        fit_column_widths(v, columns, stamped_display_order(v, cx), v.fit_key.padding, cx.app());
     });
     w.update([&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
-        fit_column_widths(v, columns, display_order(v, cx), kit::density_metrics(cx.app()).cell_padding_px, cx.app());
+        fit_column_widths(
+            v, columns, stamped_display_order(v, cx), kit::density_metrics(cx.app()).cell_padding_px, cx.app());
     });
     EXPECT_EQ(w.read().column_widths, kept);
 }

@@ -24,6 +24,9 @@ namespace kovex::app {
 struct WatchlistStore {
     std::optional<std::int64_t> selected; // starts from the preferences
     std::vector<core::Watchlist> lists;
+    // Counts the changes of `lists`, so that what was computed from a list can tell it is current
+    // without comparing the symbols.
+    std::uint64_t lists_revision { 0 };
     std::optional<std::string> pending; // set while an edit is being saved
     std::optional<std::string> error; // why the last save failed
     std::optional<std::string> load_error; // why the lists did not load, until they are asked for again

@@ -25,6 +25,8 @@ core::Watchlist const* selected_list(app::WatchlistStore const& store);
 std::vector<std::string> watchlist_sorted_symbols(WatchlistView& view, gui::Context<WatchlistView>& cx);
 // The same without the copy: the store's list or the view's cache, valid until either changes.
 std::span<std::string const> display_order(WatchlistView& view, gui::Context<WatchlistView>& cx);
+// The display order with its stamp, for what is computed from the order and kept until it changes.
+DisplayOrder stamped_display_order(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
 // The indexes of the values in display order: values before no values in both directions,
 // values by the total order of doubles (largest first when descending), no values and equal

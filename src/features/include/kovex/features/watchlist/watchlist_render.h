@@ -102,9 +102,10 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
     std::optional<gui::Instant> now, RowsPane pane, gui::Window& window, gui::Context<WatchlistView>& cx);
 
 // Fits the widths of the visible columns to their texts (see `FitCache`), and the symbol pane
-// to the display order.
-void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns,
-    std::span<std::string const> order, float cell_padding, gui::App& app);
+// to the display order; the symbols are compared with the last fitted ones only when the order's
+// stamp changed.
+void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns, DisplayOrder const& order,
+    float cell_padding, gui::App& app);
 
 // The columns layout: the frozen symbol pane and the scrolling cells pane.
 gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx);

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -73,10 +74,32 @@ struct RowRange {
     bool operator==(RowRange const&) const = default;
 };
 
+// The list a display order was made of: the selected list at the store's revision of its lists.
+struct OrderSource {
+    std::optional<std::int64_t> list_id;
+    std::uint64_t lists_revision { 0 };
+    bool operator==(OrderSource const&) const = default;
+};
+
+// Names a display order: equal stamps name equal orders (unequal ones may too). The list's own
+// order is its source alone; a sorted order is also the revision of the cache that made it.
+struct OrderStamp {
+    OrderSource source;
+    std::uint64_t sorted_revision { 0 }; // 0 for the list's own order
+    bool operator==(OrderStamp const&) const = default;
+};
+
+// A display order (valid until the store's lists or the view's cache change) and its stamp.
+struct DisplayOrder {
+    std::span<std::string const> symbols;
+    OrderStamp stamp;
+};
+
 // The last display order and what it was computed from; no `source` means no valid cache.
 struct OrderCache {
     std::vector<std::string> order;
-    std::optional<std::vector<std::string>> source;
+    std::optional<OrderSource> source;
+    std::uint64_t revision { 0 }; // counts the orders computed
     SortKey key { SortKey::Manual };
     bool descending { false };
     std::optional<gui::Instant> computed_at;
@@ -96,6 +119,8 @@ struct HoveredRow {
 struct FitKey {
     std::vector<std::string> symbols;
     float padding { 0 };
+    // The order `symbols` was last found equal to: while it stands the symbols are not compared.
+    std::optional<OrderStamp> stamp;
     bool operator==(FitKey const&) const = default;
 };
 
