@@ -13,13 +13,17 @@ endfunction()
 set(KOVEX_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
 
 # kovex_add_tests(<target> PREFIX <prefix> SOURCES <files...> LIBS <libs...>
-#                 [TIMEOUT <seconds>] [PROPERTIES <name> <value>...])
+#                 [TIMEOUT <seconds>] [PROPERTIES <name> <value>...] [RUNNER <command...>])
 # TIMEOUT is each test's limit before the scale (60 s unless given: tests over real sockets and
 # real windows give more). PROPERTIES are set on every test of the target (for example a
-# RESOURCE_LOCK).
+# RESOURCE_LOCK). RUNNER is a command that runs the test program, its arguments after it (both
+# listing the tests and running each).
 function(kovex_add_tests target)
-    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;LIBS;PROPERTIES;RUNNER" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
+    if(ARG_RUNNER)
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUNNER}")
+    endif()
     kovex_set_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     if(NOT ARG_TIMEOUT)
