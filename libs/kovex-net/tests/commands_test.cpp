@@ -15,7 +15,6 @@ namespace {
 
 using namespace net::testing;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 TEST_F(SignedIn, SymbolSearchAndNames)
 {

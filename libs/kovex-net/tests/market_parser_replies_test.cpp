@@ -19,8 +19,6 @@ namespace kovex::net {
 namespace {
 
 namespace asio = boost::asio;
-using sandbox::market::RecordWriter;
-using sandbox::market::wire_price;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

@@ -4,27 +4,15 @@
 #include "market_records.h"
 
 #include <kovex/net/market_parser.h>
-#include <kovex/testing/captured_log.h>
-
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/use_future.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace kovex::net {
 namespace {
 
-namespace asio = boost::asio;
-using sandbox::market::RecordWriter;
-using sandbox::market::wire_price;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using namespace std::chrono_literals;
 using namespace parser_testing;
 
 // Trades ----------------------------------------------------------------------------------------

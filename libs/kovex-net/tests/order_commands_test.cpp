@@ -12,7 +12,6 @@ namespace kovex::net {
 namespace {
 
 using namespace net::testing;
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TEST_F(SignedIn, OrdersGoForTheSelectedAccount)

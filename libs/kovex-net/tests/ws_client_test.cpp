@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,6 @@ namespace kovex::net {
 namespace {
 
 namespace asio = boost::asio;
-using ::testing::HasSubstr;
 using testing::UpgradeServer;
 
 struct Outcome {

@@ -4,33 +4,15 @@
 #include "dispatched_events.h"
 
 #include <kovex/app/stash/entry_stash.h>
-#include <kovex/app/state/account_operations.h>
-#include <kovex/app/stores/balance_store.h>
-#include <kovex/app/stores/dom_store.h>
-#include <kovex/app/stores/market_store.h>
-#include <kovex/app/stores/news_store.h>
 #include <kovex/app/stores/orders_store.h>
-#include <kovex/app/stores/pnl_store.h>
-#include <kovex/app/stores/positions_store.h>
-#include <kovex/app/stores/watchlist_store.h>
-#include <kovex/testing/captured_log.h>
 
 #include <gtest/gtest.h>
-#include <gui/snapshot.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace kovex::app {
 namespace {
 
 using testing::AppHarness;
 using testing::called;
-using testing::CallLog;
-using testing::full_update;
 using testing::order;
 using testing::order_update;
 using testing::orders_snapshot;

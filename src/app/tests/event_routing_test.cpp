@@ -4,7 +4,6 @@
 #include "app_state_harness.h"
 #include "dispatched_events.h"
 
-#include <kovex/app/stash/entry_stash.h>
 #include <kovex/app/state/account_operations.h>
 #include <kovex/app/stores/balance_store.h>
 #include <kovex/app/stores/dom_store.h>
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <gui/snapshot.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,9 +29,7 @@ namespace {
 using testing::AppHarness;
 using testing::called;
 using testing::CallLog;
-using testing::full_update;
 using testing::order;
-using testing::order_update;
 using testing::orders_snapshot;
 using testing::Shown;
 using testing::shown;

@@ -19,7 +19,6 @@
 namespace kovex::sandbox {
 namespace {
 
-namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 

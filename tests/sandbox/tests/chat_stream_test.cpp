@@ -7,7 +7,6 @@
 
 #include <regex>
 #include <set>
-#include <thread>
 
 namespace kovex::sandbox {
 namespace {

@@ -13,12 +13,10 @@
 
 #include <regex>
 #include <set>
-#include <thread>
 
 namespace kovex::sandbox {
 namespace {
 
-namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 

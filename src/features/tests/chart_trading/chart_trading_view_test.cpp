@@ -36,9 +36,7 @@ namespace kovex::features::chart_trading {
 namespace {
 
 using native_chart::NativeChartView;
-using native_chart::chart_testing::Widget;
 using testing::aapl_order;
-using testing::held_bracket;
 using testing::Trading;
 using namespace std::chrono_literals;
 
