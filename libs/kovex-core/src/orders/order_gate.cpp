@@ -1,10 +1,11 @@
 #include <kovex/core/orders/order_gate.h>
 
 #include <kovex/core/number_text.h>
-#include <kovex/core/price_grid.h>
+#include <kovex/core/option_symbol.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,73 +13,126 @@ namespace kovex::core {
 
 namespace {
 
-// Whether `value` is a decimal of at most `places` places: rounding it onto them keeps it.
-bool has_places(double value, unsigned places)
-{
-    return round_half_away(value, places) == value;
-}
+// The most integer digits a price field takes: 9,999,999.99 is the highest price.
+constexpr std::size_t most_price_digits = 7;
 
-// A price on its increment: a cent at and above a dollar, a hundredth of a cent below (the
-// stock grid, which every order's prices are held to).
-bool on_price_increment(double price)
+// A number as the wire carries it: an optional "-", digits, and a point with digits after it;
+// a "+", blanks, an exponent or hexadecimal digits are no such number. Its decimals and
+// integer digits are counted on the text, leading and trailing zeros aside ("0120.50" has 3
+// and 1), because a double keeps only 15 to 17 digits ("1.00000000000000001" reads as 1).
+struct PlainDecimal {
+    double value { 0 };
+    std::size_t integer_digits { 0 };
+    std::size_t decimals { 0 };
+};
+
+std::optional<PlainDecimal> read_plain_decimal(std::string_view text)
 {
-    return has_places(price, price_decimals(price, SecurityKind::Stock));
+    auto const unsigned_text = text.starts_with('-') ? text.substr(1) : text;
+    auto const point = unsigned_text.find('.');
+    auto integer = unsigned_text.substr(0, point);
+    auto fraction = point == std::string_view::npos ? std::string_view {} : unsigned_text.substr(point + 1);
+    auto const digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (integer.empty() || !digits(integer) || (point != std::string_view::npos && fraction.empty())
+        || !digits(fraction))
+        return std::nullopt;
+    // Digits past what a double holds read as infinity, which the bounds then refuse.
+    auto const value = parse_number(text, NonFinite::Accept);
+    if (!value)
+        return std::nullopt;
+    integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size()));
+    auto const last = fraction.find_last_not_of('0');
+    fraction = last == std::string_view::npos ? std::string_view {} : fraction.substr(0, last + 1);
+    return PlainDecimal { *value, integer.size(), fraction.size() };
 }
 
 std::optional<std::string> quantity_problem(std::string const& text, bool contracts)
 {
     if (text.empty())
         return std::string(contracts ? "Enter how many contracts" : "Enter how many shares");
-    auto const quantity = parse_number(text);
+    auto const quantity = read_plain_decimal(text);
     if (!quantity)
         return std::string("Enter a number");
-    if (contracts && *quantity < 1)
+    if (contracts && quantity->value < 1)
         return std::string("Must be at least 1");
-    if (*quantity <= 0)
+    if (quantity->value <= 0)
         return std::string("Must be more than 0");
-    if (*quantity > most_order_quantity)
+    if (quantity->value > most_order_quantity)
         return std::string("Must be 999,999 or less");
-    if (contracts && !has_places(*quantity, 0))
+    if (contracts && quantity->decimals > 0)
         return std::string("Whole contracts only");
-    if (!has_places(*quantity, 4))
+    if (quantity->decimals > 4)
         return std::string("Use at most 4 decimals");
     return std::nullopt;
 }
 
-// A limit or stop price; a spread of two or more legs may be priced as a credit.
+// A limit or stop price; a spread of two or more legs may be priced as a credit. A price is on
+// its increment, a cent at and above a dollar and a hundredth of a cent below (the stock grid,
+// which every order's prices are held to), and as high as the ticket's price field goes.
 std::optional<std::string> price_problem(std::optional<std::string> const& text, bool credit_allowed, bool stop)
 {
     if (!text || text->empty())
         return std::string(stop ? "Enter a stop price" : "Enter a limit price");
-    auto const price = parse_number(*text);
+    auto const price = read_plain_decimal(*text);
     if (!price)
         return std::string("Enter a price, like 12.50");
-    if (*price == 0)
+    if (price->value == 0)
         return std::string("Price can't be zero");
-    if (*price < 0 && !credit_allowed)
+    if (price->value < 0 && !credit_allowed)
         return std::string("Price must be above zero");
-    if (!on_price_increment(*price))
-        return std::string(std::fabs(*price) >= 1 ? "Prices go in steps of $0.01" : "Prices go in steps of $0.0001");
+    if (price->integer_digits > most_price_digits)
+        return std::string("Must be 9,999,999.99 or less");
+    bool const dollars = price->integer_digits > 0;
+    if (price->decimals > (dollars ? 2 : 4))
+        return std::string(dollars ? "Prices go in steps of $0.01" : "Prices go in steps of $0.0001");
+    return std::nullopt;
+}
+
+// A price member the order type does not use is refused rather than sent for the broker to read.
+std::optional<std::string> unused_price_problem(OrderTermsWire const& terms, bool limited, bool stopped)
+{
+    std::string_view kind;
+    if (terms.type == "MARKET")
+        kind = "market";
+    else if (terms.type == "LIMIT")
+        kind = "limit";
+    else if (terms.type == "STOP")
+        kind = "stop";
+    else
+        return std::nullopt;
+    if (terms.price && !limited)
+        return "A " + std::string(kind) + " order takes no limit price";
+    if (terms.stop_price && !stopped)
+        return "A " + std::string(kind) + " order takes no stop price";
     return std::nullopt;
 }
 
 std::optional<std::string> leg_problem(OrdLegWire const& leg)
 {
-    auto const ratio = parse_number(leg.ratio_qty);
-    if (!ratio || *ratio < 1)
+    auto const ratio = read_plain_decimal(leg.ratio_qty);
+    if (!ratio || ratio->value < 1)
         return std::string("Must be at least 1");
-    if (!has_places(*ratio, 0) || *ratio > most_order_quantity)
+    if (ratio->decimals > 0 || ratio->value > most_order_quantity)
         return std::string("Whole contracts only");
     return std::nullopt;
+}
+
+// An order counts contracts when it says it is an option, has legs, or names a contract.
+bool counts_contracts(std::string_view security_type, std::string_view symbol, std::span<OrdLegWire const> legs)
+{
+    return security_type == "OPT" || !legs.empty() || parse_occ_symbol(symbol).has_value();
 }
 
 std::optional<std::string> terms_with_legs(
     OrderTermsWire const& terms, std::string_view security_type, std::span<OrdLegWire const> legs)
 {
-    return order_terms_problem(terms, security_type == "OPT" || !legs.empty(), legs);
+    return order_terms_problem(terms, counts_contracts(security_type, terms.symbol, legs), legs);
 }
 
-// A text the wire reads as a number: a JSON number written shortest, a string as it is.
+// A text the wire reads as a number: a JSON number with the digits the body is written out
+// with (its shortest text), a string as it is.
 std::optional<std::string> member_text(Json const& body, std::string_view key)
 {
     auto const* value = json_find(body, key);
@@ -105,6 +159,8 @@ std::optional<std::string> order_terms_problem(
         return problem;
     bool const limited = terms.type == "LIMIT" || terms.type == "STOP_LIMIT";
     bool const stopped = terms.type == "STOP" || terms.type == "STOP_LIMIT";
+    if (auto problem = unused_price_problem(terms, limited, stopped))
+        return problem;
     if (limited)
         if (auto problem = price_problem(terms.price, legs.size() >= 2, false))
             return problem;
@@ -118,8 +174,7 @@ std::optional<std::string> order_terms_problem(
 
 std::optional<std::string> order_problem(PlaceOrdRequest const& request)
 {
-    auto const security = request.legs.empty() ? std::string_view {} : std::string_view("OPT");
-    return terms_with_legs(request, security, request.legs);
+    return terms_with_legs(request, {}, request.legs);
 }
 
 std::optional<std::string> order_problem(ReplaceOrdRequest const& request)
@@ -129,7 +184,7 @@ std::optional<std::string> order_problem(ReplaceOrdRequest const& request)
 
 std::optional<std::string> order_problem(AdvancedOrderWire const& order)
 {
-    auto const check = [](AdvancedLegWire const& leg) { return order_terms_problem(leg, leg.security_type == "OPT"); };
+    auto const check = [](AdvancedLegWire const& leg) { return terms_with_legs(leg, leg.security_type, {}); };
     return std::visit(
         [&](auto const& payload) -> std::optional<std::string> {
             using Payload = std::decay_t<decltype(payload)>;
@@ -156,6 +211,7 @@ std::optional<std::string> order_problem(AdvancedOrderWire const& order)
 std::optional<std::string> order_body_problem(Json const& body)
 {
     OrderTermsWire terms;
+    terms.symbol = member_text(body, "symbol").value_or("");
     terms.type = member_text(body, "type").value_or("");
     terms.qty = member_text(body, "qty").value_or("");
     terms.price = member_text(body, "price");

@@ -12,6 +12,8 @@
 namespace kovex::core {
 namespace {
 
+constexpr char const* contract = "KVXA  270108C00190000";
+
 Json stock_limit(Json qty, Json price)
 {
     return Json { { "symbol", "KVXA" }, { "side", "BUY" }, { "type", "LIMIT" }, { "qty", std::move(qty) },
@@ -24,47 +26,98 @@ Json with_legs(int count, Json ratio)
     body["securityType"] = "OPT";
     body["legs"] = Json::array();
     for (int i = 0; i < count; ++i)
-        body["legs"].push_back(
-            Json { { "symbol", "KVXA  270108C00190000" }, { "side", "BUY" }, { "ratioQty", ratio } });
+        body["legs"].push_back(Json { { "symbol", contract }, { "side", "BUY" }, { "ratioQty", ratio } });
     return body;
+}
+
+Json with(Json body, char const* key, Json value)
+{
+    body[key] = std::move(value);
+    return body;
+}
+
+// A single contract named by its symbol alone: no legs and no securityType.
+Json lone_contract(Json qty)
+{
+    return with(stock_limit(std::move(qty), "1.25"), "symbol", contract);
 }
 
 TEST(OrderGate, HostileBodiesAreRefusedWithTheTicketsTextsAndSoundOnesPass)
 {
-    auto market_ext = stock_limit("1", nullptr);
-    market_ext["type"] = "MARKET";
-    market_ext["timeInForce"] = "EXT";
+    auto const market = with(stock_limit("1", nullptr), "type", "MARKET");
+    auto const stop = with(with(market, "type", "STOP"), "stopPrice", "40.00");
     struct Case {
         Json body;
         std::optional<std::string> problem;
     };
     std::vector<Case> const cases {
+        // Quantities: the range, and decimals counted on the text as sent.
         { stock_limit("1000000", "10.00"), "Must be 999,999 or less" },
         { stock_limit(1e12, "10.00"), "Must be 999,999 or less" },
         { stock_limit(1e308, "10.00"), "Must be 999,999 or less" },
         { stock_limit("0.0000001", "10.00"), "Use at most 4 decimals" },
+        { stock_limit("999999.0000000000001", "10.00"), "Use at most 4 decimals" },
+        { stock_limit("1.00000000000000001", "10.00"), "Use at most 4 decimals" },
+        { stock_limit(0.1 + 0.2, "10.00"), "Use at most 4 decimals" },
         { stock_limit("0", "10.00"), "Must be more than 0" },
         { stock_limit("-5", "10.00"), "Must be more than 0" },
+        // Only a plain decimal is a number: no exponent, sign, blank, separator or hex digits.
         { stock_limit("1e", "10.00"), "Enter a number" },
+        { stock_limit("1e2", "10.00"), "Enter a number" },
         { stock_limit("inf", "10.00"), "Enter a number" },
+        { stock_limit("0x10", "10.00"), "Enter a number" },
+        { stock_limit("0x1p4", "10.00"), "Enter a number" },
+        { stock_limit(" 5", "10.00"), "Enter a number" },
+        { stock_limit("\n5", "10.00"), "Enter a number" },
+        { stock_limit("+5", "10.00"), "Enter a number" },
+        { stock_limit("1,000,000", "10.00"), "Enter a number" },
+        { stock_limit(".5", "10.00"), "Enter a number" },
+        { stock_limit("1", "+5"), "Enter a price, like 12.50" },
+        { stock_limit("1", "1e20"), "Enter a price, like 12.50" },
+        // Prices: on their increment and no higher than the price field goes.
         { stock_limit("1", "10.123456789"), "Prices go in steps of $0.01" },
+        { stock_limit("1", "10.0000000000000001"), "Prices go in steps of $0.01" },
         { stock_limit("1", "0.123456"), "Prices go in steps of $0.0001" },
+        { stock_limit("1", "10000000.00"), "Must be 9,999,999.99 or less" },
+        { stock_limit("1", 1e15), "Must be 9,999,999.99 or less" },
+        { stock_limit("1", 1e20), "Must be 9,999,999.99 or less" },
+        { stock_limit("1", 1e308), "Must be 9,999,999.99 or less" },
+        { with(with_legs(2, "1"), "price", "-10000000"), "Must be 9,999,999.99 or less" },
         { stock_limit("1", "-1"), "Price must be above zero" },
+        { with(with_legs(1, "1"), "price", "-1.25"), "Price must be above zero" },
         { stock_limit("1", nullptr), "Enter a limit price" },
+        { with(with_legs(2, "1"), "price", nullptr), "Enter a limit price" },
+        // Legs.
         { with_legs(5, "1"), "Too many legs (max 4)" },
         { with_legs(2, "-1"), "Must be at least 1" },
+        { with_legs(2, "0x2"), "Must be at least 1" },
+        { with_legs(2, " 1"), "Must be at least 1" },
         { with_legs(2, "1.5"), "Whole contracts only" },
-        { market_ext, "EXT is for limit orders on stocks only" },
+        { with_legs(2, "1.00000000000000001"), "Whole contracts only" },
+        // A contract known by its symbol counts whole contracts and takes no EXT.
+        { lone_contract("1.5"), "Whole contracts only" },
+        { with(lone_contract("1"), "timeInForce", "EXT"), "EXT is for limit orders on stocks only" },
+        { with(market, "timeInForce", "EXT"), "EXT is for limit orders on stocks only" },
+        // A price member the order type does not use.
+        { with(stock_limit("1", "10.00"), "stopPrice", "9.00"), "A limit order takes no stop price" },
+        { with(stock_limit("1", "10.00"), "stopPrice", "nonsense"), "A limit order takes no stop price" },
+        { with(market, "price", "-5"), "A market order takes no limit price" },
+        { with(market, "stopPrice", "40.00"), "A market order takes no stop price" },
+        { with(stop, "price", "41.00"), "A stop order takes no limit price" },
+        // Sound orders.
         { stock_limit("2.5", "41.05"), std::nullopt },
+        { stock_limit("2.50000", "41.0500"), std::nullopt },
         { stock_limit(100, 0.5123), std::nullopt },
+        { stock_limit("999999", "9999999.99"), std::nullopt },
         { with_legs(4, "1"), std::nullopt },
+        { with(with_legs(2, "1"), "price", "-1.25"), std::nullopt },
+        { lone_contract("3"), std::nullopt },
+        { market, std::nullopt },
+        { stop, std::nullopt },
+        { with(with(stop, "type", "STOP_LIMIT"), "price", "40.50"), std::nullopt },
     };
     for (auto const& [body, problem] : cases)
         EXPECT_EQ(order_body_problem(body), problem) << body.dump();
-
-    auto spread = with_legs(2, "1");
-    spread["price"] = "-1.25";
-    EXPECT_EQ(order_body_problem(spread), std::nullopt) << "a spread may be priced as a credit";
 }
 
 TEST(OrderGate, TheWireRequestsOfEveryKindPassTheSameChecks)
@@ -79,12 +132,29 @@ TEST(OrderGate, TheWireRequestsOfEveryKindPassTheSameChecks)
     EXPECT_EQ(order_problem(place), std::nullopt);
     place.qty = "1000000";
     EXPECT_EQ(order_problem(place), "Must be 999,999 or less");
+    place.qty = "1";
+    place.stop_price = "180.00";
+    EXPECT_EQ(order_problem(place), "A limit order takes no stop price");
+    place.stop_price.reset();
 
     ReplaceOrdRequest replace;
     static_cast<OrderTermsWire&>(replace) = place;
     replace.qty = "10";
     replace.price = "187.425";
     EXPECT_EQ(order_problem(replace), "Prices go in steps of $0.01");
+    replace.price = "10000000";
+    EXPECT_EQ(order_problem(replace), "Must be 9,999,999.99 or less");
+
+    // A single contract without legs or a security type, placed or replaced, counts contracts.
+    auto option = place;
+    option.symbol = contract;
+    option.qty = "1.5";
+    EXPECT_EQ(order_problem(option), "Whole contracts only");
+    static_cast<OrderTermsWire&>(replace) = option;
+    EXPECT_EQ(order_problem(replace), "Whole contracts only");
+    replace.qty = "2";
+    replace.time_in_force = "EXT";
+    EXPECT_EQ(order_problem(replace), "EXT is for limit orders on stocks only");
 
     AdvancedLegWire member;
     static_cast<OrderTermsWire&>(member) = place;
@@ -93,6 +163,24 @@ TEST(OrderGate, TheWireRequestsOfEveryKindPassTheSameChecks)
     oco.orders = { member, member };
     oco.orders[1].qty = "0";
     EXPECT_EQ(order_problem(AdvancedOrderWire { "OCO", oco }), "Must be more than 0");
+
+    BracketWire bracket;
+    bracket.entry = member;
+    bracket.profit_target = member;
+    bracket.profit_target.side = "SELL";
+    bracket.profit_target.price = "100000000000000000000";
+    bracket.stop_loss = member;
+    bracket.stop_loss.side = "SELL";
+    bracket.stop_loss.type = "STOP";
+    bracket.stop_loss.price.reset();
+    bracket.stop_loss.stop_price = "180.00";
+    EXPECT_EQ(order_problem(AdvancedOrderWire { "BRACKET", bracket }), "Must be 9,999,999.99 or less");
+    bracket.profit_target.price = "195.00";
+    EXPECT_EQ(order_problem(AdvancedOrderWire { "BRACKET", bracket }), std::nullopt);
+    bracket.entry.symbol = contract;
+    bracket.entry.qty = "1.5";
+    EXPECT_EQ(order_problem(AdvancedOrderWire { "BRACKET", bracket }), "Whole contracts only")
+        << "a member names its contract by its symbol";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The checks every order passes before it goes to the broker, whichever view built it (the
 // ticket, the order entry, the ladder and level 2, chart trading, the positions' actions, the
 // web chart page, linked and multi-leg orders): quantity range and decimals, prices on their
-// increment, legs and their ratios, and the duration the order type allows, with the ticket's
-// texts. Each answers none when the order may go.
+// increment and within what the ticket's price field holds, the price members the order type
+// uses (no others), legs and their ratios, and the duration the order type allows, with the
+// ticket's texts. Decimals are counted on the text that is sent. Each answers none when the
+// order may go.
 #pragma once
 
 #include <kovex/core/json.h>
@@ -19,7 +21,9 @@ namespace kovex::core {
 inline constexpr double most_order_quantity = 999'999;
 inline constexpr std::size_t most_order_legs = 4;
 
-// The terms of one order; `contracts` when it counts option contracts, `legs` its legs.
+// The terms of one order; `contracts` when it counts option contracts, `legs` its legs. The
+// requests below count contracts when they have legs, say securityType "OPT" or name an option
+// contract by its symbol.
 std::optional<std::string> order_terms_problem(
     OrderTermsWire const& terms, bool contracts, std::span<OrdLegWire const> legs = {});
 
