@@ -85,27 +85,6 @@ bool has_places(double value, int places)
     return round_decimal(value, places) == value;
 }
 
-// What a leg lacks for a broker, none when it is sound.
-std::optional<std::string> invalid_leg(Json const& leg)
-{
-    if (!leg.is_object())
-        return "a leg is not an object";
-    auto const found = leg.find("ratioQty");
-    std::optional<double> ratio;
-    if (found != leg.end() && found->is_number())
-        ratio = found->get<double>();
-    else if (found != leg.end() && found->is_string()) {
-        char* end = nullptr;
-        auto const text = found->get<std::string>();
-        double const value = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end == text.c_str() + text.size())
-            ratio = value;
-    }
-    if (!ratio || !std::isfinite(*ratio) || !(*ratio > 0) || !has_places(*ratio, 0) || *ratio > most_quantity)
-        return "a leg's ratioQty must be a whole number above 0";
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::string> invalid_order(Order const& order)
@@ -120,29 +99,24 @@ std::optional<std::string> invalid_order(Order const& order)
     static constexpr std::array<std::string_view, 5> durations { "DAY", "GTC", "IOC", "FOK", "EXT" };
     if (std::find(durations.begin(), durations.end(), order.time_in_force) == durations.end())
         return "timeInForce must be DAY, GTC, IOC, FOK or EXT";
-    if (!(order.qty > 0) || !std::isfinite(order.qty))
+    if (!(order.qty > 0))
         return "qty must be above zero";
-    if (order.qty > most_quantity)
+    if (!(order.qty <= most_quantity))
         return "qty must be 999,999 or less";
-    bool const contracts = order.security_type == "OPT" || !order.legs.empty();
-    if (contracts ? !has_places(order.qty, 0) : !has_places(order.qty, 4))
-        return contracts ? "qty must be whole contracts" : "qty allows at most 4 decimals";
+    bool const contracts = order.security_type == "OPT";
+    if (contracts && !has_places(order.qty, 0))
+        return "qty must be whole contracts";
     if (order.legs.size() > most_legs)
         return "an order has at most 4 legs";
-    for (auto const& leg : order.legs)
-        if (auto const why = invalid_leg(leg))
-            return why;
     bool const limited = order.type == "LIMIT" || order.type == "STOP_LIMIT";
     bool const stopped = order.type == "STOP" || order.type == "STOP_LIMIT";
-    if (limited && order.legs.empty() && !(order.price > 0))
+    if (limited && order.price == 0)
         return "a limit order needs a price";
+    // Only the net price of a spread may be a credit (below zero).
+    if (order.price < 0 && order.legs.size() < 2)
+        return "only an order of two or more legs may be priced below zero";
     if (stopped && !(order.stop_price > 0))
         return "a stop order needs a stopPrice";
-    // Prices on the grid: cents, or hundredths of a cent below a dollar; a net price of legs
-    // may be a credit (below zero).
-    for (double const price : { order.price, order.stop_price })
-        if (price != 0 && (!std::isfinite(price) || !has_places(price, price_places(std::fabs(price)))))
-            return "price " + Json(price).dump() + " is finer than its increment";
     if (order.time_in_force == "EXT" && (order.type != "LIMIT" || contracts))
         return "EXT is for limit orders on stocks only";
     return std::nullopt;

@@ -1,5 +1,7 @@
 // Orders: place, preview, cancel, replace, linked groups, and the order history pages.
 #include "errors.h"
+#include "option_quotes.h"
+#include "order_reading.h"
 #include "sandbox.h"
 
 #include <algorithm>
@@ -8,61 +10,6 @@
 namespace kovex::sandbox {
 
 namespace {
-
-// A number the client writes as text ("100", "-1.25"), or a JSON number.
-std::optional<double> number_member(Json const& body, char const* key)
-{
-    auto const found = body.find(key);
-    if (found == body.end())
-        return std::nullopt;
-    if (found->is_number())
-        return found->get<double>();
-    if (!found->is_string())
-        throw BadInput(std::string(key) + " is neither a number nor a number's text");
-    auto const text = found->get<std::string>();
-    std::size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (std::exception const&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || !std::isfinite(value))
-        throw BadInput(std::string(key) + " is not a number: " + text);
-    return value;
-}
-
-std::string text_member(Json const& body, char const* key)
-{
-    auto const found = body.find(key);
-    if (found == body.end())
-        return {};
-    if (!found->is_string())
-        throw BadInput(std::string(key) + " is not text");
-    return found->get<std::string>();
-}
-
-Order order_from(Json const& body, std::string const& account_id)
-{
-    Order order;
-    order.account_id = account_id;
-    order.symbol = text_member(body, "symbol");
-    order.side = text_member(body, "side");
-    order.type = text_member(body, "type");
-    order.qty = number_member(body, "qty").value_or(0);
-    order.price = number_member(body, "price").value_or(0);
-    order.stop_price = number_member(body, "stopPrice").value_or(0);
-    order.time_in_force = text_member(body, "timeInForce");
-    order.client_id = text_member(body, "clientId");
-    auto const security = text_member(body, "securityType");
-    if (body.contains("legs")) {
-        if (!body["legs"].is_array())
-            throw BadInput("legs is not a list");
-        order.legs = body["legs"];
-    }
-    order.security_type = security == "OPT" || !order.legs.empty() ? "OPT" : "CS";
-    return order;
-}
 
 Json preview_of(Order const& order, PriceFeed const& feed)
 {
@@ -100,6 +47,21 @@ void Sandbox::add_order_routes()
             { "text", "Duplicate order: client order id " + client_id + " was used before" } });
     };
 
+    // The refusal of an order that names a symbol the sandbox does not trade (one of its stocks
+    // or a listed option contract), as its own or a leg's; none when it trades them all.
+    auto const unknown_symbol = [this](Order const& order) -> std::optional<Response> {
+        auto const traded = [this](std::string const& symbol) {
+            return find_symbol(symbol) || option_quote(m_feed, symbol, std::chrono::system_clock::now());
+        };
+        std::vector<std::string> symbols { order.symbol };
+        for (auto const& leg : order.legs)
+            symbols.push_back(leg["symbol"].get<std::string>());
+        for (auto const& symbol : symbols)
+            if (!traded(symbol))
+                return bad_request("unknown symbol " + symbol);
+        return std::nullopt;
+    };
+
     // The order a place or a preview describes, or the answer that refuses it.
     auto const order_in = [known_account](Request const& request) -> std::variant<Order, Response> {
         Response error;
@@ -109,18 +71,19 @@ void Sandbox::add_order_routes()
         auto const account = text_member(*body, "accountId");
         if (!known_account(account))
             return error_string("unknown account", 400);
-        return order_from(*body, account);
+        auto const numbers = number_texts(request.body);
+        return read_order(BodyPart { *body, "", numbers }, account);
     };
 
-    m_routes.add("POST", "/v1/orders", [this, order_in, duplicate](Request& request) {
+    m_routes.add("POST", "/v1/orders", [this, order_in, unknown_symbol, duplicate](Request& request) {
         auto parsed = order_in(request);
         if (auto const* refused = std::get_if<Response>(&parsed))
             return *refused;
         auto order = std::get<Order>(std::move(parsed));
         if (auto const why = invalid_order(order))
             return bad_request(*why);
-        if (!find_symbol(order.symbol))
-            return json_response(Json { { "success", false }, { "text", "Unknown symbol " + order.symbol } });
+        if (auto refused = unknown_symbol(order))
+            return *refused;
         if (auto refused = duplicate(order.account_id, order.client_id))
             return *refused;
         order.ord_id = m_book.next_id("O-");
@@ -134,13 +97,15 @@ void Sandbox::add_order_routes()
             Json { { "success", true }, { "clOrdId", id }, { "ordId", ord_id }, { "text", "Order accepted" } });
     });
 
-    m_routes.add("POST", "/v1/orders/preview", [this, order_in](Request& request) {
+    m_routes.add("POST", "/v1/orders/preview", [this, order_in, unknown_symbol](Request& request) {
         auto parsed = order_in(request);
         if (auto const* refused = std::get_if<Response>(&parsed))
             return *refused;
         auto const order = std::get<Order>(std::move(parsed));
         if (auto const why = invalid_order(order))
             return json_response(Json { { "errors", Json::array({ *why }) }, { "warnings", Json::array() } });
+        if (auto refused = unknown_symbol(order))
+            return *refused;
         return json_response(preview_of(order, m_feed));
     });
 
@@ -175,9 +140,13 @@ void Sandbox::add_order_routes()
         auto* order = named(*body);
         if (!order)
             return error_object("order_not_found", "Order not found", 404);
-        auto changes = order_from(*body, order->account_id);
+        auto const numbers = number_texts(request.body);
+        auto changes = read_order(BodyPart { *body, "", numbers }, order->account_id);
+        // The order keeps its instrument, side and legs: the new terms are checked against them.
         changes.symbol = order->symbol;
         changes.side = order->side;
+        changes.security_type = order->security_type;
+        changes.legs = order->legs;
         if (auto const why = invalid_order(changes))
             return bad_request(*why);
         auto const old_id = order->cl_ord_id;
@@ -191,7 +160,7 @@ void Sandbox::add_order_routes()
             { "ordId", ord_id }, { "text", "Replace accepted" } });
     });
 
-    m_routes.add("POST", "/v1/orders/advanced", [this, known_account, duplicate](Request& request) {
+    m_routes.add("POST", "/v1/orders/advanced", [this, known_account, duplicate, unknown_symbol](Request& request) {
         Response error;
         auto const body = object_body(request, error);
         if (!body)
@@ -238,13 +207,19 @@ void Sandbox::add_order_routes()
         if (!shaped)
             return bad_request("the payload does not fit an advanced order of type " + type);
 
+        auto const numbers = number_texts(request.body);
         std::vector<Order> orders;
         for (auto const& member : members) {
             if (!member.body->is_object())
                 return bad_request("an advanced order's member is an object");
-            auto order = order_from(*member.body, account);
+            auto pointer = child_pointer("/payload", member.key);
+            if (member.index >= 0)
+                pointer = child_pointer(pointer, std::to_string(member.index));
+            auto order = read_order(BodyPart { *member.body, pointer, numbers }, account);
             if (auto const why = invalid_order(order))
                 return bad_request(*why);
+            if (auto refused = unknown_symbol(order))
+                return *refused;
             orders.push_back(std::move(order));
         }
         auto const client_id = text_member(payload, "clientId");

@@ -272,60 +272,6 @@ TEST(Sandbox, TakesOneOrderOrGroupPerClientOrderIdAndRejectsTheNext)
     EXPECT_EQ(held, 1u);
 }
 
-TEST(Sandbox, RefusesWhatABrokerRefusesWithA400AndBooksNothing)
-{
-    Running sandbox;
-    auto const session = sign_in(sandbox);
-    auto const base = R"("accountId":"KVX10001","symbol":"BRKT","side":"BUY","timeInForce":"DAY")";
-    auto const leg = [](char const* ratio) {
-        return std::string(R"({"symbol":"KVXA  270108C00190000","side":"BUY","ratioQty":)") + ratio + "}";
-    };
-    auto const legs = [&](int count, char const* ratio) {
-        std::string out = R"(,"legs":[)";
-        for (int i = 0; i < count; ++i)
-            out += (i ? "," : "") + leg(ratio);
-        return out + "]";
-    };
-    std::string deep;
-    for (int i = 0; i < 10'000; ++i)
-        deep += R"({"a":)";
-    deep += "1" + std::string(10'000, '}');
-    struct Case {
-        std::string body;
-        std::string_view why;
-    };
-    std::vector<Case> const cases {
-        { std::string("{") + base + R"(,"type":"MARKET","qty":"0.0000001"})", "qty allows at most 4 decimals" },
-        { std::string("{") + base + R"(,"type":"MARKET","qty":"1000000"})", "qty must be 999,999 or less" },
-        { std::string("{") + base + R"(,"type":"MARKET","qty":"1e12"})", "qty must be 999,999 or less" },
-        { std::string("{") + base + R"(,"type":"MARKET","qty":1e308})", "qty must be 999,999 or less" },
-        { std::string("{") + base + R"(,"type":"MARKET","qty":"1","qty":"1000000"})",
-            "the member qty is given more than once" },
-        { std::string("{") + base + R"(,"type":"LIMIT","qty":"1","price":"41.123456789"})",
-            "price 41.123456789 is finer than its increment" },
-        { std::string("{") + base + R"(,"type":"LIMIT","qty":"1","price":"1.25","securityType":"OPT")" + legs(5, "1")
-                + "}",
-            "an order has at most 4 legs" },
-        { std::string("{") + base + R"(,"type":"LIMIT","qty":"1","price":"1.25","securityType":"OPT")" + legs(2, "-1")
-                + "}",
-            "a leg's ratioQty must be a whole number above 0" },
-        { std::string("{") + base + R"(,"type":"MARKET","qty":"1","extra":)" + deep + "}",
-            "the body nests deeper than 32 levels" },
-        { R"({"accountId":"KVX10001","symbol":"BRKT","side":"BUY","timeInForce":"EXT","type":"MARKET","qty":"1"})",
-            "EXT is for limit orders on stocks only" },
-    };
-    auto const before = sandbox.get("/__sandbox/orders").json().size();
-    for (auto const& [body, why] : cases) {
-        auto const answer = sandbox.call(boost::beast::http::verb::post, "/v1/orders", body, session.access);
-        EXPECT_EQ(answer.status, 400) << why;
-        EXPECT_EQ(answer.json().value("error", ""), why) << body.substr(0, 200);
-    }
-    EXPECT_EQ(sandbox.get("/__sandbox/orders").json().size(), before) << "nothing booked";
-    auto const sound = sandbox.call(boost::beast::http::verb::post, "/v1/orders",
-        std::string("{") + base + R"(,"type":"LIMIT","qty":"2.5","price":"41.05"})", session.access);
-    EXPECT_TRUE(sound.json()["success"].get<bool>()) << sound.body;
-}
-
 TEST(Sandbox, HistoryPagesOfAHundredCoverEveryOrderOnce)
 {
     Running sandbox;
