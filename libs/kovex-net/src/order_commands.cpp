@@ -1,55 +1,19 @@
 // Orders and order history: the requests of the order commands and their answers.
 #include "dispatch.h"
+#include "order_steps.h"
 
 #include <kovex/core/linked_orders/advanced_reply.h>
-#include <kovex/core/log.h>
-#include <kovex/core/orders/order_gate.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
 #include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
-#include <openssl/rand.h>
-
-#include <array>
-#include <random>
 
 namespace kovex::net::detail {
 
 namespace {
 
 constexpr std::string_view no_account = "No account is selected.";
-
-// A client order id of its own for an order that comes without one: the server refuses a second
-// order under an id it holds, so an order that reaches it twice stands once.
-std::string new_client_order_id()
-{
-    std::array<unsigned char, 12> bytes {};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        std::random_device device;
-        for (auto& byte : bytes)
-            byte = static_cast<unsigned char>(device());
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string id = "kx-";
-    for (unsigned char const byte : bytes) {
-        id += hex[byte >> 4];
-        id += hex[byte & 0xF];
-    }
-    return id;
-}
-
-void give_client_order_id(std::optional<std::string>& client_id)
-{
-    if (!client_id || client_id->empty())
-        client_id = new_client_order_id();
-}
-
-// Why an order request failed, and whether the broker may have taken it all the same.
-struct OrderFailure {
-    std::string message;
-    bool uncertain { false };
-};
 
 void request_failed(
     NetContext const& context, std::uint64_t request_id, OrderOperation operation, OrderFailure const& failure)
@@ -75,23 +39,20 @@ bool fill_account(NetContext& context, std::string& account_id, std::uint64_t re
 // The answer to one order request, or none once its failure has been answered. A transport
 // failure (the request may have gone out before the answer was lost), a gateway's 5xx and a 2xx
 // that does not read all leave the order's fate open. Only a preview may be resent by the
-// transport: a place, a replace or a cancel that reached the server must not reach it again.
+// transport.
 boost::asio::awaitable<std::optional<Json>> post_order(
     NetContext& context, std::uint64_t request_id, OrderOperation operation, std::string path, std::string body)
 {
     auto const retry = operation == OrderOperation::Preview ? TransportRetry::Allowed : TransportRetry::Never;
-    auto sent = co_await send_with_renewal(
-        *context.rest, HttpMethod::Post, std::move(path), std::move(body), Renewal::OnUnauthorized, retry);
+    auto sent = co_await send_order_request(*context.rest, std::move(path), std::move(body), retry);
     if (!sent) {
-        request_failed(context, request_id, operation,
-            OrderFailure { sent.error().message, sent.error().kind == RestErrorKind::Transport });
+        request_failed(context, request_id, operation, sent.error());
         co_return std::nullopt;
     }
-    auto const status = sent->response.status;
-    auto answer = read_api_response<Json>(sent->response, decode_json_value);
+    auto answer = read_api_response<Json>(*sent, decode_json_value);
     if (!answer) {
-        bool const uncertain = status >= 500 || (status >= 200 && status <= 299);
-        request_failed(context, request_id, operation, OrderFailure { answer.error().message, uncertain });
+        request_failed(context, request_id, operation,
+            OrderFailure { answer.error().message, answer_leaves_order_open(sent->status) });
         co_return std::nullopt;
     }
     co_return std::move(*answer);
@@ -127,16 +88,15 @@ Task run_order_command(Context context, command::PreviewOrder command)
 
 namespace {
 
-// The checks every order passes before it goes out: one that fails them is refused here with
-// their text, and nothing reaches the broker.
+// The checks every order passes before it goes out: one that fails them is refused with their
+// text, and nothing reaches the broker.
 template<typename Order>
 bool passes_order_gate(
     NetContext const& context, Order const& order, std::uint64_t request_id, OrderOperation operation)
 {
-    auto problem = core::order_problem(order);
+    auto problem = order_refusal(order, request_id);
     if (!problem)
         return true;
-    core::logger("kovex_net::orders")->warn("order request {} refused before sending: {}", request_id, *problem);
     context.send(event::OrderRequestFailed { request_id, operation, std::move(*problem) });
     return false;
 }
