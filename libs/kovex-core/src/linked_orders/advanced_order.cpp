@@ -1,4 +1,5 @@
-// Building and writing the advanced order body, and the plain draft of a single staged order.
+// Building, writing and reading back the advanced order body, and the plain draft of a single
+// staged order.
 #include <kovex/core/linked_orders/advanced_order.h>
 
 #include <kovex/core/format.h>
@@ -119,6 +120,32 @@ Json to_json_value(AdvancedOrderWire const& wire)
 std::string write_json(AdvancedOrderWire const& wire)
 {
     return json_dump(to_json_value(wire));
+}
+
+bool read_json_value(Json const& value, AdvancedLegWire& leg)
+{
+    return value.is_object() && get_wire_members(value, leg, leg_members);
+}
+
+std::optional<AdvancedOrderWire> read_advanced_order_wire(Json const& body)
+{
+    AdvancedOrderWire wire;
+    auto const* payload = json_find(body, "payload");
+    if (!WireText {}.get(body, "type", wire.type) || !payload || !payload->is_object())
+        return std::nullopt;
+    auto const read = [&](auto record, auto const& table) -> std::optional<AdvancedOrderWire> {
+        if (!get_wire_members(*payload, record, table))
+            return std::nullopt;
+        wire.payload = std::move(record);
+        return std::move(wire);
+    };
+    if (wire.type == wire_text(AdvancedOrderType::Bracket))
+        return read(BracketWire {}, bracket_members);
+    if (wire.type == wire_text(AdvancedOrderType::Oto) || wire.type == wire_text(AdvancedOrderType::Otoco))
+        return read(OtoWire {}, oto_members);
+    if (wire.type == wire_text(AdvancedOrderType::Oco))
+        return read(OcoWire {}, oco_members);
+    return std::nullopt;
 }
 
 OrderDraft request_draft_for(StagedOrder const& order)

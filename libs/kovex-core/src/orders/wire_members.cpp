@@ -34,4 +34,25 @@ void WireText::put(Json& object, std::string_view key, std::optional<std::string
         wire_put_json(object, key, *value);
 }
 
+bool WireText::get(Json const& object, std::string_view key, std::string& value) const
+{
+    auto const* found = json_find(object, key);
+    if (!found || !found->is_string())
+        return false;
+    value = found->get<std::string>();
+    return true;
+}
+
+bool WireText::get(Json const& object, std::string_view key, std::optional<std::string>& value) const
+{
+    auto const* found = json_find(object, key);
+    value.reset();
+    if (!found || found->is_null())
+        return true;
+    if (!found->is_string())
+        return false;
+    value = found->get<std::string>();
+    return true;
+}
+
 } // namespace kovex::core

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace kovex::core;
+using kovex::Json;
 
 namespace {
 
@@ -111,6 +114,55 @@ TEST(AdvancedOrderWire, OcoOfCallsCarriesTheirContracts)
         R"("securityType":"OPT","putCall":"CALL","strikePrice":"500.00","maturity":"2025-03-21","positionEffect":"CLOSE"},)"
         R"({"symbol":"SPY250321C00500000","side":"BUY","type":"LIMIT","qty":"2","price":"3.50","timeInForce":"GTC",)"
         R"("securityType":"OPT","putCall":"CALL","strikePrice":"500.00","maturity":"2025-03-21","positionEffect":"OPEN"}]}})");
+}
+
+TEST(AdvancedOrderWire, ABodyReadsBackIntoTheRecordItWasWrittenFrom)
+{
+    auto sell = stock_order(OrderType::Limit, 11);
+    sell.side = OrderSide::Sell;
+    auto stop = stock_order(OrderType::Stop, std::nullopt, 9);
+    stop.side = OrderSide::Sell;
+    std::vector<AdvancedOrderWire> const wires {
+        build_advanced_order_wire(Bracket { stock_order(OrderType::Limit, 10), sell, stop }, "ACC1", std::nullopt),
+        build_advanced_order_wire(
+            Oto { stock_order(OrderType::Market, std::nullopt), sell }, "ACC1", std::string("C9")),
+        build_advanced_order_wire(Otoco { stock_order(OrderType::Limit, 10), { sell, stop } }, "", std::nullopt),
+        build_advanced_order_wire(Oco { call_order(OrderSide::Sell, 0.125, PositionEffect::Close),
+                                      call_order(OrderSide::Buy, 3.5, PositionEffect::Open) },
+            "ACC1", std::nullopt),
+    };
+    for (auto const& wire : wires) {
+        auto const text = write_json(wire);
+        auto const read = read_advanced_order_wire(Json::parse(text));
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(*read, wire) << text;
+    }
+}
+
+TEST(AdvancedOrderWire, ABodyThatDoesNotFitItsTypeDoesNotRead)
+{
+    auto const oco = to_json_value(build_advanced_order_wire(
+        Oco { stock_order(OrderType::Limit, 11), stock_order(OrderType::Stop, std::nullopt, 9) }, "ACC1", {}));
+    auto changed = [&](auto change) {
+        auto body = oco;
+        change(body);
+        return body;
+    };
+    std::vector<std::pair<std::string_view, Json>> const cases {
+        { "not an object", Json::array() },
+        { "unknown type", changed([](Json& b) { b["type"] = "OCA"; }) },
+        { "type not a text", changed([](Json& b) { b["type"] = 1; }) },
+        { "no payload", changed([](Json& b) { b.erase("payload"); }) },
+        { "a bracket's members missing", changed([](Json& b) { b["type"] = "BRACKET"; }) },
+        { "three orders", changed([](Json& b) { b["payload"]["orders"].push_back(b["payload"]["orders"][0]); }) },
+        { "a quantity as a number", changed([](Json& b) { b["payload"]["orders"][0]["qty"] = 1000000; }) },
+        { "a price not a text", changed([](Json& b) { b["payload"]["orders"][1]["stopPrice"] = Json::object(); }) },
+        { "an order without its side", changed([](Json& b) { b["payload"]["orders"][0].erase("side"); }) },
+    };
+    for (auto const& [name, body] : cases)
+        EXPECT_FALSE(read_advanced_order_wire(body)) << name;
+    auto const extra = changed([](Json& b) { b["payload"]["note"] = "x"; });
+    EXPECT_TRUE(read_advanced_order_wire(extra)) << "members it does not know are passed over";
 }
 
 TEST(AdvancedLeg, WritesOnlyThePricesItsTypeUses)

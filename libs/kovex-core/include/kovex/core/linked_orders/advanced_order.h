@@ -1,6 +1,6 @@
-// The advanced order body posted for a linked group, and the plain order draft of a single
-// staged order. Every body value is a JSON string; absent optionals are left out; each body's
-// member table (in the source) gives its keys and their order.
+// The advanced order body posted for a linked group (and read back from its text), and the
+// plain order draft of a single staged order. Every body value is a JSON string; absent optionals are left out; each
+// body's member table (in the source) gives its keys and their order.
 #pragma once
 
 #include <kovex/core/json.h>
@@ -73,6 +73,13 @@ Json to_json_value(AdvancedOrderWire const& wire);
 
 // Compact JSON text of the body.
 std::string write_json(AdvancedOrderWire const& wire);
+
+// A body as to_json_value writes it, read back into its record: none when its type is not one of
+// the four, or a member its payload needs is missing or not a text. Members it does not know
+// are passed over.
+std::optional<AdvancedOrderWire> read_advanced_order_wire(Json const& body);
+// One order of the payload; false when a member is missing or not a text.
+bool read_json_value(Json const& value, AdvancedLegWire& leg);
 
 // The plain draft of a single order: an option goes out with its underlying as the symbol
 // and its contract as the one leg.
