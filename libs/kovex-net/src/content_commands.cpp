@@ -1,7 +1,9 @@
 // Symbol search and names, watchlist saves, the shared-layout import, the chart pages' proxied
-// requests and news images.
+// requests (their orders made ready in chart_orders.cpp) and news images.
+#include "chart_orders.h"
 #include "dispatch.h"
 #include "net_log.h"
+#include "order_steps.h"
 
 #include <kovex/core/log.h>
 #include <kovex/core/market/watchlist.h>
@@ -169,33 +171,56 @@ Task import_layout(Context context, command::ImportLayoutByCode command)
 
 Task chart_http_request(Context context, command::ChartHttpRequest command)
 {
-    auto answer = [&](bool ok, std::string body) {
+    auto answer = [&](bool ok, std::string body, ChartRequestReach reach = ChartRequestReach::Sent) {
         if (ok) {
             net_log()->info("chart http {} {} -> ok ({} bytes)", command.method, command.path, body.size());
         } else {
             net_log()->warn("chart http {} {} -> failed: {}", command.method, command.path, truncate_chars(body, 300));
         }
-        context->send(event::ChartHttpResponse { command.view_id, command.request_id, ok, std::move(body) });
+        context->send(event::ChartHttpResponse { command.view_id, command.request_id, ok, std::move(body), reach });
     };
     auto const method = parse_http_method(command.method);
     if (!method) {
-        answer(false, "invalid HTTP method: " + command.method);
+        answer(false, "invalid HTTP method: " + command.method, ChartRequestReach::NotSent);
         co_return;
     }
     bool const versioned = command.path.starts_with("/v1/") || command.path.starts_with("/v2/");
     if (!versioned || !core::chart_proxy_path_allowed(command.method, command.path)) {
-        answer(false, "path not allowed: " + command.path);
+        answer(false, "path not allowed: " + command.path, ChartRequestReach::NotSent);
         co_return;
     }
     if (command.body && command.body->size() > max_chart_body) {
-        answer(false, "request body too large");
+        answer(false, "request body too large", ChartRequestReach::NotSent);
         co_return;
     }
-    // Every POST the pages may make is an order, a replace or a cancel: never resent.
-    auto const retry = *method == HttpMethod::Post ? TransportRetry::Never : TransportRetry::Allowed;
-    auto body = co_await fetch_json(*context->rest, *method, command.path, std::move(command.body), retry);
+    if (*method != HttpMethod::Post) {
+        auto body = co_await fetch_json(*context->rest, *method, command.path, std::move(command.body));
+        if (!body) {
+            answer(false, body.error().message);
+            co_return;
+        }
+        answer(true, std::move(*body));
+        co_return;
+    }
+    // Every POST the pages may make is an order, a linked order, a replace or a cancel: it goes
+    // as every other order goes, sent once, and its failure says whether it may stand at the
+    // broker all the same.
+    auto ready = ready_chart_order(command.path, command.body, command.request_id);
+    if (!ready) {
+        answer(false, std::move(ready).error(), ChartRequestReach::NotSent);
+        co_return;
+    }
+    auto const uncertain
+        = [](bool open) { return open ? ChartRequestReach::MayHaveReachedBroker : ChartRequestReach::Sent; };
+    auto sent = co_await send_order_request(*context->rest, command.path, std::move(*ready));
+    if (!sent) {
+        answer(false, sent.error().message, uncertain(sent.error().uncertain));
+        co_return;
+    }
+    auto const status = sent->status;
+    auto body = answer_body(std::move(*sent));
     if (!body) {
-        answer(false, body.error().message);
+        answer(false, body.error().message, uncertain(answer_leaves_order_open(status)));
         co_return;
     }
     answer(true, std::move(*body));

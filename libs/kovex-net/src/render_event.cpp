@@ -133,7 +133,8 @@ std::string render_event(NetEvent const& event)
                 record.unsigned_number("view_id", e.view_id)
                     .unsigned_number("request_id", e.request_id)
                     .flag("ok", e.ok)
-                    .raw("body", std::to_string(e.body.size()) + " bytes");
+                    .raw("body", std::to_string(e.body.size()) + " bytes")
+                    .unsigned_number("reach", static_cast<unsigned>(e.reach));
             },
             [&](event::QuoteUpdate const& e) { record.text("symbol", e.quote.symbol); },
             [&](event::BookUpdate const& e) {

@@ -70,6 +70,7 @@ TEST_F(SignedIn, ChartProxyAllowsOnlyTheChartPagesCalls)
         ASSERT_TRUE(response) << path;
         EXPECT_FALSE(response->ok);
         EXPECT_EQ(response->body, error);
+        EXPECT_EQ(response->reach, ChartRequestReach::NotSent);
         EXPECT_EQ(response->view_id, 3u);
         EXPECT_EQ(response->request_id, 9u);
     }

@@ -1,6 +1,7 @@
 // The order commands against the sandbox with a signed-in service: orders with their client
 // order ids (a linked group without an account going for the selected one), an order whose
-// answer is lost on the way, and an order the order checks refuse.
+// answer is lost on the way, and an order the order checks refuse, sent as a command or through
+// the chart pages' proxy.
 #include "cutting_proxy.h"
 #include "signed_in_service.h"
 
@@ -64,7 +65,8 @@ std::vector<Json> received_bodies(sandbox::Running& sandbox, std::string const& 
     return bodies;
 }
 
-TEST_F(SignedIn, ALinkedGroupWithoutAnAccountGoesForTheSelectedOne)
+// An OCO to sell one share far above the market or on a stop far below it, which stays working.
+core::AdvancedOrderWire selling_oco(std::string const& account_id)
 {
     core::StagedOrder first;
     first.symbol = "KVXA";
@@ -76,7 +78,12 @@ TEST_F(SignedIn, ALinkedGroupWithoutAnAccountGoesForTheSelectedOne)
     second.order_type = core::OrderType::Stop;
     second.limit_price.reset();
     second.stop_price = 1;
-    auto const wire = core::build_advanced_order_wire(core::LinkedGroup { core::Oco { first, second } }, {}, {});
+    return core::build_advanced_order_wire(core::LinkedGroup { core::Oco { first, second } }, account_id, {});
+}
+
+TEST_F(SignedIn, ALinkedGroupWithoutAnAccountGoesForTheSelectedOne)
+{
+    auto const wire = selling_oco({});
     auto placed = answer<event::OrderPlaced>(command::PlaceAdvancedOrder { wire, next_request_id() });
     ASSERT_TRUE(placed);
     EXPECT_TRUE(placed->ok) << placed->error.value_or("");
@@ -183,6 +190,50 @@ TEST_F(SignedIn, AnOrderThatFailsTheOrderChecksIsRefusedWithTheirTextAndNeverSen
     }
     for (auto const* path : { "/v1/orders", "/v1/orders/replace", "/v1/orders/advanced" })
         EXPECT_TRUE(received_bodies(m_sandbox, path).empty()) << path;
+}
+
+TEST_F(SignedIn, AChartPagesOrderThroughTheProxyPassesTheSameChecksAndGetsAClientOrderId)
+{
+    auto const oco = selling_oco(m_account);
+    auto huge = oco;
+    std::get<core::OcoWire>(huge.payload).orders[1].qty = "1000000";
+    auto body = [](core::AdvancedOrderWire const& order) { return std::optional(core::write_json(order)); };
+    struct Case {
+        std::string path;
+        std::optional<std::string> body;
+        std::string_view text;
+    };
+    std::vector<Case> const cases {
+        { "/v1/orders/advanced", body(huge), "Must be 999,999 or less" },
+        { "/v1/orders/advanced", R"({"type":"OCO","payload":{"orders":[]}})", "The linked order does not read" },
+        { "/v1/orders", R"({"symbol":"KVXA","side":"BUY","type":"MARKET","qty":1e6,"timeInForce":"DAY"})",
+            "Must be 999,999 or less" },
+        { "/v1/orders/replace", R"({"origClOrdId":"C-1","qty":"1","type":"LIMIT","price":"1.001"})",
+            "Prices go in steps of $0.01" },
+        { "/v1/orders", std::nullopt, "The order request has no body" },
+        { "/v1/orders/cancel", "[]", "The order request has no body" },
+    };
+    std::uint64_t id = 40;
+    for (auto const& c : cases) {
+        auto const refused
+            = answer<event::ChartHttpResponse>(command::ChartHttpRequest { "POST", c.path, c.body, 3, ++id });
+        ASSERT_TRUE(refused) << c.text;
+        EXPECT_FALSE(refused->ok);
+        EXPECT_EQ(refused->body, c.text);
+        EXPECT_EQ(refused->reach, ChartRequestReach::NotSent);
+    }
+    for (auto const* path : { "/v1/orders", "/v1/orders/replace", "/v1/orders/advanced", "/v1/orders/cancel" })
+        EXPECT_TRUE(received_bodies(m_sandbox, path).empty()) << path;
+
+    auto const placed = answer<event::ChartHttpResponse>(
+        command::ChartHttpRequest { "POST", "/v1/orders/advanced", body(oco), 3, 50 });
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->ok) << placed->body;
+    auto sent = received_bodies(m_sandbox, "/v1/orders/advanced");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0]["payload"].value("clientId", "").starts_with("kx-")) << sent[0];
+    sent[0]["payload"].erase("clientId");
+    EXPECT_EQ(sent[0], core::to_json_value(oco)) << "otherwise as it came";
 }
 
 } // namespace

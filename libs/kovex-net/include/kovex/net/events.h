@@ -34,6 +34,18 @@ enum class OrderOperation : std::uint8_t { Preview = 0, Place = 1, Cancel = 2, R
 
 enum class ImageFormat : std::uint8_t { Png, Jpeg, Gif, WebP };
 
+// How far a chart page's proxied request got.
+enum class ChartRequestReach : std::uint8_t {
+    // It went out: answered, or failed on the way as any request may.
+    Sent,
+    // Refused before it went out (the allow-list, the size limit, the order checks): nothing
+    // reached the server.
+    NotSent,
+    // An order that went out and whose answer was lost (a transport failure, a time-out, a
+    // gateway's 5xx): it may stand at the broker.
+    MayHaveReachedBroker,
+};
+
 struct NewsImageBytes {
     ImageFormat format { ImageFormat::Png };
     std::string bytes;
@@ -164,6 +176,7 @@ struct ChartHttpResponse {
     std::uint64_t request_id { 0 };
     bool ok { false };
     std::string body; // the answer's body, or the error text
+    ChartRequestReach reach { ChartRequestReach::Sent };
 };
 struct QuoteUpdate {
     core::Quote quote;
