@@ -1,12 +1,15 @@
 // The page's side of the host bridge: posting messages, and the request/response bridge
 // answered by the host's "http" pushes. A request the host never answers fails after 30 s, so a
-// lost answer cannot leave a multi-step action waiting (and its symbol busy) for ever.
+// lost answer cannot leave a multi-step action waiting (and its symbol busy) for ever. An order
+// that may have reached the broker without an answer (the host says so, or the 30 s pass) fails
+// with the program's no-answer sentence and `mayHaveReachedBroker` set.
 (function (root) {
     'use strict';
     var KP = root.KovexPage || (root.KovexPage = {});
 
     var REQUEST_TIMEOUT_MS = 30000;
     var TIMEOUT_TEXT = 'The program did not answer within 30 seconds, so the request was given up.';
+    var NO_ANSWER_TEXT = 'No answer from the server. Check Orders before sending again.';
 
     function makePost(win) {
         return function post(message) {
@@ -36,9 +39,16 @@
         return String(json).slice(0, 200);
     }
 
+    function noAnswer() {
+        var err = new Error(NO_ANSWER_TEXT);
+        err.mayHaveReachedBroker = true;
+        return err;
+    }
+
     function failure(body) {
-        var err = new Error(errorText(body));
-        if (body && typeof body === 'object') {
+        var object = body !== null && typeof body === 'object';
+        var err = object && body.mayHaveReachedBroker === true ? noAnswer() : new Error(errorText(body));
+        if (object) {
             if (typeof body.live === 'boolean') err.live = body.live;
             if (body.placed === true) err.placed = true;
         }
@@ -58,7 +68,9 @@
         var nextId = 1;
         var pending = {};
 
-        function request(message) {
+        // `order`: the request sends an order, a replace or a cancel, which may stand at the
+        // broker even though no answer came.
+        function request(message, order) {
             var id = nextId++;
             message.id = id;
             return new Promise(function (resolve, reject) {
@@ -66,7 +78,7 @@
                     if (!pending[id]) return;
                     delete pending[id];
                     // Whether an advanced order went in is unknown: `live` stays unset.
-                    reject(new Error(TIMEOUT_TEXT));
+                    reject(order ? noAnswer() : new Error(TIMEOUT_TEXT));
                 }, timeoutMs);
                 pending[id] = { resolve: resolve, reject: reject, timer: timer };
                 post(message);
@@ -74,7 +86,8 @@
         }
 
         function http(method, path, body) {
-            return request({ t: 'http', id: 0, method: method, path: path, body: body === undefined ? null : body });
+            var message = { t: 'http', id: 0, method: method, path: path, body: body === undefined ? null : body };
+            return request(message, method === 'POST');
         }
 
         function get(path) {
@@ -82,7 +95,7 @@
         }
 
         function advanced(kind, legs, dryRun) {
-            return request({ t: 'advanced', id: 0, kind: kind, legs: legs, dryRun: !!dryRun });
+            return request({ t: 'advanced', id: 0, kind: kind, legs: legs, dryRun: !!dryRun }, !dryRun);
         }
 
         function settle(push) {
@@ -106,5 +119,6 @@
     KP.qs = qs;
     KP.REQUEST_TIMEOUT_MS = REQUEST_TIMEOUT_MS;
     KP.TIMEOUT_TEXT = TIMEOUT_TEXT;
+    KP.NO_ANSWER_TEXT = NO_ANSWER_TEXT;
     if (typeof module === 'object' && module.exports) module.exports = KP;
 })(typeof window !== 'undefined' ? window : globalThis);

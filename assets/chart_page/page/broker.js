@@ -85,6 +85,11 @@
         return st === 'OPTION' || st === 'OPT' || (Array.isArray(raw.legs) && raw.legs.length > 0);
     }
 
+    // A sentence to go on with: its closing full stops dropped.
+    function clause(text) {
+        return String(text).replace(/[.\s]+$/, '');
+    }
+
     function rejected(text) {
         return Promise.reject(new Error(text));
     }
@@ -440,13 +445,13 @@
                     if (meanwhile() || kill) throw new Error('Your orders were cancelled meanwhile, so the new exit wasn’t placed.');
                     return bridge.advanced('OCO', legs, false).catch(function (err) {
                         if (err.live !== false) {
-                            throw new Error(err.message + '. Your ' + word + ' was cancelled and part of the new pair may be working. Check your orders.');
+                            throw new Error(clause(err.message) + '. Your ' + word + ' was cancelled and part of the new pair may be working. Check your orders.');
                         }
                         if (meanwhile() || kill) throw err;
                         var again = { side: legs[1].side.toLowerCase(), limitPrice: o.limitPrice, stopPrice: o.stopPrice };
                         var oldBody = orderBody(again, ticker, typeOf(o), legs[1].qty, tif);
                         return send(oldBody).then(function () { throw err; }, function (second) {
-                            throw new Error(err.message + '. Your ' + word + ' was cancelled and couldn’t be placed again: ' + second.message);
+                            throw new Error(clause(err.message) + '. Your ' + word + ' was cancelled and couldn’t be placed again: ' + second.message);
                         });
                     });
                 });

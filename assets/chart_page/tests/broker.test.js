@@ -61,9 +61,10 @@ test('a reduce-only sell is cut to the long position, and refused against a shor
     await assert.rejects(broker.placeOrder({ symbol: 'AAPL', side: 'sell', type: 'market', qty: 10, reduceOnly: true }), { message: 'No open position in AAPL to exit' });
 });
 
-function pairing(onCancel) {
+// `linked`: the host's answer to the pair itself (not its dry run); by default it went in.
+function pairing(onCancel, linked) {
     const s = setup((m) => {
-        if (m.t === 'advanced') return { ok: true, body: { success: true } };
+        if (m.t === 'advanced') return linked && !m.dryRun ? linked : { ok: true, body: { success: true } };
         if (m.path === '/v1/orders/cancel') { onCancel(s); return { ok: true, body: { success: true } }; }
         return { ok: true, body: { success: true } };
     });
@@ -85,6 +86,22 @@ test('a stop added beside one lone take profit becomes an OCO of both', async ()
         { symbol: 'AAPL', side: 'SELL', type: 'LIMIT', qty: 10, tif: 'DAY', price: 110 },
     ]);
     assert.equal(s.posted[1].body.origClOrdId, 'c-tp1');
+});
+
+test('an order whose answer was lost tells the trader to check Orders before sending again', async () => {
+    const lost = { ok: false, body: { success: false, text: 'HTTP request failed', live: true, placed: false, mayHaveReachedBroker: true } };
+    const plain = setup(() => lost);
+    await assert.rejects(plain.broker.placeOrder({ symbol: 'kovex:AAPL', side: 'buy', type: 'market', qty: 1 }),
+        { message: 'No answer from the server. Check Orders before sending again.' });
+    const bracket = setup(() => lost);
+    await assert.rejects(bracket.broker.placeOrder({ symbol: 'AAPL', side: 'buy', type: 'limit', qty: 1, limitPrice: 100, takeProfit: 110, stopLoss: 90 }),
+        { message: 'No answer from the server. Check Orders before sending again.' });
+    assert.deepEqual(bracket.warned, []);
+    const s = pairing((s) => setTimeout(() => s.broker.onPush('orders', { orders: [Object.assign({}, s.tp, { status: 'CANCELED' })] }), 1), lost);
+    await assert.rejects(s.broker.placeOrder(stopLoss), {
+        message: 'No answer from the server. Check Orders before sending again. Your take profit was cancelled and part of the new pair may be working. Check your orders.',
+    });
+    assert.equal(s.posted.filter((m) => m.path === '/v1/orders').length, 0, 'the lone exit is not placed again');
 });
 
 test('a take profit that fills first leaves nothing new placed', async () => {

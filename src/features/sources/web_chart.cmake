@@ -28,7 +28,9 @@ kovex_add_tests(kovex-web-chart-tests
     tests/web_chart/market_pushes_test.cpp
     tests/web_chart/market_clock_test.cpp
     tests/web_chart/account_records_test.cpp
+    tests/web_chart/recording_page_host.cpp
     tests/web_chart/page_session_test.cpp
+    tests/web_chart/page_requests_test.cpp
     tests/web_chart/webview_host_test.cpp
     tests/web_chart/chart_web_page_test.cpp
     tests/web_chart/web_chart_view_test.cpp
@@ -58,3 +60,10 @@ add_dependencies(kovex-web-chart-e2e-tests kovex-chart-page)
 list(APPEND KOVEX_FEATURES_TESTS tests/web_chart/web_chart_workspace_test.cpp)
 kovex_features_view_tests(SOURCES tests/web_chart/web_chart_workspace_test.cpp
     INCLUDES "${PROJECT_SOURCE_DIR}/src/app/tests")
+# The page's orders against the sandbox back end, with the network tests' cutting proxy in front
+# of it for the lost answers.
+set(KOVEX_WEB_CHART_SANDBOX_TESTS tests/web_chart/page_orders_sandbox_test.cpp)
+list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_WEB_CHART_SANDBOX_TESTS})
+set_property(SOURCE ${KOVEX_WEB_CHART_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
+    "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests"
+    "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")

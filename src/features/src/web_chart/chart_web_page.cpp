@@ -66,10 +66,10 @@ bool ChartWebPage::build(gui::Window& window, std::shared_ptr<AssetServer const>
 }
 
 void ChartWebPage::deliver_http_response(
-    std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body)
+    std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body, net::ChartRequestReach reach)
 {
     if (view_id == m_view_id)
-        m_session.deliver_http_response(request_id, ok, body);
+        m_session.deliver_http_response(request_id, ok, body, reach);
 }
 
 void ChartWebPage::push_draft_lines()

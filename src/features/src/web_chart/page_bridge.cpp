@@ -2,7 +2,6 @@
 #include <kovex/features/web_chart/page_bridge.h>
 
 #include <kovex/core/orders/chart_proxy_paths.h>
-#include <kovex/core/orders/order_gate.h>
 
 #include <nlohmann/json.hpp>
 
@@ -33,10 +32,7 @@ std::variant<PageRequest, std::string> check_page_request(std::string_view metho
             return std::string("No active account");
         if (!body || !body->is_object())
             return std::string("The order request has no body");
-        // A place or replace passes the checks every order passes, with the ticket's texts.
-        if (path != "/v1/orders/cancel")
-            if (auto problem = core::order_body_problem(*body))
-                return std::move(*problem);
+        // The network service checks the order as it checks every order, with the ticket's texts.
         (*body)["accountId"] = *account_id;
     }
     std::optional<std::string> text;

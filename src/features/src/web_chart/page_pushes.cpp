@@ -123,4 +123,17 @@ Json refused_request_push(std::uint64_t id, std::string_view text)
     return http_push(id, false, std::move(body));
 }
 
+Json may_have_reached_broker_body(Json body)
+{
+    if (!body.is_object()) {
+        Json object = Json::object();
+        object["success"] = false;
+        object["text"] = std::move(body);
+        body = std::move(object);
+    }
+    body["live"] = true;
+    body["mayHaveReachedBroker"] = true;
+    return body;
+}
+
 } // namespace kovex::features::web_chart

@@ -483,19 +483,31 @@ void ChartPageSession::on(page::Log const& log)
     ipc_log()->warn("chart page [{}]: {}", log.level, log.msg);
 }
 
-void ChartPageSession::deliver_http_response(std::uint64_t request_id, bool ok, std::string const& body)
+void ChartPageSession::deliver_http_response(
+    std::uint64_t request_id, bool ok, std::string const& body, net::ChartRequestReach reach)
 {
+    std::optional<chart_page::AdvancedOrderKind> advanced;
     if (auto const pending = m_pending_advanced.find(request_id); pending != m_pending_advanced.end()) {
-        auto const kind = pending->second;
+        advanced = pending->second;
         m_pending_advanced.erase(pending);
-        auto reply = chart_page::chart_advanced_order_reply(kind, ok, body);
-        bool const success = core::json_get_true(reply, "success");
-        push(http_push(request_id, success, std::move(reply)));
+    }
+    if (!ok && reach == net::ChartRequestReach::NotSent) {
+        refuse(request_id, body);
         return;
     }
-    ipc_log()->debug("chart page request {} answered: {}", request_id, ok ? "ok" : "failed");
-    auto parsed = core::json_read(body);
-    push(http_push(request_id, ok, parsed ? std::move(*parsed) : Json(body)));
+    Json reply;
+    bool success = ok;
+    if (advanced) {
+        reply = chart_page::chart_advanced_order_reply(*advanced, ok, body);
+        success = core::json_get_true(reply, "success");
+    } else {
+        ipc_log()->debug("chart page request {} answered: {}", request_id, ok ? "ok" : "failed");
+        auto parsed = core::json_read(body);
+        reply = parsed ? std::move(*parsed) : Json(body);
+    }
+    if (!ok && reach == net::ChartRequestReach::MayHaveReachedBroker)
+        reply = may_have_reached_broker_body(std::move(reply));
+    push(http_push(request_id, success, std::move(reply)));
 }
 
 void ChartPageSession::mark(bool& dirty)

@@ -425,7 +425,7 @@ bool route_web_chart_response(WebChartView& view, net::event::ChartHttpResponse 
 {
     if (!view.page || view.page->view_id() != answer.view_id)
         return false;
-    view.page->deliver_http_response(answer.view_id, answer.request_id, answer.ok, answer.body);
+    view.page->deliver_http_response(answer.view_id, answer.request_id, answer.ok, answer.body, answer.reach);
     return true;
 }
 

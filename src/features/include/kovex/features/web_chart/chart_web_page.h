@@ -78,7 +78,8 @@ public:
     // ids), so no other chart's answer can reach it.
     std::uint64_t view_id() const { return m_view_id; }
     // An answer to a proxied request: taken only when it names this page.
-    void deliver_http_response(std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body);
+    void deliver_http_response(std::uint64_t view_id, std::uint64_t request_id, bool ok, std::string const& body,
+        net::ChartRequestReach reach = net::ChartRequestReach::Sent);
     std::shared_ptr<gui::PlatformWebView> const& web_view() const { return m_view; }
     // The draft lines again, in the colours of the theme now active; nothing without a source.
     void push_draft_lines();

@@ -1,7 +1,8 @@
 // The page's REST requests through the program. The program holds the user's token, so the
 // page may reach only the few (method, path) pairs the chart uses; an order, a replace or a
-// cancel goes out for the view's own account whatever the page wrote, and an order or a replace
-// only once it passes the checks every order passes (core/orders/order_gate.h), with their texts.
+// cancel goes out for the view's own account whatever the page wrote. The network service then
+// checks an order or a replace as it checks every order (core/orders/order_gate.h), and refuses
+// one that fails with their texts.
 #pragma once
 
 #include <kovex/core/json.h>

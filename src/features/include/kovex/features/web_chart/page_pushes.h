@@ -58,5 +58,9 @@ Json http_push(std::uint64_t id, bool ok, Json body);
 // The answer to a page request the program refused before sending anything:
 // {"success":false,"text":text,"live":false}, not ok.
 Json refused_request_push(std::uint64_t id, std::string_view text);
+// The body of a failed order answer whose order may stand at the broker all the same (it went
+// out and its answer was lost): an object with the answer's text, "live" true and
+// "mayHaveReachedBroker" true, from which the page words its no-answer sentence.
+Json may_have_reached_broker_body(Json body);
 
 } // namespace kovex::features::web_chart

@@ -106,7 +106,11 @@ public:
     void set_account(std::optional<std::string> account_id, bool simulated);
 
     void handle(ChartPageMessage message);
-    void deliver_http_response(std::uint64_t request_id, bool ok, std::string const& body);
+    // The answer to a request the page made: a request the network service refused before
+    // sending is answered as the session's own refusals are, and an order that may stand at
+    // the broker all the same says so.
+    void deliver_http_response(std::uint64_t request_id, bool ok, std::string const& body,
+        net::ChartRequestReach reach = net::ChartRequestReach::Sent);
 
     // Store notices; each may schedule one flush.
     void market_changed();
