@@ -1,10 +1,12 @@
 // Reading the chart page's linked-order message and writing its reply body.
 #include <kovex/features/widget_helpers/chart_page_orders.h>
 
+#include <kovex/core/linked_orders/advanced_reply.h>
 #include <kovex/core/option_symbol.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kovex::features::chart_page {
@@ -32,12 +34,15 @@ bool finite_above_zero(std::optional<double> value)
     return value && std::isfinite(*value) && *value > 0;
 }
 
-std::optional<std::string> first_text(kovex::Json const& object, std::initializer_list<char const*> keys)
+core::AdvancedReplyKind reply_kind(AdvancedOrderKind kind)
 {
-    for (auto const* key : keys)
-        if (auto text = text_at(object, key); text && !text->empty())
-            return text;
-    return std::nullopt;
+    switch (kind) {
+    case AdvancedOrderKind::Oco: return core::AdvancedReplyKind::Oco;
+    case AdvancedOrderKind::Bracket: return core::AdvancedReplyKind::Bracket;
+    case AdvancedOrderKind::Oto: return core::AdvancedReplyKind::Oto;
+    case AdvancedOrderKind::Otoco: return core::AdvancedReplyKind::Otoco;
+    }
+    return core::AdvancedReplyKind::Bracket;
 }
 
 } // namespace
@@ -147,44 +152,27 @@ kovex::Json chart_advanced_order_reply(AdvancedOrderKind kind, bool ok, std::str
             { "text", blank ? name + " order: no response" : std::string(answer) }, { "live", true },
             { "placed", false } };
     }
-    auto const orders = parsed.find("orders");
-    bool const listed = orders != parsed.end() && orders->is_array() && !orders->empty();
-    auto const success_flag = parsed.find("success");
-    bool const success = success_flag != parsed.end() && success_flag->is_boolean() && success_flag->get<bool>();
-    auto status_of
-        = [](kovex::Json const& o) { return o.is_object() ? o.value("status", std::string()) : std::string(); };
-    bool live = false;
-    if (listed) {
-        for (auto const& o : *orders)
-            live |= status_of(o) != "REJECTED";
-    } else {
-        live = !ok || success;
-    }
+    // The broker's answer read as the network service reads it: each order under its role.
+    auto const reply = core::parse_advanced_order_reply(reply_kind(kind), parsed);
+    auto const rejected = [](auto const& order) { return order.second.status == core::OrderStatus::Rejected; };
+    bool const live = reply.orders.empty() ? !ok || reply.success : !std::ranges::all_of(reply.orders, rejected);
     if (!ok) {
         parsed["live"] = live;
         parsed["placed"] = false;
         return parsed;
     }
-    bool placed = false;
-    if (success && listed) {
-        for (auto const& o : *orders) {
-            auto const role = o.is_object() ? o.value("role", std::string()) : std::string();
-            if (role == "ENTRY" || role == "PARENT") {
-                placed = status_of(o) != "REJECTED";
-                break;
-            }
-        }
+    auto value_or_null = [](std::optional<std::string> const& v) { return v ? kovex::Json(*v) : kovex::Json(); };
+    if (reply.success) {
+        auto const cl_ord_id = reply.orders.empty() ? std::nullopt : reply.orders.front().second.cl_ord_id;
+        return kovex::Json { { "success", true }, { "text", value_or_null(reply.message) },
+            { "clOrdId", value_or_null(cl_ord_id) }, { "listId", value_or_null(reply.list_id) } };
     }
-    auto const text = first_text(parsed, { "text", "ordRejReason", "message" });
-    auto const list_id = text_at(parsed, "listId");
-    if (success && placed) {
-        auto const cl_ord_id = listed ? text_at((*orders)[0], "clOrdId") : std::nullopt;
-        auto value_or_null = [](std::optional<std::string> const& v) { return v ? kovex::Json(*v) : kovex::Json(); };
-        return kovex::Json { { "success", true }, { "text", value_or_null(text) },
-            { "clOrdId", value_or_null(cl_ord_id) }, { "listId", value_or_null(list_id) } };
-    }
-    return kovex::Json { { "success", false }, { "text", text.value_or(name + " order rejected") }, { "live", live },
-        { "placed", placed } };
+    auto const primary = std::ranges::find_if(reply.orders, [](auto const& order) {
+        return order.first.tag == core::GroupRoleTag::Entry || order.first.tag == core::GroupRoleTag::Parent;
+    });
+    bool const placed = primary != reply.orders.end() && !rejected(*primary);
+    return kovex::Json { { "success", false }, { "text", reply.message.value_or(name + " order rejected") },
+        { "live", live }, { "placed", placed } };
 }
 
 namespace {

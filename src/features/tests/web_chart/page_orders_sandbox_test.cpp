@@ -231,6 +231,8 @@ TEST(PageOrdersSandbox, PageOrdersCarryAClientOrderIdOfTheirOwn)
     ASSERT_TRUE(first && second && linked);
     EXPECT_EQ((*first)["ok"], true) << text_of(*first);
     EXPECT_EQ((*second)["ok"], true) << text_of(*second);
+    EXPECT_EQ((*linked)["ok"], true) << text_of(*linked);
+    EXPECT_TRUE((*linked)["body"]["listId"].is_string()) << core::json_dump(*linked);
     auto const received = orders_received(page.run->sandbox);
     ASSERT_EQ(received.size(), 3u);
     std::vector<std::string> ids;

@@ -112,15 +112,30 @@ TEST(ChartAdvancedOrderReply, CoversEmptyFailedAndRejectedAnswers)
     auto const failed = chart_advanced_order_reply(AdvancedOrderKind::Bracket, false, R"({"message":"no"})");
     EXPECT_EQ(failed["live"], true);
     EXPECT_EQ(failed["placed"], false);
-    auto const rejected = chart_advanced_order_reply(
-        AdvancedOrderKind::Bracket, true, R"({"success":false,"orders":[{"role":"ENTRY","status":"REJECTED"}]})");
+    auto const rejected = chart_advanced_order_reply(AdvancedOrderKind::Bracket, true,
+        R"({"success":false,"entry":{"status":"REJECTED"},"profitTarget":{"status":"REJECTED"}})");
     EXPECT_EQ(rejected["text"], "Bracket order rejected");
     EXPECT_EQ(rejected["live"], false);
+    EXPECT_EQ(rejected["placed"], false);
+    auto const half = chart_advanced_order_reply(AdvancedOrderKind::Bracket, true,
+        R"({"success":false,"text":"stop loss refused","entry":{"status":"NEW"},"stopLoss":{"status":"REJECTED"}})");
+    EXPECT_EQ(half,
+        (kovex::Json { { "success", false }, { "text", "stop loss refused" }, { "live", true }, { "placed", true } }));
+}
+
+// The broker answers each order of the group under its role's key (an OCO's as a list).
+TEST(ChartAdvancedOrderReply, AnAcceptedGroupIsASuccessWithItsFirstOrdersId)
+{
     auto const placed = chart_advanced_order_reply(AdvancedOrderKind::Bracket, true,
-        R"({"success":true,"listId":"L1","orders":[{"role":"ENTRY","status":"NEW","clOrdId":"C1"}]})");
-    EXPECT_EQ(placed["success"], true);
-    EXPECT_EQ(placed["listId"], "L1");
-    EXPECT_EQ(placed["clOrdId"], "C1");
+        R"({"success":true,"listId":"L1","text":"BRACKET accepted","entry":{"clOrdId":"C1","status":"NEW"},)"
+        R"("profitTarget":{"clOrdId":"C2","status":"HELD"},"stopLoss":{"clOrdId":"C3","status":"HELD"}})");
+    EXPECT_EQ(placed,
+        (kovex::Json { { "success", true }, { "text", "BRACKET accepted" }, { "clOrdId", "C1" }, { "listId", "L1" } }));
+    auto const pair = chart_advanced_order_reply(AdvancedOrderKind::Oco, true,
+        R"({"success":true,"listId":"L2","orders":[{"clOrdId":"C5","status":"NEW"},{"clOrdId":"C6","status":"NEW"}]})");
+    EXPECT_EQ(pair["success"], true);
+    EXPECT_EQ(pair["clOrdId"], "C5");
+    EXPECT_EQ(pair["text"], nullptr);
 }
 
 } // namespace
