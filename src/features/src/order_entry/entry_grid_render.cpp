@@ -135,6 +135,9 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
         auto input = kit::input_size(kit::Input(*editor), kit::ControlSize::Xs).with_bordered(false);
         input.flex_1().min_w(design_px(0));
         box.child(std::move(input).into_element(d.window, app));
+        // The editor took the press (focus and caret): the row's own press does not run for it.
+        box.on_mouse_down(gui::MouseButton::Left,
+            [](gui::MouseDownEvent const&, gui::Window& w, gui::App&) { w.stop_propagation(); });
     } else {
         auto shown = gui::div();
         shown.flex_1()
@@ -151,7 +154,7 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
             auto self = d.cx.weak_entity();
             box.cursor(gui::CursorStyle::IBeam)
                 .on_mouse_down(gui::MouseButton::Left,
-                    [self, key = CellKey { d.row.id, cell }](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
+                    [self, key = CellKey { d.row.id, cell }](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
                         self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
                             v.focused_cell = key;
                             v.view_focused = false;
@@ -159,6 +162,8 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
                             v.open_picker.reset();
                             vcx.notify();
                         });
+                        // The cell's editor takes the focus after the frame, not the view.
+                        w.stop_propagation();
                     });
         }
     }
@@ -392,16 +397,9 @@ gui::AnyElement render_entry_row(RowDraw const& d)
             self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
                 reorder_entry_row(v, dropped.row_id, target, vcx);
             });
-        });
-
-    auto grip = muted_cell_box(14, app);
-    grip.id(gui::ElementId("oe-grip", row.id))
-        .justify_center()
-        .cursor(gui::CursorStyle::OpenHand)
-        .text_size(design_px(11))
-        .text_color(role(&ThemePalette::text_subtle, app))
-        // The interface's fonts have no vertical ellipsis: the grip is the up-and-down chevrons.
-        .child(gui::AnyElement(kit::render_icon(kit::new_icon(kit::IconName::ChevronsUpDown))))
+        })
+        // A press anywhere on the row but in a cell's editor, in any stage, selects it and gives
+        // the view its own focus, so that Delete removes the row shown selected.
         .on_mouse_down(
             gui::MouseButton::Left, [self, id = row.id](gui::MouseDownEvent const&, gui::Window& w, gui::App& a) {
                 self.update(a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) {
@@ -413,6 +411,15 @@ gui::AnyElement render_entry_row(RowDraw const& d)
                     vcx.notify();
                 });
             });
+
+    auto grip = muted_cell_box(14, app);
+    grip.id(gui::ElementId("oe-grip", row.id))
+        .justify_center()
+        .cursor(gui::CursorStyle::OpenHand)
+        .text_size(design_px(11))
+        .text_color(role(&ThemePalette::text_subtle, app))
+        // The interface's fonts have no vertical ellipsis: the grip is the up-and-down chevrons.
+        .child(gui::AnyElement(kit::render_icon(kit::new_icon(kit::IconName::ChevronsUpDown))));
     if (editable)
         grip.on_drag(RowDragPreview { row.id, view_id, row_drag_label(row) },
             [](RowDragPreview const& preview, gui::Point<gui::Pixels>, gui::Window&, gui::App& a) {
@@ -448,7 +455,11 @@ gui::AnyElement render_entry_row(RowDraw const& d)
         line.child(entry_menu_cell(view, row.id, EntryMenuKind::StrikePicker, cell_text_or_dash(row.strike), false,
             d.problems.marks(EntryCell::Strike), d.window, d.cx));
     } else {
-        line.child(dash_cell(104, app)).child(dash_cell(68, app));
+        // A stock row's expiry dash tells the debug log where it is, for the end-to-end tests.
+        auto expiry = dash_cell(104, app);
+        expiry.relative().child(
+            position_log_probe(std::string(probe_target), "order entry oe-exp " + std::to_string(d.index + 1)));
+        line.child(std::move(expiry)).child(dash_cell(68, app));
     }
     line.child(entry_menu_cell(view, row.id, EntryMenuKind::Kind, std::string(core::entry_kind_name(row.kind)), false,
         d.problems.marks(EntryCell::Kind), d.window, d.cx));

@@ -160,9 +160,7 @@ bool run_entry_shortcut(
         return copy.has_value();
     }
     if (id == "delete_row") {
-        delete_entry_row(view, row_id, cx);
-        if (view.selected_row)
-            select_entry_row(view, *view.selected_row, cx);
+        delete_selected_entry_row(view, cx);
         return true;
     }
     if (id == "set_buy" || id == "set_sell") {
@@ -230,7 +228,7 @@ bool handle_entry_key_down(OrderEntryView& view, gui::KeyDownEvent const& event,
         return true;
     }
     if ((key == "delete" || key == "backspace") && mods.none() && own_keys) {
-        delete_entry_row(view, *selected, cx);
+        delete_selected_entry_row(view, cx);
         return true;
     }
     if ((key == "up" || key == "down") && !mods.control && !mods.platform && view.focused_cell

@@ -239,44 +239,30 @@ void delete_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntr
     auto const index = static_cast<std::size_t>(position - view.rows.begin());
     std::erase_if(view.rows, [&](EntryRow const& row) { return row.id == row_id; });
     refresh_after_row_change(view, were_empty, before, cx);
-    if (view.selected_row == row_id) {
-        if (view.rows.empty())
-            view.selected_row.reset();
-        else
-            view.selected_row = view.rows[std::min(index, view.rows.size() - 1)].id;
+    if (view.rows.empty()) {
+        // The last row gone, the entry starts over: Single, the multi-leg settings' start values,
+        // no notice, problems or selection.
+        view.grouping = core::Grouping::Single;
+        view.send_mode_chosen = false;
+        reset_leg_order(view);
+        store_entry_panel_state(view, cx.app());
+        view.notice.reset();
+        view.show_problems = false;
+        view.selected_row.reset();
+        view.focused_cell.reset();
+        cx.notify();
+        return;
     }
+    if (view.selected_row == row_id)
+        view.selected_row = view.rows[std::min(index, view.rows.size() - 1)].id;
     if (view.focused_cell && view.focused_cell->first == row_id)
         view.focused_cell.reset();
 }
 
-void clear_entry_rows(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
-{
-    if (!begin_row_change(view))
-        return;
-    auto const before = resolve_entry_row_prices(view, cx.app());
-    bool const were_empty = view.rows.empty();
-    view.rows.clear();
-    refresh_after_row_change(view, were_empty, before, cx);
-    view.grouping = core::Grouping::Single;
-    view.send_mode_chosen = false;
-    reset_leg_order(view);
-    store_entry_panel_state(view, cx.app());
-    view.notice.reset();
-    view.show_problems = false;
-    view.selected_row.reset();
-    view.focused_cell.reset();
-}
-
 void delete_selected_entry_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
 {
-    auto const selected = selected_entry_row(view);
-    if (!selected)
-        return;
-    delete_entry_row(view, *selected, cx);
-    if (view.rows.empty())
-        clear_entry_rows(view, cx);
-    else if (view.selected_row)
-        select_entry_row(view, *view.selected_row, cx);
+    if (auto const selected = selected_entry_row(view))
+        delete_entry_row(view, *selected, cx);
 }
 
 void reorder_entry_row(OrderEntryView& view, RowId moved, RowId target, gui::Context<OrderEntryView>& cx)

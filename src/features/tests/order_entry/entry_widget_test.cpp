@@ -10,6 +10,7 @@
 
 #include <kovex/features/order_entry/entry_cell_editors.h>
 #include <kovex/features/order_entry/entry_editing.h>
+#include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_keys.h>
 #include <kovex/features/order_entry/entry_option_answers.h>
 #include <kovex/features/order_entry/entry_render.h>
@@ -42,6 +43,22 @@ struct DrawnEntry : EntryHarness {
     }
 
     bool shows(gui::ElementId const& id) { return t.element(*window, id) != nullptr; }
+    // A press and release of the left button in the middle of the row's cell of `column`.
+    void click_cell(RowId row_id, GridColumn column)
+    {
+        auto const row = t.bounds(*window, gui::ElementId("oe-row", row_id));
+        ASSERT_TRUE(row) << "row " << row_id << " is drawn";
+        float x = row->left() + grid_side_padding;
+        for (auto const& spec : grid_columns(read().grouping)) {
+            if (spec.column == column) {
+                x += spec.width / 2;
+                break;
+            }
+            x += spec.width;
+        }
+        t.click(*window, { x, row->center().y });
+        frame_now();
+    }
     bool drew(std::string const& text) { return features::testing::drew_text(*window, app(), text); }
 
     void stage(std::vector<core::EntryRow> rows, Grouping grouping)
@@ -98,6 +115,94 @@ TEST(EntryWidget, DeleteRemovesOnlyTheSelectedRowAndNothingWithoutOne)
     h.frame_now();
     EXPECT_TRUE(h.read().rows.empty());
     EXPECT_EQ(h.read().grouping, Grouping::Single) << "the last row gone, the entry starts over";
+}
+
+TEST(EntryWidget, APressOnAnyCellOfARowSelectsThatRowAndDeleteRemovesIt)
+{
+    struct Case {
+        GridColumn column;
+        bool editor; // the press goes to the cell's editor, which keeps the Delete key
+    };
+    for (auto const [column, editor] : { Case { GridColumn::Expiry, false }, Case { GridColumn::Strike, false },
+             Case { GridColumn::Stop, false }, Case { GridColumn::Grip, false }, Case { GridColumn::Side, false },
+             Case { GridColumn::Kind, false }, Case { GridColumn::Quantity, true } }) {
+        DrawnEntry h;
+        h.stage({ testing::stock_row(1, "AAA"), testing::stock_row(2, "BBB"), testing::stock_row(3, "CCC") },
+            Grouping::BlastAll);
+        auto const what = "column " + std::to_string(static_cast<int>(column));
+        h.click_cell(1, GridColumn::Expiry);
+        ASSERT_EQ(h.read().selected_row, RowId { 1 }) << what;
+        h.click_cell(2, column);
+        EXPECT_EQ(h.read().selected_row, RowId { 2 }) << what << ": the row pressed is the one selected";
+        if (editor) {
+            EXPECT_EQ(h.read().focused_cell, (CellKey { 2, core::EntryCell::Quantity })) << what;
+            continue;
+        }
+        // Escape closes the menu a press on a menu cell opened.
+        h.t.press(*h.window, "escape");
+        h.t.press(*h.window, "delete");
+        h.frame_now();
+        ASSERT_EQ(h.read().rows.size(), 2u) << what;
+        EXPECT_EQ(h.read().rows[0].symbol, "AAA") << what;
+        EXPECT_EQ(h.read().rows[1].symbol, "CCC") << what << ": the row selected went, not the one before";
+        EXPECT_EQ(h.read().selected_row, RowId { 3 }) << what;
+    }
+}
+
+TEST(EntryWidget, EachWayOfDeletingTakesTheSelectedRowAndTheLastRowGoneStartsTheEntryOver)
+{
+    enum class Way { Toolbar, Shortcut, DeleteKey, Backspace, RowMenu };
+    for (auto const way : { Way::Toolbar, Way::Shortcut, Way::DeleteKey, Way::Backspace, Way::RowMenu }) {
+        DrawnEntry h;
+        // Wide enough for the row menu's cell at the grid's right end.
+        h.window->resize({ 1200, 600 });
+        auto const what = "way " + std::to_string(static_cast<int>(way));
+        h.stage({ testing::stock_row(1, "AAA"), testing::stock_row(2, "BBB") }, Grouping::Oco);
+        h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            v.leg_order.order_type = core::EntryOrderType::Market;
+            v.notice = "The existing child now cancels with the take profit and stop loss (1st triggers OCO)";
+            cx.notify();
+        });
+        h.frame_now();
+        auto const start = h.read().leg_order;
+        auto const remove = [&] {
+            auto const selected = h.read().selected_row.value_or(0);
+            switch (way) {
+            case Way::Toolbar: h.t.click(*h.window, gui::ElementId("oe-delete")); break;
+            case Way::Shortcut:
+                EXPECT_TRUE(h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+                    return run_entry_shortcut(v, "delete_row", *h.window, cx);
+                })) << what;
+                break;
+            case Way::DeleteKey: h.t.press(*h.window, "delete"); break;
+            case Way::Backspace: h.t.press(*h.window, "backspace"); break;
+            case Way::RowMenu:
+                h.t.click(*h.window, gui::ElementId("oe-m-row", selected));
+                h.frame_now();
+                h.t.click(*h.window, gui::ElementId("oe-mi", 2));
+                break;
+            }
+            h.frame_now();
+        };
+
+        h.click_cell(2, GridColumn::Expiry);
+        remove();
+        ASSERT_EQ(h.read().rows.size(), 1u) << what;
+        EXPECT_EQ(h.read().rows[0].symbol, "AAA") << what;
+        EXPECT_EQ(h.read().selected_row, RowId { 1 }) << what << ": the new last row takes the selection";
+        EXPECT_EQ(h.read().grouping, Grouping::Oco) << what;
+        EXPECT_TRUE(h.read().notice) << what;
+
+        remove();
+        EXPECT_TRUE(h.read().rows.empty()) << what;
+        EXPECT_EQ(h.read().grouping, Grouping::Single) << what << ": the entry starts over";
+        EXPECT_FALSE(h.read().send_mode_chosen) << what;
+        EXPECT_NE(h.read().leg_order, start) << what << ": the multi-leg settings' start values";
+        EXPECT_EQ(h.read().leg_order.order_type, core::EntryOrderType::Limit) << what;
+        EXPECT_FALSE(h.read().notice) << what;
+        EXPECT_FALSE(h.read().selected_row) << what;
+        EXPECT_TRUE(h.shows("oe-draft")) << what;
+    }
 }
 
 TEST(EntryWidget, ALegAfterTheFirstShowsTheMidAndQuoteOfItsOwnContract)

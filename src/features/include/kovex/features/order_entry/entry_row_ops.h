@@ -36,10 +36,12 @@ void choose_send_mode(OrderEntryView& view, core::Grouping grouping, gui::Contex
 // The new row's id, or none when no row was added.
 std::optional<RowId> try_add_entry_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
 std::optional<RowId> duplicate_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntryView>& cx);
+// The row goes and the row now in its place (or the new last row) takes the selection when it
+// was selected. The last row gone, the entry starts over: Single, the multi-leg settings' start
+// values, no notice, problems or selection.
 void delete_entry_row(OrderEntryView& view, RowId row_id, gui::Context<OrderEntryView>& cx);
-void clear_entry_rows(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
-// The toolbar's Delete: only the selected row goes and the row after it takes the selection;
-// nothing without a selection. The last row gone, the entry starts over as a cleared one does.
+// The toolbar's Delete, the shortcut `delete_row` and the Delete and Backspace keys: the selected
+// row by `delete_entry_row`; nothing without a selection.
 void delete_selected_entry_row(OrderEntryView& view, gui::Context<OrderEntryView>& cx);
 // Moves `moved` to the place `target` holds.
 void reorder_entry_row(OrderEntryView& view, RowId moved, RowId target, gui::Context<OrderEntryView>& cx);
