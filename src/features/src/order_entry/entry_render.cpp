@@ -1,6 +1,6 @@
-// The order entry widget drawn: the toolbar with the send mode, the fit warning and the add
-// button; the grid (covered while a request is out) or the review; the footer with the key
-// hints and the main button. Editor upkeep and focus moves are scheduled after the frame.
+// The order entry widget drawn: the toolbar with the send mode and the add button, the fit
+// warning under it; the grid (covered while a request is out) or the review; the footer with the
+// key hints and the main button. Editor upkeep and focus moves are scheduled after the frame.
 #include <kovex/features/order_entry/entry_render.h>
 
 #include <kovex/features/order_entry/entry_cell_editors.h>
@@ -71,18 +71,22 @@ std::vector<std::pair<std::string, std::string>> key_hints(OrderEntryView const&
     return {};
 }
 
+// A band across the widget, 8 px in from its sides, with a rule under it.
+void full_width_band(gui::Div& band, gui::App& app)
+{
+    band.w_full()
+        .flex_none()
+        .p_x(design_px(8))
+        .border_b(design_px(1))
+        .border_color(theme_color(&ThemePalette::border, app));
+}
+
 gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)
 {
     auto& app = cx.app();
     auto bar = kit::row_box();
-    bar.id("oe-toolbar")
-        .w_full()
-        .flex_none()
-        .h(design_px(28))
-        .p_x(design_px(8))
-        .gap(design_px(8))
-        .border_b(design_px(1))
-        .border_color(theme_color(&ThemePalette::border, app));
+    bar.id("oe-toolbar").h(design_px(28)).gap(design_px(8));
+    full_width_band(bar, app);
     // At home the dock or canvas frame carries the link control.
     if (window.id() != view.window)
         bar.child(render_entry_link_chip(view, window, cx));
@@ -92,18 +96,6 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
                   .child(std::string("Send")));
     bar.child(entry_menu_cell(view, std::nullopt, EntryMenuKind::SendMode,
         std::string(core::grouping_name(view.grouping)), false, false, window, cx));
-    if (auto const problem = core::grouping_problems(view.grouping, view.rows)) {
-        auto fit = gui::div();
-        fit.id("oe-fit")
-            .min_w(design_px(0))
-            .overflow_hidden()
-            .whitespace_nowrap()
-            .text_ellipsis()
-            .text_size(design_px(11))
-            .text_color(theme_color(&ThemePalette::warning, app))
-            .child(*problem);
-        bar.child(with_entry_tooltip(std::move(fit), gui::ElementId("oe-fit-tip"), *problem, window, app));
-    }
     bar.child(gui::div().flex_1());
     bool const room = view.rows.size() < max_entry_rows;
     auto add = kit::button_size(kit::new_button("oe-add"), kit::ControlSize::Xs)
@@ -121,6 +113,20 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
              : "At most " + std::to_string(max_entry_rows) + " orders can be staged",
         window, app));
     return gui::AnyElement(std::move(bar));
+}
+
+// Why the send mode does not fit the rows, on a line of its own under the toolbar: the whole
+// text, wrapped where the widget is narrow.
+std::optional<gui::AnyElement> fit_warning(OrderEntryView const& view, gui::App& app)
+{
+    auto const problem = core::grouping_problems(view.grouping, view.rows);
+    if (!problem)
+        return std::nullopt;
+    auto fit = gui::div();
+    fit.id("oe-fit").p_y(design_px(4)).text_size(design_px(11)).text_color(theme_color(&ThemePalette::warning, app));
+    full_width_band(fit, app);
+    fit.child(*problem);
+    return gui::AnyElement(std::move(fit));
 }
 
 void press_main_button(
@@ -268,8 +274,11 @@ gui::AnyElement render_order_entry(OrderEntryView& view, gui::Window& window, gu
                 open_entry_review(v, vcx);
             });
         });
-    if (!review)
+    if (!review) {
         root.child(toolbar(view, window, cx));
+        if (auto fit = fit_warning(view, app))
+            root.child(std::move(*fit));
+    }
     auto body = kit::filling(gui::div());
     body.relative().w_full().min_h(design_px(0)).overflow_hidden();
     if (review) {

@@ -1,7 +1,8 @@
 // The layout check over the windows a trader sees: the signed-in main window with the default
-// dock and its widgets holding data, each popover and menu of the title bar, and the ticket
-// window in each order class, at the common screen sizes in both themes. Every case saves a
-// picture of the window under test-artefacts/layout-check/.
+// dock and its widgets holding data, the order entry whose send mode does not fit its rows, each
+// popover and menu of the title bar, and the ticket window in each order class, at the common
+// screen sizes in both themes. Every case saves a picture of the window under
+// test-artefacts/layout-check/.
 #include "kit_harness.h"
 #include "layout_check.h"
 #include "workspace_harness.h"
@@ -10,6 +11,7 @@
 #include <kovex/core/accounts/positions.h>
 #include <kovex/core/json.h>
 #include <kovex/core/orders/order_event.h>
+#include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/kit/theme/theme_presets.h>
 
 #include <gui/snapshot.h>
@@ -23,8 +25,10 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace kovex::features {
@@ -256,11 +260,21 @@ struct MainWindow {
     }
 
     // The title bar's buttons and each island's pop-out button, inside the window and not cut
-    // off by what holds them.
-    std::vector<std::string> faults()
+    // off by what holds them. `sideways` names an element that scrolls its content sideways: a
+    // text it cuts at its left or right edge is shown whole by scrolling it.
+    std::vector<std::string> faults(std::optional<gui::ElementId> const& sideways = std::nullopt)
     {
         testing::GlyphReader const reader(w.app());
-        auto faults = testing::text_faults(w.window(), testing::drawn_texts(w.window(), w.app(), reader));
+        auto texts = testing::drawn_texts(w.window(), w.app(), reader);
+        if (auto const area = sideways ? w.bounds(*sideways) : std::nullopt)
+            std::erase_if(texts, [&](testing::DrawnText const& text) {
+                auto const at_edge
+                    = [&](float edge, float clip_edge) { return std::abs(edge - clip_edge) <= testing::layout_slack; };
+                return text.clip
+                    && ((at_edge(area->right(), text.clip->right()) && text.box.right() > area->right())
+                        || (at_edge(area->left(), text.clip->left()) && text.box.left() < area->left()));
+            });
+        auto faults = testing::text_faults(w.window(), texts);
         std::vector<gui::ElementId> controls { "app-menu-toggle", "toggle-mode", "oet-toggle", "ai-chat-toggle",
             "settings-toggle", "dock-presets-toggle", "prim-select-trigger" };
         for (int island = 1; island <= 8; ++island)
@@ -342,6 +356,90 @@ TEST_P(LadderLayoutCheck, EveryControlOfTheLadderIsShownOrReachedByScrollingItsC
 
 INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_screens),
     [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+// The order entry in the default dock at a laptop's and a desktop's size, rows staged that its
+// send mode does not fit: the text that says so is drawn whole (wrapped where the widget is
+// narrow, never cut or cut short with an ellipsis), and every other text fits its place.
+struct EntryFit {
+    char const* name;
+    core::Grouping grouping;
+    std::size_t rows;
+    char const* text;
+};
+constexpr std::array<EntryFit, 3> entry_fits { {
+    { "MultiLeg", core::Grouping::MultiLeg, 1, "1 is staged: Multi-leg takes 2\u20134 option legs" },
+    { "FirstTriggersOco", core::Grouping::FirstTriggersOco, 2,
+        "2 are staged: 1st triggers OCO takes 3\u20134 orders (a parent and 2\u20133 children)" },
+    { "Single", core::Grouping::Single, 3, "3 are staged and Single sends one: choose Blast all or remove rows" },
+} };
+
+// Whether the characters read back spell `text`: a glyph the reader does not know ("?", as an en
+// dash between figures, which the font draws in a form of its own) stands for any one character.
+bool reads_as(std::string const& read, std::string const& text)
+{
+    std::size_t at = 0;
+    for (char const c : read) {
+        if (at >= text.size())
+            return false;
+        auto const length = static_cast<unsigned char>(text[at]) < 0x80 ? 1U
+            : static_cast<unsigned char>(text[at]) < 0xE0               ? 2U
+            : static_cast<unsigned char>(text[at]) < 0xF0               ? 3U
+                                                                        : 4U;
+        if (c != '?' && (length != 1 || c != text[at]))
+            return false;
+        at += c == '?' ? length : 1;
+    }
+    return at == text.size();
+}
+
+// A laptop's screen and a desktop's.
+constexpr std::array<Screen, 2> entry_screens { { screens[0], screens[1] } };
+
+class EntryLayoutCheck : public ::testing::TestWithParam<std::tuple<EntryFit, Screen, kit::ThemePreset>> { };
+
+TEST_P(EntryLayoutCheck, TheSendModesTextIsShownWholeAndEveryTextFitsItsPlace)
+{
+    auto const [fit, screen, theme] = GetParam();
+    MainWindow main(screen, theme);
+    main.w.update([](MainView& v, gui::Context<MainView>& cx) { show_dock_tab(v, core::PanelKind::OrderEntry, cx); });
+    main.w.redraw();
+    auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(
+        &main.w.view().primaries.at(core::PanelKind::OrderEntry));
+    ASSERT_TRUE(entry) << "the order entry is drawn";
+    entry->update(main.w.app(), [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+        for (std::size_t i = 0; i < fit.rows; ++i)
+            EXPECT_FALSE(order_entry::add_entry_order(v, { .symbol = "AAPL", .quantity = 100, .price = 186.25 }, cx));
+        order_entry::choose_send_mode(v, fit.grouping, cx);
+    });
+    main.w.redraw();
+    auto const strip = main.w.bounds("oe-fit");
+    ASSERT_TRUE(strip) << "the send mode's text is drawn";
+    testing::GlyphReader const reader(main.w.app());
+    std::string shown;
+    for (auto const& text : testing::drawn_texts(main.w.window(), main.w.app(), reader)) {
+        if (testing::overhang(text.box, *strip).x > testing::layout_slack
+            || testing::overhang(text.box, *strip).y > testing::layout_slack)
+            continue;
+        EXPECT_FALSE(text.ends_in_ellipsis) << text.text;
+        auto line = text.text;
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        shown += (shown.empty() ? "" : " ") + line;
+    }
+    EXPECT_TRUE(reads_as(shown, fit.text)) << shown;
+    // The grid is wider than the island: its horizontal bar reaches the columns it cuts.
+    expect_no_faults(std::string("entry-") + fit.name + "-" + screen_name(screen) + "-" + theme_name(theme),
+        main.w.window(), main.faults(gui::ElementId("oe-grid")));
+}
+
+INSTANTIATE_TEST_SUITE_P(SendModes, EntryLayoutCheck,
+    ::testing::Combine(
+        ::testing::ValuesIn(entry_fits), ::testing::ValuesIn(entry_screens), ::testing::ValuesIn(themes)),
+    [](auto const& info) {
+        auto const screen = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + std::to_string(screen.width) + "x"
+            + std::to_string(screen.height) + theme_name(std::get<2>(info.param));
+    });
 
 // The title bar's popovers and menus, each opened by its button.
 constexpr std::array<char const*, 3> title_bar_buttons { "app-menu-toggle", "dock-presets-toggle",
