@@ -34,7 +34,8 @@ using detail::net_log;
 
 namespace {
 
-std::atomic<std::uint64_t> request_counter { 0 };
+// From 1: a request id of 0 names no request (a cancel whose answer only notifies).
+std::atomic<std::uint64_t> request_counter { 1 };
 
 } // namespace
 

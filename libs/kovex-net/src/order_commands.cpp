@@ -178,16 +178,17 @@ Task run_order_command(Context context, command::CancelOrder command)
 {
     auto account = context->rest->selected_account_id();
     if (!account) {
-        context->send(event::OrderRequestFailed { 0, OrderOperation::Cancel, std::string(no_account) });
+        context->send(
+            event::OrderRequestFailed { command.request_id, OrderOperation::Cancel, std::string(no_account) });
         co_return;
     }
     auto const request = core::to_cancel_request(command.order, *account);
-    auto answer
-        = co_await post_order(*context, 0, OrderOperation::Cancel, "/v1/orders/cancel", core::write_json(request));
+    auto answer = co_await post_order(
+        *context, command.request_id, OrderOperation::Cancel, "/v1/orders/cancel", core::write_json(request));
     if (!answer)
         co_return;
     auto const reply = core::read_cancel_reply(*answer);
-    context->send(event::OrderCancelResult { reply.success, reply.id, reply.message });
+    context->send(event::OrderCancelResult { reply.success, reply.id, reply.message, command.request_id });
 }
 
 Task fetch_order_history(Context context, command::FetchOrderHistory command)

@@ -154,12 +154,14 @@ std::string render_command(NetCommand const& command)
                        record.raw("request", render_replace(c.request)).unsigned_number("request_id", c.request_id);
                    },
                    [&](command::CancelOrder const& c) {
-                       record.raw("order",
-                           DebugRecord("OrderRecord")
-                               .text("id", c.order.id)
-                               .text("cl_ord_id", c.order.cl_ord_id)
-                               .text("symbol", c.order.symbol)
-                               .finish());
+                       record
+                           .raw("order",
+                               DebugRecord("OrderRecord")
+                                   .text("id", c.order.id)
+                                   .text("cl_ord_id", c.order.cl_ord_id)
+                                   .text("symbol", c.order.symbol)
+                                   .finish())
+                           .unsigned_number("request_id", c.request_id);
                    },
                    [&](command::SubscriptionDelta const& c) { record.raw("entries", render_entries(c.entries)); },
                    [&](command::SubscriptionRelease const& c) { record.raw("entries", render_entries(c.entries)); },

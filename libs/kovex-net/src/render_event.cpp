@@ -165,7 +165,10 @@ std::string render_event(NetEvent const& event)
                     .text("error", e.error);
             },
             [&](event::OrderCancelResult const& e) {
-                record.flag("ok", e.ok).text("order_id", e.order_id).text("message", e.message);
+                record.flag("ok", e.ok)
+                    .text("order_id", e.order_id)
+                    .text("message", e.message)
+                    .unsigned_number("request_id", e.request_id);
             },
             [&](event::OrderReplaced const& e) {
                 record.unsigned_number("request_id", e.request_id)

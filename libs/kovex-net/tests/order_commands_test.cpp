@@ -1,7 +1,8 @@
-// The order commands against the sandbox with a signed-in service: orders with their client
-// order ids (a linked group without an account going for the selected one), an order whose
-// answer is lost on the way, and an order the order checks refuse, sent as a command or through
-// the chart pages' proxy.
+// The order commands against the sandbox with a signed-in service: orders and cancels for the
+// selected account, each answer with its request id, orders with their client order ids (a
+// linked group without an account going for the selected one), an order whose answer is lost
+// on the way, and an order the order checks refuse, sent as a command or through the chart
+// pages' proxy.
 #include "cutting_proxy.h"
 #include "signed_in_service.h"
 
@@ -38,10 +39,26 @@ TEST_F(SignedIn, OrdersGoForTheSelectedAccount)
     gone.id = "O-none";
     gone.cl_ord_id = "C-none";
     gone.symbol = "KVXA";
-    auto refused = answer<event::OrderRequestFailed>(command::CancelOrder { gone });
+    // A cancel's answer carries the cancel's request id, refused or done.
+    auto const refused_id = next_request_id();
+    auto refused = answer<event::OrderRequestFailed>(command::CancelOrder { gone, refused_id });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->operation, OrderOperation::Cancel);
+    EXPECT_EQ(refused->request_id, refused_id);
     EXPECT_FALSE(refused->may_have_reached_broker);
+
+    order.type = "LIMIT";
+    order.price = "1.00";
+    auto resting = answer<event::OrderPlaced>(command::PlaceOrder { order, next_request_id() });
+    ASSERT_TRUE(resting && resting->ok && resting->order_id);
+    core::OrderRecord working;
+    working.id = *resting->order_id;
+    working.symbol = "KVXA";
+    auto const cancel_id = next_request_id();
+    auto canceled = answer<event::OrderCancelResult>(command::CancelOrder { working, cancel_id });
+    ASSERT_TRUE(canceled);
+    EXPECT_TRUE(canceled->ok) << canceled->message.value_or("");
+    EXPECT_EQ(canceled->request_id, cancel_id);
 }
 
 core::PlaceOrdRequest market_buy(std::string symbol)

@@ -81,7 +81,7 @@ TEST(EventDispatcher, AnOrderUpdateWithoutOrdStatusChangesTheStoreButNotifiesNot
     EXPECT_TRUE(shown(harness).empty());
 }
 
-TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancels)
+TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancelsSentWithoutARequestId)
 {
     using kit::NotificationKind;
     using net::OrderOperation;
@@ -109,8 +109,12 @@ TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancels)
                  Shown { "Cancel requested", NotificationKind::Success, NotificationSound::Silent }, false },
              { event::OrderCancelResult { false, std::nullopt, std::nullopt },
                  Shown { "Cancel rejected", NotificationKind::Error, NotificationSound::Beep }, false },
-             { event::OrderRequestFailed { 7, OrderOperation::Cancel, "msg", false },
+             { event::OrderRequestFailed { 0, OrderOperation::Cancel, "msg", false },
                  Shown { "Cancel failed: msg", NotificationKind::Error, NotificationSound::Beep }, false },
+             // A cancel sent with a request id is its sender's to tell of.
+             { event::OrderCancelResult { true, "C1", std::nullopt, 12 }, std::nullopt, true },
+             { event::OrderCancelResult { false, std::nullopt, "Order not cancellable", 13 }, std::nullopt, true },
+             { event::OrderRequestFailed { 7, OrderOperation::Cancel, "msg", false }, std::nullopt, true },
              { event::OrderRequestFailed { 8, OrderOperation::Preview, "boom", false },
                  Shown { "Preview failed: boom", NotificationKind::Error, NotificationSound::Beep }, true },
              { event::OrderRequestFailed { 9, OrderOperation::Place, "timeout", true },

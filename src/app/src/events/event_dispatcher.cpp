@@ -472,8 +472,14 @@ struct Dispatch {
         queue_notification(state, order_result_notification(e, answered_order("place", e.order_id)));
         forward_order_result(e.request_id, order_outcome::Placed { e });
     }
+    // A cancel sent with a request id is told of by the view that sent it (the ladder's Cancel all
+    // says in one notice what all its cancels did); one sent without is told of here.
     void operator()(event::OrderCancelResult const& e)
     {
+        if (e.request_id != 0) {
+            main_view().route_order_result(app(), whole);
+            return;
+        }
         queue_notification(state, order_result_notification(e, answered_order("cancel", e.order_id)));
     }
     void operator()(event::OrderReplaced const& e)
@@ -483,6 +489,10 @@ struct Dispatch {
     }
     void operator()(event::OrderRequestFailed const& e)
     {
+        if (e.operation == net::OrderOperation::Cancel && e.request_id != 0) {
+            main_view().route_order_result(app(), whole);
+            return;
+        }
         queue_notification(state, order_result_notification(e));
         switch (e.operation) {
         case net::OrderOperation::Cancel: return;

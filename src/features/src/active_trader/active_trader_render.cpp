@@ -297,7 +297,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app));
     toolbar.child(order_button(
         "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
-        [](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, vcx); }, window, app));
+        [shown_in = window.id()](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, shown_in, vcx); },
+        window, app));
     if (position && qty != 0) {
         toolbar.child(order_button(
             "at-flatten", "Flatten", kit::ButtonVariant::Primary, ext, {}, self,

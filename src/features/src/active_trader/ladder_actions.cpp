@@ -1,15 +1,18 @@
 // The ladder's order actions: staging or sending an order, the market and quote buttons, price
-// cells, cancels by level and all, flatten and reverse, the keyboard commands with the armed
-// cancel and its lapse, and moving a level's working orders to another price.
+// cells, cancels by level and all (Cancel all with one notice of what its cancels did), flatten
+// and reverse, the keyboard commands with the armed cancel and its lapse, and moving a level's
+// working orders to another price.
 #include <kovex/features/active_trader/active_trader_view.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/orders/order_label.h>
 #include <kovex/core/orders/order_request.h>
+#include <kovex/core/orders/working_orders.h>
 #include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/features/shared/activating_click.h>
 #include <kovex/kit/prim/notification.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kovex::features::active_trader {
@@ -154,9 +157,106 @@ void click_price_cell(
         view, side, core::OrderType::Limit, cents_price(cents), ladder_quantity(view, cx.app()), {}, cx);
 }
 
-void cancel_all_ladder_orders(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx)
+void cancel_all_ladder_orders(ActiveTraderView& view, gui::WindowId window, gui::Context<ActiveTraderView>& cx)
 {
-    send_cancels(view, working_orders(view, cx.app()));
+    auto& cancels = view.cancels ? *view.cancels : view.cancels.emplace();
+    cancels.window = window;
+    auto const awaited = [&](core::OrderRecord const& order) {
+        for (auto const& [request_id, ended] : cancels.awaited)
+            if (std::find(ended.begin(), ended.end(), order.id) != ended.end())
+                return true;
+        return false;
+    };
+    // A linked list's entry or parent ends its members with it, so the list is cancelled
+    // through it while it works, else through its first working member (the others one-cancel).
+    std::vector<core::OrderRecord> heads;
+    std::vector<core::OrderRecord> others;
+    auto const working = working_orders(view, cx.app());
+    for (auto const* order : working) {
+        if (awaited(*order))
+            continue;
+        bool const head = order->advanced_order_role == core::AdvancedOrderRole::Entry
+            || order->advanced_order_role == core::AdvancedOrderRole::Parent;
+        (head ? heads : others).push_back(*order);
+    }
+    for (auto const& order : core::working_orders_by_list(heads, others)) {
+        std::vector<std::string> ended;
+        for (auto const* member : working)
+            if (member->id == order.get().id || (order.get().list_id && member->list_id == order.get().list_id))
+                ended.push_back(member->id);
+        auto const request_id = app::next_request_id();
+        cancels.awaited.emplace(request_id, std::move(ended));
+        view.net.send(net::command::CancelOrder { core::clone_order(order.get()), request_id });
+    }
+    if (cancels.awaited.empty())
+        view.cancels.reset();
+}
+
+namespace {
+
+struct CancelAnswer {
+    std::uint64_t request_id { 0 };
+    bool ok { false };
+    std::string refusal;
+};
+
+std::optional<CancelAnswer> cancel_answer(net::NetEvent const& event)
+{
+    if (auto const* result = std::get_if<net::event::OrderCancelResult>(&event))
+        return CancelAnswer { result->request_id, result->ok, result->message.value_or("Cancel rejected") };
+    if (auto const* failed = std::get_if<net::event::OrderRequestFailed>(&event);
+        failed && failed->operation == net::OrderOperation::Cancel)
+        return CancelAnswer { failed->request_id, false, "Cancel failed: " + failed->message };
+    return std::nullopt;
+}
+
+std::string order_count(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " order" : " orders");
+}
+
+kit::Notification cancels_notice(LadderCancels const& cancels)
+{
+    if (cancels.still_working > 0)
+        return kit::error_notification("Canceled " + order_count(cancels.canceled) + "; "
+            + std::to_string(cancels.still_working) + " still working. " + cancels.refusal.value_or(""));
+    if (cancels.canceled == 0)
+        return kit::info_notification("Those orders are no longer working.");
+    return kit::success_notification("Canceled " + order_count(cancels.canceled));
+}
+
+} // namespace
+
+void apply_ladder_cancel_answer(ActiveTraderView& view, net::NetEvent const& answer, gui::Context<ActiveTraderView>& cx)
+{
+    auto const read = cancel_answer(answer);
+    if (!read || !view.cancels)
+        return;
+    auto& cancels = *view.cancels;
+    auto const found = cancels.awaited.find(read->request_id);
+    if (found == cancels.awaited.end())
+        return;
+    auto const ended = std::move(found->second);
+    cancels.awaited.erase(found);
+    if (read->ok) {
+        cancels.canceled += ended.size();
+    } else {
+        // An order its list's cancel, a fill or another cancel ended already is no failure.
+        std::size_t left = 0;
+        for (auto const* order : working_orders(view, cx.app()))
+            left += static_cast<std::size_t>(std::count(ended.begin(), ended.end(), order->id));
+        cancels.still_working += left;
+        if (left > 0 && !cancels.refusal)
+            cancels.refusal = read->refusal;
+    }
+    if (!cancels.awaited.empty())
+        return;
+    auto const notice = cancels_notice(cancels);
+    auto const window = cancels.window;
+    view.cancels.reset();
+    if (auto* shown = cx.app().window(window))
+        kit::push_notification(*shown, notice, cx.app());
+    cx.notify();
 }
 
 void cancel_ladder_level(

@@ -101,6 +101,7 @@ void MainViewHolder::route_order_result(gui::App& app, net::NetEvent const& answ
         route_entry_order_result(view, answer, cx.app());
         route_ticket_order_result(view, answer, cx);
         route_native_chart_order_result(view, answer, cx.app());
+        route_active_trader_order_result(view, answer, cx.app());
     });
 }
 

@@ -312,6 +312,18 @@ void route_native_chart_order_result(MainView& view, net::NetEvent const& answer
         });
 }
 
+void route_active_trader_order_result(MainView const& view, net::NetEvent const& answer, gui::App& app)
+{
+    route_to_first_widget(view, [&](CanvasWidget const& widget) {
+        if (auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(&widget))
+            ladder->update(
+                app, [&](active_trader::ActiveTraderView& v, gui::Context<active_trader::ActiveTraderView>& cx) {
+                    active_trader::apply_ladder_cancel_answer(v, answer, cx);
+                });
+        return false; // every one of them
+    });
+}
+
 void end_native_chart_trading_sessions(MainView& view, gui::App& app)
 {
     for_each_native_chart(

@@ -75,9 +75,11 @@ struct ReplaceOrder {
     core::ReplaceOrdRequest request;
     std::uint64_t request_id { 0 };
 };
-// The working order as the orders store holds it; its answer only notifies.
+// The working order as the orders store holds it. Without a request id its answer only
+// notifies; with one the answer goes back to the view that sent it, which tells of it.
 struct CancelOrder {
     core::OrderRecord order;
+    std::uint64_t request_id { 0 };
 };
 struct SubscriptionDelta {
     std::vector<SubscriptionEntry> entries;

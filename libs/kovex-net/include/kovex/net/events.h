@@ -246,6 +246,7 @@ struct OrderCancelResult {
     bool ok { false };
     std::optional<std::string> order_id;
     std::optional<std::string> message;
+    std::uint64_t request_id { 0 }; // the cancel's; 0 when it was sent without one
 };
 struct OrderReplaced {
     std::uint64_t request_id { 0 };

@@ -44,7 +44,8 @@ private:
 // (target kovex_net) and drops it.
 void send_net_command(NetHandle const& handle, NetCommand command);
 
-// The process-wide request counter: each take adds 1 and returns the value before it.
+// The process-wide request counter: each take adds 1 and returns the value before it. It starts
+// at 1, so that 0 names no request.
 std::uint64_t next_request_id();
 
 } // namespace kovex::net

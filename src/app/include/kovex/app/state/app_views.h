@@ -86,7 +86,8 @@ public:
         gui::App&, std::string const& /*query*/, std::vector<net::SymbolSearchResult> const& /*results*/)
     {
     }
-    // One of the order answers: preview, placed, replaced, or a failed request.
+    // One of the order answers: preview, placed, replaced, a cancel sent with a request id, or
+    // a failed request.
     virtual void route_order_result(gui::App&, net::NetEvent const& /*answer*/) { }
     virtual void feed_primary_views(gui::App&, std::string const& /*symbol*/) { }
     // The order ticket re-applies the order defaults with the flag byte.

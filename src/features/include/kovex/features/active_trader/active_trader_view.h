@@ -23,6 +23,7 @@
 #include <gui/window.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,19 @@ struct ActiveTraderStores {
     gui::Entity<app::PositionsStore> positions;
 };
 
+// The cancels of the ladder's Cancel all still without an answer, and what the answered ones
+// did: one notice in `window` tells of them all once the last answer is in.
+struct LadderCancels {
+    // The request id of each cancel and the ids of the working orders it ends: the order, or
+    // every working order of its linked list.
+    std::map<std::uint64_t, std::vector<std::string>> awaited;
+    std::size_t canceled { 0 };
+    // Orders a refused cancel left working, and the first refusal's text.
+    std::size_t still_working { 0 };
+    std::optional<std::string> refusal;
+    gui::WindowId window {};
+};
+
 struct ActiveTraderView {
     using Event = ActiveTraderEvent;
 
@@ -72,6 +86,7 @@ struct ActiveTraderView {
     std::optional<gui::Entity<WidgetSearch>> search {};
     gui::UniformListScrollHandle ladder_scroll {};
     std::optional<gui::Task<void>> lapse_task {};
+    std::optional<LadderCancels> cancels {};
     // A press that only activated the window: a live order button or cell ignores its click.
     order_ticket::ClickWatchEntry click_watch {};
     std::uint64_t revision { 0 };
@@ -136,7 +151,15 @@ void submit_quote_order(
 void submit_market_order(ActiveTraderView& view, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
 void click_price_cell(
     ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
-void cancel_all_ladder_orders(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
+// One cancel per linked list (its entry or parent when that still works, else its first working
+// member) and one per other working order of the symbol, each with a request id, orders whose
+// cancel is still awaited left out; the notice of what they did goes to `window`.
+void cancel_all_ladder_orders(ActiveTraderView& view, gui::WindowId window, gui::Context<ActiveTraderView>& cx);
+// A cancel's answer (OrderCancelResult or a failed cancel request): when it answers one of the
+// view's cancels, it counts the orders ended, or those a refusal left working; after the last
+// answer the one notice: "Canceled {n} orders", or what still works and why.
+void apply_ladder_cancel_answer(
+    ActiveTraderView& view, net::NetEvent const& answer, gui::Context<ActiveTraderView>& cx);
 void cancel_ladder_level(
     ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
 void flatten_position(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);

@@ -61,6 +61,8 @@ gui::Subscription follow_native_chart_symbol(
     gui::Entity<native_chart::NativeChartView> const& chart, WidgetRef const& ref, gui::Context<MainView>& cx);
 // An order request's answer goes to every native chart, each acting only on its own requests.
 void route_native_chart_order_result(MainView& view, net::NetEvent const& answer, gui::App& app);
+// A cancel's answer goes to every active trader, each acting only on its own cancels.
+void route_active_trader_order_result(MainView const& view, net::NetEvent const& answer, gui::App& app);
 // Sign-out: every native chart forgets its drafts and open reviews.
 void end_native_chart_trading_sessions(MainView& view, gui::App& app);
 // A web chart on the main view's symbol over its stores, restored from and saved into the
