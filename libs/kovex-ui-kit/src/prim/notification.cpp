@@ -7,9 +7,11 @@
 #include <gui/elements/div.h>
 #include <gui/executor.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 namespace kovex::kit {
 
@@ -134,6 +136,12 @@ void push_notification(gui::Window& window, Notification notification, gui::App&
         core::logger("kovex_ui_kit::prim::root")->warn("push_notification on a window without a prim Root");
         return;
     }
+    // Told to the debug log as shown, for the end-to-end tests.
+    static constexpr std::array<std::string_view, 4> kinds { "info", "success", "warning", "error" };
+    core::logger("kovex_ui_kit::prim::notification")
+        ->debug("notification shown ({}): {}",
+            notification.kind ? kinds[static_cast<std::size_t>(*notification.kind)] : "plain",
+            notification.message.value_or(""));
     auto list = root->read(app).notification_list;
     list.update(app, [&](NotificationList& state, gui::Context<NotificationList>& cx) {
         state.push(std::move(notification), window, cx);

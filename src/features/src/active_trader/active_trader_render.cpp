@@ -295,10 +295,14 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         "at-sell-mkt", sell_word + " Mkt", kit::ButtonVariant::Danger, ext,
         (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key(*this, "sell_market", app), self,
         [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app));
-    toolbar.child(order_button(
-        "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
-        [shown_in = window.id()](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, shown_in, vcx); },
-        window, app));
+    auto cancel_all = gui::div();
+    cancel_all.relative()
+        .child(order_button(
+            "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
+            [shown_in = window.id()](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, shown_in, vcx); },
+            window, app))
+        .child(position_log_probe("kovex::features::active_trader", "active trader cancel all"));
+    toolbar.child(std::move(cancel_all));
     if (position && qty != 0) {
         toolbar.child(order_button(
             "at-flatten", "Flatten", kit::ButtonVariant::Primary, ext, {}, self,

@@ -48,7 +48,11 @@ constexpr std::string_view probe_target = "kovex::features::order_entry::grid";
 
 std::string cell_probe_name(EntryCell cell)
 {
-    return cell == EntryCell::Symbol ? "oe-symbol" : "oe-qty";
+    switch (cell) {
+    case EntryCell::Symbol: return "oe-symbol";
+    case EntryCell::OrderPrice: return "oe-price";
+    default: return "oe-qty";
+    }
 }
 
 std::string cell_element_name(EntryCell cell)
@@ -167,8 +171,9 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
                     });
         }
     }
-    // The symbol and quantity cells tell the debug log where they are, for the end-to-end tests.
-    if (cell == EntryCell::Quantity || cell == EntryCell::Symbol)
+    // The symbol, quantity and price cells tell the debug log where they are, for the end-to-end
+    // tests.
+    if (cell == EntryCell::Quantity || cell == EntryCell::Symbol || cell == EntryCell::OrderPrice)
         box.child(position_log_probe(
             std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
     if (trailing)
@@ -443,6 +448,8 @@ gui::AnyElement render_entry_row(RowDraw const& d)
             self.update(
                 a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& vcx) { set_row_side(v, id, !sell, vcx); });
         });
+    side.relative().child(
+        position_log_probe(std::string(probe_target), "order entry oe-side " + std::to_string(d.index + 1)));
     line.child(with_entry_tooltip(std::move(side), gui::ElementId("oe-side-tip", row.id),
         row.sell ? entry_shortcut_tooltip("Buy", "set_buy") : entry_shortcut_tooltip("Sell", "set_sell"), d.window,
         app));

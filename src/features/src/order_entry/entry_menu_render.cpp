@@ -208,8 +208,13 @@ gui::AnyElement entry_menu_cell(OrderEntryView& view, std::optional<RowId> row_i
                 });
             });
     }
-    if (kind == EntryMenuKind::PriceSource && row_id)
-        cell.child(position_log_probe(std::string(probe_target), "order entry oe-m-link " + std::to_string(id)));
+    // The send mode, a row's link, order type and menu cells tell the debug log where they are,
+    // for the end-to-end tests; a row's by its id.
+    if (!row_id)
+        cell.child(position_log_probe(std::string(probe_target), "order entry oe-m-selector"));
+    else if (kind == EntryMenuKind::PriceSource || kind == EntryMenuKind::OrderType || kind == EntryMenuKind::RowMenu)
+        cell.child(position_log_probe(
+            std::string(probe_target), "order entry " + std::string(cell_name(kind)) + " " + std::to_string(id)));
     if (open && editable) {
         bool const right = row_id && [&] {
             auto const* row = find_row(view, id);
