@@ -2,9 +2,12 @@
 // tab; a symbol typed into its own search becomes its symbol, and once the sandbox's feed gives
 // that symbol a last trade the ladder anchors on it. Popped out into a window of its own, with
 // Auto send on, a click on a bid size cell places one limit order at the row's price, and its
-// chip dragged six rows up replaces that order once at the new price.
+// chip dragged six rows up replaces that order once at the new price. Over a bracket and an OCO
+// placed from the order entry, Cancel all ends every member with one cancel per group and says
+// so in one notice, none in red.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "entry_on_screen.h"
 #include "sandbox_book.h"
 #include "terminal_desktop.h"
 
@@ -231,6 +234,89 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     EXPECT_TRUE(wait_until(5s, [&] { return ladder_points(launcher.err(), "chip BUY", opened).contains(moved_to); }));
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-moved.png")));
     EXPECT_TRUE(quit_launched(terminal));
+}
+
+// The sandbox's KVXA orders of linked groups, and how many of them are in `status`.
+std::size_t linked_kvxa_orders(std::string const& status)
+{
+    std::size_t count = 0;
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    if (book.is_array())
+        for (auto const& order : book)
+            if (order.value("symbol", "") == "KVXA" && order.contains("listId")
+                && order.value("ordStatus", "") == status)
+                ++count;
+    return count;
+}
+
+// Two linked groups placed from the order entry, resting far from the market: a buy of KVXA at
+// $50.00 with the bracket its row menu's "Add bracket" gives it (the take profit and the stop
+// loss wait on the buy), and an OCO of a sell at $250.00 and a sell stop at $120.00. The
+// ladder's Cancel all ends all five with one cancel per group, and one notice tells of it; none
+// is red.
+TEST_F(OrderEntryOnScreen, CancelAllOverABracketAndAnOcoEndsEveryMemberWithOneNoticeAndNoneInRed)
+{
+    auto const send = [&](std::string const& picture) {
+        // The first press opens the review (a linked group is not previewed), the second sends.
+        std::this_thread::sleep_for(700ms);
+        EXPECT_TRUE(entry().click("order entry oe-cta"));
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(desktop.screenshot(desktop.artefact(picture)));
+        EXPECT_TRUE(entry().click("order entry oe-cta"));
+    };
+
+    ASSERT_TRUE(entry().add_row(1, "KVXA"));
+    ASSERT_TRUE(entry().make_static(1));
+    ASSERT_TRUE(entry().type_price(1, "50.00"));
+    ASSERT_TRUE(entry().pick("order entry oe-m-row 1", "Add bracket"));
+    ASSERT_TRUE(entry().wait_for("order entry oe-price 3")) << "no take profit and stop loss rows";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("cancel-all-bracket-staged.png")));
+    send("cancel-all-bracket-review.png");
+    ASSERT_TRUE(wait_until(15s, [&] { return linked_kvxa_orders("NEW") + linked_kvxa_orders("PENDING_NEW") == 3; }))
+        << sandbox_orders() << "\n"
+        << terminal().err();
+
+    // The bracket's rows went in and left the grid: the OCO's rows take their places (ids 4, 5),
+    // a take profit and a stop loss of the 100 KVXA the demo account holds.
+    // A click on a row's side makes a buy a sell.
+    auto const sell = [&](std::size_t number) {
+        EXPECT_TRUE(entry().click("order entry oe-side " + std::to_string(number)));
+        std::this_thread::sleep_for(300ms);
+    };
+    ASSERT_TRUE(entry().add_row(1, "KVXA"));
+    ASSERT_TRUE(entry().make_static(4));
+    ASSERT_TRUE(entry().type_price(1, "250.00"));
+    sell(1);
+    ASSERT_TRUE(entry().add_row(2, "KVXA"));
+    ASSERT_TRUE(entry().make_static(5));
+    ASSERT_TRUE(entry().pick("order entry oe-m-order 5", "STP"));
+    ASSERT_TRUE(entry().type_price(2, "120.00"));
+    sell(2);
+    ASSERT_TRUE(entry().pick("order entry oe-m-selector", "OCO"));
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("cancel-all-oco-staged.png")));
+    send("cancel-all-oco-review.png");
+    ASSERT_TRUE(wait_until(15s, [&] { return linked_kvxa_orders("NEW") + linked_kvxa_orders("PENDING_NEW") == 5; }))
+        << sandbox_orders() << "\n"
+        << terminal().err();
+
+    ASSERT_TRUE(type_symbol_into_logged_field(desktop, launched(), "active trader search", "KVXA"));
+    ASSERT_TRUE(wait_until(30s, [&] { return anchored_top(terminal().err()).has_value(); })) << terminal().err();
+    ASSERT_TRUE(entry().wait_for("active trader cancel all"));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("cancel-all-before.png")));
+    auto const cancels_before = requests_to(sandbox_received(), "/v1/orders/cancel");
+    auto const since = terminal().err().size();
+    ASSERT_TRUE(entry().click("active trader cancel all"));
+    ASSERT_TRUE(wait_until(15s, [&] { return linked_kvxa_orders("CANCELED") == 5; }))
+        << "every member is canceled: " << sandbox_orders();
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("cancel-all-after.png")));
+    auto const after = terminal().err().substr(since);
+    EXPECT_EQ(occurrences(after, "notification shown ("), 1u) << lines_with(after, "notification shown");
+    EXPECT_EQ(occurrences(after, "notification shown (success): Canceled 5 orders"), 1u)
+        << lines_with(after, "notification shown");
+    EXPECT_EQ(occurrences(after, "notification shown (error)"), 0u) << lines_with(after, "notification shown");
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders/cancel"), cancels_before + 2) << "one cancel per group";
 }
 
 } // namespace
