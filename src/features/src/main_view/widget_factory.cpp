@@ -99,8 +99,10 @@ gui::Subscription follow_watchlist_symbol(
             if (auto const* chosen = std::get_if<watchlist::WatchlistSymbolChosen>(&event))
                 propagate_widget_symbol(view, ref, chosen->symbol, vcx);
             else if (auto const* order = std::get_if<watchlist::WatchlistStageOrder>(&event))
-                route_ticket_intent(
-                    view, order_ticket::intent::StageOrder { order->symbol, order->side, order->price }, vcx);
+                route_ticket_intent(view,
+                    order_ticket::intent::StageOrder {
+                        .symbol = order->symbol, .side = order->side, .price = order->price, .price_from_quote = true },
+                    vcx);
         });
 }
 

@@ -338,8 +338,10 @@ void reset_ticket_flow(OrderTicket& ticket, gui::Window& window, gui::Context<Or
     ticket.notice.reset();
     ticket.exit_time_in_force = core::TimeInForce::Gtc;
     clear_linked_children(ticket, window, cx);
+    // Nothing of the last order's exits carries into the next one: a protect switches its own on.
     for (auto* exit : { &ticket.take_profit_input, &ticket.stop_loss_input }) {
         exit->mode = ExitMode::Percent;
+        exit->enabled = false;
         set_field_text(exit->input, "", cx.app());
     }
 }

@@ -58,6 +58,13 @@ void write_exit(OrderTicket& ticket, ExitKind kind, std::optional<double> price,
     set_field_text(field.input, format_exit_value(ExitMode::Price, price.value_or(0)), app);
 }
 
+// The fifth leg's notice goes once the legs change.
+void drop_too_many_legs_notice(OrderTicket& ticket)
+{
+    if (ticket.notice == too_many_legs_text)
+        ticket.notice.reset();
+}
+
 void wish_quotes(std::vector<app::MarketDataWish>& wishes, std::string symbol, bool option)
 {
     wishes.push_back(app::MarketDataWish {
@@ -81,13 +88,16 @@ void stage_order(OrderTicket& ticket, intent::StageOrder order, gui::Window& win
     show_ticket_duration(ticket, app);
     double const quantity = order.quantity > 0 ? order.quantity : core::order_defaults_quantity(defaults);
     set_quantity_text(ticket, core::format_decimal_trimmed(quantity), app);
+    // A price the user picked (a book level, a print) is held; a quote's seed shows until the
+    // live price takes over, when the defaults say the ticket follows.
     if (order.price) {
-        ticket.follow_live_price = false;
+        ticket.follow_live_price = order.price_from_quote && defaults.follow_live_price;
         set_price_text(ticket, ticket_format_price(*order.price, core::SecurityKind::Stock), app);
     } else {
         ticket.follow_live_price = defaults.follow_live_price;
-        reprice_from_quote(ticket, cx);
     }
+    if (!order.price || ticket.follow_live_price)
+        reprice_from_quote(ticket, cx);
     sync_ticket_subscriptions(ticket, app);
     cx.notify();
 }
@@ -146,7 +156,10 @@ void add_option_leg(OrderTicket& ticket, intent::AddLeg leg, gui::Window& window
     if (updating)
         ticket.legs.clear();
     if (!ticket.legs.empty()) {
-        if (editable && core::equals_ignore_ascii_case(ticket.symbol, leg.underlying)) {
+        // Legs gather into a spread only while it is being built: a placed spread still shown, or
+        // a ticket cancelled or closed, gives the next leg a ticket of its own.
+        bool const building = editable && ticket.ticket_shown && !ticket.last_result;
+        if (building && core::equals_ignore_ascii_case(ticket.symbol, leg.underlying)) {
             auto const same = std::find_if(ticket.legs.begin(), ticket.legs.end(),
                 [&](TicketLeg const& held) { return held.symbol == leg.contract_symbol; });
             if (same != ticket.legs.end()) {
@@ -158,8 +171,11 @@ void add_option_leg(OrderTicket& ticket, intent::AddLeg leg, gui::Window& window
                 }
                 return;
             }
-            if (ticket.legs.size() >= max_ticket_legs)
+            if (ticket.legs.size() >= max_ticket_legs) {
+                ticket.notice = std::string(too_many_legs_text);
+                cx.notify();
                 return;
+            }
         } else {
             ticket.legs.clear();
         }
@@ -193,6 +209,7 @@ void add_option_leg(OrderTicket& ticket, intent::AddLeg leg, gui::Window& window
         .closing = false,
         .put_call = leg.put_call,
     });
+    drop_too_many_legs_notice(ticket);
     if (!updating)
         mark_closing_legs(ticket.legs, ticket.stores.positions.read(app));
     if (ticket.legs.size() > 1 && ticket.order_class != core::LinkKind::Single)
@@ -282,6 +299,7 @@ void remove_ticket_leg(OrderTicket& ticket, std::size_t index, gui::Window& wind
     if (index >= ticket.legs.size() || update_target(ticket.target))
         return;
     ticket.legs.erase(ticket.legs.begin() + static_cast<std::ptrdiff_t>(index));
+    drop_too_many_legs_notice(ticket);
     refresh_leg_marks(ticket, cx.app());
     if (ticket.legs.size() > 1 && ticket.order_class != core::LinkKind::Single)
         clear_linked_children(ticket, window, cx);

@@ -127,7 +127,7 @@ std::optional<std::string> validate_ticket(OrderTicket const& ticket, gui::App& 
     if (core::trim(ticket.symbol).empty())
         return "No symbol selected";
     if (ticket.legs.size() > max_ticket_legs)
-        return "Too many legs (max 4)";
+        return std::string(too_many_legs_text);
     if (!std::all_of(ticket.legs.begin(), ticket.legs.end(), leg_is_complete_contract))
         return "A leg is missing contract details";
     // Whether a leg opens or closes depends on what is held: a sell of a held contract must

@@ -256,6 +256,8 @@ TEST(BuildChildOrder, ReckonsWithThePositionTheParentOpens)
 TEST(LinkedGroupErrors, ASpreadIsRefusedAlone)
 {
     TicketHarness h;
+    // Legs gather into a spread on the ticket on screen.
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { set_ticket_shown(t, true, cx); });
     for (auto contract : { call_150, std::string_view("AAPL250117C00155000") })
         h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
             add_option_leg(t, chain_leg("AAPL", std::string(contract), core::OrderSide::Buy), w, cx);

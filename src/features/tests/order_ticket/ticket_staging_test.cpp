@@ -2,14 +2,18 @@
 // protect and orders to update, with the legs' marks and the ticket's quote wishes.
 #include "ticket_harness.h"
 
+#include <kovex/features/order_ticket/ticket_actions.h>
+#include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::features::order_ticket {
 namespace {
@@ -26,24 +30,94 @@ TEST(StageOrder, TakesTheIntentOrTheDefaults)
 {
     struct Case {
         std::optional<double> price;
+        bool price_from_quote;
         double quantity;
         std::string_view quantity_text;
         std::string_view price_text;
         bool follows;
     };
-    for (auto [price, quantity, quantity_text, price_text, follows] : std::array<Case, 3> { {
-             { 0.5, 0, "1", "0.5000", false },
-             { 12.3, 150, "150", "12.30", false },
-             { std::nullopt, 0, "1", "10.15", true },
+    // A price the user picked is held; a quote's seed gives way to the live price, as following
+    // is on by default.
+    for (auto [price, from_quote, quantity, quantity_text, price_text, follows] : std::array<Case, 4> { {
+             { 0.5, false, 0, "1", "0.5000", false },
+             { 12.3, false, 150, "150", "12.30", false },
+             { std::nullopt, false, 0, "1", "10.15", true },
+             { 10.20, true, 0, "1", "10.15", true },
          } }) {
         TicketHarness h;
         h.quote("XYZ", 10.10, 10.20);
         h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
-            stage_order(t, intent::StageOrder { .symbol = "XYZ", .price = price, .quantity = quantity }, w, cx);
+            stage_order(t,
+                intent::StageOrder {
+                    .symbol = "XYZ", .price = price, .quantity = quantity, .price_from_quote = from_quote },
+                w, cx);
         });
         EXPECT_EQ(h.text(h.read().quantity_input), quantity_text) << quantity;
         EXPECT_EQ(h.text(h.read().price_input), price_text) << quantity;
         EXPECT_EQ(h.read().follow_live_price, follows) << quantity;
+    }
+}
+
+TEST(StageOrder, AQuotesSeedIsHeldWhenTheDefaultsDoNotFollow)
+{
+    TicketHarness h([](core::OrderDefaults& defaults) { defaults.follow_live_price = false; });
+    h.quote("XYZ", 10.10, 10.20);
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        stage_order(t, { .symbol = "XYZ", .price = 10.20, .price_from_quote = true }, w, cx);
+    });
+    EXPECT_EQ(h.text(h.read().price_input), "10.20");
+    EXPECT_FALSE(h.read().follow_live_price);
+}
+
+// Every way of loading the ticket, each as a new order (the update as its own).
+std::vector<std::function<void(OrderTicket&, gui::Window&, gui::Context<OrderTicket>&)>> stagings()
+{
+    return {
+        [](OrderTicket& t, gui::Window& w, auto& cx) { stage_order(t, { .symbol = "ABC" }, w, cx); },
+        [](OrderTicket& t, gui::Window& w, auto& cx) {
+            stage_legs(
+                t, { .underlying = "AAPL", .legs = { leg_spec(std::string(call_150), core::OrderSide::Buy) } }, w, cx);
+        },
+        [](OrderTicket& t, gui::Window& w, auto& cx) {
+            add_option_leg(t, chain_leg("AAPL", std::string(call_150), core::OrderSide::Buy), w, cx);
+        },
+        [](OrderTicket& t, gui::Window& w, auto& cx) {
+            load_order_for_update(t, { .order_id = "O-1", .symbol = "ABC", .quantity = 5 }, w, cx);
+        },
+    };
+}
+
+TEST(Staging, StartsWithNoExitsChildrenOrNoticeOfTheLastOrder)
+{
+    // The last order: a bracket with both exits, or a single order whose stop loss was opened
+    // before the ticket was cancelled.
+    std::vector<std::function<void(OrderTicket&, gui::Window&, gui::Context<OrderTicket>&)>> const last_orders {
+        [](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Bracket, w, cx); },
+        [](OrderTicket& t, gui::Window& w, auto& cx) {
+            set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
+            cancel_ticket(t, cx);
+        },
+        [](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Otoco, w, cx); },
+    };
+    for (std::size_t last = 0; last < last_orders.size(); ++last) {
+        std::size_t staging = 0;
+        for (auto const& load : stagings()) {
+            TicketHarness h;
+            h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
+                stage_order(t, { .symbol = "XYZ", .price = 10 }, w, cx);
+                last_orders[last](t, w, cx);
+                t.notice = "Order failed: rejected";
+                load(t, w, cx);
+            });
+            auto const& ticket = h.read();
+            auto const what = "last order " + std::to_string(last) + ", staging " + std::to_string(staging++);
+            EXPECT_EQ(ticket.order_class, core::LinkKind::Single) << what;
+            EXPECT_TRUE(ticket.linked_children.empty()) << what;
+            EXPECT_FALSE(ticket.take_profit_input.enabled) << what;
+            EXPECT_FALSE(ticket.stop_loss_input.enabled) << what;
+            EXPECT_EQ(h.text(ticket.stop_loss_input.input), "") << what;
+            EXPECT_EQ(ticket.notice, std::nullopt) << what;
+        }
     }
 }
 
@@ -105,6 +179,7 @@ TEST(TicketLegFromSpec, CopiesEachLegAsAClosingContract)
 TEST(AddOptionLeg, RaisesRatiosReplacesLegsAndDropsChildren)
 {
     TicketHarness h;
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { set_ticket_shown(t, true, cx); });
     auto const add = [&](std::string underlying, std::string_view contract) {
         h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
             add_option_leg(t, chain_leg(underlying, std::string(contract), core::OrderSide::Buy), w, cx);
@@ -131,6 +206,47 @@ TEST(AddOptionLeg, RaisesRatiosReplacesLegsAndDropsChildren)
     h.act([](OrderTicket& t, gui::Window&, auto&) { t.order_class = core::LinkKind::Oto; });
     add("MSFT", "MSFT250117C00410000");
     EXPECT_EQ(h.read().order_class, core::LinkKind::Single);
+}
+
+TEST(AddOptionLeg, GathersLegsOnlyWhileTheSpreadIsBeingBuilt)
+{
+    TicketHarness h;
+    auto const add = [&](std::string_view contract) {
+        h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
+            add_option_leg(t, chain_leg("AAPL", std::string(contract), core::OrderSide::Buy), w, cx);
+        });
+    };
+    auto const show
+        = [&](bool shown) { h.act([&](OrderTicket& t, gui::Window&, auto& cx) { set_ticket_shown(t, shown, cx); }); };
+    show(true);
+    add(call_150);
+    add(call_155);
+    ASSERT_EQ(h.read().legs.size(), 2u);
+
+    // Placed, the spread still shows: the next leg clicked is a ticket of its own.
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { t.last_result = snapshot_ticket(t, cx.app()); });
+    add("AAPL250117C00160000");
+    ASSERT_EQ(h.read().legs.size(), 1u);
+    EXPECT_EQ(h.read().legs[0].symbol, "AAPL250117C00160000");
+
+    // Cancelled (hidden), the same.
+    add(call_150);
+    ASSERT_EQ(h.read().legs.size(), 2u);
+    show(false);
+    add(call_155);
+    ASSERT_EQ(h.read().legs.size(), 1u);
+    EXPECT_EQ(h.read().legs[0].symbol, call_155);
+
+    // A fifth leg is refused where the trader looks; the notice goes once the legs change.
+    show(true);
+    for (auto contract : { call_150, std::string_view("AAPL250117C00160000"), std::string_view("AAPL250117C00165000") })
+        add(contract);
+    ASSERT_EQ(h.read().legs.size(), 4u);
+    add("AAPL250117C00170000");
+    EXPECT_EQ(h.read().legs.size(), 4u);
+    EXPECT_EQ(h.read().notice, std::optional<std::string>("Too many legs (max 4)"));
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { remove_ticket_leg(t, 3, w, cx); });
+    EXPECT_EQ(h.read().notice, std::nullopt);
 }
 
 TEST(MarkClosingLegs, WaitForThePositionsSnapshot)
@@ -180,10 +296,9 @@ TEST(LoadPositionForProtect, TakesTheSideQuantityAndWorkingExits)
 
     h.hold({ position("XYZ", 100) });
     h.set_orders({ working_exit("LIMIT", 52.10, std::nullopt, "DAY") });
-    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
-        t.stop_loss_input.enabled = false;
-        load_position_for_protect(t, { "XYZ" }, w, cx);
-    });
+    // Its own exits only: the stop loss switched on before goes off, as no stop works.
+    h.act([](OrderTicket& t, gui::Window&, auto&) { t.stop_loss_input.enabled = true; });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { load_position_for_protect(t, { "XYZ" }, w, cx); });
     auto const& ticket = h.read();
     EXPECT_TRUE(ticket.take_profit_input.enabled);
     EXPECT_EQ(ticket.take_profit_input.mode, ExitMode::Price);

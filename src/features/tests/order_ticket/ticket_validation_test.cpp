@@ -103,6 +103,8 @@ TEST(ValidateTicket, APriceOrQuantityFitsItsKindOfTicket)
          } }) {
         TicketHarness h;
         h.hold({});
+        // Legs gather into a spread on the ticket on screen.
+        h.act([](OrderTicket& t, gui::Window&, auto& cx) { set_ticket_shown(t, true, cx); });
         for (std::size_t i = 0; i < legs; ++i)
             h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
                 add_option_leg(

@@ -199,8 +199,8 @@ void resubscribe_ticket_inputs(OrderTicket& ticket, gui::Window& window, gui::Co
 // quantity, following) only with `reapply` on an untouched new ticket.
 void apply_order_defaults(OrderTicket& ticket, bool reapply, gui::Context<OrderTicket>& cx);
 
-// Drops the flow state, the target and the linked children; the exits go back to Percent with
-// empty texts and keep their switches.
+// Drops the flow state, the target and the linked children; the exits go off, back to Percent
+// with empty texts. Every staging operation starts from it.
 void reset_ticket_flow(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
 
 // After a change of the positions or the orders: a protected position that is no longer held,

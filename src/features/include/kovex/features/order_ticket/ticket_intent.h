@@ -40,6 +40,9 @@ struct StageOrder {
     // Set: an order entry of the emitting widget's link group takes the order as a row, when
     // the group has one, instead of the ticket.
     bool may_route_to_entry { false };
+    // Set: `price` is the quote's side at the moment (the watchlist's seed), not a price the user
+    // picked; the ticket then follows the live price when the order defaults say so.
+    bool price_from_quote { false };
 
     bool operator==(StageOrder const&) const = default;
 };

@@ -18,6 +18,8 @@
 namespace kovex::features::order_ticket {
 
 inline constexpr std::size_t max_ticket_legs = 4;
+// What the ticket says of a leg past max_ticket_legs.
+inline constexpr std::string_view too_many_legs_text = "Too many legs (max 4)";
 
 struct TicketLeg {
     std::optional<double> strike {};
