@@ -1,46 +1,59 @@
-// The numeric field filters and stepping prices by ticks.
-#include <kovex/app/price/price_text_filter.h>
+// Reading typed numbers and stepping prices by ticks.
 #include <kovex/app/price/step_price.h>
+#include <kovex/app/price/typed_number.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <string_view>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kovex::app {
 namespace {
 
-TEST(PriceTextFilter, AcceptsWhatCanStillBecomeAPrice)
+TEST(ReadTypedNumber, ReadsATextAsWrittenOrNotAtAll)
 {
     struct Case {
-        std::string_view text;
-        bool unsigned_accepted;
-        bool signed_accepted;
+        std::string text;
+        std::optional<TypedNumber> read;
     };
-    for (auto [text, unsigned_accepted, signed_accepted] : std::array<Case, 19> { {
-             { "", true, true },
-             { ".", true, true },
-             { "5.", true, true },
-             { ".25", true, true },
-             { "999999.9999", true, true },
-             { "0000", true, true },
-             { "1234567", false, true },
-             { "12345678", false, false },
-             { "1.23456", false, false },
-             { "1.2.3", false, false },
-             { "-1", false, true },
-             { "-", false, true },
-             { "-1234567.1234", false, true },
-             { "--1", false, false },
-             { "1-", false, false },
-             { "+1", false, false },
-             { "1e5", false, false },
-             { " 1", false, false },
-             { "1,5", false, false },
-         } }) {
-        EXPECT_EQ(accept_unsigned_price_text(text), unsigned_accepted) << '"' << text << '"';
-        EXPECT_EQ(accept_signed_price_text(text), signed_accepted) << '"' << text << '"';
+    double const huge = std::numeric_limits<double>::infinity();
+    for (auto const& [text, read] : std::vector<Case> {
+             { "1000000", TypedNumber { 1'000'000, 0 } },
+             { "1,000,000", TypedNumber { 1'000'000, 0 } },
+             { "1,000.5", TypedNumber { 1000.5, 1 } },
+             { " 7 ", TypedNumber { 7, 0 } },
+             { "12.345", TypedNumber { 12.345, 3 } },
+             { "12.500", TypedNumber { 12.5, 1 } },
+             { "5.", TypedNumber { 5, 0 } },
+             { ".25", TypedNumber { 0.25, 2 } },
+             { "-1.5", TypedNumber { -1.5, 1 } },
+             { "0000", TypedNumber { 0, 0 } },
+             { "1" + std::string(400, '0'), TypedNumber { huge, 0 } },
+             { "", std::nullopt },
+             { ".", std::nullopt },
+             { "-", std::nullopt },
+             { "1e308", std::nullopt },
+             { "1E5", std::nullopt },
+             { "+5", std::nullopt },
+             { "--1", std::nullopt },
+             { "1-", std::nullopt },
+             { "0x10", std::nullopt },
+             { "1,00", std::nullopt },
+             { "1,0000", std::nullopt },
+             { ",100", std::nullopt },
+             { "1000,000", std::nullopt },
+             { "1.000,5", std::nullopt },
+             { "1 000", std::nullopt },
+             { "1.2.3", std::nullopt },
+             { "inf", std::nullopt },
+             { "nan", std::nullopt },
+             { "\xd9\xa1", std::nullopt },
+         }) {
+        EXPECT_EQ(read_typed_number(text), read) << '"' << text << '"';
     }
 }
 

@@ -37,6 +37,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/order_ticket_test.cpp
     tests/order_ticket/ticket_actions_test.cpp
     tests/order_ticket/ticket_exits_test.cpp
+    tests/order_ticket/ticket_fields_test.cpp
     tests/order_ticket/ticket_keys_test.cpp
     tests/order_ticket/ticket_labels_test.cpp
     tests/order_ticket/ticket_pricing_test.cpp

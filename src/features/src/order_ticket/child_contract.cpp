@@ -91,7 +91,7 @@ void set_child_instrument(
     child.refused_symbol.reset();
     bool const now_option = is_option_child(child);
     if (was_option != now_option) {
-        auto const quantity = core::parse_number(trimmed_field_text(child.quantity_input, app));
+        auto const quantity = input_number(child.quantity_input, app);
         if (quantity && std::isfinite(*quantity) && *quantity > 0) {
             if (auto const text = converted_quantity(*quantity, now_option))
                 set_field_text(child.quantity_input, *text, app);

@@ -43,7 +43,7 @@ std::optional<double> finite_positive(std::optional<double> value)
 
 std::optional<double> child_number(gui::Entity<kit::InputState> const& field, gui::App& app)
 {
-    return core::parse_number(trimmed_field_text(field, app));
+    return input_number(field, app);
 }
 
 template<typename Ticket>
@@ -162,9 +162,7 @@ std::optional<std::string> child_quantity_error(LinkedChild const& child, gui::A
     if (auto message = quantity_text_error(text, is_option_child(child)))
         return message;
     // Unlike the ticket's own quantity, a child's is not held to a position.
-    if (*core::parse_number(text) > most_ticket_quantity)
-        return "Must be 999,999 or less";
-    return std::nullopt;
+    return quantity_size_error(*app::read_typed_number(text));
 }
 
 std::optional<std::string> child_price_error(LinkedChild const& child, gui::App& app)
@@ -174,12 +172,12 @@ std::optional<std::string> child_price_error(LinkedChild const& child, gui::App&
     auto const text = trimmed_field_text(child.price_input, app);
     if (text.empty())
         return child.order_type == core::OrderType::Stop ? "Enter a stop price" : "Enter a limit price";
-    auto const price = core::parse_number(text);
+    auto const price = app::read_typed_number(text);
     if (!price)
         return "Enter a price, like 12.50";
-    if (*price <= 0)
+    if (price->value <= 0)
         return "Price must be above zero";
-    return std::nullopt;
+    return typed_price_error(*price, child_price_kind(child));
 }
 
 std::string child_order_label(core::LinkKind kind, std::size_t index, std::size_t count)
@@ -257,13 +255,8 @@ void normalize_child_quantity_text(OrderTicket const& ticket, std::uint64_t id, 
     auto const* child = find_linked_child(ticket, id);
     if (!child)
         return;
-    auto const text = trimmed_field_text(child->quantity_input, app);
-    auto const quantity = core::parse_number(text);
-    if (!quantity)
-        return;
-    auto const tidy = core::format_decimal_trimmed(*quantity);
-    if (tidy != text)
-        set_field_text(child->quantity_input, tidy, app);
+    if (auto const tidy = tidy_quantity_text(trimmed_field_text(child->quantity_input, app)))
+        set_field_text(child->quantity_input, *tidy, app);
 }
 
 void normalize_child_price_text(OrderTicket const& ticket, std::uint64_t id, gui::App& app)

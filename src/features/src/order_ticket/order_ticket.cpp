@@ -54,12 +54,6 @@ core::TimeInForce time_in_force_of_label(std::string_view label)
     return core::TimeInForce::Day;
 }
 
-kit::InputState with_filter(kit::InputState state, bool (*accept)(std::string_view))
-{
-    state.validator = [accept](std::string_view text, gui::App&) { return accept(text); };
-    return state;
-}
-
 void submit_by_enter(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     if (auto const skip = enter_submit_skip_review(ticket, cx.app()))
@@ -230,23 +224,20 @@ core::OrderDefaults ticket_order_defaults(storage::PrefsStore* prefs)
 gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), std::move(placeholder)),
-            quantity_text_filter);
+        return kit::with_input_placeholder(kit::new_input_state(window, cx), std::move(placeholder));
     });
 }
 
 gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), price_text_filter);
+        return kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00");
     });
 }
 
 gui::Entity<kit::InputState> new_exit_input(gui::Window& window, gui::App& app)
 {
-    return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return with_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"), exit_text_filter);
-    });
+    return new_price_input(window, app);
 }
 
 gui::Entity<kit::SelectState> new_duration_select(

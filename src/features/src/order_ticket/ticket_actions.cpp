@@ -1,6 +1,5 @@
 // The ticket's user actions: class, side, type and duration choices, leg ratios, linked
-// children and their searches, exit modes, the footer and review buttons, cancel and the
-// number fields' keystroke filters.
+// children and their searches, exit modes, the footer and review buttons and cancel.
 #include <kovex/features/order_ticket/ticket_actions.h>
 
 #include <kovex/features/order_ticket/child_contract.h>
@@ -12,7 +11,6 @@
 #include <kovex/features/shared/activating_click.h>
 #include <kovex/features/shared/exit_offset_text.h>
 
-#include <kovex/app/price/price_text_filter.h>
 #include <kovex/core/accounts/positions.h>
 #include <kovex/core/order_entry/price_input.h>
 
@@ -308,21 +306,6 @@ void cancel_ticket(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     ticket.review_submission.reset();
     ticket.review_shown_at.reset();
     cx.notify();
-}
-
-bool quantity_text_filter(std::string_view text)
-{
-    return app::accept_unsigned_price_text(text);
-}
-
-bool price_text_filter(std::string_view text)
-{
-    return app::accept_signed_price_text(text);
-}
-
-bool exit_text_filter(std::string_view text)
-{
-    return !text.starts_with('-') && price_text_filter(text);
 }
 
 } // namespace kovex::features::order_ticket

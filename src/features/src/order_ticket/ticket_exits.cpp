@@ -188,15 +188,27 @@ std::optional<std::string> exit_input_error(OrderTicket const& ticket, ExitKind 
     bool const price_mode = field.mode == ExitMode::Price;
     if (trimmed_field_text(field.input, app).empty())
         return price_mode ? "Enter a price" : "Enter an offset";
-    auto const value = exit_input_number(ticket, kind, app);
-    if (!value || std::isnan(*value))
+    auto const value = input_typed_number(field.input, app);
+    if (!value)
         return "Enter a number, like 2.50";
-    if (*value <= 0)
+    if (value->value <= 0)
         return price_mode ? "Price must be above zero" : "Offset must be above zero";
-    if (!exit_price(ticket, kind, app)) {
+    auto const price_kind = exit_price_kind(ticket);
+    if (price_mode) {
+        if (auto message = typed_price_error(*value, price_kind))
+            return message;
+    }
+    auto const price = exit_price(ticket, kind, app);
+    if (!price) {
         if (exit_base_price(ticket, app))
             return "That puts the " + std::string(exit_name(kind)) + " at or below zero";
         return "No price to offset from yet";
+    }
+    // An offset gives a price within the field's bound; a money distance goes in that price's
+    // steps (a percentage lands on them).
+    if (!price_mode) {
+        auto const decimals = field.mode == ExitMode::Amount ? value->decimals : 0;
+        return typed_price_error(app::TypedNumber { *price, decimals }, price_kind);
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/core/civil_date.h>
 #include <kovex/core/format.h>
@@ -111,8 +112,7 @@ std::string ticket_price_part(OrderTicket const& ticket, gui::App& app)
     std::optional<double> stop;
     if (auto const* update = update_target(ticket.target))
         stop = update->order.stop_price;
-    auto const typed = input_number(ticket.price_input, app);
-    auto const limit = typed && std::isfinite(*typed) ? typed : std::nullopt;
+    auto const limit = checked_limit_price(ticket, app);
     switch (ticket.order_type) {
     case core::OrderType::Limit: return limit ? "at " + dollars(*limit, kind) : "at market";
     case core::OrderType::Stop: return stop ? "stop at " + dollars(*stop, kind) : "at market";
@@ -217,11 +217,8 @@ OrderDescription ticket_description(OrderTicket const& ticket, gui::App& app)
 {
     OrderDescription description;
     description.quantity = input_positive_number(ticket.quantity_input, app);
-    if (priced_type(ticket.order_type)) {
-        auto const price = input_number(ticket.price_input, app);
-        if (price && std::isfinite(*price))
-            description.price = price;
-    }
+    // A price its check refuses is not shown as another one.
+    description.price = checked_limit_price(ticket, app);
     description.legs_label = legs_summary_label(ticket.symbol, ticket.legs);
     description.side = ticket.side;
     description.two_decimals = !ticket.legs.empty();

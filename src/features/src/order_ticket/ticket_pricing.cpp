@@ -4,6 +4,7 @@
 
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_price_grid.h>
+#include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/app/price/step_price.h>
 #include <kovex/core/format.h>
@@ -136,25 +137,19 @@ std::optional<PriceUnits> staged_net_price(OrderTicket const& ticket)
     return fine_onto_grid(sum, 1, core::SecurityKind::Option);
 }
 
-std::size_t typed_decimals(std::string_view text)
-{
-    auto const point = text.find('.');
-    if (point == std::string_view::npos)
-        return 0;
-    std::size_t count = 0;
-    for (auto c : text.substr(point + 1)) {
-        if (c < '0' || c > '9')
-            break;
-        ++count;
-    }
-    return count;
-}
-
 } // namespace
+
+std::optional<app::TypedNumber> input_typed_number(gui::Entity<kit::InputState> const& field, gui::App& app)
+{
+    return app::read_typed_number(field_text(field, app));
+}
 
 std::optional<double> input_number(gui::Entity<kit::InputState> const& field, gui::App& app)
 {
-    return core::parse_number(trimmed_field_text(field, app), core::NonFinite::Accept);
+    auto const typed = input_typed_number(field, app);
+    if (!typed)
+        return std::nullopt;
+    return typed->value;
 }
 
 std::optional<double> input_positive_number(gui::Entity<kit::InputState> const& field, gui::App& app)
@@ -319,7 +314,7 @@ std::optional<double> estimated_cost(OrderTicket const& ticket, gui::App& app)
     if (ticket.order_type == core::OrderType::Market || ticket.order_type == core::OrderType::Stop)
         price = ticket_live_price(ticket, app);
     else
-        price = input_number(ticket.price_input, app);
+        price = checked_limit_price(ticket, app);
     if (!price)
         return std::nullopt;
     return order_money(*quantity, *price, ticket.legs.empty() ? 1 : 100);
@@ -345,13 +340,8 @@ void show_ticket_duration(OrderTicket const& ticket, gui::App& app)
 void normalize_quantity_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
 {
     auto& app = cx.app();
-    auto const text = trimmed_field_text(ticket.quantity_input, app);
-    auto const value = core::parse_number(text, core::NonFinite::Accept);
-    if (!value || !std::isfinite(*value))
-        return;
-    auto const tidy = core::format_decimal_trimmed(*value);
-    if (tidy != text)
-        set_quantity_text(ticket, tidy, app);
+    if (auto const tidy = tidy_quantity_text(trimmed_field_text(ticket.quantity_input, app)))
+        set_quantity_text(ticket, *tidy, app);
 }
 
 void normalize_price_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
@@ -361,13 +351,24 @@ void normalize_price_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
         set_price_text(ticket, *tidy, app);
 }
 
+std::optional<std::string> tidy_quantity_text(std::string_view text)
+{
+    auto const typed = app::read_typed_number(text);
+    if (!typed || !std::isfinite(typed->value) || typed->decimals > most_quantity_decimals)
+        return std::nullopt;
+    auto tidy = core::format_decimal_trimmed(typed->value);
+    if (tidy == text)
+        return std::nullopt;
+    return tidy;
+}
+
 std::optional<std::string> parse_price_text(std::string_view text)
 {
-    auto const value = core::parse_number(text);
-    if (!value)
+    auto const typed = app::read_typed_number(text);
+    if (!typed || !std::isfinite(typed->value) || typed->decimals > 4)
         return std::nullopt;
-    auto const decimals = static_cast<unsigned>(std::clamp<std::size_t>(typed_decimals(text), 2, 4));
-    auto const units = core::decimal_units(*value, decimals);
+    auto const decimals = static_cast<unsigned>(std::max<std::size_t>(typed->decimals, 2));
+    auto const units = core::decimal_units(typed->value, decimals);
     if (!units)
         return std::nullopt;
     auto written = core::format_fixed(core::from_decimal_units(*units, decimals), decimals);

@@ -19,14 +19,6 @@ namespace {
 
 constexpr double held_tolerance = 1e-9;
 
-std::optional<double> number_of(gui::Entity<kit::InputState> const& field, gui::App& app)
-{
-    auto const value = input_number(field, app);
-    if (!value || std::isnan(*value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<core::PositionRecord> protected_position(OrderTicket const& ticket, gui::App& app)
 {
     auto const* protect = protect_target(ticket.target);
@@ -159,14 +151,33 @@ std::optional<std::string> validate_ticket_price(OrderTicket const& ticket, gui:
         return std::nullopt;
     if (trimmed_field_text(ticket.price_input, app).empty())
         return "Enter a limit price";
-    auto const price = number_of(ticket.price_input, app);
+    auto const price = input_typed_number(ticket.price_input, app);
     if (!price)
         return "Enter a price, like 12.50";
-    if (*price == 0)
+    if (price->value == 0)
         return "Price can't be zero";
     // A spread may be priced as a credit.
-    if (*price < 0 && (update_target(ticket.target) || ticket.legs.size() < 2))
+    if (price->value < 0 && (update_target(ticket.target) || ticket.legs.size() < 2))
         return "Price must be above zero";
+    return typed_price_error(*price, ticket_price_kind(ticket));
+}
+
+std::optional<double> checked_limit_price(OrderTicket const& ticket, gui::App& app)
+{
+    if (ticket.order_type != core::OrderType::Limit && ticket.order_type != core::OrderType::StopLimit)
+        return std::nullopt;
+    if (validate_ticket_price(ticket, app))
+        return std::nullopt;
+    return input_number(ticket.price_input, app);
+}
+
+std::optional<std::string> typed_price_error(app::TypedNumber const& price, core::SecurityKind kind)
+{
+    if (std::fabs(price.value) > app::most_typed_price)
+        return "Must be 9,999,999.99 or less";
+    if (price.decimals > core::price_decimals(price.value, kind))
+        return core::price_decimals(price.value, kind) == 2 ? "Prices go in steps of $0.01"
+                                                            : "Prices go in steps of $0.0001";
     return std::nullopt;
 }
 
@@ -174,15 +185,24 @@ std::optional<std::string> quantity_text_error(std::string_view text, bool contr
 {
     if (text.empty())
         return contracts ? "Enter how many contracts" : "Enter how many shares";
-    auto const quantity = core::parse_number(text);
+    auto const quantity = app::read_typed_number(text);
     if (!quantity)
         return "Enter a number";
-    if (contracts && *quantity < 1)
+    if (contracts && quantity->value < 1)
         return "Must be at least 1";
-    if (contracts && std::trunc(*quantity) != *quantity)
+    if (contracts && quantity->decimals > 0)
         return "Whole contracts only";
-    if (*quantity <= 0)
+    if (quantity->value <= 0)
         return "Must be more than 0";
+    return std::nullopt;
+}
+
+std::optional<std::string> quantity_size_error(app::TypedNumber const& quantity)
+{
+    if (quantity.value > most_ticket_quantity)
+        return "Must be 999,999 or less";
+    if (quantity.decimals > most_quantity_decimals)
+        return "Use at most 4 decimals";
     return std::nullopt;
 }
 
@@ -191,15 +211,13 @@ std::optional<std::string> validate_ticket_quantity(OrderTicket const& ticket, g
     auto const text = trimmed_field_text(ticket.quantity_input, app);
     if (auto message = quantity_text_error(text, quantity_in_contracts(ticket)))
         return message;
-    double const quantity = *core::parse_number(text);
+    auto const quantity = *app::read_typed_number(text);
     if (auto const position = protected_position(ticket, app)) {
         double const held = std::fabs(position->quantity);
-        if (held > 0 && quantity > held + held_tolerance)
+        if (held > 0 && quantity.value > held + held_tolerance)
             return "More than the position holds";
     }
-    if (quantity > most_ticket_quantity)
-        return "Must be 999,999 or less";
-    return std::nullopt;
+    return quantity_size_error(quantity);
 }
 
 std::optional<std::string> caption_if_input_filled(

@@ -1,6 +1,5 @@
-// The ticket's user actions: the number fields' filters, the Review / Place and confirm clicks
-// with the activating click and the keyboard press, cancel, the class choice, the exit mode
-// switch and the leg ratio.
+// The ticket's user actions: the Review / Place and confirm clicks with the activating click and
+// the keyboard press, cancel, the class choice, the exit mode switch and the leg ratio.
 #include <kovex/features/order_ticket/ticket_actions.h>
 
 #include "ticket_harness.h"
@@ -20,37 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TicketHarness;
-
-TEST(TicketTextFilters, BoundTheDigitsAndTheSign)
-{
-    struct Case {
-        char const* text;
-        bool quantity;
-        bool price;
-        bool exit;
-    };
-    std::vector<Case> const cases {
-        { "999999.9999", true, true, true },
-        { "1234567", false, true, true },
-        { "1.23456", false, false, false },
-        { "1.2.3", false, false, false },
-        { "-1", false, true, false },
-        { "-", false, true, false },
-        { "-0.5", false, true, false },
-        { "1234567.1234", false, true, true },
-        { "12345678", false, false, false },
-        { "--1", false, false, false },
-        { "", true, true, true },
-        { ".", true, true, true },
-        { "1e5", false, false, false },
-        { " 1", false, false, false },
-    };
-    for (auto const& c : cases) {
-        EXPECT_EQ(quantity_text_filter(c.text), c.quantity) << '"' << c.text << '"';
-        EXPECT_EQ(price_text_filter(c.text), c.price) << '"' << c.text << '"';
-        EXPECT_EQ(exit_text_filter(c.text), c.exit) << '"' << c.text << '"';
-    }
-}
 
 gui::ClickEvent mouse_click(float x, float y)
 {

@@ -169,17 +169,18 @@ TEST(EstimatedCost, IsQuantityTimesPriceTimesTheContractSize)
     EXPECT_EQ(estimated_cost(h.read(), h.app()), 80.0);
 }
 
-TEST(ParsePriceText, KeepsTheTypedDecimalsWithinTwoAndFour)
+TEST(ParsePriceText, WritesAtLeastTwoDecimalsAndNeverRoundsTheTypedOnes)
 {
     struct Case {
         std::string_view text;
         std::optional<std::string_view> expected;
     };
+    // More decimals than a field takes are left as typed, for the price check to refuse.
     for (auto [text, expected] : std::array<Case, 6> { {
              { "12.5", "12.50" },
-             { "1.23456", "1.2346" },
+             { "1.23456", std::nullopt },
              { "3", "3.00" },
-             { "1.00005", "1.0001" },
+             { "1.00005", std::nullopt },
              { "12.50", std::nullopt },
              { "-", std::nullopt },
          } }) {

@@ -183,8 +183,9 @@ core::OrderDefaults ticket_order_defaults(storage::PrefsStore* prefs);
 
 gui::Entity<OrderTicket> new_order_ticket(TicketServices services, gui::Window& window, gui::App& app);
 
-// The ticket's fields, made in `window`: the quantity with its placeholder, the price (a leading
-// minus allowed), an exit (no minus), and the time-in-force dropdown showing `label` when given.
+// The ticket's fields, made in `window`: the quantity with its placeholder, the price, an exit,
+// and the time-in-force dropdown showing `label` when given. The number fields keep whatever is
+// typed or pasted; their checks read it as written (app::read_typed_number) and say what is wrong.
 gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Window& window, gui::App& app);
 gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app);
 gui::Entity<kit::InputState> new_exit_input(gui::Window& window, gui::App& app);

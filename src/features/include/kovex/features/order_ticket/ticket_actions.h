@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace kovex::features::order_ticket {
 
@@ -43,11 +42,5 @@ void confirm_button_click(
 
 // Hides the ticket and drops the review; a protect save under way goes on.
 void cancel_ticket(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
-
-// Keystroke filters of the number fields: a quantity of up to 6 digits and 4 decimals; a price
-// of up to 7 digits and 4 decimals with one leading minus; an exit price without the minus.
-bool quantity_text_filter(std::string_view text);
-bool price_text_filter(std::string_view text);
-bool exit_text_filter(std::string_view text);
 
 } // namespace kovex::features::order_ticket

@@ -5,8 +5,10 @@
 
 #include <kovex/features/order_ticket/order_ticket.h>
 
+#include <kovex/app/price/typed_number.h>
 #include <kovex/core/security_kind.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +16,9 @@
 
 namespace kovex::features::order_ticket {
 
-// The field's trimmed text as a decimal number (a sign, an exponent, inf and nan read too).
+// The field's text read as written (app::read_typed_number); a value past a double's range is
+// an infinity.
+std::optional<app::TypedNumber> input_typed_number(gui::Entity<kit::InputState> const& field, gui::App& app);
 std::optional<double> input_number(gui::Entity<kit::InputState> const& field, gui::App& app);
 // input_number when it is above 0.
 std::optional<double> input_positive_number(gui::Entity<kit::InputState> const& field, gui::App& app);
@@ -62,11 +66,20 @@ void set_price_text(OrderTicket const& ticket, std::string_view text, gui::App& 
 void show_ticket_duration(OrderTicket const& ticket, gui::App& app);
 
 // As typed texts are tidied when the field is left: "10.50" becomes "10.5"; "12.5" becomes "12.50".
+// Only the writing changes, never the number: a text with more decimals than the field takes
+// stays as typed, for its check to refuse.
 void normalize_quantity_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
 void normalize_price_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
 
-// The number with as many decimals as typed, at least 2 and at most 4; none when the text is
-// not a number or would not change.
+// The decimals a quantity takes.
+inline constexpr std::size_t most_quantity_decimals = 4;
+
+// The quantity as the ticket writes it ("10.50" becomes "10.5", "1,000" becomes "1000"); none
+// when the text is not a number, has more than 4 decimals or would not change.
+std::optional<std::string> tidy_quantity_text(std::string_view text);
+
+// The number with as many decimals as typed, at least 2; none when the text is not a number,
+// has more than 4 decimals or would not change.
 std::optional<std::string> parse_price_text(std::string_view text);
 
 // The price as the ticket writes it: cents for options, 4 decimals for stocks below 1.00.
