@@ -171,7 +171,8 @@ Task run_order_command(Context context, command::ReplaceOrder command)
     std::optional<std::string> error;
     if (!reply.success)
         error = reply.message.value_or("The order was not replaced.");
-    context->send(event::OrderReplaced { command.request_id, reply.success, reply.id, error });
+    context->send(event::OrderReplaced {
+        command.request_id, reply.success, reply.id, error, static_cast<core::OrderTermsWire>(command.request) });
 }
 
 Task run_order_command(Context context, command::CancelOrder command)

@@ -99,9 +99,9 @@ TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancelsSentWithoutARe
                  Shown { "Order rejected", NotificationKind::Error, NotificationSound::Beep }, true },
              { event::OrderPlaced { 4, false, std::nullopt, "Market closed", {} },
                  Shown { "Market closed", NotificationKind::Error, NotificationSound::Beep }, true },
-             { event::OrderReplaced { 5, true, "R1", std::nullopt },
+             { event::OrderReplaced { 5, true, "R1", std::nullopt, std::nullopt },
                  Shown { "Order update sent", NotificationKind::Success, NotificationSound::Alert }, true },
-             { event::OrderReplaced { 6, false, std::nullopt, std::nullopt },
+             { event::OrderReplaced { 6, false, std::nullopt, std::nullopt, std::nullopt },
                  Shown {
                      "Update rejected: Order could not be updated", NotificationKind::Error, NotificationSound::Beep },
                  true },
@@ -131,6 +131,12 @@ TEST(EventDispatcher, NotifiesOrderAnswersAndForwardsAllButCancelsSentWithoutARe
     }
 }
 
+// What a replace asks of an AAPL buy.
+core::OrderTermsWire replace_terms(std::string type, std::string quantity, std::optional<std::string> price)
+{
+    return { "AAPL", "BUY", std::move(type), std::move(quantity), std::move(price), std::nullopt, "DAY" };
+}
+
 TEST(EventDispatcher, OrderAnswersNameAKnownOrderByItsLabelAndNeverByItsIds)
 {
     using core::OrderSide;
@@ -150,9 +156,15 @@ TEST(EventDispatcher, OrderAnswersNameAKnownOrderByItsLabelAndNeverByItsIds)
              { event::OrderPlaced { 1, true, "kx-c80210a4", std::nullopt, {} },
                  Shown {
                      "Order placed (BUY 100 AAPL @ $187.25)", NotificationKind::Success, NotificationSound::Alert } },
-             { event::OrderReplaced { 2, true, "9002", std::nullopt },
+             { event::OrderReplaced { 2, true, "9002", std::nullopt, std::nullopt },
                  Shown { "Order update sent (SELL 5 TSLA @ $240.00)", NotificationKind::Success,
                      NotificationSound::Alert } },
+             // The store still holds the old terms: the notice names the ones the replace asked for.
+             { event::OrderReplaced { 3, true, "kx-c80210a4", std::nullopt, replace_terms("LIMIT", "2", "186.5") },
+                 Shown { "Order update sent (BUY 2 AAPL @ $186.50)", NotificationKind::Success,
+                     NotificationSound::Alert } },
+             { event::OrderReplaced { 4, true, "9001", std::nullopt, replace_terms("MARKET", "100", std::nullopt) },
+                 Shown { "Order update sent (BUY 100 AAPL)", NotificationKind::Success, NotificationSound::Alert } },
              { event::OrderCancelResult { true, "9003", std::nullopt },
                  Shown { "Cancel requested (BUY 2.5 SPY)", NotificationKind::Success, NotificationSound::Silent } },
              { event::OrderCancelResult { true, "kx-unknown", std::nullopt },

@@ -1,8 +1,11 @@
 // Reading the broker's replies to plain order requests.
 #include <kovex/core/orders/order_reply.h>
 
+#include <kovex/core/price_grid.h>
+
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string_view>
 
 namespace kovex::core {
@@ -87,6 +90,12 @@ PreviewCosts read_preview_reply(Json const& value)
     costs.warnings = message_list(value, "warnings");
     costs.errors = message_list(value, "errors");
     return costs;
+}
+
+double resulting_buying_power(double power, double effect, bool debit)
+{
+    double const spent = std::fabs(effect);
+    return money_sum(power, debit ? -spent : spent);
 }
 
 } // namespace kovex::core

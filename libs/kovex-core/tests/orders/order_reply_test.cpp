@@ -262,6 +262,23 @@ TEST(OrderReplyReaders, DocumentWithoutUsableKeysGivesEmptyRecords)
     }
 }
 
+TEST(ResultingBuyingPower, ADebitLowersItAndACreditRaisesItWhateverTheEffectsSign)
+{
+    struct Case {
+        double effect;
+        bool debit;
+        double expected;
+    };
+    for (auto [effect, debit, expected] : std::array<Case, 5> { {
+             { -1800, true, 231'497.96 },
+             { 1800, true, 231'497.96 },
+             { 1800, false, 235'097.96 },
+             { -1800, false, 235'097.96 },
+             { 0, true, 233'297.96 },
+         } })
+        EXPECT_EQ(resulting_buying_power(233'297.96, effect, debit), expected) << effect << " " << debit;
+}
+
 TEST(RoleName, NumbersChildAndOcoOrdersFromOne)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // Texts, kinds and sounds of the order notifications.
 #include <kovex/app/events/order_notifications.h>
 #include <kovex/core/format.h>
+#include <kovex/core/number_text.h>
 #include <kovex/core/orders/order_label.h>
 
 #include <fmt/format.h>
@@ -33,6 +34,18 @@ std::string text_or(std::optional<std::string> const& text, std::string_view fal
 std::string with_order_label(std::string_view done, core::OrderRecord const* order)
 {
     return order ? fmt::format("{} ({})", done, order_notice_label(*order)) : std::string(done);
+}
+
+// The order with the quantity and prices a replace gave it; a price the replace leaves out goes.
+core::OrderRecord with_terms(core::OrderRecord order, core::OrderTermsWire const& terms)
+{
+    auto const price
+        = [](std::optional<std::string> const& text) { return text ? core::parse_number(*text) : std::nullopt; };
+    if (auto const quantity = core::parse_number(terms.qty))
+        order.quantity = *quantity;
+    order.limit_price = price(terms.price);
+    order.stop_price = price(terms.stop_price);
+    return order;
 }
 
 std::string_view operation_failure_label(net::OrderOperation operation)
@@ -102,9 +115,11 @@ PendingNotification order_result_notification(net::event::OrderPlaced const& ans
 
 PendingNotification order_result_notification(net::event::OrderReplaced const& answer, core::OrderRecord const* order)
 {
-    if (answer.ok)
-        return pending_notification(
-            NotificationKind::Success, with_order_label("Order update sent", order), NotificationSound::Alert);
+    if (answer.ok) {
+        auto const changed = order && answer.terms ? std::optional(with_terms(*order, *answer.terms)) : std::nullopt;
+        return pending_notification(NotificationKind::Success,
+            with_order_label("Order update sent", changed ? &*changed : order), NotificationSound::Alert);
+    }
     return pending_notification(NotificationKind::Error,
         fmt::format("Update rejected: {}", text_or(answer.error, "Order could not be updated")),
         NotificationSound::Beep);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace kovex::features::order_ticket {
@@ -81,6 +82,23 @@ std::size_t most_children(core::LinkKind kind)
 bool is_linked_class(core::LinkKind kind)
 {
     return kind == core::LinkKind::Oto || kind == core::LinkKind::Oco || kind == core::LinkKind::Otoco;
+}
+
+core::LinkKind linked_group_kind(core::LinkedGroup const& group)
+{
+    return std::visit(
+        [](auto const& members) {
+            using Members = std::decay_t<decltype(members)>;
+            if constexpr (std::is_same_v<Members, core::Bracket>)
+                return core::LinkKind::Bracket;
+            else if constexpr (std::is_same_v<Members, core::Oto>)
+                return core::LinkKind::Oto;
+            else if constexpr (std::is_same_v<Members, core::Oco>)
+                return core::LinkKind::Oco;
+            else
+                return core::LinkKind::Otoco;
+        },
+        group);
 }
 
 TicketInstrument ticket_instrument(OrderTicket const& ticket)

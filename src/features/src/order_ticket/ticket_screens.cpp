@@ -16,6 +16,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/orders/order_reply.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/chips.h>
@@ -100,6 +101,15 @@ std::string instrument_text(OrderTicket const& ticket)
     return protect->position.option ? core::display_symbol(protect->position.symbol) : protect->position.symbol;
 }
 
+// A buy pays, a sell is paid; a spread's price is written from its first leg's side, so a
+// negative one turns that round.
+bool order_is_debit(OrderTicket const& ticket)
+{
+    bool const buy = ticket.side == core::OrderSide::Buy;
+    auto const price = ticket.review_submission ? ticket.review_submission->reference_price : std::nullopt;
+    return price && *price < 0 ? !buy : buy;
+}
+
 } // namespace
 
 std::optional<gui::AnyElement> render_exits_summary(TicketDraw const& d)
@@ -131,10 +141,11 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
     auto const muted = color(&ThemePalette::text_muted, d.app);
     auto const balance = balance_of(d);
     double const effect = costs.buying_power_effect.value_or(0);
+    bool const debit = order_is_debit(d.ticket);
     auto const resulting = [&](std::optional<double> power) -> std::optional<double> {
         if (!balance || !power)
             return std::nullopt;
-        return *power - effect;
+        return core::resulting_buying_power(*power, effect, debit);
     };
     auto screen = screen_column();
     screen.id("oet-preview")

@@ -49,23 +49,13 @@ void refuse_submit(OrderTicket& ticket)
         ticket.stage = stage::Form {};
 }
 
-core::LinkKind group_kind(core::LinkedGroup const& group)
-{
-    switch (group.index()) {
-    case 0: return core::LinkKind::Bracket;
-    case 1: return core::LinkKind::Oto;
-    case 2: return core::LinkKind::Oco;
-    default: return core::LinkKind::Otoco;
-    }
-}
-
 // The linked class's submission: the group's first order as the draft, the group to send.
 tl::expected<PreparedSubmission, std::string> linked_submission(OrderTicket const& ticket, gui::App& app)
 {
     if (auto const message = validate_ticket(ticket, app))
         return tl::unexpected(*message);
     auto group = build_linked_group(ticket, app);
-    if (!group || !*group || group_kind(**group) != ticket.order_class)
+    if (!group || !*group || linked_group_kind(**group) != ticket.order_class)
         return tl::unexpected(std::string("The linked order is not complete"));
     auto const orders = core::group_orders_with_roles(**group);
     if (orders.empty())

@@ -293,8 +293,11 @@ std::string review_class_badge(OrderTicket const& ticket)
     if (!ticket.review_submission)
         return plain();
     auto const& submission = *ticket.review_submission;
+    // A group names itself: a Single order with its exits goes out as a bracket or an OTO.
+    if (submission.advanced_group)
+        return std::string(link_kind_name(linked_group_kind(*submission.advanced_group)));
     switch (submission.order_class) {
-    case core::LinkKind::Bracket: return submission.advanced_group ? "Bracket" : plain();
+    case core::LinkKind::Bracket: break;
     case core::LinkKind::Oto: return "OTO";
     case core::LinkKind::Oco: return "OCO";
     case core::LinkKind::Otoco: return "OTOCO";

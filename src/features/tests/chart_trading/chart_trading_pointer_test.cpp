@@ -496,7 +496,7 @@ TEST(ChartTradingView, AnEntryMovedWithItsHeldExitsHoldsTheSymbolUntilItsReplace
     EXPECT_EQ(symbol_busy_label("AAPL"), "the order and its exits being moved");
 
     // Accepted: both exits follow by the same distance, and the symbol is free again.
-    answer(net::event::OrderReplaced { replace_id(), true, "e", std::nullopt });
+    answer(net::event::OrderReplaced { replace_id(), true, "e", std::nullopt, std::nullopt });
     ASSERT_EQ(t.replaced().size(), 3u);
     EXPECT_EQ(t.replaced()[1].price, "130.10");
     EXPECT_EQ(t.replaced()[2].stop_price, "100.10");
@@ -509,7 +509,8 @@ TEST(ChartTradingView, AnEntryMovedWithItsHeldExitsHoldsTheSymbolUntilItsReplace
     t.press("enter");
     ASSERT_EQ(t.replaced().size(), 4u);
     t.w.view.update(t.w.t.app(), [&](NativeChartView& v, gui::Context<NativeChartView>& cx) {
-        apply_chart_order_outcome(v, net::event::OrderReplaced { replace_id(), false, std::nullopt, "Too late" }, cx);
+        apply_chart_order_outcome(
+            v, net::event::OrderReplaced { replace_id(), false, std::nullopt, "Too late", std::nullopt }, cx);
     });
     ASSERT_FALSE(t.state().notes.empty());
     EXPECT_EQ(t.state().notes.back(), "The order didn't move, so its exits stayed where they were.");

@@ -298,7 +298,7 @@ TEST(TicketSubmit, AnUpdateOfAReplacedOrderGoesToTheOrderThatCarriesItNow)
     auto const& replace = std::get<net::command::ReplaceOrder>(sent[0]);
     EXPECT_EQ(replace.request.orig_cl_ord_id, "C-2");
     EXPECT_FALSE(h.read().sent_prices);
-    h.answer(net::event::OrderReplaced { replace.request_id, true, "O-3", std::nullopt });
+    h.answer(net::event::OrderReplaced { replace.request_id, true, "O-3", std::nullopt, std::nullopt });
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
 }
 

@@ -120,6 +120,25 @@ TEST(TicketPreview, ShowsTheTotalItsBreakdownAndOneChipPerError)
     EXPECT_TRUE(h.drew("$100.00 + $0.00 commission"));
     EXPECT_TRUE(footer_face(h.read(), h.app()).enabled);
 
+    // The buy spends buying power whichever sign the broker writes its effect with; the badge
+    // names the group the order goes out as.
+    costs.buying_power_effect = -1800;
+    h.balance(233'297.96);
+    h.hold({});
+    h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
+        set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
+        set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
+        auto draft = build_single_order_draft(t, cx.app());
+        ASSERT_TRUE(draft) << draft.error();
+        t.review_submission = prepare_submission(std::move(*draft), t, cx.app());
+        t.stage = stage::Preview { costs };
+    });
+    h.redraw();
+    EXPECT_TRUE(h.drew("$231,497.96"));
+    EXPECT_FALSE(h.drew("$235,097.96"));
+    EXPECT_EQ(review_class_badge(h.read()), "Bracket");
+    EXPECT_TRUE(h.drew("Bracket"));
+
     costs.errors = { "Not enough buying power", "Market closed" };
     h.act([&](OrderTicket& t, gui::Window&, auto&) { t.stage = stage::Preview { costs }; });
     h.redraw();

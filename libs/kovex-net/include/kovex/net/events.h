@@ -14,6 +14,7 @@
 #include <kovex/core/orders/order_event.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_reply.h>
+#include <kovex/core/orders/order_request.h>
 #include <kovex/core/result.h>
 #include <kovex/net/api_records.h>
 #include <kovex/net/cloud_sync_book.h>
@@ -253,6 +254,9 @@ struct OrderReplaced {
     bool ok { false };
     std::optional<std::string> order_id;
     std::optional<std::string> error;
+    // The terms the replace asked for: the store still holds the order's old ones when the
+    // answer comes.
+    std::optional<core::OrderTermsWire> terms;
 };
 struct OrderRequestFailed {
     std::uint64_t request_id { 0 };

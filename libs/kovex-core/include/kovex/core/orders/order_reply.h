@@ -43,6 +43,11 @@ OrderActionReply read_replace_reply(Json const& value);
 
 PreviewCosts read_preview_reply(Json const& value);
 
+// The buying power left after an order whose preview gave `effect`: the effect is what the order
+// spends, with the sign of its cost, whichever sign the broker writes it with; a debit (a buy, a
+// spread paid for) lowers the power, a credit raises it.
+double resulting_buying_power(double power, double effect, bool debit);
+
 // A non-empty string is its own text; an object gives its first present key of `message`,
 // `description`, `text` when that holds a non-empty string; anything else gives nothing.
 std::optional<std::string> message_text(Json const& element);

@@ -27,6 +27,9 @@ std::size_t fewest_children(core::LinkKind kind);
 std::size_t most_children(core::LinkKind kind);
 bool is_linked_class(core::LinkKind kind);
 
+// The class a group of orders makes: Bracket, OTO, OCO or OTOCO.
+core::LinkKind linked_group_kind(core::LinkedGroup const& group);
+
 // What the ticket's own order trades: the one leg's contract, else the symbol.
 TicketInstrument ticket_instrument(OrderTicket const& ticket);
 
