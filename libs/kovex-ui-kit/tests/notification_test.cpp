@@ -33,6 +33,16 @@ TEST(Notifications, APushedNotificationIsDrawnAndLeavesAboutFiveSecondsLater)
     EXPECT_TRUE(t.element(window, "notification")) << "still leaving";
     t.advance_clock(60ms);
     EXPECT_FALSE(t.element(window, "notification"));
+
+    // A window narrower than the card (the order ticket's own) keeps it inside, margins kept.
+    auto& narrow = open_rooted_window(t, { 340, 640 });
+    push_notification(narrow, warning_notification("Too many legs (max 4)"), t.app());
+    t.run_until_parked();
+    t.advance_clock(300ms);
+    auto const card = t.bounds(narrow, "notification");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->left(), 16);
+    EXPECT_EQ(card->right(), 340 - 16);
 }
 
 TEST(NotificationCard, LooksAsKeptInALightAndADarkPreset)

@@ -169,7 +169,7 @@ gui::AnyElement render_notification_list(
         .max_h(gui::px(window.viewport_size().height))
         .justify_end()
         .pt(gui::px(16))
-        .pr(gui::px(16))
+        .pr(gui::px(notification_side_margin))
         .pb(gui::px(notification_bottom_inset))
         .gap_y(gui::rems(0.75f));
     auto const count = list.notifications.size();

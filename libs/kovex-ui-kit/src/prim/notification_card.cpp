@@ -10,6 +10,7 @@
 #include <gui/elements/div.h>
 #include <gui/elements/svg.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -38,8 +39,11 @@ void dismiss_from_handler(gui::WeakEntity<Notification> const& self, gui::Window
 
 } // namespace
 
-gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& cx)
+gui::AnyElement Notification::render(gui::Window& window, gui::Context<Notification>& cx)
 {
+    // A narrow window (the order ticket's own) keeps the card inside it, with the list's margin
+    // on either side; the text wraps.
+    float const room = std::max(window.viewport_size().width - 2 * notification_side_margin, 0.0f);
     gui::App& app = cx.app();
     auto const self = cx.weak_entity();
     auto card = gui::div();
@@ -51,6 +55,7 @@ gui::AnyElement Notification::render(gui::Window&, gui::Context<Notification>& c
         .flex_row()
         .items_center()
         .w(gui::rems(28))
+        .max_w(gui::px(room))
         .border(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .bg(theme_color(&ThemePalette::popover, app))

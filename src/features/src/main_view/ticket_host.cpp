@@ -10,6 +10,7 @@
 #include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_window.h>
 
+#include <kovex/core/log.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
@@ -129,6 +130,7 @@ void show_ticket_notification(MainView& view, std::string text, gui::App& app)
         window = main_window(view, app);
     if (!window)
         return;
+    core::logger("kovex::features::order_ticket::panel")->debug("order ticket notification: {}", text);
     auto notification = kit::new_notification();
     notification.message = std::move(text);
     notification.kind = kit::NotificationKind::Warning;

@@ -58,13 +58,6 @@ void write_exit(OrderTicket& ticket, ExitKind kind, std::optional<double> price,
     set_field_text(field.input, format_exit_value(ExitMode::Price, price.value_or(0)), app);
 }
 
-// The fifth leg's notice goes once the legs change.
-void drop_too_many_legs_notice(OrderTicket& ticket)
-{
-    if (ticket.notice == too_many_legs_text)
-        ticket.notice.reset();
-}
-
 void wish_quotes(std::vector<app::MarketDataWish>& wishes, std::string symbol, bool option)
 {
     wishes.push_back(app::MarketDataWish {
@@ -171,9 +164,10 @@ void add_option_leg(OrderTicket& ticket, intent::AddLeg leg, gui::Window& window
                 }
                 return;
             }
+            // The trader clicked in the chain: the refusal shows as a notification in the
+            // ticket's window, whichever host it sits in.
             if (ticket.legs.size() >= max_ticket_legs) {
-                ticket.notice = std::string(too_many_legs_text);
-                cx.notify();
+                cx.emit(TicketEvent { ticket_event::Notification { std::string(too_many_legs_text) } });
                 return;
             }
         } else {
@@ -209,7 +203,6 @@ void add_option_leg(OrderTicket& ticket, intent::AddLeg leg, gui::Window& window
         .closing = false,
         .put_call = leg.put_call,
     });
-    drop_too_many_legs_notice(ticket);
     if (!updating)
         mark_closing_legs(ticket.legs, ticket.stores.positions.read(app));
     if (ticket.legs.size() > 1 && ticket.order_class != core::LinkKind::Single)
@@ -299,7 +292,6 @@ void remove_ticket_leg(OrderTicket& ticket, std::size_t index, gui::Window& wind
     if (index >= ticket.legs.size() || update_target(ticket.target))
         return;
     ticket.legs.erase(ticket.legs.begin() + static_cast<std::ptrdiff_t>(index));
-    drop_too_many_legs_notice(ticket);
     refresh_leg_marks(ticket, cx.app());
     if (ticket.legs.size() > 1 && ticket.order_class != core::LinkKind::Single)
         clear_linked_children(ticket, window, cx);

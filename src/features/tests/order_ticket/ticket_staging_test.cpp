@@ -237,16 +237,17 @@ TEST(AddOptionLeg, GathersLegsOnlyWhileTheSpreadIsBeingBuilt)
     ASSERT_EQ(h.read().legs.size(), 1u);
     EXPECT_EQ(h.read().legs[0].symbol, call_155);
 
-    // A fifth leg is refused where the trader looks; the notice goes once the legs change.
+    // A fifth leg is refused with a notification, and nothing else changes.
     show(true);
     for (auto contract : { call_150, std::string_view("AAPL250117C00160000"), std::string_view("AAPL250117C00165000") })
         add(contract);
     ASSERT_EQ(h.read().legs.size(), 4u);
+    std::vector<TicketEvent> events;
+    auto listening = h.app().subscribe<TicketEvent>(
+        h.ticket, [&](gui::Entity<OrderTicket>, TicketEvent const& event, gui::App&) { events.push_back(event); });
     add("AAPL250117C00170000");
     EXPECT_EQ(h.read().legs.size(), 4u);
-    EXPECT_EQ(h.read().notice, std::optional<std::string>("Too many legs (max 4)"));
-    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { remove_ticket_leg(t, 3, w, cx); });
-    EXPECT_EQ(h.read().notice, std::nullopt);
+    EXPECT_EQ(events, (std::vector<TicketEvent> { ticket_event::Notification { "Too many legs (max 4)" } }));
 }
 
 TEST(MarkClosingLegs, WaitForThePositionsSnapshot)

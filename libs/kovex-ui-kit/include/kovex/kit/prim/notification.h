@@ -90,6 +90,8 @@ struct NotificationList {
 inline constexpr std::size_t max_drawn_notifications = 10;
 // The stack stands in the window's bottom-right corner, its newest card this far above the bottom.
 inline constexpr float notification_bottom_inset = 16;
+// The space between a card and the window's sides.
+inline constexpr float notification_side_margin = 16;
 
 // Shows the notification in the window; without a window root it is dropped with a warning.
 void push_notification(gui::Window& window, Notification notification, gui::App& app);

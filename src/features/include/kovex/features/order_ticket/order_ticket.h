@@ -82,7 +82,8 @@ struct SubmitPress {
 };
 
 namespace ticket_event {
-// A text to raise as a notification while the ticket is not shown.
+// A text to raise as a notification in the ticket's window (its own, else the main one): news
+// while the ticket is not shown, or a refusal of a click made elsewhere (a fifth leg).
 struct Notification {
     std::string text;
     bool operator==(Notification const&) const = default;
