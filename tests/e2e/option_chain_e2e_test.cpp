@@ -1,7 +1,8 @@
 // The option chain in the signed-in window: the default layout shows the chain in its dock tab;
 // a sandbox underlying typed into its own search becomes its underlying, and the sandbox's
 // expiries and the first expiry's strikes come in and show with the contracts' quotes. Clicks on
-// their bids and asks stage legs, which are reviewed and placed as one order with legs.
+// their bids and asks stage legs, which are reviewed and placed as one order with legs; the next
+// cell clicked after a placement starts an order of its own, and a fifth leg is refused with a text.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "logged_counts.h"
@@ -153,18 +154,17 @@ public:
         auto const frame = window ? m_desktop.geometry(*window) : std::nullopt;
         if (!frame)
             return ::testing::AssertionFailure() << "no ticket window";
-        auto const since = log().size();
         auto const before = book_size();
+        auto const previews = [] { return requests_to(sandbox_received(), "/v1/orders/preview"); };
+        auto const previewed = previews();
         auto const submit = last_logged_position(log(), "order ticket oet-submit");
         if (!submit)
             return ::testing::AssertionFailure() << "no review button";
         click(*frame, *submit);
-        std::optional<std::pair<int, int>> confirm;
-        wait_until(15s, [&] {
-            confirm = last_logged_position(log().substr(since), "order ticket oet-confirm");
-            return confirm.has_value();
-        });
-        if (!confirm)
+        // The review's button logs where it lies once: a later review in the same place is known by
+        // its preview.
+        if (!wait_until(15s, [&] { return previews() > previewed; })
+            || !wait_until(5s, [&] { return last_logged_position(log(), "order ticket oet-confirm").has_value(); }))
             return ::testing::AssertionFailure() << "no review: " << log();
         std::this_thread::sleep_for(1s);
         EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact(pictures + "-review.png")));
@@ -231,6 +231,16 @@ TEST_F(TerminalOnScreen, TheChainsCellsShowTheSandboxsQuotesAndABidAndAnAskClick
     EXPECT_EQ(legs_text(*order), strikes[1] + " BUY CALL x1;" + strikes[2] + " SELL CALL x1;") << order->dump();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-two-legs-placed.png")));
+
+    // The spread went in and its ticket closed: the next ask clicked is an order of its own.
+    ASSERT_TRUE(trade.click_cell("cask-" + strikes[3]));
+    ASSERT_TRUE(trade.move_ticket_aside());
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-next-leg.png")));
+    auto const next_before = book_size();
+    ASSERT_TRUE(trade.review_and_place("option-chain-next-leg"));
+    auto const next = the_one_order_with_legs(next_before);
+    ASSERT_TRUE(next) << "one order, placed once: " << nlohmann::json(orders_after(next_before)).dump();
+    EXPECT_EQ(legs_text(*next), strikes[3] + " BUY CALL x1;") << next->dump();
     EXPECT_TRUE(quit_launched(terminal));
 }
 
@@ -250,6 +260,13 @@ TEST_F(TerminalOnScreen, FourCellsOfTheChainClickedBecomeOneOrderWithFourLegs)
     ASSERT_TRUE(trade.click_cell("cbid-" + strikes[4]));
     ASSERT_TRUE(trade.click_cell("cask-" + strikes[5]));
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-four-legs.png")));
+
+    // A fifth leg is refused with a notification in the ticket's window.
+    auto const fifth_from = trade.log().size();
+    ASSERT_TRUE(trade.click_cell("cask-" + strikes[2]));
+    EXPECT_NE(trade.log().find("order ticket notification: Too many legs (max 4)", fifth_from), std::string::npos)
+        << "no text for the fifth leg: " << trade.log();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-fifth-leg.png")));
     auto const before = book_size();
     ASSERT_TRUE(trade.review_and_place("option-chain-four-legs"));
 

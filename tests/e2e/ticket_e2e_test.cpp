@@ -5,7 +5,8 @@
 // so that it stays after placing, then goes back into the sidebar by its dock button. A working
 // order edited from the Orders panel is replaced and shown working at its new price. Pictures of
 // the form, the review and the result are kept among the artefacts. The same order is also
-// reviewed, taken back and placed with the keyboard alone.
+// reviewed, taken back and placed with the keyboard alone, after a bracket: staged from the
+// watchlist by its keys, the next order is a single one with no exits.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "sandbox_book.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <optional>
@@ -112,6 +114,22 @@ public:
             return ::testing::AssertionFailure() << "an order was sent before the confirmation";
         click(*last_logged_position(m_terminal.err(), "order ticket oet-confirm"));
         return ::testing::AssertionSuccess();
+    }
+
+    // One click puts the focus in the quantity; from there on only keys: the quantity, Tab on to
+    // the price, the price, Tab on to Review. The form's picture is named `picture`.
+    void type_by_keys(std::string const& quantity, std::string const& limit, std::string const& picture) const
+    {
+        click(*last_logged_position(m_terminal.err(), "order ticket oet-qty"));
+        std::this_thread::sleep_for(300ms);
+        m_desktop.xdotool("key ctrl+a");
+        m_desktop.xdotool("type --delay 60 '" + quantity + "'");
+        m_desktop.xdotool("key Tab");
+        m_desktop.xdotool("key ctrl+a");
+        m_desktop.xdotool("type --delay 60 '" + limit + "'");
+        m_desktop.xdotool("key Tab");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(m_desktop.screenshot(m_desktop.artefact(picture)));
     }
 
     // confirm_order at 10.25; the order reaches the sandbox once. The pictures are named after
@@ -267,7 +285,42 @@ TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheSidebarTicketToThe
     EXPECT_TRUE(quit_launched(launched));
 }
 
-TEST_F(TerminalOnScreen, TheKeyboardAloneReviewsGoesBackAndPlacesATicketOrderOnce)
+// Places a bracket at the live price from the ticket the watchlist staged, its exits at their
+// 2 % and 1 % defaults: one linked order reaches the sandbox.
+::testing::AssertionResult place_bracket(TerminalDesktop& desktop, ChildProcess& terminal, TicketTrade const& trade)
+{
+    auto const linked = [] { return requests_to(sandbox_received(), "/v1/orders/advanced"); };
+    auto const linked_before = linked();
+    if (!trade.wait_for("order ticket oet-class-Bracket"))
+        return ::testing::AssertionFailure() << "no class choice: " << terminal.err();
+    std::this_thread::sleep_for(1500ms);
+    trade.click(*last_logged_position(terminal.err(), "order ticket oet-class-Bracket"));
+    if (!trade.wait_for("order ticket oet-sl"))
+        return ::testing::AssertionFailure() << "a bracket shows its exits: " << terminal.err();
+    std::this_thread::sleep_for(700ms);
+    trade.click(*last_logged_position(terminal.err(), "order ticket oet-qty"));
+    desktop.xdotool("key ctrl+a");
+    desktop.xdotool("type --delay 60 '3'");
+    desktop.xdotool("key Tab");
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-bracket-form.png")));
+    auto const reviewed_from = terminal.err().size();
+    trade.click(*last_logged_position(terminal.err(), "order ticket oet-submit"));
+    if (!trade.wait_for("order ticket oet-confirm", reviewed_from))
+        return ::testing::AssertionFailure() << "no review: " << terminal.err();
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-bracket-review.png")));
+    trade.click(*last_logged_position(terminal.err(), "order ticket oet-confirm"));
+    if (!wait_until(15s, [&] { return linked() == linked_before + 1; }))
+        return ::testing::AssertionFailure() << "the bracket never reached the sandbox: " << sandbox_received();
+    std::this_thread::sleep_for(2s);
+    if (linked() != linked_before + 1)
+        return ::testing::AssertionFailure() << "not one bracket: " << sandbox_received();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-bracket-placed.png")));
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TerminalOnScreen, AfterABracketTheKeyboardAloneStagesReviewsGoesBackAndPlacesASingleOrderOnce)
 {
     choose_sidebar_ticket(desktop);
     LaunchedTerminal launched;
@@ -275,32 +328,39 @@ TEST_F(TerminalOnScreen, TheKeyboardAloneReviewsGoesBackAndPlacesATicketOrderOnc
     auto& terminal = *launched.launcher;
     TicketTrade trade(desktop, terminal);
     ASSERT_TRUE(stage_from_watchlist(desktop, launched, trade));
-    ASSERT_TRUE(trade.wait_for("order ticket oet-qty")) << terminal.err();
-    std::this_thread::sleep_for(1500ms);
-    auto const previews = [] { return requests_to(sandbox_received(), "/v1/orders/preview"); };
-    auto const previewed = previews();
+    ASSERT_TRUE(place_bracket(desktop, terminal, trade));
+    auto const posted = [](std::string const& path) { return requests_to(sandbox_received(), path); };
+    auto const plain_before = posted("/v1/orders");
+    auto const linked_before = posted("/v1/orders/advanced");
+    auto const previewed = posted("/v1/orders/preview");
     auto const wait_for_previews = [&](std::size_t count) {
-        std::size_t seen = 0;
-        bool const reached = wait_until(15s, [&] { return (seen = previews()) >= previewed + count; });
+        bool const reached = wait_until(15s, [&] { return posted("/v1/orders/preview") >= previewed + count; });
         // The review stands still before its keys are pressed.
         std::this_thread::sleep_for(1s);
-        return reached && previews() == previewed + count;
+        return reached && posted("/v1/orders/preview") == previewed + count;
     };
 
-    // One click puts the focus in the quantity (the row menu's Buy leaves it in the watchlist);
-    // from there on only keys: Tab goes on to the price, then to Review.
-    trade.click(*last_logged_position(terminal.err(), "order ticket oet-qty"));
-    std::this_thread::sleep_for(300ms);
-    desktop.xdotool("key ctrl+a");
-    desktop.xdotool("type --delay 60 '3'");
-    desktop.xdotool("key Tab");
-    desktop.xdotool("key ctrl+a");
-    desktop.xdotool("type --delay 60 '10.25'");
-    desktop.xdotool("key Tab");
+    // The next order from the watchlist's keys: the ticket closes by its shortcut; one click
+    // selects the watchlist's row, Escape steps out to the widget's focus ring, Return locks into
+    // it so that its own shortcuts work, and "b" opens a Single order with no exits (with the
+    // bracket's exits left on, Review would refuse it). One click puts the focus in the quantity,
+    // and from there on only keys.
+    desktop.xdotool("key ctrl+shift+o");
+    std::this_thread::sleep_for(700ms);
+    auto const add_row = last_logged_position(terminal.err(), "watchlist add row");
+    ASSERT_TRUE(add_row);
+    // Off the symbol's cell, where a click on the selected row would edit the symbol.
+    trade.click({ add_row->first + 150, add_row->second - 24 });
     std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-form.png")));
+    for (auto const* key : { "Escape", "Return", "b" }) {
+        desktop.xdotool(std::string("key ") + key);
+        std::this_thread::sleep_for(300ms);
+    }
+    std::this_thread::sleep_for(1200ms);
+    trade.type_by_keys("3", "10.25", "ticket-keys-form.png");
     desktop.xdotool("key Return");
-    ASSERT_TRUE(wait_for_previews(1)) << "Enter on Review reviews once: " << sandbox_received();
+    ASSERT_TRUE(wait_for_previews(1)) << "Enter on Review reviews once: " << sandbox_received() << "\n"
+                                      << terminal.err();
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-review.png")));
 
     // Escape goes back to the form with the focus on the ticket; Shift-Tab reaches Review again,
@@ -314,7 +374,8 @@ TEST_F(TerminalOnScreen, TheKeyboardAloneReviewsGoesBackAndPlacesATicketOrderOnc
     ASSERT_TRUE(wait_for_previews(2)) << "Enter after Escape reviews again: " << sandbox_received();
     EXPECT_EQ(orders_at_price(sandbox_orders()), 0u) << "nothing is placed before the confirmation";
 
-    // Tab reaches the review's Submit, and Space on it places the order.
+    // Tab reaches the review's Submit, and Space on it places the order: one plain order, with
+    // no exits.
     desktop.xdotool("key Tab");
     std::this_thread::sleep_for(300ms);
     desktop.xdotool("key space");
@@ -328,7 +389,9 @@ TEST_F(TerminalOnScreen, TheKeyboardAloneReviewsGoesBackAndPlacesATicketOrderOnc
         << terminal.err();
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(orders_at_price(sandbox_orders()), 1u) << "placed once";
-    EXPECT_EQ(previews(), previewed + 2) << "no review after the placement";
+    EXPECT_EQ(posted("/v1/orders"), plain_before + 1) << "one plain order";
+    EXPECT_EQ(posted("/v1/orders/advanced"), linked_before) << "with no exits";
+    EXPECT_EQ(posted("/v1/orders/preview"), previewed + 2) << "no review after the placement";
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-result.png")));
 
     EXPECT_TRUE(quit_launched(launched));

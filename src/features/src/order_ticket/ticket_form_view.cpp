@@ -16,6 +16,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/prim/input/input_field.h>
@@ -110,6 +111,8 @@ gui::AnyElement class_selector(TicketDraw const& d)
         }
         bool const selected = d.ticket.order_class == kind;
         auto chip = ticket_choice_chip(id, std::string(link_kind_name(kind)), selected, std::nullopt, d.app);
+        chip.relative().child(position_log_probe(
+            "kovex::features::order_ticket::panel", "order ticket oet-class-" + std::string(link_kind_name(kind))));
         if (!selected)
             chip.on_click(ticket_click(d.self, [kind](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) {
                 set_order_class(t, kind, w, cx);
