@@ -64,6 +64,7 @@ void Frame::clear()
     for (auto& node : dispatch) {
         node.context.reset();
         node.focus.reset();
+        node.reveal_anchor.reset();
         node.tab_index.reset();
         node.key_listeners.clear();
         node.key_up_listeners.clear();

@@ -113,7 +113,9 @@ struct DispatchNode {
     std::vector<PhasedActionListener> action_listeners;
     // Taken by Enter and Space while the node's element is focused.
     std::vector<std::shared_ptr<ClickListener const>> click_listeners;
-    // The bounds of the node's element when it takes focus or clicks.
+    // Of an element marked as a place to reveal.
+    std::optional<std::uint64_t> reveal_anchor;
+    // The bounds of the node's element when it takes focus, clicks or is a place to reveal.
     Bounds bounds;
     // Of an element that scrolls its content: its handle and the viewport inside its border.
     struct Scroller {

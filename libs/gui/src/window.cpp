@@ -738,6 +738,8 @@ void Window::draw()
         callback(*this, m_app);
     // After the callbacks: what they change is in this frame, not a reason for another one.
     m_needs_draw = false;
+    auto const reveal = std::exchange(m_reveal, std::nullopt);
+    m_revealing = reveal.has_value();
 
     m_app.begin_batch();
     auto* previous = m_app.m_drawing_window;
@@ -794,6 +796,9 @@ void Window::draw()
     // Once, so that a hover style that moves its element away from the pointer cannot make
     // every frame ask for the next.
     place_web_views();
+    m_revealing = false;
+    if (reveal && m_input->reveal(*reveal))
+        refresh();
     drop_focus_not_drawn();
     bool const redraw = !m_state_redrawn && drew_states_wrongly();
     m_state_redrawn = redraw;

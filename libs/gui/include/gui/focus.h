@@ -40,4 +40,19 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Marks the elements a view may bring into view (`Window::reveal`): each div given it with
+// `reveal_anchor`, and of those the first drawn is the one revealed. Copies name the same
+// elements.
+class RevealAnchor {
+public:
+    // A new anchor, marking nothing yet.
+    RevealAnchor();
+
+    std::uint64_t id() const { return m_id; }
+    bool operator==(RevealAnchor const&) const = default;
+
+private:
+    std::uint64_t m_id;
+};
+
 } // namespace gui

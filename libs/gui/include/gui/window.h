@@ -361,6 +361,14 @@ public:
     // taken; with no tab stop nothing happens.
     void focus_next();
     void focus_previous();
+    // Scrolls an element into view, as little as it takes, in each `track_scroll` element that
+    // holds it: the one tracking `handle`, or the first drawn of those marked with `anchor`. It
+    // happens after the next frame, which hides no content out of view, so that the element is
+    // drawn wherever it lies; the window then draws again.
+    void reveal(FocusHandle const& handle);
+    void reveal(RevealAnchor const& anchor);
+    // Whether the frame being built hides no content out of view, for an element to reveal.
+    bool reveals_in_frame() const { return m_revealing; }
     std::optional<FocusId> focused() const { return m_focused; }
     // Whether the focused element lies inside (or is) the element that tracks `handle`.
     bool focus_within(FocusId handle) const;
@@ -559,6 +567,10 @@ private:
     std::uint64_t m_frames { 0 };
     std::uint64_t m_unclipped_content { 0 };
     std::optional<FocusId> m_focused;
+    // The focus handle or anchor whose element is scrolled into view after the next frame, and
+    // whether the frame being built is that frame.
+    std::optional<std::uint64_t> m_reveal;
+    bool m_revealing { false };
     bool m_active { true };
     // The web views the last frame placed, where and with which holes: an unchanged placement
     // makes no native call.

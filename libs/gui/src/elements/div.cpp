@@ -416,7 +416,8 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
             || (!m_scroll && window.is_below_visible(bounds.top())
                 && window.is_below_visible(
                     bounds.top() - (m_text_leaf ? m_text_rise : window.layout_content_rise(m_layout))));
-        m_content_hidden = shows_nothing && !m_unclipped_below && !window.focus_below_current_id();
+        m_content_hidden
+            = shows_nothing && !m_unclipped_below && !window.focus_below_current_id() && !window.reveals_in_frame();
         if (m_content_hidden) {
             window.keep_hidden_element_states();
             return;
@@ -451,6 +452,8 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
         window.track_focus(*focus);
         detail::WindowInput::record_focus_bounds(window, bounds);
     }
+    if (reveal_anchor)
+        detail::WindowInput::record_reveal_anchor(window, *reveal_anchor, bounds);
     for (auto const& [phase, listener] : key_listeners)
         window.on_key_down(phase, listener);
     for (auto const& [phase, listener] : key_up_listeners)

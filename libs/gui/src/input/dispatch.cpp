@@ -104,6 +104,13 @@ void detail::WindowInput::record_focus_bounds(Window& window, Bounds bounds)
     window.m_next_frame->dispatch[window.m_context->dispatch_nodes.back()].bounds = bounds;
 }
 
+void detail::WindowInput::record_reveal_anchor(Window& window, RevealAnchor const& anchor, Bounds bounds)
+{
+    auto& node = window.m_next_frame->dispatch[window.m_context->dispatch_nodes.back()];
+    node.reveal_anchor = anchor.id();
+    node.bounds = bounds;
+}
+
 void detail::WindowInput::record_scroller(Window& window, ScrollHandle const& handle, Bounds viewport)
 {
     window.m_next_frame->dispatch[window.m_context->dispatch_nodes.back()].scroller
@@ -232,6 +239,20 @@ void Window::focus(FocusHandle const& handle)
 {
     m_thread.check();
     set_focus(handle.id());
+}
+
+void Window::reveal(FocusHandle const& handle)
+{
+    m_thread.check();
+    m_reveal = handle.id().value;
+    refresh();
+}
+
+void Window::reveal(RevealAnchor const& anchor)
+{
+    m_thread.check();
+    m_reveal = anchor.id();
+    refresh();
 }
 
 void Window::blur()
@@ -681,19 +702,22 @@ Pixels move_into_view(Pixels start, Pixels end, Pixels view_start, Pixels view_e
 }
 
 // Scrolls `target`, the bounds of the node's element, into view as little as it takes in each
-// scrolled element that holds the node, the innermost first.
-void scroll_into_view(std::span<detail::DispatchNode const> nodes, std::size_t node, Bounds target)
+// scrolled element that holds the node, the innermost first; whether one moved.
+bool scroll_into_view(std::span<detail::DispatchNode const> nodes, std::size_t node, Bounds target)
 {
     if (target.size.width <= 0 && target.size.height <= 0)
-        return;
+        return false;
+    bool moved = false;
     for (auto i = scroller_of(nodes, node); i; i = scroller_of(nodes, *i)) {
         auto [handle, view] = *nodes[*i].scroller;
         auto const before = handle.offset();
         handle.set_offset(before
             + Point<Pixels> { move_into_view(target.left(), target.right(), view.left(), view.right()),
                 move_into_view(target.top(), target.bottom(), view.top(), view.bottom()) });
+        moved = moved || handle.offset() != before;
         target.origin = target.origin + (handle.offset() - before);
     }
+    return moved;
 }
 
 } // namespace
@@ -744,6 +768,18 @@ void detail::WindowInput::focus_next_tab_stop(int direction)
     }
     scroll_into_view(nodes, step->node, target);
     m_window.set_focus(*nodes[step->node].focus);
+}
+
+bool detail::WindowInput::reveal(std::uint64_t id)
+{
+    auto const nodes = std::span(last_frame().dispatch);
+    auto const found = std::find_if(nodes.begin(), nodes.end(), [&](detail::DispatchNode const& node) {
+        return node.reveal_anchor == id || (node.focus && node.focus->value == id);
+    });
+    if (found == nodes.end())
+        return false;
+    auto const node = static_cast<std::size_t>(found - nodes.begin());
+    return scroll_into_view(nodes, node, found->bounds);
 }
 
 void detail::WindowInput::schedule_keystroke_expiry()

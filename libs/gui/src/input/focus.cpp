@@ -28,6 +28,11 @@ FocusHandle::FocusHandle()
 {
 }
 
+RevealAnchor::RevealAnchor()
+    : m_id(next_focus_id().value)
+{
+}
+
 FocusId FocusHandle::id() const
 {
     return m_state->id;

@@ -35,10 +35,14 @@ public:
     // Forward (1) or back (-1) along the tab stops of the last frame, wrapping; the stop reached
     // is scrolled into view in the scrolled elements that hold it.
     void focus_next_tab_stop(int direction);
-    // Paint, for the element of the current dispatch node: the bounds it takes focus at, and the
-    // handle and viewport it scrolls its content by.
+    // Paint, for the element of the current dispatch node: the bounds it takes focus at, the
+    // anchor it is a place of, and the handle and viewport it scrolls its content by.
     static void record_focus_bounds(Window& window, Bounds bounds);
+    static void record_reveal_anchor(Window& window, RevealAnchor const& anchor, Bounds bounds);
     static void record_scroller(Window& window, ScrollHandle const& handle, Bounds viewport);
+    // The first element of the last frame tracking the focus handle or marked with the anchor of
+    // that id is scrolled into view in the scrolled elements that hold it; whether one moved.
+    bool reveal(std::uint64_t id);
 
     // The mouse, drags and files dropped from outside (`mouse_dispatch.cpp`).
     bool dispatch_mouse_event(MouseEvent event);

@@ -63,6 +63,7 @@ struct Interactivity {
 
     std::optional<KeyContext> key_context;
     std::optional<FocusHandle> focus;
+    std::optional<RevealAnchor> reveal_anchor;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyListener const>>> key_listeners;
     std::vector<std::pair<DispatchPhase, std::shared_ptr<KeyUpListener const>>> key_up_listeners;
     std::vector<PhasedActionListener> action_listeners;
@@ -181,6 +182,8 @@ public:
     // of actions (`on_action<A>(fn(A const&, Window&, App&))`).
     GUI_SETTER(Div, key_context(std::string_view context), interactivity().key_context = KeyContext::parse(context));
     GUI_SETTER(Div, track_focus(FocusHandle handle), interactivity().focus = std::move(handle));
+    // Marks this div as a place `Window::reveal(anchor)` scrolls into view.
+    GUI_SETTER(Div, reveal_anchor(RevealAnchor anchor), interactivity().reveal_anchor = anchor);
     GUI_SETTER_DECLARATION(Div, on_key_down(KeyListener listener));
     GUI_SETTER_DECLARATION(Div, capture_key_down(KeyListener listener));
     GUI_SETTER_DECLARATION(Div, on_key_up(KeyUpListener listener));
