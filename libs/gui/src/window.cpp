@@ -797,7 +797,7 @@ void Window::draw()
     // every frame ask for the next.
     place_web_views();
     m_revealing = false;
-    if (reveal && m_input->reveal(*reveal))
+    if (reveal && m_input->reveal(reveal->id, reveal->margin))
         refresh();
     drop_focus_not_drawn();
     bool const redraw = !m_state_redrawn && drew_states_wrongly();

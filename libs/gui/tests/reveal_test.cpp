@@ -81,11 +81,11 @@ TEST(Reveal, TheFocusedFieldComesIntoViewInEachScrollContainerThatHoldsIt)
     EXPECT_EQ(s.list.offset().y, -175);
     EXPECT_EQ(s.page.offset().y, -100);
 
-    s.fields[0].focus(*s.window);
-    s.window->reveal(s.fields[0]);
+    s.fields[1].focus(*s.window);
+    s.window->reveal(s.fields[1], 10);
     s.t.run_until_parked();
-    EXPECT_TRUE(s.shown(ElementId("field", 0)));
-    EXPECT_EQ(s.list.offset().y, -5) << "back up, the field's top at the list's";
+    EXPECT_TRUE(s.shown(ElementId("field", 1)));
+    EXPECT_EQ(s.list.offset().y, -35) << "back up, 10 px above the field at the list's top";
     EXPECT_EQ(s.page.offset().y, -100) << "the list already lay in the page";
 }
 

@@ -361,12 +361,12 @@ public:
     // taken; with no tab stop nothing happens.
     void focus_next();
     void focus_previous();
-    // Scrolls an element into view, as little as it takes, in each `track_scroll` element that
-    // holds it: the one tracking `handle`, or the first drawn of those marked with `anchor`. It
-    // happens after the next frame, which hides no content out of view, so that the element is
-    // drawn wherever it lies; the window then draws again.
-    void reveal(FocusHandle const& handle);
-    void reveal(RevealAnchor const& anchor);
+    // Scrolls an element into view with `margin` around it, as little as it takes, in each
+    // `track_scroll` element that holds it: the one tracking `handle`, or the first drawn of
+    // those marked with `anchor`. It happens after the next frame, which hides no content out of
+    // view, so that the element is drawn wherever it lies; the window then draws again.
+    void reveal(FocusHandle const& handle, Pixels margin = 0);
+    void reveal(RevealAnchor const& anchor, Pixels margin = 0);
     // Whether the frame being built hides no content out of view, for an element to reveal.
     bool reveals_in_frame() const { return m_revealing; }
     std::optional<FocusId> focused() const { return m_focused; }
@@ -567,9 +567,13 @@ private:
     std::uint64_t m_frames { 0 };
     std::uint64_t m_unclipped_content { 0 };
     std::optional<FocusId> m_focused;
-    // The focus handle or anchor whose element is scrolled into view after the next frame, and
-    // whether the frame being built is that frame.
-    std::optional<std::uint64_t> m_reveal;
+    // The focus handle or anchor whose element is scrolled into view after the next frame, with
+    // the margin around it, and whether the frame being built is that frame.
+    struct Reveal {
+        std::uint64_t id { 0 };
+        Pixels margin { 0 };
+    };
+    std::optional<Reveal> m_reveal;
     bool m_revealing { false };
     bool m_active { true };
     // The web views the last frame placed, where and with which holes: an unchanged placement

@@ -241,17 +241,17 @@ void Window::focus(FocusHandle const& handle)
     set_focus(handle.id());
 }
 
-void Window::reveal(FocusHandle const& handle)
+void Window::reveal(FocusHandle const& handle, Pixels margin)
 {
     m_thread.check();
-    m_reveal = handle.id().value;
+    m_reveal = Reveal { handle.id().value, margin };
     refresh();
 }
 
-void Window::reveal(RevealAnchor const& anchor)
+void Window::reveal(RevealAnchor const& anchor, Pixels margin)
 {
     m_thread.check();
-    m_reveal = anchor.id();
+    m_reveal = Reveal { anchor.id(), margin };
     refresh();
 }
 
@@ -770,7 +770,7 @@ void detail::WindowInput::focus_next_tab_stop(int direction)
     m_window.set_focus(*nodes[step->node].focus);
 }
 
-bool detail::WindowInput::reveal(std::uint64_t id)
+bool detail::WindowInput::reveal(std::uint64_t id, Pixels margin)
 {
     auto const nodes = std::span(last_frame().dispatch);
     auto const found = std::find_if(nodes.begin(), nodes.end(), [&](detail::DispatchNode const& node) {
@@ -779,7 +779,10 @@ bool detail::WindowInput::reveal(std::uint64_t id)
     if (found == nodes.end())
         return false;
     auto const node = static_cast<std::size_t>(found - nodes.begin());
-    return scroll_into_view(nodes, node, found->bounds);
+    auto const& bounds = found->bounds;
+    return scroll_into_view(nodes, node,
+        { { bounds.left() - margin, bounds.top() - margin },
+            { bounds.size.width + 2 * margin, bounds.size.height + 2 * margin } });
 }
 
 void detail::WindowInput::schedule_keystroke_expiry()

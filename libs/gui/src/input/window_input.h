@@ -41,8 +41,9 @@ public:
     static void record_reveal_anchor(Window& window, RevealAnchor const& anchor, Bounds bounds);
     static void record_scroller(Window& window, ScrollHandle const& handle, Bounds viewport);
     // The first element of the last frame tracking the focus handle or marked with the anchor of
-    // that id is scrolled into view in the scrolled elements that hold it; whether one moved.
-    bool reveal(std::uint64_t id);
+    // that id is scrolled into view, with the margin around it, in the scrolled elements that
+    // hold it; whether one moved.
+    bool reveal(std::uint64_t id, Pixels margin);
 
     // The mouse, drags and files dropped from outside (`mouse_dispatch.cpp`).
     bool dispatch_mouse_event(MouseEvent event);
