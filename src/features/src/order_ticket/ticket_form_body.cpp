@@ -42,19 +42,11 @@ bool focused(gui::Entity<kit::InputState> const& input, gui::Window& window, gui
     return kit::input_focus_handle(input.read(app)).is_focused(window);
 }
 
-// The frame of a number field: `down` with a message, `text_muted` while focused, else `border`.
-gui::Hsla frame_color(bool message, bool focus, gui::App& app)
-{
-    if (message)
-        return color(&ThemePalette::down, app);
-    return color(focus ? &ThemePalette::text_muted : &ThemePalette::border, app);
-}
-
-gui::AnyElement stepper_row(std::string_view id, gui::AnyElement input, gui::Hsla frame, gui::ClickListener down,
-    gui::ClickListener up, gui::App& app)
+gui::AnyElement stepper_row(std::string_view id, gui::AnyElement input, bool problem, bool focus,
+    gui::ClickListener down, gui::ClickListener up, gui::App& app)
 {
     auto row = ticket_stepper_row(gui::ElementId(std::string(id), 0), gui::ElementId(std::string(id), 1),
-        std::move(input), frame, std::move(down), std::move(up), app);
+        std::move(input), ticket_field_frame(problem, focus, app), focus, std::move(down), std::move(up), app);
     row.relative().child(position_log_probe("kovex::features::order_ticket::panel", "order ticket " + std::string(id)));
     return gui::AnyElement(std::move(row));
 }
@@ -90,9 +82,9 @@ gui::AnyElement quantity_column(TicketDraw const& d)
     auto const& ticket = d.ticket;
     auto const message = caption_if_input_filled(
         ticket.show_field_errors, ticket.quantity_input, validate_ticket_quantity(ticket, d.app), d.app);
-    auto const frame = frame_color(message.has_value(), focused(ticket.quantity_input, d.window, d.app), d.app);
     auto row = stepper_row("oet-qty",
-        ticket_number_input(ticket.quantity_input, std::nullopt, inputs_locked(ticket.stage), d.window, d.app), frame,
+        ticket_number_input(ticket.quantity_input, std::nullopt, inputs_locked(ticket.stage), d.window, d.app),
+        message.has_value(), focused(ticket.quantity_input, d.window, d.app),
         ticket_click(d.self,
             [](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { step_ticket_quantity(t, -1.0, cx); }),
         ticket_click(d.self,
@@ -100,7 +92,7 @@ gui::AnyElement quantity_column(TicketDraw const& d)
         d.app);
     std::optional<FieldNote> note;
     if (message)
-        note = FieldNote { *message, kit::palette_role(&ThemePalette::down, d.app) };
+        note = FieldNote { *message, kit::palette_role(&ThemePalette::down, d.app), ticket.problem_anchor };
     bool const contracts = !ticket.legs.empty();
     auto const values = contracts ? std::array<double, 4> { 1, 2, 5, 10 } : std::array<double, 4> { 1, 10, 100, 500 };
     auto const typed = input_positive_number(ticket.quantity_input, d.app);
@@ -243,9 +235,9 @@ gui::AnyElement price_column(TicketDraw const& d)
     auto const& ticket = d.ticket;
     auto const message = caption_if_input_filled(
         ticket.show_field_errors, ticket.price_input, validate_ticket_price(ticket, d.app), d.app);
-    auto const frame = frame_color(message.has_value(), focused(ticket.price_input, d.window, d.app), d.app);
     auto row = stepper_row("oet-price",
-        ticket_number_input(ticket.price_input, std::string("$"), inputs_locked(ticket.stage), d.window, d.app), frame,
+        ticket_number_input(ticket.price_input, std::string("$"), inputs_locked(ticket.stage), d.window, d.app),
+        message.has_value(), focused(ticket.price_input, d.window, d.app),
         ticket_click(
             d.self, [](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { step_ticket_price(t, -1, cx); }),
         ticket_click(
@@ -253,7 +245,7 @@ gui::AnyElement price_column(TicketDraw const& d)
         d.app);
     std::optional<FieldNote> note;
     if (message)
-        note = FieldNote { *message, kit::palette_role(&ThemePalette::down, d.app) };
+        note = FieldNote { *message, kit::palette_role(&ThemePalette::down, d.app), ticket.problem_anchor };
     return gui::AnyElement(
         kit::column_box()
             .flex_grow(1)

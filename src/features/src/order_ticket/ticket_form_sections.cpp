@@ -134,11 +134,10 @@ gui::AnyElement render_exit_row(TicketDraw const& d, ExitKind kind)
     if (!message)
         message = first_exit_problem(d.frame.exit_plan_issues, kind);
     bool const focus = kit::input_focus_handle(field.input.read(d.app)).is_focused(d.window);
-    auto const frame = message ? color(&ThemePalette::down, d.app)
-                               : color(focus ? &ThemePalette::text_muted : &ThemePalette::border, d.app);
     auto built = ticket_number_input(field.input, std::string(field.mode == ExitMode::Percent ? "%" : "$"),
         inputs_locked(ticket.stage), d.window, d.app);
-    auto stepper = ticket_stepper_row(gui::ElementId(prefix, 0), gui::ElementId(prefix, 1), std::move(built), frame,
+    auto stepper = ticket_stepper_row(gui::ElementId(prefix, 0), gui::ElementId(prefix, 1), std::move(built),
+        ticket_field_frame(message.has_value(), focus, d.app), focus,
         ticket_click(d.self,
             [kind](
                 OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { step_exit_value(t, kind, false, cx); }),
@@ -150,7 +149,8 @@ gui::AnyElement render_exit_row(TicketDraw const& d, ExitKind kind)
         position_log_probe("kovex::features::order_ticket::panel", "order ticket " + std::string(prefix)));
     row.child(std::move(stepper));
     if (message) {
-        row.child(order_note_text(*message, rgb(&ThemePalette::down, d.app), d.app));
+        row.child(
+            order_note_text(*message, rgb(&ThemePalette::down, d.app), d.app).reveal_anchor(ticket.problem_anchor));
     } else if (auto const outcome = exit_outcome_line(ticket, kind, d.app)) {
         auto const tone = outcome->sign > 0 ? &ThemePalette::up
             : outcome->sign < 0             ? &ThemePalette::down
@@ -321,8 +321,6 @@ gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std
                            std::optional<std::string> error, std::string label) {
         auto const message = caption_if_input_filled(ticket.show_field_errors, state, std::move(error), d.app);
         bool const focused = kit::input_focus_handle(state.read(d.app)).is_focused(d.window);
-        auto const frame = message ? color(&ThemePalette::down, d.app)
-                                   : color(focused ? &ThemePalette::text_muted : &ThemePalette::border, d.app);
         auto const step = [&](int direction) {
             return ticket_click(
                 d.self, [id, price, direction](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) {
@@ -334,12 +332,12 @@ gui::AnyElement child_section(TicketDraw const& d, LinkedChild const& child, std
         };
         std::optional<FieldNote> note;
         if (message)
-            note = FieldNote { *message, rgb(&ThemePalette::down, d.app) };
+            note = FieldNote { *message, rgb(&ThemePalette::down, d.app), ticket.problem_anchor };
         auto row = ticket_field_row(std::move(label), std::nullopt,
             gui::AnyElement(ticket_stepper_row(gui::ElementId(name, id * 2), gui::ElementId(name, id * 2 + 1),
                 ticket_number_input(state, price ? std::optional<std::string>("$") : std::nullopt,
                     inputs_locked(ticket.stage), d.window, d.app),
-                frame, step(-1), step(1), d.app)),
+                ticket_field_frame(message.has_value(), focused, d.app), focused, step(-1), step(1), d.app)),
             std::move(note), d.app);
         row.flex_grow(1).flex_shrink(1).flex_basis(gui::px(0));
         return row;
@@ -603,12 +601,15 @@ std::vector<gui::AnyElement> render_ticket_problem_chips(TicketDraw const& d)
     auto const down = rgb(&ThemePalette::down, d.app);
     auto const down_bg = rgb(&ThemePalette::down_bg, d.app);
     if (d.ticket.show_field_errors) {
+        auto const problem = [&](std::string const& text) {
+            chips.emplace_back(order_control_chip(text, down, down_bg, d.app).reveal_anchor(d.ticket.problem_anchor));
+        };
         if (d.frame.ticket_problem)
-            chips.emplace_back(order_control_chip(*d.frame.ticket_problem, down, down_bg, d.app));
+            problem(*d.frame.ticket_problem);
         for (auto const& text : d.frame.exit_problems)
-            chips.emplace_back(order_control_chip(text, down, down_bg, d.app));
+            problem(text);
         for (auto const& text : d.frame.linked_problems)
-            chips.emplace_back(order_control_chip(text, down, down_bg, d.app));
+            problem(text);
     }
     if (d.ticket.notice)
         chips.emplace_back(order_control_chip(

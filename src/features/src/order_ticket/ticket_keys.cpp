@@ -189,6 +189,9 @@ void cycle_ticket_focus(OrderTicket& ticket, bool backward, gui::Window& window,
         kit::focus_input(stop.input->read(app), window);
     else
         stop.focus.focus(window);
+    // The field reached may lie beyond the form's scrolled view, or in a part of it a frame
+    // left out.
+    window.reveal(stop.focus, field_reveal_margin);
     cx.notify();
 }
 

@@ -21,24 +21,39 @@
 
 #include <gui/elements/div.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kovex::features::order_ticket {
 
 namespace {
 
-// The first whole-ticket problem the problem chips name, by the checks of the submit.
-std::optional<std::string> first_ticket_problem(OrderTicket const& ticket)
+// What refuses a submit (the first message of the whole-ticket check), unless a field's note or
+// another problem chip already says it: too many legs, an incomplete leg, EXT on what it does not
+// suit, positions or orders still loading, a group that cannot be built.
+std::optional<std::string> unshown_ticket_problem(OrderTicket const& ticket, TicketFrame const& frame, gui::App& app)
 {
-    if (ticket.legs.size() > max_ticket_legs)
-        return std::string("Too many legs (max 4)");
-    for (auto const& leg : ticket.legs)
-        if (!leg_is_complete_contract(leg))
-            return std::string("A leg is missing contract details");
-    if (ticket.time_in_force == core::TimeInForce::Ext
-        && (!ticket.legs.empty() || ticket.order_type != core::OrderType::Limit))
-        return std::string("EXT is for limit orders on stocks only");
-    return std::nullopt;
+    auto const message = validate_ticket(ticket, app);
+    if (!message)
+        return std::nullopt;
+    auto const says_it = [&](std::optional<std::string> const& text) { return text == message; };
+    if (says_it(validate_ticket_price(ticket, app)) || says_it(validate_ticket_quantity(ticket, app)))
+        return std::nullopt;
+    for (auto const kind : { ExitKind::TakeProfit, ExitKind::StopLoss })
+        if (says_it(exit_input_error(ticket, kind, app)) || says_it(first_exit_problem(frame.exit_plan_issues, kind)))
+            return std::nullopt;
+    // A child's message is named by the child's label, as its card is.
+    auto const& children = ticket.linked_children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        auto const label = child_order_label(ticket.order_class, i, children.size()) + ": ";
+        for (auto const& error : { child_quantity_error(children[i], app), child_price_error(children[i], app) })
+            if (error && label + *error == *message)
+                return std::nullopt;
+    }
+    for (auto const* shown : { &frame.exit_problems, &frame.linked_problems })
+        if (std::find(shown->begin(), shown->end(), *message) != shown->end())
+            return std::nullopt;
+    return message;
 }
 
 bool price_focused(OrderTicket const& ticket, gui::Window& window, gui::App& app)
@@ -146,9 +161,9 @@ TicketFrame ticket_frame(OrderTicket const& ticket, bool in_own_window, gui::App
     frame.title_line = ticket_order_summary_line(ticket, app);
     frame.exit_plan_issues = plan_exits(ticket, app);
     if (ticket.show_field_errors) {
-        frame.ticket_problem = first_ticket_problem(ticket);
         frame.exit_problems = ticket_issue_texts(frame.exit_plan_issues);
         frame.linked_problems = linked_group_errors(ticket, app);
+        frame.ticket_problem = unshown_ticket_problem(ticket, frame, app);
     }
     return frame;
 }

@@ -279,7 +279,7 @@ gui::AnyElement render_protect_form(TicketDraw const& d)
     bool const locked = std::holds_alternative<stage::PreviewRequested>(ticket.stage)
         || std::holds_alternative<stage::Sending>(ticket.stage);
     auto stepper = ticket_stepper_row(gui::ElementId("oet-qty", 0), gui::ElementId("oet-qty", 1),
-        ticket_number_input(ticket.quantity_input, std::nullopt, locked, d.window, d.app), frame,
+        ticket_number_input(ticket.quantity_input, std::nullopt, locked, d.window, d.app), frame, focus,
         ticket_click(d.self,
             [](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { step_ticket_quantity(t, -1, cx); }),
         ticket_click(d.self,

@@ -42,9 +42,11 @@ core::PlaceOrdRequest place_request(core::OrderDraft const& draft)
     return core::to_place_order_request(draft, {}, std::nullopt);
 }
 
-void refuse_submit(OrderTicket& ticket)
+// The problems show, and the first of them comes into view.
+void refuse_submit(OrderTicket& ticket, gui::Window& window)
 {
     ticket.show_field_errors = true;
+    window.reveal(ticket.problem_anchor, problem_reveal_margin);
     if (std::holds_alternative<stage::Result>(ticket.stage))
         ticket.stage = stage::Form {};
 }
@@ -287,7 +289,7 @@ void submit_ticket(OrderTicket& ticket, bool skip_review, gui::Window& window, g
     auto& app = cx.app();
     if (protect_target(ticket.target)) {
         if (validate_ticket(ticket, app)) {
-            refuse_submit(ticket);
+            refuse_submit(ticket, window);
         } else {
             ticket.notice.reset();
             if (skip_review) {
@@ -303,7 +305,7 @@ void submit_ticket(OrderTicket& ticket, bool skip_review, gui::Window& window, g
     if (update_target(ticket.target)) {
         auto draft = build_single_order_draft(ticket, app);
         if (!draft) {
-            refuse_submit(ticket);
+            refuse_submit(ticket, window);
         } else {
             ticket.notice.reset();
             auto submission = prepare_submission(std::move(*draft), ticket, app);
@@ -324,7 +326,7 @@ void submit_ticket(OrderTicket& ticket, bool skip_review, gui::Window& window, g
         prepared = prepare_submission(std::move(*draft), ticket, app);
     }
     if (!prepared) {
-        refuse_submit(ticket);
+        refuse_submit(ticket, window);
         cx.notify();
         return;
     }

@@ -128,8 +128,12 @@ gui::Div ticket_field_row(std::string label, std::optional<gui::AnyElement> trai
         caption.child(std::move(*trailing));
     auto row = kit::column_box();
     row.min_w(gui::px(0)).gap(gui::px(6)).child(std::move(caption)).child(std::move(control));
-    if (note)
-        row.child(order_note_text(std::move(note->text), note->color, app));
+    if (note) {
+        auto text = order_note_text(std::move(note->text), note->color, app);
+        if (note->anchor)
+            text.reveal_anchor(*note->anchor);
+        row.child(std::move(text));
+    }
     return row;
 }
 
@@ -189,10 +193,19 @@ gui::AnyElement ticket_number_input(gui::Entity<kit::InputState> const& state, s
     return std::move(built).into_element(window, app);
 }
 
+gui::Hsla ticket_field_frame(bool problem, bool focused, gui::App& app)
+{
+    if (problem)
+        return role(&ThemePalette::down, app);
+    return role(focused ? &ThemePalette::text_muted : &ThemePalette::border, app);
+}
+
 gui::Div ticket_stepper_row(gui::ElementId minus, gui::ElementId plus, gui::AnyElement input, gui::Hsla frame,
-    gui::ClickListener down, gui::ClickListener up, gui::App& app)
+    bool focused, gui::ClickListener down, gui::ClickListener up, gui::App& app)
 {
     auto row = kit::row_box();
+    if (focused)
+        row.refine_style(kit::state_style::focus_ring(app));
     row.w_full()
         .h(gui::px(36))
         .rounded(gui::px(6))

@@ -39,24 +39,59 @@ bool is_empty(gui::Bounds b)
     return b.size.width <= 0 || b.size.height <= 0;
 }
 
+// Where the primitive shows an opaque quad (a background of 90 % opacity or more), cut to its
+// clip; nothing for another primitive.
+std::optional<gui::Bounds> opaque_quad(gui::Primitive const& primitive)
+{
+    auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+    if (!quad)
+        return std::nullopt;
+    auto const* colour = std::get_if<gui::Hsla>(&quad->background);
+    if (colour && colour->a < 0.9f)
+        return std::nullopt;
+    return primitive.clip ? gui::intersect(quad->bounds, *primitive.clip) : quad->bounds;
+}
+
 // Whether an opaque quad painted between two primitives covers `area`: the later one is drawn
 // over the earlier one (a menu over a panel), not beside it.
 bool covered_between(gui::Scene const& scene, std::size_t from, std::size_t to, gui::Bounds area)
 {
     for (std::size_t i = from + 1; i < to; ++i) {
-        auto const* quad = std::get_if<gui::Quad>(&scene.primitives[i].kind);
-        if (!quad)
-            continue;
-        auto const* colour = std::get_if<gui::Hsla>(&quad->background);
-        if (colour && colour->a < 0.9f)
-            continue;
-        auto shown = quad->bounds;
-        if (scene.primitives[i].clip)
-            shown = gui::intersect(shown, *scene.primitives[i].clip);
-        if (overhang(area, shown).x <= 0 && overhang(area, shown).y <= 0)
+        auto const shown = opaque_quad(scene.primitives[i]);
+        if (shown && overhang(area, *shown).x <= 0 && overhang(area, *shown).y <= 0)
             return true;
     }
     return false;
+}
+
+// An opaque quad painted after the primitive that meets `area` by more than the slack: what
+// lies over it there.
+std::optional<gui::Bounds> drawn_over(gui::Scene const& scene, std::size_t primitive, gui::Bounds area)
+{
+    for (std::size_t i = primitive + 1; i < scene.primitives.size(); ++i) {
+        auto const shown = opaque_quad(scene.primitives[i]);
+        if (!shown)
+            continue;
+        auto const met = gui::intersect(*shown, area);
+        if (met.size.width > overlap_slack && met.size.height > overlap_slack)
+            return shown;
+    }
+    return std::nullopt;
+}
+
+// White space run together into single blanks, none at the ends.
+std::string squeezed(std::string_view text)
+{
+    std::string out;
+    for (char const c : text) {
+        bool const blank = c == ' ' || c == '\n' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' '))
+            continue;
+        out.push_back(blank ? ' ' : c);
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
 }
 
 // Whether `ancestor` is a proper prefix of `id`.
@@ -191,6 +226,55 @@ std::vector<std::string> text_faults(gui::Window const& window, std::vector<Draw
             faults.push_back("\"" + shown[a]->text + "\" " + describe(shown[a]->box) + " and \"" + shown[b]->text
                 + "\" " + describe(shown[b]->box) + " are drawn over one another");
         }
+    return faults;
+}
+
+std::vector<std::string> unseen_text_faults(
+    gui::Window const& window, std::vector<DrawnText> const& texts, std::span<std::string const> wanted)
+{
+    std::vector<std::string> faults;
+    gui::Bounds const screen { { 0, 0 }, window.viewport_size() };
+    for (auto const& text : wanted) {
+        bool seen = false;
+        // The lines that draw it: consecutive runs, in paint order, that together hold it.
+        for (std::size_t first = 0; first < texts.size(); ++first) {
+            std::string joined;
+            std::size_t last = first;
+            for (; last < texts.size(); ++last) {
+                // Wrapped lines may leave the blank between them out of their runs.
+                joined = squeezed(joined + " " + texts[last].text);
+                if (joined.find(text) != std::string::npos || !text.starts_with(joined))
+                    break;
+            }
+            if (last == texts.size() || joined.find(text) == std::string::npos)
+                continue;
+            std::string where;
+            bool any_shown = false;
+            for (std::size_t i = first; i <= last; ++i) {
+                auto const& line = texts[i];
+                auto const visible = line.clip ? gui::intersect(line.box, *line.clip) : line.box;
+                if (is_empty(visible))
+                    continue;
+                any_shown = true;
+                auto const clipped = line.clip ? overhang(line.box, *line.clip) : Overhang {};
+                auto const outside = overhang(visible, screen);
+                if (clipped.x > layout_slack || clipped.y > layout_slack)
+                    where = " is cut by its clip " + describe(*line.clip);
+                else if (outside.x > layout_slack || outside.y > layout_slack)
+                    where = " reaches out of the window";
+                else if (auto const over = drawn_over(window.scene(), line.primitive, visible))
+                    where = " lies under " + describe(*over);
+                if (!where.empty()) {
+                    faults.push_back("\"" + text + "\" " + describe(line.box) + where);
+                    break;
+                }
+            }
+            seen = seen || (any_shown && where.empty());
+            first = last;
+        }
+        if (!seen)
+            faults.push_back("\"" + text + "\" is not shown whole anywhere");
+    }
     return faults;
 }
 

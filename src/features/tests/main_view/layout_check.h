@@ -76,6 +76,13 @@ inline constexpr float overlap_slack = 2.0f;
 
 std::vector<std::string> text_faults(gui::Window const& window, std::vector<DrawnText> const& texts);
 
+// Each of the texts (a line or several wrapped lines) is drawn and seen whole wherever it is
+// drawn: every line inside its clip and the window on both axes, and under nothing opaque drawn
+// after it. A line cut at the edge of a scrolling box is under what lies beyond that edge (a
+// fixed footer), which the text must not be.
+std::vector<std::string> unseen_text_faults(
+    gui::Window const& window, std::vector<DrawnText> const& texts, std::span<std::string const> wanted);
+
 // Each element drawn under one of the ids lies inside the window and inside every ancestor
 // that clips it, unless that ancestor scrolls along the axis it reaches out on. Ancestors are
 // the elements with ids drawn under the `scopes` ids.

@@ -109,6 +109,8 @@ struct OrderTicket {
     gui::FocusHandle submit_focus {};
     // Where the form stands in its scrolled box, kept across frames.
     gui::ScrollHandle form_scroll {};
+    // Marks the form's problem notes and chips: a refused submit scrolls the first into view.
+    gui::RevealAnchor problem_anchor {};
     gui::WindowId window_handle {};
     std::optional<gui::WindowId> rebind_window {};
     std::vector<gui::Subscription> input_subscriptions {};
@@ -173,6 +175,10 @@ struct OrderTicket {
 
 // The time-in-force dropdown's items, in this order.
 inline constexpr std::array<std::string_view, 4> duration_labels { "DAY", "GTC", "IOC", "FOK" };
+// The room kept around what the form scrolls into view: a problem's note or chip keeps the form's
+// padding; a field reached by Tab keeps its caption above it and its note under it.
+inline constexpr gui::Pixels problem_reveal_margin = 12;
+inline constexpr gui::Pixels field_reveal_margin = 28;
 
 // A field's text; trimmed of white space at both ends; replaced from code (no event, no filter).
 std::string field_text(gui::Entity<kit::InputState> const& field, gui::App& app);

@@ -33,7 +33,7 @@ struct TicketFrame {
     core::AdvancedOrderIssues exit_plan_issues; // always worked out: an exit row shows its own
     std::vector<std::string> exit_problems; // the texts of those, once every problem is to show
     std::vector<std::string> linked_problems;
-    std::optional<std::string> ticket_problem;
+    std::optional<std::string> ticket_problem; // what refuses a submit, when no note or chip says it
     std::string title_line;
     bool in_own_window { false };
 };

@@ -29,6 +29,8 @@ gui::Div ticket_step_button(gui::ElementId id, std::string label, gui::ClickList
 struct FieldNote {
     std::string text;
     std::uint32_t color { 0 };
+    // A problem's note marks itself as a place the form scrolls into view.
+    std::optional<gui::RevealAnchor> anchor {};
 };
 
 // A caption line (20 px, with an optional trailing element) over the control, and a note.
@@ -48,9 +50,14 @@ gui::Div ticket_choice_box_style(gui::App& app);
 gui::AnyElement ticket_number_input(gui::Entity<kit::InputState> const& state, std::optional<std::string> prefix,
     bool disabled, gui::Window& window, gui::App& app);
 
-// A number field's frame: "−", the input, "+", 36 px high, its border in `frame`.
+// A number field's border: `down` over a problem, `text_muted` while its input has the focus,
+// else `border`.
+gui::Hsla ticket_field_frame(bool problem, bool focused, gui::App& app);
+
+// A number field's frame: "−", the input, "+", 36 px high, its border in `frame`, and the kit's
+// focus ring around it while its input has the focus.
 gui::Div ticket_stepper_row(gui::ElementId minus, gui::ElementId plus, gui::AnyElement input, gui::Hsla frame,
-    gui::ClickListener down, gui::ClickListener up, gui::App& app);
+    bool focused, gui::ClickListener down, gui::ClickListener up, gui::App& app);
 
 // The 1 px rule between a field's step buttons and its input.
 gui::Div ticket_vertical_divider(gui::App& app);
