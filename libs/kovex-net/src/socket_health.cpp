@@ -72,11 +72,16 @@ std::uint8_t socket_status(SocketHealth const& snapshot, bool link_down, Instant
     auto younger_than = [&](std::optional<Instant> const& instant, std::chrono::seconds limit) {
         return instant && now - *instant < limit;
     };
+    // A socket that hears its server is healthy whatever the routing table says: each socket asks
+    // its server for an answer every 20 s, so a healthy one hears it well within 35 s. The link's
+    // being down only turns a socket that does not hear its server red at once.
+    if (connected && (!snapshot.last_message || younger_than(snapshot.last_message, 35s)))
+        return 1;
     if (link_down)
-        return connected && younger_than(snapshot.last_message, 10s) ? 1 : 3;
+        return 3;
     if (!connected)
         return !snapshot.down_since || younger_than(snapshot.down_since, 20s) ? 2 : 3;
-    return !snapshot.last_message || younger_than(snapshot.last_message, 35s) ? 1 : 2;
+    return 2;
 }
 
 } // namespace kovex::net

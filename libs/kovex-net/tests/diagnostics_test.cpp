@@ -111,6 +111,9 @@ TEST(TermsLocale, ComesFromLang)
         EXPECT_EQ(terms_locale(lang), locale) << lang;
 }
 
+// A socket that hears its server within 35 s (its keep-alive answers come every 20 s) is green
+// whether or not the link is down; the link's being down turns one that does not hear it red at
+// once.
 TEST(SocketStatus, FollowsStateAgeAndLink)
 {
     Instant const now = Instant() + 1h;
@@ -128,25 +131,34 @@ TEST(SocketStatus, FollowsStateAgeAndLink)
             health.down_since = now - *down_for;
         return health;
     };
+    SocketHealth connecting;
+    connecting.state = socket_state::Connecting {};
     struct Case {
+        char const* name;
         SocketHealth health;
         bool link_down;
         int status;
     };
-    for (auto const& [health, link_down, status] : std::vector<Case> {
-             { SocketHealth {}, false, 0 },
-             { SocketHealth {}, true, 0 },
-             { connected(std::nullopt), false, 1 },
-             { connected(34s), false, 1 },
-             { connected(35s), false, 2 },
-             { connected(9s), true, 1 },
-             { connected(10s), true, 3 },
-             { waiting(std::nullopt), false, 2 },
-             { waiting(19s), false, 2 },
-             { waiting(20s), false, 3 },
-             { waiting(1s), true, 3 },
+    for (auto const& [name, health, link_down, status] : std::vector<Case> {
+             { "signed out", SocketHealth {}, false, 0 },
+             { "signed out, link down", SocketHealth {}, true, 0 },
+             { "connected, nothing yet", connected(std::nullopt), false, 1 },
+             { "heard 34 s ago", connected(34s), false, 1 },
+             { "heard 35 s ago", connected(35s), false, 2 },
+             { "link down, nothing yet", connected(std::nullopt), true, 1 },
+             { "link down, heard 10 s ago", connected(10s), true, 1 },
+             { "link down, a keep-alive late", connected(21s), true, 1 },
+             { "link down, heard 34 s ago", connected(34s), true, 1 },
+             { "link down, heard 35 s ago", connected(35s), true, 3 },
+             { "first retry", waiting(std::nullopt), false, 2 },
+             { "down 19 s", waiting(19s), false, 2 },
+             { "down 20 s", waiting(20s), false, 3 },
+             { "link down, down 1 s", waiting(1s), true, 3 },
+             { "link down, first retry", waiting(std::nullopt), true, 3 },
+             { "connecting", connecting, false, 2 },
+             { "link down, connecting", connecting, true, 3 },
          })
-        EXPECT_EQ(socket_status(health, link_down, now), status);
+        EXPECT_EQ(socket_status(health, link_down, now), status) << name;
 }
 
 TEST(SocketHealthRecord, DropsCountAndMarkDownOnce)

@@ -82,8 +82,8 @@ private:
     std::atomic<bool> m_link_down { false };
 };
 
-// 0 signed out; 1 connected and lively; 2 connecting, retrying or quiet; 3 down for 20 s or
-// more, or the link is down.
+// 0 signed out; 1 connected and heard from within 35 s, whatever the link; 2 connecting, retrying
+// or quiet; 3 down for 20 s or more, or not hearing its server while the link is down.
 std::uint8_t socket_status(SocketHealth const& snapshot, bool link_down, Instant now);
 
 } // namespace kovex::net
