@@ -58,7 +58,7 @@ std::optional<std::chrono::seconds> sleep_between(
 }
 
 boost::asio::awaitable<void> watch_network_link(core::Clock const& clock, std::shared_ptr<ReconnectWatch> watch,
-    std::shared_ptr<SocketHealthRecord> health, std::filesystem::path route_table)
+    std::shared_ptr<SocketHealthRecord> health, std::filesystem::path route_table, bool server_on_loopback)
 {
     // An unreadable table says nothing about the link: it is left as it is.
     auto read = [&route_table]() -> std::optional<std::optional<std::string>> {
@@ -67,9 +67,13 @@ boost::asio::awaitable<void> watch_network_link(core::Clock const& clock, std::s
             return std::nullopt;
         return default_route_of(*table);
     };
+    // A server on loopback is reached without any route out of the machine.
+    auto mark = [&](std::optional<std::string> const& default_route) {
+        health->set_link_down(!default_route && !server_on_loopback);
+    };
     auto route = read();
     if (route)
-        health->set_link_down(!*route);
+        mark(*route);
     auto wall = clock.now();
     auto monotonic = clock.monotonic();
     for (;;) {
@@ -84,7 +88,7 @@ boost::asio::awaitable<void> watch_network_link(core::Clock const& clock, std::s
         auto const now = read();
         if (!now)
             continue;
-        health->set_link_down(!*now);
+        mark(*now);
         // A route that came or changed is worth a reconnect; one that went is not.
         if (*now && route && *route != *now)
             watch->publish(reconnect_reason::NetworkChanged {});

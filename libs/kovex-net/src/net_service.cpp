@@ -13,6 +13,7 @@
 #include <kovex/net/net_service.h>
 #include <kovex/net/session_flow.h>
 #include <kovex/net/stall_probe.h>
+#include <kovex/net/ws_client.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -295,10 +296,13 @@ NetHandle spawn_net_thread(NetOptions options)
             else
                 start_account_socket(context, std::move(sessions), std::move(news));
             asio::co_spawn(*io, detail::run_account_selection(context, std::move(selection)), asio::detached);
-            if (route_table)
+            if (route_table) {
+                auto const server = parse_ws_address(context->config.ws_url);
                 asio::co_spawn(*io,
-                    watch_network_link(context->clock, context->reconnect, context->health, std::move(*route_table)),
+                    watch_network_link(context->clock, context->reconnect, context->health, std::move(*route_table),
+                        server && on_loopback(*server)),
                     asio::detached);
+            }
             if (stall_probe_enabled())
                 asio::co_spawn(*io, run_net_stall_probe(context->clock), asio::detached);
             asio::co_spawn(*io, detail::run_network_main(context, std::move(commands), *io), asio::detached);

@@ -64,11 +64,16 @@ Result<WsAddress> parse_ws_address(std::string_view url)
         address.port = address.tls ? "443" : "80";
     if (address.port.find_first_not_of("0123456789") != std::string::npos || address.port.size() > 5)
         return fail("the address's port cannot be read");
-    auto const bracketed = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
-    if (!address.tls && !storage::is_loopback_host(bracketed))
+    if (!address.tls && !on_loopback(address))
         return fail(
             "plain ws goes only to a loopback host (localhost, 127.0.0.0/8, [::1]), not \"" + address.host + "\"");
     return address;
+}
+
+bool on_loopback(WsAddress const& address)
+{
+    auto const& host = address.host;
+    return storage::is_loopback_host(host.find(':') != std::string::npos ? "[" + host + "]" : host);
 }
 
 Result<std::shared_ptr<asio::ssl::context>> make_tls_client_context()

@@ -87,7 +87,7 @@ TEST(LinkWatcher, SleepIsTheWallClockRunningAheadByMoreThanFiveSeconds)
 // The watcher on its own runtime and a driven clock.
 class LinkWatcherRun {
 public:
-    LinkWatcherRun()
+    explicit LinkWatcherRun(bool server_on_loopback = false)
         : m_folder("link-watcher")
         , m_work(boost::asio::make_work_guard(m_io))
     {
@@ -96,8 +96,9 @@ public:
             std::lock_guard const hold(m_mutex);
             m_heard.push_back(reconnect_reason_text(reason));
         });
-        boost::asio::co_spawn(
-            m_io, watch_network_link(clock, watch, health, m_folder.path() / "route"), boost::asio::detached);
+        boost::asio::co_spawn(m_io,
+            watch_network_link(clock, watch, health, m_folder.path() / "route", server_on_loopback),
+            boost::asio::detached);
         m_thread = std::thread([this] { m_io.run(); });
     }
     ~LinkWatcherRun()
@@ -159,6 +160,22 @@ TEST(LinkWatcher, PublishesRouteChangesAndSleepAndMarksTheLinkDown)
 
     run.round(120s);
     EXPECT_THAT(run.heard(), ElementsAre("network changed", "network changed", "system woke after ~120s asleep"));
+}
+
+TEST(LinkWatcher, AServerOnLoopbackIsNeverOutOfReachForWantOfADefaultRoute)
+{
+    LinkWatcherRun run(true);
+    run.write(route_table({ local_network }));
+    run.round();
+    EXPECT_FALSE(run.health->link_down());
+    run.write(route_table({}));
+    run.round();
+    EXPECT_FALSE(run.health->link_down());
+    // Routes that come and change are still told.
+    run.write(route_table({ default_via_wlan0 }));
+    run.round();
+    EXPECT_FALSE(run.health->link_down());
+    EXPECT_THAT(run.heard(), ElementsAre("network changed"));
 }
 
 } // namespace

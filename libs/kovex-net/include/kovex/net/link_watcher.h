@@ -1,6 +1,7 @@
 // The link watcher: every 5 s it reads the routing table and compares the wall clock with the
 // monotonic one. A changed default route publishes NetworkChanged, a wall clock that ran ahead
-// by more than 5 s publishes Slept, and no default route marks the link down.
+// by more than 5 s publishes Slept, and no default route marks the link down, unless the server
+// is on loopback, which needs none.
 #pragma once
 
 #include <kovex/core/clock.h>
@@ -27,8 +28,8 @@ std::optional<std::string> default_route_of(std::string_view route_table);
 std::optional<std::chrono::seconds> sleep_between(
     std::chrono::nanoseconds wall_moved, std::chrono::nanoseconds monotonic_moved);
 
-// Runs until the runtime stops.
+// Runs until the runtime stops. `server_on_loopback`: the sockets' server is this machine.
 boost::asio::awaitable<void> watch_network_link(core::Clock const& clock, std::shared_ptr<ReconnectWatch> watch,
-    std::shared_ptr<SocketHealthRecord> health, std::filesystem::path route_table);
+    std::shared_ptr<SocketHealthRecord> health, std::filesystem::path route_table, bool server_on_loopback);
 
 } // namespace kovex::net

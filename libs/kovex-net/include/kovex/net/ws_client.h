@@ -31,6 +31,9 @@ struct WsAddress {
 // "ws://host:port/path" or "wss://…"; plain ws only to a loopback host.
 Result<WsAddress> parse_ws_address(std::string_view url);
 
+// Whether the address's host is this machine: localhost, 127.0.0.0/8 or ::1.
+bool on_loopback(WsAddress const& address);
+
 // What a read gives.
 namespace ws_read {
 struct Message {
