@@ -135,7 +135,6 @@ std::optional<std::string> conn_drops_text(app::SocketHealth const& health, app:
 ConnSummary summarize_connection(ConnHealthFacts const& facts, std::optional<app::HealthInstant> last_reconnect_request)
 {
     ConnSummary summary;
-    summary.no_network = facts.no_network;
     std::uint8_t kind = 0;
     for (auto const* health : { &facts.market, &facts.account }) {
         auto const status = status_of(app::socket_health_status(*health, facts.no_network, facts.now));
@@ -143,6 +142,9 @@ ConnSummary summarize_connection(ConnHealthFacts const& facts, std::optional<app
             conn_detail_text(*health, status, facts.now), conn_drops_text(*health, facts.now), kind++, status });
         summary.overall = std::max(summary.overall, status);
     }
+    // With the link down, a socket that does not hear its server is red: that is when the missing
+    // network is the likely cause. Sockets that hear their servers say nothing of it.
+    summary.no_network = facts.no_network && summary.overall == ConnStatus::Disconnected;
     if (last_reconnect_request && summary.overall == ConnStatus::Disconnected && !facts.no_network
         && whole_seconds(facts.now, *last_reconnect_request) < 5)
         summary.overall = ConnStatus::Reconnecting;

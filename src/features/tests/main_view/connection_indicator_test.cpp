@@ -128,6 +128,8 @@ TEST(ConnDropsText, CountsTheDropsAndNamesTheLast)
     EXPECT_EQ(conn_drops_text(health, t0), "3 drops · last 5s ago: closed by the server");
 }
 
+// "No network connection" (the summary's no_network) only while the link is down and a socket
+// cannot reach its server.
 TEST(SummarizeConnection, TheWorseSocketColoursTheLightAndAClickGivesFiveSecondsOfGrace)
 {
     struct Case {
@@ -137,6 +139,7 @@ TEST(SummarizeConnection, TheWorseSocketColoursTheLightAndAClickGivesFiveSeconds
         bool no_network;
         std::optional<HealthInstant> click;
         ConnStatus overall;
+        bool says_no_network { false };
     };
     std::vector<Case> const cases {
         { "both signed out", signed_out(), signed_out(), false, std::nullopt, ConnStatus::NotConnected },
@@ -147,11 +150,18 @@ TEST(SummarizeConnection, TheWorseSocketColoursTheLightAndAClickGivesFiveSeconds
         { "first attempt", retrying(3s, std::nullopt), signed_out(), false, std::nullopt, ConnStatus::Reconnecting },
         { "clicked 4.9 s ago", retrying(3s, 30s, 60s), connected(1s), false, t0 - 4'900ms, ConnStatus::Reconnecting },
         { "clicked 5 s ago", retrying(3s, 30s, 60s), connected(1s), false, t0 - 5s, ConnStatus::Disconnected },
-        { "clicked, no network", retrying(3s, 30s, 60s), connected(1s), true, t0 - 1s, ConnStatus::Disconnected },
+        { "clicked, no network", retrying(3s, 30s, 60s), connected(1s), true, t0 - 1s, ConnStatus::Disconnected, true },
+        { "no network, both heard", connected(1s), connected(19s), true, std::nullopt, ConnStatus::Connected },
+        { "no network, signed out", signed_out(), signed_out(), true, std::nullopt, ConnStatus::NotConnected },
+        { "no network, account unheard", connected(1s), connected(35s), true, std::nullopt, ConnStatus::Disconnected,
+            true },
+        { "no network, market retrying", retrying(3s, 30s, 1s), connected(1s), true, std::nullopt,
+            ConnStatus::Disconnected, true },
     };
     for (auto const& c : cases) {
         auto const summary = summarize_connection({ c.market, c.account, c.no_network, t0 }, c.click);
         EXPECT_EQ(summary.overall, c.overall) << c.name;
+        EXPECT_EQ(summary.no_network, c.says_no_network) << c.name;
         ASSERT_EQ(summary.rows.size(), 2u) << c.name;
         EXPECT_EQ(summary.rows[0].kind, 0) << c.name;
         EXPECT_EQ(summary.rows[1].kind, 1) << c.name;
@@ -253,6 +263,38 @@ TEST(ConnectionIndicatorView, TheTooltipShowsOneBlockPerSocketAndCountsUp)
     h.t.advance_clock(1s);
     EXPECT_TRUE(testing::drew_text(window, h.t.app(), "No data for 41s · connected 41s ago")) << "redrawn each second";
     EXPECT_FALSE(testing::drew_text(window, h.t.app(), "Click to reconnect now"));
+}
+
+TEST(ConnectionIndicatorView, WithTheLinkDownSocketsThatHearTheirServerStayGreenAndOnlyOneThatCannotSaysWhy)
+{
+    LightHarness h;
+    h.health->set_link_down(true);
+    h.health->mark_connected(app::HealthSlot::Market, h.now());
+    h.health->mark_connected(app::HealthSlot::Account, h.now());
+    auto tooltip = conn_tooltip_new(
+        app::ConnectionHealthPort(h.handle), [&h] { return h.now(); },
+        h.indicator.read(h.t.app()).last_reconnect_request, h.t.app());
+    auto& window = h.t.draw({ 400, 300 }, [&] { return gui::AnyElement(gui::div().child(gui::AnyView(tooltip))); });
+    // Keep-alive answers every 20 s: the light never leaves green between them.
+    for (int answer = 0; answer < 3; ++answer) {
+        for (int second = 0; second < 20; ++second) {
+            h.t.advance_clock(1s);
+            EXPECT_EQ(h.status(), ConnStatus::Connected) << answer << " " << second;
+        }
+        h.health->mark_activity(app::HealthSlot::Market, h.now());
+        h.health->mark_activity(app::HealthSlot::Account, h.now());
+    }
+    h.t.advance_clock(19s);
+    EXPECT_TRUE(testing::drew_text(window, h.t.app(), "Realtime: connected"));
+    EXPECT_TRUE(testing::drew_text(window, h.t.app(), "Last message 19s ago · connected 1m 19s ago"));
+    EXPECT_FALSE(testing::drew_text(window, h.t.app(), "No network connection"));
+
+    h.health->record_text(app::HealthSlot::Market, "socket error: Network is unreachable", h.now());
+    h.health->set_retry_at(app::HealthSlot::Market, 4s, h.now());
+    h.t.advance_clock(1s);
+    EXPECT_EQ(h.status(), ConnStatus::Disconnected) << "it cannot reach its server";
+    EXPECT_TRUE(testing::drew_text(window, h.t.app(), "Realtime: disconnected"));
+    EXPECT_TRUE(testing::drew_text(window, h.t.app(), "No network connection"));
 }
 
 } // namespace

@@ -29,6 +29,7 @@ struct ConnRow {
 
 struct ConnSummary {
     std::vector<ConnRow> rows;
+    // The link is down and a socket cannot reach its server: "No network connection".
     bool no_network { false };
     ConnStatus overall { ConnStatus::NotConnected };
 };
