@@ -102,7 +102,7 @@ NetHandle start_service(ServiceSetup const& setup)
     options.config.api_url = "http://127.0.0.1:" + std::to_string(setup.port);
     options.config.x_api_key = "sandbox-local-dev";
     options.config.ws_url = setup.ws_url.value_or("ws://127.0.0.1:" + std::to_string(setup.port));
-    options.route_table = std::nullopt;
+    options.route_table = setup.route_table;
     options.reconnect = setup.reconnect;
     options.config.chat_api_url = setup.chat_url.value_or(options.config.api_url);
     auto const& clock = core::expect_clock(setup.clock, "ServiceSetup");

@@ -108,6 +108,8 @@ struct ServiceSetup {
     std::optional<std::filesystem::path> config_folder {};
     // The assistant's chat service; none is the sandbox's.
     std::optional<std::string> chat_url {};
+    // The routing table the link watcher reads; none runs no link watcher.
+    std::optional<std::filesystem::path> route_table {};
 };
 
 SessionFile session_file_in(std::filesystem::path const& folder, core::Clock const& clock);

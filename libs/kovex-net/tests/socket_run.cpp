@@ -5,7 +5,12 @@ namespace kovex::net::testing {
 SocketRun::SocketRun(RunOptions options, std::string_view folder_name)
     : folder(folder_name)
     , m_options(std::move(options))
-    , net(start_service({ sandbox.port(), &clock, folder.path(), nullptr, {}, {}, m_options.ws_url, watch }))
+    , net(start_service({ .port = sandbox.port(),
+          .clock = &clock,
+          .folder = folder.path(),
+          .ws_url = m_options.ws_url,
+          .reconnect = watch,
+          .route_table = m_options.route_table }))
 {
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ namespace kovex::net::testing {
 struct RunOptions {
     // The sockets' base address; none is the sandbox's.
     std::optional<std::string> ws_url {};
+    // The routing table the link watcher reads; none runs no link watcher.
+    std::optional<std::filesystem::path> route_table {};
 };
 
 class SocketRun {
