@@ -1,7 +1,8 @@
 // The title bar's connection light against the sandbox back end: green once the demo user is
-// signed in; with the market socket dropped and new ones refused for a while through the
-// sandbox's control interface, it turns red once the outage reaches 20 s, and green again by
-// itself when the socket reconnects.
+// signed in, and green for a minute of streaming with the sandbox on loopback and no default
+// route (the test's own network namespace has none); with the market socket dropped and new ones
+// refused for a while through the sandbox's control interface, it turns red once the outage
+// reaches 20 s, and green again by itself when the socket reconnects.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
@@ -38,7 +39,7 @@ std::size_t position_of(std::string const& log, std::string const& line, std::si
     return log.find(line, from);
 }
 
-TEST_F(TerminalOnScreen, TheConnectionLightTurnsRedWhileTheMarketSocketIsDownAndGreenByItself)
+TEST_F(TerminalOnScreen, TheConnectionLightStaysGreenForAMinuteTurnsRedWhileTheMarketSocketIsDownAndGreenByItself)
 {
     LaunchedTerminal terminal;
     ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
@@ -47,6 +48,13 @@ TEST_F(TerminalOnScreen, TheConnectionLightTurnsRedWhileTheMarketSocketIsDownAnd
     ASSERT_TRUE(wait_until(30s, [&] {
         return launcher.err().find("connection light: Connected") != std::string::npos;
     })) << launcher.err();
+    auto const green = launcher.err().size();
+    // Three of the account socket's 20 s keep-alives, and its 65 s silence limit: the light logs
+    // every change it shows, and shows none.
+    std::this_thread::sleep_for(70s);
+    EXPECT_EQ(launcher.err().find("connection light: ", green), std::string::npos) << launcher.err().substr(green);
+    EXPECT_EQ(launcher.err().find(" dropped after ", green), std::string::npos) << launcher.err().substr(green);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("connection-green-a-minute.png")));
     auto const before = launcher.err().size();
 
     ASSERT_TRUE(control(desktop, "/__sandbox/market/refuse", R"({"seconds":25})", "refuse"));
