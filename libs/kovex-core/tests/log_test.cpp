@@ -112,6 +112,41 @@ TEST(LogLine, OutsideTextNeverStartsALineOfItsOwnAndALongValueIsCut)
     EXPECT_NE(line.find(std::to_string(huge.size() + 5 - log_line_limit) + " more bytes)"), std::string::npos);
 }
 
+TEST(LogText, EscapesWhatCouldBreakALineOrReadTwoWays)
+{
+    struct Case {
+        std::string text;
+        std::string_view shown;
+    };
+    for (auto const& [text, shown] : std::array<Case, 17> { {
+             { "plain text", "plain text" },
+             { "a\r\nb\tc", "a\\r\\nb\\tc" },
+             { std::string("a\0b", 3), "a\\0b" },
+             { "\x1b[31m\x7f", "\\x1b[31m\\x7f" },
+             { "next\xc2\x85line", "next\\u0085line" },
+             { "\xc2\x9b"
+               "31m",
+                 "\\u009b31m" },
+             { "\xc2\x80\xc2\x9f", "\\u0080\\u009f" },
+             { "a\xe2\x80\xa8"
+               "b\xe2\x80\xa9"
+               "c",
+                 "a\\u2028b\\u2029c" },
+             { "C:\\dir\\n", "C:\\\\dir\\\\n" },
+             // The characters beside those escaped stay as they are.
+             { "\xc2\xa0\xc2\xa9", "\xc2\xa0\xc2\xa9" },
+             { "\xe2\x80\xa6\xe2\x80\xa7\xe2\x80\xaa", "\xe2\x80\xa6\xe2\x80\xa7\xe2\x80\xaa" },
+             { "\xc3\xa9t\xc3\xa9 \xf0\x9f\x93\x88", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x93\x88" },
+             // A sequence cut short at the end is no character to escape.
+             { "\xc2", "\xc2" },
+             { "\xe2\x80", "\xe2\x80" },
+             { "", "" },
+             { "\\", "\\\\" },
+             { "~\x1f ", "~\\x1f " },
+         } })
+        EXPECT_EQ(log_text(text), shown) << text;
+}
+
 TEST(LogText, ACutNeverSplitsACharacter)
 {
     EXPECT_EQ(log_text("\xc3\xa9\xc3\xa9", 3), "\xc3\xa9\u2026 (2 more bytes)");
