@@ -583,19 +583,12 @@ void handle_record(MarketParserState&, binwire::IgnoredRecord const&, Outputs&) 
 
 // A hostile message may hold a hundred thousand empty records: one line tells of them all, and
 // a stream of such messages writes only a few lines a second.
-void warn_malformed(MalformedWarnings& warnings, Instant now, std::string_view first, std::uint64_t count)
+void warn_malformed(core::LogRate& warnings, Instant now, std::string_view first, std::uint64_t count)
 {
-    if (now - warnings.window_start >= std::chrono::seconds(1)) {
-        warnings.window_start = now;
-        warnings.lines = 0;
-    }
-    if (warnings.lines == malformed_lines_per_second) {
-        warnings.unlogged += count;
+    if (warnings.admit(now, count) != core::LogAdmission::Write)
         return;
-    }
-    ++warnings.lines;
     auto line = "market ws: " + binwire::malformed_text(first);
-    auto const unlogged = std::exchange(warnings.unlogged, 0);
+    auto const unlogged = warnings.take_left_out();
     if (count > 1 && unlogged > 0)
         line += fmt::format(" (and {} more in this message, {} in messages not logged)", count - 1, unlogged);
     else if (count > 1)

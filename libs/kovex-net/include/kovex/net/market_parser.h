@@ -5,6 +5,7 @@
 #pragma once
 
 #include <kovex/core/clock.h>
+#include <kovex/core/log_rate.h>
 #include <kovex/net/async_queue.h>
 #include <kovex/net/binwire.h>
 #include <kovex/net/event_queue.h>
@@ -101,14 +102,6 @@ struct QuoteReference {
 // At most so many malformed-record warnings a second of the parser's clock.
 inline constexpr std::uint32_t malformed_lines_per_second = 5;
 
-// The malformed-record warnings of the current second: lines written, and the malformed records
-// of the messages left unlogged since the last line, which that next line counts.
-struct MalformedWarnings {
-    Instant window_start {};
-    std::uint32_t lines { 0 };
-    std::uint64_t unlogged { 0 };
-};
-
 // Counters of decoded records, by kind.
 enum class RecordCount : std::uint8_t { Quotes, Trades, Books, Snapshots, TapeBacklogs, Other };
 
@@ -136,7 +129,9 @@ struct MarketParserState {
     // quotes, trades and books come mixed.
     std::array<binwire::MarketWireRecord, binwire::market_record_kinds> scratch_records;
 
-    MalformedWarnings malformed;
+    // The malformed-record warnings: the malformed records of the messages left unlogged are
+    // counted by the next line written.
+    core::LogRate malformed { malformed_lines_per_second };
 
     Instant frame_arrival {};
     Instant last_age_event {};
