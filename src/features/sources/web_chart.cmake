@@ -6,6 +6,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/web_chart/market_pushes.cpp
     src/web_chart/account_records.cpp
     src/web_chart/page_bridge.cpp
+    src/web_chart/page_log.cpp
     src/web_chart/page_session.cpp
     src/web_chart/webview_host.cpp
     src/web_chart/webview_placement.cpp
@@ -37,7 +38,7 @@ kovex_add_tests(kovex-web-chart-tests
     tests/web_chart/watchlist_sync_test.cpp
     tests/web_chart/theme_document_test.cpp
     tests/web_chart/web_chart_widget_test.cpp
-    LIBS kovex-features gui::test_support
+    LIBS kovex-features gui::test_support kovex::test_support
 )
 # Only a developer build lets the web engine be debugged remotely.
 option(KOVEX_DEVELOPER_BUILD "Build for developers: the web views accept remote-debugging switches" OFF)

@@ -6,6 +6,7 @@
 #include <kovex/core/log.h>
 #include <kovex/features/tv/tv_pushes.h>
 #include <kovex/features/web_chart/page_app_key.h>
+#include <kovex/features/web_chart/page_log.h>
 #include <kovex/features/web_chart/page_pushes.h>
 #include <kovex/features/web_chart/page_web_view.h>
 
@@ -73,10 +74,23 @@ struct Handler {
     }
     void operator()(page::Log const& log)
     {
-        if (log.level == "error")
-            tv_log()->error("tv page: {}", log.msg);
-        else
-            tv_log()->warn("tv page: {}", log.msg);
+        auto& app = cx.app();
+        switch (view.log_rate.admit(app.clock().now())) {
+        case core::LogAdmission::Write:
+            if (log.level == "error")
+                tv_log()->error("tv page: {}", log.msg);
+            else
+                tv_log()->warn("tv page: {}", log.msg);
+            break;
+        case core::LogAdmission::FirstLeftOut:
+            app.foreground().schedule_at(view.log_rate.second_end(), [weak = cx.weak_entity(), &app] {
+                weak.update(app, [](TvView& v, gui::Context<TvView>&) {
+                    web_chart::log_left_out_page_messages(v.log_rate, *tv_log(), "tv page");
+                });
+            });
+            break;
+        case core::LogAdmission::LeftOut: break;
+        }
     }
     void operator()(page::AppKey const& key)
     {

@@ -161,6 +161,19 @@ void ChartWebPage::schedule_flush()
     });
 }
 
+core::LogRate::Instant ChartWebPage::monotonic_now() const
+{
+    return m_app.clock().now();
+}
+
+void ChartWebPage::schedule_log_summary(core::LogRate::Instant due)
+{
+    m_app.foreground().schedule_at(due, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->m_session.write_log_summary();
+    });
+}
+
 std::int64_t ChartWebPage::now_ms() const
 {
     auto const now

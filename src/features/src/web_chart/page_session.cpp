@@ -5,6 +5,7 @@
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/log.h>
 #include <kovex/core/symbol_key.h>
+#include <kovex/features/web_chart/page_log.h>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,7 @@ std::vector<std::string> check_page_advanced_order(
 
 ChartPageSession::ChartPageSession(ChartPageHost& host, std::string symbol)
     : m_host(host)
+    , m_log_rate(page_log_lines_per_second)
 {
     settings.symbol = std::move(symbol);
 }
@@ -480,7 +482,16 @@ void ChartPageSession::on(page::ExitClick const& click)
 
 void ChartPageSession::on(page::Log const& log)
 {
-    ipc_log()->warn("chart page [{}]: {}", log.level, log.msg);
+    switch (m_log_rate.admit(m_host.monotonic_now())) {
+    case core::LogAdmission::Write: ipc_log()->warn("chart page [{}]: {}", log.level, log.msg); break;
+    case core::LogAdmission::FirstLeftOut: m_host.schedule_log_summary(m_log_rate.second_end()); break;
+    case core::LogAdmission::LeftOut: break;
+    }
+}
+
+void ChartPageSession::write_log_summary()
+{
+    log_left_out_page_messages(m_log_rate, *ipc_log(), "chart page");
 }
 
 void ChartPageSession::deliver_http_response(

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +230,21 @@ TEST(TvView, PageLogLinesAreErrorsOnlyForLevelError)
     tv.post(R"({"t":"log","level":"warn","msg":"late"})");
     EXPECT_EQ(log.errors(), std::vector<std::string> { "tv page: boom" });
     EXPECT_EQ(log.warnings(), (std::vector<std::string> { "tv page: tv: stream lost: x", "tv page: late" }));
+}
+
+TEST(TvView, AFloodOfPageLogMessagesWritesAFewLinesASecondAndOneThatCountsTheRest)
+{
+    kovex::testing::CapturedLog log("kovex::features::chart_view::tv_view");
+    Tv tv;
+    for (int k = 0; k < 10'000; ++k)
+        tv.fake().post_from_page(R"({"t":"log","level":"error","msg":"boom"})");
+    tv.t.run_until_parked();
+    EXPECT_EQ(log.errors().size(), web_chart::page_log_lines_per_second);
+    EXPECT_TRUE(log.warnings().empty());
+    tv.t.advance_clock(std::chrono::seconds(1));
+    EXPECT_EQ(log.errors().size(), web_chart::page_log_lines_per_second);
+    EXPECT_EQ(
+        log.warnings(), std::vector<std::string> { "tv page: 9990 log messages left out (more than 10 in a second)" });
 }
 
 TEST(TvView, PanModeIsNeverTurnedOnWhilePoppedOut)

@@ -1,6 +1,9 @@
 // The chart page's web view through the framework's test platform: its files, where it may go,
-// its messages carried out after their callback, and the 16 ms flush of market data.
+// its messages carried out after their callback, the 16 ms flush of market data, and its log
+// messages' rate.
 #include <kovex/features/web_chart/chart_web_page.h>
+#include <kovex/features/web_chart/page_log.h>
+#include <kovex/testing/captured_log.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
@@ -202,6 +205,49 @@ TEST(ChartWebPage, AfterItsProcessEndsThePageIsSentNothingUntilItBootsAgain)
     ASSERT_GT(p.fake->scripts.size(), sent);
     EXPECT_EQ(p.fake->scripts[sent], "meanwhile()");
     EXPECT_EQ(p.scripts_starting("window.__kovexInit("), 2u) << "the second boot is told everything again";
+}
+
+TEST(ChartWebPage, AFloodOfLogMessagesWritesAFewLinesASecondAndOneThatCountsTheRest)
+{
+    kovex::testing::CapturedLog log("kovex::features::chart_view::ipc");
+    Page p;
+    auto const flood = [&](std::string_view text, int count) {
+        for (int k = 0; k < count; ++k)
+            p.fake->post_from_page(R"({"t":"log","level":"error","msg":")" + std::string(text) + R"("})");
+        p.t.run_until_parked();
+    };
+    flood("boom", 10'000);
+    auto lines = log.warnings();
+    ASSERT_EQ(lines.size(), page_log_lines_per_second);
+    EXPECT_EQ(lines.front(), "chart page [error]: boom");
+    p.t.advance_clock(999ms);
+    EXPECT_EQ(log.warnings().size(), page_log_lines_per_second) << "the summary waits for the second's end";
+    p.t.advance_clock(1ms);
+    lines = log.warnings();
+    ASSERT_EQ(lines.size(), page_log_lines_per_second + 1);
+    EXPECT_EQ(lines.back(), "chart page: 9990 log messages left out (more than 10 in a second)");
+
+    // The next second writes again, and its own flood is counted on its own.
+    flood("again", 12);
+    p.t.advance_clock(1s);
+    lines = log.warnings();
+    ASSERT_EQ(lines.size(), 2 * page_log_lines_per_second + 2);
+    EXPECT_EQ(lines[page_log_lines_per_second + 1], "chart page [error]: again");
+    EXPECT_EQ(lines.back(), "chart page: 2 log messages left out (more than 10 in a second)");
+    p.t.advance_clock(5s);
+    EXPECT_EQ(log.warnings().size(), lines.size()) << "a second that left nothing out writes no summary";
+}
+
+TEST(ChartWebPage, AClosedPageWritesNoSummaryOfItsLogMessages)
+{
+    kovex::testing::CapturedLog log("kovex::features::chart_view::ipc");
+    Page p;
+    for (std::size_t k = 0; k <= page_log_lines_per_second; ++k)
+        p.fake->post_from_page(R"({"t":"log","level":"warn","msg":"x"})");
+    p.t.run_until_parked();
+    p.page.reset();
+    p.t.advance_clock(1s);
+    EXPECT_EQ(log.warnings().size(), page_log_lines_per_second);
 }
 
 } // namespace

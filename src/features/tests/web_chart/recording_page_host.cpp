@@ -37,6 +37,14 @@ void RecordingHost::schedule_flush()
     ++flushes_scheduled;
 }
 
+// The page's log rate is tested through the real page's timers.
+core::LogRate::Instant RecordingHost::monotonic_now() const
+{
+    return {};
+}
+
+void RecordingHost::schedule_log_summary(core::LogRate::Instant) { }
+
 std::int64_t RecordingHost::now_ms() const
 {
     return 42;

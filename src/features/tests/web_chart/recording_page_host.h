@@ -25,6 +25,8 @@ public:
     void want_market_data(std::vector<app::MarketDataWish> list) override;
     void run_app_key(std::string const& key) override;
     void schedule_flush() override;
+    core::LogRate::Instant monotonic_now() const override;
+    void schedule_log_summary(core::LogRate::Instant due) override;
     std::int64_t now_ms() const override;
     std::optional<core::Quote> quote(std::string const& symbol) const override;
     app::DomStore const* dom() const override;

@@ -8,6 +8,7 @@
 #include <kovex/features/tv/tv_page_messages.h>
 #include <kovex/features/web_chart/chart_assets.h>
 #include <kovex/features/web_chart/cover_host.h>
+#include <kovex/features/web_chart/page_log.h>
 #include <kovex/features/web_chart/page_session.h>
 #include <kovex/features/web_chart/webview_placement.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -74,6 +75,8 @@ struct TvView {
     std::shared_ptr<gui::Point<gui::Pixels>> slice_origin = std::make_shared<gui::Point<gui::Pixels>>();
     // The picture of the page that stands in for the web view while floating interface covers it.
     std::shared_ptr<web_chart::CoverHost> cover = std::make_shared<web_chart::CoverHost>();
+    // The page's log messages, held to a bounded rate.
+    core::LogRate log_rate { web_chart::page_log_lines_per_second };
 
     gui::AnyElement render(gui::Window& window, gui::Context<TvView>& cx);
 };

@@ -7,6 +7,7 @@
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/dom_store.h>
 #include <kovex/core/json.h>
+#include <kovex/core/log_rate.h>
 #include <kovex/core/market/quote.h>
 #include <kovex/features/web_chart/market_pushes.h>
 #include <kovex/features/web_chart/page_bridge.h>
@@ -59,6 +60,10 @@ public:
     virtual void run_app_key(std::string const& key) = 0;
     // The 16 ms flush of market-data pushes.
     virtual void schedule_flush() = 0;
+    // The program clock's monotonic time, and a call of the session's write_log_summary once it
+    // reaches `due`.
+    virtual core::LogRate::Instant monotonic_now() const = 0;
+    virtual void schedule_log_summary(core::LogRate::Instant due) = 0;
 
     virtual std::int64_t now_ms() const = 0;
     virtual std::optional<core::Quote> quote(std::string const& symbol) const = 0;
@@ -117,6 +122,8 @@ public:
     void book_changed();
     void flow_changed();
     void flush();
+    // The page's log messages left out by their rate, told in one line.
+    void write_log_summary();
     // Sends the market status when it differs from the one last sent.
     void push_market_status();
     // Tells the page whether Shift and Alt clicks set the ticket's exits now.
@@ -197,6 +204,7 @@ private:
 
     std::map<std::uint64_t, chart_page::AdvancedOrderKind> m_pending_advanced;
     std::optional<Json> m_sent_market_status;
+    core::LogRate m_log_rate;
 };
 
 // The problems the ticket's group checks find in the order, against the position held of its
