@@ -14,10 +14,11 @@ struct Sink {
     LogSink sink;
 };
 
+// Kept to the very end: Qt may still log as the process exits.
 Sink& sink()
 {
-    static Sink instance;
-    return instance;
+    static Sink* const instance = new Sink;
+    return *instance;
 }
 
 char const* level_name(LogLevel level)

@@ -9,6 +9,7 @@ list(APPEND KOVEX_APP_SOURCES
     src/program/main_window.cpp
     src/program/process_values.cpp
     src/program/program_clock.cpp
+    src/program/program_log.cpp
     src/program/quit_signals.cpp
     src/program/start_program.cpp
     src/shell/app_menu_panel.cpp

@@ -19,12 +19,14 @@
 #include <kovex/testing/temp_folder.h>
 
 #include <gui/elements/div.h>
+#include <gui/log.h>
 #include <gui/test.h>
 
 #include <boost/asio/io_context.hpp>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -322,6 +324,24 @@ TEST(ProgramStart, LogsFirstThenChecksForAnotherCopyWhichEndsItAtOnce)
     EXPECT_EQ(run_program(std::move(options)), 0);
     EXPECT_EQ(trace, (Trace { "logging", "single instance" }));
     EXPECT_FALSE(platform_made);
+
+    // From the logging step on, the framework's lines (Qt's among them) are written by the
+    // program's loggers, at their level and through its filter.
+    kovex::testing::CapturedLog log("gui::qt::qpa::xcb");
+    struct Case {
+        gui::LogLevel level;
+        spdlog::level::level_enum written;
+    };
+    for (auto const [level, written] : std::array<Case, 3> { {
+             { gui::LogLevel::Info, spdlog::level::info },
+             { gui::LogLevel::Warn, spdlog::level::warn },
+             { gui::LogLevel::Error, spdlog::level::err },
+         } }) {
+        gui::log(level, "gui::qt::qpa::xcb", "no display\nat :99");
+        EXPECT_EQ(log.at(written), std::vector<std::string> { "no display\nat :99" });
+    }
+    gui::log(gui::LogLevel::Debug, "gui::qt::qpa::xcb", "traced");
+    EXPECT_TRUE(log.at(spdlog::level::debug).empty()) << "below the default filter";
 }
 
 TEST(ProgramStart, TheOnlyCopyRunsTheSetUpOnceInsideTheLoop)

@@ -1,5 +1,6 @@
-// Log lines of the framework: the program points them at its own logger; until then they go
-// to standard error.
+// Log lines of the framework, Qt's own messages among them: the program points them at its own
+// logger as it starts; without a sink (the framework's own tests and tools) they go to standard
+// error as they are.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The GPU probe's command line and its cache file in the local data folder.
 #include <kovex/app/program/app_setup.h>
 #include <kovex/app/program/gpu_probe.h>
+#include <kovex/app/program/program_log.h>
 #include <kovex/core/fs_atomic.h>
 #include <kovex/storage/paths.h>
 
@@ -16,6 +17,7 @@ std::optional<int> run_gpu_probe_if_asked(int argc, char const* const* argv)
 {
     if (argc != 2 || argv[1] != gpu_probe_argument)
         return std::nullopt;
+    start_logging();
     return gui::run_gpu_probe();
 }
 

@@ -6,10 +6,10 @@
 #include <kovex/app/program/gpu_probe.h>
 #include <kovex/app/program/heap_tuning.h>
 #include <kovex/app/program/program_clock.h>
+#include <kovex/app/program/program_log.h>
 #include <kovex/app/program/quit_signals.h>
 #include <kovex/app/program/start_program.h>
 #include <kovex/app/update/updater.h>
-#include <kovex/core/log.h>
 #include <kovex/storage/stores.h>
 
 #include <optional>
@@ -39,9 +39,9 @@ int run_program(ProgramOptions options)
     };
     start_instant();
 
-    // 1. Logging, before anything can log.
+    // 1. Logging, before anything can log: the framework's lines and Qt's go to its loggers.
     step("logging");
-    core::init_logging();
+    start_logging();
 
     // 2. One copy per user: a later one hands over and ends here, before any window.
     step("single instance");

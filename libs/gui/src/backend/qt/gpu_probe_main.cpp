@@ -4,6 +4,7 @@
 
 #include "backend/gl/gl_device.h"
 #include "backend/gl/gpu_probe_record.h"
+#include "backend/qt/qt_messages.h"
 
 #include <QGuiApplication>
 
@@ -22,6 +23,7 @@ int run_gpu_probe()
     static char name[] = "kovex-gpu-probe";
     static char* argv[] = { name, nullptr };
     std::string answer;
+    qt::route_qt_messages();
     {
         QGuiApplication const application(argc, argv);
         auto device = gl::GlDevice::create();

@@ -11,6 +11,7 @@
 #include "backend/qt/painter_surface.h"
 #include "backend/qt/qt_clipboard.h"
 #include "backend/qt/qt_dialogs.h"
+#include "backend/qt/qt_messages.h"
 #include "backend/qt/qt_tray.h"
 #include "backend/qt/qt_web_view.h"
 #include "backend/qt/qt_window.h"
@@ -59,6 +60,7 @@ QApplication& qt_application()
     static int argc = 1;
     static char name[] = "kovex";
     static char* argv[] = { name, nullptr };
+    qt::route_qt_messages();
     auto* application = g_application = new QApplication(argc, argv);
     // Closing the last window does not end the loop: the program may run on with its windows
     // hidden; it ends when the App quits.
