@@ -1,6 +1,7 @@
 // The terminal's start: its sign-in screen is drawn without the web engine, the GL stack or
 // libsecret in the process, which load only when a web view or the Secret Service is first
-// needed; a copy of the program probes the GPU afterwards for the next start.
+// needed; a copy of the program probes the GPU afterwards for the next start; every line either
+// writes to standard error is a line of the program's log.
 #include "child_process.h"
 #include "terminal_desktop.h"
 
@@ -17,8 +18,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kovex::e2e {
 namespace {
@@ -31,6 +34,19 @@ std::string mapped_files(pid_t pid)
     std::ostringstream text;
     text << maps.rdbuf();
     return text.str();
+}
+
+// The lines of standard error that are not lines of the program's log (time, level, target and
+// message): none when every line, the framework's and Qt's included, passed its one sink.
+std::vector<std::string> lines_outside_the_log(std::string const& written)
+{
+    static std::regex const log_line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d+Z [a-z]+ [\w:]+: .*)");
+    std::vector<std::string> outside;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);)
+        if (!std::regex_match(line, log_line))
+            outside.push_back(line);
+    return outside;
 }
 
 TEST_F(TerminalOnScreen, TheFirstFrameIsDrawnWithoutTheWebEngineTheGlStackOrLibsecret)
@@ -50,6 +66,7 @@ TEST_F(TerminalOnScreen, TheFirstFrameIsDrawnWithoutTheWebEngineTheGlStackOrLibs
 
     terminal.signal(SIGTERM);
     EXPECT_EQ(terminal.wait_for_exit(30s), 0) << terminal.err();
+    EXPECT_EQ(lines_outside_the_log(terminal.err()), std::vector<std::string> {});
 }
 
 // The GL_RENDERER of a context of this process's own on the desktop's display.
@@ -87,6 +104,7 @@ TEST_F(TerminalOnScreen, TheProbeArgumentPrintsTheGlRendererOfTheDisplayAndEnds)
     ASSERT_TRUE(probe.started());
     EXPECT_EQ(probe.wait_for_exit(60s), 0) << probe.err();
     EXPECT_EQ(probe.out(), "renderer: " + own_gl_renderer(desktop) + "\n");
+    EXPECT_EQ(lines_outside_the_log(probe.err()), std::vector<std::string> {});
     EXPECT_TRUE(desktop.visible_windows().empty()) << "the probe showed a window";
 }
 
