@@ -321,6 +321,7 @@ TEST_F(TerminalOnScreen, AnOrderTheTicketWouldRefuseIsRefusedToThePageWithTheTic
     desktop.xdotool("key ctrl+a");
     desktop.xdotool("type --delay 40 1000000");
     auto const before = count_orders(sandbox_orders());
+    auto const posted_before = requests_to(sandbox_received(), "/v1/orders");
     click_at(controls[1]);
     std::this_thread::sleep_for(800ms);
     if (!std::regex_search(launcher.err(), std::regex(R"(chart page request \d+ refused)")))
@@ -332,7 +333,9 @@ TEST_F(TerminalOnScreen, AnOrderTheTicketWouldRefuseIsRefusedToThePageWithTheTic
     })) << launcher.err();
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(count_orders(sandbox_orders()).all, before.all) << "nothing reached the sandbox";
-    EXPECT_EQ(order_requests(launcher.err()), 0u) << "no order request left the terminal";
+    // The page's request reaches the network service, whose order checks refuse it: nothing is
+    // posted to the broker.
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), posted_before) << "no order request left the terminal";
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("web-chart-hostile-refused.png")));
     EXPECT_TRUE(quit_launched(terminal));
 }

@@ -408,7 +408,15 @@ TEST_P(EntryLayoutCheck, TheSendModesTextIsShownWholeAndEveryTextFitsItsPlace)
     ASSERT_TRUE(entry) << "the order entry is drawn";
     entry->update(main.w.app(), [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
         for (std::size_t i = 0; i < fit.rows; ++i)
-            EXPECT_FALSE(order_entry::add_entry_order(v, { .symbol = "AAPL", .quantity = 100, .price = 186.25 }, cx));
+            EXPECT_FALSE(order_entry::add_entry_order(v,
+                core::EntryRowRequest {
+                    .symbol = "AAPL",
+                    .quantity = 100,
+                    .price = 186.25,
+                    .order_type = std::nullopt,
+                    .time_in_force = std::nullopt,
+                },
+                cx));
         order_entry::choose_send_mode(v, fit.grouping, cx);
     });
     main.w.redraw();
