@@ -38,6 +38,8 @@ void apply_order_history_page(
     if (appended) {
         std::stable_sort(store.rows.begin(), store.rows.end(), core::order_newer);
     }
+    if (appended || page.cursor == 0)
+        ++store.row_changes;
     store.next = page.next_cursor;
     store.loading = false;
     store.loading_more = false;
@@ -73,6 +75,7 @@ void order_history_reset(OrderHistoryStore& store, gui::Context<OrderHistoryStor
     store.loading_more = false;
     store.loaded = false;
     ++store.generation;
+    ++store.row_changes;
     cx.notify();
 }
 

@@ -49,6 +49,8 @@ void apply_orders_snapshot(
     OrdersStore& store, std::vector<core::OrderEventRecord> const& updates, gui::Context<OrdersStore>& cx)
 {
     store.orders = core::orders_from_events(updates);
+    store.changed_at.assign(store.orders.size(), store.changes);
+    ++store.replacements;
     store.snapshot_received = true;
     end_snapshot_wait(store);
     store_log()->info("orders snapshot: {} order(s)", store.orders.size());
@@ -67,6 +69,9 @@ std::optional<core::OrderRecord> apply_order_update(
         store_log()->info("order update {} {} {}", order->id, order->symbol,
             core::enum_name(order->status, order_status_variant_names));
         changed = *order;
+        auto const index = static_cast<std::size_t>(order - store.orders.data());
+        store.changed_at.resize(store.orders.size(), store.changes);
+        store.changed_at[index] = ++store.changes;
     } else {
         store_log()->warn("order update matched no known order; dropped");
     }
@@ -77,6 +82,8 @@ std::optional<core::OrderRecord> apply_order_update(
 void reset_orders_store(OrdersStore& store, gui::Context<OrdersStore>& cx)
 {
     store.orders.clear();
+    store.changed_at.clear();
+    ++store.replacements;
     store.snapshot_received = false;
     end_snapshot_wait(store);
     cx.notify();

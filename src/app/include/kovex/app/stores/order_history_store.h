@@ -22,6 +22,7 @@ struct OrderHistoryStore {
     std::optional<std::string> more_error; // why a further page failed
     std::unordered_set<std::string> seen_ids; // the ids of the rows
     std::uint64_t generation { 0 }; // raised by every reset; pages of another one are dropped
+    std::uint64_t row_changes { 0 }; // raised whenever `rows` changes
     std::uint32_t next { 0 }; // the position of the next page
     bool loading { false };
     bool loading_more { false };

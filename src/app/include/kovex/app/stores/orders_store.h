@@ -10,6 +10,7 @@
 #include <gui/app.h>
 #include <gui/executor.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ namespace kovex::app {
 
 struct OrdersStore {
     std::vector<core::OrderRecord> orders; // in arrival order
+    // Which orders changed, for a view that follows them one by one: `changes` rises by 1 at every
+    // update merged into the list and `changed_at[i]` is its value when orders[i] last changed;
+    // `replacements` rises whenever the list is replaced or emptied.
+    std::vector<std::uint64_t> changed_at;
+    std::uint64_t changes { 0 };
+    std::uint64_t replacements { 0 };
     bool snapshot_received { false }; // since the last reset
     // The wait for the snapshot, from when a view first shows the orders loading: without a
     // snapshot within app::rest_time_limit() it ends in `snapshot_unanswered`. A later snapshot
