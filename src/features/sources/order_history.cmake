@@ -1,6 +1,7 @@
 # Files of this area, relative to src/features.
 list(APPEND KOVEX_FEATURES_SOURCES
     src/order_history/order_cancel.cpp
+    src/order_history/order_entries.cpp
     src/order_history/order_history_render.cpp
     src/order_history/order_history_view.cpp
     src/order_history/order_rows.cpp

@@ -98,6 +98,82 @@ core::OrderRecord const* live_order(OrderHistoryView const& view, std::string co
     return nullptr;
 }
 
+// The orders the shown tab's rows are built from.
+std::span<core::OrderRecord const> shown_orders(OrderHistoryView const& view, gui::App& app)
+{
+    if (view.tab == OrderHistoryTab::History)
+        return view.stores.history.read(app).rows;
+    return view.stores.orders.read(app).orders;
+}
+
+OrderTableStatus shown_status(OrderHistoryView const& view, gui::App& app)
+{
+    if (view.tab == OrderHistoryTab::History) {
+        auto const& store = view.stores.history.read(app);
+        if (store.error)
+            return table_status::Failed { *store.error };
+        if (store.loading)
+            return table_status::Loading {};
+        return table_status::NoOrdersInRange {};
+    }
+    auto const& store = view.stores.orders.read(app);
+    if (store.snapshot_unanswered)
+        return table_status::Unanswered {};
+    if (!store.snapshot_received)
+        return table_status::Loading {};
+    return table_status::NoOrders {};
+}
+
+// Past this many changed orders in one frame, building every row costs less than refiling each.
+constexpr std::size_t most_refiled = 16;
+
+// Follows the shown store's changes into the kept rows, refiling only the orders that changed;
+// false when every row must be built again: the list was replaced (or written without its change
+// marks), the history's rows changed, or a change cannot be refiled.
+bool follow_shown_changes(OrderHistoryView& view, gui::Context<OrderHistoryView>& cx)
+{
+    auto& app = cx.app();
+    std::vector<OrderRowSplice> splices;
+    if (view.tab == OrderHistoryTab::History) {
+        if (view.stores.history.read(app).row_changes != view.seen_history_rows)
+            return false;
+    } else {
+        auto const& store = view.stores.orders.read(app);
+        if (store.replacements != view.seen_replacements || store.changed_at.size() != store.orders.size()
+            || store.orders.size() < view.filed.entry_of.size())
+            return false;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < store.changed_at.size(); ++i)
+            if (store.changed_at[i] > view.seen_changes)
+                changed.push_back(i);
+        if (changed.size() > most_refiled)
+            return false;
+        auto const& collapsed = orders_table(view, app).collapsed;
+        for (auto const index : changed) {
+            auto splice = refile_order(view.filed, store.orders, index, collapsed);
+            if (!splice)
+                return false;
+            splices.push_back(std::move(*splice));
+        }
+        view.seen_changes = store.changes;
+    }
+    for (auto const& splice : splices)
+        view.rows_built += splice.rows.size();
+    auto status = shown_status(view, app);
+    auto const sources = shown_orders(view, app).size();
+    view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& tcx) {
+        auto& table = table_of(state);
+        if (splices.empty() && table.status == status && table.source_count == sources)
+            return;
+        for (auto& splice : splices)
+            splice_order_rows(table, std::move(splice));
+        table.status = std::move(status);
+        table.source_count = sources;
+        tcx.notify();
+    });
+    return true;
+}
+
 void handle_table_event(
     OrderHistoryView& view, kit::TableEvent const& event, gui::Window& window, gui::Context<OrderHistoryView>& cx)
 {
@@ -292,31 +368,18 @@ void refresh_order_history_rows(OrderHistoryView& view, gui::Context<OrderHistor
     auto& app = cx.app();
     view.rows_stale = false;
     ++view.rebuilds;
-    auto collapsed = orders_table(view, app).collapsed;
-    std::vector<core::OrderRecord const*> sources;
-    OrderTableStatus status { table_status::NoOrders {} };
-    if (view.tab == OrderHistoryTab::History) {
-        auto const& store = view.stores.history.read(app);
-        for (auto const& order : store.rows)
-            sources.push_back(&order);
-        if (store.error)
-            status = table_status::Failed { *store.error };
-        else if (store.loading)
-            status = table_status::Loading {};
-        else
-            status = table_status::NoOrdersInRange {};
-    } else {
-        auto const& store = view.stores.orders.read(app);
-        sources = orders_newest_first(store.orders);
-        if (store.snapshot_unanswered)
-            status = table_status::Unanswered {};
-        else if (!store.snapshot_received)
-            status = table_status::Loading {};
-    }
-    auto rows = build_order_rows(sources, collapsed);
     bool const history = view.tab == OrderHistoryTab::History;
+    auto const sources = shown_orders(view, app);
+    auto filed = file_order_rows(
+        sources, history ? SourceOrder::Kept : SourceOrder::NewestFirst, orders_table(view, app).collapsed);
+    view.rows_built += filed.rows.size();
+    view.filed = std::move(filed.filed);
+    view.seen_replacements = view.stores.orders.read(app).replacements;
+    view.seen_changes = view.stores.orders.read(app).changes;
+    view.seen_history_rows = view.stores.history.read(app).row_changes;
+    auto status = shown_status(view, app);
     update_table(view, cx, [&](OrdersTable& table) {
-        install_order_rows(table, std::move(rows), std::move(status), sources.size());
+        install_order_rows(table, std::move(filed.rows), std::move(status), sources.size());
         table.near_end_reporting = history;
     });
     cx.notify();
@@ -324,7 +387,10 @@ void refresh_order_history_rows(OrderHistoryView& view, gui::Context<OrderHistor
 
 void flush_order_history_rows(OrderHistoryView& view, gui::Context<OrderHistoryView>& cx)
 {
-    if (view.rows_stale)
+    if (!view.rows_stale)
+        return;
+    view.rows_stale = false;
+    if (!follow_shown_changes(view, cx))
         refresh_order_history_rows(view, cx);
 }
 
@@ -345,11 +411,21 @@ void toggle_order_row_group(OrderHistoryView& view, std::size_t row, gui::Contex
     if (row >= table.rows.size())
         return;
     auto const key = table.rows[row].key;
+    auto const sources = shown_orders(view, cx.app());
+    // The kept entries still file the shown orders: only the folded entry's rows are built again.
+    bool const kept = !view.rows_stale && sources.size() == view.filed.entry_of.size();
     update_table(view, cx, [&](OrdersTable& t) {
         if (!t.collapsed.erase(key))
             t.collapsed.insert(key);
+        if (!kept)
+            return;
+        auto splice = rebuild_entry_rows(view.filed, sources, row, t.collapsed);
+        view.rows_built += splice.rows.size();
+        splice_order_rows(t, std::move(splice));
     });
-    refresh_order_history_rows(view, cx);
+    if (!kept)
+        refresh_order_history_rows(view, cx);
+    cx.notify();
 }
 
 void move_order_column(OrderHistoryView& view, std::size_t from, std::size_t to, gui::Context<OrderHistoryView>& cx)

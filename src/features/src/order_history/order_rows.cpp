@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace kovex::features::order_history {
 
@@ -235,48 +234,6 @@ void build_group_rows(std::vector<OrderRow>& rows, std::string const& group_id,
         member_row.key = key;
         rows.push_back(std::move(member_row));
     }
-}
-
-std::vector<OrderRow> build_order_rows(
-    std::span<core::OrderRecord const* const> orders, std::set<std::string> const& collapsed)
-{
-    std::map<std::string, std::vector<core::OrderRecord const*>> groups;
-    for (auto const* order : orders)
-        if (order->list_id)
-            groups[*order->list_id].push_back(order);
-    std::set<std::string> emitted;
-    std::vector<OrderRow> rows;
-    rows.reserve(orders.size());
-    for (auto const* order : orders) {
-        if (order->list_id) {
-            auto const& members = groups[*order->list_id];
-            if (members.size() >= 2) {
-                if (emitted.insert(*order->list_id).second)
-                    build_group_rows(rows, *order->list_id, members, collapsed);
-                continue;
-            }
-        }
-        if (core::is_multi_leg_option(*order)) {
-            bool const expanded = !collapsed.contains(order->id);
-            rows.push_back(build_order_row(*order, OrderRowKind::MultiLeg, expanded));
-            if (expanded)
-                for (auto const& leg : order->legs)
-                    rows.push_back(build_leg_row(*order, leg));
-            continue;
-        }
-        rows.push_back(build_order_row(*order, OrderRowKind::Plain, false));
-    }
-    return rows;
-}
-
-std::vector<core::OrderRecord const*> orders_newest_first(std::span<core::OrderRecord const> orders)
-{
-    std::vector<core::OrderRecord const*> sorted;
-    sorted.reserve(orders.size());
-    for (auto const& order : orders)
-        sorted.push_back(&order);
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto const* a, auto const* b) { return order_newer(*a, *b); });
-    return sorted;
 }
 
 } // namespace kovex::features::order_history

@@ -21,7 +21,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace kovex::features::order_history {
@@ -38,10 +40,18 @@ std::vector<OrderColumn> default_order_columns()
     return columns;
 }
 
+namespace {
+
+int anchor_code(OrderRow const& row)
+{
+    return row.kind == OrderRowKind::Leg ? 1 : row.kind == OrderRowKind::Group ? 2 : 0;
+}
+
+} // namespace
+
 OrderRowAnchor row_anchor(OrderRow const& row)
 {
-    int const code = row.kind == OrderRowKind::Leg ? 1 : row.kind == OrderRowKind::Group ? 2 : 0;
-    return { row.key, code, row.order_id };
+    return { row.key, anchor_code(row), row.order_id };
 }
 
 std::vector<OrderRowMenuItem> order_row_menu_items(std::vector<OrderRow> const& rows, std::size_t row)
@@ -358,11 +368,18 @@ void select_order_table_row(OrdersTable& table, std::optional<std::size_t> row)
     }
 }
 
-void install_order_rows(OrdersTable& table, std::vector<OrderRow> rows, OrderTableStatus status, std::size_t sources)
+namespace {
+
+bool matches_anchor(OrderRow const& row, OrderRowAnchor const& anchor)
 {
-    table.rows = std::move(rows);
-    table.status = std::move(status);
-    table.source_count = sources;
+    return anchor_code(row) == anchor.kind_code && row.key == anchor.key && row.order_id == anchor.order_id;
+}
+
+// The selection after the rows changed: the row matching the anchor nearest the old index (the
+// earlier of two as near), looked for outwards from it, so a row that stayed or moved a little is
+// found at once.
+void carry_selection(OrdersTable& table)
+{
     auto const n = table.rows.size();
     if (n == 0) {
         table.selected.reset();
@@ -377,18 +394,48 @@ void install_order_rows(OrdersTable& table, std::vector<OrderRow> rows, OrderTab
     auto const d = *table.selected;
     std::optional<std::size_t> chosen;
     if (table.anchor) {
-        std::size_t best_distance = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (row_anchor(table.rows[i]) != *table.anchor)
-                continue;
-            auto const distance = i > d ? i - d : d - i;
-            if (!chosen || distance < best_distance) {
-                chosen = i;
-                best_distance = distance;
-            }
+        auto const matches = [&](std::size_t i) { return i < n && matches_anchor(table.rows[i], *table.anchor); };
+        auto const farthest = std::max(d, n - 1);
+        for (std::size_t distance = 0; !chosen && distance <= farthest; ++distance) {
+            if (distance <= d && matches(d - distance))
+                chosen = d - distance;
+            else if (distance > 0 && matches(d + distance))
+                chosen = d + distance;
         }
     }
     select_order_table_row(table, chosen ? *chosen : std::min(d, n - 1));
+}
+
+} // namespace
+
+void install_order_rows(OrdersTable& table, std::vector<OrderRow> rows, OrderTableStatus status, std::size_t sources)
+{
+    table.rows = std::move(rows);
+    table.status = std::move(status);
+    table.source_count = sources;
+    carry_selection(table);
+}
+
+void splice_order_rows(OrdersTable& table, OrderRowSplice splice)
+{
+    auto& rows = table.rows;
+    auto const from = rows.begin() + static_cast<std::ptrdiff_t>(splice.from);
+    auto const to = from + static_cast<std::ptrdiff_t>(splice.count);
+    if (splice.rows.size() == splice.count) {
+        // As many rows as before: those between the two places move over by that count, each
+        // once, and the entry's rows are written at their new place.
+        auto const at = rows.begin() + static_cast<std::ptrdiff_t>(splice.at);
+        if (at < from)
+            std::move_backward(at, from, to);
+        else if (at > from)
+            std::move(to, at + static_cast<std::ptrdiff_t>(splice.count), from);
+        std::move(splice.rows.begin(), splice.rows.end(), at);
+    } else {
+        rows.erase(from, to);
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(splice.at), std::make_move_iterator(splice.rows.begin()),
+            std::make_move_iterator(splice.rows.end()));
+    }
+    carry_selection(table);
 }
 
 } // namespace kovex::features::order_history

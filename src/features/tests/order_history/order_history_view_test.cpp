@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +98,28 @@ public:
             store.orders = std::move(records);
             store.snapshot_received = true;
             cx.notify();
+        });
+        redraw();
+    }
+
+    // The live orders as the account socket brings them: a snapshot, then updates of one order.
+    void snapshot(std::vector<core::OrderRecord> const& records)
+    {
+        std::vector<core::OrderEventRecord> events;
+        for (auto const& record : records)
+            events.emplace_back().record = record;
+        stores.orders.update(h.app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+            app::apply_orders_snapshot(store, events, cx);
+        });
+        redraw();
+    }
+    void update(core::OrderRecord record)
+    {
+        core::OrderEventRecord event;
+        event.record = std::move(record);
+        event.has_status = event.has_quantity = event.has_filled_quantity = event.has_updated_at = true;
+        stores.orders.update(h.app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+            (void)app::apply_order_update(store, event, cx);
         });
         redraw();
     }
@@ -261,6 +285,77 @@ TEST(OrderHistoryView, StoreNoticesOfOneFrameRebuildTheRowsOnce)
     b.redraw();
     EXPECT_EQ(b.view->read(b.h.app()).rebuilds, before + 1);
     EXPECT_EQ(b.table().rows.size(), 5U);
+}
+
+TEST(OrderHistoryView, AChangedOrderRebuildsOnlyItsEntryAndTheRowsAreThoseOfAFullRebuild)
+{
+    auto const at = [](char const* seconds) { return std::string("2024-05-01T10:00:") + seconds + "Z"; };
+    auto spread = order("M", OrderStatus::New, std::nullopt, AdvancedOrderRole::None, at("03"));
+    spread.security_type = "OPTION";
+    for (auto const side : { core::OrderSide::Buy, core::OrderSide::Sell })
+        spread.legs.push_back({ 500, std::nullopt, std::nullopt, "2025-03-21", "CALL", 1, side });
+    std::vector<core::OrderRecord> const live { order("P1", OrderStatus::New, std::nullopt, AdvancedOrderRole::None,
+                                                    at("01")),
+        order("P2", OrderStatus::New, std::nullopt, AdvancedOrderRole::None, at("02")), spread,
+        order("E", OrderStatus::New, "G", AdvancedOrderRole::Entry, at("04")),
+        order("TP", OrderStatus::Held, "G", AdvancedOrderRole::ProfitTarget, at("05")),
+        order("SL", OrderStatus::Held, "G", AdvancedOrderRole::StopLoss, at("06")),
+        order("P3", OrderStatus::Filled, std::nullopt, AdvancedOrderRole::None, at("07")) };
+    auto changed = [&](std::string const& id, OrderStatus status, std::string time) {
+        auto record = *std::find_if(live.begin(), live.end(), [&](auto const& o) { return o.id == id; });
+        record.status = status;
+        record.filled_quantity = 1;
+        record.updated_at = std::move(time);
+        return record;
+    };
+    struct Case {
+        char const* what;
+        std::function<void(Blotter&)> act;
+        std::optional<std::size_t> built; // none: every row
+    };
+    std::vector<Case> const cases {
+        { "a fill in place", [&](Blotter& b) { b.update(changed("P2", OrderStatus::PartiallyFilled, at("02"))); }, 1 },
+        { "a newer time, to the top", [&](Blotter& b) { b.update(changed("P1", OrderStatus::New, at("09"))); }, 1 },
+        { "an older time, down", [&](Blotter& b) { b.update(changed("P3", OrderStatus::Filled, at("00"))); }, 1 },
+        { "a member moves its group", [&](Blotter& b) { b.update(changed("TP", OrderStatus::New, at("09"))); }, 4 },
+        { "a spread with its legs", [&](Blotter& b) { b.update(changed("M", OrderStatus::Filled, at("08"))); }, 3 },
+        { "a new order",
+            [&](Blotter& b) {
+                b.update(order("N", OrderStatus::New, std::nullopt, AdvancedOrderRole::None, at("08")));
+            },
+            1 },
+        { "a folded group", [&](Blotter& b) { b.act([](auto& v, auto& cx) { toggle_order_row_group(v, 1, cx); }); },
+            1 },
+        { "a new member of a group",
+            [&](Blotter& b) { b.update(order("X", OrderStatus::Held, "G", AdvancedOrderRole::StopLoss, at("08"))); },
+            std::nullopt },
+        { "an order that joins a group",
+            [&](Blotter& b) {
+                auto joined = changed("P1", OrderStatus::New, at("08"));
+                joined.list_id = "G";
+                b.update(joined);
+            },
+            std::nullopt },
+    };
+    for (auto const& c : cases) {
+        Blotter b;
+        b.snapshot(live);
+        ASSERT_EQ(b.table().rows.size(), 10U);
+        b.act([](auto& v, auto& cx) { select_order_row(v, 8, cx); });
+        ASSERT_EQ(b.table().rows[8].order_id, "P2");
+        auto const built = b.view->read(b.h.app()).rows_built;
+        auto const rebuilds = b.view->read(b.h.app()).rebuilds;
+        c.act(b);
+        auto const& view = b.view->read(b.h.app());
+        auto const& rows = b.table().rows;
+        EXPECT_EQ(rows,
+            file_order_rows(b.stores.orders.read(b.h.app()).orders, SourceOrder::NewestFirst, b.table().collapsed).rows)
+            << c.what;
+        EXPECT_EQ(view.rows_built - built, c.built.value_or(rows.size())) << c.what;
+        EXPECT_EQ(view.rebuilds - rebuilds, c.built ? 0U : 1U) << c.what;
+        ASSERT_TRUE(b.table().selected) << c.what;
+        EXPECT_EQ(rows[*b.table().selected].order_id, "P2") << c.what << ": the selection follows its order";
+    }
 }
 
 TEST(OrderHistoryView, CancellingAnEntryWithHeldExitsWarnsAndSendsOneCancel)

@@ -1,6 +1,7 @@
 // The blotter's lines: groups, brackets, OCO pairs, multi-leg orders, cancel targets and the
 // cancel warnings.
 #include <kovex/features/order_history/order_cancel.h>
+#include <kovex/features/order_history/order_entries.h>
 #include <kovex/features/order_history/order_rows.h>
 #include <kovex/features/order_history/orders_table.h>
 
@@ -42,6 +43,12 @@ core::OrderRecord order(std::string id, std::string symbol, OrderStatus status, 
     return record;
 }
 
+// The rows of orders given newest first.
+std::vector<OrderRow> rows_of(std::vector<core::OrderRecord> const& orders, std::set<std::string> const& collapsed = {})
+{
+    return file_order_rows(orders, SourceOrder::Kept, collapsed).rows;
+}
+
 std::vector<core::OrderRecord const*> pointers(std::vector<core::OrderRecord> const& orders)
 {
     std::vector<core::OrderRecord const*> out;
@@ -62,7 +69,7 @@ std::vector<core::OrderRecord> bracket(OrderStatus entry, OrderStatus exits)
 TEST(OrderRows, ABracketIsOneGroupLineWithItsMembersByRole)
 {
     auto const orders = bracket(OrderStatus::Filled, OrderStatus::New);
-    auto const rows = build_order_rows(pointers(orders), {});
+    auto const rows = rows_of(orders);
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].kind, OrderRowKind::Group);
     EXPECT_EQ(rows[0].symbol, "SPY · Bracket");
@@ -77,7 +84,7 @@ TEST(OrderRows, ABracketIsOneGroupLineWithItsMembersByRole)
         EXPECT_EQ(rows[i].key, "list:G1");
     }
 
-    auto const folded = build_order_rows(pointers(orders), { "list:G1" });
+    auto const folded = rows_of(orders, { "list:G1" });
     ASSERT_EQ(folded.size(), 1U);
     EXPECT_FALSE(folded[0].expanded);
 }
@@ -88,7 +95,7 @@ TEST(OrderRows, AnOcoLineShowsTheFirstSiblingsQuantityAndAllFills)
     a.filled_quantity = 40;
     auto const b = order("B", "QQQ", OrderStatus::New, 100, "O1", AdvancedOrderRole::Sibling);
     std::vector<core::OrderRecord> const orders { a, b };
-    auto const rows = build_order_rows(pointers(orders), {});
+    auto const rows = rows_of(orders);
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[0].qty, 100);
     EXPECT_EQ(rows[0].filled, 40);
@@ -99,7 +106,7 @@ TEST(OrderRows, ALoneGroupMemberIsAPlainRowKeepingItsGroup)
 {
     std::vector<core::OrderRecord> const orders { order(
         "A", "SPY", OrderStatus::New, 5, "O9", AdvancedOrderRole::Sibling) };
-    auto const rows = build_order_rows(pointers(orders), {});
+    auto const rows = rows_of(orders);
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].kind, OrderRowKind::Plain);
     EXPECT_EQ(rows[0].group_id, "O9");
@@ -120,7 +127,7 @@ TEST(OrderRows, LegQuantitiesFollowRatiosAndSides)
         multi.legs.push_back(leg);
     }
     std::vector<core::OrderRecord> const orders { multi };
-    auto const rows = build_order_rows(pointers(orders), {});
+    auto const rows = rows_of(orders);
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].kind, OrderRowKind::MultiLeg);
     EXPECT_EQ(rows[1].qty, 5);
@@ -173,14 +180,14 @@ TEST(CancelWarning, NamesTheOtherOrdersOfTheGroup)
 TEST(OrderRowMenu, OffersCancelGroupOnAGroupLineAndEditBeforeCancelElsewhere)
 {
     auto const orders = bracket(OrderStatus::New, OrderStatus::Held);
-    auto rows = build_order_rows(pointers(orders), {});
+    auto rows = rows_of(orders);
     auto const group = order_row_menu_items(rows, 0);
     ASSERT_EQ(group.size(), 1U);
     EXPECT_EQ(group[0].id, "cancel_group");
     EXPECT_TRUE(group[0].destructive);
 
     std::vector<core::OrderRecord> const plain { order("P", "SPY", OrderStatus::New, 1) };
-    auto const plain_rows = build_order_rows(pointers(plain), {});
+    auto const plain_rows = rows_of(plain);
     auto const items = order_row_menu_items(plain_rows, 0);
     ASSERT_EQ(items.size(), 2U);
     EXPECT_EQ(items[0].id, "edit");

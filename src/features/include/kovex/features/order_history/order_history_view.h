@@ -1,13 +1,14 @@
 // The order blotter widget: the live orders (Recent) and the paged past orders of a date range
 // (History) in one kit table, with grouped linked and multi-leg orders, edit and cancel from the
-// row actions, and keyboard actions. Store notices mark the rows stale; they are rebuilt once,
-// when the view next draws.
+// row actions, and keyboard actions. Store notices mark the rows stale; when the view next draws,
+// the rows of the orders that changed are built again (every row when the list was replaced).
 #pragma once
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/app/stores/order_history_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/core/clock.h>
+#include <kovex/features/order_history/order_entries.h>
 #include <kovex/features/order_history/orders_table.h>
 #include <kovex/features/order_ticket/ticket_intent.h>
 #include <kovex/kit/prim/calendar/date_picker.h>
@@ -47,8 +48,14 @@ struct OrderHistoryView {
     std::chrono::year_month_day to_date {};
     OrderHistoryTab tab { OrderHistoryTab::Recent };
     core::Clock const* clock { nullptr };
+    // The shown tab's orders as the rows hold them, and the stores' changes they last followed.
+    OrderEntries filed {};
+    std::uint64_t seen_replacements { 0 };
+    std::uint64_t seen_changes { 0 };
+    std::uint64_t seen_history_rows { 0 };
     bool rows_stale { false };
-    std::uint64_t rebuilds { 0 };
+    std::uint64_t rebuilds { 0 }; // of every row
+    std::uint64_t rows_built { 0 };
 
     gui::AnyElement render(gui::Window& window, gui::Context<OrderHistoryView>& cx);
 };
@@ -70,9 +77,10 @@ void apply_history_date_range(
     OrderHistoryView& view, kit::DateSelection const& selection, gui::Context<OrderHistoryView>& cx);
 void open_order_history_date_range(OrderHistoryView& view, gui::Context<OrderHistoryView>& cx);
 
-// Rebuilds the shown tab's rows now.
+// Rebuilds every row of the shown tab now.
 void refresh_order_history_rows(OrderHistoryView& view, gui::Context<OrderHistoryView>& cx);
-// Rebuilds them when a store notice marked them stale.
+// When a store notice marked the rows stale: rebuilds those of the orders that changed, or every
+// row when the shown list was replaced or too many orders changed.
 void flush_order_history_rows(OrderHistoryView& view, gui::Context<OrderHistoryView>& cx);
 
 void select_order_row(OrderHistoryView& view, std::optional<std::size_t> row, gui::Context<OrderHistoryView>& cx);

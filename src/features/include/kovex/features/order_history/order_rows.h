@@ -86,12 +86,4 @@ void build_group_rows(std::vector<OrderRow>& rows, std::string const& group_id,
 // role rank (held exits go with a working primary); at most two.
 std::vector<core::OrderRecord const*> group_cancel_targets(std::span<core::OrderRecord const* const> members);
 
-// The lines of the source orders, given newest first: a group of two or more loaded orders stands
-// where its newest order stands.
-std::vector<OrderRow> build_order_rows(
-    std::span<core::OrderRecord const* const> orders, std::set<std::string> const& collapsed);
-
-// The orders newest first by order_newer, stably.
-std::vector<core::OrderRecord const*> orders_newest_first(std::span<core::OrderRecord const> orders);
-
 } // namespace kovex::features::order_history

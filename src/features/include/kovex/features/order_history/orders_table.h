@@ -2,6 +2,7 @@
 // badges, the selected row's highlight, the expand leads, the row actions and the empty body.
 #pragma once
 
+#include <kovex/features/order_history/order_entries.h>
 #include <kovex/features/order_history/order_rows.h>
 #include <kovex/kit/table/table_model.h>
 #include <kovex/storage/prefs/prefs_enums.h>
@@ -89,6 +90,10 @@ private:
 // old index, else the old index (or the last row); the first row when nothing was selected and
 // the table has focus.
 void install_order_rows(OrdersTable& table, std::vector<OrderRow> rows, OrderTableStatus status, std::size_t sources);
+
+// The rows of one entry replaced and moved as the splice says, the selection carried over as
+// install_order_rows carries it.
+void splice_order_rows(OrdersTable& table, OrderRowSplice splice);
 
 // Selects a row below the count (and anchors it), or clears the selection.
 void select_order_table_row(OrdersTable& table, std::optional<std::size_t> row);
