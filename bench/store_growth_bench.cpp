@@ -4,9 +4,10 @@
 // four times; the fitted complexity is printed as "_BigO". On a shared machine, run them pinned
 // to one core (taskset -c 3 kovex-bench --benchmark_filter=prefs_compare): a thread moved to
 // another core finds its caches cold, which the largest sizes feel most.
+#include "quiet_log.h"
+
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/json.h>
-#include <kovex/core/log.h>
 #include <kovex/storage/chart_state/chart_state_records.h>
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 #include <kovex/storage/prefs/prefs_file.h>
@@ -28,6 +29,7 @@
 namespace {
 
 using namespace kovex::storage;
+using kovex::bench::QuietLog;
 
 using Count = std::int64_t;
 
@@ -65,25 +67,6 @@ void measure_writes(benchmark::State& state, Write write)
         return true;
     });
 }
-
-// Keeps a log target's warnings out of the output while a run lasts: a load that drops members
-// warns for each, and the runs repeat it thousands of times.
-class QuietLog {
-public:
-    explicit QuietLog(std::string_view target)
-        : m_log(kovex::core::logger(target))
-        , m_level(m_log->level())
-    {
-        m_log->set_level(spdlog::level::err);
-    }
-    ~QuietLog() { m_log->set_level(m_level); }
-    QuietLog(QuietLog const&) = delete;
-    QuietLog& operator=(QuietLog const&) = delete;
-
-private:
-    std::shared_ptr<spdlog::logger> m_log;
-    spdlog::level::level_enum m_level;
-};
 
 // `text` saved as the file `name` of a per-user folder of its own while a run lasts; a file that
 // cannot be saved fails the run.
