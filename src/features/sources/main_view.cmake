@@ -39,6 +39,7 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/main_view/main_view_sequences_test.cpp
     tests/main_view/main_view_perf_test.cpp
     tests/main_view/main_view_idle_test.cpp
+    tests/main_view/trading_day.cpp
     tests/main_view/workspace_harness.cpp
 )
 
@@ -52,6 +53,7 @@ set(KOVEX_MAIN_VIEW_VIEW_TESTS
     tests/main_view/main_view_sequences_test.cpp
     tests/main_view/main_view_perf_test.cpp
     tests/main_view/main_view_idle_test.cpp
+    tests/main_view/trading_day.cpp
     tests/main_view/workspace_harness.cpp
 )
 kovex_features_view_tests(SNAPSHOTS tests/main_view
