@@ -28,7 +28,8 @@ QuoteLineTexts chart_quote_line_texts(NativeChartView const& view, gui::App& app
     QuoteLineTexts texts { core::display_symbol(view.chart->symbol()), std::nullopt, std::nullopt, std::nullopt };
     if (!view.market)
         return texts;
-    auto const stored = app::market_store_quote(view.market.read(app), view.chart->symbol());
+    // The view's market observer redraws it when the symbol's quote moves.
+    auto const stored = app::market_store_quote(view.market.read_untracked(app), view.chart->symbol());
     if (!stored)
         return texts;
     auto const& quote = stored->quote;

@@ -9,6 +9,7 @@
 #include <kovex/core/option_symbol.h>
 
 #include <chrono>
+#include <utility>
 
 namespace kovex::features::native_chart {
 
@@ -110,11 +111,14 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
         view.subscription = std::move(setup.subscription);
         view.observers.push_back(
             cx.observe(view.market, [](NativeChartView& v, auto, gui::Context<NativeChartView>& vcx) {
-                if (!v.chart->active())
+                auto const& store = v.market.read(vcx.app());
+                auto const seen = std::exchange(v.seen_quote_seq, store.seq);
+                // Only a quote of the chart's own symbol changes its bars or its quote line.
+                if (!v.chart->active() || !app::quoted_since(store, v.chart->symbol(), seen))
                     return;
-                auto const quote = app::market_store_quote(v.market.read(vcx.app()), v.chart->symbol());
-                if (quote && v.chart->apply_quote(quote->quote))
-                    vcx.notify();
+                if (auto const quote = app::market_store_quote(store, v.chart->symbol()))
+                    v.chart->apply_quote(quote->quote);
+                vcx.notify();
             }));
         return view;
     });

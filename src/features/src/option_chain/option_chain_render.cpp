@@ -320,6 +320,8 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
         auto context = std::make_shared<StrikeRowContext const>(std::move(row_state));
         root.child(column_header_row(*context, app));
         // Only the rows the list shows are built, from the chain as it stands when it lays them out.
+        // The store is read untracked: the chain's market observer redraws it for its own quotes,
+        // and a quote of any other symbol draws no frame.
         auto shared_entries = std::make_shared<std::vector<ChainListEntry> const>(std::move(entries));
         auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), shared_entries->size(),
             [shared_entries, context, self = cx.weak_entity(), market_entity = market](
@@ -328,7 +330,7 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
                 if (!chain)
                     return std::vector<gui::AnyElement> {};
                 auto const items
-                    = build_chain_items(chain->read(a), market_entity.read(a), *shared_entries, first, last);
+                    = build_chain_items(chain->read(a), market_entity.read_untracked(a), *shared_entries, first, last);
                 return render_chain_items(0, items.size(), items, *context, w, a);
             });
         list.flex_1().w_full().track_scroll(scroll_handle);

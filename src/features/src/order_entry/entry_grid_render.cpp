@@ -596,7 +596,7 @@ std::vector<RowProblem> work_out_problems(OrderEntryView const& view, gui::App& 
 
 std::vector<RowProblem> const& entry_grid_problems(OrderEntryView& view, gui::App& app)
 {
-    auto const stamps = app::quote_stamps(view.stores.market.read(app), entry_row_symbols(view.rows));
+    auto const stamps = app::quote_stamps(view.stores.market.read_untracked(app), entry_row_symbols(view.rows));
     auto& cache = view.problems_cache;
     if (!cache || cache->rows != view.rows || cache->grouping != view.grouping || cache->leg_order != view.leg_order
         || cache->quote_stamps != stamps || cache->option_data_revision != view.option_data_revision) {
@@ -611,7 +611,7 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
 {
     auto& app = cx.app();
     // What the market observer compares with: the rows may have changed since its last look.
-    view.shown_quote_stamps = app::quote_stamps(view.stores.market.read(app), entry_row_symbols(view.rows));
+    view.shown_quote_stamps = app::quote_stamps(view.stores.market.read_untracked(app), entry_row_symbols(view.rows));
     static std::vector<RowProblem> const none;
     auto const& problems = view.show_problems ? entry_grid_problems(view, app) : none;
     auto const per_row = issues_by_row(view.rows, problems);

@@ -103,7 +103,8 @@ gui::Entity<OrderEntryView> new_order_entry_view(EntryServices services, gui::Wi
 
 MarketReads entry_market_reads(OrderEntryView const& view, gui::App& app)
 {
-    auto const& market = view.stores.market.read(app);
+    // The view's market observer redraws it when a quote of a row's symbol moves.
+    auto const& market = view.stores.market.read_untracked(app);
     auto const& positions = view.stores.positions.read(app);
     return MarketReads {
         [&market](std::string const& symbol) {

@@ -19,6 +19,7 @@
 #include <gui/focus.h>
 #include <gui/window.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ struct NativeChartView {
     std::optional<ChartCellRef> save_target;
     std::function<std::int64_t()> now_ms;
     gui::Entity<app::MarketStore> market;
+    // The market store's update count when the chart last looked at its symbol's quote.
+    std::uint64_t seen_quote_seq { 0 };
     app::MarketDataSubscription subscription;
     std::vector<gui::Subscription> observers;
     // The market data the chart last asked for; nothing goes out while it is the same.
