@@ -1,20 +1,19 @@
-// The signed-in main window's frame: the default dock workspace (the account details and the
-// news shown beside the bodies of the kinds not built yet) in a 1600 × 900 headless window of the
-// real application state, while a feed shaped like the sandbox's moves the quotes of 500
-// subscribed symbols, the two held ones among them, into the market store between frames. It
+// The signed-in main window's frame: the default dock, every widget holding data (the trading
+// day of the main window's tests: the start symbol's chain loaded and its contracts quoted, the
+// ladder's book, the tape, the stories, positions and orders), in a 1600 × 900 headless window of
+// the real application state, while a feed shaped like the sandbox's moves the quotes of 500
+// subscribed symbols, the dock's own among them, into the market store between frames. It
 // reports the render-to-paint time of a frame (median and each phase's mean) and the heap
-// allocations per frame; a second case feeds nothing and counts the frames built, which must be
-// none.
+// allocations per frame; other cases count the frames built when nothing shown changes (none),
+// in an idle minute, and at the sandbox's feed and at 5,000 quotes a second.
 #include "main_window_harness.h"
+#include "trading_day.h"
 
 #include <kovex/app/state/app_state.h>
+#include <kovex/app/stores/market_store.h>
 #include <kovex/core/clock.h>
-#include <kovex/core/market/option_expiries.h>
-#include <kovex/core/workspace/dock_layout.h>
-#include <kovex/core/workspace/dock_operations.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/stores.h>
-#include <kovex/storage/workspace/dock_layout_file.h>
 #include <kovex/testing/allocation_count.h>
 
 #include <gui/damage.h>
@@ -24,12 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,121 +42,24 @@ double process_cpu_seconds()
 }
 
 constexpr std::size_t symbol_count = 500;
-constexpr char const* account = "KVX10001";
-// The demo account's holdings: their quotes change the account details' figures every step.
-constexpr std::array<char const*, 2> held_symbols { "KVXA", "BRKT" };
 
-std::string symbol_name(std::size_t index)
-{
-    if (index < held_symbols.size())
-        return held_symbols[index];
-    return "S" + std::to_string(index);
-}
+// A symbol of the feed and the price its walk starts from.
+struct FeedSymbol {
+    std::string symbol;
+    double base { 0 };
+};
 
-// The default layout with the news in front in its island, so that both built widgets show.
-core::DockLayout default_layout_showing_news()
-{
-    auto layout = core::default_dock_layout();
-    auto const island = core::dock_find_island_of_primary(layout, core::PanelKind::News);
-    if (island)
-        if (auto* node = core::dock_find_node(layout, *island))
-            if (auto* found = std::get_if<core::Island>(node)) {
-                auto const at
-                    = std::find(found->tabs.begin(), found->tabs.end(), core::TabId { core::PanelKind::News, 0 });
-                found->active = static_cast<std::size_t>(at - found->tabs.begin());
-            }
-    return layout;
-}
-
-core::PositionRecord holding(std::string symbol, double quantity, double cost)
-{
-    core::PositionRecord record;
-    record.symbol = std::move(symbol);
-    record.quantity = quantity;
-    record.average_price = cost;
-    return record;
-}
-
-core::AccountBalance balances()
-{
-    core::AccountBalance balance;
-    balance.account_number = "5KV10001";
-    balance.account_type = "MARGIN";
-    balance.total_equity = 118'250;
-    balance.sod_ttl_equity = 117'900;
-    balance.stock_buying_power = 200'000;
-    balance.option_buying_power = 100'000;
-    balance.day_trade_buying_power = 400'000;
-    balance.settled_funds = 96'000;
-    balance.maint_req = 12'000;
-    balance.maintenance_excess = 106'250;
-    return balance;
-}
-
-std::vector<core::NewsItem> stories()
-{
-    std::vector<core::NewsItem> items;
-    for (std::int64_t i = 0; i < 30; ++i) {
-        core::NewsItem item;
-        item.id = 1000 + i;
-        item.title = "Story " + std::to_string(i) + ": the index fund and its holdings move with the market";
-        item.symbols = { "SPY", i % 2 == 0 ? "KVXA" : "BRKT" };
-        item.timestamp = core::NewsTime { std::chrono::milliseconds(1'767'000'000'000 - i * 600'000) };
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-// The sandbox's six expiries of an option root.
-std::vector<core::OptionExpiry> sandbox_expiries()
-{
-    using namespace std::chrono;
-    std::vector<core::OptionExpiry> expiries;
-    for (auto const* date : { "2027-01-08", "2027-01-15", "2027-01-22", "2027-01-29", "2027-02-19", "2027-03-19" })
-        expiries.push_back(core::build_option_expiry(date, std::nullopt, year { 2026 } / December / day { 31 }));
-    return expiries;
-}
-
-// The sandbox's chain of an expiry: eleven strikes five apart around the start symbol's price,
-// calls and puts under their OCC symbols.
-net::OptionContractsAnswer sandbox_contracts(std::string const& root, std::string const& expiry_key)
-{
-    net::OptionContractsAnswer answer { root, expiry_key, {}, {} };
-    // "2027-01-08…" gives "270108".
-    auto const date = expiry_key.substr(2, 2) + expiry_key.substr(5, 2) + expiry_key.substr(8, 2);
-    for (int i = -5; i <= 5; ++i) {
-        double const strike = 590 + 5 * i;
-        auto const occ = [&](char right) {
-            char text[32];
-            std::snprintf(
-                text, sizeof text, "%-6s%s%c%08d", root.c_str(), date.c_str(), right, static_cast<int>(strike * 1000));
-            return std::string(text);
-        };
-        answer.calls.push_back({ strike, occ('C') });
-        answer.puts.push_back({ strike, occ('P') });
-    }
-    return answer;
-}
-
-std::vector<std::string> feed_symbols()
-{
-    std::vector<std::string> symbols;
-    for (std::size_t i = 0; i < symbol_count; ++i)
-        symbols.push_back(symbol_name(i));
-    return symbols;
-}
-
-// The quote of the symbol at `index` in the feed's step: a random walk of -2 to +2 cents, a
-// spread of one to three cents each side and sizes in round lots, drawn from the index and the
-// step.
-net::NetEvent feed_quote(std::uint64_t step, std::size_t index, std::string const& symbol)
+// The quote of the symbol at `index` in the feed's step: a random walk of -2 to +2 cents around
+// its price, a spread of one to three cents each side and sizes in round lots, drawn from the
+// index and the step.
+net::NetEvent feed_quote(std::uint64_t step, std::size_t index, FeedSymbol const& symbol)
 {
     auto const mix = (index * 2'654'435'761u + step * 40'503u) % 1'000'003u;
     auto const walk = static_cast<double>(static_cast<int>(step * 7 + mix % 5) % 41 - 20) / 100;
-    auto const mid = 20 + static_cast<double>(index % 180) + walk;
+    auto const mid = std::max(0.05, symbol.base + walk);
     auto const half_spread = static_cast<double>(1 + mix % 3) / 100;
     core::Quote quote;
-    quote.symbol = symbol;
+    quote.symbol = symbol.symbol;
     quote.bid = mid - half_spread;
     quote.ask = mid + half_spread;
     quote.last = mid;
@@ -171,90 +70,71 @@ net::NetEvent feed_quote(std::uint64_t step, std::size_t index, std::string cons
     return net::event::QuoteUpdate { std::move(quote) };
 }
 
-// One step of the feed for every symbol.
-std::vector<net::NetEvent> feed_step(std::uint64_t step, std::vector<std::string> const& symbols)
-{
-    std::vector<net::NetEvent> quotes;
-    quotes.reserve(symbols.size());
-    for (std::size_t i = 0; i < symbols.size(); ++i)
-        quotes.push_back(feed_quote(step, i, symbols[i]));
-    return quotes;
-}
-
-std::vector<net::NetEvent> feed_step(std::uint64_t step)
-{
-    static auto const symbols = feed_symbols();
-    return feed_step(step, symbols);
-}
-
-// The program's main window over the real stores (their files in a scratch configuration
-// folder), signed in to the demo account with its balances, holdings and stories, every symbol
-// of the feed wanted for its quotes.
+// The program's main window with the default dock over the real stores (their files in a scratch
+// configuration folder), signed in over the trading day of the main window's tests: every widget
+// of the dock holds data, the start symbol's chain is loaded and its contracts are quoted. The
+// feed is the symbols the dock's widgets asked quotes for, then symbols no widget shows (which the
+// bench's own wishes keep in the store) up to 500, each moving from its price.
 struct SignedInWindow : bench::SignedInMainWindow {
     std::optional<net::SubscriptionHandle> feed_wishes;
-    // The symbols the dock's own widgets asked quotes for, in the order first asked.
-    std::vector<std::string> dock_symbols;
+    std::vector<FeedSymbol> symbols;
+    // How many of `symbols`, from the first, the dock's widgets asked quotes for.
+    std::size_t dock_symbols { 0 };
 
     SignedInWindow()
-        : SignedInMainWindow(
-            "main-view-bench", { 1600, 900 }, [](std::filesystem::path const& folder, core::Clock const& clock) {
-                (void)storage::write_dock_layout_file(default_layout_showing_news(), folder, clock);
-            })
+        : SignedInMainWindow("main-view-bench", { 1600, 900 }, [](std::filesystem::path const&, core::Clock const&) {})
     {
-        harness->deliver(
-            net::event::AccountsLoaded { { core::AccountListEntry { account, account, false },
-                                             core::AccountListEntry { "KVXSIM01", "KVXSIM01 (SIM)", true } },
-                std::string(account) });
-        harness->deliver(net::event::BalancesSnapshot { balances(), account });
-        harness->deliver(
-            net::event::PositionsSnapshot { { holding("KVXA", 100, 180.50), holding("BRKT", -50, 44.00) }, account });
-        harness->deliver(net::event::NewsItems { stories(), true });
-        harness->deliver(net::event::OrdersSnapshot { {}, account });
-        harness->deliver(net::event::WatchlistsLoaded { { { 1, "Default", { "KVXA", "BRKT", "SPX5", "QQQN" } } } });
-        answer_requests();
+        features::testing::deliver_trading_day(*harness);
+        features::testing::deliver_book_and_stories(*harness);
         settle();
-        answer_requests();
+        // The chain subscribed the contracts around the price as it drew them: their quotes stream.
+        features::testing::quote_option_chain(*harness, 554.12);
+        settle();
         note_dock_symbols();
 
         feed_wishes = net::subscription_handle_new(harness->read().subscriptions);
         std::vector<net::SubscriptionEntry> entries;
-        for (std::size_t i = 0; i < symbol_count; ++i)
-            entries.push_back({ symbol_name(i), 0, 1, 0, 0 });
+        for (std::size_t i = symbols.size(); i < symbol_count; ++i) {
+            symbols.push_back({ "S" + std::to_string(i), 20 + static_cast<double>(i % 180) });
+            entries.push_back({ symbols.back().symbol, 0, 1, 0, 0 });
+        }
         net::subscription_replace(*feed_wishes, std::move(entries));
         for (std::uint64_t step = 0; step < 2; ++step)
             feed(step);
         settle();
     }
 
-    // What the widgets asked the network for, answered as the sandbox answers it: the start
-    // symbol's chain has its expiries and strikes.
-    void answer_requests()
-    {
-        harness->test.run_until_parked();
-        for (auto& command : harness->take_commands()) {
-            if (auto const* expiries = std::get_if<net::command::RequestOptionExpiries>(&command))
-                harness->deliver(net::event::OptionExpiries { { expiries->root, sandbox_expiries() } });
-            if (auto const* contracts = std::get_if<net::command::RequestOptionContracts>(&command))
-                harness->deliver(
-                    net::event::OptionContracts { sandbox_contracts(contracts->root, contracts->expiry_key) });
-            pending_commands.push_back(std::move(command));
-        }
-        harness->test.run_until_parked();
-    }
+    // The symbols the dock's widgets asked quotes for, in the order first asked, each from the
+    // price the store holds.
     void note_dock_symbols()
     {
-        for (auto const& command : pending_commands) {
+        auto const& market = harness->read().market_store.read(app());
+        for (auto const& command : harness->take_commands()) {
             auto const* delta = std::get_if<net::command::SubscriptionDelta>(&command);
             if (!delta)
                 continue;
-            for (auto const& entry : delta->entries)
-                if (entry.quotes
-                    && std::find(dock_symbols.begin(), dock_symbols.end(), entry.symbol) == dock_symbols.end())
-                    dock_symbols.push_back(entry.symbol);
+            for (auto const& entry : delta->entries) {
+                if (!entry.quotes || std::any_of(symbols.begin(), symbols.end(), [&](FeedSymbol const& known) {
+                        return known.symbol == entry.symbol;
+                    }))
+                    continue;
+                auto const stored = app::market_store_quote(market, entry.symbol);
+                auto const price = stored ? core::quote_price(stored->quote) : std::nullopt;
+                symbols.push_back({ entry.symbol, price.value_or(20) });
+            }
         }
+        dock_symbols = symbols.size();
     }
-    std::vector<net::NetCommand> pending_commands;
 
+    // One step of the feed for every symbol, or for those from `first` on.
+    std::vector<net::NetEvent> feed_step(std::uint64_t step, std::size_t first = 0) const
+    {
+        std::vector<net::NetEvent> quotes;
+        quotes.reserve(symbols.size() - first);
+        for (std::size_t i = first; i < symbols.size(); ++i)
+            quotes.push_back(feed_quote(step, i, symbols[i]));
+        return quotes;
+    }
     // Queues one feed step and lets the event pump take it, drawing no frame.
     void feed(std::uint64_t step)
     {
@@ -262,7 +142,7 @@ struct SignedInWindow : bench::SignedInMainWindow {
             harness->send(std::move(quote));
         harness->test.run_until_parked();
     }
-    // Lets timers and animations of the sign-in run out.
+    // Lets timers and animations of the sign-in and the quotes run out.
     void settle()
     {
         for (int i = 0; i < 120; ++i) {
@@ -285,7 +165,7 @@ void BM_MainViewDockFrameWhileQuotesMove(benchmark::State& state)
         // The pump applies one step of the feed into the market store; the views that follow it
         // ask for the frame timed here.
         state.PauseTiming();
-        for (auto& quote : feed_step(step++))
+        for (auto& quote : signed_in.feed_step(step++))
             signed_in.harness->send(std::move(quote));
         signed_in.app().foreground().run_until_parked();
         signed_in.app().flush();
@@ -306,15 +186,15 @@ void BM_MainViewDockFrameWhileQuotesMove(benchmark::State& state)
     state.counters["frames_per_step"] = static_cast<double>(frames) / n;
     state.counters["later_frames_per_step"] = static_cast<double>(later_frames) / n;
     if (frames != record.frame_ms.size())
-        state.SkipWithError("a step of the held symbols' quotes did not build exactly one frame");
+        state.SkipWithError("a step of the dock's quotes did not build exactly one frame");
 }
 BENCHMARK(BM_MainViewDockFrameWhileQuotesMove)->Unit(benchmark::kMillisecond);
 
 // What reaches the window while nothing it shows changes.
 enum class Arrives { Nothing, UnshownQuotes };
 
-// Nothing arrives, or only quotes of symbols no widget on screen shows (all but the held two):
-// the App is run and asked to draw after each, and no frame is built.
+// Nothing arrives, or only quotes of symbols no widget on screen shows (all but those the dock's
+// widgets asked for): the App is run and asked to draw after each, and no frame is built.
 void BM_MainViewDockUnchanged(benchmark::State& state, Arrives arrives)
 {
     SignedInWindow signed_in;
@@ -325,10 +205,10 @@ void BM_MainViewDockUnchanged(benchmark::State& state, Arrives arrives)
     for (auto _ : state) {
         if (arrives == Arrives::UnshownQuotes) {
             state.PauseTiming();
-            auto quotes = feed_step(step++);
+            auto quotes = signed_in.feed_step(step++, signed_in.dock_symbols);
             state.ResumeTiming();
-            for (auto it = quotes.begin() + static_cast<std::ptrdiff_t>(held_symbols.size()); it != quotes.end(); ++it)
-                signed_in.harness->send(std::move(*it));
+            for (auto& quote : quotes)
+                signed_in.harness->send(std::move(quote));
         }
         test.run_until_parked();
         benchmark::DoNotOptimize(signed_in.app().draw_windows());
@@ -377,9 +257,9 @@ void BM_MainViewDockIdleMinute(benchmark::State& state)
 BENCHMARK(BM_MainViewDockIdleMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The feeds of the CPU benchmark: the sandbox's own (every symbol the dock's widgets subscribe
-// to, one step a second) and a fast one (the 500 symbols of the bench's own wishes, the held two
-// among them, ten quotes a second each: 5,000 quotes a second, spread evenly over the second as a
-// busy market sends them).
+// to, one step a second) and a fast one (all 500 symbols of the feed, the dock's among them, ten
+// quotes a second each: 5,000 quotes a second, spread evenly over the second as a busy market
+// sends them).
 enum class Feed { SandboxDefault, FiveThousandASecond };
 
 // A second of the signed-in dock as the program lives it: sixty frame slots of a sixtieth of a
@@ -388,6 +268,8 @@ enum class Feed { SandboxDefault, FiveThousandASecond };
 // backing store is. The process's CPU time over the second (the network side is the harness's
 // fake queues, so it is the UI thread's, with the background pool) is the share of a core the
 // dock costs at that feed. Goals: at most 10 % at the sandbox's feed, 25 % at 5,000 a second.
+// Only the quotes the dock shows build frames: at most two for each slot that carried one of them
+// (its own and the one that ends the flashes it started), and the clock's one a second.
 void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
 {
     SignedInWindow signed_in;
@@ -397,27 +279,32 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     gui::SceneSurface surface { { 1600, 900 }, 1.0f };
     gui::RepaintTracker tracker;
     bool const fast = feed == Feed::FiveThousandASecond;
-    auto const symbols = fast ? feed_symbols() : signed_in.dock_symbols;
+    auto const& symbols = signed_in.symbols;
+    auto const count = fast ? symbols.size() : signed_in.dock_symbols;
     int const steps_per_second = fast ? 10 : 1;
     constexpr int slots = 60;
     // Each slot sends its share of the second's quotes, the symbols taken in turn.
-    auto const per_second = symbols.size() * static_cast<std::size_t>(steps_per_second);
+    auto const per_second = count * static_cast<std::size_t>(steps_per_second);
     std::uint64_t step = 2;
     std::size_t next = 0;
     std::uint64_t frames = 0;
+    std::uint64_t shown_slots = 0;
     double cpu_seconds = 0;
     for (auto _ : state) {
         auto const cpu_before = process_cpu_seconds();
         auto const frames_before = window.frame_count();
         std::size_t sent = 0;
         for (int slot = 0; slot < slots; ++slot) {
+            bool shown = false;
             for (auto const due = per_second * static_cast<std::size_t>(slot + 1) / slots; sent < due; ++sent) {
+                shown = shown || next < signed_in.dock_symbols;
                 signed_in.harness->send(feed_quote(step, next, symbols[next]));
-                if (++next == symbols.size()) {
+                if (++next == count) {
                     next = 0;
                     ++step;
                 }
             }
+            shown_slots += shown ? 1 : 0;
             test.advance_clock(std::chrono::nanoseconds(1'000'000'000 / slots));
             test.run_until_parked();
             if (signed_in.app().draw_windows())
@@ -430,7 +317,10 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto const seconds = static_cast<double>(state.iterations());
     state.counters["core_share"] = cpu_seconds / seconds;
     state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
+    state.counters["shown_slots_per_s"] = static_cast<double>(shown_slots) / seconds;
     state.counters["quotes_per_s"] = static_cast<double>(per_second);
+    if (static_cast<double>(frames) > 2 * static_cast<double>(shown_slots) + seconds)
+        state.SkipWithError("the dock built frames for quotes of symbols it does not show");
 }
 BENCHMARK_CAPTURE(BM_MainViewDockCpuPerSecond, sandbox_feed, Feed::SandboxDefault)
     ->Unit(benchmark::kMillisecond)
