@@ -1,8 +1,9 @@
-// The option chain: a frame of 80 and of 400 strikes (about 100 rows in view, the only ones
-// built) with both sides' 12 shown columns (six a side) whose quotes all change before every
-// frame, reporting the render-to-paint time; and a metrics batch
-// of 1,000 contracts as the background executor runs it, with the UI thread's part of a batch
-// (planning the jobs and keeping the results) apart.
+// The option chain: a frame of 80, 400 and 800 strikes, all shown (the rows in view the only
+// ones built, the contracts near them the only ones subscribed), with both sides' 12 shown columns
+// (six a side) whose quotes all change before every frame, reporting the render-to-paint time:
+// the longer chains cost about what the shortest does; and a metrics batch of 1,000 contracts as
+// the background executor runs it, with the UI thread's part of a batch (planning the jobs and
+// keeping the results) apart.
 #include "frame_totals.h"
 
 #include <kovex/app/stores/market_store.h>
@@ -118,7 +119,7 @@ void BM_OptionChainFrameQuotesEveryFrame(benchmark::State& state)
     state.counters["rows_built"] = static_cast<double>(last - first);
     state.counters["max_column_offset"] = static_cast<double>(chain.layout.max_column_offset);
 }
-BENCHMARK(BM_OptionChainFrameQuotesEveryFrame)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionChainFrameQuotesEveryFrame)->Arg(80)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
 
 std::vector<features::option_chain::ChainMetricsRow> thousand_jobs()
 {

@@ -16,12 +16,16 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/widget_helpers/nearest_matching_entry.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
+    tests/option_chain/chain_harness.cpp
     tests/option_chain/chain_logic_test.cpp
+    tests/option_chain/option_chain_long_chain_test.cpp
     tests/option_chain/option_chain_view_test.cpp
     tests/option_chain/option_chain_sandbox_test.cpp
     tests/option_chain/option_chain_workspace_test.cpp
 )
 set(KOVEX_OPTION_CHAIN_VIEW_TESTS
+    tests/option_chain/chain_harness.cpp
+    tests/option_chain/option_chain_long_chain_test.cpp
     tests/option_chain/option_chain_view_test.cpp
     tests/option_chain/option_chain_sandbox_test.cpp
     tests/option_chain/option_chain_workspace_test.cpp

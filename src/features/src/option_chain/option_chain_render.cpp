@@ -205,14 +205,8 @@ StrikeRowContext row_context(
 {
     StrikeRowContext context;
     context.underlying_price = under ? core::quote_price(under->quote) : std::nullopt;
-    if (context.underlying_price && view.chain) {
-        double best = 0;
-        for (auto const& row : view.chain->rows)
-            if (!context.atm_strike || std::abs(row.strike - *context.underlying_price) < best) {
-                context.atm_strike = row.strike;
-                best = std::abs(row.strike - *context.underlying_price);
-            }
-    }
+    if (view.atm_index && *view.atm_index < view.strikes.size())
+        context.atm_strike = view.strikes[*view.atm_index];
     context.underlying = view.underlying;
     for (auto const& expiry : view.expiries)
         if (view.selected_expiry && expiry.key == *view.selected_expiry) {
@@ -280,7 +274,7 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     auto& app = cx.app();
     auto scope = app::perf_scope_start(app::perf_name::option_chain, app.clock());
     ++renders;
-    auto entries = prepare_option_chain(*this, window, cx);
+    auto const display = prepare_option_chain(*this, window, cx);
     layout = fitter.fit(
         { chain_bounds->width, chain_bounds->rem, static_cast<float>(window.rem_size()), columns, column_offset });
     column_offset = layout.column_offset;
@@ -322,15 +316,14 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
         // Only the rows the list shows are built, from the chain as it stands when it lays them out.
         // The store is read untracked: the chain's market observer redraws it for its own quotes,
         // and a quote of any other symbol draws no frame.
-        auto shared_entries = std::make_shared<std::vector<ChainListEntry> const>(std::move(entries));
-        auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), shared_entries->size(),
-            [shared_entries, context, self = cx.weak_entity(), market_entity = market](
+        auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), display.size(),
+            [display, context, self = cx.weak_entity(), market_entity = market](
                 std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
                 auto const chain = self.upgrade();
                 if (!chain)
                     return std::vector<gui::AnyElement> {};
                 auto const items
-                    = build_chain_items(chain->read(a), market_entity.read_untracked(a), *shared_entries, first, last);
+                    = build_chain_items(chain->read(a), market_entity.read_untracked(a), display, first, last);
                 return render_chain_items(0, items.size(), items, *context, w, a);
             });
         list.flex_1().w_full().track_scroll(scroll_handle);

@@ -74,6 +74,8 @@ std::optional<double> contract_price(app::MarketStore const& store, std::optiona
     return quote ? core::quote_price(quote->quote) : core::quote_price(core::Quote {});
 }
 
+// Over the contracts whose quotes the chain subscribes: the others of the window have no quote of
+// their own to work figures from, and none is in view.
 void start_metrics_step(OptionChainView& view, std::span<core::OptionChainRow const> rows,
     app::MarketStore const& store, app::StoredQuote const* under, gui::Context<OptionChainView>& cx)
 {
@@ -123,7 +125,14 @@ Band quote_band(OptionChainView const& view, StrikeWindow const& window)
     return band;
 }
 
-void update_subscriptions(OptionChainView& view, Band const& band, bool priced)
+// The contract index range around `quote_center` (moved only once the band's centre is 8 or more
+// contracts away) whose quotes the chain subscribes, inside the window.
+struct QuotedRange {
+    std::size_t first { 0 };
+    std::size_t last { 0 };
+};
+
+QuotedRange quoted_range(OptionChainView& view, Band const& band)
 {
     if (view.quote_center) {
         auto const old = *view.quote_center;
@@ -133,14 +142,19 @@ void update_subscriptions(OptionChainView& view, Band const& band, bool priced)
     } else {
         view.quote_center = band.centre;
     }
+    if (!view.chain || view.chain->rows.empty())
+        return {};
+    auto const centre = *view.quote_center;
+    auto const first = std::max(centre > band.half ? centre - band.half : 0, view.window_start);
+    auto const last = std::min(centre + band.half + 1, view.window_end);
+    return first < last ? QuotedRange { first, last } : QuotedRange {};
+}
+
+void update_subscriptions(OptionChainView& view, QuotedRange range, bool priced)
+{
     std::set<std::string, std::less<>> wanted;
-    if (view.chain && !view.chain->rows.empty() && priced) {
-        auto const centre = *view.quote_center;
-        auto const first = std::max(centre > band.half ? centre - band.half : 0, view.window_start);
-        auto const last = std::min(centre + band.half + 1, view.window_end);
-        if (first < last)
-            wanted = collect_chain_contract_symbols(view.chain->rows, first, last);
-    }
+    if (priced && range.first < range.last)
+        wanted = collect_chain_contract_symbols(view.chain->rows, range.first, range.last);
     if (wanted == view.subscribed_contracts && view.refreshed)
         return;
     view.subscribed_contracts = std::move(wanted);
@@ -154,13 +168,12 @@ void update_subscriptions(OptionChainView& view, Band const& band, bool priced)
     app::want_market_data(view.subscription, std::move(wishes));
 }
 
-void keep_cursor(OptionChainView& view, std::span<core::OptionChainRow const> rows, Band const& band)
+void keep_cursor(OptionChainView& view, std::span<core::OptionChainRow const> rows, std::span<double const> strikes,
+    Band const& band)
 {
     if (!view.cursor_active)
         return;
-    bool const shown = std::any_of(
-        rows.begin(), rows.end(), [&](core::OptionChainRow const& row) { return row.strike == view.cursor_strike; });
-    if (view.cursor_side != no_cursor_side && shown)
+    if (view.cursor_side != no_cursor_side && strike_position(strikes, view.cursor_strike))
         return;
     if (rows.empty())
         return;
@@ -170,7 +183,7 @@ void keep_cursor(OptionChainView& view, std::span<core::OptionChainRow const> ro
 }
 
 void serve_scroll_requests(
-    OptionChainView& view, std::span<core::OptionChainRow const> rows, std::optional<double> price, std::size_t line)
+    OptionChainView& view, std::span<double const> strikes, std::optional<double> price, std::size_t line)
 {
     if (view.recentre_pending) {
         if (!price)
@@ -182,12 +195,10 @@ void serve_scroll_requests(
     }
     if (!view.scroll_to_cursor || view.cursor_side == no_cursor_side)
         return;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].strike == view.cursor_strike) {
-            view.scroll_to_cursor = false;
-            view.scroll_handle.scroll_to_item(i + (price && i >= line ? 1 : 0));
-            return;
-        }
+    if (auto const i = strike_position(strikes, view.cursor_strike)) {
+        view.scroll_to_cursor = false;
+        view.scroll_handle.scroll_to_item(*i + (price && *i >= line ? 1 : 0));
+    }
 }
 
 bool flashing(app::StoredQuote const& quote, gui::Instant now)
@@ -231,20 +242,15 @@ StrikeRowData strike_row_data(OptionChainView const& view, app::MarketStore cons
 
 } // namespace
 
-std::vector<ChainListEntry> prepare_option_chain(OptionChainView& view, gui::Window&, gui::Context<OptionChainView>& cx)
+ChainDisplayList prepare_option_chain(OptionChainView& view, gui::Window&, gui::Context<OptionChainView>& cx)
 {
     auto& app = cx.app();
     refresh_expiry_select(view, app);
     auto const& store = view.market.read_untracked(app);
     auto const* under = app::find_symbol(store.quotes, view.underlying);
     auto const price = under ? core::quote_price(under->quote) : std::nullopt;
-    std::vector<double> strikes;
-    if (view.chain) {
-        strikes.reserve(view.chain->rows.size());
-        for (auto const& row : view.chain->rows)
-            strikes.push_back(row.strike);
-    }
-    auto const window = compute_strike_window(strikes, price, view.strike_count, view.anchor_index);
+    std::span<double const> const all_strikes(view.strikes);
+    auto const window = compute_strike_window(all_strikes, price, view.strike_count, view.anchor_index);
     if (window.centred_on_atm) {
         if (view.anchor_index)
             view.recentre_pending = true;
@@ -252,16 +258,25 @@ std::vector<ChainListEntry> prepare_option_chain(OptionChainView& view, gui::Win
     }
     view.window_start = window.start;
     view.window_end = window.end;
+    view.atm_index = window.atm_index;
     std::span<core::OptionChainRow const> rows;
-    if (view.chain)
+    std::span<double const> strikes;
+    if (view.chain) {
         rows = std::span<core::OptionChainRow const>(view.chain->rows).subspan(window.start, window.end - window.start);
-    start_metrics_step(view, rows, store, under, cx);
+        strikes = all_strikes.subspan(window.start, window.end - window.start);
+    }
     auto const band = quote_band(view, window);
-    update_subscriptions(view, band, price.has_value());
-    keep_cursor(view, rows, band);
-    serve_scroll_requests(view, rows, price, window.price_line);
+    auto const range = quoted_range(view, band);
+    std::span<core::OptionChainRow const> quoted;
+    if (range.first < range.last)
+        quoted = std::span<core::OptionChainRow const>(view.chain->rows).subspan(range.first, range.last - range.first);
+    start_metrics_step(view, quoted, store, under, cx);
+    update_subscriptions(view, range, price.has_value());
+    keep_cursor(view, rows, strikes, band);
+    serve_scroll_requests(view, strikes, price, window.price_line);
+    // Only the subscribed contracts get quotes, so only theirs can flash.
     auto const now = app.clock().now();
-    if (!view.flash_timer_pending && std::any_of(rows.begin(), rows.end(), [&](core::OptionChainRow const& row) {
+    if (!view.flash_timer_pending && std::any_of(quoted.begin(), quoted.end(), [&](core::OptionChainRow const& row) {
             return contract_flashing(store, row.call, now) || contract_flashing(store, row.put, now);
         })) {
         view.flash_timer_pending = true;
@@ -269,31 +284,23 @@ std::vector<ChainListEntry> prepare_option_chain(OptionChainView& view, gui::Win
               return run_flash_timer(std::move(self), a);
           }).detach();
     }
-    std::vector<ChainListEntry> entries;
-    entries.reserve(rows.size() + 1);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (price && i == window.price_line)
-            entries.emplace_back(*price);
-        entries.emplace_back(ChainRowRef { window.start + i });
-    }
-    if (price && window.price_line >= rows.size())
-        entries.emplace_back(*price);
-    return entries;
+    return ChainDisplayList { window.start, rows.size(), price ? window.price_line : 0, price };
 }
 
 std::vector<ChainListItem> build_chain_items(OptionChainView const& view, app::MarketStore const& store,
-    std::span<ChainListEntry const> entries, std::size_t first, std::size_t last)
+    ChainDisplayList const& list, std::size_t first, std::size_t last)
 {
     std::vector<ChainListItem> items;
-    last = std::min(last, entries.size());
+    last = std::min(last, list.size());
     if (first >= last)
         return items;
     items.reserve(last - first);
     for (auto i = first; i < last; ++i) {
-        if (auto const* ref = std::get_if<ChainRowRef>(&entries[i]))
-            items.emplace_back(strike_row_data(view, store, ref->index));
+        if (list.price && i == list.price_line)
+            items.emplace_back(*list.price);
         else
-            items.emplace_back(std::get<double>(entries[i]));
+            items.emplace_back(
+                strike_row_data(view, store, list.window_start + i - (list.price && i > list.price_line ? 1 : 0)));
     }
     return items;
 }

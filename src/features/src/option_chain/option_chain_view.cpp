@@ -35,7 +35,7 @@ void drop_chain_data(OptionChainView& view)
     view.expiries.clear();
     view.expiries_loaded = false;
     view.selected_expiry.reset();
-    view.chain.reset();
+    set_chain_rows(view, std::nullopt);
     view.anchor_index.reset();
     view.quote_center.reset();
     view.subscribed_contracts.clear();
@@ -141,6 +141,15 @@ gui::Entity<OptionChainView> new_option_chain_view(OptionChainSetup setup, gui::
     });
 }
 
+void set_chain_rows(OptionChainView& view, std::optional<core::OptionChainRows> rows)
+{
+    view.chain = std::move(rows);
+    view.strikes.clear();
+    if (view.chain)
+        for (auto const& row : view.chain->rows)
+            view.strikes.push_back(row.strike);
+}
+
 void refresh_option_chain(OptionChainView& view, gui::Context<OptionChainView>& cx)
 {
     view.refreshed = true;
@@ -182,7 +191,7 @@ void receive_option_contracts(
     bool const again = view.chain && view.chain->expiry_key == contracts.expiry_key;
     chain_log()->debug(
         "option chain shows {} strike(s) of {} {}", rows.rows.size(), contracts.root, contracts.expiry_key);
-    view.chain = std::move(rows);
+    set_chain_rows(view, std::move(rows));
     drop_chain_wait(view.wait);
     if (!again) {
         restart_metrics(view.metrics);
@@ -211,7 +220,7 @@ void apply_option_expiries(OptionChainView& view, std::string_view root, std::ve
         select_option_expiry(view, view.expiries.front().key, cx);
     } else {
         view.selected_expiry.reset();
-        view.chain.reset();
+        set_chain_rows(view, std::nullopt);
         drop_chain_wait(view.wait);
     }
     cx.notify();
@@ -220,7 +229,7 @@ void apply_option_expiries(OptionChainView& view, std::string_view root, std::ve
 void select_option_expiry(OptionChainView& view, std::string key, gui::Context<OptionChainView>& cx)
 {
     view.selected_expiry = std::move(key);
-    view.chain.reset();
+    set_chain_rows(view, std::nullopt);
     view.anchor_index.reset();
     ask_option_data(view, ChainRequest::Contracts, cx);
     cx.notify();

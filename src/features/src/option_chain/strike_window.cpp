@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <functional>
 
 namespace kovex::features::option_chain {
 
@@ -18,18 +18,29 @@ bool ascending(std::span<double const> strikes)
     return strikes.size() <= 1 || strikes.back() >= strikes.front();
 }
 
+// The first strike not before `price` in the list's order: at or above it in an ascending list,
+// at or below it in a descending one. The strikes are sorted one way or the other, so a binary
+// search finds it without visiting every strike.
+std::size_t first_not_before(std::span<double const> strikes, double price)
+{
+    if (ascending(strikes))
+        return static_cast<std::size_t>(std::lower_bound(strikes.begin(), strikes.end(), price) - strikes.begin());
+    return static_cast<std::size_t>(
+        std::lower_bound(strikes.begin(), strikes.end(), price, std::greater<>()) - strikes.begin());
+}
+
+// The strike nearest the price, the first in list order among equal distances: the one found
+// or the one before it.
 std::optional<std::size_t> nearest_index(std::span<double const> strikes, double price)
 {
-    std::optional<std::size_t> best;
-    double best_distance = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < strikes.size(); ++i) {
-        auto const distance = std::abs(strikes[i] - price);
-        if (!best || distance < best_distance) {
-            best = i;
-            best_distance = distance;
-        }
-    }
-    return best;
+    if (strikes.empty())
+        return std::nullopt;
+    auto const at = first_not_before(strikes, price);
+    if (at == strikes.size())
+        return at - 1;
+    if (at > 0 && std::abs(strikes[at - 1] - price) <= std::abs(strikes[at] - price))
+        return at - 1;
+    return at;
 }
 
 std::size_t distance(std::size_t a, std::size_t b)
@@ -84,14 +95,18 @@ StrikeWindow compute_strike_window(std::span<double const> strikes, std::optiona
 
 std::size_t price_line_position(std::span<double const> shown, double price)
 {
-    bool const up = ascending(shown);
-    std::size_t position = 0;
-    for (auto const strike : shown) {
-        if (up ? strike > price : strike < price)
-            break;
-        ++position;
-    }
-    return position;
+    if (ascending(shown))
+        return static_cast<std::size_t>(std::upper_bound(shown.begin(), shown.end(), price) - shown.begin());
+    return static_cast<std::size_t>(
+        std::upper_bound(shown.begin(), shown.end(), price, std::greater<>()) - shown.begin());
+}
+
+std::optional<std::size_t> strike_position(std::span<double const> strikes, double strike)
+{
+    auto const at = first_not_before(strikes, strike);
+    if (at < strikes.size() && strikes[at] == strike)
+        return at;
+    return std::nullopt;
 }
 
 std::optional<std::optional<std::size_t>> parse_strike_count(std::string_view text)

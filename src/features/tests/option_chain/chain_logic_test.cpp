@@ -54,6 +54,10 @@ TEST(StrikeWindow, EqualDistancesTakeTheFirstAndAnAnchorStaysWithinTheDrift)
 {
     std::vector<double> const up { 90, 95, 100, 105, 110, 115, 120 };
     EXPECT_EQ(compute_strike_window(up, 97.5, 4, std::nullopt).atm_index, 1U);
+    std::vector<double> const down { 120, 115, 110, 105, 100, 95, 90 };
+    EXPECT_EQ(compute_strike_window(down, 97.5, 4, std::nullopt).atm_index, 4U) << "100, first in list order";
+    EXPECT_EQ(compute_strike_window(up, 80, 4, std::nullopt).atm_index, 0U);
+    EXPECT_EQ(compute_strike_window(up, 130, 4, std::nullopt).atm_index, 6U);
     auto kept = compute_strike_window(up, 106, 4, 2); // drift limit 1: atm 3 stays on the anchor
     EXPECT_EQ(kept.centre, 2U);
     EXPECT_FALSE(kept.centred_on_atm);
@@ -64,6 +68,19 @@ TEST(StrikeWindow, EqualDistancesTakeTheFirstAndAnAnchorStaysWithinTheDrift)
     EXPECT_EQ(price_line_position(std::vector<double> { 103, 102, 101, 100 }, 101.5), 2U);
     EXPECT_EQ(price_line_position(std::vector<double> { 100, 101, 102, 103 }, 104), 4U);
     EXPECT_EQ(price_line_position(std::vector<double> { 100, 101, 102, 103 }, 101), 2U);
+}
+
+TEST(StrikeWindow, AStrikeIsFoundInAnAscendingOrADescendingList)
+{
+    std::vector<double> const up { 90, 95, 100, 105 };
+    std::vector<double> const down { 105, 100, 95, 90 };
+    EXPECT_EQ(strike_position(up, 100), 2U);
+    EXPECT_EQ(strike_position(down, 100), 1U);
+    EXPECT_EQ(strike_position(up, 90), 0U);
+    EXPECT_EQ(strike_position(down, 90), 3U);
+    EXPECT_FALSE(strike_position(up, 97.5));
+    EXPECT_FALSE(strike_position(down, 110));
+    EXPECT_FALSE(strike_position({}, 100));
 }
 
 TEST(StrikeCounts, ParseAndPositions)

@@ -1,7 +1,7 @@
 // The option chain view through the headless harness: requests and answers, the body states
 // with their texts, the failed wait with its Retry and its time limit, the ids of the quote cells, headers and contract
 // halves, the key actions, the metrics batch off the UI thread with its throttle, the column move and the trade flash.
-#include "kit_harness.h"
+#include "chain_harness.h"
 
 #include "../shared/drawn_text.h"
 #include "../shared/view_steps.h"
@@ -10,15 +10,10 @@
 #include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/kit/prim/failed_state.h>
-#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/net/commands.h>
-#include <kovex/net/subscriptions.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
-#include <kovex/storage/prefs/prefs_store.h>
-#include <kovex/testing/temp_folder.h>
 
-#include <gui/elements/div.h>
 #include <gui/test.h>
 
 #include <gtest/gtest.h>
@@ -38,145 +33,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-core::OptionExpiry expiry(std::string date)
-{
-    return { date, date + " · Monthly", date + ":M", "M" };
-}
-
-class Chain {
-public:
-    explicit Chain(float width = 1000)
-    {
-        kit::testing::load_fonts_and_icons(t);
-        kit::install_menus(t.app());
-        window = &kit::testing::open_rooted_window(t, { width, 600 }, [this](gui::Window&, gui::App&) {
-            return view ? gui::AnyView(*view).into_element() : gui::AnyElement(gui::div());
-        });
-        OptionChainSetup setup;
-        setup.subscriber = net::subscription_handle_new(registry);
-        setup.market = market;
-        setup.send = [this](net::NetCommand command) { sent.push_back(std::move(command)); };
-        storage::PrefsStoreOptions options;
-        options.file_path = [path = folder.path() / "prefs.json"]() { return std::optional(path); };
-        options.local_edit = [this] { ++prefs_saves; };
-        options.clock = &core::system_clock();
-        prefs = std::make_unique<storage::PrefsStore>(options);
-        setup.prefs = prefs.get();
-        view = new_option_chain_view(std::move(setup), *window, t.app());
-        listening = t.app().subscribe<OptionChainEvent>(
-            *view, [this](gui::Entity<OptionChainView>, OptionChainEvent const& event, gui::App&) {
-                events.push_back(event);
-            });
-        redraw();
-    }
-
-    void redraw() { features::testing::redraw_twice(t, *window); }
-
-    template<typename F>
-    decltype(auto) act(F&& fn)
-    {
-        auto result = features::testing::update_view(*view, t.app(), std::forward<F>(fn));
-        redraw();
-        return result;
-    }
-    OptionChainView const& state() { return view->read(t.app()); }
-
-    template<typename C>
-    std::vector<C> taken()
-    {
-        std::vector<C> found;
-        for (auto const& command : sent)
-            if (auto const* c = std::get_if<C>(&command))
-                found.push_back(*c);
-        return found;
-    }
-
-    void quote(std::string symbol, std::optional<double> last, std::optional<double> bid = std::nullopt,
-        std::optional<double> ask = std::nullopt)
-    {
-        market.update(t.app(), [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) {
-            core::Quote q;
-            q.symbol = std::move(symbol);
-            q.last_trade = last;
-            q.bid = bid;
-            q.ask = ask;
-            app::apply_quote(store, std::move(q), cx);
-        });
-        redraw();
-    }
-
-    // SPY with one June expiry and strikes 445 to 455 by 2.5.
-    void load(std::vector<double> strikes = { 445, 447.5, 450, 452.5, 455 })
-    {
-        act([](OptionChainView& v, auto& cx) { refresh_option_chain(v, cx); });
-        act([](OptionChainView& v, auto& cx) {
-            receive_option_expiries(v, net::event::OptionExpiries { { "SPY", { expiry("2025-06-20") } } }, cx);
-        });
-        net::event::OptionContracts answer { { "SPY", "2025-06-20:M", {}, {} } };
-        for (auto const strike : strikes) {
-            auto const code = fmt::format("{:08d}", static_cast<int>(strike * 1000));
-            answer.answer.calls.push_back({ strike, "SPY250620C" + code });
-            answer.answer.puts.push_back({ strike, "SPY250620P" + code });
-        }
-        act([&](OptionChainView& v, auto& cx) { receive_option_contracts(v, answer, cx); });
-    }
-
-    gui::Point<gui::Pixels> centre(std::string const& id)
-    {
-        auto const bounds = t.bounds(*window, gui::ElementId(id));
-        return bounds ? bounds->center() : gui::Point<gui::Pixels> {};
-    }
-    // Presses on one element, moves past the drag threshold onto another and, unless `hold`,
-    // releases there.
-    void drag(std::string const& from, std::string const& to, bool hold = false)
-    {
-        auto const start = centre(from);
-        auto const end = centre(to);
-        t.mouse_down(*window, start);
-        t.mouse_move(*window, { start.x + 6, start.y }, gui::MouseButton::Left);
-        t.mouse_move(*window, end, gui::MouseButton::Left);
-        if (!hold)
-            t.mouse_up(*window, end);
-        redraw();
-    }
-
-    void expiries(std::string root, std::vector<core::OptionExpiry> list)
-    {
-        act([&](OptionChainView& v, auto& cx) {
-            receive_option_expiries(v, net::event::OptionExpiries { { std::move(root), std::move(list) } }, cx);
-        });
-    }
-    void fail(std::string root, std::optional<std::string> expiry_key, std::string message)
-    {
-        act([&](OptionChainView& v, auto& cx) {
-            receive_option_failure(v, net::event::OptionRequestFailed { root, expiry_key, message }, cx);
-        });
-    }
-
-    bool drew(std::string const& text) { return features::testing::drew_text(*window, t.app(), text); }
-    bool has(std::string const& id) { return t.element(*window, gui::ElementId(id)) != nullptr; }
-    bool run(std::string_view action)
-    {
-        auto const acted
-            = act([&](OptionChainView& v, auto& cx) { return handle_chain_action(v, action, *window, cx); });
-        return acted;
-    }
-
-    kit::testing::ThemeGuard theme;
-    kovex::testing::TempFolder folder { "option-chain" };
-    std::unique_ptr<storage::PrefsStore> prefs;
-    int prefs_saves { 0 };
-    // Before the App, whose entities release their subscriptions into them as it goes.
-    std::vector<net::NetCommand> sent;
-    std::shared_ptr<net::SubscriptionRegistry> registry
-        = net::subscription_registry_new([this](net::NetCommand command) { sent.push_back(std::move(command)); });
-    gui::TestApp t;
-    gui::Entity<app::MarketStore> market { t.app().new_entity(app::new_market_store()) };
-    gui::Window* window { nullptr };
-    std::optional<gui::Entity<OptionChainView>> view;
-    std::vector<OptionChainEvent> events;
-    gui::Subscription listening;
-};
+using testing::Chain;
+using testing::expiry;
 
 TEST(OptionChainView, RequestsFollowTheUnderlyingAndItsExpiries)
 {
@@ -423,25 +281,6 @@ TEST(OptionChainView, CellsHeadersAndHalvesCarryTheirIds)
     EXPECT_EQ(leg->put_call, core::PutCall::Put);
     EXPECT_EQ(leg->price, 2.2);
     EXPECT_EQ(leg->label, "SPY 452.5P 2025-06-20");
-}
-
-TEST(OptionChainView, AChainScrolledToFarStrikesShowsTheirRowsAndQuotes)
-{
-    Chain c(1200);
-    std::vector<double> strikes;
-    for (int i = 0; i < 200; ++i)
-        strikes.push_back(300 + i);
-    c.load(strikes);
-    c.act([](OptionChainView& v, auto& cx) { set_strike_count(v, "All", cx); });
-    c.quote("SPY", 301.0);
-    c.quote("SPY250620C00300000", 5.1, 5.0, 5.2);
-    c.quote("SPY250620C00490000", 3.1, 3.0, 3.2);
-    EXPECT_TRUE(c.has("oc-cask-300"));
-    EXPECT_FALSE(c.has("oc-cask-490")); // far below the rows in view
-    c.act([](OptionChainView& v, auto&) { v.scroll_handle.scroll_to_item(195); });
-    EXPECT_TRUE(c.has("oc-cask-490"));
-    EXPECT_TRUE(c.drew("3.20"));
-    EXPECT_FALSE(c.has("oc-cask-300"));
 }
 
 TEST(OptionChainView, EveryRowsCellsLineUpUnderTheHeadersColumns)

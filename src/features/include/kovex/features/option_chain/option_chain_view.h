@@ -79,11 +79,17 @@ struct StrikeRowData {
 // A strike row or the underlying's price line.
 using ChainListItem = std::variant<StrikeRowData, double>;
 
-// A display list entry before it is built: the chain row at `index`, or the price line.
-struct ChainRowRef {
-    std::size_t index { 0 };
+// The display list before any item is built: the rows of the strike window, from the chain row
+// `window_start` on, with the underlying's price line after `price_line` of them when the price
+// is known.
+struct ChainDisplayList {
+    std::size_t window_start { 0 };
+    std::size_t rows { 0 };
+    std::size_t price_line { 0 };
+    std::optional<double> price;
+
+    std::size_t size() const { return rows + (price ? 1 : 0); }
 };
-using ChainListEntry = std::variant<ChainRowRef, double>;
 
 struct OptionChainView {
     using Event = OptionChainEvent;
@@ -96,6 +102,8 @@ struct OptionChainView {
     std::vector<gui::Subscription> subscriptions;
     std::optional<std::string> selected_expiry;
     std::optional<core::OptionChainRows> chain;
+    // The chain's strikes in list order, set with `chain` (`set_chain_rows`).
+    std::vector<double> strikes;
     ChainWait wait;
     MetricsState metrics;
     double cursor_strike { 0 };
@@ -120,6 +128,8 @@ struct OptionChainView {
     std::size_t column_offset { 0 };
     std::size_t window_start { 0 };
     std::size_t window_end { 0 };
+    // The contract nearest the underlying's price at the last render; none without either.
+    std::optional<std::size_t> atm_index;
     float wheel_remainder { 0 };
     std::uint64_t underlying_generation { 0 };
     std::uint64_t renders { 0 };
@@ -197,16 +207,20 @@ void emit_leg(OptionChainView& view, LegIntent const& leg, gui::Context<OptionCh
 void set_chain_focus(OptionChainView& view, bool focused, gui::Context<OptionChainView>& cx);
 void enter_option_chain_canvas_mode(OptionChainView& view, gui::Context<OptionChainView>& cx);
 
+// The chain's contracts, or none, with their strikes.
+void set_chain_rows(OptionChainView& view, std::optional<core::OptionChainRows> rows);
+
 // The state steps of a render, before any element is built: the expiry dropdown, the strike
 // window, the metrics batch, the subscriptions, the cursor, the scroll requests and the flash
-// timer; returns the display list, whose rows are built only when the list shows them.
-std::vector<ChainListEntry> prepare_option_chain(
-    OptionChainView& view, gui::Window& window, gui::Context<OptionChainView>& cx);
+// timer; returns the display list, whose rows are built only when the list shows them. What a
+// step looks at beyond the window's bounds is the contracts near the visible rows, whose quotes
+// the chain subscribes, never every strike of a long chain.
+ChainDisplayList prepare_option_chain(OptionChainView& view, gui::Window& window, gui::Context<OptionChainView>& cx);
 
-// The entries [first, last) of the display list built from the chain, the quotes and the
-// metrics as they are now.
+// The items [first, last) of the display list built from the chain, the quotes and the metrics as
+// they are now.
 std::vector<ChainListItem> build_chain_items(OptionChainView const& view, app::MarketStore const& store,
-    std::span<ChainListEntry const> entries, std::size_t first, std::size_t last);
+    ChainDisplayList const& list, std::size_t first, std::size_t last);
 
 // The call and put symbols, present and not empty, of the chain rows [first, last).
 std::set<std::string, std::less<>> collect_chain_contract_symbols(

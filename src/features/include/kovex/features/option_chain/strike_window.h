@@ -29,13 +29,17 @@ struct StrikeWindow {
     std::size_t price_line { 0 };
 };
 
-// `strikes` are the contracts' strikes in list order; `count` none means "All".
+// `strikes` are the contracts' strikes in list order, ascending or descending; `count` none
+// means "All".
 StrikeWindow compute_strike_window(std::span<double const> strikes, std::optional<double> price,
     std::optional<std::size_t> count, std::optional<std::size_t> anchor);
 
 // Rows, counted from the first, whose strike lies at or below the price (at or above it for a
 // descending list), stopping at the first that does not.
 std::size_t price_line_position(std::span<double const> shown, double price);
+
+// Where exactly that strike stands in the sorted list; none when it is not listed.
+std::optional<std::size_t> strike_position(std::span<double const> strikes, double strike);
 
 // "All" gives an inner none; an unsigned decimal (one leading "+" allowed) its value; any other
 // text, or a value that overflows, none.

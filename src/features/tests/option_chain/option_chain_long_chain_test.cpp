@@ -1,0 +1,91 @@
+// A long option chain shown whole: the list builds the rows it shows wherever it is scrolled, and
+// a frame works out figures and flashes for the contracts near the rows in view, whose quotes the
+// chain subscribes, not for every strike of the chain.
+#include "chain_harness.h"
+
+#include <kovex/features/option_chain/option_chain_view.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace kovex::features::option_chain {
+namespace {
+
+using namespace std::chrono_literals;
+
+using testing::Chain;
+
+// SPY at 301 over 200 strikes from 300 to 499, all of them shown.
+void load_long_chain(Chain& c)
+{
+    std::vector<double> strikes;
+    for (int i = 0; i < 200; ++i)
+        strikes.push_back(300 + i);
+    c.load(strikes);
+    c.act([](OptionChainView& v, auto& cx) { set_strike_count(v, "All", cx); });
+    c.quote("SPY", 301.0);
+}
+
+std::string call_of(int strike)
+{
+    return "SPY250620C00" + std::to_string(strike) + "000";
+}
+
+TEST(OptionChainLongChain, AChainScrolledToFarStrikesShowsTheirRowsAndQuotes)
+{
+    Chain c(1200);
+    load_long_chain(c);
+    c.quote(call_of(300), 5.1, 5.0, 5.2);
+    c.quote(call_of(490), 3.1, 3.0, 3.2);
+    EXPECT_TRUE(c.has("oc-cask-300"));
+    EXPECT_FALSE(c.has("oc-cask-490")); // far below the rows in view
+    c.act([](OptionChainView& v, auto&) { v.scroll_handle.scroll_to_item(195); });
+    EXPECT_TRUE(c.has("oc-cask-490"));
+    EXPECT_TRUE(c.drew("3.20"));
+    EXPECT_FALSE(c.has("oc-cask-300"));
+}
+
+// Every contract of the chain quoted (as if other widgets wanted them all): the figures are
+// worked out for the subscribed ones alone, and a trade of a far contract starts no flash.
+TEST(OptionChainLongChain, FiguresAndFlashesAreWorkedOutForTheSubscribedContractsAlone)
+{
+    Chain c(1200);
+    load_long_chain(c);
+    auto const& subscribed = c.state().subscribed_contracts;
+    ASSERT_TRUE(subscribed.contains(call_of(300)));
+    ASSERT_FALSE(subscribed.contains(call_of(490)));
+    EXPECT_LT(subscribed.size(), 200U) << "the contracts near the rows in view";
+    c.t.app().update(c.market, [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) {
+        for (int strike = 300; strike < 500; ++strike) {
+            core::Quote quote;
+            quote.symbol = call_of(strike);
+            quote.last_trade = 0.05 + (strike - 300) * 0.01;
+            app::apply_quote(store, std::move(quote), cx);
+        }
+    });
+    c.redraw();
+    for (int i = 0; i < 50 && (c.state().metrics.in_flight || c.state().metrics.metrics.empty()); ++i)
+        c.t.advance_clock(10ms);
+    ASSERT_TRUE(c.state().metrics.metrics.contains(call_of(300)));
+    std::vector<std::string> far;
+    for (auto const& [symbol, figures] : c.state().metrics.metrics)
+        if (!subscribed.contains(symbol))
+            far.push_back(symbol);
+    EXPECT_TRUE(far.empty()) << far.size() << " far from the rows in view, the first "
+                             << (far.empty() ? "" : far.front());
+
+    c.t.advance_clock(400ms);
+    ASSERT_FALSE(c.state().flash_timer_pending);
+    features::testing::apply_last_trade(c.t.app(), c.market, call_of(490), 3.3);
+    c.act([](OptionChainView&, auto& cx) { cx.notify(); });
+    EXPECT_FALSE(c.state().flash_timer_pending) << "a far contract's trade";
+    features::testing::apply_last_trade(c.t.app(), c.market, call_of(301), 0.2);
+    c.redraw();
+    EXPECT_TRUE(c.state().flash_timer_pending) << "a trade of a contract in view";
+}
+
+} // namespace
+} // namespace kovex::features::option_chain
