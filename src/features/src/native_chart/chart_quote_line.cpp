@@ -23,21 +23,26 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
+QuoteLineValues quote_line_values(core::Quote const& quote)
+{
+    return { quote.last_trade ? quote.last_trade : quote.last, quote.net_change };
+}
+
 QuoteLineTexts chart_quote_line_texts(NativeChartView const& view, gui::App& app)
 {
     QuoteLineTexts texts { core::display_symbol(view.chart->symbol()), std::nullopt, std::nullopt, std::nullopt };
     if (!view.market)
         return texts;
-    // The view's market observer redraws it when the symbol's quote moves.
+    // The view's market observer redraws it when these values of the symbol's quote change.
     auto const stored = app::market_store_quote(view.market.read_untracked(app), view.chart->symbol());
     if (!stored)
         return texts;
-    auto const& quote = stored->quote;
-    if (auto const price = quote.last_trade ? quote.last_trade : quote.last)
-        texts.price = core::format_grouped(*price, 2);
-    if (quote.net_change) {
-        texts.change = core::format_grouped(*quote.net_change, 2);
-        texts.change_value = quote.net_change;
+    auto const values = quote_line_values(stored->quote);
+    if (values.price)
+        texts.price = core::format_grouped(*values.price, 2);
+    if (values.change) {
+        texts.change = core::format_grouped(*values.change, 2);
+        texts.change_value = values.change;
     }
     return texts;
 }

@@ -3,6 +3,7 @@
 
 #include <kovex/features/chart_trading/chart_trading_view.h>
 #include <kovex/features/native_chart/chart_cells.h>
+#include <kovex/features/native_chart/chart_quote_line.h>
 #include <kovex/kit/theme/theme_palette.h>
 
 #include <kovex/chart/number_format.h>
@@ -116,9 +117,14 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
                 // Only a quote of the chart's own symbol changes its bars or its quote line.
                 if (!v.chart->active() || !app::quoted_since(store, v.chart->symbol(), seen))
                     return;
-                if (auto const quote = app::market_store_quote(store, v.chart->symbol()))
-                    v.chart->apply_quote(quote->quote);
-                vcx.notify();
+                auto const quote = app::market_store_quote(store, v.chart->symbol());
+                if (!quote)
+                    return;
+                bool const folded = v.chart->apply_quote(quote->quote);
+                auto const line = quote_line_values(quote->quote);
+                bool const line_moved = std::exchange(v.quote_line, line) != line;
+                if (folded || line_moved)
+                    vcx.notify();
             }));
         return view;
     });

@@ -8,7 +8,9 @@
 #include <kovex/kit/tokens/tokens.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <optional>
 
 namespace kovex::features::native_chart {
 namespace {
@@ -159,6 +161,43 @@ void give_quote(Widget& w, std::string symbol, double last)
     w.market.update(w.t.app(),
         [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) { app::apply_quote(store, quote, cx); });
     w.t.run_until_parked();
+}
+
+// The chart redraws for a quote of its symbol that moves its live bar or its quote line's price or
+// change, and for nothing else of any quote.
+TEST(NativeChartCells, TheQuoteLineRedrawsForItsOwnSymbolsPriceAndChangeAlone)
+{
+    Widget w;
+    w.open();
+    int notices = 0;
+    auto const counting = w.t.app().observe(w.view, [&](gui::Entity<NativeChartView>, gui::App&) { ++notices; });
+    auto const redraws = [&](char const* symbol, double last, std::optional<double> change, double bid) {
+        core::Quote quote;
+        quote.symbol = symbol;
+        quote.last = last;
+        quote.net_change = change;
+        quote.bid = bid;
+        notices = 0;
+        w.market.update(w.t.app(),
+            [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) { app::apply_quote(store, quote, cx); });
+        w.t.run_until_parked();
+        return notices > 0;
+    };
+    struct Case {
+        char const* symbol;
+        double last;
+        std::optional<double> change;
+        double bid;
+        bool redraws;
+    };
+    for (auto const& k : std::array<Case, 5> { {
+             { "AAPL", 140, std::nullopt, 139.9, true },
+             { "AAPL", 140, std::nullopt, 139.8, false }, // the bid alone
+             { "AAPL", 140, 1.25, 139.8, true },
+             { "MSFT", 99, 0.5, 98.9, false },
+             { "AAPL", 140.5, 1.75, 139.8, true },
+         } })
+        EXPECT_EQ(redraws(k.symbol, k.last, k.change, k.bid), k.redraws) << k.symbol << " " << k.last;
 }
 
 TEST(NativeChartCells, EachCellGetsItsOwnAnswersAndQuotesUnderTheWidgetsOneSubscription)

@@ -20,6 +20,9 @@ struct QuoteLineTexts {
     bool operator==(QuoteLineTexts const&) const = default;
 };
 
+// The price (the current price, else the last trade's) and the change a quote gives the line.
+QuoteLineValues quote_line_values(core::Quote const& quote);
+
 // The texts of the quote line from the market store's quote of the view's symbol.
 QuoteLineTexts chart_quote_line_texts(NativeChartView const& view, gui::App& app);
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,6 +50,14 @@ struct NativeChartExitClick {
 };
 // A Ctrl press stages an order of the chart's symbol (order_ticket::TicketIntent).
 using NativeChartEvent = std::variant<NativeChartSymbolChosen, NativeChartExitClick, order_ticket::TicketIntent>;
+
+// The price and the change a chart's quote line shows of its symbol's quote.
+struct QuoteLineValues {
+    std::optional<double> price;
+    std::optional<double> change;
+
+    bool operator==(QuoteLineValues const&) const = default;
+};
 
 // One colour picker of the settings panel and the appearance key it writes.
 struct ChartColorPicker {
@@ -106,8 +115,10 @@ struct NativeChartView {
     std::optional<ChartCellRef> save_target;
     std::function<std::int64_t()> now_ms;
     gui::Entity<app::MarketStore> market;
-    // The market store's update count when the chart last looked at its symbol's quote.
+    // The market store's update count when the chart last looked at its symbol's quote, and what
+    // its quote line showed then.
     std::uint64_t seen_quote_seq { 0 };
+    QuoteLineValues quote_line;
     app::MarketDataSubscription subscription;
     std::vector<gui::Subscription> observers;
     // The market data the chart last asked for; nothing goes out while it is the same.
