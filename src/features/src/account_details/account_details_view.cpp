@@ -18,6 +18,7 @@
 #include <gui/text.h>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace kovex::features {
@@ -121,11 +122,18 @@ gui::AnyElement value_header(
     return gui::AnyElement(std::move(header));
 }
 
-gui::AnyElement chart_placeholder(gui::App& app)
+// The chart's height where the widget has room for it, the least it is drawn at, and the
+// content's padding and gaps.
+constexpr float chart_full_height = 130;
+constexpr float chart_least_height = 48;
+constexpr float content_spacing = 12;
+constexpr float card_border = 1;
+
+gui::AnyElement chart_placeholder(float height, gui::App& app)
 {
     auto placeholder = kit::fixed(kit::column_box());
     placeholder.w_full()
-        .h(design_px(130))
+        .h(gui::px(height))
         .items_center()
         .justify_center()
         .gap(design_px(6))
@@ -143,10 +151,11 @@ gui::AnyElement chart_placeholder(gui::App& app)
     return gui::AnyElement(std::move(placeholder));
 }
 
-gui::AnyElement chart_area(BalanceChartInputs inputs, gui::WeakEntity<AccountDetailsView> self, gui::App& app)
+gui::AnyElement chart_area(
+    BalanceChartInputs inputs, float height, gui::WeakEntity<AccountDetailsView> self, gui::App& app)
 {
     if (inputs.series.points.empty())
-        return chart_placeholder(app);
+        return chart_placeholder(height, app);
     auto painter = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
         [inputs = std::move(inputs)](gui::Bounds bounds, gui::Window& window, gui::App& app) {
             paint_balance_chart(bounds, inputs, window, app);
@@ -157,7 +166,7 @@ gui::AnyElement chart_area(BalanceChartInputs inputs, gui::WeakEntity<AccountDet
     area.id("balance-chart")
         .relative()
         .w_full()
-        .h(design_px(130))
+        .h(gui::px(height))
         .overflow_hidden()
         .on_mouse_move([self](gui::MouseMoveEvent const& event, gui::Window&, gui::App& app) {
             self.update(app, [&](AccountDetailsView& view, gui::Context<AccountDetailsView>& cx) {
@@ -208,6 +217,26 @@ gui::AnyElement card(std::string title, std::vector<DetailRowText> rows, gui::Ap
     for (auto& row : rows)
         body.child(detail_row(std::move(row.label), std::move(row.value), row.tone, app));
     return gui::AnyElement(titled_card(std::move(title), gui::AnyElement(std::move(body)), app));
+}
+
+// The chart's height for what the widget and its summary card last measured.
+float fitted_chart_px(SummaryMeasure measure, float rem)
+{
+    return balance_chart_px(measure, design_px(chart_full_height).to_pixels(rem),
+        design_px(chart_least_height).to_pixels(rem), design_px(3 * content_spacing).to_pixels(rem));
+}
+
+// Keeps one of the widget's measures and asks for the frame that fits the chart to it when the
+// chart drawn at `drawn` px no longer fits.
+template<typename Keep>
+void keep_summary_measure(
+    gui::WeakEntity<AccountDetailsView> const& self, float drawn, gui::Window& window, gui::App& app, Keep keep)
+{
+    self.update(app, [&](AccountDetailsView& view, gui::Context<AccountDetailsView>& cx) {
+        keep(view.summary_measure);
+        if (std::abs(fitted_chart_px(view.summary_measure, window.rem_size()) - drawn) > 0.5F)
+            cx.notify();
+    });
 }
 
 } // namespace
@@ -286,18 +315,30 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         chart_line_color(summary.day_change, app),
     };
 
+    // The summary card stays whole in the height the widget shows: the chart is drawn lower where
+    // the widget is short, and gives way whole where too little is left of it.
+    float const chart_px = fitted_chart_px(summary_measure, window.rem_size());
+    float const chart_gap = design_px(content_spacing).to_pixels(window.rem_size());
     auto summary_card = kit::column_box();
     summary_card.w_full()
         .p(design_px(14))
-        .gap(design_px(12))
+        .gap(design_px(content_spacing))
         .rounded(design_px(6))
-        .border(gui::px(1))
+        .border(gui::px(card_border))
         .border_color(theme_color(&ThemePalette::border, app))
         .bg(theme_color(&ThemePalette::surface, app))
         .overflow_hidden();
     summary_card.child(value_header(*this, summary, window, app));
-    summary_card.child(chart_area(std::move(chart), cx.weak_entity(), app));
+    if (chart_px > 0)
+        summary_card.child(chart_area(std::move(chart), chart_px, cx.weak_entity(), app));
     summary_card.child(range_tabs(selected_range, cx.weak_entity(), window, app));
+    // The card's height with its border, less the chart and its gap.
+    summary_card.on_bounds(
+        [self = cx.weak_entity(), chart_px, chart_gap](gui::Bounds inside, gui::Window& w, gui::App& a) {
+            keep_summary_measure(self, chart_px, w, a, [&](SummaryMeasure& measure) {
+                measure.card_rest = inside.size.height + 2 * card_border - (chart_px > 0 ? chart_px + chart_gap : 0);
+            });
+        });
 
     auto cards = kit::row_box();
     cards.w_full().flex_wrap().items_start().gap(design_px(12));
@@ -307,7 +348,7 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         cards.child(card("Margin", margin_rows(balance), app));
 
     auto content = kit::fixed(kit::column_box());
-    content.w_full().p(design_px(12)).gap(design_px(12));
+    content.w_full().p(design_px(content_spacing)).gap(design_px(content_spacing));
     content.child(std::move(summary_card));
     content.child(std::move(cards));
 
@@ -319,6 +360,10 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         .overflow_y_scroll()
         .track_scroll(details_scroll)
         .bg(theme_color(&ThemePalette::surface, app))
+        .on_bounds([self = cx.weak_entity(), chart_px](gui::Bounds inside, gui::Window& w, gui::App& a) {
+            keep_summary_measure(
+                self, chart_px, w, a, [&](SummaryMeasure& measure) { measure.shown = inside.size.height; });
+        })
         .child(std::move(content));
     return gui::AnyElement(std::move(root));
 }

@@ -116,4 +116,12 @@ float header_value_font_px(HeaderMeasure measure, float unit_width)
     return static_cast<float>(std::clamp(fitted, 16.0, 24.0));
 }
 
+float balance_chart_px(SummaryMeasure measure, float full, float least, float around)
+{
+    if (!(measure.shown > 0))
+        return full;
+    float const room = std::min(full, measure.shown - measure.card_rest - around);
+    return room >= least ? room : 0;
+}
+
 } // namespace kovex::features

@@ -314,6 +314,24 @@ TEST(HeaderValueFont, FitsTheValueToTheHeaderBetween16And24Px)
         EXPECT_EQ(header_value_font_px(c.measure, c.unit_width), c.px) << c.measure.width << " " << c.unit_width;
 }
 
+// The chart keeps its full height where the widget has room, is drawn lower where it has less,
+// and gives way whole below its least height.
+TEST(BalanceChartHeight, FitsTheSummaryCardToTheHeightShown)
+{
+    struct Case {
+        SummaryMeasure measure;
+        float px;
+    };
+    for (auto const& c : std::array<Case, 5> { {
+             { { 0, 100 }, 130 }, // before the first measurement
+             { { 500, 100 }, 130 },
+             { { 200, 100 }, 64 }, // 200 - 100 - 36
+             { { 184, 100 }, 48 },
+             { { 183, 100 }, 0 },
+         } })
+        EXPECT_EQ(balance_chart_px(c.measure, 130, 48, 36), c.px) << c.measure.shown;
+}
+
 // Across 2007 to 2040 the widget's "today" follows the US rule: daylight time from 02:00 on the
 // second Sunday of March to 02:00 on the first Sunday of November, New York wall time, so the
 // date turns at New York midnight on both sides of every change. Up to 2037 the zone database,

@@ -39,6 +39,7 @@ struct AccountDetailsView {
     AccountDetailsStores stores;
     app::MarketDataSubscription quote_subscription;
     std::shared_ptr<HeaderMeasure> header_measure { std::make_shared<HeaderMeasure>() };
+    SummaryMeasure summary_measure {};
     gui::ScrollHandle details_scroll;
     std::size_t selected_range { 0 }; // into account_ranges
     std::optional<gui::Point<float>> chart_hover; // window pixels

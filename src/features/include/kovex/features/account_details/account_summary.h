@@ -1,5 +1,6 @@
 // The figures the account details widget derives from the stores on each render: the chart
-// ranges, the account summary, the chart series of a range and the header's fitted font size.
+// ranges, the account summary, the chart series of a range, the header's fitted font size and
+// the chart's fitted height.
 #pragma once
 
 #include <kovex/app/stores/market_store.h>
@@ -73,5 +74,18 @@ struct HeaderMeasure {
 // The header value's size in px, from 16 to 24, so that the value fits the measured width;
 // `unit_width` is the value's shaped width at 100 px divided by 100. 24 before a measurement.
 float header_value_font_px(HeaderMeasure measure, float unit_width);
+
+// What the last frame measured of the widget: the height it shows and the summary card's
+// height without the chart and the gap above it.
+struct SummaryMeasure {
+    float shown { 0 };
+    float card_rest { 0 };
+};
+
+// The chart's height in px, so that the summary card and the padding around it fit the height
+// shown: `full` where there is room, less where there is not, and 0 (the chart gives way whole)
+// below `least`; `around` is the padding above and below the card and the gap above the chart.
+// `full` before the first measurement.
+float balance_chart_px(SummaryMeasure measure, float full, float least, float around);
 
 } // namespace kovex::features
