@@ -38,6 +38,10 @@ namespace {
 
 using Self = gui::WeakEntity<ActiveTraderView>;
 
+// The widget's buttons and its quantity field, at the kit's smallest size: the controls take
+// as little of a docked widget's height as they can.
+constexpr auto control_size = kit::ControlSize::Xs;
+
 // " (key)" for the key bound now to the shortcut, empty when none is.
 std::string bound_key(ActiveTraderView const& view, std::string_view id, gui::App& app)
 {
@@ -65,7 +69,7 @@ template<typename Action>
 gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVariant variant, bool disabled,
     std::string tooltip, Self const& self, Action action, gui::Window& window, gui::App& app)
 {
-    auto button = kit::button_size(kit::button_label(kit::new_button(id), std::move(label)), kit::ControlSize::Sm);
+    auto button = kit::button_size(kit::button_label(kit::new_button(id), std::move(label)), control_size);
     button.variant = variant;
     button.disabled = disabled;
     button = kit::on_click(std::move(button), [self, action](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
@@ -121,11 +125,14 @@ gui::Div segmented(gui::App& app)
     return group;
 }
 
+// The least width of a cell of the position header.
+constexpr float position_cell_least = 72;
+
 gui::Div label_value_cell(std::string label, gui::AnyElement value, gui::App& app)
 {
     auto cell = kit::column_box();
     cell.flex_1()
-        .min_w(design_px(72))
+        .min_w(design_px(position_cell_least))
         .p_x(design_px(8))
         .p_y(design_px(6))
         .gap(design_px(2))
@@ -136,6 +143,17 @@ gui::Div label_value_cell(std::string label, gui::AnyElement value, gui::App& ap
                    .child(std::move(label)))
         .child(gui::div().font_weight(500).child(std::move(value)));
     return cell;
+}
+
+// A part above the ladder, its height as drawn kept in the view's room.
+gui::Div measured_part(gui::Div part, float LadderRoom::*height, Self const& self)
+{
+    auto box = kit::fixed(gui::div());
+    box.w_full().child(std::move(part)).on_bounds([self, height](gui::Bounds bounds, gui::Window&, gui::App& a) {
+        self.update(
+            a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>&) { v.room.*height = bounds.size.height; });
+    });
+    return box;
 }
 
 gui::AnyElement colored_text(std::string text, gui::Hsla color)
@@ -255,10 +273,10 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         root.child(std::move(title));
     }
 
-    // The controls between the title and the ladder. In a short or narrow panel, where their rows
-    // wrap, they give way and scroll, so the ladder keeps a useful number of rows.
-    // Their scroll position is kept under their id, so the wheel and the keyboard focus reach
-    // the rows below the part shown.
+    // The toolbar and the quantity and duration rows keep their height while the ladder's rows
+    // give way. Only where the ladder is down to its least rows do they scroll, their scroll
+    // position kept under their id, so the wheel and the keyboard focus reach the rows below the
+    // part shown.
     auto controls_key = window.global_id();
     controls_key.path.emplace_back("at-controls");
     auto const controls_scroll
@@ -275,7 +293,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     auto toolbar = kit::row_box();
     toolbar.w_full().flex_wrap().p_x(design_px(8)).pt(design_px(8)).gap(design_px(6));
     {
-        auto collapse = kit::button_size(kit::new_button("at-collapse"), kit::ControlSize::Sm);
+        auto collapse = kit::button_size(kit::new_button("at-collapse"), control_size);
         collapse.variant = kit::ButtonVariant::Ghost;
         collapse.icon = kit::new_button_icon(collapsed ? kit::IconName::ChevronRight : kit::IconName::ChevronDown);
         collapse.tooltip = std::make_shared<std::string const>(
@@ -334,19 +352,22 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 });
             presets.child(std::move(seg));
         }
-        auto qty_group = kit::fixed(kit::row_box());
-        auto input = kit::input_size(kit::new_input(qty_input), kit::ControlSize::Sm);
-        input.w(design_px(64));
-        qty_group.gap(design_px(6))
-            .child(gui::div().text_size(design_px(11)).font_weight(500).text_color(muted).child(std::string("Qty")))
-            .child(std::move(input).into_element(window, app));
+        // The field is 64 px wide where the row has room for it, and gives up to 16 px of that
+        // before the presets wrap below it.
+        auto input = kit::input_size(kit::new_input(qty_input), control_size);
+        input.flex_grow().flex_basis(design_px(48)).max_w(design_px(64));
         auto first = kit::row_box();
         first.w_full()
             .flex_wrap()
             .p_x(design_px(8))
             .pt(design_px(6))
             .gap(design_px(6))
-            .child(std::move(qty_group))
+            .child(kit::fixed(gui::div())
+                       .text_size(design_px(11))
+                       .font_weight(500)
+                       .text_color(muted)
+                       .child(std::string("Qty")))
+            .child(std::move(input).into_element(window, app))
             .child(std::move(presets));
         controls.child(kit::fixed(std::move(first)));
 
@@ -397,8 +418,14 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         controls.child(kit::fixed(std::move(second)));
     }
 
+    root.child(std::move(controls));
+
+    // The quote buttons and the position header each show whole or give way whole, the position
+    // header first, where the ladder would keep fewer than its least rows beside them.
+    auto const parts = room.parts;
+
     // Quote buttons.
-    {
+    if (parts.quotes) {
         auto const bid_ok = quote && positive_finite(quote->quote.bid);
         auto const ask_ok = quote && positive_finite(quote->quote.ask);
         auto quote_button = [&](char const* id, std::string label, core::OrderSide side, QuoteSide which, bool ok) {
@@ -410,7 +437,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         };
         auto group = [&](gui::AnyElement a, gui::AnyElement b) {
             auto g = kit::row_box();
-            g.flex_1().min_w(design_px(158)).gap(design_px(6)).child(std::move(a)).child(std::move(b));
+            // Half of the row each, and never narrower than their buttons.
+            g.flex_1().gap(design_px(6)).child(std::move(a)).child(std::move(b));
             return g;
         };
         auto row = kit::row_box();
@@ -424,11 +452,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 quote_button("at-buy-bid", "Buy Bid", core::OrderSide::Buy, QuoteSide::Bid, bid_ok)))
             .child(group(quote_button("at-sell-ask", sell_word + " Ask", core::OrderSide::Sell, QuoteSide::Ask, ask_ok),
                 quote_button("at-sell-bid", sell_word + " Bid", core::OrderSide::Sell, QuoteSide::Bid, bid_ok)));
-        controls.child(kit::fixed(std::move(row)));
+        root.child(measured_part(std::move(row), &LadderRoom::quotes, self));
     }
 
     // Position header.
-    {
+    if (parts.position) {
         auto const text = theme_color(&ThemePalette::text, app);
         auto bs = kit::row_box();
         bs.items_baseline()
@@ -444,27 +472,53 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
         auto const signed_color
             = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };
+        // The cells a narrow widget has no room for on one line give way whole.
+        auto const held = position_cells_held(room.width, design_px(position_cell_least).to_pixels(window.rem_size()));
+        auto const holds = [&](PositionCell cell) {
+            auto const rank = std::ranges::find(position_cells_giving_way, cell) - position_cells_giving_way.begin();
+            return static_cast<std::size_t>(rank) + held >= position_cells_giving_way.size();
+        };
         auto header = kit::fixed(kit::row_box());
-        header.w_full()
+        header.id("at-position")
+            .w_full()
             .flex_wrap()
             .text_size(design_px(11))
             .border_t(design_px(1))
             .border_b(design_px(1))
-            .border_color(theme_color(&ThemePalette::border, app))
-            .child(label_value_cell("B/S", gui::AnyElement(std::move(bs)), app))
-            .child(label_value_cell(qty < 0 ? "Pos Short" : "Pos Long",
-                colored_text(core::format_opt_trimmed(std::abs(qty)), pos_color), app))
-            .child(label_value_cell("Avg. price", colored_text(money_text(avg), text), app))
-            .child(label_value_cell("P/L", colored_text(money_text(open_pl.value_or(0)), signed_color(open_pl)), app))
-            .child(
+            .border_color(theme_color(&ThemePalette::border, app));
+        if (holds(PositionCell::BidAsk))
+            header.child(label_value_cell("B/S", gui::AnyElement(std::move(bs)), app));
+        header.child(label_value_cell(
+            qty < 0 ? "Pos Short" : "Pos Long", colored_text(core::format_opt_trimmed(std::abs(qty)), pos_color), app));
+        if (holds(PositionCell::AveragePrice))
+            header.child(label_value_cell("Avg. price", colored_text(money_text(avg), text), app));
+        if (holds(PositionCell::OpenPl))
+            header.child(
+                label_value_cell("P/L", colored_text(money_text(open_pl.value_or(0)), signed_color(open_pl)), app));
+        if (holds(PositionCell::DayPl))
+            header.child(
                 label_value_cell("P/L Day", colored_text(money_text(day_pl.value_or(0)), signed_color(day_pl)), app));
-        controls.child(std::move(header));
+        root.child(measured_part(std::move(header), &LadderRoom::position, self));
     }
 
-    root.child(std::move(controls));
-
-    // The ladder.
-    root.child(render_ladder_block(*this, window, cx));
+    // The ladder, which measures the width and the room it shares with the two parts above it.
+    auto ladder = render_ladder_block(*this, window, cx);
+    float const least = design_px(ladder_block_least_height()).to_pixels(window.rem_size());
+    float const cell_least = design_px(position_cell_least).to_pixels(window.rem_size());
+    ladder.on_bounds([self, parts, least, cell_least, controls_scroll](gui::Bounds bounds, gui::Window&, gui::App& a) {
+        self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+            auto const held = position_cells_held(v.room.width, cell_least);
+            v.room.width = bounds.size.width;
+            v.room.shared = bounds.size.height + (parts.quotes ? v.room.quotes : 0)
+                + (parts.position ? v.room.position : 0) - controls_scroll.max_offset().height;
+            auto const next = ladder_parts(v.room, least);
+            if (next == v.room.parts && held == position_cells_held(v.room.width, cell_least))
+                return;
+            v.room.parts = next;
+            vcx.notify();
+        });
+    });
+    root.child(std::move(ladder));
 
     // Bottom section.
     auto bottom = kit::fixed(kit::column_box());
@@ -486,7 +540,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             bid_total += sizes.bid_size;
             ask_total += sizes.ask_size;
         }
-    auto follow = kit::button_size(kit::new_button("at-follow"), kit::ControlSize::Sm);
+    auto follow = kit::button_size(kit::new_button("at-follow"), control_size);
     follow.label = std::make_shared<std::string const>(following ? "\u25cf Following last" : "Go to last");
     follow.variant = following ? kit::ButtonVariant::Ghost : kit::ButtonVariant::Default;
     follow = kit::on_click(std::move(follow), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {

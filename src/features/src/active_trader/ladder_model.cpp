@@ -1,4 +1,5 @@
-// The price ladder's cents, rows, anchoring, working levels, quantity text and texts.
+// The price ladder's cents, rows, anchoring, working levels, quantity text, texts and the parts
+// its room leaves drawn.
 #include <kovex/features/active_trader/ladder_model.h>
 
 #include <kovex/core/format.h>
@@ -218,6 +219,30 @@ core::OrderType ladder_order_type(core::OrderRecord const& order)
     if (order.stop_price)
         return core::OrderType::Stop;
     return core::OrderType::Market;
+}
+
+LadderParts ladder_parts(LadderRoom const& room, float least)
+{
+    if (!(room.shared > 0))
+        return room.parts;
+    constexpr float spare = 1;
+    float left = room.shared - least;
+    auto const fits = [&](float height, bool drawn) { return height <= left - (drawn ? 0 : spare); };
+    LadderParts parts { .quotes = fits(room.quotes, room.parts.quotes), .position = false };
+    if (parts.quotes)
+        left -= room.quotes;
+    parts.position = fits(room.position, room.parts.position);
+    return parts;
+}
+
+std::size_t position_cells_held(float width, float cell_least)
+{
+    if (!(width > 0) || !(cell_least > 0))
+        return position_cells_giving_way.size();
+    auto const fit = std::floor(width / cell_least);
+    return fit >= static_cast<float>(position_cells_giving_way.size())
+        ? position_cells_giving_way.size()
+        : std::max<std::size_t>(1, static_cast<std::size_t>(fit));
 }
 
 } // namespace kovex::features::active_trader

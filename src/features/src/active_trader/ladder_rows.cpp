@@ -116,8 +116,8 @@ gui::Div header_cell(std::string text, gui::App& app)
     return cell;
 }
 
-// The least share of the widget's height that the ladder block keeps.
-constexpr float ladder_min_height_share = 0.55F;
+constexpr float ladder_header_height = 28;
+constexpr float ladder_row_height = 22;
 
 // The orders column's width, which a row without orders on a side leaves as a margin.
 constexpr float orders_column_width = 84;
@@ -162,7 +162,7 @@ gui::Div column_header(gui::App& app)
     auto row = kit::fixed(kit::row_box());
     row.id("ladder-header")
         .w_full()
-        .h(design_px(28))
+        .h(design_px(ladder_header_height))
         .p_x(design_px(6))
         .border_b(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app))
@@ -294,7 +294,7 @@ gui::AnyElement ladder_row(
         .flex_row()
         .items_center()
         .w_full()
-        .h(design_px(22))
+        .h(design_px(ladder_row_height))
         .p_x(design_px(6))
         .text_size(design_px(11))
         .border_b(design_px(1))
@@ -367,16 +367,22 @@ void log_shown_rows(LadderSnapshot const& snapshot, gui::WindowId window, std::s
 
 } // namespace
 
-gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx)
+float ladder_block_least_height()
+{
+    return ladder_header_height + static_cast<float>(ladder_least_rows) * ladder_row_height;
+}
+
+gui::Div render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx)
 {
     auto& app = cx.app();
     anchor_ladder(view, app);
     auto block = kit::column_box();
-    // Over half of the widget's height stays the ladder's, whatever the controls above it need.
-    block.w_full().flex_1().min_h(gui::relative(ladder_min_height_share)).child(column_header(app));
+    // The block takes the height the controls above it leave, and keeps its least rows when they
+    // leave less.
+    block.w_full().flex_1().min_h(design_px(ladder_block_least_height())).child(column_header(app));
     if (!view.ladder_top) {
         block.child(waiting_state(view.symbol, app));
-        return gui::AnyElement(std::move(block));
+        return block;
     }
     (void)window;
     auto snapshot = take_snapshot(view, cx);
@@ -402,7 +408,7 @@ gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window,
         });
     });
     block.child(std::move(area));
-    return gui::AnyElement(std::move(block));
+    return block;
 }
 
 } // namespace kovex::features::active_trader

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -112,6 +113,47 @@ TEST(LadderModel, Texts)
     EXPECT_EQ(money_text(0), "$0.00");
     EXPECT_EQ(armed_cancel_prompt(1, 10025), "Cancel 1 order at $100.25? Enter confirms, any other key dismisses");
     EXPECT_EQ(armed_cancel_prompt(3, 10025), "Cancel 3 orders at $100.25? Enter confirms, any other key dismisses");
+}
+
+// The position header gives way before the quote buttons, each whole; a part given way comes
+// back only with a pixel to spare, and nothing changes before the room is measured.
+TEST(LadderModel, PartsAboveTheLadderGiveWayWholeThePositionFirst)
+{
+    constexpr float least = 116;
+    struct Case {
+        float shared;
+        LadderParts drawn;
+        LadderParts parts;
+    };
+    LadderParts const both { true, true };
+    LadderParts const quotes_only { true, false };
+    LadderParts const none { false, false };
+    for (auto const& c : std::array<Case, 9> { {
+             { 0, none, none }, // not measured yet
+             { 400, both, both },
+             { least + 30 + 50, both, both }, // exactly fits
+             { least + 30 + 49, both, quotes_only },
+             { least + 29, both, none },
+             { least + 30 + 50, quotes_only, quotes_only }, // no pixel to spare
+             { least + 30 + 51, quotes_only, both },
+             { least + 30, none, none },
+             { least + 31, none, quotes_only },
+         } }) {
+        LadderRoom const room { .width = 260, .shared = c.shared, .quotes = 30, .position = 50, .parts = c.drawn };
+        EXPECT_EQ(ladder_parts(room, least), c.parts) << c.shared;
+    }
+}
+
+TEST(LadderModel, PositionCellsHeldOnOneLine)
+{
+    struct Case {
+        float width;
+        std::size_t held;
+    };
+    for (auto const& c :
+        std::array<Case, 6> { { { 0, 5 }, { 400, 5 }, { 360, 5 }, { 359, 4 }, { 150, 2 }, { 10, 1 } } })
+        EXPECT_EQ(position_cells_held(c.width, 72), c.held) << c.width;
+    EXPECT_EQ(position_cells_giving_way.back(), PositionCell::Position);
 }
 
 } // namespace

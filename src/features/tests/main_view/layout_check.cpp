@@ -144,6 +144,15 @@ GlyphReader::GlyphReader(gui::App& app)
                             m_glyphs.try_emplace(
                                 { run.font.index, run.glyphs[0].id }, ReadGlyph { text, line.width() / 100 });
                 }
+                // A colon between digits (a time) is drawn with its own glyph.
+                std::string const time_colon = "0:0";
+                runs[0].length = time_colon.size();
+                auto const line = app.text_system().shape_line(time_colon, 100, runs);
+                for (auto const& run : line.layout().runs)
+                    if (run.glyphs.size() == 3) {
+                        auto const advance = run.glyphs[2].position.x - run.glyphs[1].position.x;
+                        m_glyphs.try_emplace({ run.font.index, run.glyphs[1].id }, ReadGlyph { ":", advance / 100 });
+                    }
             }
 }
 

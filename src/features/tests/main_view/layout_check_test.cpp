@@ -8,6 +8,8 @@
 #include "trading_day.h"
 #include "workspace_harness.h"
 
+#include <kovex/features/active_trader/active_trader_view.h>
+#include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/kit/theme/theme_presets.h>
 
@@ -177,56 +179,118 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowLayoutCheck,
             + std::to_string(static_cast<int>(screen.scale)) + theme_name(std::get<1>(info.param));
     });
 
-// The ladder's controls in the default dock, at the two sizes of a laptop and a small desktop:
-// each is shown whole inside the controls' box at some point while the wheel scrolls the box
-// from its start to its end. The quantity and duration rows and the position's buttons are
-// checked where the ladder shows them.
-constexpr std::array<Screen, 2> ladder_screens { { { 1280, 720, 1 }, { 1600, 900, 1 } } };
-constexpr std::array<char const*, 8> ladder_controls { "at-collapse", "at-buy-mkt", "at-sell-mkt", "at-cancel-all",
-    "at-buy-ask", "at-buy-bid", "at-sell-ask", "at-sell-bid" };
-constexpr std::array<char const*, 3> ladder_controls_when_shown { "at-auto-send", "at-flatten", "at-reverse" };
+// A laptop's screen, a small desktop's and a desktop's.
+constexpr std::array<Screen, 3> dock_screens { { { 1280, 720, 1 }, { 1600, 900, 1 }, { 1920, 1080, 1 } } };
 
-class LadderLayoutCheck : public ::testing::TestWithParam<Screen> { };
+// The ladder in the default dock, its symbol held (SPY) or not (QQQ): every control of the
+// toolbar and of the quantity and duration rows is shown whole without scrolling, the ladder
+// keeps its least rows, and the quote buttons and the position header are each drawn whole
+// where the case has room for them and not at all where it has not.
+struct LadderFit {
+    Screen screen;
+    char const* symbol;
+    bool held;
+    bool parts;
+};
+constexpr std::array<LadderFit, 6> ladder_fits { {
+    { dock_screens[0], "SPY", true, false },
+    { dock_screens[0], "QQQ", false, false },
+    { dock_screens[1], "SPY", true, true },
+    { dock_screens[1], "QQQ", false, true },
+    { dock_screens[2], "SPY", true, true },
+    { dock_screens[2], "QQQ", false, true },
+} };
+constexpr std::array<char const*, 5> ladder_controls { "at-collapse", "at-buy-mkt", "at-sell-mkt", "at-cancel-all",
+    "at-auto-send" };
+constexpr std::array<char const*, 2> position_controls { "at-flatten", "at-reverse" };
+constexpr std::array<char const*, 5> ladder_part_ids { "at-buy-ask", "at-buy-bid", "at-sell-ask", "at-sell-bid",
+    "at-position" };
 
-TEST_P(LadderLayoutCheck, EveryControlOfTheLadderIsShownOrReachedByScrollingItsControls)
+class LadderLayoutCheck : public ::testing::TestWithParam<LadderFit> { };
+
+TEST_P(LadderLayoutCheck, EveryControlIsShownWithoutScrollingAndEachPartShowsWholeOrGivesWayWhole)
+{
+    auto const fit = GetParam();
+    MainWindow main(fit.screen, kit::ThemePreset::Dark);
+    set_widget_symbol(main.w.view(), widget_ref::Primary { core::PanelKind::ActiveTrader }, fit.symbol, main.w.app());
+    main.w.redraw();
+    auto const* trader = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(
+        &main.w.view().primaries.at(core::PanelKind::ActiveTrader));
+    ASSERT_TRUE(trader) << "the ladder is drawn";
+    auto const widget = main.w.bounds("active-trader");
+    auto const box = main.w.bounds("at-controls");
+    auto const header = main.w.bounds("ladder-header");
+    auto const rows = main.w.bounds("ladder-rows");
+    ASSERT_TRUE(widget && box && header && rows) << "the ladder's rows are drawn";
+    auto const inside = [](gui::Bounds inner, gui::Bounds outer) {
+        auto const out = testing::overhang(inner, outer);
+        return out.x <= testing::layout_slack && out.y <= testing::layout_slack;
+    };
+    std::vector<gui::ElementId> named(ladder_controls.begin(), ladder_controls.end());
+    if (fit.held)
+        named.insert(named.end(), position_controls.begin(), position_controls.end());
+    named.emplace_back("text-input", trader->read(main.w.app()).qty_input.id());
+    for (auto const& preset : active_trader::qty_presets)
+        named.emplace_back("at-qty", static_cast<std::uint64_t>(preset.value));
+    for (std::uint64_t duration = 0; duration < 3; ++duration)
+        named.emplace_back("at-tif", duration);
+    auto faults = main.faults();
+    for (auto const& id : named) {
+        auto const control = main.w.bounds(id);
+        if (!control || !inside(*control, *box))
+            faults.push_back("control " + id.to_string() + " is not shown whole in the controls, unscrolled");
+    }
+    if (main.w.shows("at-flatten") != fit.held)
+        faults.push_back("Flatten is drawn exactly while the symbol is held");
+    for (auto const* id : ladder_part_ids) {
+        auto const part = main.w.bounds(id);
+        if (fit.parts
+            && (!part || !inside(*part, *widget) || part->top() < box->bottom() - testing::layout_slack
+                || part->bottom() > header->top() + testing::layout_slack))
+            faults.push_back(std::string(id) + " is not drawn whole between the controls and the ladder");
+        if (!fit.parts && part)
+            faults.push_back(std::string(id) + " is drawn where it has no room");
+    }
+    float const least_rows = active_trader::ladder_least_rows * 22.0F;
+    if (rows->size.height < least_rows - testing::layout_slack)
+        faults.push_back("the ladder's rows have " + std::to_string(rows->size.height) + " px, fewer than "
+            + std::to_string(active_trader::ladder_least_rows) + " rows");
+    expect_no_faults(std::string("ladder-") + fit.symbol + "-" + screen_name(fit.screen), main.w.window(), faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_fits), [](auto const& info) {
+    return std::string(info.param.symbol) + std::to_string(info.param.screen.width) + "x"
+        + std::to_string(info.param.screen.height);
+});
+
+// The account's value with its chart and range tabs, and the tape's times, in the default dock:
+// the summary card is shown whole in the height the widget shows (its chart lower or given way),
+// and the tape keeps its time column.
+class DockEssentialsLayoutCheck : public ::testing::TestWithParam<Screen> { };
+
+TEST_P(DockEssentialsLayoutCheck, TheAccountsSummaryAndTheTapesTimesAreShownWhole)
 {
     auto const screen = GetParam();
     MainWindow main(screen, kit::ThemePreset::Dark);
-    auto const box = main.w.bounds("at-controls");
-    ASSERT_TRUE(box) << "the ladder is drawn";
-    std::vector<std::string> named;
-    for (auto const* id : ladder_controls) {
-        EXPECT_TRUE(main.w.shows(id)) << id << " is drawn";
-        named.emplace_back(id);
-    }
-    for (auto const* id : ladder_controls_when_shown)
-        if (main.w.shows(id))
-            named.emplace_back(id);
+    auto const island = main.w.bounds("account-details");
+    auto const tabs = main.w.bounds("account-range");
+    ASSERT_TRUE(island && tabs) << "the account's summary is drawn";
     auto faults = main.faults();
-    std::vector<std::string> reached;
-    auto const note_shown = [&] {
-        for (auto const& id : named) {
-            auto const control = main.w.bounds(gui::ElementId(id));
-            if (control && control->top() >= box->top() - testing::layout_slack
-                && control->bottom() <= box->bottom() + testing::layout_slack
-                && std::find(reached.begin(), reached.end(), id) == reached.end())
-                reached.push_back(id);
-        }
-    };
-    note_shown();
-    for (int step = 0; step < 40; ++step) {
-        main.w.test().scroll_wheel(
-            main.w.window(), box->center(), gui::ScrollDelta::pixels({ 0, -std::max(8.0f, box->size.height / 2) }));
-        main.w.redraw();
-        note_shown();
+    for (auto const id : { "account-range", "balance-chart" }) {
+        auto const part = main.w.bounds(id);
+        if (part && testing::overhang(*part, *island).y > testing::layout_slack)
+            faults.push_back(std::string(id) + " is cut by the account's widget");
     }
-    for (auto const& id : named)
-        if (std::find(reached.begin(), reached.end(), id) == reached.end())
-            faults.push_back("control " + id + " is never shown whole in the ladder's controls, however scrolled");
-    expect_no_faults("ladder-" + screen_name(screen), main.w.window(), faults);
+    testing::GlyphReader const reader(main.w.app());
+    // The account's value and the newest print's time.
+    std::array<std::string, 3> const wanted { "Account value", "$1,282,491.22", "14:39:05" };
+    for (auto& fault : testing::unseen_text_faults(
+             main.w.window(), testing::drawn_texts(main.w.window(), main.w.app(), reader), wanted))
+        faults.push_back(std::move(fault));
+    expect_no_faults("essentials-" + screen_name(screen), main.w.window(), faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_screens),
+INSTANTIATE_TEST_SUITE_P(Screens, DockEssentialsLayoutCheck, ::testing::ValuesIn(dock_screens),
     [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 // The order entry in the default dock at a laptop's and a desktop's size, rows staged that its

@@ -17,6 +17,7 @@
 
 #include <gui/app.h>
 #include <gui/element.h>
+#include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/executor.h>
 #include <gui/input.h>
@@ -89,6 +90,8 @@ struct ActiveTraderView {
     std::optional<LadderCancels> cancels {};
     // A press that only activated the window: a live order button or cell ignores its click.
     order_ticket::ClickWatchEntry click_watch {};
+    // What the last frame left the quote buttons, the position header and the ladder.
+    LadderRoom room {};
     std::uint64_t revision { 0 };
     core::TimeInForce tif { core::TimeInForce::Day };
     bool auto_send { false };
@@ -181,6 +184,10 @@ bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent cons
 void note_ladder_press(ActiveTraderView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app);
 
 // The ladder block: its column header, then the rows or the waiting state.
-gui::AnyElement render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx);
+gui::Div render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx);
+// The rows the ladder block keeps however little room the controls above it leave, and the
+// block's height with them, in design pixels.
+inline constexpr int ladder_least_rows = 4;
+float ladder_block_least_height();
 
 } // namespace kovex::features::active_trader
